@@ -12,9 +12,9 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
-#include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
 #include "bench/profile/page.hpp"
+#include "bench/support/gl_main.hpp"
 #include "ortval-plan/src/profilbau_dialog_seite/seite.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 
@@ -107,13 +107,4 @@ BENCHMARK(BM_WorkpieceFrame_GpuScene_Turning)->UseManualTime()->Unit(benchmark::
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  plattform::testing::keep_gl_driver_loaded();
-  // llvmpipe on the six threads the aims are stated for, unless the caller chose otherwise.
-  setenv("LP_NUM_THREADS", "6", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }

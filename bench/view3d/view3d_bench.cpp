@@ -14,6 +14,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
+#include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/raum/aenderung.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
@@ -21,7 +22,6 @@
 #include "ortval-plan/src/raum/packing.hpp"
 #include "ortval-plan/src/raum/preview.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
-#include "Plattform/tests/support/resident_gl_driver.hpp"
 
 namespace {
 
@@ -294,13 +294,4 @@ BENCHMARK(BM_View3d_GpuPicture_20000Items_960x600)->UseManualTime()->Unit(benchm
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  plattform::testing::keep_gl_driver_loaded();
-  // llvmpipe on the six threads the aims are stated for, unless the caller chose otherwise.
-  setenv("LP_NUM_THREADS", "6", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }

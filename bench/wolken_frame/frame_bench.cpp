@@ -15,7 +15,7 @@
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
-#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/laserscan_wolken/import.hpp"
 #include "ortval-plan/src/laserscan_wolken_fenster/fenster.hpp"
@@ -133,13 +133,4 @@ BENCHMARK(BM_CloudWindowFrame)->ArgName("close")->Arg(0)->Arg(1)->UseManualTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  plattform::testing::keep_gl_driver_loaded();
-  // llvmpipe on the six threads the aims are stated for, unless the caller chose otherwise.
-  setenv("LP_NUM_THREADS", "6", 0);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ortval_bench::run_gl_benchmarks(argc, argv); }

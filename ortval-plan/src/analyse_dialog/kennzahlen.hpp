@@ -1,23 +1,11 @@
 #pragma once
-// Two small row renderers of other dialogs: a two-column grid of keyboard and mouse shortcuts in German
-// or Italian, and a strip of up to three key figures side by side.
+// A strip of up to three key figures side by side, as the analysis pages show them. (The shortcut grids of
+// the help sections live with the keyboard help.)
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 
 namespace ortval::analyse {
-
-struct Shortcut {
-  std::string keys;  // German notation: "Ctrl", "Klick", "Pos1", "Entf"
-  std::string german;
-  std::string italian;
-};
-// The key text in the chosen language: "Strg" for "Ctrl" in German; "clic", "Home" and "Canc" for
-// "Klick", "Pos1" and "Entf" in Italian.
-std::string shortcut_keys(const Shortcut& entry, bool italian);
-// One row per entry of the current two-column table.
-void shortcut_rows(std::span<const Shortcut> entries, bool italian);
 
 struct KeyFigure {
   std::string caption;

@@ -33,12 +33,15 @@ const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 25
 const char* form_letter(TurnForm f) { return f == TurnForm::L ? "L" : "U"; }
 const char* form_word(TurnForm f) { return f == TurnForm::L ? "L-Treppe" : "U-Treppe"; }
 
-void coloured(ImU32 colour, std::string_view text) {
+// Wrapped text in `colour`; at `size` points when one is given, else at the window's font size.
+void coloured(ImU32 colour, std::string_view text, float size = 0) {
+  if (size > 0) ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour);
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
+  if (size > 0) ImGui::SetWindowFontScale(1);
 }
 
 double rail_length(const std::vector<Rail>& rails) {
@@ -177,16 +180,18 @@ bool request_turn_close(TurnWindow& w) {
   return false;
 }
 
-void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
-  ImGui::BeginChild("mehrlauf_vorschau", {width, height});
+void plan_view_cell(TurnWindow& w, const Volumes& base, const TurnFrame& f, float height) {
   if (!f.body) {
-    coloured(kRed, f.body.error().text);
-    ImGui::EndChild();
+    coloured(kRed, f.body.error().text, 14);
     return;
   }
-  // The preview is the stair's sheet; a click in its plan moves the stair's pivot there.
   if (const std::optional<Pt> pivot = draw_turn_sheet(base.bodies, w.edited, *f.body, f.clash, height))
     w.edited.pivot = *pivot;
+}
+
+void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
+  ImGui::BeginChild("mehrlauf_vorschau", {width, height});
+  plan_view_cell(w, base, f, height);
   ImGui::EndChild();
 }
 

@@ -77,7 +77,10 @@ struct TurnWindowRequests {
   bool adopt = false, discard = false, close = false;
 };
 
-// The left column: the stair's sheet with a pivot picked in its plan, or the body's message in red.
+// The plan ("GRUNDRISS") and unfolding ("ABWICKLUNG  ·  BEWEGUNGSRAUM") of the edited stair, or in 14 points
+// red the error that kept its body from being built; a point picked in the plan becomes the stair's pivot.
+void plan_view_cell(TurnWindow& window, const Volumes& base, const TurnFrame& frame, float height);
+// The left column: the child "mehrlauf_vorschau" around the plan view cell.
 void show_turn_preview_column(TurnWindow& window, const Volumes& base, const TurnFrame& frame, float width,
                               float height);
 // The right column, 334 points wide: the scroll area "mehrlauf_optionen" with the edited stair's fields.

@@ -3,9 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/dialog_frames/headers.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/output_shell.hpp"
 
 namespace ortval::buero {
 
@@ -71,35 +74,65 @@ std::string key_text(std::string_view keys, bool italian) {
   return text;
 }
 
-void show_key_rows(const KeyTable& rows, bool italian) {
-  for (const KeyRow& r : rows) {
+namespace {
+
+constexpr float kKeySize = 12.5f, kDescriptionSize = 13.5f, kKeyBoxWidth = 119, kKeyBoxHeight = 21,
+                kKeyInset = 6;
+
+ImFont* semi_font() {
+  ImFont* semi = plattform::gui::fonts().semi;
+  return semi ? semi : ImGui::GetFont();
+}
+
+float key_box_width(std::string_view keys) {
+  const float text = semi_font()->CalcTextSizeA(kKeySize, FLT_MAX, 0, keys.data(), keys.data() + keys.size()).x;
+  return std::max(kKeyBoxWidth, text + 2 * kKeyInset);
+}
+
+}  // namespace
+
+void shortcut_rows(std::span<const Shortcut> entries, bool italian) {
+  const ImU32 ink = IM_COL32(17, 32, 51, 255);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  for (const Shortcut& e : entries) {
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
-    const std::string keys = key_text(r.keys, italian);
-    dialog_pieces::heading(keys, 13);
+    const std::string keys = key_text(e.keys, italian);
+    const float box = key_box_width(keys);
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    dl->AddRectFilled(p, ImVec2(p.x + box, p.y + kKeyBoxHeight), IM_COL32(248, 250, 252, 255), 3.0f);
+    dl->AddText(semi_font(), kKeySize, ImVec2(p.x + kKeyInset, p.y + (kKeyBoxHeight - kKeySize) / 2), ink,
+                keys.c_str());
+    ImGui::Dummy(ImVec2(box, kKeyBoxHeight));
     ImGui::TableSetColumnIndex(1);
-    const std::string_view description = pick(italian, r.german, r.italian);
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(description.data(), description.data() + description.size());
-    ImGui::PopTextWrapPos();
+    const std::string_view text = pick(italian, e.german, e.italian);
+    // Wrapped to the cell, so a long description grows the row instead of running past the grid.
+    const float wrap = std::max(1.0f, ImGui::GetContentRegionAvail().x);
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(kDescriptionSize, FLT_MAX, wrap, text.data(), text.data() + text.size());
+    const ImVec2 q = ImGui::GetCursorScreenPos();
+    dl->AddText(font, kDescriptionSize, ImVec2(q.x, q.y + 2), ink, text.data(), text.data() + text.size(), wrap);
+    ImGui::Dummy(ImVec2(size.x, std::max(kKeyBoxHeight, size.y + 2)));
   }
 }
 
-void show_key_table(bool italian, const char* salt, std::string_view title, const KeyTable& rows) {
+void shortcut_help_section(bool italian, const char* grid_id, std::string_view title,
+                           std::span<const Shortcut> entries) {
   dialog_pieces::heading(title, 15, kAccent);
   ImGui::Dummy(ImVec2(0, 5));
   const float cell_max = std::max(156.0f, ImGui::GetContentRegionAvail().x - 133.0f);
-  float keys = 56, descriptions = 56;
-  for (const KeyRow& r : rows) {
-    keys = std::max(keys, ImGui::CalcTextSize(key_text(r.keys, italian).c_str()).x);
-    const std::string text(pick(italian, r.german, r.italian));
-    descriptions = std::max(descriptions, ImGui::CalcTextSize(text.c_str()).x);
+  float keys = kKeyBoxWidth, descriptions = 56;
+  for (const Shortcut& e : entries) {
+    keys = std::max(keys, key_box_width(key_text(e.keys, italian)));
+    const std::string_view text = pick(italian, e.german, e.italian);
+    descriptions = std::max(
+        descriptions, ImGui::GetFont()->CalcTextSizeA(kDescriptionSize, FLT_MAX, 0, text.data(), text.data() + text.size()).x);
   }
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2));  // 10 × 4 between cells
-  if (ImGui::BeginTable(salt, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings)) {
-    ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, std::min(keys, cell_max));
+  if (ImGui::BeginTable(grid_id, 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings)) {
+    ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, keys);
     ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthFixed, std::min(descriptions, cell_max));
-    show_key_rows(rows, italian);
+    shortcut_rows(entries, italian);
     ImGui::EndTable();
   }
   ImGui::PopStyleVar();
@@ -143,7 +176,7 @@ void show_key_help_body(bool italian, float width) {
       12);
 }
 
-void show_key_help_title(bool italian) { dialog_pieces::heading(pick(italian, "Tastaturhilfe", "Scorciatoie"), 17); }
+void show_key_help_title(bool& italian) { dialog_pieces::keyboard_help_heading(italian); }
 
 KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   KeyHelpRequests r;
@@ -155,12 +188,20 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian) {
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoCollapse |
                                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("###tastaturhilfe-fenster", nullptr, flags)) {
-    dialog_frames::show_keyboard_help_window(width, italian, list_height, r.close, r.search,
-                                             [italian] { show_key_help_title(italian); },
-                                             [italian, width] { show_key_help_body(italian, width); });
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID language_key = ImGui::GetID("sprache");
+    // -1: no choice yet in this opening of the window, so the editor's language holds.
+    const int chosen = ImGui::IsWindowAppearing() ? -1 : storage->GetInt(language_key, -1);
+    bool language = chosen < 0 ? italian : chosen == 1;
+    // Drawn before the switch, the tables and the footer follow a change from the next frame.
+    const bool shown = language;
+    dialog_frames::show_keyboard_help_window(width, shown, list_height, r.close, r.search,
+                                             [&language] { show_key_help_title(language); },
+                                             [shown, width] { show_key_help_body(shown, width); });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;
+    storage->SetInt(language_key, r.close || r.search ? -1 : int(language));
   }
   ImGui::End();
   if (r.close || r.search) open = false;

@@ -102,4 +102,8 @@ void paint_storey_stamp(const std::vector<Pt>& outline, const Items& items, floa
   for (const ImVec2& p : ring) draw->AddCircleFilled(p, 2.0f, colour(accent_colour));
 }
 
+void outline_stamp_preview(const std::vector<Pt>& outline, const Items& items, const gebaeude::House& house) {
+  paint_storey_stamp(outline, items, 85, house);
+}
+
 }  // namespace ortval::ebenen::stempel

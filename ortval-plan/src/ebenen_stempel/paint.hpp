@@ -28,5 +28,7 @@ std::optional<std::pair<StampView, std::uintptr_t>> storey_stamp_raster(
 // Takes the available width and `height` points; nothing is painted while the rectangle is hidden.
 void paint_storey_stamp(const std::vector<Pt>& outline, const Items& items, float height,
                         const gebaeude::House& house, const TextureUpload& upload = upload_stamp_texture);
+// The stamp as the storey panel shows it beside the slab figures: 85 points high.
+void outline_stamp_preview(const std::vector<Pt>& outline, const Items& items, const gebaeude::House& house);
 
 }  // namespace ortval::ebenen::stempel

@@ -320,8 +320,8 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
   {
     const float stamp_width = std::max(60.0f, ImGui::GetContentRegionAvail().x * 0.45f);
     ImGui::BeginGroup();
-    ImGui::BeginChild("stempel", ImVec2(stamp_width, 110), false, ImGuiWindowFlags_NoScrollbar);
-    paint_storey_stamp(working.outline, state.items, 104, house);
+    ImGui::BeginChild("stempel", ImVec2(stamp_width, 91), false, ImGuiWindowFlags_NoScrollbar);
+    outline_stamp_preview(working.outline, state.items, house);
     ImGui::EndChild();
     ImGui::EndGroup();
     ImGui::SameLine();

@@ -296,6 +296,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 58:
     case 59:
     case 60:
+    case 61:
     case 62:
     case 66:
     case 67:

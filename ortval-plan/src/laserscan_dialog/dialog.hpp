@@ -6,11 +6,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/fenster.hpp"
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/laserscan_station/station.hpp"
 #include "ortval-plan/src/laserscan_wolken_fenster/fenster.hpp"
@@ -96,7 +98,9 @@ struct ScanDialogState {
   std::optional<std::size_t> selected_mark;
   PickView pick;
   bool values_open = false;
-  std::unique_ptr<CloudWindowState> cloud;  // the point-cloud window while it is shown  // the values column of the narrow "Ansicht" layout
+  std::unique_ptr<CloudWindowState> cloud;  // the point-cloud window while it is shown
+  // The comparison of a stored as-built with its scan, opened from "Gespeichert"; shown in place of the pages.
+  std::unique_ptr<modell::AsBuiltWindow> comparison;
 };
 
 // "Raum ableiten" of the point-cloud window with what a derivation reads of the workspace: the reference
@@ -148,17 +152,39 @@ void show_station_check(ScanDialogState& d, app::EditorState& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height);
-// One block per saved station, newest first: "Öffnen" with its label, then the survey-reference and fit
-// warnings. A click puts a copy of that station into `open_request`.
+// One row per as-built receipt of the project, newest first ("Scanvergleich" and the kept rooms' names), then
+// one block per saved station, newest first: "Öffnen" with its label, then the survey-reference and fit
+// warnings. A click on "Öffnen" puts a copy of that station into `open_request`.
 void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                          std::optional<Record>& open_request);
 void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request);
+// The names of the receipt's rooms that were kept, joined by " · ".
+std::string receipt_label(const modell::Receipt& receipt);
+// The as-built receipt at `position` counted from the newest of the project's receipts, compared with its
+// scan: a window on its check page with the check of the original started. None past the last receipt.
+std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state, std::size_t position,
+                                                                 const modell::RepaintAfter& repaint);
+// "Scanvergleich", usable only while nothing is `changed`; a click replaces the view in `comparison` by the
+// one of the receipt at `position`. Then the receipt's label.
+void scan_comparison_button(const std::string& label, std::size_t position,
+                            std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
+                            const app::EditorState& state);
+// The comparison view in the dialog's page area; its "Zurück" releases it, "Zeigen" selects the element.
+void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
 void show_station_footer(ScanDialogState& d, app::EditorState& state, float width, bool& open);
+// The chooser's tag for a folder the point-cloud window asked for.
+constexpr std::string_view cloud_folder_tag(FolderUse use) {
+  return use == FolderUse::finding ? "scanbefund-ordner" : "scanmass-ordner";
+}
+// Hands a chosen folder to the window, and opens the folder chooser (starting beside the project file) for a
+// click of this frame; a chooser already on show for another dialog drops the click.
+void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser);
 // While the dialog holds a point-cloud window: its bar and the window at the clamped content size (a close
 // request drops it); the window is kept at least as wide as the view and 180 points higher. False when there
 // is none, or the bar closed it: the dialog's pages follow then.

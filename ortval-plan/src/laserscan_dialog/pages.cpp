@@ -2,12 +2,14 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/dialog_pieces/cloud_body.hpp"
@@ -16,8 +18,10 @@
 #include "ortval-plan/src/laserscan_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_dialog/eingabe.hpp"
 #include "ortval-plan/src/laserscan_dialog/rows.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/seiten.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::laserscan {
@@ -421,11 +425,67 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
 void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request) {
   if (ImGui::Button("Öffnen")) open_request = station;
   ImGui::SameLine();
-  semibold(label);
+  dialog_pieces::heading(label, 14);
+}
+
+std::string receipt_label(const modell::Receipt& receipt) {
+  std::string label;
+  for (const modell::Choice& room : receipt.snapshot.recipe.rooms) {
+    if (!room.keep) continue;
+    if (!label.empty()) label += " · ";
+    label += room.name;
+  }
+  return label;
+}
+
+std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state, std::size_t position,
+                                                                 const modell::RepaintAfter& repaint) {
+  const modell::Stock& receipts = state.model.stock;
+  if (position >= receipts.size() || !receipts[receipts.size() - 1 - position]) return nullptr;
+  auto view = std::make_unique<modell::AsBuiltWindow>();
+  view->check = std::make_unique<modell::AsBuiltCheck>();
+  view->check->page.receipt = receipts[receipts.size() - 1 - position];
+  modell::start_original_check_job(*view, state, repaint);
+  return view;
+}
+
+namespace {
+void repaint_after(int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); }
+}  // namespace
+
+void scan_comparison_button(const std::string& label, std::size_t position,
+                            std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
+                            const app::EditorState& state) {
+  if (changed) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button("Scanvergleich");
+  if (changed) {
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("Zuerst den neuen Scan sichern oder verwerfen.");
+  }
+  // The old view goes first: dropping it stops its check.
+  if (clicked && !changed) {
+    comparison.reset();
+    comparison = open_scan_comparison_view(state, position, repaint_after);
+  }
+  ImGui::SameLine();
+  dialog_pieces::heading(label, 14);
 }
 
 void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
+                         std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                          std::optional<Record>& open_request) {
+  const modell::Stock& receipts = state.model.stock;
+  ImGui::PushID("belege");
+  for (std::size_t position = 0; position < receipts.size(); ++position) {
+    const auto& receipt = receipts[receipts.size() - 1 - position];
+    if (!receipt) continue;
+    ImGui::PushID(static_cast<int>(position));
+    scan_comparison_button(receipt_label(*receipt), position, comparison, changed, state);
+    dialog_pieces::spaced_separator(6);
+    ImGui::PopID();
+  }
+  ImGui::PopID();
   for (std::size_t n = stations.size(); n-- > 0;) {
     const Record& station = stations[n];
     ImGui::PushID(static_cast<int>(n));
@@ -433,22 +493,36 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
     if (!scan_frame_is_current(station.frame, state.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
-    ImGui::Separator();
+    dialog_pieces::spaced_separator(6);
     ImGui::PopID();
   }
 }
 
+void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height) {
+  modell::AsBuiltHost host;
+  host.save_project = [&state] { return studio::save_project_in_format(state, "oplan"); };
+  // "Bericht …" publishes beside the project file, as the as-built window does.
+  host.choose_folder = [&state](const std::string&) -> std::optional<std::string> {
+    if (!state.last_project_path) return std::nullopt;
+    return plattform::parent_folder(*state.last_project_path);
+  };
+  host.repaint = repaint_after;
+  const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
+  if (action.kind == 2 || action.kind == 3) studio::focus_plan_element(state, action.element);
+  if (action.kind == 1 || action.kind == 3) d.comparison.reset();
+}
+
 void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float height) {
-  semibold("Gespeicherte Stationen");
+  dialog_pieces::heading("Gespeicherte Stationen", 16);
   if (d.saved_stations.empty()) {
-    muted("Noch kein Scanstand übernommen.");
+    dialog_pieces::secondary_label("Noch kein Scanstand übernommen.");
     return;
   }
   const auto depot = project_depot_folder(state);
   if (!depot) return;
   std::optional<Record> open_request;
   ImGui::BeginChild("gespeichert", ImVec2(0, std::max(40.0f, height - 40)), false);
-  saved_stations_list(state, d.saved_stations, open_request);
+  saved_stations_list(state, d.saved_stations, d.comparison, d.changed, open_request);
   ImGui::EndChild();
   if (open_request)
     request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
@@ -559,11 +633,24 @@ void ask_replace_preview(ScanDialogState& d) {
   }
 }
 
+void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser) {
+  for (const FolderUse use : {FolderUse::finding, FolderUse::measuring_points})
+    if (auto folder = studio::take_picked_file(chooser, cloud_folder_tag(use))) use_chosen_folder(w, use, *folder);
+  if (!w.folder_wanted) return;
+  const FolderUse use = *w.folder_wanted;
+  w.folder_wanted.reset();
+  if (chooser.open) return;  // another dialog's question is on show
+  studio::ask_for_folder(chooser, std::string(cloud_folder_tag(use)),
+                         use == FolderUse::finding ? "Befund speichern" : "Messpunkte speichern",
+                         w.save_folder.value_or(std::string()));
+}
+
 bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   if (!d.cloud) return false;
   d.cloud->save_folder.reset();
   if (state.last_project_path) d.cloud->save_folder = plattform::parent_folder(*state.last_project_path);
   d.cloud->host_busy = d.job.has_value();
+  answer_cloud_folder_request(*d.cloud, state.file_chooser);
   show_cloud_bar(d, state);
   ImGui::Separator();
   if (!d.cloud) return false;
@@ -593,7 +680,8 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   // The status line and the foot piece: its buttons stand 34 points high in a framed group.
   const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 50;
   ImGui::BeginChild("seite", ImVec2(0, std::max(80.0f, ImGui::GetContentRegionAvail().y - footer)), false);
-  if (d.check_open) show_station_check(d, state);
+  if (d.comparison) show_scan_comparison(d, state, width, ImGui::GetContentRegionAvail().y);
+  else if (d.check_open) show_station_check(d, state);
   else show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
   ImGui::EndChild();
   ImGui::Separator();

@@ -80,7 +80,8 @@ grundlage::Result<LoadedPhoto> load_example_photo() {
 void clear_review_answer(GapReview& review) {
   if (review.job && review.job->cancel) review.job->cancel->cancel();
   review.job.reset();
-  review.account_request = false;
+  review.prepared_request.reset();
+  review.pending_request.reset();
   review.proposal.reset();
   review.released = false;
   review.form_pane = false;
@@ -137,7 +138,7 @@ void open_example_in_review(GapReview& review) {
 }
 
 bool step_back_review(GapReview& review) {
-  if (review.job || review.account_request) {
+  if (review.job || review.pending_request) {
     stop_gap_review(review);
     return false;
   }
@@ -259,7 +260,8 @@ void install_review_crop(GapReview& review, ImageCrop crop) {
 }
 
 void stop_gap_review(GapReview& review) {
-  const bool account = review.account_request;
+  const bool account = review.pending_request.has_value();
+  if (account && review.pending_request->cancel) review.pending_request->cancel->cancel();
   clear_review_answer(review);
   if (account) {
     review.step = 1;
@@ -300,7 +302,7 @@ std::optional<std::string> review_wait_text(const GapReview& review, std::chrono
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - review.job->started).count();
     return review.job->label + "    " + std::to_string(std::max<long long>(s, 0)) + " s";
   }
-  if (review.account_request) return "ChatGPT prüft den Ausschnitt …";
+  if (review.pending_request) return "ChatGPT prüft den Ausschnitt …";
   return std::nullopt;
 }
 
@@ -395,7 +397,7 @@ bool start_crop_job(GapReview& review, const RepaintAfter& repaint) {
   if (review.job || !review.photo || !review.frame.valid) return false;
   clear_review_answer(review);
   return start_review_job(
-      review, "Ausschnitt schneiden",
+      review, "Ausschnitt berechnen",
       [photo = review.photo, rect = review.frame.rect](const grundlage::CancelFlag&) { return run_crop_job(photo, rect); },
       repaint);
 }
@@ -439,6 +441,50 @@ void poll_review_job(GapReview& review, const RepaintAfter& repaint, const Assig
     if (!review.service) review.service = answer->service;
     install_proposal(review, answer->reply, local_method(answer->model));
   }
+}
+
+grundlage::Result<PendingAccountRequest> spawn_account_request(
+    AccountIdentity identity, std::string model_name,
+    std::function<AccountAnswer(const grundlage::CancelFlag&)> body, const RepaintAfter& repaint) {
+  PendingAccountRequest request{std::move(identity), {}, grundlage::new_cancel_flag(), std::move(model_name), {}};
+  auto token = spawn(
+      "Kontoanfrage", request.slot,
+      [body = std::move(body), cancel = request.cancel]() -> AccountAnswer {
+        AccountAnswer answer = body(cancel);
+        if (cancelled(cancel)) return grundlage::fail("Vorgang abgebrochen.");
+        return answer;
+      },
+      repaint);
+  if (!token) return grundlage::fail(no_thread);
+  request.worker = *token;
+  return request;
+}
+
+std::optional<AccountAnswer> take_account_answer(const PendingAccountRequest& request) {
+  if (auto answer = request.slot.take()) return answer;
+  if (!request.worker.expired()) return std::nullopt;
+  if (auto answer = request.slot.take()) return answer;  // put just before the worker ended
+  return grundlage::fail("Bildprüfung unterbrochen.");
+}
+
+void install_account_answer(GapReview& review, const AccountAnswer& answer, const std::string& model_name,
+                            const AssignmentCheck& assignment) {
+  review.pending_request.reset();
+  review.step = 1;
+  if (auto changed = assignment ? assignment() : std::nullopt) {
+    review.error = *changed;
+    return;
+  }
+  if (!answer) {
+    review.error = answer.error().text;
+    return;
+  }
+  auto reply = accept_gap_reply(*answer);
+  if (!reply) {
+    review.error = reply.error().text;
+    return;
+  }
+  install_proposal(review, *reply, account_method(model_name));
 }
 
 // ---- original photo check ----------------------------------------------------------------------------

@@ -16,7 +16,7 @@ void text(const std::string& s, pieces::Rgb colour) { pieces::coloured_text(s, 1
 
 std::string px(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + " × " + std::to_string(h) + " px"; }
 
-bool busy(const GapReview& r) { return r.job.has_value() || r.account_request; }
+bool busy(const GapReview& r) { return r.job.has_value() || r.pending_request.has_value(); }
 
 void photo_step(GapReview& r, const ImageCheckHost& host) {
   pieces::heading("Bild lokal öffnen", 16);
@@ -50,7 +50,7 @@ void photo_step(GapReview& r, const ImageCheckHost& host) {
   }
 }
 
-void method_step(GapReview& r, const ImageCheckHost& host) {
+void method_step(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
   pieces::heading("Ausschnitt prüfen", 16);
   if (!r.crop) return;
   const ImageCrop& c = *r.crop;
@@ -69,6 +69,11 @@ void method_step(GapReview& r, const ImageCheckHost& host) {
   if (ImGui::Button("Lokale KI beauftragen")) start_local_classification(r, host.repaint);
   ImGui::EndDisabled();
   text("Dem lokalen Modell nur Kantenwerte und Maße geben. Es sieht keine Bildpixel.", pieces::kSecondary);
+  pieces::spaced_separator(6);
+  if (ImGui::Button("ChatGPT-Freigabe prüfen")) prepare_release(r, d, s, host.account);
+  text("Erst nach Prüfung und Bestätigung senden. ChatGPT kann Kontingent oder zusätzlich aktivierte Credits "
+       "verbrauchen.",
+       pieces::kSecondary);
 }
 
 void proposal_step(GapReview& r) {
@@ -93,7 +98,7 @@ void proposal_step(GapReview& r) {
   text("Erst die Wandvorschau übernimmt die Änderung ins Modell.", pieces::kSecondary);
 }
 
-void form(GapReview& r, const ImageCheckHost& host) {
+void show_image_check_form(GapReview& r, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
   if (busy(r)) {
     show_review_wait(r);
     if (ImGui::Button("Abbrechen")) stop_gap_review(r);
@@ -101,14 +106,15 @@ void form(GapReview& r, const ImageCheckHost& host) {
   }
   switch (r.step) {
     case 0: photo_step(r, host); break;
-    case 1: method_step(r, host); break;
+    case 1: method_step(r, d, s, host); break;
+    case 2: show_release_view(r); break;
     case 3: proposal_step(r); break;
-    default: break;  // the release of the account request is not offered
+    default: break;
   }
 }
 
 // The step's main action; true when the decision was written.
-bool step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
+bool show_step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorState& s, const ImageCheckHost& host) {
   if (busy(r)) return false;
   const bool photo_pane = narrow && !r.form_pane;
   switch (r.step) {
@@ -122,6 +128,18 @@ bool step_action(GapReview& r, bool narrow, Derivation& d, const app::EditorStat
       return false;
     case 1:
       if (photo_pane && studio::semi_choice_button(175, "Prüfart wählen", true).clicked) r.form_pane = true;
+      return false;
+    case 2:
+      if (photo_pane) {
+        if (ImGui::Button("Auftrag prüfen")) r.form_pane = true;
+      } else if (send_button(r.released).clicked) {
+        if (auto refused = send_released_request(r, s, d, host.account, host.repaint, host.send_account)) {
+          r.prepared_request.reset();
+          r.step = 1;
+          r.released = false;
+          r.error = *refused;
+        }
+      }
       return false;
     case 3:
       if (photo_pane) {
@@ -160,6 +178,22 @@ void message_line(GapReview& r) {
   }
 }
 
+void photo_pane_body(GapReview& r, float width, float height, bool& back_to_wall, ReviewTexture& texture) {
+  if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(width, height)))
+    show_review_actions(r, back_to_wall, r.pending_request.has_value(), texture);
+  ImGui::EndChild();
+}
+
+// The form in its own scroll area, at least max(width − 16, 170) wide.
+void form_pane_body(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
+                    const ImageCheckHost& host) {
+  if (ImGui::BeginChild("Bildprüfung Form", ImVec2(width, height))) {
+    ImGui::Dummy(ImVec2(std::max(width - 16, 170.0f), 0));
+    show_image_check_form(r, d, s, host);
+  }
+  ImGui::EndChild();
+}
+
 }  // namespace
 
 std::optional<std::string> check_gap_assignment(const GapReview& r, Derivation& d, const app::EditorState& s) {
@@ -180,18 +214,29 @@ std::optional<std::string> adopt_image_proposal(GapReview& r, Derivation& d, con
   return std::nullopt;
 }
 
+void show_pane_tabs(bool& form_pane) {
+  if (ImGui::Selectable("Prüfen", form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0))) form_pane = true;
+  ImGui::SameLine();
+  if (ImGui::Selectable("Bild", !form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0))) form_pane = false;
+}
+
 bool show_image_check(GapReview& r, float width, float height, Derivation& d, const app::EditorState& s,
                       const ImageCheckHost& host, ReviewTexture& texture) {
-  poll_review_job(r, host.repaint, [&] { return check_gap_assignment(r, d, s); });
+  const AssignmentCheck assignment = [&] { return check_gap_assignment(r, d, s); };
+  poll_review_job(r, host.repaint, assignment);
+  if (r.pending_request) {
+    if (auto answer = poll_account_answer(*r.pending_request, host.account)) {
+      const std::string model = r.pending_request->model_name;
+      install_account_answer(r, *answer, model, assignment);
+    }
+  }
   const bool narrow = width < kImageCheckNarrow;
   const std::uint8_t step = r.step;
   const float top = ImGui::GetCursorPosY();
   show_review_header(r.draft.place, false, nullptr);
   if (narrow && r.photo) {
     ImGui::SameLine();
-    if (ImGui::Selectable("Prüfen", r.form_pane, 0, ImVec2(ImGui::CalcTextSize("Prüfen").x + 8, 0))) r.form_pane = true;
-    ImGui::SameLine();
-    if (ImGui::Selectable("Bild", !r.form_pane, 0, ImVec2(ImGui::CalcTextSize("Bild").x + 8, 0))) r.form_pane = false;
+    show_pane_tabs(r.form_pane);
   }
   text(gap_label_text(r.draft.prior) + "   ·   " + gap_measure_text(r.draft), pieces::kInk);
   pieces::spaced_separator(6);
@@ -203,19 +248,10 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, co
   bool back_to_wall = false;
   const bool show_photo = !narrow || (r.photo && !r.form_pane);
   if (show_photo) {
-    const float w = narrow ? width : std::max(1.0f, width - form_width - 14);
-    if (ImGui::BeginChild("Bildprüfung Foto", ImVec2(w, body)))
-      show_review_actions(r, back_to_wall, r.account_request, texture);
-    ImGui::EndChild();
+    photo_pane_body(r, narrow ? width : std::max(1.0f, width - form_width - 14), body, back_to_wall, texture);
     if (!narrow) ImGui::SameLine();
   }
-  if (!narrow || !show_photo) {
-    if (ImGui::BeginChild("Bildprüfung Form", ImVec2(form_width, body))) {
-      ImGui::Dummy(ImVec2(std::max(form_width - 16, 170.0f), 0));
-      form(r, host);
-    }
-    ImGui::EndChild();
-  }
+  if (!narrow || !show_photo) form_pane_body(r, form_width, body, d, s, host);
   if (back_to_wall) return true;
   if (r.step != step) {
     r.form_pane = narrow && (r.step == 2 || r.step == 3);
@@ -237,7 +273,7 @@ bool show_image_check(GapReview& r, float width, float height, Derivation& d, co
     }
     ImGui::SameLine();
   }
-  return step_action(r, narrow, d, s, host);
+  return show_step_action(r, narrow, d, s, host);
 }
 
 }  // namespace ortval::laserscan::modell

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/laserscan_modell_dialog/bildpruefung.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/kontoanfrage.hpp"
 #include "ortval-plan/src/laserscan_modell_uebernahme/uebernahme.hpp"
 
 namespace ortval::laserscan::modell {
@@ -22,7 +23,12 @@ std::optional<std::string> adopt_image_proposal(GapReview& review, Derivation& d
 struct ImageCheckHost {
   OpenPhotoDialog open_photo;
   RepaintAfter repaint;
+  const konto::AccountState* account = nullptr;  // "KI und Konto"; none refuses the account request
+  AccountImageSender send_account;                // the account's own worker when empty
 };
+
+// The narrow layout's two tabs: "Prüfen" shows the form pane, "Bild" the photo pane.
+void show_pane_tabs(bool& form_pane);
 
 // One frame of the check in `width` × `height`; true when it is to close ("Zur Wand", or the decision
 // written).

@@ -85,7 +85,7 @@ struct AsBuiltWindow {
 
 inline constexpr const char* kDeriveLabel = "Wandzüge und Öffnungen aus den Messflächen ableiten";
 inline constexpr const char* kCheckLabel = "Originalaufnahme und Bauteilbezug erneut prüfen";
-inline constexpr const char* kReloadLabel = "Originalaufnahme erneut prüfen und übernehmen";
+inline constexpr const char* kReloadLabel = "Original prüfen und Bestand vorbereiten";
 
 // What the plane choice of the point-cloud window hands to a derivation.
 struct DerivationInput {

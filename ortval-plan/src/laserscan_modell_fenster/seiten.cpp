@@ -97,7 +97,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
                                    const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
   if (w.tool.image_check) {
-    if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint}, w.image_texture)) {
+    if (show_image_check(*w.tool.image_check, width, height, d, s, {host.open_photo, host.repaint, host.account, host.send_account}, w.image_texture)) {
       w.tool.image_check.reset();
       w.notice.clear();
     }

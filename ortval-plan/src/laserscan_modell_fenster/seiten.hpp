@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ortval-plan/src/laserscan_modell_fenster/fenster.hpp"
+#include "ortval-plan/src/laserscan_modell_fenster/kontoanfrage.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -16,6 +17,8 @@ struct AsBuiltHost {
   ChooseFolder choose_folder;               // for "Bericht …"
   OpenPhotoDialog open_photo;               // for "Originalfoto prüfen …"; else the editor's file chooser
   RepaintAfter repaint;
+  const konto::AccountState* account = nullptr;  // for the image check's account request
+  AccountImageSender send_account;                // the account's own worker when empty
 };
 
 // The adoption button's click: guards, the save of a project without file, else the reload job.

@@ -554,11 +554,8 @@ void finding_actions_row(CloudWindowState& w) {
   }
   // Nothing is saved or derived while the dialog or the import is at work.
   const bool idle = !w.host_busy && !w.job;
-  const bool can_save = finding_can_be_saved(panel) && idle && w.save_folder;
   ImGui::SameLine();
-  if (scan_finding_save_button(can_save)) save_scan_finding(panel, *w.save_folder);
-  if (!w.save_folder && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Das Projekt zuerst speichern. Der Befund entsteht neben der Projektdatei.");
+  if (scan_finding_save_button(finding_can_be_saved(panel) && idle)) w.folder_wanted = FolderUse::finding;
   ImGui::SameLine();
   if (scan_finding_room_button(finding_room_can_be_derived(panel) && idle)) panel.room_requested = true;
 }
@@ -576,18 +573,26 @@ std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b) {
   return text;
 }
 
-void export_measuring_points(CloudWindowState& w) {
-  auto fail = [&](std::string text) {
-    w.message = std::move(text);
-    w.message_is_error = true;
-  };
+void export_measuring_points(CloudWindowState& w, const std::string& parent) {
   if (!w.view || !w.measuring.a || !w.measuring.b) return;
-  if (!w.save_folder) return fail("Das Projekt zuerst speichern. Das Maß entsteht neben der Projektdatei.");
   const std::string csv = write_measuring_points_csv(w.view->hash, *w.measuring.a, *w.measuring.b);
-  auto folder = studio::paket::publish_file_package(*w.save_folder, "Scanmass", {{"Messpunkte.csv", csv}});
-  if (!folder) return fail(folder.error().text);
+  auto folder = studio::paket::publish_file_package(parent, "Scanmass", {{"Messpunkte.csv", csv}});
+  if (!folder) {
+    w.message = folder.error().text;
+    w.message_is_error = true;
+    return;
+  }
   w.message = "Maß und Messpunkte in " + std::filesystem::path(*folder).filename().string() + " gespeichert.";
   w.message_is_error = false;
+}
+
+void export_measuring_points_button(CloudWindowState& w) {
+  if (ImGui::Button("CSV …")) w.folder_wanted = FolderUse::measuring_points;
+}
+
+void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& folder) {
+  if (use == FolderUse::measuring_points) return export_measuring_points(w, folder);
+  save_scan_finding(w.planes, folder);  // a finding that has gone meanwhile saves nothing
 }
 
 void show_cloud_distance(CloudWindowState& w) {
@@ -598,7 +603,7 @@ void show_cloud_distance(CloudWindowState& w) {
   text_in(grey_blue, cloud_plan_distance_text(*w.measuring.a, *w.measuring.b));
   ImGui::SameLine();
   ImGui::BeginGroup();
-  if (ImGui::Button("CSV …")) export_measuring_points(w);
+  export_measuring_points_button(w);
   ImGui::EndGroup();
 }
 

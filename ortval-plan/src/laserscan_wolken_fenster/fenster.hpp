@@ -36,6 +36,9 @@ struct CloudImportJob {
   std::shared_ptr<std::atomic<bool>> running = std::make_shared<std::atomic<bool>>(true);
 };
 
+// What a click asked a folder for; the host's chooser answers in a later frame.
+enum class FolderUse : std::uint8_t { finding, measuring_points };
+
 struct CloudWindowState {
   std::unique_ptr<CloudView> view;
   std::optional<CloudImportJob> job;
@@ -48,7 +51,8 @@ struct CloudWindowState {
   CloudProjection last_projection;
   std::vector<SharedTile> last_tiles;  // the draw list of the last frame
   PlanePanelState planes;
-  std::optional<std::string> save_folder;  // where "Befund speichern …" and "CSV …" put their folders; none without a project file
+  std::optional<std::string> save_folder;  // where the folder chooser starts: the project file's folder, if any
+  std::optional<FolderUse> folder_wanted;  // set by a click; the host opens its folder chooser and clears it
   bool host_busy = false;                  // the dialog's own job runs: nothing is saved or derived meanwhile
   std::optional<LoadedScan> origin;        // the scan and tile folder the window was opened for, for "Neu aufbauen"
   std::optional<std::string> work_folder;
@@ -74,12 +78,18 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height);
 // The bottom row: "Zum Scanvergleich" (its result), "Flächen" into the measuring-plane mode, and "Neu aufbauen"
 // after a failure, which replaces the state by a rebuilding one for the same scan.
 bool cloud_window_actions(CloudWindowState& w);
-// "Raummaß …", "Grundriss … · ΔZ …" and the export "CSV …" of the two points as "Messpunkte.csv" in a new
-// folder "Scanmass" beside the project file.
+// "Raummaß …", "Grundriss … · ΔZ …" and the export button of the two points.
 void show_cloud_distance(CloudWindowState& w);
 std::string cloud_distance_text(const ScanPoint& a, const ScanPoint& b);
 std::string cloud_plan_distance_text(const ScanPoint& a, const ScanPoint& b);
-void export_measuring_points(CloudWindowState& w);
+// "CSV …": a click asks the host for a folder.
+void export_measuring_points_button(CloudWindowState& w);
+// The two points as "Messpunkte.csv" in a new folder "Scanmass" below `parent`; the outcome is the window's
+// message. Nothing without a cloud view or without both points.
+void export_measuring_points(CloudWindowState& w, const std::string& parent);
+// The folder the host's chooser gave for `use`: the finding saved or the measuring points written there.
+// A finding that has gone meanwhile saves nothing.
+void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& folder);
 void show_cloud_view(CloudWindowState& w, float width, float height);
 void show_cloud_points(const CloudWindowState& w, float width);
 // The measuring-plane mode: its head row (the running search or the controls), the plane list with the
@@ -113,7 +123,7 @@ void save_scan_finding(PlanePanelState& panel, const std::string& parent);
 // "Befund speichern …" and "Raum ableiten", disabled unless `enabled`; true on an enabled click.
 bool scan_finding_save_button(bool enabled);
 bool scan_finding_room_button(bool enabled);
-// "Zur Messung", "Zurücksetzen", "Befund speichern …" and "Raum ableiten".
+// "Zur Messung", "Zurücksetzen", "Befund speichern …" (asks the host for a folder) and "Raum ableiten".
 void finding_actions_row(CloudWindowState& w);
 
 // The measuring field's occupied cells as screen quads and the outline of the occupied region (cells off the

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -33,9 +34,14 @@ using grundlage::fail;
 
 namespace {
 
-std::map<ImGuiContext*, std::shared_ptr<CloudGpuRun>>& run_slots() {
-  static std::map<ImGuiContext*, std::shared_ptr<CloudGpuRun>> slots;
+// The GUI context's entries under the toolkit id of their key text.
+using RunKey = std::pair<ImGuiContext*, ImGuiID>;
+std::map<RunKey, std::shared_ptr<CloudGpuRun>>& run_slots() {
+  static std::map<RunKey, std::shared_ptr<CloudGpuRun>> slots;
   return slots;
+}
+RunKey run_key(ImGuiContext* gui) {
+  return {gui, ImHashStr(kCloudGpuRunKey.data(), kCloudGpuRunKey.size())};
 }
 
 double ms_between(Clock::time_point a, Clock::time_point b) {
@@ -193,11 +199,11 @@ grundlage::Result<void> advance_steps(CloudGpuRunState& run, app::EditorState& s
 }  // namespace
 
 std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui) {
-  const auto it = run_slots().find(gui);
+  const auto it = run_slots().find(run_key(gui));
   return it == run_slots().end() ? nullptr : it->second;
 }
 
-void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[gui] = std::move(run); }
+void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[run_key(gui)] = std::move(run); }
 
 grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base) {
   const auto gpu = raum::gpu::load_shared_gpu_state(gui);

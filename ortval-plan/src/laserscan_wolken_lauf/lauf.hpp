@@ -52,6 +52,8 @@ struct CloudGpuRun {
   CloudGpuRunState state;
 };
 
+// The key text of the run's entry in the GUI context.
+inline constexpr std::string_view kCloudGpuRunKey = "ORTVAL · Messhaus 100M";
 // The run stored for the GUI context, or none.
 std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui);
 void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run);

@@ -24,6 +24,7 @@
 #include "ortval-plan/src/profilbau_probe/fangprobe.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/profilbau_probe/profilprobe.hpp"
+#include "ortval-plan/src/profilbau_schnitt_probe/probe.hpp"
 #include "ortval-plan/src/typen_probe/probe.hpp"
 #include "ortval-plan/src/typen_probe/wall_type_test.hpp"
 #include "ortval-plan/src/uebergaenge_probe/probe.hpp"
@@ -121,8 +122,13 @@ std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::p
   };
 }
 
-int run_row(std::string_view flag) {
+int run_row(std::string_view flag, const std::vector<std::string>& args) {
   const std::filesystem::path tests = std::filesystem::path(ORTVAL_BASE_DIR) / "Test";
+  // The shaft run reads its model flag from the whole command line itself.
+  if (flag == "--schacht-test" || flag == "--schacht-ki-test") {
+    auto r = profilbau::schacht::run_shaft_check(tests / "CAD-09", args);
+    return r ? 0 : failed(tests / "CAD-09", r.error().text);
+  }
   if (flag == "--umformen-test")
     return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", with_shaping(umformen::run_transform_test), true);
   if (flag == "--umformen-ki-test")
@@ -203,7 +209,7 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
   auto given = [&](std::string_view flag) { return std::find(args.begin(), args.end(), flag) != args.end(); };
   for (const Row& row : plain_rows)
     for (std::string_view flag : row.flags)
-      if (given(flag)) return run_row(flag);
+      if (given(flag)) return run_row(flag, args);
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i].starts_with("--campus-test=")) {
       const std::string_view value = std::string_view(args[i]).substr(14);

@@ -65,6 +65,16 @@ bool choice_button(const char* label, float width, bool selected, bool enabled =
   return clicked && enabled;
 }
 
+}  // namespace
+
+void show_route_mode_choice(RouteChoice& choice) {
+  if (choice_button("Wege berechnen", 144, true)) choice = RouteMode::computed;
+  ImGui::SameLine();
+  if (choice_button("Manuell", 123, false)) choice = RouteMode::manual;
+}
+
+namespace {
+
 // One drop-down of the side panel's point rows.
 bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const Node* strand_of,
                  std::uint32_t left_out) {
@@ -432,10 +442,11 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   if (ImGui::DragScalar("##bau", ImGuiDataType_Double, &spec.reserve_mm, 1, &lo, &hi, "Bau %.0f"))
     spec.reserve_mm = std::clamp(spec.reserve_mm, lo, hi);
   if (ImGui::CollapsingHeader("Freigabezone und Priorität")) show_release_zone_editor(spec, network, working, model);
-  if (choice_button("Wege berechnen", 144, true)) request = {.kind = CoordinationRequest::Kind::compute};
-  ImGui::SameLine();
-  if (choice_button("Manuell", 123, false))
-    request = {.kind = CoordinationRequest::Kind::compute, .manual = true};
+  // The view holds its variants, not a mode: a mode chosen in this frame starts the search in that mode.
+  RouteChoice mode = RouteResultTexts{};
+  show_route_mode_choice(mode);
+  if (const RouteMode* m = std::get_if<RouteMode>(&mode))
+    request = {.kind = CoordinationRequest::Kind::compute, .manual = *m == RouteMode::manual};
 
   dialog_pieces::spaced_separator(6);
   const std::vector<Clash> findings = detect_network_clashes(*ends, spec, network, working, model);

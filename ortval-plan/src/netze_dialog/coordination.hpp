@@ -5,12 +5,25 @@
 // changed here: routes and requests reach only the working network.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "ortval-plan/src/netze_beispiel/examples.hpp"
 #include "ortval-plan/src/netze_koordination/coordination.hpp"
 
 namespace ortval::netze {
+
+// The route mode the coordination view's row writes, or a result the view holds with its two texts.
+enum class RouteMode : std::uint8_t { computed, manual };
+struct RouteResultTexts {
+  std::string first, second;
+  friend bool operator==(const RouteResultTexts&, const RouteResultTexts&) = default;
+};
+using RouteChoice = std::variant<RouteMode, RouteResultTexts>;
+
+// "Wege berechnen" (highlighted) and "Manuell": a click makes the choice that mode, dropping a held result.
+void show_route_mode_choice(RouteChoice& choice);
 
 // The plan-to-screen transform of the coordination plan: (origin + k · plan), plan y down like screen y.
 struct CoordinationFit {

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/profilbau_schnitt/ausgabe.hpp"
 #include "ortval-plan/src/profilbau_probe/lauf.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/zustand.hpp"
+#include "ortval-plan/src/raum_fenster/view_cut_check.hpp"
 #include "ortval-plan/src/typen_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
 
@@ -369,6 +370,11 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   if (!reread_result) return std::unexpected(reread_result.error());
   TRY(require(*reread_result == *kept, "Ergebnis beim Lesen verändert."));
 
+  app::EditorState viewer;
+  app::install_project(viewer, std::move(reread->items), std::move(reread->model), "Wohnhaus mit Anbau");
+  auto window = raum::fenster::check_view_cuts(viewer);
+  if (!window) return std::unexpected(window.error());
+
   return json::Object{
       {"abgewiesen", std::move(refused)},
       {"auftrag", json::to_value(order)},
@@ -376,6 +382,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
                              {"key", json::to_value(tracked.key)},
                              {"start", json::to_value(tracked.start)}}},
       {"direkt_gleich", true},
+      {"fenster3d", std::move(*window)},
       {"folgen", json::to_value(widening->consequences)},
       {"kennung", key},
       {"korrigiert_m", link->offset[0]},

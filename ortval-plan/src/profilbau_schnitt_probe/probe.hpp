@@ -1,7 +1,7 @@
 #pragma once
 // The end-to-end check of the Boolean links on the sample house: an inclined shaft taken out of two slabs,
-// ordered, corrected, adopted, undone, redone, its sketch widened, an outside tool refused, released and
-// read back; a numbered run folder with the step record or the failure sentence.
+// ordered, corrected, adopted, undone, redone, its sketch widened, an outside tool refused, released, read
+// back and checked in the 3D view; a numbered run folder with the step record or the failure sentence.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -268,11 +268,25 @@ double segments_length_3d(const std::vector<SlopedSegment>& segments) {
   return sum;
 }
 
+namespace {
+
+// Three corners in absolute metres, each indexable by 0, 1 and 2.
+template <class Corners>
+void add_scene_face(SceneSource& scene, const Corners& corners, Rgb colour, double ox, double oy, double dz) {
+  auto v = [&](const auto& c) { return Vec3{float(c[0] - ox), float(c[1] - oy), float(c[2] + dz)}; };
+  scene.triangles.push_back({v(corners[0]), v(corners[1]), v(corners[2]), colour, 0});
+}
+
+void add_profile_bodies(SceneSource& scene, const Model& model, double ox, double oy, double gap,
+                        std::optional<std::size_t> only_storey) {
+  for (const SolidFace& f : mesh_profile_bodies(model, gap, only_storey))
+    add_scene_face(scene, f.corners, f.colour, ox, oy, 0.0);
+}
+
+}  // namespace
+
 void add_model_elements_to_scene(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
-  auto face = [&](const auto& corners, Rgb colour, double dz) {
-    auto v = [&](const auto& c) { return Vec3{float(c[0] - ox), float(c[1] - oy), float(c[2] + dz)}; };
-    scene.triangles.push_back({v(corners[0]), v(corners[1]), v(corners[2]), colour, 0});
-  };
+  auto face = [&](const auto& corners, Rgb colour, double dz) { add_scene_face(scene, corners, colour, ox, oy, dz); };
   for (const auto& body : model.volumes.bodies) {
     if (body.kind == baukoerper::BodyKind::roof && !roof) continue;
     const double lift = double(gebaeude::body_storey(body, model).value_or(0)) * std::max(gap, 0.0);
@@ -289,7 +303,7 @@ void add_model_elements_to_scene(SceneSource& scene, const Model& model, double 
       for (const auto& t : gelaende::shade_terrain_triangles(*land, *triangles))
         face(t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, -model.site.datum);
   }
-  for (const SolidFace& f : mesh_profile_bodies(model, gap)) face(f.corners, f.colour, 0.0);
+  add_profile_bodies(scene, model, ox, oy, gap, std::nullopt);
 }
 
 std::optional<WallLayerBuildUp> compute_wall_layers(const Items& items, const Model& model, const Item& wall,
@@ -466,7 +480,11 @@ SceneSource build_scene_source(const Items& displayed, const Model& model, const
   scene.origin_y = origin[1];
   const gebaeude::House& house = *model.house;
   const float spread = std::max(options.spread, 0.0f);
-  if (!options.active_only) add_model_elements_to_scene(scene, model, origin[0], origin[1], spread, options.roof);
+  // The active storey alone still shows its own profile bodies and link results.
+  if (!options.active_only)
+    add_model_elements_to_scene(scene, model, origin[0], origin[1], spread, options.roof);
+  else
+    add_profile_bodies(scene, model, origin[0], origin[1], spread, house.active);
   const std::size_t top = house.levels.size() - 1;
   // Each storey is built into its own part, side by side, and the parts are joined in storey order.
   std::vector<SceneSource> parts(house.levels.size());

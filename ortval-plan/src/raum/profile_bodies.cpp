@@ -45,12 +45,11 @@ std::vector<SolidFace> mesh_profile_bodies(const gebaeude::Model& model, double 
     if (!result) continue;
     for (const profilbau::TargetResult& target : result->targets) {
       if (only_storey && target.storey_index != *only_storey) continue;
-      const auto body = model.solids.find(target.target);
-      const Rgb colour = purpose_colour(body == model.solids.end() ? profil::Purpose::custom : body->second.purpose);
       const double dz = double(target.storey_index) * step;
       const auto& points = target.solid.points;
       for (const geometriekern::Facet& facet : target.solid.faces)
-        add_face(out, {points[facet.nodes[0]], points[facet.nodes[1]], points[facet.nodes[2]]}, dz, colour);
+        add_face(out, {points[facet.nodes[0]], points[facet.nodes[1]], points[facet.nodes[2]]}, dz,
+                 facet.source.tool ? kShaftColour : kLinkResultColour);
     }
   }
   for (const auto& [key, body] : model.solids) {

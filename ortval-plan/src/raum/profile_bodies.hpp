@@ -1,7 +1,7 @@
 #pragma once
 // The profile bodies of the project as faces of the building scene: the result solids of the Boolean links
-// first, then every body that no link uses, each on the storey of its sketch. A link or body that cannot be
-// built or meshed is missing from the scene; the others remain.
+// first (in the two link colours below), then every body that no link uses, each on the storey of its
+// sketch. A link or body that cannot be built or meshed is missing from the scene; the others remain.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -11,6 +11,11 @@
 #include "ortval-plan/src/raum/scene.hpp"
 
 namespace ortval::raum {
+
+// Link results carry two fixed colours, so that a check can count them in the built scene: the faces the
+// tool leaves in a target in the shaft colour, the target's own remaining faces in the result colour.
+inline constexpr Rgb kLinkResultColour{115, 173, 179};
+inline constexpr Rgb kShaftColour{181, 122, 67};
 
 // Corners in absolute plan metres and project heights, lifted by the storey index × gap.
 struct SolidFace {

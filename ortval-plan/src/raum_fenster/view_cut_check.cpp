@@ -55,21 +55,20 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
                          std::to_string(coloured) + " in der Ansicht.");
 }
 
-grundlage::Result<std::string> check_view_cuts(const app::EditorState& state) {
+grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorState& state) {
   SceneInputs inputs = capture_scene_inputs(state, false);
   inputs.selection_kind = 0;
   inputs.selection_independent = true;
   if (inputs.model.cuts != state.model.cuts || state.model.cuts.empty() || !scene_inputs_are_current(inputs, state))
     return grundlage::fail("Verschneidung im Ansichtsauftrag unvollständig.");
   if (!state.model.house) return grundlage::fail("Das Haus fehlt.");
-  std::string json = "{";
+  grundlage::json::Object record;
   for (const auto& [scope, name] : {std::pair{ViewCutScope::house, "haus"}, std::pair{ViewCutScope::storey, "geschoss"}}) {
     auto counts = compare_view_cut_faces(state, inputs, inputs.spread, inputs.roof, scope);
     if (!counts) return std::unexpected(counts.error());
-    if (json.size() > 1) json += ",";
-    json += "\"" + std::string(name) + "\":[" + std::to_string(counts->first) + "," + std::to_string(counts->second) + "]";
+    record[name] = grundlage::json::Array{std::uint64_t(counts->first), std::uint64_t(counts->second)};
   }
-  return json + "}";
+  return record;
 }
 
 }  // namespace ortval::raum::fenster

@@ -6,14 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/raum/profile_bodies.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 
 namespace ortval::raum::fenster {
-
-inline constexpr Rgb kLinkResultColour{115, 173, 179};
-inline constexpr Rgb kShaftColour{181, 122, 67};
 
 enum class ViewCutScope { house, storey };
 
@@ -24,6 +23,6 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
                                                                               ViewCutScope scope);
 
 // {"haus":[f,s],"geschoss":[f,s]}, or the first scope's message.
-grundlage::Result<std::string> check_view_cuts(const app::EditorState& state);
+grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorState& state);
 
 }  // namespace ortval::raum::fenster

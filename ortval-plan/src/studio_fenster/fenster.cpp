@@ -648,6 +648,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
     return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
   };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
+  host.account = w.account.get();
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
   bool open = true;
   modell::AsBuiltAction action;

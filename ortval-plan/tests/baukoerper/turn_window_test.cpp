@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -253,6 +254,40 @@ TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
   EXPECT_EQ(w.message, "Der lokale Agent ist beschäftigt.");
   EXPECT_FALSE(w.job);
   EXPECT_EQ(w.variants.size(), 4u) << "a refused start keeps the list";
+}
+
+TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
+  plattform::gui::HeadlessGui gui(900, 700);
+  const gebaeude::Model none;
+  Volumes v = upper_slab(none);
+  TurnWindow w = open_turn_window(v, {}, none, false);
+  TurnFrame f = derive_turn_frame(w, v, none);
+  ASSERT_TRUE(f.body) << f.body.error().text;
+  auto click = [&](const TurnFrame& frame) {
+    for (int step = 0; step < 3; ++step) {
+      ImGuiIO& io = ImGui::GetIO();
+      io.MousePos = ImVec2(400, 150);
+      io.MouseDown[0] = step == 1;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 600));
+      ImGui::Begin("Vorschau", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
+      plan_view_cell(w, v, frame, 500);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  const Pt before = w.edited.pivot;
+  click(f);
+  EXPECT_TRUE(w.edited.pivot.x != before.x || w.edited.pivot.y != before.y) << "the click moves the pivot";
+  EXPECT_NEAR(w.edited.pivot.x * 20, std::round(w.edited.pivot.x * 20), 1e-9);
+
+  // Without a body the cell shows the message and a click changes nothing.
+  const Pt picked = w.edited.pivot;
+  f.body = grundlage::fail("Die Treppe passt nicht in die Platte.");
+  click(f);
+  EXPECT_EQ(w.edited.pivot.x, picked.x);
+  EXPECT_EQ(w.edited.pivot.y, picked.y);
 }
 
 TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {

@@ -69,6 +69,42 @@ TEST(KeyHelp, WideAndNarrowWindowsDrawBothGrids) {
   }
 }
 
+TEST(KeyHelp, ShortcutKeysAndASectionWithinItsWidth) {
+  struct Case {
+    std::string_view keys;
+    const char* german;
+    const char* italian;
+  };
+  for (const Case& c : {Case{"Ctrl + Z", "Strg + Z", "Ctrl + Z"}, Case{"Klick · Pos1", "Klick · Pos1", "clic · Home"}}) {
+    EXPECT_EQ(key_text(c.keys, false), c.german);
+    EXPECT_EQ(key_text(c.keys, true), c.italian);
+  }
+  const Shortcut rows[] = {{"Ctrl + Z", "Rückgängig", "Annulla"},
+                           {"Entf", "Löschen", "Elimina"},
+                           {"Ctrl + Shift + S", "Speichern unter einem neuen Namen, der Plan bleibt offen",
+                            "Salva con un nuovo nome, il progetto resta aperto"}};
+  // Narrow: the descriptions are held to 156 points; wide: to the longest description.
+  for (const float width : {300.0f, 1100.0f}) {
+    Frames f;
+    const auto body = [&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(width, 400));
+      ImGui::Begin("Abschnitt", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      shortcut_help_section(false, "Tasten", "Im Grundriss zeichnen", rows);
+      ImGui::End();
+    };
+    f(body);
+    f(body);
+    ImGuiWindow* win = ImGui::FindWindowByName("Abschnitt");
+    ASSERT_NE(win, nullptr);
+    ImGuiTable* grid = ImGui::TableFindByID(ImHashStr("Tasten", 0, win->ID));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GE(grid->Columns[0].WidthGiven, 119.0f) << width;
+    if (width < 400) EXPECT_LE(grid->Columns[1].WidthGiven, 156.5f);
+    else EXPECT_GT(grid->Columns[1].WidthGiven, 156.5f);
+  }
+}
+
 TEST(KeyHelp, CloseSearchAndEscape) {
   Frames f;
   bool open = true, italian = false;
@@ -93,6 +129,24 @@ TEST(KeyHelp, CloseSearchAndEscape) {
   click("Chiudi · Esc");
   EXPECT_FALSE(open);
   EXPECT_TRUE(last.close && !last.search);
+
+  // The title's switch changes the window's language, from the next frame on, until the window closes.
+  open = true, italian = false;
+  f(body);
+  f(body);
+  ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
+  ASSERT_NE(win, nullptr);
+  f.gui.begin_frame();
+  ImGui::ActivateItem(ImHashStr("IT", 0, win->ID));
+  body();
+  f.gui.end_frame();
+  f(body);
+  f(body);
+  click("Chiudi · Esc");
+  EXPECT_FALSE(open) << "the footer is Italian now";
+  open = true;
+  click("Schließen · Esc");
+  EXPECT_FALSE(open) << "reopened in the editor's language";
 
   open = true;
   f(body);

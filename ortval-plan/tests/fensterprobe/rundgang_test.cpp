@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +24,7 @@
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
+#include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
@@ -247,6 +252,12 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_TRUE(room) << room.error().text;
   const auto& w = studio_fenster::held_windows(*s).asbuilt;
   ASSERT_TRUE(w && w->derivation && !w->job);
+  // The derived gaps are unclear; the studio window's is labelled a window, as the tools would after its
+  // check, so that the preview holds a window over 2 m for the contour probe.
+  auto studio_gap = laserscan::modell::find_studio_window(*w->derivation);
+  ASSERT_TRUE(studio_gap) << studio_gap.error().text;
+  w->derivation->recipe.rooms[studio_gap->area].walls[studio_gap->wall].cuts[studio_gap->cut].label =
+      laserscan::modell::GapLabel::window;
   for (std::size_t n : {57, 58, 59, 60}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -258,6 +269,40 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   ASSERT_FALSE(pane);
   EXPECT_EQ(pane.error().text, "Bestandsprüfung fehlt.");
 
+  // 61, the contour probe, on a base folder of its own: the plan saved as a copy, the preview adopted, its
+  // first window over 2 m widened by 0.16 m and the adopted as-built checked against the original.
+  const fs::path base = fs::temp_directory_path() / ("ortval-konturprobe-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  std::vector<laserscan::modell::Recorded> before = w->preview->receipt.snapshot.items;
+  std::span<const laserscan::modell::Recorded> rest(before);
+  const laserscan::modell::Recorded* wide = laserscan::modell::next_wide_window(rest);
+  ASSERT_NE(wide, nullptr);
+  auto probe = laserscan::modell::run_contour_probe(*w, *s, base);
+  ASSERT_TRUE(probe) << probe.error().text;
+  ASSERT_TRUE(w->check && !w->derivation && !w->preview);
+  ASSERT_TRUE(w->check->page.comparison && w->check->original_state);
+  EXPECT_EQ(w->check->page.receipt->snapshot.items.at(w->check->selected).item.id, wide->item.id);
+  const auto& lines = w->check->page.comparison->lines;
+  ASSERT_LT(w->check->selected, lines.size());
+  EXPECT_TRUE(lines[w->check->selected].modified) << "the widened window shows as changed";
+  EXPECT_TRUE(w->check->page.comparison->verified_original);
+  ASSERT_TRUE(s->last_project_path);
+  const fs::path copy = *s->last_project_path;
+  EXPECT_EQ(copy.parent_path(), base / "target" / "Konturprobe");
+  EXPECT_TRUE(copy.filename().string().starts_with("Fenster-") && copy.extension() == ".oplan") << copy;
+  const auto widened = std::find_if(s->items.begin(), s->items.end(), [&](const auto& it) { return it.id == wide->item.id; });
+  ASSERT_NE(widened, s->items.end());
+  EXPECT_NEAR(std::hypot(widened->b.x - widened->a.x, widened->b.y - widened->a.y),
+              std::hypot(wide->item.b.x - wide->item.a.x, wide->item.b.y - wide->item.a.y) + 0.16, 1e-9);
+  EXPECT_EQ(widened->a, wide->item.a);
+  auto again = laserscan::modell::run_contour_probe(*w, *s, base);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().text, "Veränderung fehlt.");
+  auto shown = prepare_tour_station(*s, 62);
+  ASSERT_TRUE(shown) << shown.error().text;
+  EXPECT_TRUE(w->check->pane);
+  fs::remove_all(base);
+
   // 65 derives afresh and opens the image check of the studio window: a cut wider than 1.8 m above 0.5 m.
   auto studio = prepare_tour_station(*s, 65);
   ASSERT_TRUE(studio) << studio.error().text;
@@ -265,6 +310,14 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   EXPECT_EQ(w->tool.page, laserscan::modell::ToolPage::wall);
   const auto& cut = w->derivation->recipe.rooms[w->tool.area].walls[w->tool.wall].cuts[w->tool.cut];
   EXPECT_TRUE(cut.width > 1.8 && cut.sill > 0.5);
+  // 65 opened the example photo (step 'A'); 66-68 crop it, judge its edges and take the built-in answer.
+  EXPECT_TRUE(w->tool.image_check->photo);
+  for (std::size_t n : {66, 67, 68}) {
+    auto step = prepare_tour_station(*s, n);
+    ASSERT_TRUE(step) << n << ": " << step.error().text;
+  }
+  ASSERT_TRUE(w->tool.image_check->proposal);
+  EXPECT_EQ(w->tool.image_check->step, 3);
 }
 
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by

@@ -87,15 +87,18 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
       if (std::string_view(win->Name) == "Punktwolke") ImGui::ActivateItem(win->GetID(label));
     frame();
   };
-  // The distance row and its export beside the project file.
+  // The distance row; its export asks for a folder and writes only into the one chosen.
   EXPECT_EQ(cloud_distance_text(*w->measuring.a, *w->measuring.b), "Raummaß 3336,6 mm");
-  w->save_folder = dir.string();
   press("CSV …");
+  ASSERT_EQ(w->folder_wanted, FolderUse::measuring_points);
+  EXPECT_FALSE(w->message);
+  EXPECT_FALSE(fs::exists(dir / "Scanmass"));
+  w->folder_wanted.reset();
+  use_chosen_folder(*w, FolderUse::measuring_points, dir.string());
   EXPECT_EQ(w->message, "Maß und Messpunkte in Scanmass gespeichert.");
   EXPECT_FALSE(w->message_is_error);
   EXPECT_TRUE(fs::exists(dir / "Scanmass" / "Messpunkte.csv"));
-  w->save_folder.reset();
-  export_measuring_points(*w);
+  use_chosen_folder(*w, FolderUse::measuring_points, (dir / "fehlt").string());
   EXPECT_TRUE(w->message_is_error);
 
   press("Flächen");
@@ -202,7 +205,6 @@ TEST(PlanePanel, TypedToleranceAndFindingActions) {
   io.KeyMap[ImGuiKey_Enter] = 13;
   CloudWindowState w;
   w.planes.plane_mode = true;
-  w.save_folder = "/nonexistent";
   auto frame = [&] {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
@@ -280,9 +282,12 @@ TEST(PlanePanel, TypedToleranceAndFindingActions) {
   EXPECT_EQ(request->finding.planes.size(), 2u);
   EXPECT_TRUE(w.planes.pending);
   EXPECT_FALSE(finding_can_be_saved(w.planes));
-  // A failed save keeps the finding and says why.
+  // Saving asks for a folder first; a failed save there keeps the finding and says why.
   w.planes.pending = false;
   press("Befund speichern …");
+  ASSERT_EQ(w.folder_wanted, FolderUse::finding);
+  EXPECT_FALSE(w.planes.message);
+  use_chosen_folder(w, FolderUse::finding, "/nonexistent");
   EXPECT_TRUE(w.planes.error);
   EXPECT_TRUE(w.planes.finding);
   // Reset stays offered while pending, and clears it with the finding.
@@ -290,6 +295,9 @@ TEST(PlanePanel, TypedToleranceAndFindingActions) {
   w.planes.pending = true;
   press("Zurücksetzen");
   EXPECT_FALSE(w.planes.pending);
+  EXPECT_FALSE(w.planes.message);
+  // A folder chosen after the finding has gone saves nothing.
+  use_chosen_folder(w, FolderUse::finding, "/nonexistent");
   EXPECT_FALSE(w.planes.message);
 }
 

@@ -328,13 +328,14 @@ TEST(SavedStations, OpenButtonRequestsItsStation) {
   stations[0].reference.hash = std::string(64, 'a');
   stations[1].reference.hash = std::string(64, 'b');
   std::optional<Record> request;
+  std::unique_ptr<laserscan::modell::AsBuiltWindow> comparison;
   auto frame = [&](std::optional<int> press_row) {
     gui.begin_frame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::Begin("Gespeichert");
     const ImGuiID window = ImGui::GetCurrentWindow()->ID;
     if (press_row) ImGui::ActivateItem(ImHashStr("Öffnen", 0, ImHashData(&*press_row, sizeof(int), window)));
-    saved_stations_list(editor, stations, request);
+    saved_stations_list(editor, stations, comparison, false, request);
     ImGui::End();
     gui.end_frame();
   };
@@ -344,6 +345,92 @@ TEST(SavedStations, OpenButtonRequestsItsStation) {
   frame(std::nullopt);
   ASSERT_TRUE(request);
   EXPECT_EQ(*request, stations[0]);
+}
+
+// The as-built receipts stand above the stations, newest first; "Scanvergleich" opens the comparison of
+// its receipt into the one slot, replacing the view there, and does nothing while the new scan is unsaved.
+TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
+  plattform::gui::HeadlessGui gui{800, 600};
+  app::EditorState editor;
+  auto receipt = [](std::vector<std::pair<const char*, bool>> rooms) {
+    laserscan::modell::Receipt r;
+    for (auto [name, keep] : rooms) r.snapshot.recipe.rooms.push_back(laserscan::modell::Choice{.keep = keep, .name = name});
+    return std::make_shared<const laserscan::modell::Receipt>(std::move(r));
+  };
+  editor.model.stock = {receipt({{"Keller", true}}), receipt({{"Küche", true}, {"Bad", false}, {"Flur", true}})};
+  EXPECT_EQ(receipt_label(*editor.model.stock[1]), "Küche · Flur");
+  EXPECT_EQ(receipt_label(*receipt({{"Bad", false}})), "");
+  std::vector<Record> stations(1);
+  std::unique_ptr<laserscan::modell::AsBuiltWindow> comparison;
+  std::optional<Record> request;
+  bool changed = true;
+  auto frame = [&](std::optional<int> press_row) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::Begin("Gespeichert");
+    const ImGuiID rows = ImHashStr("belege", 0, ImGui::GetCurrentWindow()->ID);
+    if (press_row) ImGui::ActivateItem(ImHashStr("Scanvergleich", 0, ImHashData(&*press_row, sizeof(int), rows)));
+    saved_stations_list(editor, stations, comparison, changed, request);
+    ImGui::End();
+    gui.end_frame();
+  };
+  auto click = [&](int row) {
+    frame(row);
+    frame(std::nullopt);
+  };
+  frame(std::nullopt);
+  click(0);
+  EXPECT_FALSE(comparison);
+  changed = false;
+  click(0);
+  ASSERT_TRUE(comparison && comparison->check);
+  EXPECT_EQ(comparison->check->page.receipt, editor.model.stock[1]);
+  // Without a project file the original cannot be checked: the view says so and starts nothing.
+  EXPECT_EQ(comparison->notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
+  EXPECT_FALSE(comparison->job);
+  click(1);
+  ASSERT_TRUE(comparison && comparison->check);
+  EXPECT_EQ(comparison->check->page.receipt, editor.model.stock[0]);
+  EXPECT_FALSE(request);
+  EXPECT_FALSE(open_scan_comparison_view(editor, 2, {}));
+}
+
+// A click asks for a folder through the editor's chooser, which starts beside the project file; its answer
+// reaches the window in a later frame, a cancel changes nothing.
+TEST(CloudFolderRequest, ChooserAnswerReachesTheWindow) {
+  CloudWindowState w;
+  app::FileChooser chooser;
+  const std::string start = std::filesystem::temp_directory_path().string();
+  w.save_folder = start;
+  w.folder_wanted = FolderUse::finding;
+  answer_cloud_folder_request(w, chooser);
+  EXPECT_FALSE(w.folder_wanted);
+  EXPECT_TRUE(chooser.open);
+  EXPECT_EQ(chooser.tag, "scanbefund-ordner");
+  EXPECT_EQ(chooser.folder, std::filesystem::path(start).lexically_normal().string());
+  chooser.open = false;  // cancelled
+  answer_cloud_folder_request(w, chooser);
+  EXPECT_FALSE(chooser.open);
+  EXPECT_FALSE(w.planes.message);
+  // Another dialog's question on show: the click is dropped, that question stays.
+  chooser = app::FileChooser{};
+  chooser.open = true;
+  chooser.tag = "andere";
+  w.folder_wanted = FolderUse::measuring_points;
+  answer_cloud_folder_request(w, chooser);
+  EXPECT_EQ(chooser.tag, "andere");
+  EXPECT_FALSE(w.folder_wanted);
+  // The chosen folder goes to the finding's save (which fails here, so the finding stays).
+  chooser = app::FileChooser{};
+  chooser.purpose = app::FileChooser::Purpose::pick_file;
+  chooser.tag = "scanbefund-ordner";
+  chooser.picked = "/nonexistent";
+  w.planes.finding.emplace();
+  w.planes.finding->planes.resize(1);
+  answer_cloud_folder_request(w, chooser);
+  EXPECT_FALSE(chooser.picked);
+  EXPECT_TRUE(w.planes.error);
+  EXPECT_TRUE(w.planes.finding);
 }
 
 // The scan window in a headless frame on an empty editor.
@@ -481,6 +568,20 @@ ImGuiWindow* window_named(std::string_view part) {
   for (ImGuiWindow* w : GImGui->Windows)
     if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
   return nullptr;
+}
+
+// The comparison in the slot takes the place of the pages until its "Zurück" releases it.
+TEST_F(ScanDialogWindow, ComparisonShownInPlaceOfThePagesUntilBack) {
+  editor.model.stock = {std::make_shared<const laserscan::modell::Receipt>()};
+  d.comparison = open_scan_comparison_view(editor, 0, {});
+  ASSERT_TRUE(d.comparison);
+  frame();
+  EXPECT_EQ(d.comparison->notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
+  ASSERT_TRUE(press("Laserscans/seite", "Zurück"));
+  frame();
+  frame();
+  EXPECT_FALSE(d.comparison);
+  EXPECT_TRUE(open);
 }
 
 TEST_F(ScanDialogWindow, StationPanesAndFootAct) {

@@ -239,7 +239,7 @@ TEST(GapReview, StepsStopAndTexts) {
   EXPECT_EQ(local.status, "Prüfung beendet. Spätere Ergebnisse werden verworfen.");
   GapReview account;
   account.step = 2;
-  account.account_request = true;
+  account.pending_request = PendingAccountRequest{};
   stop_gap_review(account);
   EXPECT_EQ(account.step, 1);
   EXPECT_EQ(account.status, "Antwort verworfen. Eine bereits übermittelte Anfrage kann trotzdem Kontingent verbrauchen.");
@@ -247,7 +247,7 @@ TEST(GapReview, StepsStopAndTexts) {
   const auto t0 = std::chrono::steady_clock::now();
   GapReview waiting;
   EXPECT_EQ(review_wait_text(waiting, t0), std::nullopt);
-  waiting.account_request = true;
+  waiting.pending_request = PendingAccountRequest{};
   EXPECT_EQ(review_wait_text(waiting, t0), "ChatGPT prüft den Ausschnitt …");
   waiting.job = ReviewJob{{}, {}, t0, "Aufnahme öffnen", {}};
   EXPECT_EQ(review_wait_text(waiting, t0 + std::chrono::milliseconds(12'900)), "Aufnahme öffnen    12 s");

@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -377,6 +378,150 @@ TEST_F(AsBuiltPages, PhotoPickAsksThroughTheEditorsChooser) {
   EXPECT_FALSE(window.tool.image_check->job);
   EXPECT_EQ(window.tool.image_check->error, "Kein Bild gewählt.");
   EXPECT_FALSE(window.tool.image_check->photo);
+}
+
+// An account whose tested model "gpt-a" may order; "gpt-b" is listed but untested.
+konto::AccountState ready_account() {
+  konto::AccountState a;
+  a.accounts = {{{"app", "urn:uuid:1"}, "a@b.de", true, true}};
+  a.accounts_loaded = true;
+  a.models = {{"gpt-a", "Modell A"}, {"gpt-b", "Modell B"}};
+  a.passed_test = konto::PassedTest{{"app", "urn:uuid:1"}, "gpt-a"};
+  a.chatgpt_chosen = true;
+  return a;
+}
+
+// The check of a hand-drawn gap with the example's crop computed (step 1).
+GapReview& open_cropped_gap(AsBuiltWindow& w) {
+  auto& cuts = w.derivation->recipe.rooms[0].walls[0].cuts;
+  cuts = {Cut{std::nullopt, GapLabel::open, 0.5, 1.0, 0.9, 1.2, std::nullopt}};
+  w.tool.image_check = new_gap_image_check(0, 0, 0, cuts[0], nullptr);
+  for (char step : {'A', 'B'}) EXPECT_EQ(run_scripted_check_step(*w.tool.image_check, step), std::nullopt);
+  return *w.tool.image_check;
+}
+
+// Nothing leaves before the release; the release covers one sending of exactly the prepared crop, measures,
+// instruction and model, and a model changed in between refuses the sending.
+TEST_F(AsBuiltPages, AccountRequestSendsOnlyWhatWasReleased) {
+  Derivation& d = *window.derivation;
+  GapReview& r = open_cropped_gap(window);
+  prepare_release(r, d, state, nullptr);
+  EXPECT_EQ(r.error, "Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.");
+  EXPECT_EQ(r.step, 1);
+
+  konto::AccountState account = ready_account();
+  int sent = 0;
+  konto::ImageOrderJob seen;
+  host.account = &account;
+  host.send_account = [&](const konto::ImageOrderJob& job, const grundlage::CancelFlag&) -> grundlage::Result<std::string> {
+    ++sent;
+    seen = job;
+    return R"({"klasse":"tuer","hinweis":"Türblatt und Zarge sind zu sehen.","pruefen":"Schwelle vor Ort messen."})";
+  };
+  prepare_release(r, d, state, &account);
+  ASSERT_EQ(r.step, 2) << r.error;
+  ASSERT_TRUE(r.prepared_request);
+  const PreparedAccountRequest& p = *r.prepared_request;
+  EXPECT_EQ(p.identity, (AccountIdentity{"app", "urn:uuid:1", "gpt-a", "Modell A"}));
+  EXPECT_EQ(p.connection_note, "a@b.de");
+  EXPECT_EQ(p.user_text, "Öffnung in der Wand prüfen. Breite 1000 mm, Höhe 1200 mm, Brüstung 900 mm. Welche "
+                         "Einordnung ist mit dem Bild vereinbar?");
+  EXPECT_EQ(p.picture, r.crop->png) << "the very crop bytes shown";
+
+  EXPECT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account),
+            "Zuerst den Inhalt der Freigabe prüfen.");
+  EXPECT_TRUE(r.prepared_request);
+
+  // Another model chosen and tested after the release was prepared.
+  account.selected_model = 1;
+  account.passed_test = konto::PassedTest{{"app", "urn:uuid:1"}, "gpt-b"};
+  r.released = true;
+  EXPECT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account),
+            "Ausschnitt, Maße oder Modell geändert. Freigabe erneut prüfen.");
+  EXPECT_EQ(r.step, 1);
+  EXPECT_FALSE(r.released);
+  EXPECT_FALSE(r.prepared_request);
+  EXPECT_FALSE(r.pending_request);
+  EXPECT_EQ(sent, 0);
+
+  // Through the window: prepared, released, sent once, the answer the proposal.
+  prepare_release(r, d, state, &account);
+  ASSERT_EQ(r.step, 2) << r.error;
+  Frames f;
+  auto show = [&] { return show_asbuilt_window(window, 1000, 600, state, host); };
+  f.frame(show);
+  r.released = true;
+  ASSERT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account), std::nullopt);
+  EXPECT_FALSE(r.released) << "used up";
+  EXPECT_EQ(r.step, 1);
+  for (int i = 0; i < 2000 && r.pending_request; ++i) {
+    f.frame(show);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(r.step, 3) << r.error;
+  EXPECT_EQ(sent, 1);
+  EXPECT_EQ(seen.choice.model.slug, "gpt-b");
+  EXPECT_EQ(seen.instructions, account_gap_instruction);
+  EXPECT_EQ(seen.order, gap_question_text(r.draft));
+  EXPECT_EQ(seen.png, std::string(r.crop->png->begin(), r.crop->png->end()));
+  EXPECT_EQ(review_method_label(r.proposal->method), "ChatGPT · gpt-b");
+  EXPECT_EQ(r.chosen, GapLabel::door);
+}
+
+// Whatever comes back, the check returns to step 1 with its message unless a valid reply arrives for the
+// unchanged gap from the still chosen account and model.
+TEST_F(AsBuiltPages, AccountAnswersThatAreNotTakenLeaveTheirMessage) {
+  Derivation& d = *window.derivation;
+  struct Case {
+    const char* name;
+    grundlage::Result<std::string> answer;
+    std::function<void(konto::AccountState&)> meanwhile;
+    std::string message;
+  };
+  const std::string refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
+  const Case cases[] = {
+      {"short hint", R"({"klasse":"fenster","hinweis":"Rahmen","pruefen":"Brüstung vor Ort messen."})", {}, refused},
+      {"unknown class", R"({"klasse":"tor","hinweis":"Rahmen ist sichtbar.","pruefen":"Brüstung messen."})", {}, refused},
+      {"worker error", grundlage::fail("Die Kontoverbindung ist gestört."), {}, "Die Kontoverbindung ist gestört."},
+      {"model changed", "{}", [](konto::AccountState& a) { a.selected_model = 1; },
+       "Konto oder Modell geändert. Antwort verworfen."},
+      {"other task", "{}", [](konto::AccountState& a) { a.order_running = true; },
+       "Konto oder Modell geändert. Antwort verworfen."},
+      {"gap edited", "{}", [&](konto::AccountState&) { d.recipe.rooms[0].walls[0].cuts[0].width = 1.1; },
+       "Andere Lücke oder Maße. Den Ausschnitt neu zuordnen."},
+  };
+  for (const Case& c : cases) {
+    GapReview& r = open_cropped_gap(window);
+    konto::AccountState account = ready_account();
+    host.account = &account;
+    // The worker may outlive the case once its answer is discarded: it owns what it reads.
+    auto go = std::make_shared<std::atomic<bool>>(!c.meanwhile);
+    host.send_account = [go, answer = c.answer](const konto::ImageOrderJob&, const grundlage::CancelFlag& cancel) {
+      for (int i = 0; i < 5000 && !*go && !cancel->cancelled.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return answer;
+    };
+    prepare_release(r, d, state, &account);
+    r.released = true;
+    ASSERT_EQ(send_released_request(r, state, d, &account, nullptr, host.send_account), std::nullopt) << c.name;
+    ASSERT_TRUE(r.pending_request);
+    const grundlage::CancelFlag cancel = r.pending_request->cancel;
+    Frames f;
+    auto show = [&] { return show_asbuilt_window(window, 1000, 600, state, host); };
+    f.frame(show);
+    if (c.meanwhile) c.meanwhile(account);
+    *go = true;
+    for (int i = 0; i < 2000 && r.pending_request; ++i) {
+      f.frame(show);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(r.pending_request) << c.name;
+    EXPECT_EQ(r.step, 1) << c.name;
+    EXPECT_FALSE(r.proposal) << c.name;
+    EXPECT_EQ(r.error, c.message) << c.name;
+    EXPECT_EQ(cancel->cancelled.load(), c.message.starts_with("Konto")) << c.name << ": a discarded worker is stopped";
+    d.recipe.rooms[0].walls[0].cuts[0].width = 1.0;
+  }
 }
 
 TEST(AsBuiltCheckLine, NamesTheNewestPackageOfTheOriginal) {

@@ -1,8 +1,15 @@
-// The as-built tour stations on a window without a derivation: the pages they show, and the texts of the
-// stations that need what the window lacks.
+// The as-built tour stations on a window without a derivation: the pages they show, the texts of the
+// stations that need what the window lacks, and the wide-window search of the contour probe.
 #include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <span>
+
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -57,6 +64,43 @@ TEST(AsBuiltTourStations, StudioWindow) {
   auto found = find_studio_window(d);
   ASSERT_TRUE(found) << found.error().text;
   EXPECT_EQ(*found, (GapCursor{1, 1, 1}));
+}
+
+// Only windows strictly wider than 2 m count, and the search goes on after the one found.
+TEST(AsBuiltTourStations, NextWideWindow) {
+  const auto entry = [](gebaeude::Kind kind, double length) {
+    Recorded r;
+    r.item.kind = kind;
+    r.item.a = {1, 1};
+    r.item.b = {1, 1 + length};
+    return r;
+  };
+  const std::vector<Recorded> entries = {entry(gebaeude::Kind::window, 2.0), entry(gebaeude::Kind::wall, 4.0),
+                                         entry(gebaeude::Kind::window, 2.4), entry(gebaeude::Kind::door, 2.5),
+                                         entry(gebaeude::Kind::window, 3.0)};
+  std::span<const Recorded> rest(entries);
+  EXPECT_EQ(next_wide_window(rest), &entries[2]);
+  EXPECT_EQ(next_wide_window(rest), &entries[4]);
+  EXPECT_EQ(next_wide_window(rest), nullptr);
+  EXPECT_TRUE(rest.empty());
+}
+
+// The contour probe needs the derivation it consumes; without one nothing is saved.
+TEST(AsBuiltTourStations, ContourProbeWithoutDerivation) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("ortval-rundgang-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(base);
+  app::EditorState s;
+  projekt::Book book = projekt::default_book();
+  book.meta.uid = "0b6c2f4e-8a1d-4c3b-9e5f-7d2a1c0b9e8f";
+  app::install_project(s, {}, std::move(book), "Bestand");
+  AsBuiltWindow w;
+  auto probe = run_contour_probe(w, s, base);
+  ASSERT_FALSE(probe);
+  EXPECT_EQ(probe.error().text, "Veränderung fehlt.");
+  EXPECT_TRUE(std::filesystem::is_empty(base / "target" / "Konturprobe"));
+  EXPECT_FALSE(s.last_project_path);
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace

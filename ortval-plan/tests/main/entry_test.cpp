@@ -90,9 +90,9 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
   const Case cases[] = {
-      {{"--masskontrolle-test", "--schacht-test"}, 1, "--schacht-test"},
-      {{"--schacht-test", "--masskontrolle-test"}, 1, "--schacht-test"},
-      {{"--cpu", "--schacht-test"}, 1, "--schacht-test"},
+      {{"--kern-probe", "--aufnahme-test"}, 1, "--aufnahme-test"},
+      {{"--aufnahme-test", "--kern-probe"}, 1, "--aufnahme-test"},
+      {{"--cpu", "--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--aufnahme-test"}, 1, "--aufnahme-test"},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
@@ -118,6 +118,45 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       EXPECT_EQ(r.err, "") << c.args[0];
     }
   }
+}
+
+// The shaft runs from the command line: each takes a new numbered folder below Test/CAD-09; the typed run
+// ends with its step record, the model run without a local model with its sentence, written into its own
+// folder and into Test/CAD-09.
+TEST(CommandLine, ShaftRunsEndWithTheirStepRecordOrTheirSentence) {
+  const std::filesystem::path folder = std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "CAD-09";
+  auto run_in_new_folder = [&](const std::vector<std::string>& args, Outcome& r) {
+    std::set<std::filesystem::path> before;
+    if (std::filesystem::exists(folder))
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) before.insert(entry.path());
+    r = run(args);
+    std::vector<std::filesystem::path> added;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (!before.contains(entry.path()) && entry.is_directory()) added.push_back(entry.path());
+    return added;
+  };
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), {});
+  };
+
+  Outcome r;
+  auto added = run_in_new_folder({"--cpu", "--schacht-test"}, r);
+  EXPECT_EQ(r.code, 0) << r.err;
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(added[0].filename().string().starts_with("0.9.9-Schacht-")) << added[0];
+  EXPECT_TRUE(std::filesystem::exists(added[0] / "Schritte.json"));
+  EXPECT_FALSE(std::filesystem::exists(added[0] / "Fehler.txt"));
+
+  added = run_in_new_folder({"--schacht-ki-test"}, r);
+  EXPECT_EQ(r.code, 1);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_TRUE(added[0].filename().string().starts_with("0.9.9-Lokal-")) << added[0];
+  const std::string sentence = read(added[0] / "Fehler.txt");
+  EXPECT_TRUE(sentence.starts_with("Lokales Modell fehlt.")) << sentence;
+  EXPECT_EQ(read(folder / "Fehler.txt"), sentence);
+  EXPECT_EQ(r.err, sentence + "\n");
+  EXPECT_FALSE(std::filesystem::exists(added[0] / "Schritte.json"));
 }
 
 TEST(LaunchOptions, FirstFlagDecidesAndMeasuringWindowCarriesItsScale) {

@@ -96,6 +96,18 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   EXPECT_EQ(p.route.spec.end, 2u);
 }
 
+TEST(CoordinationWindow, RouteModeRowReplacesAHeldResult) {
+  RouteChoice choice = RouteResultTexts{"3 Wege", "Kürzester 6,20 m"};
+  Frames frames;
+  frames.body = [&] { show_route_mode_choice(choice); };
+  frames.frame();
+  frames.press("Manuell");
+  EXPECT_EQ(choice, RouteChoice(RouteMode::manual));
+  frames.press("Wege berechnen");
+  frames.press("Wege berechnen");
+  EXPECT_EQ(choice, RouteChoice(RouteMode::computed));
+}
+
 TEST(CoordinationWindow, SidePanelRequests) {
   Duct d;
   CoordinationRequest request;

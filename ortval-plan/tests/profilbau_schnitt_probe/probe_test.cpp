@@ -78,6 +78,19 @@ void expect_run_outcome(const grundlage::Result<void>& ran, const fs::path& run)
   EXPECT_EQ(*o.at("revisionen").get<std::uint64_t>(), 7u);
   EXPECT_NEAR(*o.at("korrigiert_m").get<double>(), 0.32, 1e-12);
   EXPECT_EQ(o.at("schritte").get<json::Array>()->size(), 2u);
+  // The 3D view of the read-back project shows the shaft's faces, fewer of them on the active storey alone.
+  const json::Object& window = *o.at("fenster3d").get<json::Object>();
+  ASSERT_EQ(window.size(), 2u);
+  std::uint64_t counts[2][2]{};
+  for (std::size_t n = 0; const char* scope : {"haus", "geschoss"}) {
+    const json::Array& pair = *window.at(scope).get<json::Array>();
+    ASSERT_EQ(pair.size(), 2u) << scope;
+    counts[n][0] = *pair[0].get<std::uint64_t>();
+    counts[n++][1] = *pair[1].get<std::uint64_t>();
+  }
+  EXPECT_GT(counts[1][1], 0u);
+  EXPECT_LT(counts[1][0], counts[0][0]);
+  EXPECT_LT(counts[0][1], counts[0][0]);
   std::vector<std::string> consequences;
   for (const json::Value& line : *o.at("folgen").get<json::Array>()) consequences.push_back(*line.get<std::string>());
   ASSERT_EQ(consequences.size(), 4u);

@@ -88,8 +88,11 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
   SceneOptions o;
   const SceneSource s = build_model_scene(f.working, m, o, build_storey_scene_source);
   EXPECT_EQ(s.triangles.size(), mesh_profile_bodies(m, 0).size());
+  // The active storey alone keeps its own bodies: the block of the ground storey, not the slab above.
   o.active_only = true;
-  EXPECT_TRUE(build_model_scene(f.working, m, o, build_storey_scene_source).triangles.empty());
+  EXPECT_EQ(build_model_scene(f.working, m, o, build_storey_scene_source).triangles.size(),
+            mesh_profile_bodies(m, 0, 0).size());
+  EXPECT_GT(mesh_profile_bodies(m, 0, 0).size(), 0u);
 }
 
 TEST(ProfileBodies, ALinkResultStandsForTheBodiesItUses) {
@@ -102,11 +105,16 @@ TEST(ProfileBodies, ALinkResultStandsForTheBodiesItUses) {
   m.cuts["durchbruch"] = profil::Link{.name = "Durchbruch", .tool = "wzg", .targets = {"ziel"},
                                       .operation = profil::Operation::difference};
   const auto faces = mesh_profile_bodies(m, 0);
-  const Extent result = extent(faces, custom);
-  EXPECT_EQ(result.faces, faces.size());  // nothing of the tool
-  EXPECT_NEAR(result.volume, 4 - 1, 1e-6);
-  EXPECT_NEAR(result.z0, 0, 1e-9);
-  EXPECT_NEAR(result.z1, 1, 1e-9);
+  // The target's own faces in the result colour, the faces the tool cut in the shaft colour; nothing else
+  // of the tool.
+  const Extent result = extent(faces, kLinkResultColour), cut = extent(faces, kShaftColour);
+  EXPECT_EQ(result.faces + cut.faces, faces.size());
+  EXPECT_GT(cut.faces, 0u);
+  EXPECT_NEAR(result.volume + cut.volume, 4 - 1, 1e-6);
+  EXPECT_NEAR(std::min(result.z0, cut.z0), 0, 1e-9);
+  EXPECT_NEAR(std::max(result.z1, cut.z1), 1, 1e-9);
+  EXPECT_NEAR(cut.z0, 0, 1e-9);  // the shaft's walls run through the whole slab
+  EXPECT_NEAR(cut.z1, 1, 1e-9);
 
   // A link that cannot be evaluated draws none of its bodies; a body outside it stays.
   m.cuts["durchbruch"].offset = {std::nan(""), 0, 0};

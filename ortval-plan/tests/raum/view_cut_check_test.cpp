@@ -1,8 +1,11 @@
-// The view cut check: its refusals without links or house, and the deviation text while the scene's link
-// result faces do not carry the result colours.
+// The view cut check: its refusal without links, the counts of the shaft example for the house and for the
+// active storey, a result without shaft faces, and the deviation text when the two builds differ or the
+// project's links give no result faces.
 #include "ortval-plan/src/raum_fenster/view_cut_check.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/profilbau_schnitt/beispiel.hpp"
@@ -27,22 +30,68 @@ app::EditorState shaft_house() {
   return s;
 }
 
-TEST(ViewCutCheck, RefusalsAndDeviation) {
+// (all result faces, those the tool cut) of the links, on every storey or on one.
+std::pair<std::uint64_t, std::uint64_t> result_faces(const gebaeude::Model& m, std::optional<std::size_t> storey) {
+  std::uint64_t all = 0, cut = 0;
+  for (const auto& [key, link] : m.cuts) {
+    const auto result = profilbau::evaluate_body_link(link, m);  // held: the loop reads into it
+    if (!result) continue;
+    for (const auto& t : result->targets) {
+      if (storey && t.storey_index != *storey) continue;
+      all += t.solid.faces.size();
+      for (const auto& f : t.solid.faces) cut += f.source.tool ? 1 : 0;
+    }
+  }
+  return {all, cut};
+}
+
+grundlage::json::Value pair_value(std::pair<std::uint64_t, std::uint64_t> p) {
+  return grundlage::json::Array{p.first, p.second};
+}
+
+TEST(ViewCutCheck, CountsTheShaftFacesOfHouseAndStoreyAndRefusesWhatItCannotCompare) {
   app::EditorState plain;
   auto f = fixtures::house_of(1, 0);
   app::install_project(plain, f.working, f.model, "Haus");
   EXPECT_EQ(message(check_view_cuts(plain)), "Verschneidung im Ansichtsauftrag unvollständig.");
 
   app::EditorState s = shaft_house();
-  std::size_t faces = 0;
-  for (const auto& [key, link] : s.model.cuts) {
-    const auto result = profilbau::evaluate_body_link(link, s.model);  // held: the loop reads into it
-    for (const auto& t : result->targets) faces += t.solid.faces.size();
+  const auto house = result_faces(s.model, std::nullopt), storey = result_faces(s.model, 0);
+  ASSERT_GT(storey.second, 0u);
+  ASSERT_LT(storey.first, house.first);  // the upper slab's faces belong to the house alone
+  auto record = check_view_cuts(s);
+  ASSERT_TRUE(record) << record.error().text;
+  EXPECT_EQ(*record, (grundlage::json::Object{{"geschoss", pair_value(storey)}, {"haus", pair_value(house)}}));
+
+  // A direct build with another storey spread than the pane's lifts the upper slab elsewhere: the same
+  // counts, but not the same triangles.
+  const SceneInputs inputs = capture_scene_inputs(s, false);
+  EXPECT_EQ(message(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::house)),
+            "Abweichende Aussparung in 3D. " + std::to_string(house.first) + " Ergebnisflächen im Projekt, " +
+                std::to_string(house.first) + " in der Ansicht.");
+  EXPECT_TRUE(compare_view_cut_faces(s, inputs, inputs.spread + 1, inputs.roof, ViewCutScope::storey));
+
+  // A union with a tool inside the lower slab leaves the slab's own faces alone: none in the shaft colour.
+  {
+    app::EditorState inside = shaft_house();
+    profil::Link& link = inside.model.cuts["durchbruch"];
+    link.operation = profil::Operation::union_;
+    link.targets.resize(1);
+    profil::Body& tool = inside.model.solids[link.tool];
+    inside.model.sketches[tool.sketch].z = -0.2;
+    tool.form = {-0.2, geometriekern::Extrude{0.1, {}}};
+    ASSERT_GT(result_faces(inside.model, std::nullopt).first, 0u);
+    EXPECT_EQ(result_faces(inside.model, std::nullopt).second, 0u);
+    EXPECT_EQ(message(check_view_cuts(inside)), "Die Schachtflächen fehlen in der Gesamtansicht.");
   }
-  ASSERT_GT(faces, 0u);
-  // The scene colours link results by their body's purpose, so none carry the result colours yet.
-  EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. " + std::to_string(faces) +
-                                             " Ergebnisflächen im Projekt, 0 in der Ansicht.");
+
+  // A tool moved clear of its slabs leaves them whole: the link fails its own check and gives no result
+  // faces, while the view still draws the uncut slabs in the result colour.
+  s.model.cuts["durchbruch"].offset = {40, 0, 0};
+  const std::uint64_t drawn = result_faces(s.model, std::nullopt).first;
+  ASSERT_GT(drawn, 0u);
+  EXPECT_EQ(message(check_view_cuts(s)), "Abweichende Aussparung in 3D. 0 Ergebnisflächen im Projekt, " +
+                                             std::to_string(drawn) + " in der Ansicht.");
 }
 
 }  // namespace
