@@ -23,6 +23,16 @@ void label(GLenum identifier, GLuint name, std::string_view text) {
   glObjectLabel(identifier, name, GLsizei(text.size()), text.data());
 }
 
+CommandGroup::CommandGroup(std::string_view text) {
+  if (!labels_available()) return;
+  glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, GLsizei(text.size()), text.data());
+  pushed_ = true;
+}
+
+CommandGroup::~CommandGroup() {
+  if (pushed_) glPopDebugGroup();
+}
+
 void delete_buffer(GLuint id) { glDeleteBuffers(1, &id); }
 void delete_vertex_array(GLuint id) { glDeleteVertexArrays(1, &id); }
 void delete_program(GLuint id) { glDeleteProgram(id); }

@@ -21,6 +21,19 @@ bool labels_available();
 // nothing where labels are not offered.
 void label(GLenum identifier, GLuint name, std::string_view text);
 
+// Names the GL commands issued while it lives, for debuggers (KHR_debug); nothing where labels are not
+// offered.
+class CommandGroup {
+ public:
+  explicit CommandGroup(std::string_view text);
+  ~CommandGroup();
+  CommandGroup(const CommandGroup&) = delete;
+  CommandGroup& operator=(const CommandGroup&) = delete;
+
+ private:
+  bool pushed_ = false;
+};
+
 // A GL name freed with its deleter when dropped; move-only.
 template <void (*Delete)(GLuint)>
 class Name {

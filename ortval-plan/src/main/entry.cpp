@@ -246,7 +246,7 @@ void prepare_start(app::EditorState& s) {
   }
   if (has_argument("--konto")) s.account_window_open = true;
   studio::shell_state(s).start_view_check =
-      raum::messfenster::read_start_view_mode(fensterprobe::process_arguments()) != raum::messfenster::no_start_view;
+      raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {

@@ -80,7 +80,7 @@ SceneSource build_wall_box_scene(const Items& working, const gebaeude::Model& mo
   SceneOptions options;
   options.spread = gap;
   options.roof = roof;
-  return build_building_scene(
+  return build_model_scene(
       working, model, options,
       [&](SceneSource& part, const Items& items, const SceneOptions&, double ox, double oy, const gebaeude::Model&) {
         wall_box_items(part, items, highlight, selected, ox, oy);

@@ -45,7 +45,7 @@ View current_saved_view(const app::EditorState& s) {
   v.zoom = cam.zoom;
   v.pan = {cam.pan_x, cam.pan_y};
   v.gap = s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
-  // The editor has no cap or single-storey switch; both stay off.
+  v.single = s.view3d.single_storey;  // the editor has no cap switch: cap stays off
   if (s.model.house) v.level = s.model.house->active;
   return checked_saved_view(v);
 }

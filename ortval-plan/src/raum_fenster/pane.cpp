@@ -185,8 +185,12 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   if (p.requested.mode != 1) return {};
   const bool gpu_scene = !p.failed && !p.cpu_mode && p.built && p.built->handle && !p.provisional;
   if (!gpu_scene) {
-    // Without a GPU scene the CPU ray answers at once.
-    if (!p.built || p.failed) return {};
+    // Without a GPU scene the CPU ray answers at once; a failed pane still shows its CPU picture.
+    if (!p.built) return {};
+    // The quick scene stands in for the full one only as plainly drawn: a cut, a treated part or another
+    // style would answer from what the full scene does not show yet.
+    if (p.provisional && (p.section.active || p.treatment || !p.section.edges || !p.section.shading))
+      return std::string(preparing_text);
     if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
     return PickHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
   }
@@ -271,6 +275,11 @@ std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats) {
 std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& p) {
   std::lock_guard lock(p.stats->record_mutex);
   return p.stats->frame_record;
+}
+
+bool scene_has_detail_levels(const SceneWindow& p) {
+  const bool gpu_path = !p.cpu_mode && !p.failed && p.built && p.built->handle;
+  return gpu_path && read_frame_record(p)[12] != 0;
 }
 
 bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& p, const app::EditorState& s,
@@ -373,7 +382,7 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
   options.spread = in.spread;
   options.roof = in.roof && !in.level_only;
   options.active_only = in.level_only && in.model.house.has_value();
-  built->source = build_building_scene(in.items, in.model, options, build_storey_scene_source);
+  built->source = build_model_scene(in.items, in.model, options, build_storey_scene_source);
   if (shared) {
     built->navigation = derive_navigation_scene(built->source, false);
     built->handle = compute_mesh_radius(built->source, built->navigation, *shared);
@@ -392,7 +401,7 @@ std::shared_ptr<const BuiltScene> build_quick_scene(const SceneInputs& in, const
   options.spread = in.spread;
   options.roof = in.roof;
   auto built = std::make_shared<BuiltScene>();
-  built->source = build_building_scene(in.items, in.model, options, build_quick_storey_items);
+  built->source = build_model_scene(in.items, in.model, options, build_quick_storey_items);
   built->navigation = derive_navigation_scene(built->source, false);
   built->handle = compute_mesh_radius(built->source, built->navigation, shared);
   if (!built->handle) return nullptr;

@@ -216,10 +216,13 @@ std::optional<FocusMeasure> measure_focus_target(const SceneWindow& pane, const 
 // Copies of the scene figures and of the interactive view's last frame record.
 std::array<std::uint64_t, 7> read_scene_figures(gpu::GpuFrameStats& stats);
 std::array<std::uint64_t, 13> read_frame_record(const SceneWindow& pane);
+// The pane draws on the GPU and its last frame of the interactive view had detail levels to choose from.
+bool scene_has_detail_levels(const SceneWindow& pane);
 
 inline constexpr std::string_view outside_text = "Auswahlpunkt außerhalb der Ansicht.";
 inline constexpr std::string_view unreadable_text = "Auswahlpuffer nicht lesbar. Bitte erneut wählen.";
 inline constexpr std::string_view gone_text = "Das Bauteil ist in diesem Modellstand nicht mehr sichtbar.";
+inline constexpr std::string_view preparing_text = "Schnitt wird noch vorbereitet.";
 inline constexpr std::string_view late_text = "Die Grafikkarte hat nicht rechtzeitig geantwortet. Bitte erneut wählen.";
 
 // Accepts a finished CPU picture for the requested key, or drops it; false when dropped.

@@ -24,6 +24,8 @@ inline constexpr std::uint8_t no_start_view = 2;
 std::uint8_t read_gpu_run_mode(const std::vector<std::string>& args);
 // "--start-xxl" 0, "--start-komplex" 1, else 2.
 std::uint8_t read_start_view_mode(const std::vector<std::string>& args);
+// A start flag chose the saved-view check; the opening path then leaves the 3D view to it.
+bool saved_view_check_active(const std::vector<std::string>& args);
 // The flag of a mode, empty for none.
 std::string_view gpu_run_flag(std::uint8_t mode);
 

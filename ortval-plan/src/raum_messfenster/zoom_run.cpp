@@ -151,7 +151,7 @@ grundlage::Result<void> advance_zoom_level_run(ZoomRunState& run, app::EditorSta
   const bool gpu_path = !pane->cpu_mode && !pane->failed && pane->built && pane->built->handle;
   if (!gpu_path || pane->stats->buffer_builds.load() != run.builds_at_calibration)
     return grundlage::fail("Vollständiger Modellaufbau während des Zooms.");
-  if (measure->offset_px > 1.0f || record[12] == 0) {
+  if (measure->offset_px > 1.0f || !fenster::scene_has_detail_levels(*pane)) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(measure->offset_px));
     return grundlage::fail("Öffnung nicht stabil oder keine Detailstufen. " + std::string(text) + " px");

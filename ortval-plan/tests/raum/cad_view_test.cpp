@@ -59,6 +59,9 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
   EXPECT_EQ(current_saved_view(s), default_saved_view());  // the plan field does not show 3D
   s.three_d_mode = true;
   EXPECT_FLOAT_EQ(current_saved_view(s).pitch, 0.4f);
+  EXPECT_FALSE(current_saved_view(s).single);
+  s.view3d.single_storey = true;  // the single-storey switch is part of the saved view
+  EXPECT_TRUE(current_saved_view(s).single);
 }
 
 struct Watched {

@@ -39,7 +39,7 @@ SceneSource many_windows() {
       items.push_back(gebaeude::Item{.a = {x + at, y}, .b = {x + at + 1.2, y}, .thick = 0.24, .height = 1.4,
                                      .sill = 0.9, .id = id++, .host = wall.id, .kind = gebaeude::Kind::window});
   }
-  return build_building_scene(items, model, SceneOptions{}, build_storey_scene_source);
+  return build_model_scene(items, model, SceneOptions{}, build_storey_scene_source);
 }
 
 TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
@@ -49,6 +49,8 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   auto handle = compute_mesh_radius(source, nav, SharedGpuState{gpu::default_max_buffer_size, false, true});
   ASSERT_TRUE(handle && handle->packed && !handle->packed->coarse_boxes.empty());
   const std::size_t fine_boxes = handle->packed->levels[0].end;
+  const std::size_t family_instances = handle->packed->families ? handle->packed->families->instances.size() : 0;
+  std::uint64_t counted_instances = 0;
   auto stats = std::make_shared<gpu::GpuFrameStats>();
   const float W = 480, H = 300;
   const OrthoView camera = fit_view_bounds(nav.preview, -0.65f, 0.69f, std::uint64_t(W), std::uint64_t(H));
@@ -78,6 +80,7 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
             {
               std::lock_guard lock(stats->record_mutex);
               coarse_level = stats->frame_record[5];
+              for (std::size_t l = 7; l <= 10; ++l) counted_instances += stats->frame_record[l];
             }
             buffers()->coarse_stale = true;  // as after an in-place edit: the fine boxes are drawn
             pick = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
@@ -113,6 +116,9 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
   (void)plattform::bild::write_png(output_folder / "fein.png", *fine);
 
   EXPECT_EQ(coarse_level, 0u);  // the far view is at the first box level
+  // Every opening instance counts at its family's level, though the coarse mesh draws them.
+  EXPECT_GT(family_instances, 0u);
+  EXPECT_EQ(counted_instances, family_instances);
   EXPECT_LT(coarse_visible, fine_visible);
   EXPECT_GE(fine_visible, fine_boxes);
   // Pixels that differ clearly between the two pictures, and pixels of the model in each (unlike the ground).

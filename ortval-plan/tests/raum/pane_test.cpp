@@ -271,6 +271,42 @@ TEST(PaneEdit, HistoryStepLeadingFromThePaneToThePlanGivesTheEdit) {
   }
 }
 
+TEST(PanePick, CpuRayStandsInUnlessTheQuickSceneIsCutOrStyled) {
+  const app::EditorState s = house_state();
+  const std::array<float, 4> rect{0, 0, 200, 100};
+  struct Case {
+    const char* what;
+    bool section, treated, edges, shading, preparing;
+  };
+  const Case cases[] = {{"plain view: the CPU ray answers", false, false, true, true, false},
+                        {"section box on", true, false, true, true, true},
+                        {"part treated", false, true, true, true, true},
+                        {"edges off", false, false, false, true, true},
+                        {"shading off", false, false, true, false, true}};
+  for (const Case& c : cases) {
+    SceneWindow p;
+    auto built = std::make_shared<BuiltScene>();
+    built->handle = std::make_shared<raum::SceneHandle>();
+    p.built = built;
+    p.provisional = true;
+    p.requested.mode = 1;
+    p.section.active = c.section;
+    p.section.edges = c.edges;
+    p.section.shading = c.shading;
+    if (c.treated) p.treatment = PartTreatment{"Wand", "t", 7, 1};
+    const PickOutcome out = start_3d_pick(p, s, rect, 100, 50);
+    const auto* text = std::get_if<std::string>(&out);
+    EXPECT_EQ(text && *text == preparing_text, c.preparing) << c.what;
+    EXPECT_FALSE(p.pending_pick) << c.what;
+  }
+  // A failed pane keeps its CPU picture, and the CPU ray answers for it: here it meets nothing.
+  SceneWindow failed;
+  failed.built = std::make_shared<BuiltScene>();
+  failed.failed = true;
+  failed.requested.mode = 1;
+  EXPECT_TRUE(std::holds_alternative<PickHit>(start_3d_pick(failed, s, rect, 100, 50)));
+}
+
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   SceneWindow p;
   EXPECT_FALSE(is_3d_view_current(p));
@@ -288,7 +324,12 @@ TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
   EXPECT_FALSE(is_3d_view_current(p));
   p.provisional = false;
 
+  EXPECT_FALSE(scene_has_detail_levels(p));
+  p.stats->frame_record[12] = 1;
+  EXPECT_TRUE(scene_has_detail_levels(p));
+
   p.cpu_mode = true;  // the same scene on the CPU path compares image keys
+  EXPECT_FALSE(scene_has_detail_levels(p));
   p.shown = p.requested;
   EXPECT_TRUE(is_3d_view_current(p));
   p.shown.yaw = std::nextafter(p.shown.yaw, 1.0f);

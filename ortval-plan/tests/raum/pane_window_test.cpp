@@ -13,6 +13,7 @@
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/raum_fenster/section_box.hpp"
@@ -288,22 +289,33 @@ TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
   EXPECT_TRUE(cleared);
 }
 
+// The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
+// 3D mode on the first frame; the window closes after 900 frames or once `done`.
+raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  if (frame == 1) {
+    studio::switch_editor_tool(s, studio::pan_tool);
+    s.three_d_mode = true;
+    return nullptr;
+  }
+  if (frame > 900 || done) {
+    plattform::fenster::request_close();
+    return nullptr;
+  }
+  if (!s.scene_window || !*s.scene_window) return nullptr;
+  raum::fenster::SceneWindow& pane = **s.scene_window;
+  return raum::fenster::is_3d_view_current(pane) ? &pane : nullptr;
+}
+
 // The section box cuts the house on the GPU path: a box around the lower storey keeps part of it, a box
 // beside the model leaves only the background.
 TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
   std::vector<Shot> shots;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
-    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-    if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
-      s.three_d_mode = true;
-      return;
-    }
-    if (frame > 900 || shots.size() == 3) return plattform::fenster::request_close();
-    if (!s.scene_window || !*s.scene_window) return;
-    raum::fenster::SceneWindow& pane = **s.scene_window;
-    if (!raum::fenster::is_3d_view_current(pane)) return;
+    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    if (!current) return;
+    raum::fenster::SceneWindow& pane = *current;
     shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
     const raum::fenster::ModelBox model = raum::fenster::model_box_from_scene(pane);
     if (!model.valid) return plattform::fenster::request_close();
@@ -328,6 +340,56 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   EXPECT_GT(cut, whole / 20);
   // Only the pane's own labels and the section box button remain.
   EXPECT_LT(beside, whole / 20);
+}
+
+// A wall seen through is drawn as a tinted glaze over what lies behind it, where hiding it shows only what
+// lies behind: the glaze is drawn from the wall's own instances alone.
+TEST(Pane3d, SeenThroughWallIsGlazedWhereAHiddenOneIsGone) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::vector<Shot> shots;  // untreated, seen through, hidden
+  std::uint32_t wall = 0;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    raum::fenster::SceneWindow* current = current_pane(s, frame, shots.size() == 3);
+    if (!current) return;
+    raum::fenster::SceneWindow& pane = *current;
+    shots.push_back(Shot{*plattform::fenster::capture_framebuffer(), s.last_field_rect.rect});
+    if (shots.size() == 1) {
+      // The wall of the active storey nearest the viewer.
+      const app::Rect r = s.last_field_rect.rect;
+      const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+      float best = -1e30f;
+      for (const raum::BlockItem& b : pane.built->source.blocks) {
+        const bool wall_here = std::any_of(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) {
+          return it.id == b.name && it.kind == gebaeude::Kind::wall;
+        });
+        if (!wall_here) continue;
+        raum::Vec3 c{};
+        for (const raum::Vec3& q : b.corners) c = {c.x + q.x / 4, c.y + q.y / 4, c.z + q.z / 4};
+        c.z = (c.z + b.top) / 2;
+        const raum::ScreenPoint p = raum::project(cam, c);
+        if (p.z > best) best = p.z, wall = b.name;
+      }
+      if (wall == 0) return plattform::fenster::request_close();
+    }
+    const std::string token = identitaet::identity_token_u32(s.model.identities, "item", wall);
+    pane.treatment = raum::fenster::PartTreatment{"Wand", token, wall, std::uint8_t(shots.size() == 1 ? 1 : 0)};
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_NE(wall, 0u);
+  ASSERT_EQ(shots.size(), 3u) << "the treated view never became current";
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Durchsicht.png", shots[1].image));
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Ausgeblendet.png", shots[2].image));
+  auto differing = [](const Shot& a, const Shot& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.image.rgba.size() && i < b.image.rgba.size(); i += 4)
+      n += a.image.rgba[i] != b.image.rgba[i] || a.image.rgba[i + 1] != b.image.rgba[i + 1] ||
+           a.image.rgba[i + 2] != b.image.rgba[i + 2];
+    return n;
+  };
+  EXPECT_GT(differing(shots[0], shots[2]), 500u);  // hiding the wall changes the picture
+  EXPECT_GT(differing(shots[1], shots[2]), 500u);  // the glaze lies where the hidden wall left a gap
+  EXPECT_GT(differing(shots[0], shots[1]), 500u);  // and is not the wall's own face
 }
 
 // A window moved along its wall through the commit path changes the next frame in place, with the picture

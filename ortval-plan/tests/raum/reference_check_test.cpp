@@ -98,6 +98,9 @@ TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
   EXPECT_EQ(json::write(motion[1].get<json::Object>()->at("px")), "[960,600]");
   EXPECT_EQ(motion[0].get<json::Object>()->at("zeit").get<json::Object>()->at("ms").get<json::Array>()->size(), 60u);
   EXPECT_EQ(o.at("detail").get<json::Object>()->at("ms").get<json::Array>()->size(), 10u);
+  // Both build times are written.
+  for (const char* key : {"aufbau_ms", "vorschau_aufbau_ms"})
+    EXPECT_TRUE(o.contains(key) && o.at(key).get<double>()) << key;
   // Where both renderers agree on a frame, its two checksums agree too.
   const json::Array &fixed = *o.at("korrigierte_pixel").get<json::Array>(), &a = *o.at("crc32").get<json::Array>(),
                     &b = *o.at("crc32_mit_alten_symbolen").get<json::Array>();

@@ -180,7 +180,7 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   ASSERT_TRUE(model.house);
   SceneOptions options;
   options.roof = true;
-  SceneSource s = build_building_scene(sample->working, model, options, build_storey_scene_source);
+  SceneSource s = build_model_scene(sample->working, model, options, build_storey_scene_source);
   std::size_t walls = 0, windows = 0, doors = 0;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
     const auto* items = gebaeude::storey_items_of(*model.house, sample->working, n);
@@ -246,7 +246,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
     if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
     f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
                               .covered = 3, .margin = 0.05}};
-    SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+    SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
     EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
                                         [](const BlockItem& b) { return b.name == 0; })),
               c.blocks)
@@ -265,7 +265,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   auto f = fixtures::house_of(2);
   f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
                             .margin = 0.05}};
-  SceneSource s = build_building_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+  SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
   const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
   const double r = H / 16, tau = std::min(0.48 * r, 0.04);
   float highest = 0;
@@ -301,7 +301,7 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     SceneOptions o;
     o.roof = with_roof;
     o.spread = 2;
-    SceneSource s = build_building_scene(f.working, f.model, o, build_storey_scene_source);
+    SceneSource s = build_model_scene(f.working, f.model, o, build_storey_scene_source);
     const std::size_t roof_faces = with_roof ? baukoerper::body_triangles(roof, 0).size() : 0;
     ASSERT_EQ(s.triangles.size(), per_body + roof_faces) << with_roof;
     float min_x = 1e9f, max_z = -1e9f;
@@ -331,7 +331,7 @@ TEST(HouseScene, StoreyLevelsGapOriginAndRoof) {
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, colours::plaster);
     add_block(part, {0, 0}, {1, 0}, {0, 1}, 0, 1, 0, 1, 0, 1, red);
   };
-  SceneSource s = build_building_scene(f.working, f.model, o, builder);
+  SceneSource s = build_model_scene(f.working, f.model, o, builder);
   EXPECT_EQ(s.origin_x, 12);
   EXPECT_EQ(s.origin_y, -4);
   ASSERT_EQ(s.blocks.size(), 6u);
@@ -351,7 +351,7 @@ TEST(HouseScene, StoreyLevelsGapOriginAndRoof) {
   EXPECT_TRUE(s.slabs[2].muted);
   // Without the gap the same walls keep their own colour.
   o.spread = 0;
-  s = build_building_scene(f.working, f.model, o, builder);
+  s = build_model_scene(f.working, f.model, o, builder);
   for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(s.blocks[2 * n].colour, colours::plaster) << n;
 }
 
@@ -393,9 +393,9 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   EXPECT_EQ(build_items_scene_source({}, SceneOptions{}).origin_x, 0);
   gebaeude::Model model;
   EXPECT_TRUE(model_holds_only_items(model));
-  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
+  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
   model.house = gebaeude::House{};
-  EXPECT_EQ(build_building_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
+  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
   gebaeude::Model with_body;
   baukoerper::Body slab;
   slab.id = "K-1";
@@ -404,7 +404,7 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
   with_body.volumes.bodies = {slab};
   EXPECT_FALSE(model_holds_only_items(with_body));
-  SceneSource solid = build_building_scene(items, with_body, SceneOptions{}, build_storey_scene_source);
+  SceneSource solid = build_model_scene(items, with_body, SceneOptions{}, build_storey_scene_source);
   EXPECT_EQ(solid.lines, plain.lines);
   EXPECT_FALSE(solid.triangles.empty());
 }
@@ -432,7 +432,7 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
       Item{.a = {2, 2}, .b = {2, 2}, .id = 5, .kind = Kind::air},
   };
   SceneOptions options{.selection_kind = 1, .selected_id = 2};
-  SceneSource s = build_building_scene(items, model, options, build_storey_scene_source);
+  SceneSource s = build_model_scene(items, model, options, build_storey_scene_source);
   ASSERT_EQ(s.lines.size(), 1u + 192u);
   EXPECT_EQ(s.lines[0].width, 3.0f);  // marked
   EXPECT_EQ(s.lines[1].width, 1.65f);

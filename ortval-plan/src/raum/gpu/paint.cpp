@@ -71,7 +71,7 @@ struct Resources {
   std::vector<ReadBack> in_flight;
 };
 
-IdTarget create_id_target() {
+IdTarget create_id_targets() {
   IdTarget t;
   GLuint names[2] = {};
   glGenTextures(2, names);
@@ -101,6 +101,25 @@ IdTarget create_id_target() {
   return t;
 }
 
+// A finished read-back: the id pixel from its buffer (found only when it maps), the answer sent to a
+// requester that may have gone, and a repaint.
+void on_hit_mapped(ReadBack& r) {
+  PickResult result;
+  result.submitted = r.submitted;
+  result.drawn = r.drawn;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.id());
+  if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT)) {
+    std::memcpy(&result.id, mapped, 4);
+    result.found = true;
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glDeleteSync(r.fence);
+  result.completed = std::chrono::steady_clock::now();
+  r.reply.send(result);
+  plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+}
+
 // Answers every read-back whose fence has passed; never waits.
 void poll_read_backs(Resources& res) {
   for (std::size_t i = 0; i < res.in_flight.size();) {
@@ -109,21 +128,8 @@ void poll_read_backs(Resources& res) {
       ++i;
       continue;
     }
-    PickResult result;
-    result.submitted = r.submitted;
-    result.drawn = r.drawn;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, r.buffer.id());
-    if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, 4, GL_MAP_READ_BIT)) {
-      std::memcpy(&result.id, mapped, 4);
-      result.found = true;
-      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glDeleteSync(r.fence);
-    result.completed = std::chrono::steady_clock::now();
-    r.reply.send(result);
+    on_hit_mapped(r);
     res.in_flight.erase(res.in_flight.begin() + std::ptrdiff_t(i));
-    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
 }
 
@@ -141,7 +147,8 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     return;  // dropped: the requester sees its channel closed
   }
-  if (!res.id_target) res.id_target = create_id_target();
+  if (!res.id_target) res.id_target = create_id_targets();
+  const plattform::gpu::CommandGroup group("ORTVAL · Bauteil unter dem Zeiger");
   const View view = id_pass_view(cb.view, request->u, request->v);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &view);
@@ -160,8 +167,9 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const DetailLevels levels =
-      choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1, false);
+  // The picture's own levels, full detail included, so the pass answers for what the pointer shows.
+  const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, request->width, request->height, 1,
+                                                   cb.stats->full_detail.load() != 0);
   const DrawCounts counts = draw_scene_layers(*res.made, buffers, 2, view, Mode::id, levels.boxes, levels.symbols, &levels.families);
   ReadBack r{plattform::gpu::make_buffer(GL_PIXEL_PACK_BUFFER, nullptr, 4, GL_STREAM_READ, "ORTVAL · Treffer"), {},
              std::move(request->reply), std::chrono::steady_clock::now(), counts.visible};
@@ -194,26 +202,30 @@ Pending& pending() {
   return p;
 }
 
-void paint(const ImDrawList*, const ImDrawCmd* cmd) {
-  auto* cb = static_cast<SceneCallback*>(cmd->UserCallbackData);
-  if (!cb || !cb->scene) return;
-  Resources& res = resources();
+// The device objects of a window whose context is gone: their names are forgotten, not deleted.
+void forget_resources(Resources& res) {
+  if (res.made) {
+    res.made->index.release();
+    for (auto* set : {&res.made->colour, &res.made->id})
+      for (Pipeline& p : *set) p.program.release();
+    for (Pipeline* p : {&res.made->clipped_body, &res.made->clipped_family, &res.made->reference_body,
+                        &res.made->reference_family, &res.made->merged_body, &res.made->merged_body_id})
+      p->program.release();
+  }
+  if (res.id_target) {
+    res.id_target->colour.release();
+    res.id_target->depth.release();
+    res.id_target->framebuffer.release();
+  }
+  for (ReadBack& r : res.in_flight) r.buffer.release();
+  res = Resources{};
+}
+
+// Before the picture: the device objects on first use, the scene's buffers once, its pending patches, the
+// id pass of a pick and the camera of the slot. The buffers to draw from, or none.
+SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
   if (res.owner != plattform::fenster::window_serial()) {
-    if (res.made) {
-      res.made->index.release();
-      for (auto* set : {&res.made->colour, &res.made->id})
-        for (Pipeline& p : *set) p.program.release();
-      for (Pipeline* p : {&res.made->clipped_body, &res.made->clipped_family, &res.made->reference_body,
-                          &res.made->reference_family, &res.made->merged_body, &res.made->merged_body_id})
-        p->program.release();
-    }
-    if (res.id_target) {
-      res.id_target->colour.release();
-      res.id_target->depth.release();
-      res.id_target->framebuffer.release();
-    }
-    for (ReadBack& r : res.in_flight) r.buffer.release();
-    res = Resources{};
+    forget_resources(res);
     res.owner = plattform::fenster::window_serial();
   }
   if (!res.tried) {
@@ -224,8 +236,8 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
     else
       res.failure = made.error().text;
   }
-  if (!res.made) return;
-  SceneHandle& scene = *cb->scene;
+  if (!res.made) return nullptr;
+  SceneHandle& scene = *cb.scene;
   std::call_once(scene.buffers_once, [&] {
     std::optional<PackedScene> packed;
     {
@@ -234,70 +246,86 @@ void paint(const ImDrawList*, const ImDrawCmd* cmd) {
       scene.packed.reset();
     }
     if (!packed) return;
-    if (cb->stats) record_scene_bytes(*cb->stats, *packed);
+    if (cb.stats) record_scene_bytes(*cb.stats, *packed);
     scene.buffers = std::make_unique<SceneGpuBuffers>(create_scene_buffers(*res.made, std::move(*packed)));
-    if (cb->stats) ++cb->stats->buffer_builds;
+    if (cb.stats) ++cb.stats->buffer_builds;
   });
   auto* buffers = static_cast<SceneGpuBuffers*>(scene.buffers.get());
-  if (!buffers) return;
-  const std::size_t slot = std::min<std::uint64_t>(cb->slot, 2);
+  if (!buffers) return nullptr;
+  const std::size_t slot = std::min<std::uint64_t>(cb.slot, 2);
   // Patches reach the buffers before this frame's id pass and draws.
   const PatchCounts patched = upload_part_patches(scene, *buffers);
-  if (patched.writes && cb->stats) {
-    cb->stats->patch_writes += patched.writes;
-    cb->stats->patch_bytes += patched.bytes;
-    ++cb->stats->patch_batches;
+  if (patched.writes && cb.stats) {
+    cb.stats->patch_writes += patched.writes;
+    cb.stats->patch_bytes += patched.bytes;
+    ++cb.stats->patch_batches;
   }
   if (!res.in_flight.empty()) poll_read_backs(res);
-  if (slot == 1) serve_pick(res, *buffers, *cb);
+  if (slot == 1) serve_pick(res, *buffers, cb);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers->cameras[slot].id());
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &cb->view);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(View), &cb.view);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
+  return buffers;
+}
 
-  const auto pane = enter_pane_viewport(cb->rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
+// The slot's frame record: zoom, totals, what was drawn and the levels, for the measuring runs.
+void write_frame_record(GpuFrameStats& s, const SceneGpuBuffers& buffers, const DetailLevels& levels,
+                        const DrawCounts& counts, bool full) {
+  const double zoom = double(levels.zoom) * 1000;
+  const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
+  bool has_levels = buffers.levels.size() > 1;
+  for (const FamilyHeader& h : buffers.family_headers) has_levels = has_levels || h.end0 != h.parts;
+  std::lock_guard lock(s.record_mutex);
+  std::uint64_t total = buffers.box_count;
+  for (const FamilyHeader& h : buffers.family_headers) total += std::uint64_t(h.parts) * h.instances;
+  s.frame_record = {z, total, counts.chosen, counts.visible, buffers.pane_count, levels.boxes,
+                    levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
+  for (std::size_t l = 0; l < 4; ++l) s.frame_record[7 + l] = counts.family_instances[l];
+}
+
+// Inside the GUI's pass: the scene into the pane's rectangle at the frame's detail levels, then the counts.
+void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const SceneCallback& cb,
+                     const ImDrawCmd* cmd) {
+  const std::size_t slot = std::min<std::uint64_t>(cb.slot, 2);
+  const auto pane = enter_pane_viewport(cb.rect, {cmd->ClipRect.x, cmd->ClipRect.y, cmd->ClipRect.z, cmd->ClipRect.w});
   if (!pane) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  const bool full = cb->stats && cb->stats->full_detail.load() != 0;
-  const DetailLevels levels = choose_detail_levels(*buffers->level_table, cb->view, pane->width, pane->height, slot, full);
+  const bool full = cb.stats && cb.stats->full_detail.load() != 0;
+  const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
   const DrawCounts counts =
-      cb->item_by_item
-          ? draw_scene_item_by_item(*res.made, *buffers, slot, cb->view)
-          : draw_scene_layers(*res.made, *buffers, slot, cb->view, Mode::colour, levels.boxes, levels.symbols,
+      cb.item_by_item
+          ? draw_scene_item_by_item(*res.made, buffers, slot, cb.view)
+          : draw_scene_layers(*res.made, buffers, slot, cb.view, Mode::colour, levels.boxes, levels.symbols,
                               &levels.families);
   glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
-  if (GpuFrameStats* s = cb->stats.get()) {
-    s->chosen = counts.chosen;
-    s->visible = counts.visible;
-    s->draw_calls = counts.draw_calls;
-    ++s->painted_frames;
-    record_frame_time(*s);
-    s->last_painted_generation = cb->generation;
-    if (slot == 1) {
-      const double zoom = double(levels.zoom) * 1000;
-      const std::uint64_t z = !(zoom > 0) ? 0 : zoom >= 1.8446744073709552e19 ? ~std::uint64_t(0) : std::uint64_t(std::llround(zoom));
-      bool has_levels = buffers->levels.size() > 1;
-      for (const FamilyHeader& h : buffers->family_headers) has_levels = has_levels || h.end0 != h.parts;
-      {
-        std::lock_guard lock(s->record_mutex);
-        std::uint64_t total = buffers->box_count;
-        for (const FamilyHeader& h : buffers->family_headers) total += std::uint64_t(h.parts) * h.instances;
-        s->frame_record = {z, total, counts.chosen, counts.visible, buffers->pane_count, levels.boxes,
-                           levels.symbols, 0, 0, 0, 0, full ? 1u : 0u, has_levels ? 1u : 0u};
-        for (std::size_t l = 0; l < 4; ++l) s->frame_record[7 + l] = counts.family_instances[l];
-      }
-      std::lock_guard lock(s->marked_mutex);
-      if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb->view.keys[0]) {
-        s->marked->state = MarkedTiming::State::seen;
-        s->marked->seen_at = std::chrono::steady_clock::now();
-      }
-    }
+  GpuFrameStats* s = cb.stats.get();
+  if (!s) return;
+  s->chosen = counts.chosen;
+  s->visible = counts.visible;
+  s->draw_calls = counts.draw_calls;
+  ++s->painted_frames;
+  record_frame_time(*s);
+  s->last_painted_generation = cb.generation;
+  if (slot != 1) return;
+  write_frame_record(*s, buffers, levels, counts, full);
+  std::lock_guard lock(s->marked_mutex);
+  if (s->marked && s->marked->state == MarkedTiming::State::waiting && s->marked->awaited == cb.view.keys[0]) {
+    s->marked->state = MarkedTiming::State::seen;
+    s->marked->seen_at = std::chrono::steady_clock::now();
   }
+}
+
+void paint(const ImDrawList*, const ImDrawCmd* cmd) {
+  auto* cb = static_cast<SceneCallback*>(cmd->UserCallbackData);
+  if (!cb || !cb->scene) return;
+  Resources& res = resources();
+  if (SceneGpuBuffers* buffers = prepare_scene_gpu(res, *cb)) paint_scene_gpu(res, *buffers, *cb, cmd);
   // The frame is painted: the record no longer keeps the scene alive.
   cb->scene.reset();
   cb->stats.reset();

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
+#include "ortval-plan/src/raum/gpu/reference.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +36,8 @@ namespace {
 
 constexpr std::string_view module_label = "ORTVAL · Architektur";
 
-grundlage::Result<Pipeline> pipeline(std::string_view vertex, std::string_view fragment, bool cull, bool blend,
-                                     bool depth_write = true) {
+grundlage::Result<Pipeline> create_layer_pipeline(std::string_view vertex, std::string_view fragment, bool cull, bool blend,
+                                                   bool depth_write = true) {
   const std::string head = "#version 330 core\n";
   const std::string vs = head + "#define STAGE_VERTEX\n#define VERTEX_" + std::string(vertex) + "\n";
   const std::string fs = head + "#define STAGE_FRAGMENT\n#define FRAGMENT_" + std::string(fragment) + "\n";
@@ -158,9 +159,9 @@ void draw_visible_boxes(const SceneGpuBuffers& b, const View& v, std::uint32_t c
   });
 }
 
-// Family f's instances in runs of its own clusters, `parts` parts each, counted under its detail level.
+// Family f's instances in runs of its own clusters, `parts` parts each.
 void draw_visible_family(const SceneGpuBuffers& b, std::size_t f, const View& v, std::uint32_t parts,
-                         std::uint64_t level, DrawCounts& counts) {
+                         DrawCounts& counts) {
   const FamilyHeader& h = b.family_headers[f];
   draw_visible_runs(
       b.family_clusters[f], b.rect_slabs, h.instances, v, [&](std::uint32_t first, std::uint32_t end) {
@@ -169,9 +170,43 @@ void draw_visible_family(const SceneGpuBuffers& b, std::size_t f, const View& v,
         glDrawElementsInstanced(
             GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(end - first));
         counts.visible += std::uint64_t(parts) * (end - first);
-        counts.family_instances[level] += end - first;
         ++counts.draw_calls;
       });
+}
+
+// The see-through part as a tinted glaze over what lies behind it: only the boxes and family instances that
+// carry its id, at the parts the frame draws, writing no depth.
+void draw_reference_overlay(const SceneGpuResources& r, const SceneGpuBuffers& b, std::uint32_t id,
+                            std::uint32_t chosen_boxes, std::uint64_t box_level,
+                            const std::array<std::uint8_t, 256>* family_levels) {
+  ReferenceCache& cache = *b.references;
+  std::lock_guard lock(cache.mutex);
+  cache_reference_id(cache, id, b.family_headers);
+  if (b.box_count && !cache.box_runs.empty()) {
+    use(r.reference_body);
+    glBindVertexArray(b.box_array.id());
+    glBindBuffer(GL_ARRAY_BUFFER, b.boxes.id());
+    for (const auto& [first, end] : cache.box_runs) {
+      if (first >= chosen_boxes) continue;
+      box_attributes(first);
+      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr,
+                              GLsizei(std::min(end, chosen_boxes) - first));
+    }
+    box_attributes(0);
+  }
+  if (!b.family_headers.empty() && !cache.family_hits.empty()) {
+    use(r.reference_family);
+    glBindVertexArray(b.family_array.id());
+    for (const auto& [f, position] : cache.family_hits) {
+      const FamilyHeader& h = b.family_headers[f];
+      const std::uint64_t level =
+          std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
+      const std::uint32_t parts = family_parts(h, level);
+      if (parts == 0) continue;
+      family_attributes(b, h, position - h.first_instance);
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * parts), GL_UNSIGNED_SHORT, nullptr, 1);
+    }
+  }
 }
 
 }  // namespace
@@ -208,42 +243,53 @@ bool cluster_culled(const ClusterBounds& c, const std::vector<std::array<float, 
   return false;
 }
 
-grundlage::Result<SceneGpuResources> create_scene_resources() {
-  SceneGpuResources r;
-  const auto indices = profile_indices();
-  r.index = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW,
-                            "ORTVAL · Profil");
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode) {
   struct Row {
     std::string_view vertex, colour, id;
     bool cull, blend;
   };
+  // The two sets share vertex entries; the id set writes the object id unblended.
   static constexpr Row rows[] = {{"CUT_BODY", "SECTION", "SECTION_ID", true, false},
                                  {"BODY", "SURFACE", "OBJECT_ID", true, false},
                                  {"FAMILY", "SURFACE", "OBJECT_ID", true, false},
                                  {"TRIANGLE", "PLAIN", "BLOCK_ID", false, false},
                                  {"WINDOW", "GLAZING", "PANE_ID", false, true},
                                  {"SYMBOL", "INK", "SYMBOL_ID", false, true}};
+  std::array<Pipeline, 6> set;
   for (std::size_t i = 0; i < 6; ++i) {
-    auto c = pipeline(rows[i].vertex, rows[i].colour, rows[i].cull, rows[i].blend);
-    if (!c) return std::unexpected(c.error());
-    r.colour[i] = std::move(*c);
-    auto d = pipeline(rows[i].vertex, rows[i].id, rows[i].cull, false);
-    if (!d) return std::unexpected(d.error());
-    r.id[i] = std::move(*d);
+    const Row& row = rows[i];
+    auto made = mode == Mode::colour ? create_layer_pipeline(row.vertex, row.colour, row.cull, row.blend)
+                                     : create_layer_pipeline(row.vertex, row.id, row.cull, false);
+    if (!made) return std::unexpected(made.error());
+    set[i] = std::move(*made);
   }
-  auto clipped_body = pipeline("BODY", "CLIPPED", true, false);
-  auto clipped_family = pipeline("FAMILY", "CLIPPED", true, false);
-  auto reference_body = pipeline("BODY", "REFERENCE", true, true, false);
-  auto reference_family = pipeline("FAMILY", "REFERENCE", true, true, false);
+  return set;
+}
+
+grundlage::Result<SceneGpuResources> create_scene_resources() {
+  SceneGpuResources r;
+  const auto indices = profile_indices();
+  r.index = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW,
+                            "ORTVAL · Profil");
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  auto colour = create_scene_pipelines(Mode::colour);
+  if (!colour) return std::unexpected(colour.error());
+  r.colour = std::move(*colour);
+  auto id = create_scene_pipelines(Mode::id);
+  if (!id) return std::unexpected(id.error());
+  r.id = std::move(*id);
+  auto clipped_body = create_layer_pipeline("BODY", "CLIPPED", true, false);
+  auto clipped_family = create_layer_pipeline("FAMILY", "CLIPPED", true, false);
+  auto reference_body = create_layer_pipeline("BODY", "REFERENCE", true, true, false);
+  auto reference_family = create_layer_pipeline("FAMILY", "REFERENCE", true, true, false);
   for (auto* p : {&clipped_body, &clipped_family, &reference_body, &reference_family})
     if (!*p) return std::unexpected(p->error());
   r.clipped_body = std::move(*clipped_body);
   r.clipped_family = std::move(*clipped_family);
   r.reference_body = std::move(*reference_body);
   r.reference_family = std::move(*reference_family);
-  auto merged = pipeline("MERGED_BODY", "SURFACE", true, false);
-  auto merged_id = pipeline("MERGED_BODY", "OBJECT_ID", true, false);
+  auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", true, false);
+  auto merged_id = create_layer_pipeline("MERGED_BODY", "OBJECT_ID", true, false);
   if (!merged) return std::unexpected(merged.error());
   if (!merged_id) return std::unexpected(merged_id.error());
   r.merged_body = std::move(*merged);
@@ -346,6 +392,8 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     camera = gl::make_buffer(GL_UNIFORM_BUFFER, nullptr, sizeof(View), GL_DYNAMIC_DRAW, "ORTVAL · Kamera");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   b.patch_index = make_patch_index(packed);
+  b.references = std::make_shared<ReferenceCache>();
+  build_id_lists(*b.references, packed);
   b.levels = std::move(packed.levels);
   b.clusters = std::move(packed.clusters);
   b.rect_slabs = std::move(packed.rect_slabs);
@@ -503,10 +551,12 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     ++counts.draw_calls;
   }
   bool coarse = false;
+  std::uint32_t chosen_boxes = 0;
   const std::size_t levels_used =
       b.levels.size() < 5 ? std::min<std::size_t>(b.levels.size(), std::size_t(box_level) + 1) : b.levels.size();
   if (b.box_count && levels_used > 0) {
     const std::uint32_t count = std::min(b.levels[levels_used - 1].end, b.box_count);
+    chosen_boxes = count;
     const Pipeline& p = section_on(v)                              ? set[std::size_t(Layer::cut_body)]
                         : (mode == Mode::colour && v.keys[1] != 0) ? r.clipped_body
                                                                    : set[std::size_t(Layer::body)];
@@ -542,14 +592,6 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     } else {
       draw_visible_boxes(b, v, count, counts, moved);
     }
-    if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2) {
-      // The see-through part as a tinted glaze over what lies behind it.
-      use(r.reference_body);
-      box_attributes(0);
-      glDrawElementsInstanced(GL_TRIANGLES, 30, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
-      ++counts.draw_calls;
-      moved = false;
-    }
     if (moved) box_attributes(0);
   }
   if (!b.family_headers.empty()) {
@@ -562,18 +604,12 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
       const std::uint64_t level =
           std::min<std::uint64_t>(family_levels && f < family_levels->size() ? (*family_levels)[f] : box_level, 3);
       const std::uint32_t parts = family_parts(h, level);
+      // Every instance counts at its family's level, drawn or culled.
+      counts.family_instances[level] += h.instances;
       // The coarse mesh holds the first class of every family.
       if (parts == 0 || coarse) continue;
       counts.chosen += std::uint64_t(parts) * h.instances;
-      draw_visible_family(b, f, v, parts, level, counts);
-    }
-    if (treated && v.keys[2] == 2) {
-      use(r.reference_family);
-      for (const FamilyHeader& h : b.family_headers) {
-        family_attributes(b, h);
-        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(30 * h.parts), GL_UNSIGNED_SHORT, nullptr, GLsizei(h.instances));
-        ++counts.draw_calls;
-      }
+      draw_visible_family(b, f, v, parts, counts);
     }
   }
   if (b.pane_count) {
@@ -589,6 +625,8 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(symbols));
     ++counts.draw_calls;
   }
+  if (mode == Mode::colour && v.keys[1] != 0 && v.keys[2] == 2 && b.references)
+    draw_reference_overlay(r, b, v.keys[1], chosen_boxes, box_level, family_levels);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   return counts;

@@ -46,14 +46,18 @@ struct SceneGpuResources {
 
 // Every program of the module; a driver that refuses one gives its log.
 grundlage::Result<SceneGpuResources> create_scene_resources();
+// The six layer programs of one set, in the order of `Layer`.
+grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode);
 
 // The 1,920 indices of the shared index buffer.
 std::vector<std::uint16_t> profile_indices();
 
 struct LevelTable;
+struct ReferenceCache;
 
 struct SceneGpuBuffers : SceneGpuSlot {
   std::shared_ptr<LevelTable> level_table;  // the hysteresis of the detail levels
+  std::shared_ptr<ReferenceCache> references;  // what the see-through overlay draws
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
@@ -95,7 +99,7 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers);
 
 struct DrawCounts {
   std::uint64_t chosen{}, visible{}, draw_calls{};
-  std::array<std::uint64_t, 4> family_instances{};  // drawn, by the detail level of their family
+  std::array<std::uint64_t, 4> family_instances{};  // every instance, by the detail level of its family
 };
 
 // Whether a cluster is skipped: wholly beside the target, outside the section box when it is on, or else,

@@ -88,7 +88,7 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
   SceneOptions options;
   options.roof = true;
   auto t = Clock::now();
-  const SceneSource scene = build_building_scene(items, model, options, build_storey_scene_source);
+  const SceneSource scene = build_model_scene(items, model, options, build_storey_scene_source);
   const double build_ms = ms_since(t);
   t = Clock::now();
   const NavigationScene navigation = derive_navigation_scene(scene, true);
@@ -145,6 +145,7 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
   result["modell"] = stem;
   result["vergleich_ohne_dachkorrektur"] = same;
   result["version"] = std::string("0.9.9");
+  result["vorschau_aufbau_ms"] = navigation_ms;
   {
     // Written beside and renamed, so an older result is replaced whole or kept.
     const std::filesystem::path file = folder / (stem + ".json"), part = folder / (stem + ".json.teil");
