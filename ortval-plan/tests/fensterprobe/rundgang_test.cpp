@@ -308,12 +308,19 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(survey.control) << n;
     const auto& d = *survey.control;
-    EXPECT_EQ(d.role == aufmass::ObservationRole::fabrication, n == 53) << n;
+    const aufmass::ObservationRole role = n == 52   ? aufmass::ObservationRole::building
+                                          : n == 53 ? aufmass::ObservationRole::fabrication
+                                                    : aufmass::ObservationRole::detail;
+    EXPECT_EQ(d.role, role) << n;
     EXPECT_EQ(d.confirming, n == 54) << n;
-    EXPECT_EQ(!d.note.empty(), n == 54) << n;
-    EXPECT_EQ(d.view_mode, n == 55) << n;
+    EXPECT_EQ(d.note, n == 54 ? "Fensterbreite mit dem unabhängigen Beispielmaß M-03 abgeglichen." : "") << n;
+    EXPECT_EQ(d.name, n == 54 ? "Interne Übungsprüfung" : "") << n;
+    EXPECT_EQ(d.view_mode, n == 53 || n == 55) << n;
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
+  // The last station confirmed the detail state first: one receipt more than the sample house holds.
+  EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(s->model.inspections.size(), 1u);
   survey.control.reset();
   s->open_proposal = app::OpenProposal{};
   auto refused = prepare_tour_station(*s, 52);
