@@ -15,9 +15,11 @@
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/bildserie/video/foto.hpp"
+#include "ortval-plan/src/kamera_dialog/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -30,6 +32,7 @@ constexpr std::string_view kOriginalCopyTag = "aufnahme-original";
 constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
 constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
 constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
+constexpr std::string_view kTestFieldTag = "kamera-messfeld";
 
 // A report's folder through the editor's chooser, opened in the project's folder. The chooser answers in a
 // later frame: the call only asks, and the host carries the report out once take_picked_file hands the
@@ -125,7 +128,22 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                                                    viewer.picture.width, viewer.picture.height, viewer.picture.rgba));
     ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
   };
-  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_survey_workspace_window(s, w);
+  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
+}
+
+// The calibration window steps aside while the editor's file chooser asks, as the capture dialog does; on
+// either exit the dialog goes and the survey workspace comes back.
+void show_calibration(app::EditorState& s, SurveyWindows& w) {
+  if (!w.calibration || s.file_chooser.open) return;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kTestFieldTag))
+    kamera::save_test_field_sheet(*w.calibration, *folder);
+  kamera::CalibrationWindowHost host;
+  host.repaint = job_host().repaint_after;
+  host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
+  host.upload = kamera::upload_display_image;
+  if (kamera::show_calibration_window(*w.calibration, s, host) == kamera::CalibrationExit::open) return;
+  w.calibration.reset();
+  return_to_survey(s, w);
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
@@ -149,6 +167,12 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
     if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
   if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
   if (requests.open_sources) open_sources_window_for_selection(s, w);
+  const dialog_frames::SurveyToolbarRequests& source = requests.survey_sources;
+  if (source.captures) open_capture_window(s, w);
+  if (source.camera_profiles) open_calibration_window(s, w);
+  if (source.laser_scans) studio::open_hooked_window(s, "scan");
+  if (source.image_sequences) studio::open_hooked_window(s, "series");
+  if (source.transitions) studio::open_hooked_window(s, "transitions");
   if (requests.close) w.workspace.reset();
 }
 
@@ -160,6 +184,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   aufmass::belege::SourcesWindowHost host;
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
+  if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true, leave = false;
   if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
@@ -223,6 +248,33 @@ void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.workspace) w.workspace = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
 }
 
+void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = kamera::open_calibration_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.calibration = std::move(*opened);
+}
+
+void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  // A fresh copy would drop the open one's changes.
+  if (survey_windows_hold_work(w))
+    return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
+  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+  if (s.selection.item)
+    for (const aufmass::SurveyObservation& o : d->observations)
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
+        d->selected = o.id;
+        break;
+      }
+  aufmass::open_new_measurement(*d, s);
+  w.workspace = std::move(d);
+}
+
+void return_to_survey(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  open_survey_workspace_window(s, w);
+}
+
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
                                      const std::optional<std::string>& observation) {
   auto opened = aufmass::kontrollstand::open_measurement_control(
@@ -261,6 +313,7 @@ void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_workspace(s, w);
   show_control(s, w);
   show_sources(s, w);
+  show_calibration(s, w);
   show_capture_and_release(s, held_windows(s));
 }
 
