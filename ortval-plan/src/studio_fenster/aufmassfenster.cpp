@@ -16,6 +16,7 @@
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/bildserie/video/foto.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
+#include "ortval-plan/src/vermessung_dialog/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -33,6 +34,8 @@ constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
 constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
 constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
 constexpr std::string_view kTestFieldTag = "kamera-messfeld";
+constexpr std::string_view kPointListTag = "vermessung-punktliste";
+constexpr std::string_view kSurveyReportTag = "vermessung-bericht";
 
 // A report's folder through the editor's chooser, opened in the project's folder. The chooser answers in a
 // later frame: the call only asks, and the host carries the report out once take_picked_file hands the
@@ -146,6 +149,22 @@ void show_calibration(app::EditorState& s, SurveyWindows& w) {
   return_to_survey(s, w);
 }
 
+// The reference window steps aside while the editor's file chooser asks; the chosen list or folder is
+// carried out once the chooser answered.
+void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
+  if (!w.reference || s.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag)) vermessung::read_point_list_file(*w.reference, *path);
+  if (auto folder = studio::take_picked_file(s.file_chooser, kSurveyReportTag))
+    vermessung::save_survey_report(*w.reference, *folder);
+  vermessung::SurveyWindowHost host;
+  host.choose_point_list = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
+    return std::nullopt;  // the answer arrives through take_picked_file in a later frame
+  };
+  host.choose_report_folder = ask_report_folder(s, kSurveyReportTag, "Zielordner für die Vermessung");
+  if (vermessung::show_survey_window(*w.reference, s, host) != vermessung::SurveyExit::open) w.reference.reset();
+}
+
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
   if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
     aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
@@ -254,6 +273,12 @@ void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
   w.calibration = std::move(*opened);
 }
 
+void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = vermessung::open_survey_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.reference = std::move(*opened);
+}
+
 void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
   if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   // A fresh copy would drop the open one's changes.
@@ -314,6 +339,7 @@ void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_control(s, w);
   show_sources(s, w);
   show_calibration(s, w);
+  show_survey_reference(s, w);
   show_capture_and_release(s, held_windows(s));
 }
 

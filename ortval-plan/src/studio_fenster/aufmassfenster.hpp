@@ -14,6 +14,7 @@
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
 #include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
 #include "ortval-plan/src/kamera_dialog/state.hpp"
+#include "ortval-plan/src/vermessung_dialog/state.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -27,6 +28,7 @@ struct SurveyWindows {
   // The capture viewer's picture on the GPU, with the digest of the original it shows.
   std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
   std::optional<kamera::CalibrationDialog> calibration;  // "Kameraprofil"
+  std::optional<vermessung::SurveyDialogState> reference;  // "Georeferenzierung"
 };
 
 // "Lokale Aufnahmeprojekte" opened fresh; the check of the originals starts when the project has any.
@@ -39,6 +41,8 @@ void request_release_output(app::EditorState& state, aufnahme::OutputOrder order
 void open_survey_workspace_window(app::EditorState& state, SurveyWindows& windows);
 // "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
 void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
+// "Georeferenzierung" on a copy of the project's survey reference; the refusal is a status notice.
+void open_survey_reference_window(app::EditorState& state, SurveyWindows& windows);
 // The capture dialog asked for a new field-book measure: the survey workspace on a fresh working copy at the
 // selected item's observation, with the measure form open. Refused in the status line while a drawing
 // proposal or an order is open, or while the open working copy holds changes.

@@ -100,6 +100,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
   if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
   if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
+  if (window == "survey_reference") return open_survey_reference_window(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") {

@@ -1761,6 +1761,34 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
     }
 }
 
+// The calibration and survey reference windows open on their hooks and are drawn each frame; both refuse
+// while a drawing proposal is open.
+TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
+  using Held = studio_fenster::HeldWindows;
+  struct Case {
+    const char* window;
+    const char* refusal;
+    std::function<bool(Held&)> is_open;
+  };
+  const Case cases[] = {
+      {"calibration", "Den laufenden Entwurf zuerst prüfen.", [](Held& h) { return bool(h.survey.calibration); }},
+      {"survey_reference", "Zuerst den Planungsauftrag abschließen.", [](Held& h) { return bool(h.survey.reference); }},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    ASSERT_TRUE(open_hooked_window(s, c.window));
+    e.step(2);
+    EXPECT_TRUE(c.is_open(studio_fenster::held_windows(s))) << c.window << ": " << e.notice();
+
+    Editor refused;
+    refused.state->open_proposal = app::OpenProposal{};
+    ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
+    EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
+    EXPECT_EQ(refused.notice(), c.refusal);
+  }
+}
+
 // The capture dialog's "new field-book measure" opens the workspace with the measure form, unless a drawing
 // proposal is open or the open working copy holds changes, which then stays as it was.
 TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
