@@ -282,7 +282,7 @@ void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
 void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
   if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   // A fresh copy would drop the open one's changes.
-  if (survey_windows_hold_work(w))
+  if (w.workspace && aufmass::workspace_pending(*w.workspace))
     return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
   auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
   if (s.selection.item)
@@ -331,6 +331,8 @@ void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
 }
 
 bool survey_windows_hold_work(const SurveyWindows& w) {
+  if (w.calibration && (w.calibration->changed || w.calibration->task)) return true;
+  if (w.reference && vermessung::survey_inputs_changed(*w.reference)) return true;
   return w.workspace && aufmass::workspace_pending(*w.workspace);
 }
 

@@ -55,7 +55,7 @@ void open_measurement_control_window(app::EditorState& state, SurveyWindows& win
                                      const std::optional<std::string>& observation = std::nullopt);
 // "Quellen am Bauteil" for the selected part, else the active storey's first wall; a refusal is a status notice.
 void open_sources_window_for_selection(app::EditorState& state, SurveyWindows& windows);
-// The working copy holds changes that are not taken over.
+// The working copy, the calibration window or the reference window holds changes that are not taken over.
 bool survey_windows_hold_work(const SurveyWindows& windows);
 
 void show_survey_windows(app::EditorState& state, SurveyWindows& windows);

@@ -1774,12 +1774,20 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
       {"calibration", "Den laufenden Entwurf zuerst prüfen.", [](Held& h) { return bool(h.survey.calibration); }},
       {"survey_reference", "Zuerst den Planungsauftrag abschließen.", [](Held& h) { return bool(h.survey.reference); }},
   };
+  // Changed inputs count as the editor's open work.
+  {
+    Editor e;
+    ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
+    studio_fenster::held_windows(*e.state).survey.calibration->changed = true;
+    EXPECT_TRUE(studio_fenster::holds_work(*e.state));
+  }
   for (const Case& c : cases) {
     Editor e;
     app::EditorState& s = *e.state;
     ASSERT_TRUE(open_hooked_window(s, c.window));
     e.step(2);
     EXPECT_TRUE(c.is_open(studio_fenster::held_windows(s))) << c.window << ": " << e.notice();
+    EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
 
     Editor refused;
     refused.state->open_proposal = app::OpenProposal{};
