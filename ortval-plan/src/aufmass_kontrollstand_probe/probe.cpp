@@ -184,8 +184,7 @@ Result<void> control_window_tour_station(app::EditorState& editor, std::unique_p
   switch (station) {
     case '4': {
       role = ObservationRole::building;
-      editor.dialogs.structure_dialog.reset();
-      editor.dialogs.bindings_window.reset();
+      // Installing the project closes the editor's boxed dialogs.
       auto sample = wohnhaus::build_sample_house();
       if (!sample) return std::unexpected(sample.error());
       app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");

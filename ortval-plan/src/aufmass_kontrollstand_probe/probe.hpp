@@ -40,8 +40,9 @@ grundlage::Result<std::filesystem::path> create_control_run_folder(const std::fi
 grundlage::Result<void> run_measurement_control_test(const std::filesystem::path& base);
 
 // The window tour's control window, '4' … '7': the building list on a freshly installed sample house (the
-// boxed dialogs closed first), fabrication at the measuring place, the detail confirmation form filled in,
-// and the detail at the measuring place after its practice confirmation. Replaces `window`.
+// boxed dialogs closed with it), fabrication at the measuring place, the detail confirmation form filled in,
+// and the detail at the measuring place after its practice confirmation. Replaces `window`; a refused
+// preparation leaves it as it was.
 grundlage::Result<void> control_window_tour_station(app::EditorState& editor,
                                                     std::unique_ptr<ControlDialog>& window, char station);
 

@@ -292,6 +292,11 @@ TEST(SourcesWindow, OpenDetailProposalNote) {
   for (Property unchanged : {Property::length, Property::fibre_size})
     EXPECT_FALSE(open_detail_proposal_note(row(*wall, unchanged), editor, proposals));
   EXPECT_FALSE(open_detail_proposal_note(row(*window, Property::recess), editor, proposals));
+  // An answer not yet corrected by hand is its draft.
+  detail_ui::DetailOrder as_answered = order;
+  as_answered.spec = *as_answered.suggested;
+  as_answered.suggested.reset();
+  EXPECT_EQ(open_detail_proposal_note(row(*wall, Property::core_size), editor, {{122, as_answered}}), note);
 
   for (auto change : {+[](detail_ui::DetailOrder& o) { o.ai = false; },
                       +[](detail_ui::DetailOrder& o) { o.status = detail::OrderStatus::cancelled; }}) {

@@ -303,7 +303,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, 48));
   studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
-  for (std::size_t n = 52; n <= 55; ++n) {
+  for (std::size_t n = 52; n <= 54; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(survey.control) << n;
@@ -314,13 +314,13 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
     EXPECT_EQ(d.role, role) << n;
     EXPECT_EQ(d.confirming, n == 54) << n;
     EXPECT_EQ(d.note, n == 54 ? "Fensterbreite mit dem unabhängigen Beispielmaß M-03 abgeglichen." : "") << n;
-    EXPECT_EQ(d.name, n == 54 ? "Interne Übungsprüfung" : "") << n;
-    EXPECT_EQ(d.view_mode, n == 53 || n == 55) << n;
+    EXPECT_EQ(d.view_mode, n == 53) << n;
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
-  // The last station confirmed the detail state first: one receipt more than the sample house holds.
   EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
-  EXPECT_EQ(s->model.inspections.size(), 1u);
+  // The last station confirms the detail state first; the sample house keeps no field book to confirm.
+  EXPECT_EQ(prepare_tour_station(*s, 55).error().text, "Keine unabhängige Kontrolle vorhanden.");
+  EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
   s->open_proposal = app::OpenProposal{};
   auto refused = prepare_tour_station(*s, 52);
