@@ -27,6 +27,7 @@
 #include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/aufnahme_probe/probe.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/uebergaenge_dialog/dialog.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -235,6 +236,13 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 9:
       if (!studio::open_hooked_window(s, "survey")) return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
       return {};
+    case 10:
+    case 11:
+    case 12: {
+      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+      return aufnahme::run_capture_tour_station(s, survey.capture, survey.workspace, int(station), ORTVAL_BASE_DIR,
+                                                studio_fenster::capture_media_decoder());
+    }
     case 15:
       if (auto ok = select(s, 124); !ok) return ok;
       s.three_d_mode = true;

@@ -116,14 +116,7 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                               folder ? folder->string() : std::string(), proposed);
     return std::nullopt;  // the copy starts once the chooser answered
   };
-  // Originals are decoded by the photo series' decoder on the job's thread.
-  window_host.decode = [](std::string_view bytes,
-                          const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
-    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                                                             cancel);
-    if (!picture) return std::unexpected(picture.error());
-    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
-  };
+  window_host.decode = capture_media_decoder();
   if (!w.capture.viewer) w.capture_picture.reset();
   window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
     if (!w.capture_picture || w.capture_picture->first != viewer.digest)
@@ -312,6 +305,15 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
   aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, s.selection.item.has_value(),
                                               s.selection.item.value_or(0));
+}
+
+aufnahme::MediaDecoder capture_media_decoder() {
+  return [](std::string_view bytes, const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                                                             cancel);
+    if (!picture) return std::unexpected(picture.error());
+    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
+  };
 }
 
 void open_capture_window(app::EditorState& s, SurveyWindows& w) {

@@ -31,6 +31,8 @@ struct SurveyWindows {
   std::optional<vermessung::SurveyDialogState> reference;  // "Georeferenzierung"
 };
 
+// Originals decoded by the photo series' decoder, on the job's thread.
+aufnahme::MediaDecoder capture_media_decoder();
 // "Lokale Aufnahmeprojekte" opened fresh; the check of the originals starts when the project has any.
 void open_capture_window(app::EditorState& state, SurveyWindows& windows);
 // An output through the release of evidence: at once without capture originals, else after a fresh check
