@@ -363,8 +363,9 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
 
 std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::EditorState& editor,
                                                      const DetailProposals& proposals) {
-  const auto item = std::find_if(editor.items.begin(), editor.items.end(),
-                                 [&](const gebaeude::Item& i) { return i.id == row.subject.id; });
+  const auto item = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
+    return i.id == row.subject.id;
+  });
   if (item == editor.items.end()) return std::nullopt;
   auto order = proposals.find(item->id);
   const bool opening = item->kind == gebaeude::Kind::door || item->kind == gebaeude::Kind::window;
@@ -380,8 +381,8 @@ std::optional<std::string> open_detail_proposal_note(const Basis& row, const app
   const auto proposed = gebaeude::detail_property_value(o.suggested.value_or(o.spec), row.field);
   const auto present = gebaeude::detail_property_value(context->detail, row.field);
   if (!proposed || !present || grundlage::json::equal(*proposed, *present)) return std::nullopt;
-  const bool current = kontrolle::detail_proposal_is_current(detail_ui::order_draft(o, editor.model), editor.items,
-                                                             editor.model);
+  const bool current = kontrolle::detail_proposal_is_current(
+      detail_ui::order_draft(o, editor.model), editor.items, editor.model);
   return "Offener KI-Vorschlag   " + format_basis_value(*proposed) + " · " +
          (current ? "im Detail prüfen" : "inzwischen veraltet") + "\n" + o.request + "\n" + o.reason;
 }

@@ -117,10 +117,11 @@ Result<void> model_answer_check(app::EditorState& editor, const fs::path& run) {
   detail_ui::store_hand_edit(work, editor.model, *figures, corrected);
   if (!detail_ui::adopt_construction_state(work, editor, wall_number))
     return fail("Detail des Testfalls wurde nicht übernommen.");
-  const bool corrected_entry = std::any_of(editor.model.sources.begin(), editor.model.sources.end(), [](const Entry& e) {
-    const auto* s = std::get_if<Suggestion>(&e.action);
-    return s && s->user_changed;
-  });
+  const bool corrected_entry =
+      std::any_of(editor.model.sources.begin(), editor.model.sources.end(), [](const Entry& e) {
+        const auto* s = std::get_if<Suggestion>(&e.action);
+        return s && s->user_changed;
+      });
   if (!corrected_entry) return fail("Eigene Korrektur des Musters fehlt.");
   if (auto saved = dateien::save_project_copy(editor, (run / "Testantwort.oplan").string(), "oplan"); !saved)
     return std::unexpected(saved.error());

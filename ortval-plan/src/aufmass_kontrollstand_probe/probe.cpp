@@ -190,12 +190,16 @@ Result<void> control_window_tour_station(app::EditorState& editor, std::unique_p
       app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
       break;
     }
-    case '5': role = ObservationRole::fabrication; break;
-    case '6': break;
+    case '5':
+      role = ObservationRole::fabrication;
+      break;
+    case '6':
+      break;
     case '7':
       if (auto ok = confirm(editor, ObservationRole::detail); !ok) return ok;
       break;
-    default: return fail("Unbekannte Ansicht.");
+    default:
+      return fail("Unbekannte Ansicht.");
   }
   auto d = new_control_dialog(editor, std::nullopt, role);
   if (!d) return std::unexpected(d.error());

@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/aufnahme_dialog/adoption.hpp"
 #include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
@@ -15,7 +16,6 @@
 #include "ortval-plan/src/dateien/lokal.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
-#include "ortval-plan/src/app/project.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -48,9 +48,11 @@ grundlage::Result<void> import_references(app::EditorState& editor, CaptureDialo
                                           const std::filesystem::path& base) {
   namespace fs = std::filesystem;
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
-  const fs::path folder = base / "target" /
-                          ("aufnahme-bild-K-" + hex(ns > 0 ? std::uint64_t(ns) : 0) + "-" + hex(std::uint64_t(::getpid())));
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  const fs::path folder =
+      base / "target" /
+      ("aufnahme-bild-K-" + hex(ns > 0 ? std::uint64_t(ns) : 0) + "-" + hex(std::uint64_t(::getpid())));
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return grundlage::fail(dateien::describe_io_error(ec.message()));
@@ -104,8 +106,9 @@ grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDial
 }
 
 grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,
-                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace, int station,
-                                                 const std::filesystem::path& base, const MediaDecoder& decode) {
+                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace,
+                                                 int station, const std::filesystem::path& base,
+                                                 const MediaDecoder& decode) {
   switch (station) {
     case 10:
       workspace = std::make_unique<aufmass::MeasureDialog>();
@@ -127,8 +130,8 @@ grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, Captu
       const Capture& first = study.data.captures.front();
       const auto hash = study.hashes.find(first.id);
       if (hash == study.hashes.end()) return grundlage::fail("Aufnahme fehlt.");
-      auto picture = build_original_preview(editor.current_file->path, first, hash->second,
-                                            grundlage::new_cancel_flag(), decode);
+      auto picture = build_original_preview(
+          editor.current_file->path, first, hash->second, grundlage::new_cancel_flag(), decode);
       if (!picture) return std::unexpected(picture.error());
       dialog.viewer = CaptureViewer{hash->second, std::move(*picture)};
       return {};

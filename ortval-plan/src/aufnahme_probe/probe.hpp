@@ -9,8 +9,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
-#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
 #include "ortval-plan/src/aufmass_dialog/measure.hpp"
+#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
 #include "ortval-plan/src/aufnahme_transfer/capture_file.hpp"
 #include "ortval-plan/src/aufnahme_transfer/jobs.hpp"
 
@@ -37,7 +37,8 @@ grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDial
 // imported into the sample house saved as "Fenster.oplan" in a new folder below `base`/"target", checked,
 // with the first capture's picture on the files tab; 12: the second capture on the measures tab.
 grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,
-                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace, int station,
-                                                 const std::filesystem::path& base, const MediaDecoder& decode);
+                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace,
+                                                 int station, const std::filesystem::path& base,
+                                                 const MediaDecoder& decode);
 
 }  // namespace ortval::aufnahme

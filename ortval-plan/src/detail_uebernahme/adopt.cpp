@@ -234,7 +234,9 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
   note.source = b;
   note.after = c;
   // An answer adopted as it came keeps no copy apart from the draft: the draft is the model's proposal.
-  const std::optional<Spec> proposal = d.suggested ? d.suggested : d.ai ? std::optional<Spec>(c) : std::nullopt;
+  const std::optional<Spec> proposal = d.suggested ? d.suggested
+                                       : d.ai      ? std::optional<Spec>(c)
+                                                   : std::nullopt;
   note.suggested = proposal;
   out.model.history.push_back(std::move(note));
 

@@ -20,12 +20,12 @@
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/musterhaus.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
-#include "ortval-plan/src/projekt/book.hpp"
-#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::fensterprobe {
@@ -152,8 +152,8 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
 
 grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, std::size_t station) {
   if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
-  return aufmass::kontrollstand::control_window_tour_station(s, studio_fenster::held_windows(s).survey.control,
-                                                             char('4' + (station - 52)));
+  return aufmass::kontrollstand::control_window_tour_station(
+      s, studio_fenster::held_windows(s).survey.control, char('4' + (station - 52)));
 }
 
 grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::size_t station) {

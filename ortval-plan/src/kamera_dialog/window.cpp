@@ -127,10 +127,11 @@ plattform::gui::Texture upload_display_image(const DisplayImage& image) {
 }
 
 void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder) {
-  auto published =
-      studio::paket::publish_file_package(folder, "Kamera-Messfeld", {{test_field_file_name, test_field_svg()}});
+  auto published = studio::paket::publish_file_package(
+      folder, "Kamera-Messfeld", {{test_field_file_name, test_field_svg()}});
   if (published)
-    set_calibration_message(dialog, false, "Messfeld.svg gespeichert. A4 quer bei 100 % drucken und Punktabstand messen.");
+    set_calibration_message(
+        dialog, false, "Messfeld.svg gespeichert. A4 quer bei 100 % drucken und Punktabstand messen.");
   else
     set_calibration_message(dialog, true, published.error().text);
 }

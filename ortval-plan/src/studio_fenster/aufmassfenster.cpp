@@ -16,7 +16,6 @@
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/bildserie/video/foto.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
-#include "ortval-plan/src/vermessung_dialog/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
@@ -24,6 +23,7 @@
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/vermessung_dialog/window.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -146,16 +146,19 @@ void show_calibration(app::EditorState& s, SurveyWindows& w) {
 // carried out once the chooser answered.
 void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
   if (!w.reference || s.file_chooser.open) return;
-  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag)) vermessung::read_point_list_file(*w.reference, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag))
+    vermessung::read_point_list_file(*w.reference, *path);
   if (auto folder = studio::take_picked_file(s.file_chooser, kSurveyReportTag))
     vermessung::save_survey_report(*w.reference, *folder);
   vermessung::SurveyWindowHost host;
   host.choose_point_list = [&s]() -> std::optional<std::string> {
-    studio::ask_for_file(s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
+    studio::ask_for_file(
+        s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
     return std::nullopt;  // the answer arrives through take_picked_file in a later frame
   };
   host.choose_report_folder = ask_report_folder(s, kSurveyReportTag, "Zielordner für die Vermessung");
-  if (vermessung::show_survey_window(*w.reference, s, host) != vermessung::SurveyExit::open) w.reference.reset();
+  if (vermessung::show_survey_window(*w.reference, s, host) != vermessung::SurveyExit::open)
+    w.reference.reset();
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
@@ -273,7 +276,8 @@ void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
 }
 
 void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
-  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   // A fresh copy would drop the open one's changes.
   if (w.workspace && aufmass::workspace_pending(*w.workspace))
     return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
@@ -289,7 +293,8 @@ void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
 }
 
 void return_to_survey(app::EditorState& s, SurveyWindows& w) {
-  if (s.open_proposal || s.assistant_order) return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
   open_survey_workspace_window(s, w);
 }
 
@@ -308,9 +313,10 @@ void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
 }
 
 aufnahme::MediaDecoder capture_media_decoder() {
-  return [](std::string_view bytes, const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
-    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                                                             cancel);
+  return [](std::string_view bytes,
+            const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end()), cancel);
     if (!picture) return std::unexpected(picture.error());
     return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
   };

@@ -27,7 +27,7 @@ struct SurveyWindows {
   std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
   // The capture viewer's picture on the GPU, with the digest of the original it shows.
   std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
-  std::optional<kamera::CalibrationDialog> calibration;  // "Kameraprofil"
+  std::optional<kamera::CalibrationDialog> calibration;    // "Kameraprofil"
   std::optional<vermessung::SurveyDialogState> reference;  // "Georeferenzierung"
 };
 

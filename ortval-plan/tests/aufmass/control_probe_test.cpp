@@ -98,7 +98,8 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
   std::unique_ptr<ControlDialog> window;
   ASSERT_TRUE(control_window_tour_station(editor, window, '4'));
   EXPECT_EQ(editor.project_title, "Wohnhaus mit Anbau");
-  EXPECT_EQ(control_window_tour_station(editor, window, '7').error().text, "Keine unabhängige Kontrolle vorhanden.");
+  EXPECT_EQ(control_window_tour_station(editor, window, '7').error().text,
+            "Keine unabhängige Kontrolle vorhanden.");
   ASSERT_TRUE(window);
   EXPECT_EQ(window->role, ObservationRole::building) << "kept from station 4";
 
@@ -111,7 +112,8 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
     auto ok = control_window_tour_station(editor, window, station);
     ASSERT_TRUE(ok) << station << ": " << ok.error().text;
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->role, station == '5' ? ObservationRole::fabrication : ObservationRole::detail) << station;
+    EXPECT_EQ(window->role, station == '5' ? ObservationRole::fabrication : ObservationRole::detail)
+        << station;
     EXPECT_EQ(window->view_mode, station != '6') << station;
     EXPECT_EQ(window->confirming, station == '6') << station;
     EXPECT_EQ(window->name, station == '6' ? "Interne Übungsprüfung" : "") << station;

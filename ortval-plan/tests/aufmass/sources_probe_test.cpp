@@ -28,8 +28,13 @@ TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
   auto second = run_sources_test(base);
   ASSERT_TRUE(second) << second.error().text;
   EXPECT_EQ(read_text(base / "Letzter-Test.txt"), (base / "0.9.9-1").string());
-  for (const char* name : {"Quellen.oplan", "Feldbuch.csv", "Ausgang/Eigenschaften.csv", "Fenster/Verlauf.csv",
-                           "Befund/Belege.json", "Angepasst/Verlauf.csv", "Testantwort.oplan",
+  for (const char* name : {"Quellen.oplan",
+                           "Feldbuch.csv",
+                           "Ausgang/Eigenschaften.csv",
+                           "Fenster/Verlauf.csv",
+                           "Befund/Belege.json",
+                           "Angepasst/Verlauf.csv",
+                           "Testantwort.oplan",
                            "Testantwort/Belege.json"}) {
     EXPECT_TRUE(fs::is_regular_file(base / "0.9.9" / name)) << name;
     EXPECT_TRUE(fs::is_regular_file(base / "0.9.9-1" / name)) << name;

@@ -68,7 +68,8 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   // The photo series' decoder stands behind this in the editor; here every original is a 640 × 480 picture.
-  const MediaDecoder decode = [](std::string_view, const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
+  const MediaDecoder decode = [](std::string_view,
+                                 const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
     return DecodedImage{640, 480, std::vector<std::uint8_t>(640 * 480 * 3, 128)};
   };
 
@@ -96,7 +97,8 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
   ASSERT_TRUE(run_capture_tour_station(editor, dialog, workspace, 12, base, decode));
   EXPECT_EQ(dialog.tab, CaptureTab::measures);
   EXPECT_EQ(dialog.selected_row, 2u);
-  EXPECT_EQ(run_capture_tour_station(editor, dialog, workspace, 13, base, decode).error().text, "Unbekannte Ansicht.");
+  EXPECT_EQ(run_capture_tour_station(editor, dialog, workspace, 13, base, decode).error().text,
+            "Unbekannte Ansicht.");
 
   CaptureDialogState missing;
   EXPECT_FALSE(run_capture_tour_station(editor, missing, workspace, 10, base / "leer", decode));

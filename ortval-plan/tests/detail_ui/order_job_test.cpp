@@ -52,8 +52,9 @@ struct DetailOrderJob : ::testing::Test {
     ASSERT_TRUE(suggestion);
     EXPECT_EQ(suggestion->user_changed, user_changed);
     EXPECT_EQ(suggestion->request, "Dämmung 200 mm");
-    EXPECT_EQ(entry->note, std::string(user_changed ? "Vor der Übernahme korrigiert" : "Entwurf übernommen") +
-                               " · Detail 1 an #1");
+    EXPECT_EQ(entry->note,
+              std::string(user_changed ? "Vor der Übernahme korrigiert" : "Entwurf übernommen") +
+                  " · Detail 1 an #1");
   }
   // Polls as the frame would until the order has ended; a worker that never answers fails the test.
   void poll_until_done() {

@@ -1740,7 +1740,8 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
   };
   const Case cases[] = {
       {"series", [](Held& h) { return bool(h.series); }, [](Held& h) { h.series->open = false; }},
-      {"calibration", [](Held& h) { return bool(h.survey.calibration); },
+      {"calibration",
+       [](Held& h) { return bool(h.survey.calibration); },
        [](Held& h) { h.survey.calibration->open = false; }},
   };
   for (const Case& c : cases)
@@ -1771,8 +1772,12 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     std::function<bool(Held&)> is_open;
   };
   const Case cases[] = {
-      {"calibration", "Den laufenden Entwurf zuerst prüfen.", [](Held& h) { return bool(h.survey.calibration); }},
-      {"survey_reference", "Zuerst den Planungsauftrag abschließen.", [](Held& h) { return bool(h.survey.reference); }},
+      {"calibration",
+       "Den laufenden Entwurf zuerst prüfen.",
+       [](Held& h) { return bool(h.survey.calibration); }},
+      {"survey_reference",
+       "Zuerst den Planungsauftrag abschließen.",
+       [](Held& h) { return bool(h.survey.reference); }},
   };
   // Changed inputs count as the editor's open work.
   {
