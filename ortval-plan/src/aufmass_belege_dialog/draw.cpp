@@ -12,6 +12,8 @@
 #include "ortval-plan/src/aufmass_belege_dialog/sketch.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/gebaeude_uebernahme/adoption.hpp"
+#include "ortval-plan/src/kontrolle_detail/proposal.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
@@ -19,7 +21,7 @@ namespace ortval::aufmass::belege {
 namespace {
 
 constexpr SketchColour warning{174, 54, 34}, teal{0, 120, 140}, muted{80, 101, 123}, dark{17, 32, 51},
-    amber{144, 80, 10};
+    amber{144, 80, 10}, violet{90, 72, 157};
 
 ImVec4 rgb(const SketchColour& c) {
   return ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1.f);
@@ -45,13 +47,18 @@ const Entry* newest(const app::EditorState& editor, const Basis& row) {
   return latest_evidence_for(editor.model.sources, row);
 }
 
-void draw_value_state(const SourcesWindow& w, const app::EditorState& editor) {
+void draw_value_state(const SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
   const Basis& row = w.rows[w.selected];
   const ValueStatus status = evaluate_value_status(row, newest(editor, row));
   text(value_state_label(status.state), 14, value_state_colour(status.state));
   if (!status.notes.empty()) text(status.notes, 13, warning);
   ImGui::Dummy({0, 5});
   text(describe_value_sources(status), 13, dark);
+  if (host.detail_proposals)
+    if (auto note = open_detail_proposal_note(row, editor, *host.detail_proposals)) {
+      ImGui::Dummy({0, 6});
+      text(*note, 13, violet);
+    }
   ImGui::Dummy({0, 6});
   const auto axes = format_axes_m(row.location);
   text("Dauerhafter Bezug   " + row.subject.key, 12, muted);
@@ -219,7 +226,7 @@ void draw_values_table(SourcesWindow& w, const app::EditorState& editor, bool sh
   draw_value_rows(w, editor, columns);
 }
 
-void draw_property_detail(SourcesWindow& w, const app::EditorState& editor) {
+void draw_property_detail(SourcesWindow& w, const app::EditorState& editor, const SourcesWindowHost& host) {
   const Basis& row = w.rows[w.selected];
   ImGui::PushItemWidth(std::max(ImGui::GetContentRegionAvail().x - 10, 60.f));
   text(std::string(property_label(row.field, row.subject.kind)) + "   ·   " + format_basis_value(row.value), 17, dark);
@@ -228,7 +235,7 @@ void draw_property_detail(SourcesWindow& w, const app::EditorState& editor) {
   else if (w.form)
     draw_action_form(*w.form);
   else if (!w.history)
-    draw_value_state(w, editor);
+    draw_value_state(w, editor, host);
   else
     draw_value_history(w, editor);
   ImGui::PopItemWidth();
@@ -354,6 +361,32 @@ void sources_window_footer(SourcesWindow& w, app::EditorState& editor, bool& lea
   }
 }
 
+std::optional<std::string> open_detail_proposal_note(const Basis& row, const app::EditorState& editor,
+                                                     const DetailProposals& proposals) {
+  const auto item = std::find_if(editor.items.begin(), editor.items.end(), [&](const gebaeude::Item& i) {
+    return i.id == row.subject.id;
+  });
+  if (item == editor.items.end()) return std::nullopt;
+  auto order = proposals.find(item->id);
+  const bool opening = item->kind == gebaeude::Kind::door || item->kind == gebaeude::Kind::window;
+  if (order == proposals.end() && opening) order = proposals.find(item->host);
+  if (order == proposals.end()) return std::nullopt;
+  const detail_ui::DetailOrder& o = order->second;
+  // A cancelled order's proposal is withdrawn.
+  if (!o.ai || o.status == ortval::detail::OrderStatus::cancelled) return std::nullopt;
+  if (o.source.basis.id != item->id && o.source.basis.wall != item->id) return std::nullopt;
+  const auto context = gebaeude::property_context(*item, editor.items, editor.model, 0);
+  if (!context) return std::nullopt;
+  // Until a hand edit the draft itself is the proposal; after one the proposal is kept apart.
+  const auto proposed = gebaeude::detail_property_value(o.suggested.value_or(o.spec), row.field);
+  const auto present = gebaeude::detail_property_value(context->detail, row.field);
+  if (!proposed || !present || grundlage::json::equal(*proposed, *present)) return std::nullopt;
+  const bool current = kontrolle::detail_proposal_is_current(
+      detail_ui::order_draft(o, editor.model), editor.items, editor.model);
+  return "Offener KI-Vorschlag   " + format_basis_value(*proposed) + " · " +
+         (current ? "im Detail prüfen" : "inzwischen veraltet") + "\n" + o.request + "\n" + o.reason;
+}
+
 bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const SourcesWindowHost& host) {
   if (!w.open || w.rows.empty()) return false;
   w.selected = std::min(w.selected, w.rows.size() - 1);
@@ -383,7 +416,7 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
     const std::string id = "##Quellen · Detail " + std::to_string(w.part_id) + "/" + std::to_string(w.selected) +
                            (w.history ? "h" : "") + (w.form ? "f" : "") + (w.preview ? "p" : "");
     ImGui::BeginChild(id.c_str(), ImVec2(0, height));
-    draw_property_detail(w, editor);
+    draw_property_detail(w, editor, host);
     ImGui::EndChild();
   }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/assistenz/baustoff/baustoff.hpp"
 #include "ortval-plan/src/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
@@ -13,6 +14,9 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/dateien/lokal.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
+#include "ortval-plan/src/detail_ui_bild/review.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
@@ -86,6 +90,42 @@ Result<void> measure_wall(app::EditorState& editor) {
   gebaeude::Model measured = gebaeude::clone_model(editor.model);
   if (auto ok = push_observation(measured.survey, std::move(o)); !ok) return ok;
   return app::commit_model_change(editor, editor.items, std::move(measured), false);
+}
+
+// The construction order of wall 122 answered with a fixed model answer, corrected by hand and adopted: the
+// journal then holds the model's proposals marked as corrected.
+Result<void> model_answer_check(app::EditorState& editor, const fs::path& run) {
+  constexpr std::string_view answer =
+      R"({"set":{"material":"CLT","wood":true,"core":185,"insulation":195},)"
+      R"("reason":"Synthetische Antwort im Test der Bauteilquellen.","check":"Fensterlage und Anschluss prüfen."})";
+  const auto figures = gebaeude::wall_figures(editor.items, wall_number);
+  if (!figures) return fail(inconsistent);
+  detail_ui::DetailWork work;
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.model, *figures);
+  order.request = "Verwende Brettsperrholz als Tragschicht mit 185 mm und Holzfaser als Dämmung mit 195 mm.";
+  assistenz::DetailOrder asked;
+  asked.basis = order.source.basis;
+  asked.request = order.request;
+  asked.spec = order.spec;
+  auto answered = assistenz::apply_buildup_answer(asked, answer);
+  if (!answered) return std::unexpected(answered.error());
+  detail_ui::take_detail_answer(order, std::move(*answered));
+  detail::Spec corrected = order.spec;
+  corrected.core = 175;
+  corrected.insulation = 205;
+  work.orders.emplace(wall_number, std::move(order));
+  detail_ui::store_hand_edit(work, editor.model, *figures, corrected);
+  if (!detail_ui::adopt_construction_state(work, editor, wall_number))
+    return fail("Detail des Testfalls wurde nicht übernommen.");
+  const bool corrected_entry =
+      std::any_of(editor.model.sources.begin(), editor.model.sources.end(), [](const Entry& e) {
+        const auto* s = std::get_if<Suggestion>(&e.action);
+        return s && s->user_changed;
+      });
+  if (!corrected_entry) return fail("Eigene Korrektur des Musters fehlt.");
+  if (auto saved = dateien::save_project_copy(editor, (run / "Testantwort.oplan").string(), "oplan"); !saved)
+    return std::unexpected(saved.error());
+  return test_write_report(editor, wall_number, run, "Testantwort");
 }
 
 Result<void> scenario(const fs::path& run) {
@@ -171,7 +211,7 @@ Result<void> scenario(const fs::path& run) {
   tampered.sources.front().note += "X";
   if (journal::apply_model_change(editor, editor.items, std::move(tampered), false))
     return fail("Veränderter Nachweis akzeptiert.");
-  return {};
+  return model_answer_check(editor, run);
 }
 
 }  // namespace

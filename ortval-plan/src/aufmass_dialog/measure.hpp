@@ -94,7 +94,10 @@ std::optional<std::string> item_structure_area(const gebaeude::Model& model, con
 // Drawing.
 void show_control_row(const ControlRow& row);
 void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor);
+// The search field over the list.
 void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width);
+// The observations the search key finds, two lines each, in the open scroll area; a click selects.
+void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows);
 void show_measurement_details(MeasureDialog& dialog, const std::vector<ControlRow>& rows, app::EditorState& editor);
 void measure_panel_content(MeasureDialog& dialog, app::EditorState& editor, const std::vector<ControlRow>& rows);
 // Three columns side by side; the host has opened them.

@@ -167,10 +167,7 @@ void show_measure_dialog(MeasureDialog& dialog, app::EditorState& editor) {
     (void)mark_measurement(dialog);
 }
 
-void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width) {
-  ImGui::SetNextItemWidth(width);
-  plattform::gui::text_field("##suche", dialog.search, "Ort oder Beleg suchen");
-  ImGui::BeginChild("##messungen", ImVec2(width, 0));
+void measurement_list(MeasureDialog& dialog, const std::vector<ControlRow>& rows) {
   if (dialog.observations.empty()) {
     pieces::add_hint_text("Noch keine Messung. Beginne mit einem bekannten Maß.");
   } else {
@@ -188,6 +185,13 @@ void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& 
       ImGui::PopID();
     }
   }
+}
+
+void measure_search_field(MeasureDialog& dialog, const std::vector<ControlRow>& rows, float width) {
+  ImGui::SetNextItemWidth(width);
+  plattform::gui::text_field("##suche", dialog.search, "Ort oder Beleg suchen");
+  ImGui::BeginChild("##messungen", ImVec2(width, 0));
+  measurement_list(dialog, rows);
   ImGui::EndChild();
 }
 

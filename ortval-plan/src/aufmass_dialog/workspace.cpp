@@ -101,10 +101,16 @@ void show_survey_workspace(MeasureDialog& d, app::EditorState& editor, Workspace
   const bool narrow = width < 900;
   const float height = std::clamp(avail.y - (narrow ? 320 : 288), 210.f, 565.f);
   pieces::heading("Aufmaß", 21);
+  // Wide, the source buttons follow the heading; narrow, they take a row of their own.
+  if (!narrow) {
+    ImGui::SameLine();
+    dialog_frames::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
+  }
   if (header_buttons) {
     ImGui::SameLine(std::max(0.f, width - 230));
     header_buttons();
   }
+  if (narrow) dialog_frames::show_survey_toolbar(workspace_pending(d), requests.survey_sources);
   pieces::spaced_separator(6);
 
   const std::vector<ControlRow> rows = working_control_rows(d, editor);

@@ -175,6 +175,44 @@ Result<ControlRequest> prepare_test_confirmation(const app::EditorState& editor,
   return prepare_control_request(*view, role, test_name, test_date, test_note, std::nullopt);
 }
 
+Result<void> control_window_tour_station(app::EditorState& editor, std::unique_ptr<ControlDialog>& window,
+                                         char station) {
+  // The tour never installs a project over open work.
+  if (editor.open_proposal || editor.assistant_order)
+    return fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  ObservationRole role = ObservationRole::detail;
+  switch (station) {
+    case '4': {
+      role = ObservationRole::building;
+      // Installing the project closes the editor's boxed dialogs.
+      auto sample = wohnhaus::build_sample_house();
+      if (!sample) return std::unexpected(sample.error());
+      app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+      break;
+    }
+    case '5':
+      role = ObservationRole::fabrication;
+      break;
+    case '6':
+      break;
+    case '7':
+      if (auto ok = confirm(editor, ObservationRole::detail); !ok) return ok;
+      break;
+    default:
+      return fail("Unbekannte Ansicht.");
+  }
+  auto d = new_control_dialog(editor, std::nullopt, role);
+  if (!d) return std::unexpected(d.error());
+  d->view_mode = station == '5' || station == '7';
+  if (station == '6') {
+    d->confirming = true;
+    d->name = test_name;
+    d->note = "Fensterbreite mit dem unabhängigen Beispielmaß M-03 abgeglichen.";
+  }
+  window = std::make_unique<ControlDialog>(std::move(*d));
+  return {};
+}
+
 Result<std::vector<SurveyObservation>> synthetic_control_observations(ObservationRole role, std::size_t n) {
   if (role != ObservationRole::building && role != ObservationRole::detail) return fail("Test mit Zielwert");
   const double target = role == ObservationRole::building ? 20.0 : 5.0;

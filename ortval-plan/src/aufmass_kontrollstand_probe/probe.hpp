@@ -4,12 +4,14 @@
 // measures on either side of the 95 % threshold.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/confirmation.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 
@@ -36,5 +38,12 @@ grundlage::Result<std::filesystem::path> create_control_run_folder(const std::fi
 // The whole run below `base` ("Test/AUF-16" of the program's base folder); "Letzter-Test.txt" in `base`
 // names the run folder. Nothing is cleaned up after a failure.
 grundlage::Result<void> run_measurement_control_test(const std::filesystem::path& base);
+
+// The window tour's control window, '4' … '7': the building list on a freshly installed sample house (the
+// boxed dialogs closed with it), fabrication at the measuring place, the detail confirmation form filled in,
+// and the detail at the measuring place after its practice confirmation. Replaces `window`; a refused
+// preparation leaves it as it was.
+grundlage::Result<void> control_window_tour_station(app::EditorState& editor,
+                                                    std::unique_ptr<ControlDialog>& window, char station);
 
 }  // namespace ortval::aufmass::kontrollstand

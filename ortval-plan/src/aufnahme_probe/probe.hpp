@@ -3,13 +3,16 @@
 // open plan exactly as the capture dialog imports them, and the plan's originals checked at once.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/aufmass_dialog/measure.hpp"
 #include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
 #include "ortval-plan/src/aufnahme_transfer/capture_file.hpp"
+#include "ortval-plan/src/aufnahme_transfer/jobs.hpp"
 
 namespace ortval::aufnahme {
 
@@ -28,5 +31,14 @@ grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, co
 
 // The depot check on this thread, stored in `dialog` as its check report; then the release gate.
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog);
+
+// The window tour's capture dialog on the reference captures below `base`. 10: the preview of
+// "Chromium-Probe.oaufnahme" in a freshly opened dialog beside a fresh survey workspace; 11: both references
+// imported into the sample house saved as "Fenster.oplan" in a new folder below `base`/"target", checked,
+// with the first capture's picture on the files tab; 12: the second capture on the measures tab.
+grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, CaptureDialogState& dialog,
+                                                 std::unique_ptr<aufmass::MeasureDialog>& workspace,
+                                                 int station, const std::filesystem::path& base,
+                                                 const MediaDecoder& decode);
 
 }  // namespace ortval::aufnahme

@@ -233,10 +233,14 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
   note.edited = d.edited;
   note.source = b;
   note.after = c;
-  note.suggested = d.suggested;
+  // An answer adopted as it came keeps no copy apart from the draft: the draft is the model's proposal.
+  const std::optional<Spec> proposal = d.suggested ? d.suggested
+                                       : d.ai      ? std::optional<Spec>(c)
+                                                   : std::nullopt;
+  note.suggested = proposal;
   out.model.history.push_back(std::move(note));
 
-  const gebaeude::AdoptionJob job{.basis = b, .automatic = d.ai, .proposal = d.suggested, .start = d.base};
+  const gebaeude::AdoptionJob job{.basis = b, .automatic = d.ai, .proposal = proposal, .start = d.base};
   if (auto ok = gebaeude::record_detail_adoption(items, model, job, out.items, out.model); !ok)
     return std::unexpected(ok.error());
   if (out.model.history.size() > max_history_notes) out.model.history.erase(out.model.history.begin());

@@ -146,6 +146,17 @@ void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sende
   plattform::fenster::wake_from_any_thread();
 }
 
+void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer) {
+  draft.spec = answer.spec;
+  draft.reason = std::move(answer.reason);
+  draft.check = std::move(answer.check);
+  draft.suggested.reset();
+  draft.ai = true;
+  draft.edited = false;
+  draft.error.clear();
+  draft.status = detail::OrderStatus::ready;
+}
+
 void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   take_handed_over_service(s, run);
   if (!run.running) return;
@@ -175,15 +186,7 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
     // After a failure the queue's next order waits to be confirmed in the list.
     s.detail_orders.paused = !s.detail_orders.queue.empty();
   } else {
-    assistenz::DetailOrder& answer = std::get<assistenz::DetailOrder>(*outcome);
-    draft.spec = answer.spec;
-    draft.reason = std::move(answer.reason);
-    draft.check = std::move(answer.check);
-    draft.suggested.reset();
-    draft.ai = true;
-    draft.edited = false;
-    draft.error.clear();
-    draft.status = detail::OrderStatus::ready;
+    take_detail_answer(draft, std::move(std::get<assistenz::DetailOrder>(*outcome)));
   }
   const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, job.id), job.id);
   if (!figures) {

@@ -58,6 +58,9 @@ std::optional<std::string> queue_detail_order(DetailWork& work, DetailOrderRun& 
 void run_detail_order(assistenz::DetailOrder order, DetailServiceHandOver::Sender hand_over,
                       DetailOutcomeChannel::Sender result, lokal::SharedLocalModelService service);
 
+// The assistant's answer filed into the component's draft: its build-up, reason and check, ready for review.
+void take_detail_answer(DetailOrder& draft, assistenz::DetailOrder answer);
+
 // Each frame: takes a handed-over service, and files an arrived outcome as the component's draft unless a
 // hand edit or another draft came first, or the component is gone; the status line says which. A failed
 // order pauses a queue that still holds orders.

@@ -10,13 +10,14 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
+#include "ortval-plan/src/aufnahme_probe/probe.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/bildserie_dialog/rundgang.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
 #include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
-#include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
+#include "ortval-plan/src/laserscan_modell_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/profilbau_probe/ansichten.hpp"
 #include "ortval-plan/src/profilbau_probe/probe.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
@@ -24,9 +25,9 @@
 #include "ortval-plan/src/raum_messfenster/fitting_views.hpp"
 #include "ortval-plan/src/studio/fokus.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
-#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/uebergaenge_dialog/dialog.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
@@ -235,6 +236,17 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 9:
       if (!studio::open_hooked_window(s, "survey")) return fail("Der Aufmaßdialog fehlt in diesem Programmstand.");
       return {};
+    case 10:
+    case 11:
+    case 12: {
+      studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+      return aufnahme::run_capture_tour_station(s,
+                                                survey.capture,
+                                                survey.workspace,
+                                                int(station),
+                                                ORTVAL_BASE_DIR,
+                                                studio_fenster::capture_media_decoder());
+    }
     case 15:
       if (auto ok = select(s, 124); !ok) return ok;
       s.three_d_mode = true;

@@ -11,8 +11,7 @@
 
 #include "Grundlage/messages/try.hpp"
 #include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/aufmass_dialog/workspace.hpp"
-#include "ortval-plan/src/aufmass_kontrollstand_dialog/window.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_probe/probe.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
@@ -21,12 +20,12 @@
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/musterhaus.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
-#include "ortval-plan/src/projekt/book.hpp"
-#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::fensterprobe {
@@ -152,21 +151,9 @@ grundlage::Result<void> prepare_consequence_tour_station(app::EditorState& s, st
 }
 
 grundlage::Result<void> prepare_measure_control_tour_station(app::EditorState& s, std::size_t station) {
-  namespace ks = aufmass::kontrollstand;
   if (station < 52 || station > 55) return grundlage::fail("Unbekannte Ansicht.");
-  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
-  auto opened = ks::open_measurement_control(s, std::nullopt,
-                                             survey.workspace && aufmass::workspace_pending(*survey.workspace));
-  if (!opened) return std::unexpected(opened.error());
-  ks::ControlDialog& d = *opened;
-  if (station == 53) ks::choose_control_role(d, aufmass::ObservationRole::fabrication);
-  if (station == 54) {
-    d.confirming = true;
-    d.note = "Interner Vermerk · Prüfumfang des Rundgangs, keine Freigabe zur Fertigung.";
-  }
-  if (station == 55) d.view_mode = true;
-  survey.control = std::make_unique<ks::ControlDialog>(std::move(d));
-  return {};
+  return aufmass::kontrollstand::control_window_tour_station(
+      s, studio_fenster::held_windows(s).survey.control, char('4' + (station - 52)));
 }
 
 grundlage::Result<void> prepare_terrain_tour_station(app::EditorState& s, std::size_t station) {

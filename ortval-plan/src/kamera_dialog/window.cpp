@@ -68,17 +68,8 @@ void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor, 
   if (pieces::plain_choice_button("Beispiel laden")) start_calibration_job(dialog, host.repaint, LoadExample{});
   tooltip("Acht synthetische Fotos laden. Ersetzt den offenen Bildsatz.");
   ImGui::SameLine();
-  if (pieces::plain_choice_button("Messfeld sichern …") && host.choose_folder) {
-    if (auto folder = host.choose_folder()) {
-      auto published = studio::paket::publish_file_package(*folder, "Kamera-Messfeld",
-                                                           {{test_field_file_name, test_field_svg()}});
-      if (published)
-        set_calibration_message(dialog, false,
-                                "Messfeld.svg gespeichert. A4 quer bei 100 % drucken und Punktabstand messen.");
-      else
-        set_calibration_message(dialog, true, published.error().text);
-    }
-  }
+  if (pieces::plain_choice_button("Messfeld sichern …") && host.choose_folder)
+    if (auto folder = host.choose_folder()) save_test_field_sheet(dialog, *folder);
 }
 
 void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor, const CalibrationWindowHost& host,
@@ -126,6 +117,24 @@ void show_left_pane(CalibrationDialog& dialog, const CalibrationWindowHost& host
 }
 
 }  // namespace
+
+plattform::gui::Texture upload_display_image(const DisplayImage& image) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(image.rgb.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
+    rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
+  return plattform::gui::upload_rgba_texture(image.width, image.height, rgba);
+}
+
+void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder) {
+  auto published = studio::paket::publish_file_package(
+      folder, "Kamera-Messfeld", {{test_field_file_name, test_field_svg()}});
+  if (published)
+    set_calibration_message(
+        dialog, false, "Messfeld.svg gespeichert. A4 quer bei 100 % drucken und Punktabstand messen.");
+  else
+    set_calibration_message(dialog, true, published.error().text);
+}
 
 grundlage::Result<CalibrationDialog> open_calibration_window(const app::EditorState& editor) {
   if (editor.open_proposal || editor.assistant_order) return grundlage::fail("Den laufenden Entwurf zuerst prüfen.");

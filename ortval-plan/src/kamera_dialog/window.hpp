@@ -25,6 +25,11 @@ struct CalibrationWindowHost {
   std::function<plattform::gui::Texture(const DisplayImage&)> upload;
 };
 
+// The photo as the GPU texture the image view draws.
+plattform::gui::Texture upload_display_image(const DisplayImage& image);
+// "Messfeld sichern …" once the folder is known: the package "Kamera-Messfeld" with "Messfeld.svg" in it.
+void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder);
+
 // Refused with "Den laufenden Entwurf zuerst prüfen." while a drawing proposal or an order is open.
 grundlage::Result<CalibrationDialog> open_calibration_window(const app::EditorState& editor);
 

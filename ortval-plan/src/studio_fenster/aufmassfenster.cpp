@@ -15,12 +15,15 @@
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/bildserie/video/foto.hpp"
+#include "ortval-plan/src/kamera_dialog/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/vermessung_dialog/window.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -30,6 +33,9 @@ constexpr std::string_view kOriginalCopyTag = "aufnahme-original";
 constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
 constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
 constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
+constexpr std::string_view kTestFieldTag = "kamera-messfeld";
+constexpr std::string_view kPointListTag = "vermessung-punktliste";
+constexpr std::string_view kSurveyReportTag = "vermessung-bericht";
 
 // A report's folder through the editor's chooser, opened in the project's folder. The chooser answers in a
 // later frame: the call only asks, and the host carries the report out once take_picked_file hands the
@@ -110,14 +116,7 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                               folder ? folder->string() : std::string(), proposed);
     return std::nullopt;  // the copy starts once the chooser answered
   };
-  // Originals are decoded by the photo series' decoder on the job's thread.
-  window_host.decode = [](std::string_view bytes,
-                          const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
-    auto picture = bildserie::video::decode_media_with_ffmpeg(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
-                                                             cancel);
-    if (!picture) return std::unexpected(picture.error());
-    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
-  };
+  window_host.decode = capture_media_decoder();
   if (!w.capture.viewer) w.capture_picture.reset();
   window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
     if (!w.capture_picture || w.capture_picture->first != viewer.digest)
@@ -125,7 +124,41 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
                                                    viewer.picture.width, viewer.picture.height, viewer.picture.rgba));
     ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
   };
-  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_survey_workspace_window(s, w);
+  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
+}
+
+// The calibration window steps aside while the editor's file chooser asks, as the capture dialog does; on
+// either exit the dialog goes and the survey workspace comes back.
+void show_calibration(app::EditorState& s, SurveyWindows& w) {
+  if (!w.calibration || s.file_chooser.open) return;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kTestFieldTag))
+    kamera::save_test_field_sheet(*w.calibration, *folder);
+  kamera::CalibrationWindowHost host;
+  host.repaint = job_host().repaint_after;
+  host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
+  host.upload = kamera::upload_display_image;
+  if (kamera::show_calibration_window(*w.calibration, s, host) == kamera::CalibrationExit::open) return;
+  w.calibration.reset();
+  return_to_survey(s, w);
+}
+
+// The reference window steps aside while the editor's file chooser asks; the chosen list or folder is
+// carried out once the chooser answered.
+void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
+  if (!w.reference || s.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag))
+    vermessung::read_point_list_file(*w.reference, *path);
+  if (auto folder = studio::take_picked_file(s.file_chooser, kSurveyReportTag))
+    vermessung::save_survey_report(*w.reference, *folder);
+  vermessung::SurveyWindowHost host;
+  host.choose_point_list = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(
+        s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
+    return std::nullopt;  // the answer arrives through take_picked_file in a later frame
+  };
+  host.choose_report_folder = ask_report_folder(s, kSurveyReportTag, "Zielordner für die Vermessung");
+  if (vermessung::show_survey_window(*w.reference, s, host) != vermessung::SurveyExit::open)
+    w.reference.reset();
 }
 
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
@@ -149,6 +182,12 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
     if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
   if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
   if (requests.open_sources) open_sources_window_for_selection(s, w);
+  const dialog_frames::SurveyToolbarRequests& source = requests.survey_sources;
+  if (source.captures) open_capture_window(s, w);
+  if (source.camera_profiles) open_calibration_window(s, w);
+  if (source.laser_scans) studio::open_hooked_window(s, "scan");
+  if (source.image_sequences) studio::open_hooked_window(s, "series");
+  if (source.transitions) studio::open_hooked_window(s, "transitions");
   if (requests.close) w.workspace.reset();
 }
 
@@ -160,6 +199,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   aufmass::belege::SourcesWindowHost host;
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
+  if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
   ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
   bool open = true, leave = false;
   if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
@@ -223,6 +263,41 @@ void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.workspace) w.workspace = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
 }
 
+void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = kamera::open_calibration_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.calibration = std::move(*opened);
+}
+
+void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = vermessung::open_survey_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.reference = std::move(*opened);
+}
+
+void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  // A fresh copy would drop the open one's changes.
+  if (w.workspace && aufmass::workspace_pending(*w.workspace))
+    return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
+  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+  if (s.selection.item)
+    for (const aufmass::SurveyObservation& o : d->observations)
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
+        d->selected = o.id;
+        break;
+      }
+  aufmass::open_new_measurement(*d, s);
+  w.workspace = std::move(d);
+}
+
+void return_to_survey(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  open_survey_workspace_window(s, w);
+}
+
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
                                      const std::optional<std::string>& observation) {
   auto opened = aufmass::kontrollstand::open_measurement_control(
@@ -235,6 +310,16 @@ void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
 void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
   aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, s.selection.item.has_value(),
                                               s.selection.item.value_or(0));
+}
+
+aufnahme::MediaDecoder capture_media_decoder() {
+  return [](std::string_view bytes,
+            const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end()), cancel);
+    if (!picture) return std::unexpected(picture.error());
+    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
+  };
 }
 
 void open_capture_window(app::EditorState& s, SurveyWindows& w) {
@@ -254,6 +339,8 @@ void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
 }
 
 bool survey_windows_hold_work(const SurveyWindows& w) {
+  if (w.calibration && (w.calibration->changed || w.calibration->task)) return true;
+  if (w.reference && vermessung::survey_inputs_changed(*w.reference)) return true;
   return w.workspace && aufmass::workspace_pending(*w.workspace);
 }
 
@@ -261,6 +348,8 @@ void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
   show_workspace(s, w);
   show_control(s, w);
   show_sources(s, w);
+  show_calibration(s, w);
+  show_survey_reference(s, w);
   show_capture_and_release(s, held_windows(s));
 }
 

@@ -99,6 +99,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
   if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
+  if (window == "survey_reference") return open_survey_reference_window(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") {
@@ -1151,7 +1153,10 @@ void show_held_windows(app::EditorState& s) {
   if (w.asbuilt) show_asbuilt(s, w);
   if (w.series) {
     bildserie::show_series_window(*w.series, s);
-    if (!w.series->open) w.series.reset();
+    if (!w.series->open) {
+      w.series.reset();
+      return_to_survey(s, w.survey);
+    }
   }
   if (w.references) {
     referenzen::ReferenceWindowState& r = *w.references;

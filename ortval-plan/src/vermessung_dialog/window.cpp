@@ -216,15 +216,8 @@ void show_review_page(const SurveyDialogState& s) {
 }
 
 void save_report(SurveyDialogState& s, const SurveyWindowHost& host) {
-  auto files = survey_report_files(s);
-  if (!files || !host.choose_report_folder) return;
-  auto folder = host.choose_report_folder();
-  if (!folder) return;
-  std::vector<studio::paket::PackageFile> package;
-  for (ReportFile& f : *files) package.push_back({f.name, std::move(f.text)});
-  auto published = studio::paket::publish_file_package(*folder, "Vermessung", package);
-  if (!published) return set_survey_status(s, published.error().text, true);
-  set_survey_status(s, "Vermessung lokal gespeichert · " + *published, false);
+  if (!survey_report_files(s) || !host.choose_report_folder) return;
+  if (auto folder = host.choose_report_folder()) save_survey_report(s, *folder);
 }
 
 // "Zurück", the close button and "Bezug prüfen" or the step button; the piece works on the window's state.
@@ -237,6 +230,16 @@ void show_survey_footer(SurveyDialogState& s, bool& close, bool& adopt) {
 }
 
 }  // namespace
+
+void save_survey_report(SurveyDialogState& s, const std::string& folder) {
+  auto files = survey_report_files(s);
+  if (!files) return;
+  std::vector<studio::paket::PackageFile> package;
+  for (ReportFile& f : *files) package.push_back({f.name, std::move(f.text)});
+  auto published = studio::paket::publish_file_package(folder, "Vermessung", package);
+  if (!published) return set_survey_status(s, published.error().text, true);
+  set_survey_status(s, "Vermessung lokal gespeichert · " + *published, false);
+}
 
 void draw_control_summary(const System& system) {
   for (PairRole role : {PairRole::tie, PairRole::control}) {

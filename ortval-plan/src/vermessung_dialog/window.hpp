@@ -26,6 +26,9 @@ void show_residual_page(SurveyDialogState& s);
 void show_converter_page(SurveyDialogState& s);
 void draw_control_summary(const System& system);
 
+// "Bericht sichern …" once the folder is known: the package "Vermessung" written there.
+void save_survey_report(SurveyDialogState& s, const std::string& folder);
+
 // Once per frame while the window is open. On `adopted` the editor's status line says what changed; on
 // either exit the editor drops the state.
 SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, const SurveyWindowHost& host);

@@ -86,3 +86,45 @@ TEST(ControlProbe, RunOnTheSampleHouse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tour's four control windows: the building list on a fresh sample house, fabrication at the measuring
+// place, the detail confirmation form filled in, the detail confirmed first. The sample house keeps no field
+// book, so the detail confirmation has nothing to confirm until one is entered; unknown stations and open
+// work are refused, and a refusal keeps the window as it was.
+TEST(ControlProbe, TourStationsOpenTheControlWindow) {
+  app::EditorState editor;
+  std::unique_ptr<ControlDialog> window;
+  ASSERT_TRUE(control_window_tour_station(editor, window, '4'));
+  EXPECT_EQ(editor.project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(control_window_tour_station(editor, window, '7').error().text,
+            "Keine unabhängige Kontrolle vorhanden.");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->role, ObservationRole::building) << "kept from station 4";
+
+  auto observations = synthetic_control_observations(ObservationRole::detail, 0);
+  ASSERT_TRUE(observations);
+  gebaeude::Model measured = gebaeude::clone_model(editor.model);
+  measured.survey.observations = std::move(*observations);
+  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  for (char station : {'5', '6', '7'}) {
+    auto ok = control_window_tour_station(editor, window, station);
+    ASSERT_TRUE(ok) << station << ": " << ok.error().text;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role, station == '5' ? ObservationRole::fabrication : ObservationRole::detail)
+        << station;
+    EXPECT_EQ(window->view_mode, station != '6') << station;
+    EXPECT_EQ(window->confirming, station == '6') << station;
+    EXPECT_EQ(window->name, station == '6' ? "Interne Übungsprüfung" : "") << station;
+  }
+  EXPECT_EQ(editor.model.inspections.size(), 1u) << "the detail state confirmed once";
+
+  EXPECT_EQ(control_window_tour_station(editor, window, '8').error().text, "Unbekannte Ansicht.");
+  editor.open_proposal = app::OpenProposal{};
+  EXPECT_EQ(control_window_tour_station(editor, window, '4').error().text,
+            "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  EXPECT_EQ(window->role, ObservationRole::detail) << "kept from station 7";
+}
+
+}  // namespace

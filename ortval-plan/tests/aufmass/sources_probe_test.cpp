@@ -28,14 +28,23 @@ TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
   auto second = run_sources_test(base);
   ASSERT_TRUE(second) << second.error().text;
   EXPECT_EQ(read_text(base / "Letzter-Test.txt"), (base / "0.9.9-1").string());
-  for (const char* name : {"Quellen.oplan", "Feldbuch.csv", "Ausgang/Eigenschaften.csv", "Fenster/Verlauf.csv",
-                           "Befund/Belege.json", "Angepasst/Verlauf.csv"}) {
+  for (const char* name : {"Quellen.oplan",
+                           "Feldbuch.csv",
+                           "Ausgang/Eigenschaften.csv",
+                           "Fenster/Verlauf.csv",
+                           "Befund/Belege.json",
+                           "Angepasst/Verlauf.csv",
+                           "Testantwort.oplan",
+                           "Testantwort/Belege.json"}) {
     EXPECT_TRUE(fs::is_regular_file(base / "0.9.9" / name)) << name;
     EXPECT_TRUE(fs::is_regular_file(base / "0.9.9-1" / name)) << name;
   }
   // After the adopted length the core statements are stale.
   const std::string adjusted = read_text(base / "0.9.9" / "Angepasst" / "Eigenschaften.csv");
   EXPECT_NE(adjusted.find("\"Tragschicht\";\"Mauerwerk\";\"Ungeklärt\""), std::string::npos) << adjusted;
+  // The adopted model answer shows in the last report as a proposal corrected by hand.
+  const std::string answered = read_text(base / "0.9.9" / "Testantwort" / "Belege.json");
+  EXPECT_NE(answered.find("\"user_changed\": true"), std::string::npos) << answered.substr(0, 2000);
   fs::remove_all(base);
 }
 

@@ -264,3 +264,50 @@ TEST(SourcesWindow, TourStationsOnWall122) {
 }
 
 }  // namespace
+
+// An open language-model proposal of wall 122's detail is noted on the rows whose value it would change,
+// for the wall only (its window has no detail of its own and is not named), and turns stale once the
+// wall moves; a proposal not made by the model or a cancelled one gives no note.
+TEST(SourcesWindow, OpenDetailProposalNote) {
+  app::EditorState editor = sample_editor();
+  auto figures = gebaeude::wall_figures(editor.items, 122);
+  ASSERT_TRUE(figures);
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(editor.model, *figures);
+  order.ai = true;
+  order.suggested = order.spec;
+  order.suggested->core = 200;
+  order.request = "Kern verstärken";
+  order.reason = "Lastabtrag";
+  const DetailProposals proposals{{122, order}};
+  auto wall = plan_bases_of_part(editor, 122);
+  auto window = plan_bases_of_part(editor, 125);
+  ASSERT_TRUE(wall && window);
+  const auto row = [](const std::vector<Basis>& rows, Property p) {
+    return *std::find_if(rows.begin(), rows.end(), [&](const Basis& b) { return b.field == p; });
+  };
+  const auto note = open_detail_proposal_note(row(*wall, Property::core_size), editor, proposals);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(*note, "Offener KI-Vorschlag   200 mm · im Detail prüfen\nKern verstärken\nLastabtrag");
+  EXPECT_TRUE(open_detail_proposal_note(row(*wall, Property::thickness), editor, proposals));
+  for (Property unchanged : {Property::length, Property::fibre_size})
+    EXPECT_FALSE(open_detail_proposal_note(row(*wall, unchanged), editor, proposals));
+  EXPECT_FALSE(open_detail_proposal_note(row(*window, Property::recess), editor, proposals));
+  // An answer not yet corrected by hand is its draft.
+  detail_ui::DetailOrder as_answered = order;
+  as_answered.spec = *as_answered.suggested;
+  as_answered.suggested.reset();
+  EXPECT_EQ(open_detail_proposal_note(row(*wall, Property::core_size), editor, {{122, as_answered}}), note);
+
+  for (auto change : {+[](detail_ui::DetailOrder& o) { o.ai = false; },
+                      +[](detail_ui::DetailOrder& o) { o.status = detail::OrderStatus::cancelled; }}) {
+    detail_ui::DetailOrder other = order;
+    change(other);
+    EXPECT_FALSE(open_detail_proposal_note(row(*wall, Property::core_size), editor, {{122, other}}));
+  }
+
+  for (gebaeude::Item& item : editor.items)
+    if (item.id == 122) item.b.x += 0.5;
+  const auto stale = open_detail_proposal_note(row(*wall, Property::core_size), editor, proposals);
+  ASSERT_TRUE(stale);
+  EXPECT_NE(stale->find("inzwischen veraltet"), std::string::npos);
+}

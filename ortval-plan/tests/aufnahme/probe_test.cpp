@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 
 namespace {
@@ -47,6 +48,62 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
   ASSERT_TRUE(dialog.check_report);
   EXPECT_NE(stored_report_if_current(dialog, editor), nullptr);
   fs::remove_all(dir);
+}
+
+// The tour's capture stations on references from the independent writer: the preview, the import into the
+// saved sample house with the first capture's picture on the files tab, the measures tab; a missing
+// reference ends the first station with the opening's message and leaves no preview.
+TEST(CaptureProbe, TourStationsOnTheReferences) {
+  const fs::path base = fs::temp_directory_path() / ("ortval-aufnahmerundgang-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  const fs::path references = reference_capture_path(base, "x").parent_path();
+  fs::create_directories(references);
+  std::ofstream(base / "Fenster.jpg", std::ios::binary) << "\xFF\xD8\xFF Fensterlaibung";
+  std::ofstream(base / "Wand.jpg", std::ios::binary) << "\xFF\xD8\xFF Ostwand";
+  int revision = 1;
+  for (const char* name : {"Chromium-Probe.oaufnahme", "Raum.oaufnahme"}) {
+    const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + (references / name).string() + "' '" +
+                            probe_capture_password() + "' --revision " + std::to_string(revision++) + " '" +
+                            (base / "Fenster.jpg").string() + "' '" + (base / "Wand.jpg").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  // The photo series' decoder stands behind this in the editor; here every original is a 640 × 480 picture.
+  const MediaDecoder decode = [](std::string_view,
+                                 const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
+    return DecodedImage{640, 480, std::vector<std::uint8_t>(640 * 480 * 3, 128)};
+  };
+
+  app::EditorState editor;
+  CaptureDialogState dialog;
+  std::unique_ptr<aufmass::MeasureDialog> workspace;
+  ASSERT_TRUE(run_capture_tour_station(editor, dialog, workspace, 10, base, decode));
+  EXPECT_TRUE(dialog.open && dialog.preview);
+  ASSERT_TRUE(workspace);
+  EXPECT_FALSE(workspace->editing || workspace->open);
+
+  auto imported = run_capture_tour_station(editor, dialog, workspace, 11, base, decode);
+  ASSERT_TRUE(imported) << imported.error().text;
+  ASSERT_TRUE(editor.current_file);
+  EXPECT_EQ(fs::path(editor.current_file->path).filename(), "Fenster.oplan");
+  EXPECT_EQ(fs::path(editor.current_file->path).parent_path().parent_path(), base / "target");
+  EXPECT_FALSE(editor.model.media.empty());
+  EXPECT_TRUE(check_evidence_release(dialog, editor)) << "the originals were checked";
+  EXPECT_EQ(dialog.tab, CaptureTab::files);
+  EXPECT_EQ(dialog.item_input, "124");
+  ASSERT_TRUE(dialog.viewer);
+  EXPECT_EQ(dialog.viewer->picture.width, 640);
+  EXPECT_EQ(dialog.viewer->picture.height, 480);
+
+  ASSERT_TRUE(run_capture_tour_station(editor, dialog, workspace, 12, base, decode));
+  EXPECT_EQ(dialog.tab, CaptureTab::measures);
+  EXPECT_EQ(dialog.selected_row, 2u);
+  EXPECT_EQ(run_capture_tour_station(editor, dialog, workspace, 13, base, decode).error().text,
+            "Unbekannte Ansicht.");
+
+  CaptureDialogState missing;
+  EXPECT_FALSE(run_capture_tour_station(editor, missing, workspace, 10, base / "leer", decode));
+  EXPECT_FALSE(missing.preview);
+  fs::remove_all(base);
 }
 
 }  // namespace

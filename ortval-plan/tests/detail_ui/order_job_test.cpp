@@ -3,6 +3,7 @@
 // cancelled order restarted through the queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/app/detail_orders.hpp"
+#include "ortval-plan/src/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
@@ -39,6 +41,21 @@ struct DetailOrderJob : ::testing::Test {
     s.items.push_back(fixtures::window(9, {3, 0}, {4.2, 0}, 1));
   }
   void TearDown() override { ::unsetenv("STANDIN_MODELS"); }
+  // The journal holds the model's proposal for the property of wall 1, corrected by hand or not.
+  void expect_agent_entry(aufmass::belege::Property field, bool user_changed) {
+    const auto& sources = s.model.sources;
+    const auto entry = std::find_if(sources.begin(), sources.end(), [&](const aufmass::belege::Entry& e) {
+      return e.basis.subject.id == 1 && e.basis.field == field;
+    });
+    ASSERT_NE(entry, sources.end());
+    const auto* suggestion = std::get_if<aufmass::belege::Suggestion>(&entry->action);
+    ASSERT_TRUE(suggestion);
+    EXPECT_EQ(suggestion->user_changed, user_changed);
+    EXPECT_EQ(suggestion->request, "Dämmung 200 mm");
+    EXPECT_EQ(entry->note,
+              std::string(user_changed ? "Vor der Übernahme korrigiert" : "Entwurf übernommen") +
+                  " · Detail 1 an #1");
+  }
   // Polls as the frame would until the order has ended; a worker that never answers fails the test.
   void poll_until_done() {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -142,6 +159,7 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
   const std::size_t steps = s.history.undo.size();
   ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
   EXPECT_EQ(s.model.walls.at(1).insulation, 180);
+  expect_agent_entry(aufmass::belege::Property::fibre_size, true);
   ASSERT_FALSE(s.model.history.empty());
   EXPECT_TRUE(s.model.history.back().ai);
   EXPECT_TRUE(s.model.history.back().edited);
@@ -149,6 +167,17 @@ TEST_F(DetailOrderJob, AnswerBecomesADraftThatIsCorrectedByHandAndAdopted) {
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
   EXPECT_FALSE(s.model.walls.contains(1));
+}
+
+// An answer adopted as it came records its changed properties as the model's proposals, not corrected.
+TEST_F(DetailOrderJob, AnswerAdoptedAsItCameRecordsTheProposal) {
+  ASSERT_EQ(detail_ui::queue_detail_order(work, run, s, 1, "Dämmung 200 mm"), std::nullopt);
+  poll_until_done();
+  ASSERT_TRUE(detail_ui::adopt_construction_state(work, s, 1));
+  EXPECT_EQ(s.model.walls.at(1).insulation, 200);
+  expect_agent_entry(aufmass::belege::Property::fibre_size, false);
+  ASSERT_FALSE(s.model.history.empty());
+  EXPECT_EQ(s.model.history.back().suggested->insulation, 200);
 }
 
 TEST_F(DetailOrderJob, HandEditDuringTheOrderWinsOverItsAnswer) {

@@ -140,7 +140,8 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
   for (int i = 0; i < 400 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_code, 2);
-  EXPECT_EQ(end->text, "Aufnahmeprüfung · Die Station Mobil ist in diesem Programmstand nicht enthalten.");
+  // The capture stations need the reference captures below the base folder, which the build folder lacks.
+  EXPECT_TRUE(end->text.starts_with("Aufnahmeprüfung · Lokales Mediendepot · ")) << end->text;
   std::ifstream error(folder / "Fehler.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), end->text);
   for (const char* name : {"Einstieg", "Konto", "Grundriss", "Modell", "Suche", "Wohnhaus", "Anbau", "Schnitt",
@@ -356,17 +357,24 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, 48));
   studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
-  for (std::size_t n = 52; n <= 55; ++n) {
+  for (std::size_t n = 52; n <= 54; ++n) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     ASSERT_TRUE(survey.control) << n;
     const auto& d = *survey.control;
-    EXPECT_EQ(d.role == aufmass::ObservationRole::fabrication, n == 53) << n;
+    const aufmass::ObservationRole role = n == 52   ? aufmass::ObservationRole::building
+                                          : n == 53 ? aufmass::ObservationRole::fabrication
+                                                    : aufmass::ObservationRole::detail;
+    EXPECT_EQ(d.role, role) << n;
     EXPECT_EQ(d.confirming, n == 54) << n;
-    EXPECT_EQ(!d.note.empty(), n == 54) << n;
-    EXPECT_EQ(d.view_mode, n == 55) << n;
+    EXPECT_EQ(d.note, n == 54 ? "Fensterbreite mit dem unabhängigen Beispielmaß M-03 abgeglichen." : "") << n;
+    EXPECT_EQ(d.view_mode, n == 53) << n;
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
+  EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
+  // The last station confirms the detail state first; the sample house keeps no field book to confirm.
+  EXPECT_EQ(prepare_tour_station(*s, 55).error().text, "Keine unabhängige Kontrolle vorhanden.");
+  EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
   s->open_proposal = app::OpenProposal{};
   auto refused = prepare_tour_station(*s, 52);

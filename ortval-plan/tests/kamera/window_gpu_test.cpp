@@ -34,13 +34,7 @@ TEST(CalibrationWindowGpu, ExamplePhotoWithItsMarks) {
   app::EditorState editor;
 
   CalibrationWindowHost host;
-  host.upload = [](const DisplayImage& image) {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(image.rgb.size() / 3 * 4);
-    for (std::size_t i = 0; i + 2 < image.rgb.size(); i += 3)
-      rgba.insert(rgba.end(), {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2], 255});
-    return plattform::gui::upload_rgba_texture(image.width, image.height, rgba);
-  };
+  host.upload = upload_display_image;
 
   std::optional<plattform::bild::Image> shot;
   plattform::fenster::WindowOptions options;

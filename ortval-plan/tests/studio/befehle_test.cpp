@@ -1965,5 +1965,100 @@ TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   EXPECT_TRUE(control && control->Active);
 }
 
+// Closing the photo series or the calibration window shows the survey workspace again, unless a drawing
+// proposal is open.
+TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
+  using Held = studio_fenster::HeldWindows;
+  struct Case {
+    const char* window;
+    std::function<bool(Held&)> is_open;
+    std::function<void(Held&)> close;
+  };
+  const Case cases[] = {
+      {"series", [](Held& h) { return bool(h.series); }, [](Held& h) { h.series->open = false; }},
+      {"calibration",
+       [](Held& h) { return bool(h.survey.calibration); },
+       [](Held& h) { h.survey.calibration->open = false; }},
+  };
+  for (const Case& c : cases)
+    for (const bool proposal : {false, true}) {
+      Editor e;
+      app::EditorState& s = *e.state;
+      ASSERT_TRUE(open_hooked_window(s, c.window));
+      e.step(1);
+      Held& held = studio_fenster::held_windows(s);
+      ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
+      if (proposal) s.open_proposal = app::OpenProposal{};
+      s.status_notice.reset();
+      c.close(held);
+      e.step(1);
+      EXPECT_FALSE(c.is_open(held)) << c.window;
+      EXPECT_EQ(bool(held.survey.workspace), !proposal) << c.window;
+      EXPECT_EQ(e.notice(), proposal ? "Den laufenden Entwurf zuerst prüfen." : "") << c.window;
+    }
+}
+
+// The calibration and survey reference windows open on their hooks and are drawn each frame; both refuse
+// while a drawing proposal is open.
+TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
+  using Held = studio_fenster::HeldWindows;
+  struct Case {
+    const char* window;
+    const char* refusal;
+    std::function<bool(Held&)> is_open;
+  };
+  const Case cases[] = {
+      {"calibration",
+       "Den laufenden Entwurf zuerst prüfen.",
+       [](Held& h) { return bool(h.survey.calibration); }},
+      {"survey_reference",
+       "Zuerst den Planungsauftrag abschließen.",
+       [](Held& h) { return bool(h.survey.reference); }},
+  };
+  // Changed inputs count as the editor's open work.
+  {
+    Editor e;
+    ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
+    studio_fenster::held_windows(*e.state).survey.calibration->changed = true;
+    EXPECT_TRUE(studio_fenster::holds_work(*e.state));
+  }
+  for (const Case& c : cases) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    ASSERT_TRUE(open_hooked_window(s, c.window));
+    e.step(2);
+    EXPECT_TRUE(c.is_open(studio_fenster::held_windows(s))) << c.window << ": " << e.notice();
+    EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
+
+    Editor refused;
+    refused.state->open_proposal = app::OpenProposal{};
+    ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
+    EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
+    EXPECT_EQ(refused.notice(), c.refusal);
+  }
+}
+
+// The capture dialog's "new field-book measure" opens the workspace with the measure form, unless a drawing
+// proposal is open or the open working copy holds changes, which then stays as it was.
+TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  studio_fenster::open_field_book_for_capture(s, w);
+  ASSERT_TRUE(w.workspace);
+  EXPECT_TRUE(w.workspace->open && !w.workspace->existing);
+
+  w.workspace->form.evidence = "Laser · Blatt 2";
+  studio_fenster::open_field_book_for_capture(s, w);
+  EXPECT_EQ(e.notice(), "Zuerst Änderungen übernehmen oder verwerfen.");
+  EXPECT_EQ(w.workspace->form.evidence, "Laser · Blatt 2");
+
+  w.workspace.reset();
+  s.open_proposal = app::OpenProposal{};
+  studio_fenster::open_field_book_for_capture(s, w);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  EXPECT_FALSE(w.workspace);
+}
+
 }  // namespace
 }  // namespace ortval::studio
