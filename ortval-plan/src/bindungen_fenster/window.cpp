@@ -404,6 +404,10 @@ bool accept_bindings_window(BindingsWindow& w, app::EditorState& state) {
     return false;
   }
   w.status.clear();
+  app::show_status_notice(state,
+                          w.pending.remove ? "Bindung und zugehöriges Maß entfernt."
+                                           : "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.",
+                          0);
   return true;
 }
 

@@ -52,6 +52,8 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   EXPECT_EQ(s.model.constraints.size(), 1u);
   EXPECT_NEAR(s.items[1].a.y, 3.2, 1e-9);
   EXPECT_EQ(s.history.undo.size(), 1u);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Maßbindungen aktualisiert. Strg+Z nimmt den Schritt zurück.");
 
   // The plan moved under the open window: refused.
   EXPECT_FALSE(accept_bindings_window(w, s));
@@ -74,6 +76,7 @@ TEST(BindingsWindow, CreateChainRemoveWithUndo) {
   frame(w, s);
   ASSERT_TRUE(accept_bindings_window(w, s)) << w.status;
   EXPECT_EQ(s.model.constraints.size(), 1u);
+  EXPECT_EQ(s.status_notice->text, "Bindung und zugehöriges Maß entfernt.");
   w = open_bindings_window(s.items, s.model);
   EXPECT_FALSE(accept_bindings_window(w, s));
   EXPECT_EQ(w.status, "Zwei Bezüge im Plan wählen.") << "an empty pending binding picks nothing";
