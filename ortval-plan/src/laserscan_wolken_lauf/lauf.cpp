@@ -24,6 +24,7 @@
 #include "ortval-plan/src/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_messfenster/run_frame.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
 
 namespace ortval::laserscan {
 
@@ -77,17 +78,6 @@ std::uint64_t point_sum(const std::vector<SharedTile>& tiles) {
 bool wanted_tiles_loaded(const TileStream& s) {
   if (s.received == 0) return false;
   return std::all_of(s.wanted.begin(), s.wanted.end(), [&](std::size_t page) { return s.loaded.count(page) > 0; });
-}
-
-void draw_run_frame(CloudGpuRunState& run) {
-  // The editor's top bar is not part of this frame: the run draws only its central panel.
-  const ImGuiViewport* vp = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(vp->WorkPos);
-  ImGui::SetNextWindowSize(vp->WorkSize);
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
-  if (ImGui::Begin("##Punktwolke-Messlauf", nullptr, flags)) show_test_cloud_panel(run.window);
-  ImGui::End();
 }
 
 grundlage::Result<void> write_text(const fs::path& path, std::string_view bytes) {
@@ -279,7 +269,7 @@ grundlage::Result<void> advance_cloud_gpu_run(CloudGpuRunState& run, app::Editor
     run.window.camera.yaw = t * 0.55 - 0.49;
     run.window.camera.pitch = 0.12 * std::sin(t * 1000 / 800) + 0.36;
   }
-  draw_run_frame(run);
+  studio::show_central_panel(state, [&run] { show_test_cloud_panel(run.window); });
   if (run.window.message && run.window.message_is_error) return fail(*run.window.message);
   if (!run.window.view) return {};
   const std::optional<Clock::time_point> ready = run.timing->file_ready();

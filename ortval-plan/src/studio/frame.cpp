@@ -622,6 +622,15 @@ static grundlage::Result<std::string> publish_cost_list(const std::string& paren
   return paket::publish_file_package(parent, name, package);
 }
 
+void show_central_panel(app::EditorState& s, const std::function<void()>& body) {
+  draw_header(s);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, header_height));
+  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height)));
+  if (ImGui::Begin("##mitte", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus) && body) body();
+  ImGui::End();
+}
+
 void run_editor_frame(app::EditorState& s) {
   take_background_results(s);
   end_frame_phase("Ereignisse");

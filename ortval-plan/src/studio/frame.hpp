@@ -1,6 +1,7 @@
 #pragma once
 // The editor's frame: background results first, then the header, the typed input of the plan field, the
 // plan field in the working area, and the status notice, every frame on the UI thread.
+#include <functional>
 #include <string>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
@@ -9,6 +10,10 @@
 namespace ortval::studio {
 
 void run_editor_frame(app::EditorState& state);
+
+// The editor's top bar and, below it, one central panel that draws `body`: the frame of a measuring run
+// that shows a single window in the editor's place.
+void show_central_panel(app::EditorState& state, const std::function<void()>& body);
 
 // The header's windows: "Maßbindungen" on the plan as it is now, and "Projektstruktur" on a working copy
 // of the structure (a refusal becomes a warning notice). An open window stays as it is.
