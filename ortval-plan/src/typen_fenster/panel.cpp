@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
+#include "ortval-plan/src/app/component_types.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/detail_bibliothek/library_panel.hpp"
@@ -417,6 +418,11 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   ImGui::BeginDisabled(!ready);
   if (ImGui::Button(std::string(gebaeude::type_apply_label(d.dissolve)).c_str())) action = PanelAction::save;
   ImGui::EndDisabled();
+  ImGui::SameLine();
+  // The update rebuilds the type book under the draft: pending edits would be dropped with it.
+  ImGui::BeginDisabled(d.summary && d.summary->changes_model);
+  if (ImGui::Button("Bauteiltypen aktualisieren")) action = PanelAction::update_types;
+  ImGui::EndDisabled();
   return action;
 }
 
@@ -449,6 +455,15 @@ bool save_type_draft(app::EditorState& s) {
   const std::optional<std::uint32_t> number = d.dissolve ? std::nullopt : std::optional(d.number);
   open_type_panel(s, kind, number, std::nullopt);
   return true;
+}
+
+void update_types_from_panel(app::EditorState& s) {
+  constexpr std::uint8_t information = 0, warning = 1;
+  if (auto ok = app::update_component_types(s); !ok) return app::show_status_notice(s, ok.error().text, warning);
+  app::show_status_notice(s, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", information);
+  if (!s.type_draft || !*s.type_draft) return;
+  const TypeDraft& d = **s.type_draft;
+  open_type_panel(s, d.definition.kind, type_exists(d, s.model) ? std::optional(d.number) : std::nullopt, d.focus);
 }
 
 void close_type_draft(app::EditorState& s) {
@@ -485,6 +500,9 @@ void show_type_window(app::EditorState& s) {
       return;
     case PanelAction::save:
       save_type_draft(s);
+      return;
+    case PanelAction::update_types:
+      update_types_from_panel(s);
       return;
     case PanelAction::none:
       break;

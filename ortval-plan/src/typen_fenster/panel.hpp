@@ -24,7 +24,7 @@ void open_type_panel(app::EditorState& state, gebaeude::Kind kind,
                      std::optional<std::uint32_t> type = std::nullopt,
                      std::optional<std::uint32_t> focus = std::nullopt);
 
-enum class PanelAction { none, close, reload, save };
+enum class PanelAction { none, close, reload, save, update_types };
 
 // The whole panel for one frame at `width` px; the action row's request is returned.
 PanelAction show_type_panel(float width, app::EditorState& state, std::optional<KindSwitch>& request);
@@ -45,6 +45,10 @@ void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& dra
 // message in the panel's message row. A draft reviewing a wall-build-up order is refused once the order's
 // wall no longer stands as it did.
 bool save_type_draft(app::EditorState& state);
+
+// "Bauteiltypen aktualisieren": brings every wall, door and window of the plan under a type as one undo
+// step and reports the outcome in the status line; on success the panel reopens on the same type.
+void update_types_from_panel(app::EditorState& state);
 
 // Ends the panel without a model change; a draft reviewing a wall-build-up order selects its wall again.
 void close_type_draft(app::EditorState& state);

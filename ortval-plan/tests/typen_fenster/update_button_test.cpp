@@ -1,0 +1,68 @@
+// The type panel's "Bauteiltypen aktualisieren" pressed in a headless frame: the plan's walls come under
+// types as one undo step with the status line's report, the panel stays open; an empty plan is refused
+// in the status line and nothing changes.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+
+// Presses the panel's update button in one frame and draws one more.
+void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
+  const auto frame = [&] {
+    gui.begin_frame();
+    typen::fenster::show_type_window(s);
+    gui.end_frame();
+  };
+  frame();
+  ImGuiID button{};
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") button = w->GetID("Bauteiltypen aktualisieren");
+  ASSERT_NE(button, 0u);
+  ImGui::ActivateItem(button);
+  frame();
+  frame();
+}
+
+TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  {
+    app::EditorState s;
+    auto f = fixtures::house_of(1, 0);
+    app::install_project(s, f.working, f.model, "Test");
+    ASSERT_TRUE(s.model.types.links.empty());
+    typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+    const std::size_t steps = s.history.undo.size();
+    press_update(gui, s);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.");
+    EXPECT_EQ(s.status_notice->kind, 0);
+    EXPECT_EQ(s.history.undo.size(), steps + 1);
+    for (const gebaeude::Item& it : s.items) EXPECT_TRUE(s.model.types.links.contains(it.id)) << it.id;
+    ASSERT_TRUE(s.type_draft && *s.type_draft);
+    EXPECT_EQ((*s.type_draft)->rows.size(), s.items.size()) << "the panel reopens on the updated plan";
+  }
+  {
+    app::EditorState s;
+    app::install_project(s, {}, gebaeude::Model{}, "Leer");
+    typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+    const std::size_t steps = s.history.undo.size();
+    press_update(gui, s);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, "Der Plan enthält noch keine Bauteile.");
+    EXPECT_NE(s.status_notice->kind, 0);
+    EXPECT_EQ(s.history.undo.size(), steps);
+    EXPECT_TRUE(s.model.types.definitions.empty());
+    EXPECT_TRUE(s.type_draft && *s.type_draft);
+  }
+}
+
+}  // namespace
