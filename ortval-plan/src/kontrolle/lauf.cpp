@@ -30,6 +30,7 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
 #include "ortval-plan/src/umformen_folge/folge.hpp"
+#include "ortval-plan/src/verbinden_dialog/auftrag.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/export/drawing.hpp"
@@ -331,23 +332,33 @@ void draw_scenario_line(app::EditorState& s) {
   studio::switch_editor_tool(s, app::default_tool);
 }
 
-void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, const CheckRunHooks& hooks) {
+// The assistant variants end where their first order would go out when no local model can be used.
+void require_local_model(const app::EditorState& s, const CheckRunBlock& run, std::string_view flag) {
+  if (!s.local_model && !verbinden::read_local_model_port())
+    fail_run(run, "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
+}
+
+void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
+                         const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--haus-ki" : "--haus";
   switch (pictured) {
     case 0: {
-      write_run_file(run, "--haus", "Haus.json", dateien::encode_project_file(s.items, s.model));
-      if (!s.model.house) fail_run(run, "Lauf --haus: das Projekt hat kein Gebäudemodell.");
+      write_run_file(run, flag, "Haus.json", dateien::encode_project_file(s.items, s.model));
+      if (!s.model.house) fail_run(run, "Lauf " + std::string(flag) + ": das Projekt hat kein Gebäudemodell.");
       ebenen::StoreyInputs change = ebenen::inputs_from_house(*s.model.house);
       change.clear = 3.15;
       s.pending_storey_inputs = std::move(change);
       return;
     }
     case 1: {
-      if (!s.pending_storey_inputs) fail_run(run, "Lauf --haus: keine Höhenänderung offen.");
+      if (!s.pending_storey_inputs) fail_run(run, "Lauf " + std::string(flag) + ": keine Höhenänderung offen.");
       auto change = ebenen::apply_storey_inputs(s.items, s.model, *s.pending_storey_inputs);
-      if (!change) fail_run(run, "Lauf --haus: " + change.error().text);
-      ebenen::apply_storey_change(s, std::move(*change), false);
+      if (!change) fail_run(run, "Lauf " + std::string(flag) + ": " + change.error().text);
+      // With the assistant the adoption queues the slab-edge order of the changed storey.
+      if (with_assistant) require_local_model(s, run, flag);
+      ebenen::apply_storey_change(s, std::move(*change), with_assistant);
       show_section(s, hooks);
-      write_run_file(run, "--haus", "Haus-Schnitt.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Haus-Schnitt.svg", querschnitt::write_section_svg(s));
       return;
     }
     case 2:
@@ -360,31 +371,40 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       s.view3d.spacing_on = false;
       if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
       return;
+    case 4:
+      if (!with_assistant) return close_run(run);
+      studio::focus_plan_element(s, 42);
+      // The editor keeps no slab-edge proposal per component for the run to judge, correct and adopt.
+      fail_run(run, *missing_run_text(DailyCheck::house, {"", std::string(flag)}));
     default:
       return close_run(run);
   }
 }
 
-void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, const CheckRunHooks& hooks) {
+void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                         const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   s.status_notice.reset();  // no message of the previous action in a picture
-  step_scenario(run, base, "--haus", "Haus", "Haus", house_names,
-                [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, hooks); });
+  step_scenario(run, base, with_assistant ? "--haus-ki" : "--haus", "Haus", "Haus", house_names,
+                [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, with_assistant, hooks); });
 }
 
 // The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
-// 19 focused, its sill raised; the assistant's detail orders of "--schnitt-ki" are not built.
+// 19 focused, its sill raised; "--schnitt-ki" goes on to the assistant's detail orders of the cut junctions.
 constexpr std::array<std::string_view, 5> section_names = {"Schnitt", "Linie", "Diagonal", "Anschluss", "Hoehen"};
 constexpr const char* section_order =
     "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm Perimeterdämmung. "
     "Wanddicke beibehalten.";
 
-void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, const CheckRunHooks& hooks) {
+void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
+                           const CheckRunHooks& hooks) {
+  const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
   schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
-  if (!view && pictured < 3) fail_run(run, "Lauf --schnitt: die Schnittansicht fehlt in diesem Programmstand.");
+  if (!view && pictured < 3)
+    fail_run(run, "Lauf " + std::string(flag) + ": die Schnittansicht fehlt in diesem Programmstand.");
   switch (pictured) {
     case 0:
-      write_run_file(run, "--schnitt", "Schnitt.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Schnitt.svg", querschnitt::write_section_svg(s));
       view->line_editing = view->new_line = true;
       return;
     case 1:
@@ -415,7 +435,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     }
     case 3: {
       show_section(s, hooks);
-      if (!s.selection.copy) fail_run(run, "Lauf --schnitt: im Schnitt ist kein Bauteil gewählt.");
+      if (!s.selection.copy) fail_run(run, "Lauf " + std::string(flag) + ": im Schnitt ist kein Bauteil gewählt.");
       app::Item raised = *s.selection.copy;
       raised.sill = 1.05;
       if (!s.open_proposal) {
@@ -426,18 +446,24 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
         if (!ok) app::show_status_notice(s, ok.error().text, 1);
       }
       s.assistant_fields.section_detail_order = section_order;
-      write_run_file(run, "--schnitt", "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
+      write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
       return;
     }
+    case 4:
+      if (!with_assistant) return close_run(run);
+      require_local_model(s, run, flag);
+      // The detail orders of the cut junctions need the workshop job map, which the editor does not hold.
+      fail_run(run, *missing_run_text(DailyCheck::section, {"", std::string(flag)}));
     default:
       return close_run(run);
   }
 }
 
-void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, const CheckRunHooks& hooks) {
+void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+                           const CheckRunHooks& hooks) {
   if (run.check_closing) return;
-  step_scenario(run, base, "--schnitt", "Schnitt", "EG", section_names,
-                [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, hooks); });
+  step_scenario(run, base, with_assistant ? "--schnitt-ki" : "--schnitt", "Schnitt", "EG", section_names,
+                [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
 }
 
 // The stair scenario on the example stair: the run as prepared, a line in the plan, the upper storey, the
@@ -898,11 +924,10 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base, hooks);
   if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
   if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
-  // The assistant's slab-edge stages of "--haus-ki" are not built: that flag still ends with what is missing.
-  if (*selected == DailyCheck::house && !has_house_ki_flag(args)) return step_house_scenario(state, run, base, hooks);
+  if (*selected == DailyCheck::house) return step_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
   if (*selected == DailyCheck::stair) return step_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
-  if (*selected == DailyCheck::section && !has_section_ki_flag(args))
-    return step_section_scenario(state, run, base, hooks);
+  if (*selected == DailyCheck::section)
+    return step_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
   if (*selected == DailyCheck::window_detail) return step_window_detail_scenario(state, run, args, base, hooks);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));

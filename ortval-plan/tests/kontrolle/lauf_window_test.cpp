@@ -1,7 +1,8 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
 // folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
 // their four, the house, section, stair and window detail scenarios theirs with their files; a run whose script is not
-// built ends with exit code 2 and says what is missing.
+// built ends with exit code 2 and says what is missing, an assistant variant without a local model with the
+// missing model.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -206,12 +207,64 @@ TEST(DailyCheckWindow, TheStairRunTakesTheAssistantsReview) {
   fs::remove_all(folder);
 }
 
-TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
-  const Outcome o = run_program("--haus-ki");
-  EXPECT_EQ(o.exit_code, 2) << o.output;
-  EXPECT_NE(o.output.find("Lauf --haus-ki: "), std::string::npos) << o.output;
-  EXPECT_NE(o.output.find("fehlt in diesem Programmstand."), std::string::npos) << o.output;
+// Without a local model the assistant variants run like the plain ones up to their first order and end there
+// with exit code 2: "--haus-ki" before the height change is adopted, "--schnitt-ki" after the raised sill.
+TEST(DailyCheckWindow, AssistantScenariosWithoutALocalModelEndAtTheirFirstOrder) {
+  struct Case {
+    const char* flag;
+    const char* folder;
+    std::vector<const char*> pictures, files;
+    const char* not_reached;  // a picture or file of the stage after the end
+  };
+  const Case cases[] = {
+      {"--haus-ki", "Haus", {"Haus-0-Modell.png", "Haus-1-Hoehen.png"}, {"Haus.json"}, "Haus-Schnitt.svg"},
+      {"--schnitt-ki", "Schnitt",
+       {"EG-0-Schnitt.png", "EG-1-Linie.png", "EG-2-Diagonal.png", "EG-3-Anschluss.png", "EG-4-Hoehen.png"},
+       {"Schnitt.svg", "Schnitt-geaendert.svg"},
+       "Schnitt-KI.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag);
+    Outcome o;
+    const fs::path folder = run_folder(c.flag, fs::path(ORTVAL_BASE_DIR) / "Test" / c.folder, o);
+    SCOPED_TRACE(o.output);
+    EXPECT_EQ(o.exit_code, 2);
+    const std::string text =
+        "Lauf " + std::string(c.flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.";
+    EXPECT_NE(o.output.find(text), std::string::npos);
+    ASSERT_FALSE(folder.empty());
+    expect_pictures(folder, c.pictures);
+    for (const char* name : c.files) EXPECT_GT(fs::file_size(folder / name), 100u) << name;
+    EXPECT_FALSE(fs::exists(folder / c.not_reached));
+    std::ifstream in(folder / "Fehler.txt", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), text);
+    fs::remove_all(folder);
+  }
+}
 
+// With a local model "--haus-ki" adopts the height change with the slab-edge order and runs through the plain
+// stages; it ends where the assistant's proposal would be judged.
+TEST(DailyCheckWindow, TheHouseRunWithAModelGoesOnToTheSlabEdge) {
+  Outcome o;
+  fs::path folder;
+  {
+    StandIn standin("haus-ki");
+    folder = run_folder("--haus-ki", fs::path(ORTVAL_BASE_DIR) / "Test" / "Haus", o);
+    ::unsetenv("ORTVAL_LLAMA_SERVER");
+    ::unsetenv("ORTVAL_GGUF");
+  }
+  SCOPED_TRACE(o.output);
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.output.find("Lauf --haus-ki: der Deckenrandvorschlag des Assistenten im Hausszenario fehlt in "
+                          "diesem Programmstand."),
+            std::string::npos);
+  ASSERT_FALSE(folder.empty());
+  expect_pictures(folder, {"Haus-1-Hoehen.png", "Haus-4-Kompakt.png"});
+  EXPECT_GT(fs::file_size(folder / "Haus-Schnitt.svg"), 100u);
+  fs::remove_all(folder);
+}
+
+TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
   // "--parallel" goes through the junctions and stops where the detail orders of the window are needed.
   Outcome p;
   const fs::path folder = run_folder("--parallel", fs::path(ORTVAL_BASE_DIR) / "Test" / "Vela", p);

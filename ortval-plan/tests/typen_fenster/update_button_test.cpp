@@ -34,34 +34,34 @@ void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
 
 TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
   plattform::gui::HeadlessGui gui(1280, 800);
-  {
+  const fixtures::HouseFixture house = fixtures::house_of(1, 0);
+  struct Case {
+    gebaeude::Items items;
+    gebaeude::Model model;
+    const char* notice;
+    bool warning;
+    std::size_t new_steps;
+  };
+  const Case cases[] = {
+      {house.working, house.model, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", false, 1},
+      {{}, gebaeude::Model{}, "Der Plan enthält noch keine Bauteile.", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
     app::EditorState s;
-    auto f = fixtures::house_of(1, 0);
-    app::install_project(s, f.working, f.model, "Test");
+    app::install_project(s, c.items, gebaeude::clone_model(c.model), "Test");
     ASSERT_TRUE(s.model.types.links.empty());
     typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
     const std::size_t steps = s.history.undo.size();
     press_update(gui, s);
     ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.");
-    EXPECT_EQ(s.status_notice->kind, 0);
-    EXPECT_EQ(s.history.undo.size(), steps + 1);
+    EXPECT_EQ(s.status_notice->text, c.notice);
+    EXPECT_EQ(s.status_notice->kind != 0, c.warning);
+    EXPECT_EQ(s.history.undo.size(), steps + c.new_steps);
     for (const gebaeude::Item& it : s.items) EXPECT_TRUE(s.model.types.links.contains(it.id)) << it.id;
+    EXPECT_EQ(s.model.types.definitions.empty(), s.items.empty());
     ASSERT_TRUE(s.type_draft && *s.type_draft);
     EXPECT_EQ((*s.type_draft)->rows.size(), s.items.size()) << "the panel reopens on the updated plan";
-  }
-  {
-    app::EditorState s;
-    app::install_project(s, {}, gebaeude::Model{}, "Leer");
-    typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
-    const std::size_t steps = s.history.undo.size();
-    press_update(gui, s);
-    ASSERT_TRUE(s.status_notice);
-    EXPECT_EQ(s.status_notice->text, "Der Plan enthält noch keine Bauteile.");
-    EXPECT_NE(s.status_notice->kind, 0);
-    EXPECT_EQ(s.history.undo.size(), steps);
-    EXPECT_TRUE(s.model.types.definitions.empty());
-    EXPECT_TRUE(s.type_draft && *s.type_draft);
   }
 }
 
