@@ -319,7 +319,9 @@ void draw_bindings_window(app::EditorState& s) {
   auto& slot = s.dialogs.bindings_window;
   if (!slot || !*slot) return;
   bindungen::BindingsWindow& w = **slot;
-  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(bindings_window_width(screen.x), bindings_window_height(screen.y)));
+  // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
   bool open = true;
   if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
     bindungen::show_bindings_window(w, s.items, s.model);
