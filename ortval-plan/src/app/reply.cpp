@@ -156,7 +156,9 @@ void take_operations(EditorState& s, const PendingOrder& order, const std::vecto
   }
 }
 
-void take_group_move(EditorState& s, const PendingOrder& order, const GroupMoveReply& reply) {
+}  // namespace
+
+void take_group_move(EditorState& s, std::string_view order_text, const GroupMoveReply& reply) {
   GroupMoveOrder& g = s.group_move;
   std::vector<std::uint32_t> selected(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
   if (selected.empty() && s.selection.item) selected = {*s.selection.item};
@@ -166,9 +168,11 @@ void take_group_move(EditorState& s, const PendingOrder& order, const GroupMoveR
     return show_status_notice(
         s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", warning);
   g.pending = GroupMoveOrder::Pending{reply.dx, reply.dy, reply.copy};
-  g.last = GroupMoveOrder::Last{reply.dx, reply.dy, reply.copy, order.text};
+  g.last = GroupMoveOrder::Last{reply.dx, reply.dy, reply.copy, std::string(order_text)};
   s.fit_pending = true;
 }
+
+namespace {
 
 // A service the worker started stays with the editor for the next orders.
 void take_started_service(EditorState& s, PendingOrder& order) {
@@ -203,7 +207,7 @@ void take_floor_plan_order(EditorState& s) {
     return show_status_notice(s, failure->text, warning);
   if (auto* ops = std::get_if<std::vector<agent::Op>>(&*reply))
     return take_operations(s, order, *ops, plan_changed);
-  take_group_move(s, order, std::get<GroupMoveReply>(*reply));
+  take_group_move(s, order.text, std::get<GroupMoveReply>(*reply));
 }
 
 }  // namespace

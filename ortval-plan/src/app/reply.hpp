@@ -7,6 +7,10 @@ namespace ortval::app {
 
 void receive_assistant_reply(EditorState& state);
 
+// A group move or copy answer becomes the held group's pending step while selection, group, previews and
+// project are as the order found them; otherwise one warning and nothing changes.
+void take_group_move(EditorState& state, std::string_view order_text, const GroupMoveReply& reply);
+
 // The operations as JSON, each level indented by two blanks.
 std::string format_ops_json(const std::vector<agent::Op>& ops);
 

@@ -41,6 +41,7 @@
 #include "ortval-plan/src/studio/befehlssuche.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/fokus.hpp"
+#include "ortval-plan/src/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/studio/modellmenue.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
@@ -318,7 +319,9 @@ void draw_bindings_window(app::EditorState& s) {
   auto& slot = s.dialogs.bindings_window;
   if (!slot || !*slot) return;
   bindungen::BindingsWindow& w = **slot;
-  ImGui::SetNextWindowSize(ImVec2(980, 640), ImGuiCond_FirstUseEver);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(bindings_window_width(screen.x), bindings_window_height(screen.y)));
+  // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
   bool open = true;
   if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
     bindungen::show_bindings_window(w, s.items, s.model);
@@ -579,6 +582,52 @@ void draw_detail_strip(app::EditorState& s, float left) {
   ebenen::stempel::carry_out_variant_requests(s, asked);
 }
 
+konto::AccountState* shared_account(app::EditorState& s) {
+  return window_hooks().account ? window_hooks().account(s) : nullptr;
+}
+
+// With the outside account chosen for plan orders, the order is prepared for the user's one-time release; a
+// held group makes it a move or copy order.
+void submit_plan_order(app::EditorState& s) {
+  const konto::AccountState* account = shared_account(s);
+  if (!account || !account->chatgpt_chosen) return kontrolle::submit_selection_order(s);
+  std::optional<std::vector<std::uint32_t>> group;
+  if (s.group_move.group_held) {
+    group.emplace(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
+    if (group->empty() && s.selection.item) group->push_back(*s.selection.item);
+  }
+  const std::string text(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+  if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
+    app::show_status_notice(s, prepared.error().text, 1);
+}
+
+// The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn
+// over the whole screen while the account window is closed.
+void run_account_step(app::EditorState& s) {
+  konto::AccountState* account = shared_account(s);
+  if (!account) return;
+  take_account_order_result(s, *account);
+  if (account_order_sent(s)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const AccountOrder* order = prepared_account_order(s);
+  if (!order || account->window_open || s.account_window_open) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(size);
+  bool send = false, close = false;
+  if (ImGui::Begin("einmalige-chatgpt-freigabe", nullptr, fixed_panel))
+    close = konto::show_transmission_review_window(size.x, size.y, *account,
+                                                   account_order_transmission(*order, *account), send);
+  ImGui::End();
+  if (send) {
+    auto sent = send_prepared_account_order(
+        s, *account, [] { plattform::fenster::request_repaint_after(std::chrono::milliseconds(0)); });
+    if (!sent) app::show_status_notice(s, sent.error().text, 1);
+    else s.status_notice.reset();
+  } else if (close) {
+    take_prepared_account_order(s);
+  }
+}
+
 // The assistant's order bar above the hint line, below the plan field and the side panel.
 void show_assistant_bar(app::EditorState& s, float left) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -587,7 +636,7 @@ void show_assistant_bar(app::EditorState& s, float left) {
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                  ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
   if (ImGui::Begin("##auftragsleiste", nullptr, flags))
-    direkt::show_order_bar(s, [](app::EditorState& state) { kontrolle::submit_selection_order(state); });
+    direkt::show_order_bar(s, submit_plan_order);
   ImGui::End();
 }
 
@@ -672,7 +721,7 @@ void run_editor_frame(app::EditorState& s) {
   draw_bindings_window(s);
   draw_structure_window(s);
   umformen::show_transform_window(s);
-  greifen::show_opening_dialog(s, window_hooks().account ? window_hooks().account(s) : nullptr);
+  greifen::show_opening_dialog(s, shared_account(s));
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);
@@ -692,6 +741,7 @@ void run_editor_frame(app::EditorState& s) {
   watch_open_cad_view(s, now);
   work_state_tick(s, now);
   draw_status_notice(s);
+  run_account_step(s);
 }
 
 }  // namespace ortval::studio

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/studio/kontoauftrag.hpp"
 
 #include <memory>
+#include <thread>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -32,7 +33,8 @@ bool account_busy(const app::EditorState& s, const konto::AccountState& a) {
 std::size_t active_storey(const app::EditorState& s) { return s.model.house ? s.model.house->active.value : 0; }
 
 // Defaulted item equality compares every field and never finds a NaN equal.
-bool plan_unchanged(const AccountAnswer& a, const app::EditorState& s, std::string_view shown_text) {
+template <class Snapshot>
+bool plan_unchanged(const Snapshot& a, const app::EditorState& s, std::string_view shown_text) {
   if (a.order_text != shown_text) return false;
   if (s.selection.item.has_value() != a.had_selection) return false;
   if (a.had_selection && *s.selection.item != a.selected_id) return false;
@@ -40,6 +42,32 @@ bool plan_unchanged(const AccountAnswer& a, const app::EditorState& s, std::stri
     return false;
   return gebaeude::models_equal(s.model, a.model) && !s.assistant_order && !s.open_proposal;
 }
+
+constexpr const char* release_changed_text = "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.";
+
+// The order text the assistant panel shows now.
+std::string shown_order_text(const app::EditorState& s) {
+  return std::string(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+}
+
+void start_on_thread(konto::AccountDrawingJob job) { std::thread(konto::run_account_drawing_order, std::move(job)).detach(); }
+
+AccountOrderSender& installed_sender() {
+  static AccountOrderSender sender;
+  return sender;
+}
+
+bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const konto::AccountState& a) {
+  if (a.task || a.order_running || a.release_pending || account_order_sent(s)) return false;
+  if (!konto::check_account_order_ready(a)) return false;
+  if (!plan_unchanged(o, s, shown_order_text(s))) return false;
+  if (o.storey != active_storey(s) || o.keep_joints != s.keep_wall_joints) return false;
+  if (!o.fixed_selection) return true;
+  const std::set<std::uint32_t> ids = selected_objects(s);
+  return std::equal(ids.begin(), ids.end(), o.selected_ids.begin(), o.selected_ids.end());
+}
+
+void warn(app::EditorState& s, std::string text) { app::show_status_notice(s, std::move(text), 1); }
 
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
   switch_editor_tool(s, select_tool);
@@ -128,6 +156,74 @@ std::optional<AccountOrder> take_prepared_account_order(app::EditorState& s) {
   if (!shell || !shell->prepared_account_order) return std::nullopt;
   std::shared_ptr<AccountOrder> order = std::move(shell_state(s).prepared_account_order);
   return std::move(*order);
+}
+
+konto::Transmission account_order_transmission(const AccountOrder& o, const konto::AccountState& a) {
+  konto::Transmission t;
+  if (auto choice = konto::tested_account_choice(a)) t.model = choice->model.display_name;
+  t.account_text = o.order_text;
+  t.payload = o.request.system + "\n\n" + o.request.user;
+  if (o.fixed_selection) {
+    t.count_only = o.request.user;
+    t.object_count = static_cast<std::uint32_t>(o.fixed_selection->size());
+  }
+  t.cut_out = o.context.has_value();
+  return t;
+}
+
+void install_account_order_sender(AccountOrderSender sender) { installed_sender() = std::move(sender); }
+
+bool account_order_sent(const app::EditorState& s) {
+  const ShellState* shell = find_shell_state(s);
+  return shell && shell->sent_account_order;
+}
+
+grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::AccountState& account,
+                                                    std::function<void()> wake) {
+  const bool valid = prepared_account_order(s) && release_still_valid(*prepared_account_order(s), s, account);
+  std::optional<AccountOrder> order = take_prepared_account_order(s);
+  if (!order) return fail("Keine Freigabe offen.");
+  if (!valid) return fail(release_changed_text);
+  const konto::AccountChoice choice = *konto::check_account_order_ready(account);
+  auto sent = std::make_shared<SentAccountOrder>();
+  sent->cancel = grundlage::new_cancel_flag();
+  konto::AccountDrawingJob job;
+  job.key = choice.key;
+  job.model = choice.model.slug;
+  job.instructions = order->request.system;
+  job.request = order->request.user;
+  job.order = order->order_text;
+  job.items = order->storey_items;
+  if (order->had_selection) job.selection = order->selected_id;
+  job.wall_scope = order->context.has_value();
+  job.group_selection = order->fixed_selection;
+  job.cancel = sent->cancel;
+  job.wake = std::move(wake);
+  job.slot = sent->slot;
+  sent->order = std::move(*order);
+  shell_state(s).sent_account_order = sent;
+  account.order_running = true;
+  const AccountOrderSender& sender = installed_sender();
+  if (sender) sender(std::move(job));
+  else start_on_thread(std::move(job));
+  return {};
+}
+
+void take_account_order_result(app::EditorState& s, konto::AccountState& account) {
+  if (!account_order_sent(s)) return;
+  std::shared_ptr<SentAccountOrder> sent = shell_state(s).sent_account_order;
+  std::optional<konto::AccountOrderResult> result = sent->slot.take();
+  if (!result) return;
+  shell_state(s).sent_account_order.reset();
+  account.order_running = false;
+  if (const auto* failure = std::get_if<grundlage::Message>(&*result)) return warn(s, failure->text);
+  if (const auto* offset = std::get_if<gruppenauftrag::GroupOffset>(&*result))
+    return app::take_group_move(s, sent->order.order_text,
+                                app::GroupMoveReply{offset->selection, gebaeude::clone_model(sent->order.model),
+                                                    offset->x_m, offset->y_m, offset->copy});
+  const auto& ops = std::get<std::vector<agent::Op>>(*result);
+  if (auto taken = take_over_account_answer(drawing_answer(sent->order, s, ops), s, shown_order_text(s)); !taken)
+    warn(s, taken.error().text);
 }
 
 const AccountOutputOrder* account_output_order(const app::EditorState& s) {

@@ -3,6 +3,7 @@
 // it was made on, and the taking over of its answer only while the plan is still in that state. The
 // answer never changes the model by itself: a drawing answer only opens a proposal.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
+#include "ortval-plan/src/konto_dialog/windows.hpp"
 
 namespace ortval::studio {
 
@@ -55,6 +57,33 @@ grundlage::Result<void> prepare_account_order(app::EditorState& state, const kon
 const AccountOrder* prepared_account_order(const app::EditorState& state);
 // Hands the waiting order on to the service: the slot is empty afterwards.
 std::optional<AccountOrder> take_prepared_account_order(app::EditorState& state);
+
+// What the one-time release shows of the waiting order before it is sent.
+konto::Transmission account_order_transmission(const AccountOrder& order, const konto::AccountState& account);
+
+// The account service's worker for one sent order; it puts its result into the job's slot. Installed by a test
+// in place of the service; an empty sender restores the service, which runs on a thread of its own.
+using AccountOrderSender = std::function<void(konto::AccountDrawingJob)>;
+void install_account_order_sender(AccountOrderSender sender);
+
+// An order on its way to the account and back.
+struct SentAccountOrder {
+  AccountOrder order;
+  grundlage::ResultSlot<konto::AccountOrderResult> slot;
+  grundlage::CancelFlag cancel;
+};
+
+// The release's send: the waiting order goes to the account service only while the account's tested model is
+// still chosen and idle, no floor-plan order runs, no proposal is open, and storey, items, model, selection and
+// the order text the panel shows are as at preparation. The waiting order is taken in every case; a refusal
+// sends nothing.
+grundlage::Result<void> send_prepared_account_order(app::EditorState& state, konto::AccountState& account,
+                                                    std::function<void()> wake = {});
+// Once per frame: a finished answer is taken over (a drawing answer as a proposal, a move or copy answer as the
+// held group's step); a refusal or a failure of the account is posted as a warning.
+void take_account_order_result(app::EditorState& state, konto::AccountState& account);
+// True while a sent order waits for its answer.
+bool account_order_sent(const app::EditorState& state);
 
 // The account's answer with the snapshot of its order.
 struct SelectElementAnswer {

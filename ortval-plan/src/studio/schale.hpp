@@ -23,6 +23,7 @@ namespace ortval::studio {
 
 struct AccountOrder;
 struct AccountOutputOrder;
+struct SentAccountOrder;
 
 // The entry window: the start view with the project choice, or the command search ("Befehl suchen").
 // Reset (empty text, nothing chosen) whenever it opens.
@@ -71,6 +72,7 @@ struct ShellState {
   std::optional<raum::Timing> open_timing;  // the last background opening's timing record
   std::optional<std::string> open_error;    // why the last background opening failed
   std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
+  std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
   std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
 };
 
@@ -99,7 +101,7 @@ struct WindowHooks {
   // dictation takes it here.
   void (*take_results)(app::EditorState&) = nullptr;
   // The outside account the windows share, once the account window has been opened; none before.
-  const konto::AccountState* (*account)(const app::EditorState&) = nullptr;
+  konto::AccountState* (*account)(app::EditorState&) = nullptr;
   // The open project was left (another opened, or the program closes): work tied to it stops.
   void (*project_left)(app::EditorState&) = nullptr;
 };

@@ -1269,9 +1269,9 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
 }
 
 namespace {
-const konto::AccountState* shared_account(const app::EditorState& s) {
+konto::AccountState* shared_account(app::EditorState& s) {
   const HeldWindows* w = find_held_windows(s);
-  return w ? w->account.get() : nullptr;
+  return w && w->account ? held_windows(s).account.get() : nullptr;
 }
 
 // A reading of the local accounts belongs to the session the project was opened in.

@@ -13,10 +13,12 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio/notice.hpp"
 #include "ortval-plan/src/studio/phase_timer.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -92,6 +94,78 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
     EXPECT_EQ(bar->Pos.x + bar->Size.x, screen) << "the assistant bar runs on under the side panel";
     EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
   }
+}
+
+TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
+  struct Case {
+    float screen_x, screen_y, width, height;
+  } cases[] = {{700, 400, 715, 350}, {1000, 700, 890, 578}, {1600, 1000, 1170, 720}};
+  for (const Case& c : cases) {
+    plattform::gui::HeadlessGui gui{c.screen_x, c.screen_y};
+    auto state = new_editor_state(gui.context());
+    open_bindings(*state);
+    ASSERT_TRUE(state->dialogs.bindings_window && *state->dialogs.bindings_window);
+    for (int i = 0; i < 2; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+    const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
+    ASSERT_TRUE(w) << c.screen_x;
+    EXPECT_EQ(w->Size.x, c.width) << c.screen_x;
+    EXPECT_EQ(w->Size.y, c.height) << c.screen_y;
+    release_shell_state(*state);
+  }
+}
+
+// The account step at the end of the frame: the release is shown over the screen only while the account window
+// is closed, and the answer of the sent order is taken in the frame it arrives.
+TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
+  static konto::AccountState account;
+  account = {};
+  const konto::AccountKey key{"client", "1"};
+  account.accounts = {{key, "Konto", true, true}};
+  account.models = {{"gpt-test", "GPT Test"}};
+  account.passed_test = konto::PassedTest{key, "gpt-test"};
+  account.chatgpt_chosen = true;
+  const WindowHooks before = window_hooks();
+  WindowHooks hooks = before;
+  hooks.account = [](app::EditorState&) { return &account; };
+  install_window_hooks(hooks);
+  std::vector<konto::AccountDrawingJob> jobs;
+  install_account_order_sender([&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); });
+
+  Frames f;
+  auto house = fixtures::house_of(1);
+  house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
+  app::install_project(*f.state, house.working, std::move(house.model), "Haus");
+  f.state->assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
+  ASSERT_TRUE(prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  account.window_open = true;
+  f.step(2);
+  const ImGuiWindow* release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
+  EXPECT_TRUE(!release || !release->Active) << "not over the account window";
+  account.window_open = false;
+  f.step(2);
+  release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
+  ASSERT_TRUE(release && release->Active);
+  EXPECT_EQ(release->Size.x, 1440);
+  EXPECT_EQ(release->Size.y, 900);
+
+  ASSERT_TRUE(send_prepared_account_order(*f.state, account));
+  ASSERT_EQ(jobs.size(), 1u);
+  app::Item moved = jobs[0].items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+  jobs[0].slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  f.step();
+  ASSERT_TRUE(f.state->open_proposal);
+  EXPECT_EQ(f.state->open_proposal->items.back(), moved);
+  EXPECT_FALSE(account.order_running);
+
+  install_account_order_sender({});
+  install_window_hooks(before);
+  release_shell_state(*f.state);
 }
 
 TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {

@@ -232,5 +232,134 @@ TEST(AccountAnswer, OutputSettingsOpenTheOutputOnce) {
   EXPECT_EQ(take_over_account_answer(a, p.s, a.order_text).error().text, "Ausgabe noch offen. / Anteprima già aperta.");
 }
 
+// The account service's place taken by a local stand-in: the jobs it was given, answered by the test.
+struct StandinSender {
+  std::vector<konto::AccountDrawingJob> jobs;
+  StandinSender() {
+    install_account_order_sender([this](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); });
+  }
+  ~StandinSender() { install_account_order_sender({}); }
+};
+
+void type_order(Plan& p, std::string text) {
+  p.s.assistant_fields.floor_plan_order = "  " + text + " ";
+  ASSERT_TRUE(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, text));
+}
+
+TEST(AccountService, ReleasedOrderGoesOutOnceAndItsAnswerBecomesTheProposal) {
+  StandinSender service;
+  Plan p;
+  p.s.selection.item = 21;
+  type_order(p, "Fenster 125 mm nach rechts");
+  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
+  EXPECT_EQ(shown.model, "GPT Test");
+  EXPECT_NE(shown.payload.find("Fenster 125 mm nach rechts"), std::string::npos);
+  EXPECT_FALSE(shown.count_only);
+
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  EXPECT_EQ(prepared_account_order(p.s), nullptr);
+  ASSERT_EQ(service.jobs.size(), 1u);
+  const konto::AccountDrawingJob& job = service.jobs[0];
+  EXPECT_EQ(job.key, (konto::AccountKey{"client", "1"}));
+  EXPECT_EQ(job.model, "gpt-test");
+  EXPECT_EQ(job.order, "Fenster 125 mm nach rechts");
+  EXPECT_EQ(job.selection, 21u);
+  EXPECT_EQ(job.items, p.s.items);
+  EXPECT_FALSE(job.group_selection);
+  // While it runs the account is busy: no second order, and no second send.
+  EXPECT_TRUE(p.account.order_running);
+  EXPECT_EQ(prepare_account_order(p.s, p.account, std::nullopt, std::nullopt, "Noch einer").error().text,
+            "Bitte zuerst den laufenden Auftrag beenden.");
+  EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text, "Keine Freigabe offen.");
+  take_account_order_result(p.s, p.account);
+  EXPECT_TRUE(account_order_sent(p.s));
+
+  app::Item moved = job.items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+  job.slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  const app::Items before = p.s.items;
+  take_account_order_result(p.s, p.account);
+  EXPECT_FALSE(account_order_sent(p.s));
+  EXPECT_FALSE(p.account.order_running);
+  ASSERT_TRUE(p.s.open_proposal);
+  EXPECT_EQ(p.s.open_proposal->items.back(), moved);
+  EXPECT_EQ(p.s.items, before);
+  EXPECT_EQ(service.jobs.size(), 1u);
+}
+
+TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(Plan&)> change;
+  } cases[] = {
+      {"wall moved", [](Plan& p) { p.s.items[0].b.x += 1; }},
+      {"other element selected", [](Plan& p) { p.s.selection.item = p.s.items[0].id; }},
+      {"order text edited", [](Plan& p) { p.s.assistant_fields.floor_plan_order = "Fenster löschen"; }},
+      {"model changed", [](Plan& p) { p.s.model.meta.uid = "ORTVAL-ANDERS"; }},
+      {"proposal open", [](Plan& p) { p.s.open_proposal = app::OpenProposal{}; }},
+      {"local model chosen", [](Plan& p) { p.account.chatgpt_chosen = false; }},
+      {"other account chosen", [](Plan& p) { p.account.selected_account = 1; }},
+      {"account task running", [](Plan& p) { p.account.task.emplace(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinSender service;
+    Plan p;
+    type_order(p, "Fenster 125 mm nach rechts");
+    c.change(p);
+    EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text,
+              "Plan, Auftrag oder Konto geändert. Nichts gesendet. Bitte erneut prüfen.");
+    EXPECT_TRUE(service.jobs.empty());
+    EXPECT_EQ(prepared_account_order(p.s), nullptr);
+    EXPECT_FALSE(p.account.order_running);
+  }
+}
+
+TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
+  StandinSender service;
+  Plan p;
+  type_order(p, "Fenster 125 mm nach rechts");
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  service.jobs.back().slot.put(grundlage::Message{"Sitzung abgelaufen. Melde dich erneut bei ChatGPT an."});
+  take_account_order_result(p.s, p.account);
+  ASSERT_TRUE(p.s.status_notice);
+  EXPECT_EQ(p.s.status_notice->text, "Sitzung abgelaufen. Melde dich erneut bei ChatGPT an.");
+  EXPECT_FALSE(p.account.order_running);
+
+  type_order(p, "Fenster 125 mm nach rechts");
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  app::Item moved = p.s.items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+  service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  p.s.items[0].b.x += 1;  // drawn by hand while the account worked
+  take_account_order_result(p.s, p.account);
+  EXPECT_FALSE(p.s.open_proposal);
+  EXPECT_EQ(p.s.status_notice->text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
+}
+
+TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
+  StandinSender service;
+  Plan p;
+  p.s.group_move.group_held = true;
+  p.s.plan_interaction.selected = {p.s.items[0].id, 21};
+  const std::vector<std::uint32_t> group(p.s.plan_interaction.selected.begin(), p.s.plan_interaction.selected.end());
+  p.s.assistant_fields.floor_plan_order = "2 m nach rechts kopieren";
+  ASSERT_TRUE(prepare_account_order(p.s, p.account, group, std::nullopt, "2 m nach rechts kopieren"));
+  const konto::Transmission shown = account_order_transmission(*prepared_account_order(p.s), p.account);
+  EXPECT_EQ(shown.object_count, 2u);
+  EXPECT_TRUE(shown.count_only);
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  ASSERT_EQ(service.jobs.size(), 1u);
+  EXPECT_EQ(service.jobs[0].group_selection, group);
+  service.jobs[0].slot.put(gruppenauftrag::GroupOffset{group, 2.0, 0.0, true});
+  take_account_order_result(p.s, p.account);
+  ASSERT_TRUE(p.s.group_move.pending);
+  EXPECT_EQ(p.s.group_move.pending->dx, 2.0);
+  EXPECT_TRUE(p.s.group_move.pending->copy);
+  EXPECT_EQ(p.s.group_move.last->order, "2 m nach rechts kopieren");
+}
+
 }  // namespace
 }  // namespace ortval::studio
