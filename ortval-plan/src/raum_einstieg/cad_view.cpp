@@ -17,6 +17,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 
 namespace ortval::raum::einstieg {
 
@@ -45,7 +46,8 @@ View current_saved_view(const app::EditorState& s) {
   v.zoom = cam.zoom;
   v.pan = {cam.pan_x, cam.pan_y};
   v.gap = s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
-  v.single = s.view3d.single_storey;  // the editor has no cap switch: cap stays off
+  v.cap = fenster::cap_switch(s);
+  v.single = s.view3d.single_storey;
   if (s.model.house) v.level = s.model.house->active;
   return checked_saved_view(v);
 }
@@ -62,6 +64,12 @@ std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& 
   saved.camera.pan_x = view->pan[0];
   saved.camera.pan_y = view->pan[1];
   return saved;
+}
+
+void restore_saved_view(app::EditorState& s, const std::optional<View>& view) {
+  app::restore_project_view(s, project_view_of(view));
+  // The project view restores a fresh pane, which starts with the switch off.
+  if (view) fenster::set_cap_switch(s, view->cap);
 }
 
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {

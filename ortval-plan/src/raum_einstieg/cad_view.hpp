@@ -42,13 +42,15 @@ View default_saved_view();
 // The yaw wrapped into [0, 2π); a view outside the saved bounds (pitch 0.035 … 1.58, zoom 0.01 … 2048,
 // |pan| ≤ 10,000, level ≤ 511, gap 0 … 50) becomes the default view.
 View checked_saved_view(View view);
-// The editor's current 3D camera with its storey gap and active storey, checked; the default view while the
-// plan field does not show 3D.
+// The editor's current 3D camera with its storey gap, cap and single switches and active storey, checked; the
+// default view while the plan field does not show 3D.
 View current_saved_view(const app::EditorState& state);
 
 // The editor's project view of a saved view direction: its level as the storey, its gap, its single switch
 // and its camera; none without one.
 std::optional<app::SavedProjectView> project_view_of(const std::optional<View>& view);
+// Restores that project view and the view's cap switch; without a view only the scene is marked for rebuilding.
+void restore_saved_view(app::EditorState& state, const std::optional<View>& view);
 
 // The ".blick" file's bytes: the revision and the view as JSON, sealed by the SHA-256 of those bytes.
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view);

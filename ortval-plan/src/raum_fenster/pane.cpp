@@ -124,6 +124,16 @@ float storey_spread(const app::EditorState& s) {
   return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
 }
 
+bool cap_switch(const app::EditorState& s) { return s.scene_window && *s.scene_window && (*s.scene_window)->cap; }
+
+void set_cap_switch(app::EditorState& s, bool on) {
+  if (!s.scene_window || !*s.scene_window) {
+    if (!on) return;
+    s.scene_window = std::make_shared<SceneWindow>();
+  }
+  (*s.scene_window)->cap = on;
+}
+
 SceneInputs capture_scene_inputs(const app::EditorState& s, bool keep_selection) {
   SceneInputs in;
   in.model = gebaeude::clone_model(s.model);

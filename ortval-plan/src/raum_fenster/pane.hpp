@@ -147,6 +147,9 @@ struct SceneWindow {
   // The focus target's size to fit into the pane (metres) and how far the view has moved to it (0 … 1);
   // held here until the editor's 3D view values carry them.
   float focus_size{4.7f}, focus_blend{1.0f};
+  // The cap switch of the 3D view, saved and restored with the CAD view; held here for the same reason. It
+  // survives a scene reset and changes nothing in the picture.
+  bool cap{};
 };
 
 struct PaneStatus {
@@ -167,6 +170,9 @@ bool wait_for_scene_jobs(std::chrono::milliseconds limit);
 
 // The 3D view values the pane reads from the editor state.
 float storey_spread(const app::EditorState& state);
+// The cap switch: off while the editor has no pane. Switching it on makes the pane when there is none.
+bool cap_switch(const app::EditorState& state);
+void set_cap_switch(app::EditorState& state, bool on);
 
 SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_selection);
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);

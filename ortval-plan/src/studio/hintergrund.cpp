@@ -47,7 +47,7 @@ void start_cad_view_watch(app::EditorState& s, bool save_now) {
   watch.saved.reset();
   if (save_now && s.current_file && !sh.work_state_folder.empty()) {
     raum::einstieg::save_cad_view(watch, s, cad_view_place(s, sh));
-    if (watch.saved && watch.job) app::restore_project_view(s, raum::einstieg::project_view_of(watch.saved));
+    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, watch.saved);
   }
   if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s);
 }
@@ -162,7 +162,7 @@ void poll_background_open(app::EditorState& s) {
   if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
     return failed(r.error().text);
   s.opened_from_start_window = false;
-  app::restore_project_view(s, raum::einstieg::project_view_of(done.screen.saved_view));
+  raum::einstieg::restore_saved_view(s, done.screen.saved_view);
   start_cad_view_watch(s, !done.screen.saved_view);
   if (window_hooks().project_left) window_hooks().project_left(s);
 }

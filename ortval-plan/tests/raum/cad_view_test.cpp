@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
 #include "ortval-plan/src/raum/prepared.hpp"
 #include "ortval-plan/src/raum_einstieg/cad_view.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -62,6 +63,9 @@ TEST(CadView, ViewsOutsideTheSavedBoundsBecomeTheDefault) {
   EXPECT_FALSE(current_saved_view(s).single);
   s.view3d.single_storey = true;  // the single-storey switch is part of the saved view
   EXPECT_TRUE(current_saved_view(s).single);
+  EXPECT_FALSE(current_saved_view(s).cap);
+  raum::fenster::set_cap_switch(s, true);  // and so is the cap switch
+  EXPECT_TRUE(current_saved_view(s).cap);
 }
 
 struct Watched {
@@ -181,6 +185,40 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
   w.finish_job(t0 + 2s);
   EXPECT_EQ(w.watch.last_completion, 1u);
   EXPECT_FALSE(w.watch.error);
+}
+
+TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
+  Watched w;
+  w.place.quick_entry = true;
+  w.state.view3d.camera.yaw = 0.8f;
+  raum::fenster::set_cap_switch(w.state, true);
+  const auto t0 = Clock::now();
+  watch_cad_view(w.watch, w.state, w.place, t0);
+  watch_cad_view(w.watch, w.state, w.place, t0 + 600ms);
+  w.finish_job(t0 + 1s);
+  ASSERT_FALSE(w.watch.error) << *w.watch.error;
+  ASSERT_TRUE(w.watch.saved);
+  EXPECT_TRUE(w.watch.saved->cap);
+  const auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
+  EXPECT_TRUE(fs::exists(paths->view));  // a changed switch needs the whole CAD view, as a changed storey does
+  const auto read = modellkern::speicher::read_view_state(paths->direction.string(), w.place.revision);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->cap);
+
+  // The next opening restores the switch with the camera; a scene reset keeps it.
+  Watched opened;
+  restore_saved_view(opened.state, read);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  EXPECT_EQ(current_saved_view(opened.state), *read);
+  raum::fenster::reset_3d_scene(**opened.state.scene_window);
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
+  raum::View off = *read;
+  off.cap = false;
+  restore_saved_view(opened.state, off);
+  EXPECT_FALSE(current_saved_view(opened.state).cap);
+  raum::fenster::set_cap_switch(opened.state, true);
+  restore_saved_view(opened.state, std::nullopt);  // no saved view: the switch stays as it is
+  EXPECT_TRUE(raum::fenster::cap_switch(opened.state));
 }
 
 TEST(CadView, AJobEndingWithoutAnswerPausesWatching) {
