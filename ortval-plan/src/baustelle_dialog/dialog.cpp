@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/entries.hpp"
+#include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/projekt/file.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
@@ -198,8 +200,6 @@ void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& work
 }
 
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model) {
-  if (!state.error.empty()) show_site_status_line(state.error, true);
-  if (!state.status.empty()) show_site_status_line(state.status, false);
   if (state.tab == tab_package && !state.package) {
     heading("Planstand für die Baustelle vorbereiten", 17);
     hint("Im Planbuch die gewünschte Ausgabe sichern. Anschließend den zugehörigen lokalen Ordner mit Manifest.json "
@@ -253,8 +253,12 @@ void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& wo
 }
 
 void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
-                     std::string_view locality) {
+                     std::string_view locality, const std::function<void()>& bottom_row) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   heading("Baustelle", 21);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  dialog_pieces::coloured_text("Planstand übergeben und Rückmeldungen zuordnen", 12, dialog_pieces::kSecondary);
   const auto captions = site_tab_captions(state, model.field.replies.size());
   for (int t = 0; t < 3; ++t) {
     if (t) ImGui::SameLine();
@@ -263,7 +267,8 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
   }
   ImGui::SameLine();
   show_site_locality_note(locality);
-  if (ImGui::BeginChild("bau.spalten", ImVec2(0, 0))) {
+  ImGui::Dummy(ImVec2(0, 6));
+  if (ImGui::BeginChild("bau.spalten", ImVec2(0, dialog_frames::handover_list_height(width)))) {
     if (ImGui::BeginTable("bau.tabelle", 2, ImGuiTableFlags_SizingStretchProp)) {
       ImGui::TableSetupColumn("links", ImGuiTableColumnFlags_WidthStretch, 1.0f);
       ImGui::TableSetupColumn("rechts", ImGuiTableColumnFlags_WidthStretch, 1.15f);
@@ -276,6 +281,9 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
     }
   }
   ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 6));
+  dialog_frames::show_frame_status_line(dialog_frames::site_handover_status_line(state.error, state.status), width);
+  if (bottom_row) bottom_row();
 }
 
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working, const gebaeude::Model& model) {

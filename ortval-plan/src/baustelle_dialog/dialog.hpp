@@ -3,6 +3,7 @@
 // identity list, the background job window and the package file rows. The views only read; they change
 // nothing but the dialog's choices and request flags.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,8 +53,10 @@ void show_site_reply(const Reply& reply, const Index& index, const std::optional
                      const std::optional<std::string>& status);
 void show_site_feedback_list(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model);
 void show_site_handover_dialog(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model);
+// The header, the tabs, the package and feedback columns (clamp(0.36 × width, 290, 412) high), the message
+// line (the error, else the note, else that nothing is transferred) and the host's bottom row.
 void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, const gebaeude::Model& model,
-                     std::string_view locality);
+                     std::string_view locality, const std::function<void()>& bottom_row = {});
 
 // Every element of the model, keys without "item/" first, then by the number after "/".
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working, const gebaeude::Model& model);

@@ -3,8 +3,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
 
 namespace ortval::dialog_frames {
@@ -50,6 +53,41 @@ void journal_page_tabs(std::uint8_t& page) {
   if (ImGui::Selectable("Schritte", page == 0, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0))) page = 0;
   ImGui::SameLine();
   if (ImGui::Selectable("Änderungen", page == 1, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0))) page = 1;
+}
+
+namespace {
+void spacer() { ImGui::Dummy(ImVec2(0, 6)); }
+}  // namespace
+
+void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float sw, float sh, bool& to_plan, bool& opening_offset) {
+  const FrameSize size = journal_window_frame(sw, sh);
+  ImGui::Dummy(ImVec2(size.width, 0));
+  dialog_pieces::journal_heading(state_number);
+  spacer();
+  const auto fields = [&](float height) { journal::show_journal_changed_fields(j, history, height); };
+  if (size.width >= kJournalWide) {
+    const float left = std::floor((size.width - ImGui::GetStyle().ItemSpacing.x) / 2);
+    ImGui::BeginChild("Schritte##pane", ImVec2(left, size.height), false);
+    show_journal_list(j, history, size.height - 8);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("Änderungen##pane", ImVec2(size.width - left - ImGui::GetStyle().ItemSpacing.x, size.height));
+    fields(size.height - 8);
+    ImGui::EndChild();
+  } else {
+    journal_page_tabs(j.page);
+    const float pane = size.height - 31;
+    ImGui::BeginChild("Seite##pane", ImVec2(size.width, pane), false);
+    if (j.page == 0) show_journal_list(j, history, pane - 8);
+    else fields(pane - 8);
+    ImGui::EndChild();
+  }
+  spacer();
+  // The journal keeps no state that blocks a new step, so the hint never shows here.
+  show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()), size.width);
+  dialog_pieces::journal_actions(false, {j.from_redo, j.position, 0}, history.undo.size(), history.redo.size(),
+                                 to_plan, opening_offset, [] {});
 }
 
 bool scan_check_row(bool enabled) {

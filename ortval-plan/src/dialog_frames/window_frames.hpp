@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ortval-plan/src/journal_dialog/panel.hpp"
+
 namespace ortval::dialog_frames {
 
 struct FrameSize {
@@ -39,6 +41,11 @@ void show_frame_status_line(const StatusLine& line, float width);
 
 // "Schritte" (page 0) and "Änderungen" (page 1).
 void journal_page_tabs(std::uint8_t& page);
+// The change journal's window content: its head, then from 778 wide the steps and their changes side by
+// side, narrower the tabs and the chosen pane, then the status line and the bottom row.
+void show_journal_window(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float screen_width, float screen_height, bool& to_plan,
+                         bool& opening_offset);
 // "Mit Scan prüfen" with its caption; true on a click while enabled.
 bool scan_check_row(bool enabled);
 // "Überstand" 20–100 mm, "Neigung" 1–12°, then "Maße vorprüfen"; true on its click.

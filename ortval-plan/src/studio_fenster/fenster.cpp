@@ -36,6 +36,7 @@
 #include "ortval-plan/src/folgen_dialog/dialog.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_ansicht/ansicht.hpp"
 #include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -756,19 +757,14 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     if (n.close_requested) w.networks.reset();
   }
   if (w.journal) {
-    ImGui::SetNextWindowSize(ImVec2(820, 620), ImGuiCond_FirstUseEver);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const dialog_frames::FrameSize frame = dialog_frames::journal_window_frame(screen.x, screen.y);
+    // The panes and the head, status and bottom rows around them, with the title bar.
+    ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
     bool open = true, to_plan = false, opening_offset = false;
     if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      journal::JournalPanelState& j = *w.journal;
-      dialog_pieces::journal_heading(s.stamp.state);
-      const float actions = ImGui::GetFrameHeightWithSpacing() + 8;
-      const float list = j.show_fields ? 220.0f : std::max(120.0f, ImGui::GetContentRegionAvail().y - actions);
-      dialog_frames::show_journal_list(j, s.history, list);
-      dialog_pieces::journal_actions(j.show_fields, {j.from_redo, j.position, 0}, s.history.undo.size(),
-                                     s.history.redo.size(), to_plan, opening_offset, [&] {
-                                       journal::show_journal_changed_fields(
-                                           j, s.history, std::max(120.0f, ImGui::GetContentRegionAvail().y - 16));
-                                     });
+      dialog_frames::show_journal_window(*w.journal, s.history, s.stamp.state, screen.x, screen.y, to_plan,
+                                         opening_offset);
     }
     ImGui::End();
     if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -845,33 +841,32 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
-      if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
-        if (!s.model.sheets.last) {
-          fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
-        } else {
+      baustelle_dialog::show_site_panel(d, s.items, s.model, s.project_title, [&] {
+        if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
+          if (!s.model.sheets.last) {
+            fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
+          } else {
+            const auto start = project_folder(s);
+            studio::ask_for_folder(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+                                   start ? start->string() : "");
+          }
+        }
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!d.package);
+        if (dialog_pieces::plain_choice_button("Paket schreiben")) {
           const auto start = project_folder(s);
-          studio::ask_for_folder(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+          studio::ask_for_folder(s.file_chooser, site_package_tag, "Lokaler Zielordner für das Baustellenpaket",
                                  start ? start->string() : "");
         }
-      }
-      ImGui::SameLine();
-      ImGui::BeginDisabled(!d.package);
-      if (dialog_pieces::plain_choice_button("Paket schreiben")) {
-        const auto start = project_folder(s);
-        studio::ask_for_folder(s.file_chooser, site_package_tag, "Lokaler Zielordner für das Baustellenpaket",
-                               start ? start->string() : "");
-      }
-      ImGui::EndDisabled();
-      ImGui::SameLine();
-      if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
-        studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
-      ImGui::SameLine();
-      ImGui::BeginDisabled(!d.incoming);
-      if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
-      ImGui::EndDisabled();
-      if (!d.error.empty()) baustelle_dialog::show_site_status_line(d.error, true);
-      ImGui::Separator();
-      baustelle_dialog::show_site_panel(d, s.items, s.model, s.project_title);
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
+          studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!d.incoming);
+        if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
+        ImGui::EndDisabled();
+      });
       if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
     }
     ImGui::End();

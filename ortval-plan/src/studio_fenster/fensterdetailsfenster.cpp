@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/aufnahme_dialog/option_rows.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -174,7 +175,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     if (w.series.review_open) {
       pieces::add_hint_text("Nur die markierten Details werden gemeinsam übernommen.");
       ImGui::SameLine(0, 16);
-      adopt = ImGui::Button("Auswahl übernehmen");
+      adopt = dialog_frames::window_series_button(true);
     } else {
       pieces::add_hint_text("Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");
       ImGui::SameLine(0, 16);

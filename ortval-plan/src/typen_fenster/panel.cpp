@@ -14,6 +14,7 @@
 #include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/detail_bibliothek/library_panel.hpp"
 #include "ortval-plan/src/detail_uebernahme/adopt.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
@@ -486,8 +487,10 @@ void show_type_window(app::EditorState& s) {
   if (ImGui::Begin(
           "Bauteiltypen###bauteiltypen",
           &open,
-          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar))
+          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
+    dialog_frames::type_panel_full_width();
     action = show_type_panel(ImGui::GetContentRegionAvail().x, s, request);
+  }
   ImGui::End();
   TypeDraft& d = **s.type_draft;
   switch (action) {

@@ -11,6 +11,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/aufnahme_depot/depot.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/treppen_ui_bild/closures.hpp"
@@ -432,11 +433,14 @@ bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const
 TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorState& editor,
                                               const TransitionHost& host, float width) {
   if (poll_transition_job(d, editor)) return {true, true};
-  // The status lines and the footer keep four rows below the page.
-  const float page_height = std::max(1.0f, ImGui::GetContentRegionAvail().y - 4 * ImGui::GetFrameHeightWithSpacing());
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  ImGui::Dummy(ImVec2(frame.width, 0));
+  // The replacement and discard questions are answered below the page, so the page waits for them.
+  const bool idle = !d.job && !d.replacement && !d.discard_question;
   treppen_ui::transitions_page_frame(
-      true, std::max(1.0f, ImGui::GetContentRegionAvail().x), page_height,
-      [&](bool) { draw_transition_header(d, host, width); }, [&] { draw_transition_body(d, editor, width); });
+      idle, frame.width, frame.height, [&](bool) { draw_transition_header(d, host, width); },
+      [&] { draw_transition_body(d, editor, width); });
   ImGui::Separator();
   TransitionWindowResult out;
   out.close = draw_transition_status(d);
@@ -465,7 +469,9 @@ bool show_transitions_window(app::EditorState& editor, std::shared_ptr<Transitio
   bool open = true;
   TransitionWindowResult result;
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowSize(ImVec2(std::min(980.0f, screen.x * 0.9f), std::min(720.0f, screen.y * 0.85f)),
+  const dialog_frames::FrameSize frame = dialog_frames::transitions_window_frame(screen.x, screen.y);
+  // The page's frame and the status and footer rows below it.
+  ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 6 * ImGui::GetFrameHeightWithSpacing() + 40),
                            ImGuiCond_FirstUseEver);
   if (ImGui::Begin("Aufmaß · Übergänge##uebergaenge", &open, ImGuiWindowFlags_NoCollapse))
     result = draw_transition_window(d, editor, host, ImGui::GetWindowWidth());

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
@@ -124,6 +127,20 @@ TEST_F(SitePanel, TabsPointsAndRepliesAgainstThePlanning) {
   f.frame(body);
   f.click(60, 70, body);  // inside "Übergabepaket", the first button below the heading
   EXPECT_EQ(state.tab, tab_package);
+}
+
+// The columns take the handover list's height of the panel's width, and the host's row follows the message line.
+TEST_F(SitePanel, ColumnsTakeTheListHeightAndTheHostRowFollows) {
+  Frames f;
+  int rows = 0;
+  f.frame([&] { show_site_panel(state, house.working, house.model, "Musterbüro", [&] { ++rows; }); });
+  EXPECT_EQ(rows, 1);
+  const float width = 1100 - 2 * ImGui::GetStyle().WindowPadding.x;
+  const ImGuiWindow* columns = nullptr;
+  for (const ImGuiWindow* w : GImGui->Windows)
+    if (!columns && w->Active && std::string_view(w->Name).find("bau.spalten") != std::string_view::npos) columns = w;
+  ASSERT_TRUE(columns);
+  EXPECT_NEAR(columns->Size.y, std::clamp(0.36f * width, 290.0f, 412.0f), 0.5f);
 }
 
 TEST(SiteJobWindow, CancelIsTrueForTheFrameOfTheClick) {

@@ -1,7 +1,8 @@
 // Editor window frames: the sizes within their floors and ceilings, the status lines' order, and in frames
 // the journal tabs, the scan row that ignores a press while a check runs, the series measures and button and
-// the dimension line's buttons.
+// the dimension line's buttons; the journal window's two layouts.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/tests/dialog_frames/frame_driver.hpp"
@@ -76,6 +77,37 @@ TEST(WindowFrames, PiecesInFrames) {
     show_frame_status_line(journal_status_line("", false, 0, 0), 400);
     type_panel_full_width();
   });
+}
+
+// From 778 wide both panes stand side by side and no tabs are drawn; narrower, the tabs choose the one pane.
+TEST(WindowFrames, JournalWindowLayouts) {
+  FrameDriver d;
+  d.size = {1300, 900};
+  ortval::journal::JournalPanelState journal;
+  ortval::journal::JournalHistory history;
+  history.undo.resize(2);
+  bool to_plan = false, opening_offset = false;
+  float screen = 1300;
+  const auto window = [&] { show_journal_window(journal, history, 4, screen, 900, to_plan, opening_offset); };
+  const auto active = [](std::string_view child) {
+    for (ImGuiWindow* w : GImGui->Windows)
+      if (w->Active && std::string_view(w->Name).find(child) != std::string_view::npos) return true;
+    return false;
+  };
+  d.press(window, "Änderungen");
+  EXPECT_EQ(journal.page, 0) << "no tabs in the wide layout";
+  EXPECT_TRUE(active("Schritte##pane") && active("Änderungen##pane"));
+  EXPECT_FALSE(active("Seite##pane"));
+
+  screen = 800;  // 728 wide
+  d.press(window, "Änderungen");
+  EXPECT_EQ(journal.page, 1);
+  EXPECT_TRUE(active("Seite##pane"));
+  EXPECT_FALSE(active("Schritte##pane"));
+  EXPECT_TRUE(active("Statuszeile"));
+  d.press(window, "Zum Plan");
+  EXPECT_TRUE(to_plan);
+  EXPECT_FALSE(opening_offset);
 }
 
 }  // namespace
