@@ -19,6 +19,8 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
+#include "ortval-plan/src/vermessung_rahmen/rahmen.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -574,192 +576,7 @@ void remove_room_depth(SeriesWindow& w) {
                               "bleiben bis zur Übernahme bestehen.");
 }
 
-void show_series_window(SeriesWindow& w, app::EditorState& state) {
-  if (w.prepared) {
-    auto ok = adopt_series(state, w);
-    w.prepared.reset();
-    if (!ok) {
-      set_failure_notice(w, ok.error().text);
-    } else {
-      w.open = false;
-      app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
-    }
-  }
-  const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const float W = std::clamp(screen.x - 72, 530.f, 1250.f), H = std::clamp(screen.y - 212, 225.f, 620.f);
-  ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-  ImGui::SetNextWindowSizeConstraints(ImVec2(W + 16, H + 180), ImVec2(W + 16, 100000));
-  if (!ImGui::IsPopupOpen("Bilder auf der Baustelle")) ImGui::OpenPopup("Bilder auf der Baustelle");
-  if (!ImGui::BeginPopupModal("Bilder auf der Baustelle", nullptr,
-                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
-    return;
-  const bool enabled = !w.work && !w.confirm_discard && !w.pending_job;
-  ImGui::BeginDisabled(!enabled);
-  ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
-  ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
-  ImGui::SetWindowFontScale(20.f / 16.f);
-  ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
-  ImGui::SetWindowFontScale(1.f);
-  ImGui::PopStyleColor();
-  auto tab = [&](const char* label, SeriesPage page, bool selected) {
-    ImGui::SameLine();
-    if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
-  };
-  if (w.open_series) {
-    tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
-    tab("Raumtiefe", SeriesPage::depth,
-        w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
-    tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
-    tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
-    tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
-  }
-  if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
-  ImGui::Separator();
-  if (w.checking && w.open_series) {
-    const auto lines = series_check_lines(w, state.model.media);
-    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
-      draw_panel_line(w, lines[i]);
-    }
-  } else if (w.open_series && w.mode == SeriesPage::lens) {
-    const LensPage page = lens_page(w, state.model.cameras);
-    for (std::size_t i = 0; i < page.lines.size(); ++i) {
-      if (page.note_at == i) {
-        if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
-          assign_profile_lens(w, *page.offered);
-        if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked) release_series_lens(w);
-      }
-      draw_line(page.lines[i]);
-    }
-  } else if (w.mode == SeriesPage::fresh) {
-    ImGui::Dummy(ImVec2(0, 6));
-    draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
-    draw_line({"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der Abgleich "
-               "erfolgt lokal.",
-               CheckLine::Tone::grey, 12});
-    ImGui::Dummy(ImVec2(0, 10));
-    const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
-    ImGui::BeginDisabled(!project_media);
-    if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
-    ImGui::EndDisabled();
-    draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
-    ImGui::TextUnformatted("Ab");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(100);
-    ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
-    w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(120);
-    const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
-    if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
-      for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
-        if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps)) w.video_fps = fps;
-      ImGui::EndCombo();
-    }
-    ImGui::SameLine();
-    draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
-    draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
-               CheckLine::Tone::grey, 12});
-    ImGui::Dummy(ImVec2(0, 8));
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0, 8));
-    draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
-    draw_line({"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
-               CheckLine::Tone::grey, 12});
-    ImGui::Dummy(ImVec2(0, 6));
-    if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
-      request_series_job(w, series_job(SeriesJob::Kind::example));
-  } else if (w.mode == SeriesPage::media) {
-    if (!state.last_project_path) {
-      w.mode = SeriesPage::fresh;
-    } else {
-      const auto media = project_series_media(state.model.media);
-      if (media.empty())
-        draw_line({"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
-      for (const auto& [digest, capture] : media) {
-        bool ticked = w.chosen_media.contains(digest);
-        ImGui::PushID(digest.c_str());
-        if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
-          if (ticked)
-            w.chosen_media.insert(digest);
-          else
-            w.chosen_media.erase(digest);
-        }
-        ImGui::PopID();
-      }
-      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
-      ImGui::SameLine();
-      ImGui::BeginDisabled(w.chosen_media.empty());
-      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
-      ImGui::EndDisabled();
-    }
-  } else if (w.mode == SeriesPage::saved) {
-    std::shared_ptr<const Selection> chosen;
-    if (state.last_project_path)
-      for (std::size_t i = w.saved_series.size(); i-- > 0;) {
-        if (!w.saved_series[i]) continue;
-        ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
-        ImGui::PopID();
-        ImGui::SameLine();
-        draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
-        ImGui::Separator();
-      }
-    if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
-  } else if (w.open_series && w.mode == SeriesPage::images) {
-    show_images_page(w);
-  } else if (w.open_series && w.mode == SeriesPage::comparison) {
-    show_comparison_page(w);
-  } else if (w.open_series && w.mode == SeriesPage::map) {
-    show_map_page(w);
-  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
-             image_selection_changed(w)) {
-    draw_line({w.mode == SeriesPage::depth ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
-                                           : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
-               CheckLine::Tone::grey, 12});
-  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
-    const auto& depth = w.open_series->selection.depth;
-    // The adjustment needs a camera path: without one the depth page offers to compute it.
-    if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
-    if (!depth) {
-      const CameraPathPanel panel = camera_path_panel(w);
-      for (const CheckLine& l : panel.lines) draw_line(l);
-      if (panel.lens) {
-        ImGui::Dummy(ImVec2(0, 10));
-        ImGui::BeginDisabled(!panel.enabled);
-        if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
-          request_series_job(w, series_job(SeriesJob::Kind::camera_path));
-        ImGui::EndDisabled();
-      } else if (ImGui::Button("Optik wählen")) {
-        w.mode = SeriesPage::lens;
-      }
-    }
-    const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
-    if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
-      const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
-      RelativePositionView& view = w.relative_view;
-      if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
-      view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
-      const std::uint64_t clean = clean_count(view.visibility);
-      relative_view_header(depth->model, width, clean, view);
-      const auto pair = relative_view_panel(view, depth->model, *w.open_series, std::clamp(0.28f * width, 173.f, 310.f),
-                                            std::max(height - 99, 105.f), image_lookup(w));
-      point_card(view, depth->model.points[view.selected_point], width, clean);
-      PairBarRequest bar;
-      show_scale_pair_bar(bar, w.measure_state, view, width);
-      if (bar.page) w.mode = static_cast<SeriesPage>(*bar.page);
-      if (bar.remove_depth) {
-        remove_room_depth(w);
-      } else if (pair) {
-        w.selected_link = pair->link;
-        w.selected_match = pair->match;
-        w.mode = SeriesPage::comparison;
-      }
-    }
-    if (depth && adjustment_page) show_adjustment_page(w);
-  }
-  ImGui::EndChild();
-  ImGui::EndDisabled();
-  ImGui::Separator();
+void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
   if (w.work) {
     text_in(kInk, w.work->label);
     const std::uint64_t total = w.work->cancel->total.load(), done = w.work->cancel->done.load();
@@ -788,7 +605,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     }
   } else {
     const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
-    text_in(w.notice_failure ? kFailure : kGrey, note);
+    studio::show_rich_text(studio::RichText{note, "", 13, w.notice_failure ? kFailure : kGrey});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
     const auto adoption_row = [&] {
       if (!state.last_project_path) {
@@ -829,6 +646,215 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
   }
+}
+
+void show_series_window(SeriesWindow& w, app::EditorState& state) {
+  if (w.prepared) {
+    auto ok = adopt_series(state, w);
+    w.prepared.reset();
+    if (!ok) {
+      set_failure_notice(w, ok.error().text);
+    } else {
+      w.open = false;
+      app::show_status_notice(state, "Bildfolge übernommen. Zum dauerhaften Sichern das Projekt speichern.", 0);
+    }
+  }
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const vermessung_rahmen::ContentSize size = vermessung_rahmen::adjustment_content_size(screen.x, screen.y);
+  ImGui::SetNextWindowPos(ImVec2(screen.x / 2, screen.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 16, size.min_height), ImVec2(size.width + 16, 100000));
+  if (!ImGui::IsPopupOpen("Bilder auf der Baustelle")) ImGui::OpenPopup("Bilder auf der Baustelle");
+  if (!ImGui::BeginPopupModal("Bilder auf der Baustelle", nullptr,
+                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize))
+    return;
+  const bool enabled =
+      vermessung_rahmen::adjustment_idle(w.work.has_value(), w.confirm_discard, w.pending_job.has_value());
+  vermessung_rahmen::AdjustmentBlocks blocks;
+  blocks.upper_area = [&](float W, float H, bool idle) {
+    ImGui::BeginDisabled(!idle);
+    ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
+    ImGui::SetWindowFontScale(20.f / 16.f);
+    ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
+    ImGui::SetWindowFontScale(1.f);
+    ImGui::PopStyleColor();
+    auto tab = [&](const char* label, SeriesPage page, bool selected) {
+      ImGui::SameLine();
+      if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+    };
+    if (w.open_series) {
+      tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
+      tab("Raumtiefe",
+          SeriesPage::depth,
+          w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
+      tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
+      tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
+      tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
+    }
+    if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
+    ImGui::Separator();
+    if (w.checking && w.open_series) {
+      const auto lines = series_check_lines(w, state.model.media);
+      for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
+        draw_panel_line(w, lines[i]);
+      }
+    } else if (w.open_series && w.mode == SeriesPage::lens) {
+      const LensPage page = lens_page(w, state.model.cameras);
+      for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        if (page.note_at == i) {
+          if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
+            assign_profile_lens(w, *page.offered);
+          if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked)
+            release_series_lens(w);
+        }
+        draw_line(page.lines[i]);
+      }
+    } else if (w.mode == SeriesPage::fresh) {
+      ImGui::Dummy(ImVec2(0, 6));
+      draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
+      draw_line(
+          {"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der "
+           "Abgleich "
+           "erfolgt lokal.",
+           CheckLine::Tone::grey,
+           12});
+      ImGui::Dummy(ImVec2(0, 10));
+      const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
+      ImGui::BeginDisabled(!project_media);
+      if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
+      ImGui::EndDisabled();
+      draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
+      ImGui::TextUnformatted("Ab");
+      ImGui::SameLine();
+      ImGui::SetNextItemWidth(100);
+      ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+      w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
+      ImGui::SameLine();
+      ImGui::SetNextItemWidth(120);
+      const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
+      if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
+        for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
+          if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
+            w.video_fps = fps;
+        ImGui::EndCombo();
+      }
+      ImGui::SameLine();
+      draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
+      draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
+                 CheckLine::Tone::grey,
+                 12});
+      ImGui::Dummy(ImVec2(0, 8));
+      ImGui::Separator();
+      ImGui::Dummy(ImVec2(0, 8));
+      draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
+      draw_line(
+          {"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
+           CheckLine::Tone::grey,
+           12});
+      ImGui::Dummy(ImVec2(0, 6));
+      if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
+        request_series_job(w, series_job(SeriesJob::Kind::example));
+    } else if (w.mode == SeriesPage::media) {
+      if (!state.last_project_path) {
+        w.mode = SeriesPage::fresh;
+      } else {
+        const auto media = project_series_media(state.model.media);
+        if (media.empty())
+          draw_line(
+              {"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
+        for (const auto& [digest, capture] : media) {
+          bool ticked = w.chosen_media.contains(digest);
+          ImGui::PushID(digest.c_str());
+          if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
+            if (ticked)
+              w.chosen_media.insert(digest);
+            else
+              w.chosen_media.erase(digest);
+          }
+          ImGui::PopID();
+        }
+        if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+        ImGui::SameLine();
+        ImGui::BeginDisabled(w.chosen_media.empty());
+        if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+        ImGui::EndDisabled();
+      }
+    } else if (w.mode == SeriesPage::saved) {
+      std::shared_ptr<const Selection> chosen;
+      if (state.last_project_path)
+        for (std::size_t i = w.saved_series.size(); i-- > 0;) {
+          if (!w.saved_series[i]) continue;
+          ImGui::PushID(static_cast<int>(i));
+          if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
+          ImGui::PopID();
+          ImGui::SameLine();
+          draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
+          ImGui::Separator();
+        }
+      if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
+    } else if (w.open_series && w.mode == SeriesPage::images) {
+      show_images_page(w);
+    } else if (w.open_series && w.mode == SeriesPage::comparison) {
+      show_comparison_page(w);
+    } else if (w.open_series && w.mode == SeriesPage::map) {
+      show_map_page(w);
+    } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
+               image_selection_changed(w)) {
+      draw_line({w.mode == SeriesPage::depth
+                     ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
+                     : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
+                 CheckLine::Tone::grey,
+                 12});
+    } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
+      const auto& depth = w.open_series->selection.depth;
+      // The adjustment needs a camera path: without one the depth page offers to compute it.
+      if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
+      if (!depth) {
+        const CameraPathPanel panel = camera_path_panel(w);
+        for (const CheckLine& l : panel.lines) draw_line(l);
+        if (panel.lens) {
+          ImGui::Dummy(ImVec2(0, 10));
+          ImGui::BeginDisabled(!panel.enabled);
+          if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
+            request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+          ImGui::EndDisabled();
+        } else if (ImGui::Button("Optik wählen")) {
+          w.mode = SeriesPage::lens;
+        }
+      }
+      const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
+      if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
+        const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
+        RelativePositionView& view = w.relative_view;
+        if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
+        view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
+        const std::uint64_t clean = clean_count(view.visibility);
+        relative_view_header(depth->model, width, clean, view);
+        const auto pair = relative_view_panel(view,
+                                              depth->model,
+                                              *w.open_series,
+                                              std::clamp(0.28f * width, 173.f, 310.f),
+                                              std::max(height - 99, 105.f),
+                                              image_lookup(w));
+        point_card(view, depth->model.points[view.selected_point], width, clean);
+        PairBarRequest bar;
+        show_scale_pair_bar(bar, w.measure_state, view, width);
+        if (bar.page) w.mode = static_cast<SeriesPage>(*bar.page);
+        if (bar.remove_depth) {
+          remove_room_depth(w);
+        } else if (pair) {
+          w.selected_link = pair->link;
+          w.selected_match = pair->match;
+          w.mode = SeriesPage::comparison;
+        }
+      }
+      if (depth && adjustment_page) show_adjustment_page(w);
+    }
+    ImGui::EndChild();
+    ImGui::EndDisabled();
+  };
+  blocks.status_footer = [&] { adjustment_status_footer(w, state); };
+  vermessung_rahmen::adjustment_window_content(size, enabled, blocks);
   if (enabled && !w.work && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && ImGui::IsWindowFocused()) series_close_gesture(w);
   if (!w.open) ImGui::CloseCurrentPopup();
   ImGui::EndPopup();

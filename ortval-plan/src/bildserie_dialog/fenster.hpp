@@ -151,6 +151,9 @@ grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow
 void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);
 // "Raumtiefe entfernen": the reconstruction with its readings and depth map leaves the draft.
 void remove_room_depth(SeriesWindow& window);
+// Under the pages: the running job's progress, the discard question of a waiting job, or the status text
+// (the default note while empty, 13 points, red for a failure) with the adoption foot.
+void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);
 

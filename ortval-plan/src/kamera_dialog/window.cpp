@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/kamera_profildienst/profildienst.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/vermessung_rahmen/rahmen.hpp"
 
 namespace ortval::kamera {
 namespace {
@@ -280,8 +281,9 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   ImGui::EndChild();
 }
 
-void show_calibration_footer(CalibrationDialog& dialog, const CalibrationFrame& frame, std::optional<Profile>& adopt,
-                             bool& close, const RepaintAfter& repaint, float width) {
+void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
+                           const RepaintAfter& repaint, float width) {
+  const CalibrationFrame frame = derive_calibration_frame(dialog, width);
   auto right_aligned = [&](float button_width) {
     ImGui::SameLine(std::max(0.f, width - button_width));
   };
@@ -335,10 +337,10 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   if (!dialog.open) return CalibrationExit::closed;
   poll_calibration_job(dialog, host.repaint);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const float width = std::clamp(display.x - 72, 510.f, 1150.f);
-  const float height = std::clamp(display.y - 224, 210.f, 610.f);
+  const vermessung_rahmen::ContentSize size = vermessung_rahmen::camera_content_size(display.x, display.y);
   const ImVec2 pad = ImGui::GetStyle().WindowPadding;
-  ImGui::SetNextWindowSizeConstraints(ImVec2(width + 2 * pad.x, height + 180), ImVec2(width + 2 * pad.x, FLT_MAX));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
+                                      ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   constexpr const char* kName = "Kameraprofil##kalibrierung";
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
@@ -347,12 +349,16 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   if (ImGui::BeginPopupModal(kName, nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
-    ImGui::BeginDisabled(dialog.task.has_value() || dialog.confirm_discard);
-    show_calibration_body(dialog, editor, host, width, height);
-    ImGui::EndDisabled();
-    pieces::spaced_separator(6);
+    vermessung_rahmen::CameraBlocks blocks;
+    blocks.upper_area = [&](float width, float height, bool inputs_enabled) {
+      ImGui::BeginDisabled(!inputs_enabled);
+      show_calibration_body(dialog, editor, host, width, height);
+      ImGui::EndDisabled();
+    };
     // The body may have changed the tab or the inputs: the footer works on this frame's state.
-    show_calibration_footer(dialog, derive_calibration_frame(dialog, width), adopt, close, host.repaint, width);
+    blocks.profile_footer = [&](float width) { camera_profile_footer(dialog, adopt, close, host.repaint, width); };
+    vermessung_rahmen::camera_window_content(
+        size, vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard), blocks);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

@@ -117,9 +117,10 @@ void show_parameter_table(const Lens& proposed, const std::optional<Lens>& befor
 void show_calibration_image_view(CalibrationDialog& dialog, const CalibrationWindowHost& host, float pane_height);
 void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& editor,
                            const CalibrationWindowHost& host, float width, float height);
-// Fills `adopt` with the profile to adopt; `close` when the window is left.
-void show_calibration_footer(CalibrationDialog& dialog, const CalibrationFrame& frame, std::optional<Profile>& adopt,
-                             bool& close, const RepaintAfter& repaint, float width);
+// The profile switch under the body, on this frame's state: fills `adopt` with the profile to adopt;
+// `close` when the window is left.
+void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
+                           const RepaintAfter& repaint, float width);
 
 enum class CalibrationExit : std::uint8_t { open, closed, adopted };
 // The poll, the modal window, adoption through `apply_camera_profile` and the close rules. On `adopted`

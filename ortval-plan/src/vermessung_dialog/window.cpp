@@ -18,6 +18,7 @@
 #include "ortval-plan/src/dialog_pieces/survey.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/vermessung/fit.hpp"
+#include "ortval-plan/src/vermessung_rahmen/rahmen.hpp"
 
 namespace ortval::vermessung {
 namespace {
@@ -395,13 +396,50 @@ void show_converter_page(SurveyDialogState& s) {
   pieces::add_hint_text("Dieser Rechner verändert weder den Plan noch die Vermessung.");
 }
 
+void survey_check_list(const SurveyDialogState& s, float width, float height) {
+  ImGui::BeginChild("Vermessung prüfen", ImVec2(width, height + 40));
+  show_review_page(s);
+  ImGui::EndChild();
+}
+
+void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, float width, float height) {
+  const float top = ImGui::GetCursorScreenPos().y;
+  for (int t = 0; t < 4; ++t) {
+    if (t) ImGui::SameLine();
+    if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
+      choose_survey_tab(s, SurveyTab(t));
+  }
+  ImGui::SameLine(0, 24);
+  if (pieces::plain_choice_button("Beispiel")) load_survey_example(s);
+  tooltip("Ersetzt die noch nicht übernommenen Eingaben durch eine synthetische Vermessung.");
+  ImGui::Dummy(ImVec2(0, 6));
+  // The tab row stands within the area's height; each tab's page scrolls in its own child.
+  const float page = std::max(120.0f, height - (ImGui::GetCursorScreenPos().y - top));
+  ImGui::BeginChild(kTabs[int(s.tab)], ImVec2(width, page));
+  switch (s.tab) {
+    case SurveyTab::reference:
+      show_reference_page(s, width);
+      break;
+    case SurveyTab::points:
+      show_point_list_page(s, host);
+      break;
+    case SurveyTab::residuals:
+      show_residual_page(s);
+      break;
+    case SurveyTab::convert:
+      show_converter_page(s);
+      break;
+  }
+  ImGui::EndChild();
+}
+
 SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, const SurveyWindowHost& host) {
   if (!s.open) return SurveyExit::closed;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
-  const float width = std::clamp(display.x - 72, 520.f, 1100.f);
-  const float page = std::clamp(display.y - 224, 200.f, 590.f);
+  const vermessung_rahmen::ContentSize size = vermessung_rahmen::survey_content_size(display.x, display.y);
   const ImVec2 pad = ImGui::GetStyle().WindowPadding;
-  ImGui::SetNextWindowSizeConstraints(ImVec2(width + 2 * pad.x, 178 + page), ImVec2(width + 2 * pad.x, FLT_MAX));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(size.width + 2 * pad.x, size.min_height),
+                                      ImVec2(size.width + 2 * pad.x, FLT_MAX));
   ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   ImGui::PushStyleColor(ImGuiCol_ModalWindowDimBg, IM_COL32(0, 0, 0, 100));
   constexpr const char* kName = "Georeferenzierung";
@@ -410,55 +448,27 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
   if (ImGui::BeginPopupModal(kName, nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
-    pieces::survey_dialog_heading([&] {
-      if (s.check_page) {
-        pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
-        return;
-      }
-      if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
-      if (s.opening_system) {
-        ImGui::SameLine();
-        // Its own ID: the step button of the same frame reads "Bezug entfernen" too, and would take the
-        // same keyboard activation and remove the reference unreviewed.
-        if (pieces::plain_choice_button("Bezug entfernen##kopf")) begin_survey_removal(s);
-      }
-    });
-    if (s.check_page) {
-      ImGui::BeginChild("##pruefung", ImVec2(width, page + 40));
-      show_review_page(s);
-      ImGui::EndChild();
-    } else {
-      for (int t = 0; t < 4; ++t) {
-        if (t) ImGui::SameLine();
-        if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
-          choose_survey_tab(s, SurveyTab(t));
-      }
-      ImGui::SameLine(0, 24);
-      if (pieces::plain_choice_button("Beispiel")) load_survey_example(s);
-      tooltip("Ersetzt die noch nicht übernommenen Eingaben durch eine synthetische Vermessung.");
-      ImGui::Dummy(ImVec2(0, 6));
-      ImGui::BeginChild(kTabs[int(s.tab)], ImVec2(width, page));
-      switch (s.tab) {
-        case SurveyTab::reference:
-          show_reference_page(s, width);
-          break;
-        case SurveyTab::points:
-          show_point_list_page(s, host);
-          break;
-        case SurveyTab::residuals:
-          show_residual_page(s);
-          break;
-        case SurveyTab::convert:
-          show_converter_page(s);
-          break;
-      }
-      ImGui::EndChild();
-    }
-    ImGui::Dummy(ImVec2(0, 6));
-    pieces::coloured_text(s.status.empty() ? "Die Koordinaten bleiben lokal. Kein automatischer Wechsel des Bezugssystems."
-                                           : s.status,
-                          12, s.status_is_error ? pieces::kWarning : pieces::kSecondary);
-    show_survey_footer(s, close, adopt);
+    vermessung_rahmen::SurveyBlocks blocks;
+    blocks.header_row = [&] {
+      pieces::survey_dialog_heading([&] {
+        if (s.check_page) {
+          pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
+          return;
+        }
+        if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
+        if (s.opening_system) {
+          ImGui::SameLine();
+          // Its own ID: the step button of the same frame reads "Bezug entfernen" too, and would take the
+          // same keyboard activation and remove the reference unreviewed.
+          if (pieces::plain_choice_button("Bezug entfernen##kopf")) begin_survey_removal(s);
+        }
+      });
+    };
+    blocks.check_list = [&](float width, float height) { survey_check_list(s, width, height); };
+    blocks.editing_area = [&](float width, float height) { survey_editing_area(s, host, width, height); };
+    blocks.button_row = [&] { show_survey_footer(s, close, adopt); };
+    // A header click that opens the removal's check page shows it from the next frame on.
+    vermessung_rahmen::survey_window_content(size, s.check_page, s.status, s.status_is_error, blocks);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

@@ -25,6 +25,10 @@ void show_point_list_page(SurveyDialogState& s, const SurveyWindowHost& host);
 void show_residual_page(SurveyDialogState& s);
 void show_converter_page(SurveyDialogState& s);
 void draw_control_summary(const System& system);
+// The review page before adoption or removal, scrolled in "Vermessung prüfen" of the height + 40.
+void survey_check_list(const SurveyDialogState& s, float width, float height);
+// The tab row and the chosen page at the content size; "Bezug" in two columns from 915 points on.
+void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, float width, float height);
 
 // "Bericht sichern …" once the folder is known: the package "Vermessung" written there.
 void save_survey_report(SurveyDialogState& s, const std::string& folder);

@@ -42,7 +42,11 @@ std::string_view survey_status_text(std::string_view status) {
 }
 
 void survey_window_content(bool check_view, std::string_view status, bool warning, const SurveyBlocks& blocks) {
-  const ContentSize size = available(survey_content_size);
+  survey_window_content(available(survey_content_size), check_view, status, warning, blocks);
+}
+
+void survey_window_content(const ContentSize& size, bool check_view, std::string_view status, bool warning,
+                           const SurveyBlocks& blocks) {
   framed(size, [&] {
     if (blocks.header_row) blocks.header_row();
     dialog_pieces::spaced_separator(6);
@@ -55,10 +59,13 @@ void survey_window_content(bool check_view, std::string_view status, bool warnin
   });
 }
 
-bool camera_inputs_enabled(std::string_view first, bool second) { return first.empty() && !second; }
+bool camera_inputs_enabled(bool job_in_slot, bool confirm_discard) { return !job_in_slot && !confirm_discard; }
 
 void camera_window_content(bool inputs_enabled, const CameraBlocks& blocks) {
-  const ContentSize size = available(camera_content_size);
+  camera_window_content(available(camera_content_size), inputs_enabled, blocks);
+}
+
+void camera_window_content(const ContentSize& size, bool inputs_enabled, const CameraBlocks& blocks) {
   framed(size, [&] {
     if (blocks.upper_area) blocks.upper_area(size.width, size.height, inputs_enabled);
     dialog_pieces::spaced_separator(6);
@@ -69,7 +76,10 @@ void camera_window_content(bool inputs_enabled, const CameraBlocks& blocks) {
 bool adjustment_idle(bool job_in_slot, bool first, bool second) { return !job_in_slot && !first && !second; }
 
 void adjustment_window_content(bool idle, const AdjustmentBlocks& blocks) {
-  const ContentSize size = available(adjustment_content_size);
+  adjustment_window_content(available(adjustment_content_size), idle, blocks);
+}
+
+void adjustment_window_content(const ContentSize& size, bool idle, const AdjustmentBlocks& blocks) {
   framed(size, [&] {
     if (blocks.upper_area) blocks.upper_area(size.width, size.height, idle);
     dialog_pieces::spaced_separator(6);

@@ -33,15 +33,19 @@ struct SurveyBlocks {
   Body button_row;
 };
 // Header row, separator, check list or editing area, separator, the status line at 12 points (red when
-// `warning`), the button row; at least the content size.
+// `warning`), the button row; at least the content size. Without a size, from the space left where it is
+// drawn; a window sized before it begins (a modal that fits its content) hands in the size it was given.
+void survey_window_content(const ContentSize& size, bool check_view, std::string_view status, bool warning,
+                           const SurveyBlocks& blocks);
 void survey_window_content(bool check_view, std::string_view status, bool warning, const SurveyBlocks& blocks);
 
-// The camera window's inputs are open only while its first field is empty and its second is false.
-bool camera_inputs_enabled(std::string_view first, bool second);
+// The camera window's inputs are open only while no job is in its slot and no discard question is open.
+bool camera_inputs_enabled(bool job_in_slot, bool confirm_discard);
 struct CameraBlocks {
   std::function<void(float width, float height, bool inputs_enabled)> upper_area;
   std::function<void(float width)> profile_footer;
 };
+void camera_window_content(const ContentSize& size, bool inputs_enabled, const CameraBlocks& blocks);
 void camera_window_content(bool inputs_enabled, const CameraBlocks& blocks);
 
 // No adjustment job in the slot and both further fields of the window clear.
@@ -50,6 +54,7 @@ struct AdjustmentBlocks {
   std::function<void(float width, float height, bool idle)> upper_area;
   Body status_footer;  // its default text is "Originale und Bildpunkte bleiben lokal."
 };
+void adjustment_window_content(const ContentSize& size, bool idle, const AdjustmentBlocks& blocks);
 void adjustment_window_content(bool idle, const AdjustmentBlocks& blocks);
 
 }  // namespace ortval::vermessung_rahmen

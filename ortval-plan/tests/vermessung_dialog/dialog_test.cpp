@@ -14,6 +14,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/vermessung_rahmen/rahmen.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
@@ -294,6 +295,38 @@ TEST(SurveyWindow, HeadAndFootAct) {
   w.click(again, editor, "Schließen###close", "close_or_discard");
   EXPECT_EQ(w.exit, SurveyExit::closed);
   EXPECT_FALSE(again.open);
+}
+
+// Every page and the review stay within the frame's least height, so the footer stays on a 900-point screen,
+// and the review scrolls in "Vermessung prüfen".
+TEST(SurveyWindow, PagesFitTheContentFrame) {
+  app::EditorState editor = sample_editor();
+  SurveyDialogState s = *open_survey_window(editor);
+  load_survey_example(s);
+  Window w;
+  const float least = vermessung_rahmen::survey_content_size(1300, 900).min_height;
+  const float slack = ImGui::GetStyle().ItemSpacing.y + 0.5f;  // the spacing after the padded group
+  auto content_height = [&] {
+    ImGuiWindow* win = ImGui::FindWindowByName("Georeferenzierung");
+    return win ? win->ContentSize.y : -1.0f;
+  };
+  for (SurveyTab tab : {SurveyTab::reference, SurveyTab::points, SurveyTab::residuals, SurveyTab::convert}) {
+    s.tab = tab;
+    w.frame(s, editor);
+    w.frame(s, editor);
+    EXPECT_GE(content_height(), least) << int(tab);
+    EXPECT_LE(content_height(), least + slack) << int(tab);
+  }
+  check_survey_reference(s);
+  ASSERT_TRUE(s.check_page) << s.status;
+  w.frame(s, editor);
+  w.frame(s, editor);
+  EXPECT_LE(content_height(), least + 40 + slack);
+  ImGuiWindow* review = nullptr;
+  for (ImGuiWindow* win : GImGui->Windows)
+    if (std::string_view(win->Name).find("/Vermessung prüfen") != std::string_view::npos) review = win;
+  ASSERT_NE(review, nullptr);
+  EXPECT_FALSE(review->Hidden);
 }
 
 TEST(SurveyWindow, ExampleReviewedAndAdopted) {

@@ -70,11 +70,11 @@ TEST(SurveyFrames, BlocksFollowInOrderAtTheContentSize) {
                                               (enabled ? " offen" : " gesperrt"));
                             },
                             [&](float w) { calls.push_back("Profil " + std::to_string(int(w))); }};
-  (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled("", false), camera); });
-  (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled("Rechnet …", false), camera); });
+  (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled(false, false), camera); });
+  (void)frame(2400, 1400, [&] { camera_window_content(camera_inputs_enabled(true, false), camera); });
   EXPECT_EQ(calls, (std::vector<std::string>{"oben 1150 610 offen", "Profil 1150", "oben 1150 610 gesperrt",
                                              "Profil 1150"}));
-  EXPECT_FALSE(camera_inputs_enabled("", true));
+  EXPECT_FALSE(camera_inputs_enabled(false, true));
 
   calls.clear();
   const AdjustmentBlocks adjustment{[&](float w, float, bool idle) {
