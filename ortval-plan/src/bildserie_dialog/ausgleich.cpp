@@ -10,6 +10,7 @@
 #include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "ortval-plan/src/bildserie_raum/raumtiefe.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -80,13 +81,11 @@ void show_evidence_form_grid(MeasureState& state) {
     ImGui::TableNextColumn();
   };
   row("Rolle");
-  ImGui::SetNextItemWidth(150);
-  const std::string role(reading_role_text(f.purpose));
-  if (ImGui::BeginCombo("##rolle", role.c_str())) {
-    for (const Purpose p : {Purpose::scale, Purpose::building, Purpose::detail})
-      if (ImGui::Selectable(std::string(reading_role_text(p)).c_str(), p == f.purpose)) f.purpose = p;
-    ImGui::EndCombo();
-  }
+  static constexpr treppen_ui::ChoiceEntry roles[] = {{std::uint8_t(Purpose::scale), "Skalierung"},
+                                                      {std::uint8_t(Purpose::building), "Kontrolle Gebäude"},
+                                                      {std::uint8_t(Purpose::detail), "Kontrolle Detail"}};
+  auto role = static_cast<std::uint8_t>(f.purpose);
+  if (treppen_ui::choice_row(role, roles)) f.purpose = static_cast<Purpose>(role);
   row("Vor Ort");
   if (f.synthetic) {
     text("Synthetische Referenz", Tone::ink, 13);

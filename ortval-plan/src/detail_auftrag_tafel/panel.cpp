@@ -188,4 +188,24 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
   return requests;
 }
 
+std::optional<DetailPanelRequests> detail_orders_or_body(bool panel_shown, DetailOrderQueue& q,
+                                                         const gebaeude::Model& model,
+                                                         const gebaeude::Items& working, const StatusWord& status,
+                                                         Clock::time_point now, std::string_view scroll_id,
+                                                         const std::function<void()>& body) {
+  if (panel_shown) return show_detail_order_panel(q, model, working, status, now);
+  if (scroll_id.empty()) {
+    if (body) body();
+    return std::nullopt;
+  }
+  const std::string id(scroll_id);
+  if (ImGui::BeginChild(id.c_str(), ImVec2(0, 0)) && body) body();
+  ImGui::EndChild();
+  return std::nullopt;
+}
+
+std::string storey_scroll_id(std::optional<std::size_t> storey) {
+  return storey ? "3d-seite/geschoss/" + std::to_string(*storey) : std::string("3d-seite/ohne-modell");
+}
+
 }  // namespace ortval::detail_auftrag

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
@@ -94,5 +95,18 @@ void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, De
 DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
                                             const gebaeude::Items& working, const StatusWord& status,
                                             Clock::time_point now);
+
+// The side panel of the section and 3D layouts and the tool palette's element list: the detail-orders
+// panel while it is switched on (`panel_shown`), else the host's `body`, in a scroll area of identity
+// `scroll_id` unless that is empty. The panel's requests while it is shown.
+std::optional<DetailPanelRequests> detail_orders_or_body(bool panel_shown, DetailOrderQueue& q,
+                                                         const gebaeude::Model& model,
+                                                         const gebaeude::Items& working, const StatusWord& status,
+                                                         Clock::time_point now, std::string_view scroll_id,
+                                                         const std::function<void()>& body);
+// The 3D side panel's scroll identity: one per storey, so each keeps its scroll position, and a fixed one
+// without a building model.
+std::string storey_scroll_id(std::optional<std::size_t> storey);
+inline constexpr std::string_view section_properties_scroll_id = "Schnitteigenschaften";
 
 }  // namespace ortval::detail_auftrag

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gelaende_erdarbeit/dateien.hpp"
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::gelaende {
 namespace {
@@ -223,11 +224,9 @@ void editing_face(EarthworksWindow& w, app::EditorState& state, bool narrow) {
   if (narrow) ImGui::Checkbox("Höhenlinien", &w.form.lines);
   if (w.form.lines) unit_text_field("Linienabstand", w.form.interval_text, "m");
   ImGui::Checkbox("In 3D", &w.form.show_land);
-  ImGui::BeginDisabled(!w.form.show_land);
-  if (ImGui::RadioButton("Bestand in 3D", !w.form.design_3d) && w.form.show_land) w.form.design_3d = false;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Ziel in 3D", w.form.design_3d) && w.form.show_land) w.form.design_3d = true;
-  ImGui::EndDisabled();
+  static constexpr treppen_ui::ChoiceEntry views[] = {{0, "Bestand in 3D"}, {1, "Ziel in 3D"}};
+  std::uint8_t view = w.form.design_3d ? 1 : 0;
+  if (treppen_ui::choice_row(view, views, {}, {}, w.form.show_land) && w.form.show_land) w.form.design_3d = view == 1;
   if (!(w.form == before)) {
     const std::string error = w.error_text;  // a failed command of this frame stays visible
     refresh_earthworks(w);

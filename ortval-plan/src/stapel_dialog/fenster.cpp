@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 #include "ortval-plan/src/umbau_tafel/umbau.hpp"
 
 namespace ortval::stapel {
@@ -90,12 +91,9 @@ void paint_order_row(ImDrawList* list, float x, float y, float width, float heig
 }
 
 void show_storey_order_editor(StoreyOrder& order, const House& house) {
-  const char* kinds[] = {"Einfügen", "Verschieben", "Löschen"};
-  for (int k = 0; k < 3; ++k) {
-    if (k > 0) ImGui::SameLine();
-    const auto kind = static_cast<StoreyOrderKind>(k);
-    if (ImGui::Selectable(kinds[k], order.kind == kind, 0, ImVec2(84, 0))) set_order_kind(order, house, kind);
-  }
+  static constexpr treppen_ui::ChoiceEntry kinds[] = {{0, "Einfügen"}, {1, "Verschieben"}, {2, "Löschen"}};
+  auto kind = static_cast<std::uint8_t>(order.kind);
+  if (treppen_ui::choice_row(kind, kinds)) set_order_kind(order, house, static_cast<StoreyOrderKind>(kind));
   ImGui::Spacing();
   label(order.kind == StoreyOrderKind::insert ? "Plattenkontur und Aufbau aus" : "Geschoss", 13);
   ImGui::SetNextItemWidth(-1);

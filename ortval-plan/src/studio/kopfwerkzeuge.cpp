@@ -5,6 +5,7 @@
 #include "ortval-plan/src/app/detail_orders.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -68,20 +69,14 @@ void show_detail_header_tools(app::EditorState& s) { header_tools(s, "Übernahme
 void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
   const float y = ImGui::GetCursorPosY();
   ImGui::PushID("diktatsprache");
-  ImGui::BeginDisabled(!enabled);
-  const std::pair<const char*, std::uint8_t> choices[] = {{"IT", 1}, {"DE", 0}};
-  bool first = true;
-  for (const auto& [label, value] : choices) {
-    if (!first) {
+  static constexpr treppen_ui::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
+  treppen_ui::choice_row(language, choices, {}, {}, enabled, [&](std::size_t i, float width) {
+    if (i) {
       ImGui::SameLine();
       ImGui::SetCursorPosY(y);
     }
-    first = false;
-    const ImVec2 size = ImGui::CalcTextSize(label);
-    place_left_of(right, size.x);
-    if (ImGui::Selectable(label, language == value, 0, size)) language = value;
-  }
-  ImGui::EndDisabled();
+    place_left_of(right, width);
+  });
   ImGui::PopID();
 }
 

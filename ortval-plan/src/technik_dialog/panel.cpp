@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/netze_dialog/pieces.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/treppen_ui_bild/closures.hpp"
 
 namespace ortval::technik {
 
@@ -269,13 +270,11 @@ std::optional<bool> show_order_buttons(std::size_t k, std::size_t count) {
 }
 
 void show_bend_choice(Bend& bend) {
-  for (auto [choice, label] : {std::pair{Bend::across, "X → Y"},
-                               std::pair{Bend::down, "Y → X"},
-                               std::pair{Bend::direct, "Direkt"}}) {
-    if (ImGui::RadioButton(label, bend == choice)) bend = choice;
-    ImGui::SameLine();
-  }
-  ImGui::NewLine();
+  static constexpr treppen_ui::ChoiceEntry forms[] = {{std::uint8_t(Bend::across), "X → Y"},
+                                                      {std::uint8_t(Bend::down), "Y → X"},
+                                                      {std::uint8_t(Bend::direct), "Direkt"}};
+  auto form = static_cast<std::uint8_t>(bend);
+  if (treppen_ui::choice_row(form, forms)) bend = static_cast<Bend>(form);
 }
 
 void show_point_labels(ServicesViewState& view, const ServicesWorkState& work,

@@ -145,7 +145,7 @@ void journal_step_button(bool enabled, bool redo, bool& request) {
 }
 
 bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std::string_view label,
-                std::string_view hover, bool enabled) {
+                std::string_view hover, bool enabled, const std::function<void(std::size_t, float)>& place) {
   DisabledScope scope(!enabled);
   bool changed = false;
   if (!label.empty()) {
@@ -158,10 +158,14 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     ImGui::SameLine();
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i) ImGui::SameLine();
     const std::string text(entries[i].text);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+    if (place)
+      place(i, size.x);
+    else if (i)
+      ImGui::SameLine();
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, ImGui::CalcTextSize(text.c_str())) &&
+    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) &&
         choice != entries[i].value) {
       choice = entries[i].value;
       changed = true;

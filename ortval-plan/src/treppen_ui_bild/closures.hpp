@@ -61,8 +61,11 @@ struct ChoiceEntry {
 inline constexpr std::string_view fixed_point_hover =
     "A und B sind Anfang und Ende der Öffnung. Die Achse hält die Mitte fest.";
 // Selectable labels; a click on another entry writes its value. True when the choice changed.
+// A host that lays the entries out itself (a row aligned to the right, say) passes `place`, called
+// with each entry's index and text width before it is drawn, instead of the entries following each other.
 bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std::string_view label = {},
-                std::string_view hover = {}, bool enabled = true);
+                std::string_view hover = {}, bool enabled = true,
+                const std::function<void(std::size_t, float)>& place = {});
 
 // "Projektnull" for none, then one entry per name. True when the index changed.
 bool optional_index_entries(std::optional<std::size_t>& index, std::span<const std::string> names);

@@ -185,4 +185,46 @@ TEST(DetailOrderPanel, RequestsInFrames) {
   }
 }
 
+TEST(DetailOrderPanel, SidePanelBodyShowsThePanelOrTheHostsBodyInItsScrollArea) {
+  auto f = fixtures::house_of(1, 0);
+  DetailOrderQueue q;
+  Frames frames;
+  struct Case {
+    bool shown;
+    std::string scroll_id;
+    const char* window;  // the innermost window the body draws in; none while the panel shows
+  };
+  const std::string storey_0 = storey_scroll_id(0), storey_1 = storey_scroll_id(1), none = storey_scroll_id({});
+  EXPECT_NE(storey_0, storey_1);
+  EXPECT_NE(storey_0, none);
+  const Case cases[] = {
+      {true, std::string(section_properties_scroll_id), nullptr},
+      {false, std::string(section_properties_scroll_id), "Schnitteigenschaften"},
+      {false, storey_0, storey_0.c_str()},
+      {false, storey_1, storey_1.c_str()},
+      {false, none, none.c_str()},
+      {false, "", "Detailaufträge"},  // the palette's element list: no scroll area of its own
+  };
+  for (const Case& c : cases) {
+    std::string drawn_in;
+    bool returned = false;
+    const auto body = [&] {
+      const auto r = detail_orders_or_body(c.shown, q, f.model, f.working, {}, now, c.scroll_id,
+                                           [&] { drawn_in = ImGui::GetCurrentWindow()->Name; });
+      returned = r.has_value();
+      return r.value_or(DetailPanelRequests{});
+    };
+    frames(body);
+    EXPECT_EQ(returned, c.shown) << c.scroll_id;
+    if (!c.window) {
+      EXPECT_TRUE(drawn_in.empty()) << "the panel replaces the body";
+      EXPECT_TRUE(frames.click(body, "Zurück zu den Eigenschaften").close_panel);
+    } else if (c.scroll_id.empty()) {
+      EXPECT_EQ(drawn_in, c.window);
+    } else {
+      EXPECT_NE(drawn_in.find(c.window), std::string::npos) << drawn_in;
+    }
+  }
+}
+
 }  // namespace

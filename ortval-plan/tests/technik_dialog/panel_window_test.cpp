@@ -151,9 +151,9 @@ TEST(ServicesPanel, PartsActInHeadlessFrames) {
   Bend bend = Bend::across;
   const auto bends = [&] { show_bend_choice(bend); };
   frame(bends);
-  press(bends, in_window("Y → X"));
+  press(bends, in_window("Y → X", 1));
   EXPECT_EQ(bend, Bend::down);
-  press(bends, in_window("Direkt"));
+  press(bends, in_window("Direkt", 2));
   EXPECT_EQ(bend, Bend::direct);
 
   std::vector<std::optional<bool>> asked;

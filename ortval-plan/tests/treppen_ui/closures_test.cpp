@@ -97,6 +97,28 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
   EXPECT_EQ(choice, 2);
   EXPECT_EQ(changes, 1) << "the current entry changes nothing";
 
+  // A host that places the entries itself, right to left from x = 300 like the dictation language row.
+  std::uint8_t language = 1;
+  float right = 0, it_x = 0, de_x = 0;
+  auto placed = [&](Frames& fr) {
+    static constexpr ChoiceEntry langs[] = {{1, "IT"}, {0, "DE"}};
+    right = 300;
+    treppen_ui::choice_row(language, langs, {}, {}, true, [&](std::size_t i, float width) {
+      if (i) {
+        it_x = ImGui::GetItemRectMin().x;
+        ImGui::SameLine();
+      }
+      right -= width + 4;
+      ImGui::SetCursorPosX(right);
+    });
+    de_x = ImGui::GetItemRectMin().x;
+    fr.mark();  // "DE"
+  };
+  f.frame({0, 0}, false, placed);
+  EXPECT_LT(de_x, it_x) << "the second entry sits left of the first, where the host put it";
+  f.click(placed);
+  EXPECT_EQ(language, 0);
+
   bool request = false;
   auto step = [&](Frames& fr) {
     treppen_ui::journal_step_button(true, false, request);
