@@ -49,6 +49,7 @@
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/phasen_ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
+#include "ortval-plan/src/querschnitt/blatt.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
@@ -784,6 +785,19 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   std::ifstream in(dir / "Serie.svg");
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+
+  // The section sheet as well: the title's " - Schnitt A-A.svg" proposed under its one filter.
+  querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.file_chooser.name, s.project_title + " - Schnitt A-A.svg");
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "Gebäudeschnitt");
+  answer((dir / "Schnitt.svg").string());
+  EXPECT_EQ(e.notice(), "Schnitt und verknüpfte Details gespeichert.");
+  std::ifstream sheet(dir / "Schnitt.svg");
+  const std::string drawn((std::istreambuf_iterator<char>(sheet)), {});
+  EXPECT_TRUE(drawn.starts_with("<svg") && drawn.ends_with("</svg>")) << drawn.substr(0, 80);
   std::filesystem::remove_all(dir);
 }
 
