@@ -374,8 +374,7 @@ void show_analysis_details(AnalysisWindow& w) {
 }
 
 AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog,
-                                     lokal::SharedLocalModelService service, bool assistant_busy) {
+                                     const planbuch_editor::SaveFileDialog& save_dialog) {
   AnalysisRequest request = AnalysisRequest::none;
   // Header: heading, tabs, close icon.
   say("Analyse", 21, true, heading_dark);
@@ -444,7 +443,7 @@ AnalysisRequest show_analysis_window(AnalysisWindow& w, float width, float heigh
     const std::size_t rows = w.comparison.comparison.rows.size();
     if (button("Lokal priorisieren", rows >= 1 && rows <= 24,
                "Lokaler Agent ordnet bis zu 24 Änderungen. Keine Modelländerung."))
-      start_change_rating(w.comparison, service, assistant_busy);
+      request = AnalysisRequest::prioritise;
     ImGui::SameLine();
   }
   if (button("JSON exportieren"))

@@ -14,7 +14,8 @@
 
 namespace ortval::analyse {
 
-enum class AnalysisRequest : std::uint8_t { none, close, discard, adopt };
+// `prioritise`: "Lokal priorisieren" was clicked; the host starts the rating (start_local_prioritisation).
+enum class AnalysisRequest : std::uint8_t { none, close, discard, adopt, prioritise };
 
 // The three key figures of the zones tab over the chosen storey: count, volume, exterior wall gross.
 std::array<std::optional<KeyFigure>, 3> zone_key_figures(const AnalysisWindow& window);
@@ -50,10 +51,8 @@ void show_storey_choice_list(std::size_t storey_count, std::size_t& storey, std:
 void show_analysis_actions(AnalysisWindow& window, bool& adopt, bool& discard);
 
 // `width` and `height`: the window width W and the column height H the editor frame gives; "JSON
-// exportieren" asks `save_dialog` for the file name; "Lokal priorisieren" rates with the editor's `service`
-// (none: one is started for the job) unless another local order is `assistant_busy`.
+// exportieren" asks `save_dialog` for the file name.
 AnalysisRequest show_analysis_window(AnalysisWindow& window, float width, float height,
-                                     const planbuch_editor::SaveFileDialog& save_dialog,
-                                     lokal::SharedLocalModelService service = {}, bool assistant_busy = false);
+                                     const planbuch_editor::SaveFileDialog& save_dialog);
 
 }  // namespace ortval::analyse

@@ -1,9 +1,11 @@
 #include "ortval-plan/src/querschnitt/auftraege.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/detail_jobs.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
@@ -81,6 +83,9 @@ std::size_t start_detail_orders(app::EditorState& state, OrderScope scope,
     return 0;
   }
   app::enqueue_detail_jobs(d, queued, 0);
+  // The queue holds the first of them back for 3 s, so that a second look at the section can still follow.
+  d.next_start = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   app::show_status_notice(
       state, "Im Schnitt beauftragt · " + std::to_string(queued.size()) + " Bauteile. Du kannst weiterzeichnen.", 0);
   return queued.size();

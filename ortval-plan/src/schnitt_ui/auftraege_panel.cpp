@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/auftrag.hpp"
 #include "ortval-plan/src/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
@@ -40,7 +41,13 @@ DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, cons
   return out;
 }
 
-std::string running_order_line(const app::EditorState& state) {
+std::string running_order_line(const app::EditorState& state, const detail_ui::DetailOrderRun& run,
+                               std::chrono::steady_clock::time_point now) {
+  if (run.running) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - run.running->started).count();
+    return querschnitt::detail_order_label(run.running->order.source.basis) + "   ·   " +
+           std::to_string(std::max<std::int64_t>(seconds, 0)) + " s";
+  }
   const app::DetailOrderState& d = state.detail_orders;
   if (!d.in_progress) return {};
   const auto job = d.jobs.find(*d.in_progress);
@@ -71,7 +78,7 @@ void show_elaborate_button(app::EditorState& state, const SectionViewState& view
 }
 
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
-                             const std::vector<std::uint32_t>& components) {
+                             const std::vector<std::uint32_t>& components, const detail_ui::DetailOrderRun& run) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float line = ImGui::GetTextLineHeight();
   ImGui::GetWindowDrawList()->AddRectFilled({at.x, at.y + line / 2 - 4}, {at.x + 8, at.y + line / 2 + 4},
@@ -79,8 +86,11 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::Dummy({10, line});
   ImGui::SameLine();
   ImGui::TextUnformatted("Detail-KI");
-  if (state.detail_orders.in_progress) {
-    ImGui::TextColored(petrol, "%s", running_order_line(state).c_str());
+  if (run.running || state.detail_orders.in_progress) {
+    const auto now = std::chrono::steady_clock::now();
+    ImGui::TextColored(petrol, "%s", running_order_line(state, run, now).c_str());
+    // The seconds count on while nothing else asks for a frame.
+    if (run.running) plattform::fenster::request_repaint_after(std::chrono::seconds(1) - (now - run.running->started) % std::chrono::seconds(1));
     ImGui::TextColored(grey_blue, "%s", order_counts_line(state).c_str());
     show_detail_order_buttons(state);
     return;

@@ -1,12 +1,14 @@
 #pragma once
 // The "Detail-KI" panel of the section workspace: the running order, the scope, dictation, the order text
 // and the start button for the free junctions of the section.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 
 namespace ortval::schnitt_ui {
@@ -27,8 +29,10 @@ struct DetailOrderPanelText {
 DetailOrderPanelText detail_order_panel_text(const app::EditorState& state, const SectionViewState& view,
                                              const std::vector<std::uint32_t>& components);
 
-// "Fenster 03   ·   " while that order runs, and "1 warten   /   2 zur Prüfung".
-std::string running_order_line(const app::EditorState& state);
+// "Fenster 03   ·   12 s" while the editor's detail order for window 3 runs (whole seconds since its start;
+// a queued job in progress without a running order shows no seconds), and "1 warten   /   2 zur Prüfung".
+std::string running_order_line(const app::EditorState& state, const detail_ui::DetailOrderRun& run,
+                               std::chrono::steady_clock::time_point now);
 std::string order_counts_line(const app::EditorState& state);
 
 // "Weiterzeichnen" (back to the default tool) and "Aufträge zeigen" (the review list) while an order runs.
@@ -38,7 +42,8 @@ void show_detail_order_buttons(app::EditorState& state);
 void show_elaborate_button(app::EditorState& state, const SectionViewState& view,
                            const std::vector<std::uint32_t>& components, const std::string& label, bool enter);
 
+// `run`: the editor's detail orders to the local model, whose running one the panel shows.
 void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
-                             const std::vector<std::uint32_t>& components);
+                             const std::vector<std::uint32_t>& components, const detail_ui::DetailOrderRun& run);
 
 }  // namespace ortval::schnitt_ui

@@ -218,14 +218,15 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
 }
 
-void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut) {
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut,
+                             const detail_ui::DetailOrderRun& run) {
   show_coordinate_rows(state, view);
   if (state.selection.copy) {
     ImGui::Separator();
     show_section_component_rows(*state.selection.copy);
   }
   ImGui::Separator();
-  show_detail_order_panel(state, view, querschnitt::section_cut_ids(cut));
+  show_detail_order_panel(state, view, querschnitt::section_cut_ids(cut), run);
 }
 
 }  // namespace ortval::schnitt_ui

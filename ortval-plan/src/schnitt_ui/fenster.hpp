@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 #include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 #include "ortval-plan/src/schnittbild/bild.hpp"
@@ -31,6 +32,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
 
 // The side panel of the section workspace: the line's coordinates, the selected component's rows on the
 // selection's copy, and the detail orders of the components the line cuts.
-void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut);
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut,
+                             const detail_ui::DetailOrderRun& run);
 
 }  // namespace ortval::schnitt_ui

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
+#include "ortval-plan/src/querschnitt/blatt.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* package_folder_tag = "ausgabepaket";
 constexpr const char* detail_series_tag = "detailserie";
+constexpr const char* section_sheet_tag = "schnittblatt";
 constexpr const char* output_file_tag = "ausgabedatei";
 
 // The chooser starts in the project's folder, or in the working folder while the project has no file.
@@ -182,6 +184,15 @@ planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
 void take_detail_series_file(app::EditorState& s) {
   if (const auto path = studio::take_picked_file(s.file_chooser, detail_series_tag))
     save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
+}
+
+planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
+}
+
+void take_section_sheet_file(app::EditorState& s) {
+  if (const auto path = studio::take_picked_file(s.file_chooser, section_sheet_tag))
+    querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
 }
 
 void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {

@@ -69,6 +69,10 @@ void save_detail_series_svg(app::EditorState& state, const planbuch_editor::Save
 // frame) then writes the series into the chosen file.
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& state);
 void take_detail_series_file(app::EditorState& state);
+// The section sheet's save dialog: the editor's chooser as well; take_section_sheet_file (every frame) then
+// writes the sheet into the chosen file.
+planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& state);
+void take_section_sheet_file(app::EditorState& state);
 
 // The workspace right of `left`, from `top` to `bottom`, one frame.
 void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);

@@ -17,6 +17,7 @@
 #include "Plattform/gui/text_field.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "ortval-plan/src/analyse_dialog/fenster_ansicht.hpp"
+#include "ortval-plan/src/analyse_dialog/prioritaet.hpp"
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/commit.hpp"
@@ -109,7 +110,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
     return true;
   }
-  if (window == "section_svg") return querschnitt::save_building_section(s, save_beside_project(s)), true;
+  if (window == "section_svg") return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
     auto& w = held_windows(s);
@@ -707,8 +708,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
     if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      request = analyse::show_analysis_window(a, width, height, save_beside_project(s), s.local_model,
-                                              s.jobs.assistant_reply);
+      request = analyse::show_analysis_window(a, width, height, save_beside_project(s));
     ImGui::End();
     if (!open) request = analyse::AnalysisRequest::close;
     switch (request) {
@@ -725,6 +725,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         else
           w.analysis.reset();
         break;
+      case analyse::AnalysisRequest::prioritise: analyse::start_local_prioritisation(a, s); break;
       case analyse::AnalysisRequest::none: break;
     }
   }
@@ -928,6 +929,7 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 // A listening opening-move window takes its dictation before the assistant panel can.
 void take_window_results(app::EditorState& s) {
   take_detail_series_file(s);
+  take_section_sheet_file(s);
   if (!find_held_windows(s) && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
   HeldWindows& w = held_windows(s);
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer

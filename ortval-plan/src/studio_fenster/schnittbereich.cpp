@@ -16,6 +16,7 @@
 #include "ortval-plan/src/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -49,7 +50,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
-    schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, save_beside_project(s));
+    schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
     ImGui::SameLine();
     studio::show_header_tools(s);
     if (w.view.line_editing)
@@ -62,13 +63,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
-    schnitt_ui::show_coordinate_rows(s, w.view);
-    if (s.selection.copy) {
-      ImGui::Separator();
-      schnitt_ui::show_section_component_rows(*s.selection.copy);
-    }
-    ImGui::Separator();
-    schnitt_ui::show_detail_order_panel(s, w.view, querschnitt::section_cut_ids(cut));
+    schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
   }
   ImGui::End();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <chrono>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
@@ -29,6 +31,7 @@ TEST(DetailOrderPanel, TextsByState) {
   plattform::gui::HeadlessGui gui{1200, 300};
   app::EditorState state = room_state();
   SectionViewState view;
+  detail_ui::DetailOrderRun run;
   const auto components = querschnitt::section_cut_ids(
       kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
   const auto draw = [&] {
@@ -36,7 +39,7 @@ TEST(DetailOrderPanel, TextsByState) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1200, 300});
     ImGui::Begin("Detail-KI", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_detail_order_panel(state, view, components);
+    show_detail_order_panel(state, view, components, run);
     ImGui::End();
     gui.end_frame();
   };
@@ -52,15 +55,30 @@ TEST(DetailOrderPanel, TextsByState) {
 
   view.orders_for_selection = false;
   ASSERT_EQ(querschnitt::start_detail_orders(state, querschnitt::OrderScope::section, components), 2u);
+  // The queue waits 3 s before the first of them starts.
+  ASSERT_TRUE(state.detail_orders.next_start);
+  EXPECT_NEAR(std::chrono::duration<double>(*state.detail_orders.next_start - std::chrono::steady_clock::now()).count(),
+              3.0, 0.5);
   EXPECT_EQ(detail_order_panel_text(state, view, components).fallback, "Auftrag vorgemerkt");
   EXPECT_EQ(order_counts_line(state), "2 warten   /   0 zur Prüfung");
   draw();
 
   state.detail_orders.queue.pop_front();
   state.detail_orders.in_progress = 5;
-  EXPECT_EQ(running_order_line(state), "Fenster 05   ·   ");
+  const auto now = std::chrono::steady_clock::now();
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   ");
   draw();
   state.detail_orders.in_progress.reset();
+  // The editor's running order shows the whole seconds since its start.
+  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  run.running = detail_ui::RunningDetailOrder{5, {}, std::move(receiver), {}, 1};
+  run.running->order.source.basis = state.detail_orders.jobs.at(5).basis;
+  run.running->started = now - std::chrono::milliseconds(12900);
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   12 s");
+  run.running->started = now;
+  EXPECT_EQ(running_order_line(state, run, now), "Fenster 05   ·   0 s");
+  draw();
+  run.running.reset();
   state.detail_orders.pending.insert(5);
   text = detail_order_panel_text(state, view, components);
   EXPECT_TRUE(text.review_button);

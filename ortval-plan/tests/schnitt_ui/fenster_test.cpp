@@ -142,7 +142,7 @@ TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1200, 800});
     ImGui::Begin("Seite");
-    show_section_side_panel(p.state, p.view, p.cut());
+    show_section_side_panel(p.state, p.view, p.cut(), detail_ui::DetailOrderRun{});
     ImGui::End();
     p.gui.end_frame();
   };

@@ -49,6 +49,7 @@
 #include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/phasen_ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/planbuch_ausgabe/issue.hpp"
+#include "ortval-plan/src/querschnitt/blatt.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/verbinden_dialog/werkzeug.hpp"
@@ -771,19 +772,28 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / report).string());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / report));
 
+  // An SVG export through the chooser: its proposed name and one filter, then the written sheet.
+  const auto chosen_svg = [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
+    ASSERT_TRUE(s.file_chooser.open);
+    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+    EXPECT_EQ(s.file_chooser.name, proposed);
+    ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+    EXPECT_EQ(s.file_chooser.filters[0].label, filter);
+    answer((dir / file).string());
+    EXPECT_EQ(e.notice(), done);
+    std::ifstream in(dir / file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+  };
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   e.step();
   select_plan_element(s, 1);
   studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
-  ASSERT_TRUE(s.file_chooser.open);
-  EXPECT_EQ(s.file_chooser.name, "Hof - W-01 - Anschlüsse.svg");
-  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
-  EXPECT_EQ(s.file_chooser.filters[0].label, "Detailserie");
-  answer((dir / "Serie.svg").string());
-  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert.");
-  std::ifstream in(dir / "Serie.svg");
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+  chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert.");
+  // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
+  querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
+  chosen_svg(s.project_title + " - Schnitt A-A.svg", "Gebäudeschnitt", "Schnitt.svg",
+             "Schnitt und verknüpfte Details gespeichert.");
   std::filesystem::remove_all(dir);
 }
 
