@@ -10,6 +10,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
@@ -28,6 +29,8 @@ using namespace std::chrono_literals;
 struct Frames {
   plattform::gui::HeadlessGui gui{1440, 900};
   std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  // A frame in the building model view starts the 3D pane's scene threads; they end before the program does.
+  ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
       gui.begin_frame();
