@@ -3,6 +3,7 @@
 // clamped, no mipmaps. The texture lives as long as a copy of `owner`.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace plattform::gui {
@@ -13,6 +14,8 @@ struct Texture {
 };
 
 // Pixels row by row from the top, four bytes each (R, G, B, A). Needs the window's GPU context current.
-Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba);
+// A non-empty `label` names the texture for debuggers where the context offers object labels.
+Texture upload_rgba_texture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                            std::string_view label = {});
 
 }  // namespace plattform::gui

@@ -20,7 +20,9 @@ namespace ortval::kamera {
 // without a GPU, which then draw the marks without the photo).
 struct CalibrationWindowHost {
   RepaintAfter repaint;
-  std::function<std::vector<std::string>()> choose_photo_files;  // "Aufnahmen des Messfelds", filter "Fotos"
+  // "Aufnahmen des Messfelds", filter "Fotos"; a chooser that answers in a later frame returns nothing here
+  // and starts the import itself.
+  std::function<std::vector<std::string>()> choose_photo_files;
   std::function<std::optional<std::string>()> choose_folder;     // "Zielordner für das Druckblatt"
   std::function<plattform::gui::Texture(const DisplayImage&)> upload;
 };

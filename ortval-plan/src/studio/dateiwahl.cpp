@@ -37,7 +37,8 @@ using Purpose = app::FileChooser::Purpose;
 
 // A dialog's request keeps its mode in the format word; "ersetzen" is a save whose existing file, held in
 // `picked` while the chooser is open, awaits the answer to the replace question.
-constexpr std::string_view save_word = "speichern", replace_word = "ersetzen", folder_word = "ordner";
+constexpr std::string_view save_word = "speichern", replace_word = "ersetzen", folder_word = "ordner",
+                           several_word = "mehrere";
 
 bool asks_replace(const app::FileChooser& c) { return c.purpose == Purpose::pick_file && c.format == replace_word; }
 
@@ -53,6 +54,18 @@ void drop_replace_question(app::FileChooser& c) {
 }
 
 std::string file_name_of(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The answer to a request for several files travels in `picked` one path per line.
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -98,6 +111,43 @@ void ask_for_file(app::FileChooser& c, std::string tag, std::string title,
   c.tag = std::move(tag);
 }
 
+void ask_for_files(app::FileChooser& c, std::string tag, std::string title,
+                   std::vector<app::ChooserFilter> filters, std::string folder) {
+  open_file_chooser(c, Purpose::pick_file, std::move(title), std::move(filters), std::string(several_word),
+                    std::move(folder), "");
+  c.tag = std::move(tag);
+}
+
+std::vector<std::string> marked_names(const app::FileChooser& c) {
+  std::vector<std::string> out;
+  auto add = [&](std::string name) {
+    if (!name.empty() && std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  };
+  if (c.name.find('"') == std::string::npos) {
+    add(c.name);
+    return out;
+  }
+  for (std::size_t open = c.name.find('"'); open != std::string::npos;) {
+    const std::size_t close = c.name.find('"', open + 1);
+    if (close == std::string::npos) break;
+    add(c.name.substr(open + 1, close - open - 1));
+    open = c.name.find('"', close + 1);
+  }
+  return out;
+}
+
+void toggle_marked_name(app::FileChooser& c, const std::string& name) {
+  auto names = marked_names(c);
+  // A quote or line break cannot be held in the field's list.
+  if (name.find_first_of("\"\n") != std::string::npos) return;
+  if (auto it = std::find(names.begin(), names.end(), name); it != names.end())
+    names.erase(it);
+  else
+    names.push_back(name);
+  c.name.clear();
+  for (const std::string& n : names) c.name += (c.name.empty() ? "\"" : " \"") + n + "\"";
+}
+
 void ask_for_save_file(app::FileChooser& c, std::string tag, std::string title,
                        std::vector<app::ChooserFilter> filters, std::string folder, std::string name) {
   open_file_chooser(c, Purpose::pick_file, std::move(title), std::move(filters), std::string(save_word),
@@ -113,6 +163,7 @@ void ask_for_folder(app::FileChooser& c, std::string tag, std::string title, std
 ChooserMode chooser_mode(const app::FileChooser& c) {
   if (c.purpose != Purpose::pick_file) return c.purpose == Purpose::save_project ? ChooserMode::save_file : ChooserMode::open_file;
   if (c.format == folder_word) return ChooserMode::folder;
+  if (c.format == several_word) return ChooserMode::open_files;
   return saves(c) ? ChooserMode::save_file : ChooserMode::open_file;
 }
 
@@ -129,6 +180,13 @@ std::optional<std::string> take_picked_file(app::FileChooser& c, std::string_vie
   auto path = std::move(c.picked);
   c.picked.reset();
   return path;
+}
+
+std::optional<std::vector<std::string>> take_picked_files(app::FileChooser& c, std::string_view tag) {
+  if (chooser_mode(c) != ChooserMode::open_files) return std::nullopt;
+  auto text = take_picked_file(c, tag);
+  if (!text) return std::nullopt;
+  return split_lines(*text);
 }
 
 SaveDialog chooser_save_dialog(app::FileChooser& c, std::string tag, std::string title, std::string folder) {
@@ -191,6 +249,20 @@ grundlage::Result<std::string> chooser_choice(const app::FileChooser& c) {
     if (!info || !info->directory) return fail("Der Ordner ist nicht vorhanden.");
     return path;
   }
+  if (chooser_mode(c) == ChooserMode::open_files) {
+    const auto names = marked_names(c);
+    if (names.empty()) return fail("Bitte einen Dateinamen angeben.");
+    std::string paths;
+    for (const std::string& name : names) {
+      const std::string path = joined(c.folder, name);
+      if (path.find('\n') != std::string::npos) return fail("Die Datei ist nicht vorhanden.");
+      if (auto refused = check_local_path(path)) return fail(*refused);
+      auto info = plattform::file_info(path);
+      if (!info || info->directory) return fail("Die Datei ist nicht vorhanden.");
+      paths += (paths.empty() ? "" : "\n") + path;
+    }
+    return paths;
+  }
   if (c.name.empty()) return fail("Bitte einen Dateinamen angeben.");
   std::string path = joined(c.folder, c.name);
   if (auto refused = check_local_path(path)) return fail(*refused);
@@ -209,7 +281,7 @@ grundlage::Result<std::string> chooser_choice(const app::FileChooser& c) {
 std::optional<std::string> confirm_chooser(app::FileChooser& c) {
   drop_replace_question(c);
   const bool folder_choice = chooser_mode(c) == ChooserMode::folder;
-  if (!folder_choice) {
+  if (!folder_choice && c.name.find('"') == std::string::npos) {
     const std::string whole = joined(c.folder, c.name);
     auto info = plattform::file_info(whole);
     if (!c.name.empty() && info && info->directory && !check_local_path(whole)) {
@@ -276,11 +348,20 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
         ImGui::PushID(e.name.c_str());
         std::string label = e.folder ? "[" + e.name + "]" : e.name;
         const bool folder_choice = chooser_mode(c) == ChooserMode::folder;
-        const bool marked = (folder_choice || !e.folder) && e.name == c.name;
+        const bool several = chooser_mode(c) == ChooserMode::open_files;
+        const auto names = several ? marked_names(c) : std::vector<std::string>{};
+        const bool marked = several ? !e.folder && std::find(names.begin(), names.end(), e.name) != names.end()
+                                    : (folder_choice || !e.folder) && e.name == c.name;
         if (ImGui::Selectable(label.c_str(), marked, ImGuiSelectableFlags_AllowDoubleClick)) {
           const bool twice = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
           if (e.folder && (!folder_choice || twice)) {
             enter = e.name;
+          } else if (several) {
+            // The first click of a double click toggled the file: the second marks it again if need be and
+            // confirms the choice.
+            const auto now = marked_names(c);
+            if (!twice || std::find(now.begin(), now.end(), e.name) == now.end()) toggle_marked_name(c, e.name);
+            if (twice) chosen = confirm_chooser(c);
           } else {
             if (c.name != e.name) drop_replace_question(c);
             c.name = e.name;  // a folder choice marks the sub-folder; the button takes it

@@ -28,6 +28,15 @@ void open_file_chooser(app::FileChooser& chooser, app::FileChooser::Purpose purp
 // answer with take_picked_file once the user chose (nothing after a cancel).
 void ask_for_file(app::FileChooser& chooser, std::string tag, std::string title,
                   std::vector<app::ChooserFilter> filters, std::string folder = {});
+// A dialog's request for several existing files: a click in the list marks or clears a file, and the path
+// field holds the marked names as "a.jpg" "b.jpg" (a name typed without quotes counts as one). The dialog
+// takes the answer with take_picked_files.
+void ask_for_files(app::FileChooser& chooser, std::string tag, std::string title,
+                   std::vector<app::ChooserFilter> filters, std::string folder = {});
+// The names the path field of a request for several files holds, in their order, each once.
+std::vector<std::string> marked_names(const app::FileChooser& chooser);
+// A click on a file of a request for several files: marks it, or clears it when it was marked.
+void toggle_marked_name(app::FileChooser& chooser, const std::string& name);
 // A dialog's request for a file to write, the name field set to `name`: an existing file is handed back
 // only after the question whether to replace it was answered "Ersetzen".
 void ask_for_save_file(app::FileChooser& chooser, std::string tag, std::string title,
@@ -36,7 +45,7 @@ void ask_for_save_file(app::FileChooser& chooser, std::string tag, std::string t
 // on show, or the sub-folder the path field names.
 void ask_for_folder(app::FileChooser& chooser, std::string tag, std::string title, std::string folder = {});
 // What a request asks for: open_file also for opening a project, save_file also for saving one.
-enum class ChooserMode : std::uint8_t { open_file, save_file, folder };
+enum class ChooserMode : std::uint8_t { open_file, save_file, folder, open_files };
 ChooserMode chooser_mode(const app::FileChooser& chooser);
 // The existing file a save asks about ("Ersetzen?"), while it does.
 std::optional<std::string> replace_question(const app::FileChooser& chooser);
@@ -44,6 +53,8 @@ std::optional<std::string> replace_question(const app::FileChooser& chooser);
 // The answer for the dialog named by `tag`, once; nothing while the chooser is open or after a cancel.
 std::optional<std::string> take_picked_file(app::FileChooser& chooser, std::string_view tag);
 bool chooser_answered(const app::FileChooser& chooser, std::string_view tag);
+// The answer to a request for several files under `tag`, once, as the chosen paths.
+std::optional<std::vector<std::string>> take_picked_files(app::FileChooser& chooser, std::string_view tag);
 
 // The chooser in the shape of a dialog's save dialog (filter name, extension, proposed name) and folder
 // dialog (title). The chooser answers in a later frame, so a command asks in two runs: the first opens the
@@ -67,7 +78,8 @@ void enter_chooser_folder(app::FileChooser& chooser, const std::string& name);
 
 // The path that the path field names: a whole path as typed, a name joined to the folder. A save gets
 // the filter's first ending when the name has none; an open needs an existing file; a folder choice takes
-// the folder on show for an empty field, else an existing folder.
+// the folder on show for an empty field, else an existing folder. A choice of several files needs each
+// marked file to exist and hands back their paths, one per line.
 grundlage::Result<std::string> chooser_choice(const app::FileChooser& chooser);
 
 // The confirm button ("Öffnen", "Speichern", "Ordner wählen") and Enter: a typed folder is entered (a

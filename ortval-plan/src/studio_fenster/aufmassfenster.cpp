@@ -34,6 +34,7 @@ constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
 constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
 constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
 constexpr std::string_view kTestFieldTag = "kamera-messfeld";
+constexpr std::string_view kCalibrationPhotosTag = "kamera-fotos";
 constexpr std::string_view kPointListTag = "vermessung-punktliste";
 constexpr std::string_view kSurveyReportTag = "vermessung-bericht";
 
@@ -120,8 +121,9 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   if (!w.capture.viewer) w.capture_picture.reset();
   window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
     if (!w.capture_picture || w.capture_picture->first != viewer.digest)
-      w.capture_picture.emplace(viewer.digest, plattform::gui::upload_rgba_texture(
-                                                   viewer.picture.width, viewer.picture.height, viewer.picture.rgba));
+      w.capture_picture.emplace(viewer.digest,
+                                plattform::gui::upload_rgba_texture(viewer.picture.width, viewer.picture.height,
+                                                                    viewer.picture.rgba, "Beleg im Aufmaß"));
     ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
   };
   if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
@@ -135,6 +137,14 @@ void show_calibration(app::EditorState& s, SurveyWindows& w) {
     kamera::save_test_field_sheet(*w.calibration, *folder);
   kamera::CalibrationWindowHost host;
   host.repaint = job_host().repaint_after;
+  if (auto paths = studio::take_picked_files(s.file_chooser, kCalibrationPhotosTag); paths && !paths->empty())
+    kamera::start_calibration_job(*w.calibration, host.repaint, kamera::ImportFiles{std::move(*paths)});
+  host.choose_photo_files = [&s]() -> std::vector<std::string> {
+    const auto folder = project_folder(s);
+    studio::ask_for_files(s.file_chooser, std::string(kCalibrationPhotosTag), "Aufnahmen des Messfelds",
+                          {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, folder ? folder->string() : std::string());
+    return {};  // the photos arrive through take_picked_files in a later frame
+  };
   host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
   host.upload = kamera::upload_display_image;
   if (kamera::show_calibration_window(*w.calibration, s, host) == kamera::CalibrationExit::open) return;

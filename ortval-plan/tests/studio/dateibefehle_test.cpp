@@ -496,6 +496,54 @@ TEST(FileChooser, ListsFoldersThenTheFilesTheFilterTakes) {
       "Der Ordner kann nicht gelesen werden. Der Ordner wurde nicht gefunden. (No such file or directory)");
 }
 
+// A request for several files: clicks mark and clear names in the path field, the answer holds each path.
+TEST(FileChooser, SeveralFilesAreMarkedAndHandedBackTogether) {
+  Folder f;
+  fs::create_directory(f.dir / "Unter");
+  for (const char* name : {"1.jpg", "2.PNG", "3.heic", "notiz.txt"}) std::ofstream(f.at(name)) << "x";
+  app::FileChooser c;
+  ask_for_files(c, "fotos", "Aufnahmen des Messfelds", {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, f.dir.string());
+  EXPECT_EQ(chooser_mode(c), ChooserMode::open_files);
+  ASSERT_EQ(c.entries.size(), 4u);  // the folder and the three photos
+  for (const char* name : {"1.jpg", "3.heic", "2.PNG", "3.heic"}) toggle_marked_name(c, name);
+  EXPECT_EQ(c.name, "\"1.jpg\" \"2.PNG\"");
+  toggle_marked_name(c, "mit\"quote.jpg");  // cannot be held in the field
+  EXPECT_EQ(marked_names(c), (std::vector<std::string>{"1.jpg", "2.PNG"}));
+
+  struct Case {
+    std::string name, result;
+  } cases[] = {
+      {"\"1.jpg\" \"2.PNG\" \"1.jpg\"", f.at("1.jpg") + "\n" + f.at("2.PNG")},
+      {"3.heic", f.at("3.heic")},
+      {"\"1.jpg\" \"fehlt.jpg\"", "Die Datei ist nicht vorhanden."},
+      {"\"1.jpg\" \"Unter\"", "Die Datei ist nicht vorhanden."},
+      {"\"//server/teil/a.jpg\"", "Einen lokalen Ordner oder eine lokale Datei wählen."},
+      {"", "Bitte einen Dateinamen angeben."},
+      {"\"\"", "Bitte einen Dateinamen angeben."},
+  };
+  for (const auto& k : cases) {
+    c.name = k.name;
+    auto r = chooser_choice(c);
+    EXPECT_EQ(r ? *r : r.error().text, k.result) << k.name;
+  }
+
+  // The answer reaches the asking dialog as a list, once, and not through a single-file request.
+  c.name = "\"2.PNG\" \"1.jpg\"";
+  auto s = std::make_unique<app::EditorState>();
+  s->file_chooser = c;
+  auto chosen = confirm_chooser(s->file_chooser);
+  ASSERT_TRUE(chosen);
+  take_chosen_file(*s, *chosen);
+  s->file_chooser.open = false;
+  EXPECT_FALSE(take_picked_files(s->file_chooser, "anderes"));
+  EXPECT_EQ(take_picked_files(s->file_chooser, "fotos"), (std::vector<std::string>{f.at("2.PNG"), f.at("1.jpg")}));
+  EXPECT_FALSE(take_picked_files(s->file_chooser, "fotos"));
+  ask_for_file(s->file_chooser, "fotos", "Eines", {});
+  s->file_chooser.picked = f.at("1.jpg");
+  s->file_chooser.open = false;
+  EXPECT_FALSE(take_picked_files(s->file_chooser, "fotos"));
+}
+
 // Other dialogs' files to write and folders: what the path field and the confirm button make of a name.
 TEST(FileChooser, SaveAndFolderChoicesForOtherDialogs) {
   Folder f;
