@@ -229,7 +229,7 @@ void check_face(const OpeningEdit& e, bool door) {
     }
   }
   ImGui::TextColored(muted, "Sturz, Tragfähigkeit, Einbau und Absturzsicherung bleiben fachlich zu prüfen.");
-  if (ImGui::CollapsingHeader("Kennung des Bauteils")) ImGui::TextColored(muted, "%s", c.basis.stable.c_str());
+  if (ImGui::CollapsingHeader("Kennung des Bauteils")) show_identifier_note(c.basis.stable);
 }
 
 }  // namespace
@@ -317,6 +317,16 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
     ImGui::PopStyleColor();
   }
   ImGui::EndChild();
+}
+
+void show_identifier_note(const std::string& identifier) {
+  ImGui::SetWindowFontScale(13.3f / ImGui::GetFont()->FontSize);
+  ImGui::PushStyleColor(ImGuiCol_Text, muted);
+  ImGui::PushTextWrapPos(0);
+  ImGui::TextUnformatted(identifier.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  ImGui::SetWindowFontScale(1);
 }
 
 }  // namespace ortval::greifen

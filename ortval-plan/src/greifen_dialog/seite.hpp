@@ -35,4 +35,8 @@ std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const ap
 void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,
                              const konto::AccountState* account = nullptr);
 
+// The body of the section "Kennung des Bauteils": the component's identifier as a muted note (13.3 points,
+// grey-blue, wrapping).
+void show_identifier_note(const std::string& identifier);
+
 }  // namespace ortval::greifen

@@ -82,13 +82,22 @@ CostTotals cost_totals(const std::vector<Quantity>& quantities, const Costs& cos
   return out;
 }
 
-std::string format_cost_sums(const CostTotals& totals) {
-  std::string out;
-  for (const auto& [currency, sum] : totals.sums) {
-    if (!out.empty()) out += "   ·   ";
+std::vector<std::string> format_currency_totals(const std::map<std::string, double>& totals) {
+  std::vector<std::string> out;
+  out.reserve(totals.size());
+  for (const auto& [currency, sum] : totals) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.2f", sum);
-    out += std::string(buf) + " " + currency;
+    out.push_back(std::string(buf) + " " + currency);
+  }
+  return out;
+}
+
+std::string format_cost_sums(const CostTotals& totals) {
+  std::string out;
+  for (const std::string& text : format_currency_totals(totals.sums)) {
+    if (!out.empty()) out += "   ·   ";
+    out += text;
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <initializer_list>
 
@@ -108,9 +109,9 @@ void draw(const Glyph& g, std::string_view name) {
         g.dot(3, 16, 1.6f);
         g.dot(17, 4, 1.6f);
       } else if (name == "door") {
-        g.line(3, 17, 17, 17);
-        g.line(5, 17, 5, 4);
-        g.d->PathArcTo(g.p(5, 17), 13, -pi / 2, 0, 12);
+        g.line(3, 14, 17, 14);
+        g.line(4.5f, 14, 4.5f, 3);
+        for (const auto& [px, py] : door_icon_arc_points(10, 10)) g.d->PathLineTo(g.p(px, py));
         g.d->PathStroke(g.c, ImDrawFlags_None, detail_stroke);
       } else if (name == "undo") {
         g.turn(false);
@@ -188,6 +189,15 @@ void paint_icon(ImDrawList* painter, float x, float y, std::string_view name, st
   // A transparent icon would only add invisible geometry.
   if (!painter || (rgba & IM_COL32_A_MASK) == 0) return;
   draw(Glyph{painter, x, y, rgba, main_stroke}, name);
+}
+
+std::array<std::array<float, 2>, 17> door_icon_arc_points(float cx, float cy) {
+  std::array<std::array<float, 2>, 17> out;
+  for (int i = 0; i < 17; ++i) {
+    const float theta = float(i) * 1.5707964f * 0.0625f;
+    out[std::size_t(i)] = {11 * std::sin(theta) + 4.5f + cx - 10, 14 - 11 * std::cos(theta) + cy - 10};
+  }
+  return out;
 }
 
 }  // namespace ortval::symbole

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Plattform/gui/headless.hpp"
@@ -54,6 +55,17 @@ TEST(Icons, NamesColoursAndRepeats) {
   EXPECT_NEAR(b.positions[0] - a.positions[0], 10, 1e-4);
   EXPECT_NEAR(b.positions[1] - a.positions[1], 5, 1e-4);
   gui.end_frame();
+}
+
+// The door leaf swings on a quarter circle of radius 11 about the glyph point (4.5, 14), placed by the centre.
+TEST(Icons, DoorArcQuarterCircleAboutTheHinge) {
+  const auto arc = ortval::symbole::door_icon_arc_points(50, 40);
+  EXPECT_NEAR(arc.front()[0], 44.5f, 1e-5);
+  EXPECT_NEAR(arc.front()[1], 33.0f, 1e-5);
+  EXPECT_NEAR(arc.back()[0], 55.5f, 1e-5);
+  EXPECT_NEAR(arc.back()[1], 44.0f, 1e-5);
+  for (const auto& [x, y] : arc) EXPECT_NEAR(std::hypot(x - 44.5f, y - 44.0f), 11.0f, 1e-5);
+  EXPECT_NEAR(arc[8][0] - 44.5f, 11 * std::sin(0.7853982f), 1e-5);
 }
 
 }  // namespace
