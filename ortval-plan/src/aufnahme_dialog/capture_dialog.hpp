@@ -28,6 +28,7 @@ struct DialogHost {
 struct CaptureViewer {
   std::string digest;
   plattform::bild::Image picture;
+  std::string texture_name = "Beleg im Aufmaß";  // the name its texture carries for GPU debuggers
 };
 
 struct CaptureJob {

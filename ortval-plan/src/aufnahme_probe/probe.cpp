@@ -133,7 +133,7 @@ grundlage::Result<void> run_capture_tour_station(app::EditorState& editor, Captu
       auto picture = build_original_preview(
           editor.current_file->path, first, hash->second, grundlage::new_cancel_flag(), decode);
       if (!picture) return std::unexpected(picture.error());
-      dialog.viewer = CaptureViewer{hash->second, std::move(*picture)};
+      dialog.viewer = CaptureViewer{hash->second, std::move(*picture), "Belegprobe"};
       return {};
     }
     case 12:

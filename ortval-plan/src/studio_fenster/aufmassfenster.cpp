@@ -120,10 +120,10 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
   window_host.decode = capture_media_decoder();
   if (!w.capture.viewer) w.capture_picture.reset();
   window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
-    if (!w.capture_picture || w.capture_picture->first != viewer.digest)
-      w.capture_picture.emplace(viewer.digest,
-                                plattform::gui::upload_rgba_texture(viewer.picture.width, viewer.picture.height,
-                                                                    viewer.picture.rgba, "Beleg im Aufmaß"));
+    const std::string key = viewer.digest + '\n' + viewer.texture_name;
+    if (!w.capture_picture || w.capture_picture->first != key)
+      w.capture_picture.emplace(key, plattform::gui::upload_rgba_texture(viewer.picture.width, viewer.picture.height,
+                                                                         viewer.picture.rgba, viewer.texture_name));
     ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
   };
   if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
