@@ -9,6 +9,7 @@
 #include "ortval-plan/src/greifen/auftrag.hpp"
 #include "ortval-plan/src/greifen/lage.hpp"
 #include "ortval-plan/src/greifen_dialog/ansicht.hpp"
+#include "ortval-plan/src/studio_look/rich_text.hpp"
 #include "ortval-plan/src/umformen/typ.hpp"
 
 namespace ortval::greifen {
@@ -320,13 +321,7 @@ void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float wid
 }
 
 void show_identifier_note(const std::string& identifier) {
-  ImGui::SetWindowFontScale(13.3f / ImGui::GetFont()->FontSize);
-  ImGui::PushStyleColor(ImGuiCol_Text, muted);
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(identifier.c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
-  ImGui::SetWindowFontScale(1);
+  studio::show_rich_text({identifier, "", 13.3f, {80, 101, 123}});
 }
 
 }  // namespace ortval::greifen
