@@ -195,18 +195,24 @@ std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui) {
 
 void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run) { run_slots()[run_key(gui)] = std::move(run); }
 
-grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base) {
+grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const fs::path& base,
+                                            const std::optional<fs::path>& folder) {
+  if (cloud_gpu_run_state(gui)) return {};
   const auto gpu = raum::gpu::load_shared_gpu_state(gui);
   if (!gpu) return fail("GPU fehlt.");
   auto run = std::make_shared<CloudGpuRun>();
   CloudGpuRunState& s = run->state;
   s.test_folder = base / "Test" / "GPU-06";
-  std::error_code ec;
-  fs::create_directories(s.test_folder, ec);
-  if (ec) return fail(grundlage::system_error_text(ec));
-  auto folder = journal::create_run_folder(s.test_folder);
-  if (!folder) return std::unexpected(folder.error());
-  s.folder = *folder;
+  if (folder) {
+    s.folder = *folder;
+  } else {
+    std::error_code ec;
+    fs::create_directories(s.test_folder, ec);
+    if (ec) return fail(grundlage::system_error_text(ec));
+    auto made = journal::create_run_folder(s.test_folder);
+    if (!made) return std::unexpected(made.error());
+    s.folder = *made;
+  }
   s.adapter = raum::messfenster::adapter_record(plattform::gpu::read_adapter_info(),
                                                 gpu->srgb_target ? "Rgba8UnormSrgb" : "Rgba8Unorm");
   s.cloud_file = test_cloud_path(base);

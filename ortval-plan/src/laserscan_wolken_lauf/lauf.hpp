@@ -59,8 +59,10 @@ std::shared_ptr<CloudGpuRun> cloud_gpu_run_state(ImGuiContext* gui);
 void store_cloud_gpu_run(ImGuiContext* gui, std::shared_ptr<CloudGpuRun> run);
 
 // Once, when the window exists: needs the 3D view's GPU state ("GPU fehlt."), makes the run folder
-// "0.9.9-NN" in "Test/GPU-06" and stores the run for the context.
-grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const std::filesystem::path& base);
+// "0.9.9-NN" in "Test/GPU-06" unless `folder` names one already made, and stores the run for the context.
+// Nothing happens when a run is stored for the context already.
+grundlage::Result<void> start_cloud_gpu_run(ImGuiContext* gui, const std::filesystem::path& base,
+                                            const std::optional<std::filesystem::path>& folder = {});
 
 // One frame of the run in place of the editor frame; a failure ends the process.
 void step_cloud_gpu_run(app::EditorState& state, ImGuiContext* gui);

@@ -23,7 +23,9 @@
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
+#include "ortval-plan/src/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
+#include "ortval-plan/src/main/bp_library_test.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
@@ -276,6 +278,8 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
         studio_fenster::install();
         auto state = studio::new_editor_state(c.gui);
         prepare_start(*state);
+        // The per-frame update runs the point-cloud probe only without a window probe.
+        if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
         return std::make_unique<PlanApp>(std::move(state), hook);
       });
   (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
@@ -284,10 +288,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
 
 int run_program(const std::vector<std::string>& args) {
   fensterprobe::set_process_arguments(args);
-  if (args.size() > 1 && args[1] == "--bp-library-test") {
-    std::cerr << "Selbsttest --bp-library-test ist in diesem Programmstand nicht enthalten.\n";
-    return 2;
-  }
+  if (args.size() > 1 && args[1] == "--bp-library-test") return run_bp_library_test(args);
   if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
   if (auto code = run_self_test(args)) return *code;
   auto ok = open_main_window();

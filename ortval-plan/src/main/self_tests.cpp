@@ -16,6 +16,8 @@
 #include "ortval-plan/src/laserscan_modell_selbsttest/bildbefund.hpp"
 #include "ortval-plan/src/laserscan_modell_selbsttest/selbsttest.hpp"
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
+#include "ortval-plan/src/main/campus_test.hpp"
+#include "ortval-plan/src/main/sample_house_tests.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 #include "ortval-plan/src/greifen_probe/probe.hpp"
 #include "ortval-plan/src/journal_probe/probe.hpp"
@@ -29,8 +31,7 @@
 #include "ortval-plan/src/typen_probe/wall_type_test.hpp"
 #include "ortval-plan/src/uebergaenge_probe/probe.hpp"
 #include "ortval-plan/src/umformen_probe/probe.hpp"
-#include "ortval-plan/src/messung_campus/campus.hpp"
-#include "ortval-plan/src/messung_campus_ki/order_run.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/messung_leistung/leistung.hpp"
 #include "ortval-plan/src/modellkern_versuch/kernprobe.hpp"
 #include "ortval-plan/src/modellkern_versuch/speicherprobe.hpp"
@@ -93,11 +94,20 @@ std::optional<unsigned long long> unsigned_count(std::string_view text) {
   return v;
 }
 
-// A failed run leaves its message in "Fehler.txt" of its test folder and on the error stream.
-int failed(const std::filesystem::path& folder, const std::string& message) {
-  std::ofstream(folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << message;
+// A failed run leaves its message in "Fehler.txt" of its test folder (a failed write is ignored) and on the
+// error stream.
+int failed(const std::filesystem::path& folder, const std::string& message, const char* file = "Fehler.txt") {
+  (void)dateien::write_file_atomically((folder / file).string(), message);
   std::cerr << message << '\n';
   return 1;
+}
+
+// The runs that create their test folder before the failure file is written.
+int failed_in_created(const std::filesystem::path& folder, const std::string& message,
+                      const char* file = "Fehler.txt") {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return failed(folder, message, file);
 }
 
 // A run in its test folder below the program's base folder, which the run requires to exist.
@@ -172,29 +182,27 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
   if (flag == "--fang-test") return report(tests / "CAD-06", profil::probe::run_profile_practice_check);
   if (flag == "--kern-probe") {
     auto r = modellkern::versuch::run_kernel_probe(tests);
-    if (r) return 0;
-    std::filesystem::create_directories(tests / "KER-03");
-    return failed(tests / "KER-03", r.error().text);
+    return r ? 0 : failed_in_created(tests / "KER-03", r.error().text);
   }
   if (flag == "--speicher-komplex" || flag == "--speicher-test") {
     const auto trial = modellkern::versuch::store_trial(tests, flag == "--speicher-komplex");
-    if (auto r = modellkern::versuch::run_store_test(tests, trial); !r) {
-      std::filesystem::create_directories(tests / "KER-09");
-      std::ofstream(tests / "KER-09" / "Speicherfehler.txt", std::ios::binary | std::ios::trunc) << r.error().text;
-      std::cerr << r.error().text << '\n';
-      return 1;
-    }
-    return 0;
+    auto r = modellkern::versuch::run_store_test(tests, trial);
+    return r ? 0 : failed_in_created(tests / "KER-09", r.error().text, "Speicherfehler.txt");
+  }
+  if (flag == "--aufnahme-test") {
+    auto r = run_capture_test_frame(tests);
+    return r ? 0 : failed_in_created(tests / "KER-09", r.error().text);
+  }
+  if (flag == "--wohnhaus-test") {
+    auto r = run_sample_house_test(tests, std::cout);
+    return r ? 0 : failed_in_created(tests / "Wohnhaus", r.error().text);
   }
   if (flag == "--wandtyp-ki-test") return typen::probe::run_wall_type_order_entry(tests / "KER-05");
   if (flag == "--wandtyp-test") return typen::probe::run_wall_type_entry(tests / "KER-05");
   if (flag == "--rundgang-test") {
     // The run keeps its own "Fehler.txt" for the other runs of its folder apart.
     auto r = uebergaenge::run_transition_test(tests / "AUF-10");
-    if (r) return 0;
-    std::ofstream(tests / "AUF-10" / "Fehler-Rundgang.txt", std::ios::binary | std::ios::trunc) << r.error().text;
-    std::cerr << r.error().text << '\n';
-    return 1;
+    return r ? 0 : failed(tests / "AUF-10", r.error().text, "Fehler-Rundgang.txt");
   }
   if (flag == "--profilbau-test")
     return report(tests / "CAD-08", [](const std::filesystem::path& f) { return profilbau::run_profile_body_check(f, false); });
@@ -212,10 +220,7 @@ std::optional<int> run_self_test(const std::vector<std::string>& args) {
       if (given(flag)) return run_row(flag, args);
   for (std::size_t i = 1; i < args.size(); ++i)
     if (args[i].starts_with("--campus-test=")) {
-      const std::string_view value = std::string_view(args[i]).substr(14);
-      if (value == "ki") return kontrolle::run_assistant_order_option(ORTVAL_BASE_DIR);
-      if (value == "drehen") return not_built("--campus-test=drehen");
-      return kontrolle::run_campus_option(value, ORTVAL_BASE_DIR);
+      return run_campus_test(std::string_view(args[i]).substr(14));
     }
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (!args[i].starts_with("--messung=")) continue;

@@ -2,6 +2,7 @@
 // exit codes; and the snapshot file's write path.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +16,16 @@
 
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
+#include "ortval-plan/src/fensterprobe/wolkenprobe.hpp"
+#include "ortval-plan/src/laserscan_wolken_lauf/lauf.hpp"
+#include "ortval-plan/src/main/campus_test.hpp"
+#include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/main/entry.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
 
 extern char** environ;
 
@@ -27,22 +33,28 @@ namespace {
 
 struct Outcome {
   int code = -1;
-  std::string err;
+  std::string err, out;
 };
 
-// Runs the program without a display, so a window start fails fast with exit code 1.
-Outcome run(std::vector<std::string> args) {
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+// Runs the program without a display, so a window start fails fast with exit code 1; `env` adds to the
+// child's few variables.
+Outcome run(std::vector<std::string> args, std::vector<std::string> env_text = {}) {
   args.insert(args.begin(), ORTVAL_PLAN_PROGRAM);
-  auto err_file =
-      std::filesystem::temp_directory_path() / ("ortval-entry-" + std::to_string(::getpid()) + ".txt");
+  const auto stem = std::filesystem::temp_directory_path() / ("ortval-entry-" + std::to_string(::getpid()));
+  const auto err_file = stem.string() + ".err", out_file = stem.string() + ".out";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_text = {"PATH=/usr/bin:/bin", "HOME=/tmp"};
+  env_text.insert(env_text.begin(), {"PATH=/usr/bin:/bin", "HOME=/tmp"});
   std::vector<char*> env;
   for (auto& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
@@ -54,11 +66,10 @@ Outcome run(std::vector<std::string> args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  std::ifstream f(err_file);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  r.err = ss.str();
+  r.err = read_file(err_file);
+  r.out = read_file(out_file);
   std::filesystem::remove(err_file);
+  std::filesystem::remove(out_file);
   return r;
 }
 
@@ -89,18 +100,17 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
     int code;
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
+  // The capture test ends at its missing import check, which names no flag.
+  const char* capture = "Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.";
   const Case cases[] = {
-      {{"--kern-probe", "--aufnahme-test"}, 1, "--aufnahme-test"},
-      {{"--aufnahme-test", "--kern-probe"}, 1, "--aufnahme-test"},
-      {{"--cpu", "--aufnahme-test"}, 1, "--aufnahme-test"},
-      {{"--aufnahme-test"}, 1, "--aufnahme-test"},
+      {{"--kern-probe", "--aufnahme-test"}, 1, capture},
+      {{"--aufnahme-test", "--kern-probe"}, 1, capture},
+      {{"--cpu", "--aufnahme-test"}, 1, capture},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
-      {{"--messung=abc", "--aufnahme-test"}, 1, "--aufnahme-test"},
-      {{"--wohnhaus-test", "--diktat-test"}, 1, "--wohnhaus-test"},
-      {{"--campus-test=drehen"}, 1, "--campus-test=drehen"},
-      {{"--campus-test="}, 2, "Modellgröße unbekannt"},
-      {{"--bp-library-test"}, 2, "--bp-library-test"},
+      {{"--messung=abc", "--aufnahme-test"}, 1, capture},
+      {{"--campus-test=Klein"}, 1, ""},  // keys are case-sensitive; the campus test prints nothing
+      {{"--bp-library-test"}, 2, "Ziel"},
       {{"--fang-test2"}, 1, nullptr},
       {{"--Fang-test"}, 1, nullptr},
       {{"-fang-test"}, 1, nullptr},
@@ -135,10 +145,7 @@ TEST(CommandLine, ShaftRunsEndWithTheirStepRecordOrTheirSentence) {
       if (!before.contains(entry.path()) && entry.is_directory()) added.push_back(entry.path());
     return added;
   };
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
-  };
+  const auto read = read_file;
 
   Outcome r;
   auto added = run_in_new_folder({"--cpu", "--schacht-test"}, r);
@@ -301,6 +308,277 @@ TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
   for (const char* key : {"gerundet", "geteilt", "kontur", "vergleich", "vorher"}) EXPECT_TRUE(profile->contains(key)) << key;
   EXPECT_TRUE(fs::exists(*made / "Kontur.svg"));
   fs::remove_all(*made);
+}
+
+namespace fs = std::filesystem;
+
+fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
+
+std::set<fs::path> entries_of(const fs::path& folder) {
+  std::set<fs::path> out;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec))
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path());
+  return out;
+}
+
+std::vector<fs::path> added_since(const fs::path& folder, const std::set<fs::path>& before) {
+  std::vector<fs::path> out;
+  for (const fs::path& p : entries_of(folder))
+    if (!before.contains(p)) out.push_back(p);
+  return out;
+}
+
+fs::path fresh_folder(const char* name) {
+  std::string pattern = (fs::temp_directory_path() / (std::string("ortval-") + name + "-XXXXXX")).string();
+  return ::mkdtemp(pattern.data());
+}
+
+// The study program's test data: two saves of the example house with the library wall on every wall, the
+// copy of the first, and a snapshot after each; the same target a second time is refused untouched.
+TEST(SelfTestRuns, BuildingPhysicsLibraryTestWritesTwoRevisionsAndTheirSnapshots) {
+  const fs::path dir = fresh_folder("bp");
+  const fs::path target = dir / "Ziel";
+  Outcome r = run({"--bp-library-test", target.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::set<std::string> names;
+  for (const fs::path& p : entries_of(target)) names.insert(p.filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"A.oplan", "Haus.oplan", "R1.bp-plan.json", "R2.bp-plan.json"}));
+
+  auto last = ortval::modellkern::speicher::load_project_file((target / "Haus.oplan").string());
+  ASSERT_TRUE(last) << last.error().text;
+  EXPECT_EQ(last->revision.number, 2u);
+  auto first = ortval::modellkern::speicher::load_project_file((target / "A.oplan").string());
+  ASSERT_TRUE(first) << first.error().text;
+  EXPECT_EQ(first->revision.number, 1u);
+  ASSERT_FALSE(last->model.walls.empty());
+  std::size_t walls = 0;
+  for (const auto& item : last->items) walls += item.kind == ortval::gebaeude::Kind::wall;
+  EXPECT_EQ(last->model.walls.size(), walls) << "every wall of the active storey carries the library wall";
+  for (const auto& [id, spec] : last->model.walls) {
+    ASSERT_TRUE(spec.catalogue) << id;
+    EXPECT_EQ(spec.catalogue->wall.revision, 2u);
+    EXPECT_EQ(spec.catalogue->materials[1].lambda, 0.048);
+  }
+  EXPECT_EQ(first->model.walls.begin()->second.catalogue->wall.revision, 1u);
+  EXPECT_FALSE(last->model.analysis.model_hash.empty()) << "the analysis record was renewed";
+  EXPECT_FALSE(last->model.rooms.records.empty()) << "the rooms were named";
+
+  const std::string r1 = read_file(target / "R1.bp-plan.json"), r2 = read_file(target / "R2.bp-plan.json");
+  ASSERT_TRUE(grundlage::json::parse_value(r1)) << r1.substr(0, 200);
+  ASSERT_TRUE(grundlage::json::parse_value(r2)) << r2.substr(0, 200);
+  EXPECT_NE(r1, r2);
+
+  const std::string before = read_file(target / "Haus.oplan");
+  r = run({"--bp-library-test", target.string()});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_FALSE(r.err.empty());
+  EXPECT_EQ(read_file(target / "Haus.oplan"), before);
+  EXPECT_EQ(entries_of(target).size(), 4u);
+  r = run({"--bp-library-test", (dir / "fehlt" / "Ziel").string()});
+  EXPECT_EQ(r.code, 2) << "no parents are made";
+  EXPECT_FALSE(fs::exists(dir / "fehlt"));
+  fs::remove_all(dir);
+}
+
+// The sample house: a new package with "Messungen.csv" and the saved plan, whose path is the one line on
+// standard output; the output package beside it. Earlier in the table than the dictation test.
+TEST(SelfTestRuns, SampleHouseTestSavesAndReopensThePlanItPrints) {
+  const fs::path folder = program_tests() / "Wohnhaus";
+  const auto before = entries_of(folder);
+  const Outcome r = run({"--diktat-test", "--wohnhaus-test"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  ASSERT_FALSE(r.out.empty());
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+  const fs::path plan = r.out.substr(0, r.out.size() - 1);
+  EXPECT_EQ(plan.filename(), "Wohnhaus.oplan");
+  EXPECT_EQ(plan.parent_path().parent_path(), folder);
+  EXPECT_TRUE(plan.parent_path().filename().string().starts_with("0.9.9")) << plan;
+  auto loaded = ortval::modellkern::speicher::load_project_file(plan.string());
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  EXPECT_EQ(loaded->revision.number, 1u);
+  EXPECT_FALSE(read_file(plan.parent_path() / "Messungen.csv").empty());
+  const auto added = added_since(folder, before);
+  EXPECT_EQ(added.size(), 2u) << "the measurement package and the output package";
+  for (const fs::path& p : added) fs::remove_all(p);
+}
+
+// The capture test publishes its note package, then ends where the capture-import check is missing: the
+// text in Test/KER-09/Fehler.txt and on the error stream, and no report.
+TEST(SelfTestRuns, CaptureTestFrameEndsAtTheMissingImportCheck) {
+  const fs::path folder = program_tests() / "KER-09";
+  const auto before = entries_of(folder);
+  const Outcome r = run({"--aufnahme-test"});
+  EXPECT_EQ(r.code, 1);
+  const std::string text = "Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.";
+  EXPECT_EQ(r.err, text + "\n");
+  EXPECT_EQ(read_file(folder / "Fehler.txt"), text);
+  std::vector<fs::path> packages;
+  for (const fs::path& p : added_since(folder, before))
+    if (fs::is_directory(p)) packages.push_back(p);
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_TRUE(packages[0].filename().string().starts_with("0.9.9")) << packages[0];
+  EXPECT_EQ(read_file(packages[0] / "Hinweis.txt"), "Synthetischer Raum und synthetisches Wohnhaus");
+  EXPECT_FALSE(fs::exists(packages[0] / "Ergebnis.json"));
+  fs::remove_all(packages[0]);
+}
+
+// The campus test keeps its last failure in "Letzter-Fehler.txt" and prints nothing; a campus folder that
+// cannot be made is exit code 2 alone.
+TEST(SelfTestRuns, CampusTestKeepsItsLastFailureAndPrintsNothing) {
+  const fs::path failure = program_tests() / "Campus" / "Letzter-Fehler.txt";
+  struct Case {
+    const char* value;
+    int code;
+    const char* text;  // the failure file's content; null: the system's text, not checked
+  };
+  const Case cases[] = {
+      {"Klein", 1, "Modellgröße unbekannt"},
+      {"", 1, "Modellgröße unbekannt"},
+      {"klein", 0, nullptr},
+      {"drehen", 1, nullptr},  // no reference checksums here: the first size fails, the others are not tried
+  };
+  for (const Case& c : cases) {
+    fs::remove(failure);
+    const Outcome r = run({std::string("--campus-test=") + c.value});
+    EXPECT_EQ(r.code, c.code) << c.value << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.value;
+    EXPECT_EQ(fs::exists(failure), c.code != 0) << c.value;
+    if (c.text) {
+      EXPECT_EQ(read_file(failure), c.text) << c.value;
+    }
+  }
+  EXPECT_FALSE(read_file(failure).empty());
+  EXPECT_TRUE(fs::exists(program_tests() / "Campus" / "klein.json"));
+  EXPECT_TRUE(fs::is_directory(program_tests() / "Campus" / "Drehen"));
+  EXPECT_FALSE(fs::exists(program_tests() / "Campus" / "Drehen" / "gross.json"));
+
+  const fs::path blocked = fresh_folder("campus");
+  fs::create_directories(blocked / "Test");
+  std::ofstream(blocked / "Test" / "Campus") << "x";
+  EXPECT_EQ(ortval::main::run_campus_test("klein", blocked), 2);
+  EXPECT_EQ(ortval::main::expected_park_elements({12, 2, 2}), 688u);
+  fs::remove_all(blocked);
+}
+
+// The point-cloud probe's start: without the 3D view's GPU state it ends with "GPU fehlt."; with it the run
+// takes the first free folder, "0.9.9-01" beside an existing "0.9.9", and is stored for the context; with
+// every name taken it ends with "Prüfordner belegt.". Each end is exit code 2 with the text in Fehler.txt.
+TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
+  const fs::path base = fresh_folder("wolke");
+  const fs::path tests = base / "Test" / "GPU-06";
+  ImGuiContext* gui = ImGui::CreateContext();
+  const plattform::fenster::CreationContext context{gui, std::nullopt};
+  EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe(context, base), ::testing::ExitedWithCode(2), "GPU fehlt.");
+  EXPECT_EQ(read_file(tests / "Fehler.txt"), "GPU fehlt.");
+
+  ortval::raum::gpu::store_shared_gpu_state(gui, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
+  fs::create_directories(tests / "0.9.9");
+  ortval::fensterprobe::start_point_cloud_probe(context, base);
+  auto run = ortval::laserscan::cloud_gpu_run_state(gui);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->state.folder, tests / "0.9.9-01");
+  EXPECT_TRUE(fs::is_directory(tests / "0.9.9-01"));
+  ImGui::DestroyContext(gui);
+
+  for (int n = 2; n <= 999; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "0.9.9-%02d", n);
+    fs::create_directory(tests / name);
+  }
+  ImGuiContext* second = ImGui::CreateContext();
+  ortval::raum::gpu::store_shared_gpu_state(second, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
+  EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe({second, std::nullopt}, base), ::testing::ExitedWithCode(2),
+              "Prüfordner belegt.");
+  EXPECT_EQ(read_file(tests / "Fehler.txt"), "Prüfordner belegt.");
+  ImGui::DestroyContext(second);
+  fs::remove_all(base);
+}
+
+// The wall-type test in a new run folder of Test/KER-05: its plan, IFC files, drawings, layer lists and the
+// comparison list of the five core constructions in table order.
+TEST(SelfTestRuns, WallTypeTestFilesItsComparisonList) {
+  const fs::path folder = program_tests() / "KER-05";
+  const auto before = entries_of(folder);
+  const Outcome r = run({"--fang-test", "--wandtyp-test"});  // the earlier table entry wins
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<fs::path> runs;
+  for (const fs::path& p : added_since(folder, before))
+    if (fs::is_directory(p)) runs.push_back(p);
+  ASSERT_EQ(runs.size(), 1u);
+  const fs::path run_folder = runs[0];
+  EXPECT_TRUE(run_folder.filename().string().starts_with("0.9.9")) << run_folder;
+  for (const char* name : {"Wandtypen.oplan", "Vorher.ifc", "Ausnahmen.ifc", "MASONRY.ifc", "CLT.ifc", "Detail-121.svg",
+                           "Detail-125.svg", "Schnitt.svg", "Schichten-DE.csv", "Schichten-FR.csv"})
+    EXPECT_FALSE(read_file(run_folder / name).empty()) << name;
+  auto list = grundlage::json::parse_value(read_file(run_folder / "Vergleich.json"));
+  ASSERT_TRUE(list);
+  const auto* records = list->get<grundlage::json::Array>();
+  ASSERT_TRUE(records);
+  std::vector<std::string> codes;
+  for (const auto& record : *records)
+    codes.push_back(*record.get<grundlage::json::Object>()->at("code").get<std::string>());
+  EXPECT_EQ(codes, (std::vector<std::string>{"MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL",
+                                             "TIMBER_CONCRETE_COMPOSITE"}));
+  fs::remove_all(run_folder);
+}
+
+// The journal self-test in its prepared test folder: a new run folder named in "Letzter-Test.txt", the plan
+// at revision 5, and both office-park runs in "Schritte.json" (the large one keeping all its 12 steps).
+TEST(SelfTestRuns, JournalTestRecordsBothOfficeParkRuns) {
+  const fs::path folder = program_tests() / "KER-07";
+  fs::create_directories(folder);
+  const auto before = entries_of(folder);
+  const Outcome r = run({"--journal-test"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<fs::path> runs;
+  for (const fs::path& p : added_since(folder, before))
+    if (fs::is_directory(p)) runs.push_back(p);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(read_file(folder / "Letzter-Test.txt"), runs[0].filename().string());
+  auto plan = ortval::modellkern::speicher::load_project_file((runs[0] / "Zwei-Geschosse.oplan").string());
+  ASSERT_TRUE(plan) << plan.error().text;
+  EXPECT_EQ(plan->revision.number, 5u);
+  auto steps = grundlage::json::parse_value(read_file(runs[0] / "Schritte.json"));
+  ASSERT_TRUE(steps);
+  const auto& parks = *steps->get<grundlage::json::Object>()->at("buero").get<grundlage::json::Array>();
+  ASSERT_EQ(parks.size(), 2u);
+  const auto& large = *parks[1].get<grundlage::json::Object>();
+  EXPECT_EQ(large.at("objekte"), grundlage::json::Value(std::uint64_t(500000)));
+  EXPECT_EQ(large.at("gehalten"), grundlage::json::Value(std::uint64_t(12)));
+  EXPECT_EQ(large.at("werte"), grundlage::json::Value(std::uint64_t(24)));
+  fs::remove_all(runs[0]);
+}
+
+// The assistant order probe through the program against the model-server stand-in: both orders pass, the
+// progress on standard output; a wrong second answer is its text on the error stream and exit code 1.
+TEST(SelfTestRuns, AssistantOrderProbeRunsAgainstTheStandIn) {
+  const char* window =
+      R"({"ops":[{"op":"add","item":{"id":0,"kind":"window","a":{"x":3,"y":2},"b":{"x":5,"y":2},)"
+      R"("thick":0.24,"height":1.5,"sill":0.9,"host":1}}]})";
+  const std::vector<std::string> vars = {"ORTVAL_LLAMA_SERVER", "ORTVAL_GGUF", "STANDIN_UNHEALTHY", "STANDIN_LOG",
+                                         "STANDIN_ANSWERS"};
+  auto env = [&] {
+    std::vector<std::string> out;
+    for (const std::string& v : vars) out.push_back(v + "=" + std::getenv(v.c_str()));
+    return out;
+  };
+  {
+    ortval::fixtures::StandIn standin("entry-ki");
+    standin.answer({window, R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0}]})"});
+    const Outcome r = run({"--ki-test"}, env());
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Mitgeführte Öffnung OK nach "), std::string::npos) << r.out;
+    EXPECT_EQ(standin.requests().size(), 2u);
+  }
+  {
+    ortval::fixtures::StandIn standin("entry-ki-falsch");
+    standin.answer({window, R"({"ops":[{"op":"move","id":1,"dx":0.4,"dy":0},{"op":"move","id":2,"dx":0.4,"dy":0}]})"});
+    const Outcome r = run({"--ki-test"}, env());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Bewegung falsch\n");
+  }
 }
 
 }  // namespace

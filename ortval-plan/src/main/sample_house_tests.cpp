@@ -1,0 +1,78 @@
+#include "ortval-plan/src/main/sample_house_tests.hpp"
+
+#include <iostream>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
+#include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
+#include "ortval-plan/src/ausgabe_ui/paket.hpp"
+#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
+#include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+
+namespace ortval::main {
+namespace {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+
+constexpr const char* package_name = "0.9.9";
+
+fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
+
+}  // namespace
+
+grundlage::Result<void> run_sample_house_test(const fs::path& tests, std::ostream& out) {
+  auto house = wohnhaus::build_sample_house();
+  if (!house) return std::unexpected(house.error());
+  const fs::path folder = tests / "Wohnhaus";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
+
+  // The sample with its annex fills an A3 sheet only at 1:100, as the other runs on it draw it.
+  house->model.meta.scale = 100;
+  auto output = ausgabe_ui::save_output_package(folder.string(), house->working, house->model);
+  if (!output) return std::unexpected(output.error());
+
+  // The measurement list as the field book's control CSV, judged on the house as the editor holds it.
+  app::EditorState editor;
+  app::install_project(editor, house->working, gebaeude::clone_model(house->model), "Wohnhaus mit Anbau");
+  const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
+                                                     aufmass::kontrollstand::analyse_control(editor));
+  auto package = studio::paket::publish_file_package(folder.string(), package_name, {{"Messungen.csv", csv}});
+  if (!package) return std::unexpected(package.error());
+
+  const std::string plan = (fs::path(*package) / "Wohnhaus.oplan").string();
+  std::optional<modellkern::speicher::LoadedStore> store;
+  auto saved = modellkern::speicher::save_project_store(plan, house->working, house->model, std::nullopt, store);
+  if (!saved) return std::unexpected(saved.error());
+  store.reset();
+  auto reopened = modellkern::speicher::load_project_file(plan);
+  if (!reopened) return std::unexpected(reopened.error());
+  if (!gebaeude::same_items(reopened->items, house->working) || !gebaeude::models_equal(reopened->model, house->model) ||
+      !(reopened->revision == saved->revision))
+    return fail("Kontrolle des gespeicherten Wohnhauses fehlgeschlagen.");
+  out << plan << '\n';
+  return {};
+}
+
+grundlage::Result<void> run_sample_house_test() { return run_sample_house_test(program_tests(), std::cout); }
+
+grundlage::Result<void> run_capture_test_frame(const fs::path& tests) {
+  const fs::path folder = tests / "KER-09";
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail("Lokales Mediendepot · " + grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
+  auto package = studio::paket::publish_file_package(
+      folder.string(), package_name, {{"Hinweis.txt", "Synthetischer Raum und synthetisches Wohnhaus"}});
+  if (!package) return std::unexpected(package.error());
+  // The capture-import check (undo and redo of an import, media revisions) and its report "Ergebnis.json"
+  // belong to the capture import, which this build does not hold.
+  return fail("Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.");
+}
+
+grundlage::Result<void> run_capture_test_frame() { return run_capture_test_frame(program_tests()); }
+
+}  // namespace ortval::main
