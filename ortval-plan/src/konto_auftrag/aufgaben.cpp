@@ -4,6 +4,7 @@
 #include "ortval-plan/src/agent_kontext/kontext.hpp"
 #include "ortval-plan/src/agent_versatz/auftrag.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/beispiel/test_order.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/konto_auftrag/auftrag.hpp"
 #include "ortval-plan/src/konto_netz/stream.hpp"
@@ -28,12 +29,6 @@ void start_task(AccountState& state, std::string progress, bool cancellable, Wor
     alive.reset();
   }).detach();
   state.task = std::move(task);
-}
-
-const kern::Item* find_item(const kern::Items& items, std::uint32_t id) {
-  for (const kern::Item& it : items)
-    if (it.id == id) return &it;
-  return nullptr;
 }
 
 }  // namespace
@@ -114,60 +109,28 @@ void run_model_fetch_task(AccountKey key, grundlage::CancelFlag cancel, Slot slo
 }
 
 void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag cancel, Slot slot) {
-  auto request = build_test_request();
-  if (!request) return slot.put(TaskError{request.error().text});
-  auto token = refresh_account_tokens(key, cancel);
-  if (!token) return slot.put(TaskError{token.error().text});
-  auto answer = stream_account_response(*token, build_response_request(slug, request->instructions, request->data),
-                                        cancel);
-  wipe(*token);
-  if (!answer) return slot.put(TaskError{answer.error().text});
-  if (auto checked = check_test_answer(*answer); !checked) return slot.put(TaskError{checked.error().text});
+  auto passed = beispiel::run_assistant_test_order(
+      [&](const agent::ProposalRequest& request) -> grundlage::Result<std::string> {
+        auto token = refresh_account_tokens(key, cancel);
+        if (!token) return std::unexpected(token.error());
+        auto answer = stream_account_response(*token, build_response_request(slug, request.system, request.user), cancel);
+        wipe(*token);
+        return answer;
+      });
+  if (!passed) return slot.put(TaskError{passed.error().text});
   slot.put(TestPassed{std::move(key), std::move(slug)});
 }
 
 kern::Items test_plan() { return beispiel::build_example_plan(); }
 
 grundlage::Result<TestRequest> build_test_request() {
-  auto request = agent::build_change_proposal_request(test_plan(), 21u, test_order_text);
+  auto request = beispiel::build_assistant_test_request();
   if (!request) return std::unexpected(request.error());
   return TestRequest{std::move(request->system), std::move(request->user)};
 }
 
-grundlage::Result<void> check_test_answer(std::string_view answer) {
-  const kern::Items plan = test_plan();
-  auto ops = agent::run_drawing_order(plan, 21u, test_order_text, answer);
-  if (!ops) return std::unexpected(ops.error());
-  auto after = agent::apply_agent_ops(plan, *ops);
-  if (!after) return std::unexpected(after.error());
-  return check_test_result(*after);
-}
+grundlage::Result<void> check_test_answer(std::string_view answer) { return beispiel::check_assistant_test_answer(answer); }
 
-grundlage::Result<void> check_test_result(const kern::Items& result) {
-  const kern::Items plan = test_plan();
-  const kern::Items* after = &result;
-  const kern::Item* window = find_item(plan, 21);
-  if (!window) return fail("Testfenster fehlt.");
-  const kern::Item* moved = find_item(*after, 21);
-  if (!moved) return fail("Testfenster entfernt.");
-  const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
-  if (after->size() != plan.size()) return fail(wrong);
-  const auto near = [](kern::Pt p, kern::Pt q) { return std::abs(p.x - q.x) <= 1e-9 && std::abs(p.y - q.y) <= 1e-9; };
-  for (const kern::Item& before : plan) {
-    const kern::Item* now = find_item(*after, before.id);
-    if (!now) return fail(wrong);
-    kern::Item expected = before;
-    if (before.id == 21) {
-      expected.a.x += 0.125;
-      expected.b.x += 0.125;
-      if (!near(now->a, expected.a) || !near(now->b, expected.b)) return fail(wrong);
-      expected.a = now->a;
-      expected.b = now->b;
-    }
-    if (!(*now == expected)) return fail(wrong);
-  }
-  if (!kern::check_storey_items(*after)) return fail(wrong);
-  return {};
-}
+grundlage::Result<void> check_test_result(const kern::Items& result) { return beispiel::check_assistant_test_result(result); }
 
 }  // namespace ortval::konto

@@ -13,6 +13,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/result_slot.hpp"
 #include "ortval-plan/src/agent/operationen.hpp"
+#include "ortval-plan/src/beispiel/test_order.hpp"
 #include "ortval-plan/src/gruppenauftrag/gruppenauftrag.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/konto_tresor/register.hpp"
@@ -96,7 +97,7 @@ void run_test_order_task(AccountKey key, std::string slug, grundlage::CancelFlag
                          grundlage::ResultSlot<AccountTaskResult> slot);
 
 // The test order on the example plan: its marked window 21 to move 125 mm to the right, and nothing else.
-inline constexpr std::string_view test_order_text = "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?";
+inline constexpr std::string_view test_order_text = beispiel::test_order_text;
 kern::Items test_plan();
 struct TestRequest {
   std::string instructions, data;
