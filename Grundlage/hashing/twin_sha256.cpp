@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define ORTVAL_SHA_EXTENSIONS 1
 #endif
@@ -83,8 +84,11 @@ void compress_one(State& h, const std::uint8_t* data, std::size_t chunks) {
 }
 
 bool has_sha_extensions() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  const bool sse = (c & bit_SSE4_1) && (c & bit_SSSE3);
+  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+  return sse && (b & bit_SHA);
 }
 #else
 bool has_sha_extensions() { return false; }
