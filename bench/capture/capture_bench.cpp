@@ -2,7 +2,11 @@
 // PBKDF2 parameters, in the same run. Transfer: decrypting, proving and staging the originals of a capture
 // (ORTVAL_BENCH_CAPTURE_MIB, 256 by default; 2048 for the 2 GiB figure) beside python3-cryptography's AESGCM
 // opening the same blocks; bytes per second of original data. ORTVAL_BENCH_SMOKE=1 shrinks it to 4 MiB.
+// Each original is synced to the medium before it is staged, so on a disk the transfer cannot pass the disk's
+// own write-and-sync rate (measured beside it); the same transfer into a depot in memory (/dev/shm) shows the
+// decrypting and hashing path alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,7 +84,7 @@ void BM_OpensslKdf(benchmark::State& state) {
 }
 BENCHMARK(BM_OpensslKdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_TransferOriginals(benchmark::State& state) {
+void transfer_originals(benchmark::State& state, const std::string& plan) {
   Fixture& f = fixture();
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,7 +94,7 @@ void BM_TransferOriginals(benchmark::State& state) {
       break;
     }
     state.ResumeTiming();
-    auto result = decrypt_capture_originals(std::move(*opened), f.plan, nullptr);
+    auto result = decrypt_capture_originals(std::move(*opened), plan, nullptr);
     if (!result) state.SkipWithError(result.error().text.c_str());
     state.PauseTiming();
     result = std::unexpected(grundlage::Message{});  // the batch's drop removes the work file
@@ -98,7 +102,42 @@ void BM_TransferOriginals(benchmark::State& state) {
   }
   state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes));
 }
+
+void BM_TransferOriginals(benchmark::State& state) { transfer_originals(state, fixture().plan); }
 BENCHMARK(BM_TransferOriginals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The disk's bound: the same number of bytes written in 1 MiB pieces beside the plan and synced once.
+void BM_DiskWriteAndSync(benchmark::State& state) {
+  Fixture& f = fixture();
+  const std::string path = (f.dir / "Schreibprobe.bin").string();
+  const std::string piece(1048576, '\x5a');
+  for (auto _ : state) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (std::uint64_t done = 0; ok && done < f.bytes; done += piece.size())
+      ok = ::write(fd, piece.data(), piece.size()) == std::int64_t(piece.size());
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) state.SkipWithError("write");
+    state.PauseTiming();
+    ::unlink(path.c_str());
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations() * f.bytes));
+}
+BENCHMARK(BM_DiskWriteAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TransferOriginalsIntoMemory(benchmark::State& state) {
+  const fs::path dir = fs::path("/dev/shm") / ("ortval-bench-depot-" + std::to_string(::getpid()));
+  std::error_code ec;
+  if (!fs::create_directories(dir, ec)) {
+    state.SkipWithError("/dev/shm");
+    return;
+  }
+  transfer_originals(state, (dir / "Haus.oplan").string());
+  fs::remove_all(dir, ec);
+}
+BENCHMARK(BM_TransferOriginalsIntoMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PythonAesGcmOpen(benchmark::State& state) {
   Fixture& f = fixture();

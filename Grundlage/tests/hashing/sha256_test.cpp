@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Grundlage/hashing/twin_sha256.hpp"
+
 namespace grundlage::hashing {
 namespace {
 
@@ -18,6 +24,37 @@ TEST(Sha256, IncrementalEqualsWholeAndResetsAfterFinish) {
   EXPECT_EQ(to_hex(h.finish()), sha256_hex("abc"));
   h.update("abc");
   EXPECT_EQ(to_hex(h.finish()), sha256_hex("abc"));
+}
+
+// Both paths of the twin hash against the library on pieces that keep or break the 64-byte alignment of the
+// running hash, and a second message after finish.
+TEST(TwinSha256, RunningAndPieceDigestsEqualTheLibrarys) {
+  std::mt19937 rng(7);
+  std::string bytes(3 * 1048576 + 200, '\0');
+  for (char& c : bytes) c = char(rng());
+  const std::vector<std::vector<std::size_t>> splits = {
+      {},
+      {0},
+      {1},
+      {55, 56, 63, 64, 65},
+      {1048576, 1048576, 1},
+      {1000, 1048576, 7, 128},
+      {3, 61, 64, 1048576, 0, 119},
+  };
+  for (bool extensions : {true, false}) {
+    TwinSha256 twin(extensions);
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& split : splits) {
+        std::size_t at = 0;
+        for (std::size_t n : split) {
+          std::string_view piece(bytes.data() + at, n);
+          EXPECT_EQ(to_hex(twin.update(piece)), sha256_hex(piece)) << extensions << " piece " << n;
+          at += n;
+        }
+        EXPECT_EQ(to_hex(twin.finish()), sha256_hex(std::string_view(bytes.data(), at))) << extensions << " " << split.size();
+      }
+    }
+  }
 }
 
 }  // namespace

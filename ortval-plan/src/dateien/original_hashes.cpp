@@ -3,8 +3,7 @@
 namespace ortval::dateien {
 
 void update_original_hashes(OriginalHashes& hashes, std::string_view piece) {
-  hashes.file.update(piece);
-  auto d = grundlage::hashing::sha256(piece);
+  auto d = hashes.file.update(piece);
   hashes.blocks.update(std::string_view(reinterpret_cast<const char*>(d.data()), d.size()));
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/hashing/twin_sha256.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/aufnahme/manifest.hpp"
 
@@ -15,7 +16,7 @@ namespace ortval::dateien {
 inline constexpr std::size_t original_piece_bytes = 1048576;
 
 struct OriginalHashes {
-  grundlage::hashing::Sha256 file;
+  grundlage::hashing::TwinSha256 file;  // the running file hash, giving each piece's digest on the way
   grundlage::hashing::Sha256 blocks;
 };
 

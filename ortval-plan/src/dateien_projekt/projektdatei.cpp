@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -9,6 +10,7 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/export/drawing.hpp"
 #include "ortval-plan/src/app/work_state.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
@@ -327,6 +329,8 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
                                       std::string_view format) {
   if (format == "oplan") {
     std::optional<identitaet::Revision> base;
+    // The originals lie in the media depot beside the plan: a copy under another name takes them along.
+    std::optional<std::string> new_depot;
     if (s.current_file && same_path(s.current_file->path, target)) {
       base = s.current_file->revision;
     } else if (!s.model.media.empty()) {
@@ -335,14 +339,29 @@ Result<std::string> save_project_copy(app::EditorState& s, const std::string& ta
       if (ec && ec != std::errc::no_such_file_or_directory)
         return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
       if (fs::exists(st)) return fail("Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
-      // The originals lie in the media depot beside the source file; the copy would lose them.
-      if (s.current_file || s.import_source)
+      // A JSON source has no depot of its own to copy from.
+      if (!s.current_file && s.import_source)
         return fail(
             "Die Kopie der Belege ist in diesem Programmstand nicht enthalten. Bitte unter dem "
             "bisherigen Namen speichern.");
+      if (s.current_file) {
+        const std::string folder = aufnahme::depot_folder_for_plan(target);
+        if (!fs::exists(fs::symlink_status(folder, ec))) new_depot = folder;
+        if (auto copied = aufnahme::copy_depot_for_plan_copy(s.current_file->path, target, s.model.media,
+                                                             grundlage::new_cancel_flag());
+            !copied) {
+          if (new_depot) fs::remove_all(*new_depot, ec);
+          return std::unexpected(copied.error());
+        }
+      }
     }
     auto saved = modellkern::speicher::save_project_store(target, s.items, s.model, base, s.loaded_store);
-    if (!saved) return std::unexpected(saved.error());
+    if (!saved) {
+      // A depot made for this copy goes with the failed save; nothing else refers to it.
+      std::error_code ec;
+      if (new_depot) fs::remove_all(*new_depot, ec);
+      return std::unexpected(saved.error());
+    }
     s.current_file = app::CurrentFile{target, project_title_from_path(target), saved->revision};
     s.import_copy.reset();
     return after_save(s, target);

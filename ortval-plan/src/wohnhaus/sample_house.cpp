@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
+#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
 #include "ortval-plan/src/ebenen/inputs.hpp"
+#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
@@ -151,9 +154,51 @@ grundlage::Result<SampleHouse> build_sample_house() {
   // The house the program shows is the one the store gives back, so it opens exactly as saved.
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);
   if (!image) return std::unexpected(image.error());
+  // The measures refer to the items by their stored identities, which the first pass gives them.
+  if (auto ok = add_sample_measures(image->model, image->working); !ok) return std::unexpected(ok.error());
+  image = modellkern::abbild::roundtrip_model_image(image->working, image->model);
+  if (!image) return std::unexpected(image.error());
   out.model = std::move(image->model);
   out.working = std::move(image->working);
   return out;
+}
+
+grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeude::Items& ground_floor) {
+  struct Row {
+    const char* code;
+    const char* name;
+    std::uint32_t item;
+    double mm;
+    aufmass::ObservationRole role;
+  };
+  using R = aufmass::ObservationRole;
+  static constexpr Row rows[] = {{"M-01", "Anbau · Nordwand", 121, 4009, R::building},
+                                 {"M-02", "Anbau · Ostwand", 122, 5973, R::building},
+                                 {"M-03", "Anbau · Ostfenster", 125, 2803, R::detail},
+                                 {"M-04", "Übergang zum Haupthaus", 127, 1600, R::fabrication}};
+  const double elevation =
+      model.house ? bezug::storey_elevation(*model.house, std::size_t(model.house->active)) : 0.0;
+  aufmass::Survey survey = model.survey;
+  for (const Row& row : rows) {
+    const auto item = std::find_if(ground_floor.begin(), ground_floor.end(),
+                                   [&](const gebaeude::Item& i) { return i.id == row.item; });
+    if (item == ground_floor.end()) return grundlage::fail("Das Beispielmaß hat keinen Planbezug.");
+    aufmass::SurveyObservation o;
+    o.id = "WH-" + std::to_string(row.item);
+    o.role = row.role;
+    o.source = aufmass::Source::tape;
+    o.evidence = std::string("Übung · ") + row.code;
+    o.location = row.name;
+    o.frame = "Projekt";
+    o.segment = aufmass::Segment(aufmass::Element{item->id, aufmass::item_token(model.identities, item->id),
+                                                  std::hypot(item->a.x - item->b.x, item->a.y - item->b.y) * 1000,
+                                                  aufmass::element_position(*item, elevation)});
+    o.measured_mm = row.mm;
+    o.sigma_mm = 2;
+    if (auto ok = aufmass::push_observation(survey, std::move(o)); !ok) return ok;
+  }
+  model.survey = std::move(survey);
+  return {};
 }
 
 grundlage::Result<std::string> add_structure_node(gliederung::Structure& s,

@@ -24,6 +24,9 @@ grundlage::Result<std::string> add_structure_node(gliederung::Structure& structu
 
 grundlage::Result<void> build_sample_structure(gebaeude::Model& model);
 
+// The field book's four practice measures on the ground floor's extension ("M-01" … "M-04"), appended.
+grundlage::Result<void> add_sample_measures(gebaeude::Model& model, const gebaeude::Items& ground_floor);
+
 // One linked record per room of the three storeys, named from a fixed table by storey and label point and
 // numbered U.01, E.01, O.01 …; checked as a whole before it is returned.
 grundlage::Result<std::vector<raeume::Record>> build_sample_room_book(const gebaeude::Items& items,

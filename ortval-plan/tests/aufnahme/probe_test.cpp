@@ -9,8 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/aufnahme_dialog_freigabe/release.hpp"
+#include "ortval-plan/src/aufnahme_probe/selbsttest.hpp"
+#include "ortval-plan/src/aufnahme_depot/depot.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,6 +53,38 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
   EXPECT_TRUE(checked) << checked.error().text;
   ASSERT_TRUE(dialog.check_report);
   EXPECT_NE(stored_report_if_current(dialog, editor), nullptr);
+
+  fs::remove_all(dir);
+}
+
+// Saved under another name, the plan takes its originals along; when one is missing, the copy fails and
+// leaves neither a plan nor a depot behind, and the editor stays on its file.
+TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
+  const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmekopie-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
+  const std::string file = (dir / "Probe.oaufnahme").string();
+  const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" +
+                          probe_capture_password() + "' '" + (dir / "IMG_1.jpg").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  app::EditorState editor;
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample);
+  app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+  ASSERT_TRUE(dateien::save_project_copy(editor, (dir / "Haus.oplan").string(), "oplan"));
+  auto imported = import_probe_capture(editor, file);
+  ASSERT_TRUE(imported) << imported.error().text;
+  const std::string digest = editor.model.media.front()->hashes.begin()->second;
+
+  auto copied = dateien::save_project_copy(editor, (dir / "Kopie.oplan").string(), "oplan");
+  ASSERT_TRUE(copied) << copied.error().text;
+  EXPECT_TRUE(fs::is_regular_file(*original_path_for_digest((dir / "Kopie.oplan").string(), digest)));
+  fs::remove(*original_path_for_digest((dir / "Kopie.oplan").string(), digest));
+  EXPECT_FALSE(dateien::save_project_copy(editor, (dir / "Kopie2.oplan").string(), "oplan"));
+  EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan"));
+  EXPECT_FALSE(fs::exists(dir / "Kopie2.oplan.Daten"));
+  EXPECT_EQ(fs::path(editor.current_file->path).filename(), "Kopie.oplan");
   fs::remove_all(dir);
 }
 
@@ -103,6 +141,56 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
   CaptureDialogState missing;
   EXPECT_FALSE(run_capture_tour_station(editor, missing, workspace, 10, base / "leer", decode));
   EXPECT_FALSE(missing.preview);
+  fs::remove_all(base);
+}
+
+// The whole capture self-test on the shipped references: every check passes, the result names the
+// sample's numbers, and the run folder holds the plans, their depots, the CSV and the result.
+TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
+  const fs::path base = fs::temp_directory_path() / ("ortval-aufnahmetest-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  const std::string cmd = "/usr/bin/python3 '" REFERENCE_WRITER "' '" + base.string() + "' '" +
+                          std::string(default_probe_capture_password) + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const MediaDecoder png = [](std::string_view bytes, const grundlage::CancelFlag&) -> grundlage::Result<DecodedImage> {
+    auto image = plattform::bild::decode_png(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (!image) return std::unexpected(image.error());
+    DecodedImage out{image->width, image->height, {}};
+    for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4)
+      out.rgb.insert(out.rgb.end(), image->rgba.begin() + std::ptrdiff_t(i), image->rgba.begin() + std::ptrdiff_t(i + 3));
+    return out;
+  };
+
+  auto run = run_capture_self_test(base, png);
+  ASSERT_TRUE(run) << run.error().text;
+  EXPECT_EQ(run->parent_path(), base / "Test" / "KER-09");
+  for (const char* name : {"Hinweis.txt", "Wohnhaus.oplan", "Kopie.oplan", "Feldbuch.csv", "Ergebnis.json"})
+    EXPECT_TRUE(fs::is_regular_file(*run / name)) << name;
+  std::ifstream in(*run / "Ergebnis.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto result = grundlage::json::parse_value(text);
+  ASSERT_TRUE(result) << text;
+  const auto* object = result->get<grundlage::json::Object>();
+  ASSERT_TRUE(object) << text;
+  auto field = [&](const char* key) { return object->count(key) ? object->at(key) : grundlage::json::Value(); };
+  ASSERT_TRUE(field("bild_px").get<grundlage::json::Array>());
+  EXPECT_EQ(field("bild_px"), grundlage::json::Value(grundlage::json::Array{640, 480}));
+  EXPECT_EQ(field("aufnahmestaende"), grundlage::json::Value(2));
+  EXPECT_EQ(field("sql_geometriezeilen_gelesen"), grundlage::json::Value(0));
+  EXPECT_EQ(field("satz_wiederverwendet"), grundlage::json::Value(true));
+  EXPECT_EQ(field("version"), grundlage::json::Value("0.9.9"));
+  ASSERT_TRUE(field("pruefungen").get<grundlage::json::Array>());
+  EXPECT_EQ(field("pruefungen").get<grundlage::json::Array>()->size(), 12u);
+  ASSERT_TRUE(field("scan_bytes").get<std::uint64_t>());
+  EXPECT_GT(*field("scan_bytes").get<std::uint64_t>(), 1048576u) << "the room scan spans several blocks";
+
+  // A second run publishes the next package; a missing reference ends the run with its opening's message.
+  auto second = run_capture_self_test(base, png);
+  ASSERT_TRUE(second) << second.error().text;
+  EXPECT_NE(*second, *run);
+  fs::remove(reference_capture_path(base, "Chromium-Probe.oaufnahme"));
+  EXPECT_FALSE(run_capture_self_test(base, png));
   fs::remove_all(base);
 }
 

@@ -116,5 +116,31 @@ TEST(SampleHouse, RoomBookNamesEveryRoom) {
   }));
 }
 
+// The practice measures of the field book name their items on the ground floor; without the item the
+// sample refuses the measure.
+TEST(SampleHouse, FieldBookHoldsThePracticeMeasures) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& book = house->model.survey.observations;
+  ASSERT_EQ(book.size(), 4u);
+  const std::pair<const char*, std::uint32_t> expected[] = {
+      {"Übung · M-01", 121}, {"Übung · M-02", 122}, {"Übung · M-03", 125}, {"Übung · M-04", 127}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(book[i].evidence, expected[i].first);
+    const auto* element = std::get_if<aufmass::Element>(&book[i].segment);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->id, expected[i].second);
+    EXPECT_NE(find(house->working, element->id), nullptr);
+    EXPECT_EQ(book[i].sigma_mm, 2);
+  }
+  EXPECT_EQ(book[2].role, aufmass::ObservationRole::detail);
+  EXPECT_EQ(book[3].role, aufmass::ObservationRole::fabrication);
+
+  gebaeude::Model model;
+  gebaeude::Items without = house->working;
+  std::erase_if(without, [](const gebaeude::Item& i) { return i.id == 127; });
+  EXPECT_EQ(add_sample_measures(model, without).error().text, "Das Beispielmaß hat keinen Planbezug.");
+}
+
 }  // namespace
 }  // namespace ortval::wohnhaus
