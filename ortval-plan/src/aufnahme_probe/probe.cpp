@@ -95,6 +95,20 @@ grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, co
   return adopt_capture_transfer(editor, std::move(*transfer));
 }
 
+grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base, const std::string& plan_path) {
+  auto opened = open_probe_capture(reference_capture_path(base, "Chromium-Probe.oaufnahme").string());
+  if (!opened) return std::unexpected(opened.error());
+  auto transfer = decrypt_capture_originals(std::move(*opened), plan_path, grundlage::new_cancel_flag());
+  if (!transfer) return std::unexpected(transfer.error());
+  Media projects{std::make_shared<const Study>(std::move(transfer->study))};
+  if (auto moved = commit_depot_batch(std::move(transfer->batch)); !moved) return std::unexpected(moved.error());
+  auto report = verify_depot_originals(plan_path, projects, grundlage::new_cancel_flag());
+  if (!report) return std::unexpected(report.error());
+  for (const auto& [digest, problem] : report->results)
+    if (problem) return grundlage::fail("Belegprüfung ist fehlgeschlagen.");
+  return projects;
+}
+
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog) {
   const auto plan = plan_file(editor);
   if (!plan) return grundlage::fail("Dateiziel fehlt.");

@@ -29,6 +29,10 @@ grundlage::Result<OpenedCapture> open_probe_capture(const std::string& path);
 // Opened, decrypted into the plan's depot and adopted as one model change; the index of the adopted project.
 grundlage::Result<std::size_t> import_probe_capture(app::EditorState& editor, const std::string& path);
 
+// "Chromium-Probe.oaufnahme" below `base` decrypted into the depot beside `plan_path` and checked there: the
+// capture list holding that one project ("Belegprüfung ist fehlgeschlagen." when an original fails the check).
+grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& base, const std::string& plan_path);
+
 // The depot check on this thread, stored in `dialog` as its check report; then the release gate.
 grundlage::Result<void> check_evidence_now(app::EditorState& editor, CaptureDialogState& dialog);
 

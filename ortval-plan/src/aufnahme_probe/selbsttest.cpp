@@ -18,7 +18,6 @@
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
-#include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
@@ -288,22 +287,6 @@ Result<json::Object> run_capture_test(const fs::path& run, const fs::path& base,
   r.result["pruefungen"] = json::Value(std::move(checks));
   r.result["version"] = json::Value(std::string(version_text));
   return std::move(r.result);
-}
-
-Result<fs::path> run_capture_self_test(const fs::path& base, const MediaDecoder& decode) {
-  const fs::path tests = base / "Test" / "KER-09";
-  std::error_code ec;
-  fs::create_directories(tests, ec);
-  if (ec) return fail(dateien::describe_io_error(ec.message()));
-  auto package = studio::paket::publish_file_package(
-      tests.string(), version_text, {{"Hinweis.txt", "Synthetischer Raum und synthetisches Wohnhaus"}});
-  if (!package) return std::unexpected(package.error());
-  const fs::path run = *package;
-  auto result = run_capture_test(run, base, decode);
-  if (!result) return std::unexpected(result.error());
-  if (auto ok = write_run_file(run / "Ergebnis.json", json::write_pretty(json::Value(std::move(*result)))); !ok)
-    return std::unexpected(ok.error());
-  return run;
 }
 
 }  // namespace ortval::aufnahme

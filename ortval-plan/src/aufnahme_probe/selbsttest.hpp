@@ -14,9 +14,4 @@ grundlage::Result<grundlage::json::Object> run_capture_test(const std::filesyste
                                                             const std::filesystem::path& base,
                                                             const MediaDecoder& decode);
 
-// `--aufnahme-test`: a new package "0.9.9" in `base`/"Test/KER-09" holding "Hinweis.txt", the test run in it
-// and its "Ergebnis.json"; the package folder, or the failure text for the entry's error file.
-grundlage::Result<std::filesystem::path> run_capture_self_test(const std::filesystem::path& base,
-                                                               const MediaDecoder& decode);
-
 }  // namespace ortval::aufnahme

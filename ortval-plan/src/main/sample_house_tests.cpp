@@ -2,13 +2,17 @@
 
 #include <iostream>
 
+#include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass/kontrollstand/analysis.hpp"
+#include "ortval-plan/src/aufnahme_probe/selbsttest.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/ausgabe_ui/paket.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
+#include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
 namespace ortval::main {
@@ -68,9 +72,13 @@ grundlage::Result<void> run_capture_test_frame(const fs::path& tests) {
   auto package = studio::paket::publish_file_package(
       folder.string(), package_name, {{"Hinweis.txt", "Synthetischer Raum und synthetisches Wohnhaus"}});
   if (!package) return std::unexpected(package.error());
-  // The capture-import check (undo and redo of an import, media revisions) and its report "Ergebnis.json"
-  // belong to the capture import, which this build does not hold.
-  return fail("Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.");
+  const fs::path run = *package;
+  auto result = aufnahme::run_capture_test(run, tests.parent_path(), studio_fenster::capture_media_decoder());
+  if (!result) return std::unexpected(result.error());
+  const std::string text = grundlage::json::write_pretty(grundlage::json::Value(std::move(*result)));
+  if (auto ok = dateien::write_file_atomically((run / "Ergebnis.json").string(), text); !ok)
+    return fail("Lokales Mediendepot · " + ok.error().text);
+  return {};
 }
 
 grundlage::Result<void> run_capture_test_frame() { return run_capture_test_frame(program_tests()); }

@@ -1,6 +1,6 @@
 #pragma once
 // The sample-house test (its output package, its measurement list and the plan saved and read back
-// unchanged) and the frame of the capture test (a small file package for the capture-import check).
+// unchanged) and the capture test in a small file package of its own.
 #include <filesystem>
 #include <iosfwd>
 
@@ -12,7 +12,8 @@ namespace ortval::main {
 grundlage::Result<void> run_sample_house_test(const std::filesystem::path& tests, std::ostream& out);
 grundlage::Result<void> run_sample_house_test();
 
-// Into `tests`/"KER-09"; prints nothing.
+// Into a new package in `tests`/"KER-09", on the reference captures below the base folder that holds
+// `tests`; its result as "Ergebnis.json" there. Prints nothing.
 grundlage::Result<void> run_capture_test_frame(const std::filesystem::path& tests);
 grundlage::Result<void> run_capture_test_frame();
 

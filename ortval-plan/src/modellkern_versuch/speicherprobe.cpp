@@ -5,6 +5,7 @@
 
 #include "Grundlage/json/codec.hpp"
 #include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/aufnahme_probe/probe.hpp"
 #include "ortval-plan/src/modellkern_abbild/image.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 #include "ortval-plan/src/modellkern_transaktion/transaction.hpp"
@@ -60,6 +61,9 @@ grundlage::Result<void> run_store_test(const fs::path& tests, const StoreTrial& 
   } else {
     auto park = bueropark::build_office_park_model(t.size);
     if (!park) return std::unexpected(park.error());
+    auto captures = aufnahme::attach_reference_capture(tests.parent_path(), target);
+    if (!captures) return std::unexpected(captures.error());
+    park->model.media = std::move(*captures);
     std::optional<speicher::LoadedStore> slot;
     auto saved = speicher::save_project_store(target, park->working, park->model, std::nullopt, slot);
     if (!saved) return std::unexpected(saved.error());

@@ -145,7 +145,7 @@ TEST(CaptureProbe, TourStationsOnTheReferences) {
 }
 
 // The whole capture self-test on the shipped references: every check passes, the result names the
-// sample's numbers, and the run folder holds the plans, their depots, the CSV and the result.
+// sample's numbers, and the run folder holds the plans and the CSV.
 TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
   const fs::path base = fs::temp_directory_path() / ("ortval-aufnahmetest-" + std::to_string(::getpid()));
   fs::remove_all(base);
@@ -162,17 +162,14 @@ TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
     return out;
   };
 
-  auto run = run_capture_self_test(base, png);
-  ASSERT_TRUE(run) << run.error().text;
-  EXPECT_EQ(run->parent_path(), base / "Test" / "KER-09");
-  for (const char* name : {"Hinweis.txt", "Wohnhaus.oplan", "Kopie.oplan", "Feldbuch.csv", "Ergebnis.json"})
-    EXPECT_TRUE(fs::is_regular_file(*run / name)) << name;
-  std::ifstream in(*run / "Ergebnis.json");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto result = grundlage::json::parse_value(text);
-  ASSERT_TRUE(result) << text;
-  const auto* object = result->get<grundlage::json::Object>();
-  ASSERT_TRUE(object) << text;
+  const fs::path run = base / "Lauf";
+  fs::create_directories(run);
+  auto result = run_capture_test(run, base, png);
+  ASSERT_TRUE(result) << result.error().text;
+  for (const char* name : {"Wohnhaus.oplan", "Kopie.oplan", "Feldbuch.csv"})
+    EXPECT_TRUE(fs::is_regular_file(run / name)) << name;
+  const std::string text = grundlage::json::write(grundlage::json::Value(*result));
+  const grundlage::json::Object* object = &*result;
   auto field = [&](const char* key) { return object->count(key) ? object->at(key) : grundlage::json::Value(); };
   ASSERT_TRUE(field("bild_px").get<grundlage::json::Array>());
   EXPECT_EQ(field("bild_px"), grundlage::json::Value(grundlage::json::Array{640, 480}));
@@ -185,12 +182,18 @@ TEST(CaptureProbe, SelfTestRunsOnTheReferences) {
   ASSERT_TRUE(field("scan_bytes").get<std::uint64_t>());
   EXPECT_GT(*field("scan_bytes").get<std::uint64_t>(), 1048576u) << "the room scan spans several blocks";
 
-  // A second run publishes the next package; a missing reference ends the run with its opening's message.
-  auto second = run_capture_self_test(base, png);
-  ASSERT_TRUE(second) << second.error().text;
-  EXPECT_NE(*second, *run);
+  // The store trial's reference capture: decrypted beside another plan, its originals checked there.
+  auto attached = attach_reference_capture(base, (base / "Bueropark.oplan").string());
+  ASSERT_TRUE(attached) << attached.error().text;
+  ASSERT_EQ(attached->size(), 1u);
+  for (const auto& [id, digest] : attached->front()->hashes)
+    EXPECT_TRUE(fs::is_regular_file(*original_path_for_digest((base / "Bueropark.oplan").string(), digest)));
+
+  // A missing reference ends the run with its opening's message.
   fs::remove(reference_capture_path(base, "Chromium-Probe.oaufnahme"));
-  EXPECT_FALSE(run_capture_self_test(base, png));
+  fs::remove_all(base / "Lauf2");
+  fs::create_directories(base / "Lauf2");
+  EXPECT_FALSE(run_capture_test(base / "Lauf2", base, png));
   fs::remove_all(base);
 }
 

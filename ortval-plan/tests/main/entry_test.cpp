@@ -94,21 +94,41 @@ TEST(CommandLine, SnapshotModeNeedsExactlyTwoPathsAsFirstArgument) {
   EXPECT_TRUE(r.err.starts_with("ORTVAL.plan: ")) << r.err;
 }
 
+namespace fs = std::filesystem;
+
+fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
+
+std::set<fs::path> entries_of(const fs::path& folder) {
+  std::set<fs::path> out;
+  std::error_code ec;
+  if (fs::is_directory(folder, ec))
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path());
+  return out;
+}
+
+std::vector<fs::path> added_since(const fs::path& folder, const std::set<fs::path>& before) {
+  std::vector<fs::path> out;
+  for (const fs::path& p : entries_of(folder))
+    if (!before.contains(p)) out.push_back(p);
+  return out;
+}
+
 TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
   struct Case {
     std::vector<std::string> args;
     int code;
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
-  // The capture test ends at its missing import check, which names no flag.
-  const char* capture = "Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.";
+  // The capture test runs to its end and prints nothing; its packages are removed afterwards.
+  const fs::path capture_packages = program_tests() / "KER-09";
+  const auto before = entries_of(capture_packages);
   const Case cases[] = {
-      {{"--kern-probe", "--aufnahme-test"}, 1, capture},
-      {{"--aufnahme-test", "--kern-probe"}, 1, capture},
-      {{"--cpu", "--aufnahme-test"}, 1, capture},
+      {{"--kern-probe", "--aufnahme-test"}, 0, ""},
+      {{"--aufnahme-test", "--kern-probe"}, 0, ""},
+      {{"--cpu", "--aufnahme-test"}, 0, ""},
       {{"--messung=123"}, 2, ""},
       {{"--messung=+1000"}, 0, ""},  // the performance run on the smallest sample
-      {{"--messung=abc", "--aufnahme-test"}, 1, capture},
+      {{"--messung=abc", "--aufnahme-test"}, 0, ""},
       {{"--campus-test=Klein"}, 1, ""},  // keys are case-sensitive; the campus test prints nothing
       {{"--bp-library-test"}, 2, "Ziel"},
       {{"--fang-test2"}, 1, nullptr},
@@ -128,6 +148,8 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
       EXPECT_EQ(r.err, "") << c.args[0];
     }
   }
+  EXPECT_EQ(added_since(capture_packages, before).size(), 4u) << "one package per capture test";
+  for (const fs::path& p : added_since(capture_packages, before)) fs::remove_all(p);
 }
 
 // The shaft runs from the command line: each takes a new numbered folder below Test/CAD-09; the typed run
@@ -310,25 +332,6 @@ TEST(CommandLine, TransformSelfTestFilesTheShapingRecord) {
   fs::remove_all(*made);
 }
 
-namespace fs = std::filesystem;
-
-fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
-
-std::set<fs::path> entries_of(const fs::path& folder) {
-  std::set<fs::path> out;
-  std::error_code ec;
-  if (fs::is_directory(folder, ec))
-    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path());
-  return out;
-}
-
-std::vector<fs::path> added_since(const fs::path& folder, const std::set<fs::path>& before) {
-  std::vector<fs::path> out;
-  for (const fs::path& p : entries_of(folder))
-    if (!before.contains(p)) out.push_back(p);
-  return out;
-}
-
 fs::path fresh_folder(const char* name) {
   std::string pattern = (fs::temp_directory_path() / (std::string("ortval-") + name + "-XXXXXX")).string();
   return ::mkdtemp(pattern.data());
@@ -404,23 +407,22 @@ TEST(SelfTestRuns, SampleHouseTestSavesAndReopensThePlanItPrints) {
   for (const fs::path& p : added) fs::remove_all(p);
 }
 
-// The capture test publishes its note package, then ends where the capture-import check is missing: the
-// text in Test/KER-09/Fehler.txt and on the error stream, and no report.
-TEST(SelfTestRuns, CaptureTestFrameEndsAtTheMissingImportCheck) {
+// The capture test publishes its note package and runs its checks there on the reference captures the
+// build writes below the base folder, the pictures decoded by the photo series' decoder.
+TEST(SelfTestRuns, CaptureTestRunsOnTheReferenceCaptures) {
   const fs::path folder = program_tests() / "KER-09";
   const auto before = entries_of(folder);
   const Outcome r = run({"--aufnahme-test"});
-  EXPECT_EQ(r.code, 1);
-  const std::string text = "Die Importprüfung der Aufnahmen fehlt in diesem Programmstand.";
-  EXPECT_EQ(r.err, text + "\n");
-  EXPECT_EQ(read_file(folder / "Fehler.txt"), text);
+  EXPECT_EQ(r.code, 0) << r.err;
   std::vector<fs::path> packages;
   for (const fs::path& p : added_since(folder, before))
     if (fs::is_directory(p)) packages.push_back(p);
   ASSERT_EQ(packages.size(), 1u);
   EXPECT_TRUE(packages[0].filename().string().starts_with("0.9.9")) << packages[0];
   EXPECT_EQ(read_file(packages[0] / "Hinweis.txt"), "Synthetischer Raum und synthetisches Wohnhaus");
-  EXPECT_FALSE(fs::exists(packages[0] / "Ergebnis.json"));
+  const std::string result = read_file(packages[0] / "Ergebnis.json");
+  EXPECT_NE(result.find("\"wiederherstellen\""), std::string::npos) << result;
+  EXPECT_NE(result.find("640"), std::string::npos) << result;
   fs::remove_all(packages[0]);
 }
 
