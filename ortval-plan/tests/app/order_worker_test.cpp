@@ -15,9 +15,12 @@ namespace {
 struct Channels {
   grundlage::OneShot<OrderReply> reply;
   grundlage::OneShot<lokal::SharedLocalModelService> handback;
-  OrderWorkerJob job(Items items) {
+  // The order on a storey whose wall 1 holds window 21.
+  OrderWorkerJob job(std::string text) {
     OrderWorkerJob j{reply.sender(), handback.sender()};
-    j.items = std::move(items);
+    j.order_text = std::move(text);
+    j.items = fixtures::four_walls(1);
+    j.items.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
     return j;
   }
   OrderReply take_reply() {
@@ -36,18 +39,11 @@ std::size_t shown_item_count(const grundlage::json::Value& body) {
   return doc.get<Object>()->at("doc").get<Object>()->at("items").get<Array>()->size();
 }
 
-Items storey_with_window() {
-  Items items = fixtures::four_walls(1);
-  items.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
-  return items;
-}
-
 TEST(LocalOrderWorker, CutOutOrderBecomesOneSetOfTheWallWhoseWindowFollows) {
   fixtures::StandIn standin("auftragsarbeiter");
   standin.answer({"{\"ops\":[{\"op\":\"move\",\"id\":1,\"dx\":0,\"dy\":0.5}]}"});
   Channels c;
-  OrderWorkerJob job = c.job(storey_with_window());
-  job.order_text = "Schiebe die Wand einen halben Meter nach unten";
+  OrderWorkerJob job = c.job("Schiebe die Wand einen halben Meter nach unten");
   job.selection_kind = 1;
   job.selection_id = 1;
   job.keep_wall_with_openings = true;
@@ -76,8 +72,7 @@ TEST(LocalOrderWorker, OrderDroppedWhileTheServiceStartsIsAbandoned) {
   fixtures::StandIn standin("auftragsabbruch");
   standin.answer({"{\"ops\":[]}"});
   Channels c;
-  OrderWorkerJob job = c.job(storey_with_window());
-  job.order_text = "Zeichne eine Wand";
+  OrderWorkerJob job = c.job("Zeichne eine Wand");
   job.abandoned = grundlage::new_cancel_flag();
   job.abandoned->cancel();
   local_order_worker(std::move(job));
