@@ -19,6 +19,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bedienung/bedienung.hpp"
+#include "ortval-plan/src/dateien_leiste/leiste.hpp"
 #include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/ausgabe_ui/file_commands.hpp"
 #include "ortval-plan/src/ausgabe_ui/output_panel.hpp"
@@ -2186,6 +2187,11 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   app::EditorState& s = *e.state;
   s.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder
   s.model.meta.uid = "ORTVAL-TEST-HOF";                    // a project the store accepts
+  app::Item line = s.items.front();
+  line.id = 90;
+  line.kind = gebaeude::Kind::line;
+  s.items.push_back(line);  // an unsaved change: the title carries the mark
+  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof  •");
 
   ASSERT_TRUE(choose_file_menu_entry(e, "Speichern unter …     Strg+Umschalt+S"));
   ASSERT_TRUE(s.file_chooser.open);
@@ -2201,6 +2207,7 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof.oplan")) << (s.status_notice ? s.status_notice->text : "");
   ASSERT_TRUE(s.current_file);
   EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
+  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
   std::filesystem::remove_all(dir);
 }
 
