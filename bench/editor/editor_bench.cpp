@@ -4,13 +4,23 @@
 // plus check_storey_items) in the same run; and the plan image of that storey in a frame where one wall
 // moves (its cache rebuilt, the layers of the walls near the change evaluated again) beside a frame where
 // nothing changed; the start view's search per keystroke (commands and an element by number) over that
-// storey, and its thumbnail beside the plain plan image. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000
-// items.
+// storey, and its thumbnail beside the plain plan image; the editor frame of that storey with the side
+// panel's pieces (tool palette, status line, multi-selection panel and object inspector) drawn in a window
+// beside it, against the frame alone. ORTVAL_BENCH_SMOKE=1 shrinks the storey to 2,000 items.
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include <chrono>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/flaeche/malen.hpp"
+#include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
+#include "ortval-plan/src/flaeche_leiste/palette.hpp"
+#include "ortval-plan/src/inspektor_tafel/tafel.hpp"
+#include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
@@ -141,6 +151,50 @@ void BM_PlanImageInThumbnailPanel(benchmark::State& state) {
   paint_small(state, false);
 }
 
+// The pieces on a storey of their own: the wall tool's palette, the status line, three walls in the
+// multi-selection panel and one wall in the inspector.
+void draw_side_pieces(app::EditorState& s) {
+  ImGui::SetNextWindowPos(ImVec2(1000, 40));
+  ImGui::SetNextWindowSize(ImVec2(380, 840));
+  ImGui::Begin("Seitenstücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
+  flaeche::show_drawing_tool_palette(s);
+  flaeche::show_plan_status_bar(s);
+  flaeche::show_plan_selection_panel(s);
+  inspektor::show_object_inspector(s, false);
+  ImGui::End();
+}
+
+void run_editor_frames(benchmark::State& bench, bool pieces) {
+  plattform::gui::HeadlessGui gui(1440, 900);
+  auto frame = studio::new_editor_state(gui.context());
+  frame->items = setup().items;
+  auto side = studio::new_editor_state(gui.context());
+  side->items = setup().items;
+  studio::select_plan_element(*side, 5);
+  side->plan_interaction.selected = {1, 2, 3};
+  side->tool = 0;
+  std::chrono::duration<double, std::milli> pieces_time{};
+  std::size_t frames = 0;
+  for (auto _ : bench) {
+    gui.begin_frame();
+    studio::run_editor_frame(*frame);
+    if (pieces) {
+      const auto start = std::chrono::steady_clock::now();
+      draw_side_pieces(*side);
+      pieces_time += std::chrono::steady_clock::now() - start;
+    }
+    gui.end_frame();
+    ++frames;
+  }
+  // The pieces' own share of the frame, apart from the load on the machine.
+  if (pieces) bench.counters["pieces_ms"] = frames ? pieces_time.count() / double(frames) : 0;
+  studio::release_shell_state(*frame);
+  studio::release_shell_state(*side);
+}
+
+void BM_EditorFrameAlone(benchmark::State& state) { run_editor_frames(state, false); }
+void BM_EditorFrameWithSidePieces(benchmark::State& state) { run_editor_frames(state, true); }
+
 BENCHMARK(BM_TrimAndJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartSearchKeystroke)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanThumbnail)->Unit(benchmark::kMillisecond);
@@ -148,6 +202,8 @@ BENCHMARK(BM_PlanImageInThumbnailPanel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditPathBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanImageOneWallMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanImageUnchanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorFrameWithSidePieces)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,31 +3,12 @@
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/agent_versatz/auftrag.hpp"
-#include "ortval-plan/src/app/ausschnitt.hpp"
-#include "ortval-plan/src/app/support.hpp"
-#include "ortval-plan/src/gruppenauftrag/gruppenauftrag.hpp"
+#include "ortval-plan/src/app/order_worker.hpp"
 #include "ortval-plan/src/mikro/diktat.hpp"
 
 namespace ortval::app {
 
 namespace {
-
-// The worker's service: the editor's, else a new one handed back; nothing and a sent failure when none
-// starts.
-lokal::SharedLocalModelService worker_service(lokal::SharedLocalModelService service,
-                                              grundlage::OneShot<OrderReply>::Sender& reply,
-                                              grundlage::OneShot<lokal::SharedLocalModelService>::Sender& handback) {
-  if (service) return service;
-  auto started = lokal::start_local_model_service();
-  if (!started) {
-    reply.send(grundlage::Message{started.error().text});
-    return nullptr;
-  }
-  service = std::make_shared<lokal::LocalModelService>(std::move(*started));
-  handback.send(service);
-  return service;
-}
 
 grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
   if (s.assistant_order) return grundlage::fail("Der lokale Agent bearbeitet bereits einen Auftrag.");
@@ -44,6 +25,14 @@ grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
   return order;
 }
 
+// The worker takes the editor's service and the order's cancel flag; the editor keeps the order.
+void run_order(EditorState& s, PendingOrder order, OrderWorkerJob job) {
+  job.local_model_service = s.local_model;
+  job.abandoned = s.jobs.cancel = grundlage::new_cancel_flag();
+  start_order_worker(std::move(job));
+  s.assistant_order = std::move(order);
+}
+
 }  // namespace
 
 grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text) {
@@ -54,22 +43,13 @@ grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string or
                                                   bool keep_wall_with_openings) {
   auto order = new_order(s, order_text);
   if (!order) return std::unexpected(order.error());
-  const bool cut_out = keep_wall_with_openings && s.selection.item.has_value();
-  // The editor polls the reply every frame and repaints while it waits.
-  std::thread([items = s.items, selection = s.selection.item, cut_out, text = std::move(order_text),
-               service = s.local_model, reply = order->reply.sender(),
-               handback = order->started_service->sender()]() mutable {
-    service = worker_service(std::move(service), reply, handback);
-    if (!service) return;
-    const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
-    const Items shown = cut_out ? wall_group(items, *selection) : items;
-    if (cut_out && shown.empty()) return reply.send(grundlage::Message{"Bitte zuerst ein Objekt auswählen."});
-    auto ops = agent::request_change_proposal(endpoint.port, endpoint.model, text, shown, selection);
-    if (ops && cut_out) ops = transfer_cutout_ops(items, shown, *ops);
-    if (ops) reply.send(std::move(*ops));
-    else reply.send(ops.error());
-  }).detach();
-  s.assistant_order = std::move(*order);
+  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  job.order_text = std::move(order_text);
+  job.items = s.items;
+  job.selection_kind = order->selection_kind;
+  job.selection_id = order->selection_id;
+  job.keep_wall_with_openings = keep_wall_with_openings;
+  run_order(s, std::move(*order), std::move(job));
   return {};
 }
 
@@ -78,17 +58,10 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
   if (!order) return std::unexpected(order.error());
   std::vector<std::uint32_t> ids(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
   if (ids.empty() && s.selection.item) ids = {*s.selection.item};
-  std::thread([ids = std::move(ids), model = gebaeude::clone_model(s.model), text = std::move(order_text),
-               service = s.local_model, reply = order->reply.sender(),
-               handback = order->started_service->sender()]() mutable {
-    service = worker_service(std::move(service), reply, handback);
-    if (!service) return;
-    const lokal::LocalModelEndpoint endpoint = lokal::local_model_name(*service);
-    auto offset = gruppenauftrag::request_group_offset(std::move(ids), endpoint.port, endpoint.model, text);
-    if (!offset) return reply.send(offset.error());
-    reply.send(GroupMoveReply{std::move(offset->selection), std::move(model), offset->x_m, offset->y_m, offset->copy});
-  }).detach();
-  s.assistant_order = std::move(*order);
+  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  job.order_text = std::move(order_text);
+  job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.model)};
+  run_order(s, std::move(*order), std::move(job));
   return {};
 }
 

@@ -6,6 +6,8 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/studio_look/look.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/treppen_ui/start.hpp"
 
 namespace ortval::bedienung {
 
@@ -24,6 +26,19 @@ bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
 }  // namespace
 
 bool command_busy(const app::EditorState& s) { return s.open_proposal.has_value() || s.assistant_order.has_value(); }
+
+void open_plan_output_window(app::EditorState& s) {
+  if (command_busy(s)) return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
+  studio::switch_editor_tool(s, app::default_tool);
+  s.detail_focus.hold = false;
+  s.views.detail_orders_view = false;
+  s.views.plan_output_view = true;
+}
+
+void start_output_order_scenario(app::EditorState& s) {
+  if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+  open_plan_output_window(s);
+}
 
 CommandRowContent command_row_content(const app::EditorState& s) {
   CommandRowContent c;

@@ -11,6 +11,14 @@ namespace ortval::bedienung {
 // An open proposal or a running floor-plan order.
 bool command_busy(const app::EditorState& state);
 
+// The plan-output window: refused while busy ("Bitte zuerst den Grundrissauftrag abschließen."); else back
+// to the default tool with the detail orders view closed and the output view open.
+void open_plan_output_window(app::EditorState& state);
+
+// The start step of the plan-output scenario: the example stair scenario in every case, then the
+// plan-output window, refused while busy.
+void start_output_order_scenario(app::EditorState& state);
+
 // What the command row offers for the selection.
 struct CommandRowContent {
   bool series{};          // "Bauteilserie · B" for a selected door or window, in place of the offset button

@@ -26,6 +26,7 @@ const ImU32 hover_fill = IM_COL32(248, 250, 252, 255);
 const ImU32 muted = IM_COL32(80, 101, 123, 255);
 
 constexpr float narrow_below = 1000;
+constexpr float file_button_width = 64;
 
 // The file replaced in place: a short setting of one window, not a document.
 std::optional<std::string> write_directly(const std::filesystem::path& path, std::string_view text) {
@@ -257,18 +258,26 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   }
 
   // The right end, laid out from the right edge: "Speichern", "Datei", "KI und Konto".
-  const float save_w = narrow ? 84 : 104, file_w = 64;
   const float right = ImGui::GetWindowContentRegionMax().x;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - save_w - file_w - 36 - 16));
-  ImGui::BeginDisabled(order);
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - top_bar_end_width(narrow)));
+  if (const BarChoice end = top_bar_end(s, narrow, detail_editor_open, account_active); end.action != BarAction::none)
+    out = end;
+  return out;
+}
+
+float top_bar_end_width(bool narrow) { return (narrow ? 84 : 104) + file_button_width + 36 + 16; }
+
+BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detail_editor_open) {
+  BarChoice out;
+  ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Button, teal);
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
-  if (ImGui::Button("Speichern", ImVec2(save_w, 36))) out.action = BarAction::save;
+  if (ImGui::Button("Speichern", ImVec2(narrow ? 84 : 104, 36))) out.action = BarAction::save;
   ImGui::PopStyleColor(2);
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Lokal als OPLAN speichern · Strg+S");
   ImGui::SameLine();
-  if (ImGui::Button("Datei", ImVec2(file_w, 36))) ImGui::OpenPopup("##dateimenue");
+  if (ImGui::Button("Datei", ImVec2(file_button_width, 36))) ImGui::OpenPopup("##dateimenue");
   ImGui::EndDisabled();
   if (ImGui::BeginPopup("##dateimenue")) {
     if (auto entry = file_menu(s, detail_editor_open)) {
@@ -277,6 +286,11 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
     }
     ImGui::EndPopup();
   }
+  return out;
+}
+
+BarChoice top_bar_end(app::EditorState& s, bool narrow, bool detail_editor_open, bool account_active) {
+  BarChoice out = save_button(s, !floor_plan_order_running(s), narrow, detail_editor_open);
   ImGui::SameLine();
   if (icon_button("ai", "KI und Konto", account_active)) out.action = BarAction::account;
   return out;

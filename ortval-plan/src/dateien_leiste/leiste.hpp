@@ -72,6 +72,13 @@ bool icon_button(std::string_view icon, std::string_view tooltip, bool selected)
 // "Projekt wählen": 198 × 42, 150 × 42 when compact.
 bool brand_button(bool compact);
 
+// "Speichern" and the "Datei" menu button with its menu, both inactive unless `enabled`.
+BarChoice save_button(app::EditorState& state, bool enabled, bool narrow, bool detail_editor_open);
+// The bar's right end: `save_button`, enabled unless a floor-plan order runs, and "KI und Konto"; its
+// width in pixels, so that the bar can lay it out from the right edge.
+BarChoice top_bar_end(app::EditorState& state, bool narrow, bool detail_editor_open, bool account_active);
+float top_bar_end_width(bool narrow);
+
 // The whole bar in the current window; `account_active` shows "KI und Konto" selected.
 BarChoice top_bar_navigation(app::EditorState& state, float screen_width, bool detail_editor_open,
                              bool account_active);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/ebenen/schichten/folgen/consequences.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
 #include "ortval-plan/src/gliederung_dialog/dialog.hpp"
@@ -58,6 +59,15 @@ const Item* list_item(EditorState& s, bool proposal_mode) {
   return found;
 }
 
+InspectorStarters& starters() {
+  static InspectorStarters installed;
+  return installed;
+}
+
+bool has_sources(Kind k) {
+  return k == Kind::wall || k == Kind::line || is_opening(k) || k == Kind::dim;
+}
+
 void open_structure_window(EditorState& s) {
   if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
   auto d = gliederung::open_structure_dialog(s);
@@ -66,6 +76,14 @@ void open_structure_window(EditorState& s) {
 }
 
 }  // namespace
+
+void install_inspector_starters(const InspectorStarters& installed) { starters() = installed; }
+
+std::string change_consequences_label(const EditorState& s, std::uint32_t id) {
+  // A fresh memo: the label is asked for only while the button shows.
+  schichten::ConsequenceMemo memo;
+  return schichten::consequence_label(s.model, s.items, memo, std::int32_t(id));
+}
 
 std::optional<std::string> structure_label(const app::Model& model, const Items& items, std::uint32_t id) {
   const gliederung::Structure& structure = model.structure;
@@ -144,6 +162,9 @@ InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
     return c;
   }
   c.opening_order = !c.changed && is_opening(copy.kind);
+  c.evidence_sources = !c.changed && has_sources(copy.kind) && starters().open_evidence_sources;
+  if (!c.changed && (copy.kind == Kind::wall || is_opening(copy.kind)) && starters().start_change_consequences)
+    c.consequences = change_consequences_label(s, copy.id);
   c.transform_order = !c.changed;
   c.carry_box = copy.kind == Kind::wall;
   c.item_row = true;
@@ -184,6 +205,12 @@ void carry_out_inspector_action(EditorState& s, InspectorAction action, bool pro
     }
     case InspectorAction::opening_order:
       if (!proposal_mode) greifen::start_opening_order(s, copy.id);
+      break;
+    case InspectorAction::evidence_sources:
+      if (!proposal_mode && starters().open_evidence_sources) starters().open_evidence_sources(s, copy.id);
+      break;
+    case InspectorAction::change_consequences:
+      if (!proposal_mode && starters().start_change_consequences) starters().start_change_consequences(s);
       break;
     case InspectorAction::transform_order:
       if (!proposal_mode) umformen::start_transform_order(s, "");
@@ -230,6 +257,12 @@ void show_object_inspector(EditorState& s, bool proposal_mode) {
   if (action == InspectorAction::none && !proposal_mode) {
     if (!changed && c.opening_order && inspector_button("Am Bauteil ändern", false))
       action = InspectorAction::opening_order;
+    if (!changed && action == InspectorAction::none && c.evidence_sources &&
+        inspector_button("Quellen am Bauteil", false))
+      action = InspectorAction::evidence_sources;
+    if (!changed && action == InspectorAction::none && c.consequences &&
+        inspector_button(c.consequences->c_str(), false))
+      action = InspectorAction::change_consequences;
     if (!changed && action == InspectorAction::none && inspector_button("Umformen", false))
       action = InspectorAction::transform_order;
     if (action == InspectorAction::none && c.carry_box) {

@@ -33,6 +33,8 @@ struct InspectorContent {
   bool changed = false;          // the edit copy differs from its list item: the edit row is enabled
   std::size_t openings = 0;      // items the list holds on this one
   bool opening_order = false;    // "Am Bauteil ändern"
+  bool evidence_sources = false;  // "Quellen am Bauteil"
+  std::optional<std::string> consequences;  // the change-consequences button's label
   bool transform_order = false;  // "Umformen"
   bool carry_box = false;        // "Wandanschlüsse mitziehen"
   bool proposal_note = false;    // "Anwenden ändert nur den Vorschlag."
@@ -41,8 +43,21 @@ struct InspectorContent {
 InspectorContent inspector_content(const app::EditorState& state, bool proposal_mode);
 
 enum class InspectorAction : std::uint8_t {
-  none, reset, apply, remove, duplicate, opening_order, transform_order, structure_dialog
+  none, reset, apply, remove, duplicate, opening_order, evidence_sources, change_consequences, transform_order,
+  structure_dialog
 };
+
+// The windows of the evidence sources and of the change consequences are held above the inspector; the
+// editor hands their openers down. Without them the inspector offers neither button.
+struct InspectorStarters {
+  void (*open_evidence_sources)(app::EditorState&, std::uint32_t id) = nullptr;
+  void (*start_change_consequences)(app::EditorState&) = nullptr;
+};
+void install_inspector_starters(const InspectorStarters& starters);
+
+// "Änderungsfolgen", or "Änderungsfolgen prüfen" while confirmed consequences of the element's wall wait for
+// a check.
+std::string change_consequences_label(const app::EditorState& state, std::uint32_t id);
 // Carries out one button of the inspector; the frame's drawing calls it for the button clicked.
 void carry_out_inspector_action(app::EditorState& state, InspectorAction action, bool proposal_mode);
 

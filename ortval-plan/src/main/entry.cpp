@@ -19,6 +19,7 @@
 #include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bedienung/bedienung.hpp"
 #include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/dateien_arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
@@ -32,6 +33,7 @@
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/raum_messfenster/run_frame.hpp"
+#include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -193,12 +195,10 @@ void prepare_start(app::EditorState& s) {
                     has_argument("--ablauf");
   if (!probe && !file && !framed_run) {
     if (has_argument("--schnitt") || has_argument("--schnitt-ki")) {
-      if (s.assistant_order || s.open_proposal) {
-        app::show_status_notice(s, "Zuerst den Grundrissauftrag abschließen.", 0);
-      } else {
-        studio::switch_editor_tool(s, app::default_tool);
-        s.views.section_view = true;
-      }
+      // The section command's own opener, with its guard and the element it shows.
+      if (!studio::open_hooked_window(s, "section")) app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
+    } else if (has_argument("--europa-ki")) {
+      bedienung::start_output_order_scenario(s);
     } else {
       if (has_argument("--haus") || has_argument("--haus-ki")) {
         if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bedienung/bedienung.hpp"
 #include "ortval-plan/src/greifen_dialog/dialog.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
@@ -91,12 +92,7 @@ void open_type_editor(app::EditorState& s) {
                                   typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
 }
 
-void open_output_panel(app::EditorState& s) {
-  if (floor_plan_order_open(s)) return notice(s, "Bitte zuerst den Grundrissauftrag abschließen.");
-  switch_editor_tool(s, select_tool);
-  s.detail_focus.hold = false;
-  s.views.plan_output_view = true;
-}
+void open_output_panel(app::EditorState& s) { bedienung::open_plan_output_window(s); }
 
 std::string missing_window_text(std::string_view title) {
   return "„" + std::string(title) + "“ ist in diesem Programmstand noch nicht enthalten.";

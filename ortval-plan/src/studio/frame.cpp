@@ -653,7 +653,7 @@ void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s);
 void open_project_structure(app::EditorState& s) {
   if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
   auto d = gliederung::open_structure_dialog(s);
-  if (!d) return app::show_status_notice(s, d.error().text, 1);
+  if (!d) return app::show_status_notice(s, d.error().text, 0);
   s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
 }
 

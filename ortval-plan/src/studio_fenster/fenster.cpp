@@ -57,6 +57,7 @@
 #include "ortval-plan/src/profil_bearbeitung/auftrag.hpp"
 #include "ortval-plan/src/profil_bearbeitung/kurven.hpp"
 #include "ortval-plan/src/treppen_ui/order_job.hpp"
+#include "ortval-plan/src/inspektor_tafel/tafel.hpp"
 #include "ortval-plan/src/treppen_ui/window.hpp"
 #include "ortval-plan/src/typen_fenster/order.hpp"
 
@@ -1289,6 +1290,10 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
 void install() {
   typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
   studio::install_detail_strip_reader(held_detail_strip_readings);
+  // The inspector's element is the selection: the sources window opens for it.
+  inspektor::install_inspector_starters(
+      {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
+       open_consequences});
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project});
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
@@ -83,6 +86,52 @@ TEST(ObjectInspector, WhatEachItemAndEditShows) {
   c = inspector_content(s, false);
   EXPECT_EQ(c.title, "Wand  ·  Nr. 2");
   EXPECT_FALSE(c.changed);
+}
+
+// The sources and consequences windows the editor hands down, recorded.
+std::vector<std::string> started;
+void record_sources(app::EditorState&, std::uint32_t id) { started.push_back("Quellen " + std::to_string(id)); }
+void record_consequences(app::EditorState& s) {
+  started.push_back("Folgen " + std::to_string(s.selection.item.value_or(0)));
+}
+
+TEST(ObjectInspector, SourcesAndConsequencesStartersByKind) {
+  app::EditorState s = square();
+  Item free = s.items[1];
+  for (auto [id, kind] : {std::pair{21u, Kind::line}, {22u, Kind::circle}, {23u, Kind::dim}}) {
+    free.id = id;
+    free.kind = kind;
+    free.a = {20, 20};
+    free.b = {22, 20};
+    s.items.push_back(free);
+  }
+  studio::select_plan_element(s, 1);
+  EXPECT_FALSE(inspector_content(s, false).evidence_sources);  // no window to open in this build
+  install_inspector_starters({record_sources, record_consequences});
+
+  struct Row {
+    std::uint32_t id;
+    bool sources, consequences;
+  };
+  for (const Row& r : {Row{1, true, true}, Row{11, true, true}, Row{13, true, true}, Row{21, true, false},
+                       Row{22, false, false}, Row{23, true, false}}) {
+    studio::select_plan_element(s, r.id);
+    const InspectorContent c = inspector_content(s, false);
+    EXPECT_EQ(c.evidence_sources, r.sources) << r.id;
+    EXPECT_EQ(c.consequences.has_value(), r.consequences) << r.id;
+    if (c.consequences) EXPECT_EQ(*c.consequences, "Änderungsfolgen") << r.id;  // nothing confirmed yet
+  }
+  studio::select_plan_element(s, 11);
+  carry_out_inspector_action(s, InspectorAction::evidence_sources, false);
+  carry_out_inspector_action(s, InspectorAction::change_consequences, false);
+  EXPECT_EQ(started, (std::vector<std::string>{"Quellen 11", "Folgen 11"}));
+
+  // A changed edit copy hides both, as every action button.
+  studio::select_plan_element(s, 1);
+  s.inspected.item->thick = 0.3;
+  const InspectorContent changed = inspector_content(s, false);
+  EXPECT_FALSE(changed.evidence_sources || changed.consequences);
+  install_inspector_starters({});
 }
 
 TEST(ObjectInspector, LengthenedWallTakesItsJoinedWallsAlongAsOneStep) {
