@@ -224,23 +224,12 @@ void new_project_from_items(app::EditorState& s, app::Items items, const std::st
 }
 
 app::Items conversion_items() {
-  auto item = [](std::uint32_t id, gebaeude::Kind kind, gebaeude::Pt a, gebaeude::Pt b, double thick, double height,
-                 std::uint32_t host = 0) {
-    app::Item i;
-    i.id = id;
-    i.kind = kind;
-    i.a = a;
-    i.b = b;
-    i.thick = thick;
-    i.height = height;
-    i.host = host;
-    return i;
-  };
   using gebaeude::Kind;
-  return {item(1, Kind::wall, {0, 0}, {8, 0}, 0.24, 3.0),     item(2, Kind::wall, {4, 0}, {4, 3}, 0.12, 3.0),
-          item(3, Kind::door, {1, 0}, {2, 0}, 0.24, 2.1, 1),  item(4, Kind::wall, {8, 0}, {8, 5}, 0.24, 3.0),
-          item(5, Kind::wall, {8, 5}, {0, 5}, 0.24, 3.0),     item(6, Kind::wall, {0, 5}, {0, 0}, 0.24, 3.0),
-          item(7, Kind::wall, {4, 3}, {8, 3}, 0.12, 3.0)};
+  // a, b, thick, height, sill, id, host, kind.
+  return {{{0, 0}, {8, 0}, 0.24, 3.0, 0, 1, 0, Kind::wall}, {{4, 0}, {4, 3}, 0.12, 3.0, 0, 2, 0, Kind::wall},
+          {{1, 0}, {2, 0}, 0.24, 2.1, 0, 3, 1, Kind::door}, {{8, 0}, {8, 5}, 0.24, 3.0, 0, 4, 0, Kind::wall},
+          {{8, 5}, {0, 5}, 0.24, 3.0, 0, 5, 0, Kind::wall}, {{0, 5}, {0, 0}, 0.24, 3.0, 0, 6, 0, Kind::wall},
+          {{4, 3}, {8, 3}, 0.12, 3.0, 0, 7, 0, Kind::wall}};
 }
 
 void fill_courtyard_window_type(app::EditorState& s) {

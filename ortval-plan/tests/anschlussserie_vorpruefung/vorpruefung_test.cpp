@@ -12,18 +12,15 @@ using namespace ortval;
 using namespace ortval::anschlussserie;
 using fixtures::message;
 
-// Wall 1 (0.36 m) with windows 10 and 11.
+// Windows 10 and 11 in the 0.36 m wall 1 are marked.
 struct Scene {
   gebaeude::Model model;
   gebaeude::Items items;
   WindowSeries series;
   Scene() {
-    auto f = fixtures::house_of(1, 0);
+    auto f = fixtures::series_windows_house();
     model = std::move(f.model);
     items = std::move(f.working);
-    items[0].thick = 0.36;
-    items.push_back(fixtures::window(10, {2, 0}, {3.26, 0}, 1));
-    items.push_back(fixtures::window(11, {5, 0}, {6.26, 0}, 1));
     series.order_text = "Fensterbänke mit Gefälle planen.";
     series.marked = {11, 10};
   }
