@@ -48,6 +48,41 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
   }
 }
 
+// Without a window no picture ever arrives: each scenario stays in its first stage counting frames, asks
+// for one picture once it settled, and makes no run folder.
+TEST(EntryHooks, ScenariosWaitInTheirStageUntilAPictureArrives) {
+  struct Case {
+    const char* name;
+    ScenarioStep step;
+    std::uint32_t settle;
+  };
+  for (const Case& c : {Case{"--europa-ki", run_sheet_scenario, 5}, Case{"--architektur", run_architecture_scenario, 17}}) {
+    SCOPED_TRACE(c.name);
+    app::EditorState s;
+    CheckRunBlock run;
+    for (std::uint32_t frame = 1; frame <= 40; ++frame) {
+      c.step(s, run, "/nonexistent");
+      EXPECT_EQ(run.check_capture_pending, frame >= c.settle) << frame;
+    }
+    EXPECT_EQ(run.check_stage, 0u);
+    EXPECT_EQ(run.check_frames, 40u);
+    EXPECT_FALSE(run.folder);
+    EXPECT_FALSE(run.check_closing);
+  }
+}
+
+TEST(ArchitectureScenario, TheRunStartsOnTheResetExampleHouse) {
+  app::EditorState s;
+  CheckRunBlock run;
+  run_architecture_scenario(s, run, "/nonexistent");
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  EXPECT_FALSE(s.model.rooms.records.empty());  // the default room book action 0 requires
+  ASSERT_TRUE(s.selection.item);
+  EXPECT_EQ(*s.selection.item, 21u);
+  EXPECT_FALSE(s.three_d_mode);
+  EXPECT_TRUE(s.saved_items == s.items);
+}
+
 ifc::IfcInventory inventory(std::map<std::string, std::string> products) {
   ifc::IfcInventory i;
   i.products = std::move(products);
