@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 #include "ortval-plan/src/kontrolle/lauf.hpp"
+#include "ortval-plan/src/kontrolle_szenen/einstieg.hpp"
 #include "ortval-plan/src/kontrolle_schnittfokus/fokus.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/studio_fenster/schnittbereich.hpp"
@@ -149,8 +150,9 @@ void update_app_frame(app::EditorState& state) {
     raum::messfenster::step_saved_view_check(state, ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   if (!earlier_run && !o.gpu_run_mode)
     kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR,
-                               kontrolle::CheckRunHooks{studio::finish_proposal_review, focus_section_for_run,
-                                                        section_view_for_run, stair_orders_for_run});
+                               kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{
+                                   studio::finish_proposal_review, focus_section_for_run, section_view_for_run,
+                                   stair_orders_for_run}));
 }
 
 }  // namespace ortval::fensterprobe

@@ -58,8 +58,10 @@ bool has(const std::vector<std::string>& args, std::string_view flag) {
   return has_any_flag(args, {flag});
 }
 
+}  // namespace
+
 // A run that cannot go on: its text on the error stream and in "Fehler.txt" of its folder, exit code 2.
-[[noreturn]] void fail_run(const CheckRunBlock& run, const std::string& text) {
+void fail_run(const CheckRunBlock& run, const std::string& text) {
   std::cerr << text << "\n";
   if (run.folder) std::ofstream(*run.folder / "Fehler.txt", std::ios::binary | std::ios::trunc) << text;
   // Ends without the exit handlers: the run stops mid-frame while worker threads of the window may still
@@ -73,6 +75,8 @@ void close_run(CheckRunBlock& run) {
   run.check_closing = true;
   plattform::fenster::request_close();
 }
+
+namespace {
 
 // The workflow pictures: the plan as opened, the 3D model, a small plan drawn by clicks; "--ablauf" adds
 // the assistant's proposal and its acceptance.
@@ -276,6 +280,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
 constexpr std::array<std::string_view, 5> house_names = {"Modell", "Hoehen", "Schnitt", "Grundriss", "Kompakt"};
 constexpr std::uint32_t scenario_settle_frames = 5;
 
+}  // namespace
+
 // A result file of a scenario in its run folder; a text that cannot be made or written ends the run.
 void write_run_file(const CheckRunBlock& run, std::string_view flag, const char* name,
                     const grundlage::Result<std::string>& text) {
@@ -284,6 +290,8 @@ void write_run_file(const CheckRunBlock& run, std::string_view flag, const char*
   if (auto ok = dateien::write_file_atomically((*run.folder / name).string(), *text); !ok)
     fail_run(run, head + " nicht geschrieben: " + ok.error().text);
 }
+
+namespace {
 
 // The building section in the editor's main area with its first cut element focused, unless a floor-plan
 // proposal or order is open.
@@ -301,17 +309,7 @@ void step_scenario(CheckRunBlock& run, const fs::path& base, std::string_view fl
                    const char* prefix, const std::array<std::string_view, N>& names, After&& after) {
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= N) return;
-    if (!run.folder) {
-      auto made = fresh_run_folder(base / "Test" / folder, folder);
-      if (!made) fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
-      run.folder = *made;
-    }
-    const fs::path file = *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" +
-                                         std::string(names[run.check_stage]) + ".png");
-    if (auto ok = save_picture_png(*shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
-    run.check_frame_times.reset();
-    run.check_frames = 0;
-    run.check_capture_pending = false;
+    store_scenario_picture(run, base, flag, folder, prefix, names[run.check_stage], *shot);
     after(run.check_stage++);
     if (!run.check_closing) plattform::fenster::request_repaint_after(0ms);
     return;
@@ -495,12 +493,16 @@ gebaeude::House& stair_house(app::EditorState& s, const CheckRunBlock& run, std:
   return *s.model.house;
 }
 
+}  // namespace
+
 // A result file an earlier stage of the run wrote; small, so the reader's limit never refuses it.
 std::string read_run_file(const CheckRunBlock& run, std::string_view flag, const char* name) {
   auto text = dateien::read_file_limited((*run.folder / name).string(), std::uint64_t(1) << 20);
   if (!text) fail_run(run, "Lauf " + std::string(flag) + ": " + name + " nicht gelesen.");
   return std::move(*text);
 }
+
+namespace {
 
 // The stair adoption with its checks and files: the release, the saved copy read back, the kept line, the
 // hand correction in the stair log and the opening, slab and headroom figures.
@@ -868,6 +870,21 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
   return "Lauf " + std::string(m.flag) + ": " + std::string(m.what) + " fehlt in diesem Programmstand.";
 }
 
+void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
+                            const char* prefix, std::string_view name, const plattform::bild::Image& shot) {
+  if (!run.folder) {
+    auto made = fresh_run_folder(base / "Test" / folder, folder);
+    if (!made) fail_run(run, "Lauf " + std::string(flag) + ": kein Ordner für die Bilder: " + made.error().text);
+    run.folder = *made;
+  }
+  const fs::path file =
+      *run.folder / (std::string(prefix) + "-" + std::to_string(run.check_stage) + "-" + std::string(name) + ".png");
+  if (auto ok = save_picture_png(shot, file); !ok) fail_run(run, "Bild nicht gespeichert: " + ok.error().text);
+  run.check_frame_times.reset();
+  run.check_frames = 0;
+  run.check_capture_pending = false;
+}
+
 grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, const fs::path& path) {
   return plattform::bild::write_png(path, image);
 }
@@ -929,6 +946,9 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::section)
     return step_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
   if (*selected == DailyCheck::window_detail) return step_window_detail_scenario(state, run, args, base, hooks);
+  if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario) return hooks.entry.sheet_scenario(state, run, base);
+  if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
+    return hooks.entry.architecture_scenario(state, run, base);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));
 }

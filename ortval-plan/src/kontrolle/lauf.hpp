@@ -71,6 +71,16 @@ struct CheckRunBlock {
   std::optional<app::Items> sample_items;        // the plan an assistant order was sent for
 };
 
+struct CheckRunBlock;
+// One frame of a scenario that acts on the workspaces the window holds; `base` is the build-time folder.
+using ScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::filesystem::path& base)>;
+// The scenarios the program entry hands down with the window's workspaces: "--europa-ki"'s sheet scenario
+// and "--architektur"'s architecture scenario. Without one its run ends naming what is missing.
+struct EntryHooks {
+  ScenarioStep sheet_scenario;
+  ScenarioStep architecture_scenario;
+};
+
 // Editor operations of the window above this module, handed down by the frame hook.
 struct CheckRunHooks {
   std::function<void(app::EditorState&, bool accept)> finish_proposal_review;
@@ -83,6 +93,7 @@ struct CheckRunHooks {
   // The detail editor's orders and the local assistant's running detail order: "--parallel"'s sill order.
   std::function<detail_ui::DetailWork*(app::EditorState&)> detail_work;
   std::function<detail_ui::DetailOrderRun*(app::EditorState&)> detail_order_run;
+  EntryHooks entry;
 };
 
 // "--ablauf"'s window check: the list holds the sample unchanged, followed by exactly one new item, and one
@@ -98,6 +109,22 @@ std::string workflow_report_text(bool ok, const app::Items& items);
 // The screenshot of one frame as an 8-bit RGBA PNG, replacing a file of the same name; the folder must
 // exist.
 grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, const std::filesystem::path& path);
+
+// A run that cannot go on: its text on the error stream and in "Fehler.txt" of its folder, exit code 2.
+[[noreturn]] void fail_run(const CheckRunBlock& run, const std::string& text);
+// The normal end: the closing flag set and the window asked to close.
+void close_run(CheckRunBlock& run);
+
+// A result file of a scenario in its run folder; a text that cannot be made or written ends the run.
+void write_run_file(const CheckRunBlock& run, std::string_view flag, const char* name,
+                    const grundlage::Result<std::string>& text);
+// A result file an earlier stage of the run wrote; small, so the reader's limit never refuses it.
+std::string read_run_file(const CheckRunBlock& run, std::string_view flag, const char* name);
+// A scenario's picture as "<prefix>-<stage>-<name>.png" in its run folder, which the first picture makes
+// below "Test/<folder>"; the stage's frame count and capture request start afresh.
+void store_scenario_picture(CheckRunBlock& run, const std::filesystem::path& base, std::string_view flag,
+                            const char* folder, const char* prefix, std::string_view name,
+                            const plattform::bild::Image& shot);
 
 // "<parent>/<prefix>-001", "-002", …: the first that mkdir creates, so that no run writes into the folder
 // of an earlier one. The parent is created when missing.

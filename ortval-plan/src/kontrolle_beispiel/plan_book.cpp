@@ -28,6 +28,8 @@ View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t
               scale, 0.25f, {}};
 }
 
+}  // namespace
+
 // The example house as a fresh start: the default tool with no step under way, item 21 in the inspector
 // and the default room book.
 grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
@@ -39,8 +41,6 @@ grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   fill_default_room_book(s.model, s.items);
   return {};
 }
-
-}  // namespace
 
 planbuch::Sheets example_plan_book_sheets(const gebaeude::Model& model) {
   planbuch::Sheets book;

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/analyse_teile/eingebettet.hpp"
 #include "ortval-plan/src/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/profil/skizze/werkzeug.hpp"
@@ -76,9 +77,8 @@ void show_measure_row_form(ProfileEditor& e, bool& confirm, bool& cancel) {
     confirm |= ImGui::IsItemDeactivated() && enter_pressed();
   }
   ImGui::SameLine();
-  confirm |= ImGui::Button("Setzen");
-  ImGui::SameLine();
-  cancel |= ImGui::Button("Abbrechen");
+  // A new point is set, the reference height is changed.
+  dialog_frames::dimension_line_buttons(!row.point_entry, cancel, confirm);
 }
 
 void set_cursor(CanvasCursor c) {

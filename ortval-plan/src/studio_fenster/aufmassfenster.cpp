@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cfloat>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "ortval-plan/src/aufmass_dialog/workspace.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_dialog/control.hpp"
 #include "ortval-plan/src/bildserie/video/foto.hpp"
+#include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/dateibefehle.hpp"
@@ -210,7 +212,12 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
   if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
-  ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
+  // The change with its evidence takes its size from the screen; the scan row is not shown, since the
+  // window holds no scan check of its element.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, false);
+  ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(frame.width + 16, 0), ImVec2(FLT_MAX, FLT_MAX));
   bool open = true, leave = false;
   if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
     leave = aufmass::belege::draw_sources_window(*w.sources, s, host);

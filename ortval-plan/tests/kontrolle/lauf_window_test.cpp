@@ -1,8 +1,8 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
 // folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
-// their four, the house, section, stair and window detail scenarios theirs with their files; a run whose script is not
-// built ends with exit code 2 and says what is missing, an assistant variant without a local model with the
-// missing model.
+// their four, the house, section, stair, window detail, sheet and architecture scenarios theirs with their
+// files; a run whose script is not built ends with exit code 2 and says what is missing, an assistant
+// variant without a local model with the missing model.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -292,6 +292,90 @@ TEST(DailyCheckWindow, TheStudioRunShowsTheJunctionsAndWritesTheirSheet) {
   const std::string svg((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(svg.find("height=\"4200\""), std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "Parallel.txt"));
+  fs::remove_all(folder);
+}
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// "--europa-ki" without a local model: the six workspace pictures, the floor plan in three languages and the
+// IFC4 file, then the order's refusal in "Europa.txt" and a normal end after the proposal's picture.
+TEST(DailyCheckWindow, TheSheetRunWithoutAModelEndsAfterTheOrder) {
+  Outcome o;
+  const fs::path folder = finished_run("--europa-ki", "Europa", "Europa-", o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Europa-0-Blatt.png", "Europa-1-Raeume.png", "Europa-2-Mengen.png", "Europa-3-Oeffnungen.png",
+                           "Europa-4-Pruefliste.png", "Europa-5-IFC.png", "Europa-6-Vorschlag.png"});
+  EXPECT_FALSE(fs::exists(folder / "Europa-7-OG.png"));
+  for (const char* pdf : {"Europa-DE.pdf", "Europa-EN.pdf", "Europa-FR.pdf"})
+    EXPECT_EQ(file_text(folder / pdf).substr(0, 5), "%PDF-") << pdf;
+  EXPECT_NE(file_text(folder / "Europa-DE.ifc").find("FILE_SCHEMA(('IFC4'))"), std::string::npos);
+  EXPECT_NE(file_text(folder / "Europa-EN.pdf"), file_text(folder / "Europa-FR.pdf"));
+  EXPECT_EQ(file_text(folder / "Europa.txt"),
+            "KI fehlgeschlagen   Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
+  fs::remove_all(folder);
+}
+
+// With the stand-in proposing Italian, A2, 1:50 and index "B", the proposal is judged, corrected to "B1",
+// released, and the project file, the package and its IFC agree with what was written before. The example
+// house's project header has its opening targets off, so the check list the correction stage needs is
+// empty and the run ends there as failed.
+TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
+  StandIn standin("europa-ki");
+  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+  Outcome o;
+  const fs::path folder = run_folder("--europa-ki", fs::path(ORTVAL_BASE_DIR) / "Test" / "Europa", o);
+  ::unsetenv("ORTVAL_LLAMA_SERVER");
+  ::unsetenv("ORTVAL_GGUF");
+  SCOPED_TRACE(o.output);
+  EXPECT_EQ(o.exit_code, 2);
+  const std::string end = "Lauf --europa-ki: 4 Hinweise der Prüfliste erwartet, gefunden 0.";
+  EXPECT_NE(o.output.find(end), std::string::npos);
+  ASSERT_FALSE(folder.empty());
+  expect_pictures(folder, {"Europa-6-Vorschlag.png", "Europa-7-OG.png", "Europa-8-Paket.png"});
+  EXPECT_FALSE(fs::exists(folder / "Europa-9-Korrektur.png"));
+  EXPECT_EQ(file_text(folder / "Fehler.txt"), end);
+  const std::string text = file_text(folder / "Europa.txt");
+  for (const char* line :
+       {"KI Meta { project: \"Haus am Hof\", code: \"A-101\",", "revision: \"B\",", "lang: 1, format: 1, scale: 50,",
+        "\nKI korrekt vor Freigabe = true\n", "\nKorrigiert = B1\n", "\nJSON identisch = true\n", ", 0, 0)\nSTEP = ",
+        "\nListen = [", "\nHinweise = 0\n", "\nPaket = "})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(text.find("IFC = (0,"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(folder / "Europa" / "Plan-A-101-B1-IT.ifc")) << text;
+  EXPECT_GT(fs::file_size(folder / "Europa.json"), 1000u);
+  EXPECT_EQ(standin.requests().size(), 1u);
+  fs::remove_all(folder);
+}
+
+// "--architektur" runs its stages up to the roofs, where the example house holds no building bodies and
+// their derivation from the storeys is not in this program; it ends there with exit code 2, the copies and
+// packages of the stages before written.
+TEST(DailyCheckWindow, TheArchitectureRunEndsWhereTheBodiesWouldBeDerived) {
+  Outcome o;
+  const fs::path folder = run_folder("--architektur", fs::path(ORTVAL_BASE_DIR) / "Test" / "Architektur", o);
+  SCOPED_TRACE(o.output);
+  EXPECT_EQ(o.exit_code, 2);
+  const std::string text =
+      "Lauf --architektur: die Ableitung der Baukörper aus den Geschossen fehlt in diesem Programmstand.";
+  EXPECT_NE(o.output.find(text), std::string::npos);
+  ASSERT_FALSE(folder.empty());
+  expect_pictures(folder, {"Architektur-0-Grundriss.png", "Architektur-1-Raumbuch.png", "Architektur-2-Massbindung.png",
+                           "Architektur-3-Typen.png", "Architektur-4-Umbau.png"});
+  EXPECT_FALSE(fs::exists(folder / "Architektur-5-Dach.png"));
+  EXPECT_FALSE(fs::exists(folder / "Architektur-Dach.json"));
+  for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json"})
+    EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
+  EXPECT_NE(file_text(folder / "Architektur-Umbau.json").find("Umbau · Atelier"), std::string::npos);
+  for (const char* package : {"Architektur", "Umbau"}) {
+    SCOPED_TRACE(package);
+    EXPECT_TRUE(fs::is_directory(folder / package));
+    EXPECT_FALSE(fs::is_empty(folder / package));
+  }
+  EXPECT_EQ(file_text(folder / "Fehler.txt"), text);
   fs::remove_all(folder);
 }
 

@@ -50,4 +50,13 @@ HouseFixture house_of(std::size_t storeys, std::size_t active) {
   return f;
 }
 
+HouseFixture series_windows_house() {
+  HouseFixture f = house_of(1, 0);
+  f.working[0].thick = 0.36;
+  f.working.push_back(window(10, {2, 0}, {3.26, 0}, 1));
+  f.working.push_back(window(11, {5, 0}, {6.26, 0}, 1));
+  f.working.push_back(window(12, {10, 2}, {10, 3.26}, 2));
+  return f;
+}
+
 }  // namespace ortval::fixtures

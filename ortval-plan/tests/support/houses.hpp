@@ -22,4 +22,8 @@ struct HouseFixture {
 };
 HouseFixture house_of(std::size_t storeys, std::size_t active = 0);
 
+// One storey whose wall 1 is 0.36 m thick with windows 10 (x 2 … 3.26) and 11 (x 5 … 6.26), and wall 2 with
+// window 12: the windows of a junction series.
+HouseFixture series_windows_house();
+
 }  // namespace ortval::fixtures

@@ -1,0 +1,273 @@
+#include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/component_types.hpp"
+#include "ortval-plan/src/app/example_house.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/kontrolle_beispiel/plan_book.hpp"
+#include "ortval-plan/src/kontrolle_bindung/opening.hpp"
+#include "ortval-plan/src/kontrolle_szenen/paket.hpp"
+#include "ortval-plan/src/kontrolle_uebergabe/handover.hpp"
+#include "ortval-plan/src/messung_kopf/project_header.hpp"
+#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
+#include "ortval-plan/src/referenzen_fenster/window.hpp"
+#include "ortval-plan/src/studio/befehle.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/typen_fenster/panel.hpp"
+
+namespace ortval::kontrolle {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::string_view flag = "--architektur";
+constexpr std::uint32_t architecture_settle_frames = 17;
+
+[[noreturn]] void fail(const CheckRunBlock& run, const std::string& text) {
+  fail_run(run, "Lauf --architektur: " + text);
+}
+
+[[noreturn]] void missing(const CheckRunBlock& run, const std::string& what) {
+  fail(run, what + " fehlt in diesem Programmstand.");
+}
+
+std::string run_path(const CheckRunBlock& run, const char* name) { return (*run.folder / name).string(); }
+
+void save_json_copy(app::EditorState& s, const CheckRunBlock& run, const char* name) {
+  if (auto ok = dateien::save_project_copy(s, run_path(run, name), "json"); !ok)
+    fail(run, std::string(name) + " nicht gespeichert: " + ok.error().text);
+}
+
+void reset(app::EditorState& s, const CheckRunBlock& run) {
+  if (auto ok = reset_scenario_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
+}
+
+// Action 0: the project survives its JSON form unchanged, its output package is published, the room book
+// opens.
+void after_floor_plan(app::EditorState& s, const CheckRunBlock& run) {
+  if (s.model.rooms.records.empty()) fail(run, "das Raumbuch des Projekts ist leer.");
+  save_json_copy(s, run, "Architektur-Modell.json");
+  auto bytes = dateien::read_file_limited(run_path(run, "Architektur-Modell.json"), std::uint64_t(1) << 30);
+  if (!bytes) fail(run, "Architektur-Modell.json nicht gelesen: " + bytes.error().text);
+  auto loaded = modellkern::abbild::load_project_model(*bytes);
+  if (!loaded) fail(run, "Architektur-Modell.json nicht geladen: " + loaded.error().text);
+  if (loaded->items.size() != s.items.size() || !items_start_with(loaded->items, s.items))
+    fail(run, "die gelesenen Bauteile weichen vom offenen Geschoss ab.");
+  if (!gebaeude::models_equal(loaded->model, s.model)) fail(run, "das gelesene Modell weicht vom offenen ab.");
+  auto files = ausgabe_export::write_output_package(s.items, s.model);
+  if (!files) fail(run, "Ausgabepaket nicht erstellt: " + files.error().text);
+  (void)publish_run_package(run, flag, "Architektur", *files);
+  raeume::open_room_book(s);
+}
+
+// Action 1: the bindings window with the example's fixed 1.6 m binding between walls 7 and 8 pending.
+void after_room_book(app::EditorState& s) {
+  s.dialogs.room_data.reset();
+  open_dimension_bindings(s);
+  if (!s.dialogs.bindings_window || !*s.dialogs.bindings_window || !has_binding_example(s.items)) return;
+  bindungen::PendingBinding p;
+  p.a_item = 7;
+  p.a_feature = bindungen::AnchorFeature::axis;
+  p.b_item = 8;
+  p.b_feature = bindungen::AnchorFeature::axis;
+  p.target = 1600;
+  p.offset = -2000;
+  p.mode = bindungen::BindingMode::fixed;
+  (*s.dialogs.bindings_window)->pending = p;
+}
+
+// Action 3: the conversion project with its types brought up to date, door 3 moved along its wall and
+// wall 2 removed, its phase view on the door and the phase comparison published.
+void after_types(app::EditorState& s, const CheckRunBlock& run) {
+  if (s.type_draft && *s.type_draft) typen::fenster::close_type_draft(s);
+  new_project_from_items(s, conversion_items(), "Umbau · Atelier");
+  if (auto ok = app::update_component_types(s); !ok) fail(run, "Bauteiltypen nicht aktualisiert: " + ok.error().text);
+  auto changed = kern::apply_item_ops(s.items, {kern::MoveOp{3, 4.0, 0.0}, kern::DeleteOp{2}});
+  if (!changed) fail(run, "Umbau nicht ausgeführt: " + changed.error().text);
+  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok) app::show_status_notice(s, ok.error().text, 1);
+
+  studio::PhaseDialog& phases = studio::shell_state(s).phase_dialog;
+  phases = {};
+  phases.storey = s.model.house ? std::size_t(s.model.house->active) : 0;
+  phases.open = true;
+  phases.choice = 1;
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.renovation.emplace();
+  held.renovation->state.storey_filter = phases.storey;
+  held.renovation->state.selected = identitaet::lookup_identity_key(s.model.identities, "item/3");
+
+  (void)publish_run_package(run, flag, "Umbau", phase_comparison_files(s.items, s.model));
+  save_json_copy(s, run, "Architektur-Umbau.json");
+}
+
+// Action 4: the example house with its building bodies saved, the bodies window open.
+void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
+  studio::shell_state(s).phase_dialog = {};
+  studio_fenster::held_windows(s).renovation.reset();
+  reset(s, run);
+  if (s.model.volumes.bodies.empty()) missing(run, "die Ableitung der Baukörper aus den Geschossen");
+  save_json_copy(s, run, "Architektur-Dach.json");
+  studio_fenster::open_body_window(s);
+}
+
+// Action 5: the reference overlay on the built-in pair of IFC rooms.
+void after_roofs(app::EditorState& s) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.bodies.reset();
+  studio_fenster::open_reference_window(s);
+  if (held.references) referenzen::load_reference_example(*held.references);
+}
+
+// Action 6: the landing-stair window in its U form on the example house.
+void after_references(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.references.reset();
+  if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
+  studio_fenster::open_turn_window(s);
+  if (held.bodies && held.bodies->turn) held.bodies->turn->edited.form = baukoerper::TurnForm::U;
+}
+
+// The storey's list holding the item: the live list for the active storey, else the active one.
+const app::Items& storey_list_of(const app::EditorState& s, std::uint32_t id) {
+  auto holds = [&](const app::Items& list) {
+    return std::any_of(list.begin(), list.end(), [&](const app::Item& i) { return i.id == id; });
+  };
+  if (holds(s.items) || !s.model.house) return s.items;
+  for (std::size_t n = 0; n < s.model.house->levels.size(); ++n)
+    if (const gebaeude::Items* list = gebaeude::model_storey_items(s.model, s.items, n); list && holds(*list))
+      return *list;
+  return s.items;
+}
+
+}  // namespace
+
+std::vector<JunctionChange> scenario_junction_changes() {
+  return {{21, [](detail::Spec& v) { v.projection = 55, v.slope = 5; }},
+          {20, [](detail::Spec& v) { v.recess = 115, v.system.reset(), v.concrete = true; }},
+          {60, [](detail::Spec& v) { v.recess = 135, v.wood = true; }}};
+}
+
+std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
+  std::vector<std::uint32_t> stored;
+  for (const JunctionChange& c : scenario_junction_changes()) {
+    const std::optional<detail::Basis> figures = gebaeude::wall_figures(storey_list_of(s, c.window), c.window);
+    if (!figures) continue;
+    detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+    c.change(values);
+    std::optional<std::pair<float, float>> opening;
+    if (figures->id != figures->wall) opening = std::pair{figures->width, figures->height};
+    // Values the wall or its opening cannot take are not stored.
+    if (!detail::check_detail_fit(values, figures->wall_height, opening)) continue;
+    detail::store_detail_spec(s.model, *figures, values);
+    stored.push_back(c.window);
+  }
+  return stored;
+}
+
+namespace {
+
+void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
+  switch (pictured) {
+    case 0: return after_floor_plan(s, run);
+    case 1: return after_room_book(s);
+    case 2:
+      s.dialogs.bindings_window.reset();
+      s.dialogs.bindings_open = false;
+      reset(s, run);
+      studio::open_type_editor(s);
+      return fill_courtyard_window_type(s);
+    case 3: return after_types(s, run);
+    case 4: return after_conversion(s, run);
+    case 5: return after_roofs(s);
+    case 6: return after_references(s, run);
+    case 7: {
+      studio_fenster::held_windows(s).bodies.reset();
+      reset(s, run);
+      change_junction_values(s);
+      s.baseline_model = gebaeude::clone_model(s.model);
+      // The sill order of the marked windows goes to the window workshop, which the editor does not hold.
+      missing(run, "die Fensterwerkstatt mit ihren markierten Fenstern");
+    }
+    default:
+      return close_run(run);
+  }
+}
+
+}  // namespace
+
+void new_project_from_items(app::EditorState& s, app::Items items, const std::string& name) {
+  auto book = projekt::default_book();
+  book.meta = messung::new_project_meta(name);
+  app::install_project(s, std::move(items), std::move(book), name);
+}
+
+app::Items conversion_items() {
+  using gebaeude::Kind;
+  // a, b, thick, height, sill, id, host, kind.
+  return {{{0, 0}, {8, 0}, 0.24, 3.0, 0, 1, 0, Kind::wall}, {{4, 0}, {4, 3}, 0.12, 3.0, 0, 2, 0, Kind::wall},
+          {{1, 0}, {2, 0}, 0.24, 2.1, 0, 3, 1, Kind::door}, {{8, 0}, {8, 5}, 0.24, 3.0, 0, 4, 0, Kind::wall},
+          {{8, 5}, {0, 5}, 0.24, 3.0, 0, 5, 0, Kind::wall}, {{0, 5}, {0, 0}, 0.24, 3.0, 0, 6, 0, Kind::wall},
+          {{4, 3}, {8, 3}, 0.12, 3.0, 0, 7, 0, Kind::wall}};
+}
+
+void fill_courtyard_window_type(app::EditorState& s) {
+  if (!s.type_draft || !*s.type_draft) return;
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  constexpr double width = 1050;
+  d.name = d.definition.name = "Hoffenster";
+  d.definition.mm = {width, 1450, 900};
+  for (typen::entwurf::DraftRow& row : d.rows) {
+    const bool fits = row.item.id != 49 && row.values[0] < 3000;
+    row.marked = fits;
+    row.local = fits && row.values[0] < width ? 1 : 0;  // the width column stays the window's own
+  }
+}
+
+grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
+  if (auto ok = reset_to_example_house(s); !ok) return ok;
+  s.model.section = gebaeude::Axis{{10.65, 9.1}, {10.65, 1.02}};
+  s.three_d_mode = false;
+  studio::select_plan_element(s, 21);
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.saved_items = s.items;
+  return {};
+}
+
+void run_architecture_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
+  if (run.check_closing || run.check_stage >= architecture_stage_names.size()) return;
+  // The first picture shows the reset example house with its room book, whatever the window opened.
+  if (run.check_stage == 0 && run.check_frames == 0) reset(s, run);
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    store_scenario_picture(run, base, flag, "Architektur", "Architektur", architecture_stage_names[run.check_stage],
+                           *shot);
+    after_architecture_picture(s, run, run.check_stage++);
+  } else if (++run.check_frames >= architecture_settle_frames && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(55ms);
+}
+
+}  // namespace ortval::kontrolle

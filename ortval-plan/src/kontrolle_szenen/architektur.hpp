@@ -1,0 +1,49 @@
+#pragma once
+// The architecture scenario ("--architektur"): one picture per architectural workspace of the editor, the
+// project copies, packages and plan-book files written on the way into the run folder below
+// "Test/Architektur". A stage whose editor operation this program does not hold ends the run naming it.
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/kontrolle/lauf.hpp"
+
+namespace ortval::kontrolle {
+
+inline constexpr std::array<std::string_view, 24> architecture_stage_names = {
+    "Grundriss", "Raumbuch", "Massbindung", "Typen",   "Umbau",   "Dach",    "Referenzen", "Treppe",
+    "Anschluesse", "Netz",   "Planbuch",    "Kosten",  "Gelaende", "Freiform", "Trassen",  "Buero",
+    "Zonen",     "Waerme",   "Sonne",       "Stroemung", "Sprache", "Folgen", "Hilfe",      "Baustelle"};
+
+// A new project of that name: the default model with a fresh project header, `items` as its first storey.
+void new_project_from_items(app::EditorState& state, app::Items items, const std::string& name);
+
+// The seven items of the conversion project "Umbau · Atelier": an 8 m × 5 m outline, two inner walls and a
+// door in the front wall.
+app::Items conversion_items();
+// The type panel as the scenario fills it: the new type "Hoffenster" 1050 × 1450 mm at sill 900 mm; every
+// row but item 49's assigned below 3000 mm width, and a local exception below the new width too.
+void fill_courtyard_window_type(app::EditorState& state);
+// The example house as the scenario starts its stages: reset, in the floor plan with its section line,
+// item 21 selected, counted as saved.
+grundlage::Result<void> reset_scenario_house(app::EditorState& state);
+
+// The junction values the scenario changes: window 21's sill (55 mm, 5°), window 20 on a concrete core at
+// 115 mm recess, window 60 in wood fibre at 135 mm.
+struct JunctionChange {
+  std::uint32_t window{};
+  void (*change)(detail::Spec&){};
+};
+std::vector<JunctionChange> scenario_junction_changes();
+// Each change on the window's stored values, checked against its wall and opening and stored in the model;
+// the windows stored, in that order. A window no storey holds is left out.
+std::vector<std::uint32_t> change_junction_values(app::EditorState& state);
+
+// One frame of the scenario.
+void run_architecture_scenario(app::EditorState& state, CheckRunBlock& run, const std::filesystem::path& base);
+
+}  // namespace ortval::kontrolle
