@@ -225,10 +225,10 @@ std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size
     if (!detail::check_detail_dimensions(spec)) return false;
     return std::abs(spec.outside + spec.insulation + spec.core + spec.inside - basis->thickness) <= 0.05f;
   };
-  // The walls the search line crosses, in their order along it, then every wall of the storey.
+  // The walls the search line crosses, in their order along it, then every wall of the storey. A line
+  // through a door or window crosses the wall that hosts it there.
   const gebaeude::Axis line = slab_edge_search_line(s);
   for (const kontrolle::CutSpan& span : kontrolle::cut_along_plan_line(items, line.a, line.b).spans) {
-    if (span.kind != kontrolle::SpanKind::wall) continue;
     auto w = std::find_if(items.begin(), items.end(),
                           [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
     if (w != items.end() && fits(*w)) return w->id;

@@ -84,10 +84,13 @@ std::string after_save(app::EditorState& s, const std::string& path) {
   return note;
 }
 
+DetailWorkHooks detail_work_hooks;
+
 struct Loaded {
   app::Items items;
   app::Model model;
   std::string title;
+  std::optional<detail::auftraege::Snapshot> tasks;  // of a work state
   std::optional<modellkern::speicher::LoadedStore> store;
   identitaet::Revision revision;
   std::optional<std::string> import_bytes;
@@ -143,6 +146,7 @@ Result<Loaded> load_source(const app::OpenRequest& r, std::optional<modellkern::
       out.items = std::move(w->items);
       out.model = std::move(w->model);
       out.title = std::move(w->title);
+      out.tasks = std::move(w->tasks);
       return out;
     }
   }
@@ -171,9 +175,14 @@ bool has_unsaved_work(const app::EditorState& s) {
   return s.restored_work_state || app::has_unsaved_changes(s) || detail_orders_open(s);
 }
 
+void install_detail_work_hooks(DetailWorkHooks hooks) { detail_work_hooks = hooks; }
+
 Result<void> write_work_state(app::EditorState& s) {
   if (!s.work_state_store) return fail("Kein lokaler Sicherungsordner.");
-  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s)) {
+  detail::auftraege::Snapshot tasks;
+  if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
+  tasks.project = s.model.meta.uid;
+  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s) && tasks.jobs.empty()) {
     discard_work_state(s);
     return {};
   }
@@ -183,8 +192,7 @@ Result<void> write_work_state(app::EditorState& s) {
   r.version = 1;
   r.title = s.project_title;
   r.project = std::move(*project);
-  // The detail-order queue joins the work state once its bookkeeping keeps order records.
-  r.tasks.project = s.model.meta.uid;
+  r.tasks = std::move(tasks);
   auto bytes = grundlage::json::write(r);
   if (!bytes) return std::unexpected(bytes.error());
   const std::string& path = s.work_state_store->work_state_path();
@@ -284,6 +292,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
     }
     case Kind::work_state_file:
       app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
+      if (detail_work_hooks.restore && loaded->tasks) detail_work_hooks.restore(s, std::move(*loaded->tasks));
       s.restored_work_state = true;
       s.restored_from = request.path;
       s.latest_local_save.reset();

@@ -9,6 +9,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail/auftraege.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 
 namespace ortval::dateien {
@@ -22,6 +23,14 @@ grundlage::Result<std::string> encode_project_file(const app::Items& items, cons
 // The file name without its last extension, invalid UTF-8 replaced.
 std::string project_title_from_path(const std::string& path);
 app::ImportSource make_import_source(const std::string& path, std::string bytes);
+
+// The open detail work of the work state: the module that holds the detail orders collects them for the
+// backup and puts a restored list back. Without it the backup keeps the project alone.
+struct DetailWorkHooks {
+  detail::auftraege::Snapshot (*collect)(const app::EditorState&) = nullptr;
+  void (*restore)(app::EditorState&, detail::auftraege::Snapshot) = nullptr;
+};
+void install_detail_work_hooks(DetailWorkHooks hooks);
 
 // Detail orders are queued, waiting for review or running.
 bool detail_orders_open(const app::EditorState& state);

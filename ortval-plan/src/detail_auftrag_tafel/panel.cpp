@@ -94,6 +94,20 @@ void prune_queue_after_collaboration(DetailOrderQueue& q) {
   if (q.queue.empty()) q.paused = false;
 }
 
+std::string detail_order_status_word(const DetailOrderQueue& q, std::uint32_t item) {
+  if (auto it = q.results.find(item); it != q.results.end()) {
+    const DetailOrderRecord& r = it->second;
+    if (r.conflict) return "Konflikt";
+    if (r.message == "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.") return "Unterbrochen";
+    if (r.message == "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.") return "Abgebrochen";
+    if (!r.message.empty()) return "Fehler";
+    if (r.hand_edited) return r.ai ? "Korrigiert" : "Manuell";
+    return "Zur Prüfung";
+  }
+  if (q.running && q.running->item == item) return "Läuft";
+  return q.paused ? "Pausiert" : "Wartet";
+}
+
 std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item) {
   const DetailOrderRecord* r = record_of(q, item);
   if (!r) return "#" + std::to_string(item);

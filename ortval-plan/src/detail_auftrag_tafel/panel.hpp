@@ -22,6 +22,7 @@ struct DetailOrderRecord {
   std::uint32_t target{}, host{};
   std::string message;  // empty when the order succeeded
   bool hand_edited{}, ai{};
+  bool conflict{};  // no longer matches the model, or marked so
 };
 
 struct RunningDetailOrder {
@@ -79,6 +80,10 @@ void prune_queue_after_collaboration(DetailOrderQueue& q);
 std::string detail_order_code(const DetailOrderQueue& q, std::uint32_t item);
 // The name of the storey whose list holds the item; "EG" without a house.
 std::string detail_order_storey(const gebaeude::Model& model, const gebaeude::Items& working, std::uint32_t item);
+
+// The row's status word: for a result "Konflikt", "Unterbrochen", "Abgebrochen", "Fehler", "Korrigiert",
+// "Manuell" or "Zur Prüfung"; otherwise "Läuft" for the running order's item, "Pausiert" or "Wartet".
+std::string detail_order_status_word(const DetailOrderQueue& q, std::uint32_t item);
 
 using StatusWord = std::function<std::string(std::uint32_t item)>;
 // Results by ascending id, then the queue in order, sorted stably by group.

@@ -80,6 +80,11 @@ std::string shortest_text(float v);
 std::string component_label(std::uint32_t id, std::uint32_t wall);
 std::string_view junction_name(std::uint8_t junction);
 
+// What the assistant proposed: the suggestion kept beside a hand edit, else the order's build-up.
+inline const detail::Spec& assistant_values(const DetailOrder& order) {
+  return order.suggested ? *order.suggested : order.spec;
+}
+
 // True while the wall and opening measures the order was made for still match the target.
 bool order_basis_current(const DetailOrder& order, const detail::Basis& target);
 

@@ -227,6 +227,20 @@ void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState
   app::show_status_notice(s, "Detailauftrag abgebrochen. Ein erneuter Start ist in der Prüfung möglich.", 0);
 }
 
+void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& s, const detail::Basis& figures,
+                           const detail::Spec& values) {
+  const std::uint32_t id = figures.id;
+  if (run.running && run.running->id == id) cancel_detail_order(work, run, s);
+  std::erase(s.detail_orders.queue, id);
+  if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+  if (work.selected == id) work.selected.reset();
+  store_hand_edit(work, s.model, figures, values);
+  // The stored values are a whole proposal: a message of a stopped or failed order no longer applies.
+  DetailOrder& order = work.orders.at(id);
+  order.error.clear();
+  if (s.detail_focus.id == id) s.detail_focus.correction_pending = false;
+}
+
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   app::DetailOrderState& q = s.detail_orders;
   if (q.queue.empty() || (q.paused && work.selected != q.queue.front()) || run.running || s.assistant_order || s.open_proposal ||
@@ -271,9 +285,11 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
     const auto window = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& it) {
       return it.id == id && it.kind == gebaeude::Kind::window;
     });
-    const char* text = window != s.items.end()                              ? app::window_order
+    std::string text = window != s.items.end()                              ? app::window_order
                        : detail::detail_storey(s.model, id).value_or(0) == 0 ? app::wall_base_order
                                                                              : app::slab_edge_order;
+    // A job handed over with its own text (the section's orders) is sent with that text.
+    if (const auto job = q.jobs.find(id); job != q.jobs.end() && !job->second.text.empty()) text = job->second.text;
     // The slab-edge variant ordered from the model sends its own text with the variant's two values, once:
     // the started order leaves the stored ones, so a later order of the wall is a plain one again.
     std::optional<std::pair<float, float>> slab;

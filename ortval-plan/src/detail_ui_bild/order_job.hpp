@@ -69,6 +69,12 @@ void poll_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& 
 // Stops the running order; its record stays as a draft to restart from. Nothing while none runs.
 void cancel_detail_order(DetailWork& work, DetailOrderRun& run, app::EditorState& editor);
 
+// Stores `values` as the component's detail proposal, replacing an earlier one: the component leaves the
+// queue and its running order stops first; the model stays as it is. An answer of the assistant the
+// proposal held stays beside it as the suggestion.
+void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorState& editor,
+                           const detail::Basis& figures, const detail::Spec& values);
+
 // In the editor frame: once no other order runs and 2 s have passed since the queue last started one, the
 // head of the queue starts (while paused only the order selected in the list): a prepared order with its own text while
 // its wall group is unchanged, else the standard order of a window, a wall base or a slab edge, or the

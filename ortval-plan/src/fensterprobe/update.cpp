@@ -116,6 +116,17 @@ treppen_ui::StairOrders* stair_orders_for_run(app::EditorState& state) {
   return &held.stair_orders->orders;
 }
 
+// The detail editor's orders and the local assistant's running detail order, which the editor frame runs
+// whether the editor is shown or not: "--parallel" and "--haus-ki" judge, correct and adopt their proposal.
+detail_ui::DetailWork* detail_work_for_run(app::EditorState& state) {
+  auto& held = studio_fenster::held_windows(state);
+  if (!held.detail) held.detail.emplace();
+  return &*held.detail;
+}
+detail_ui::DetailOrderRun* detail_order_run_for_run(app::EditorState& state) {
+  return &studio_fenster::held_windows(state).detail_run;
+}
+
 }  // namespace
 
 void end_run_process(int exit_code, const std::string& text) {
@@ -152,7 +163,7 @@ void update_app_frame(app::EditorState& state) {
     kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR,
                                kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{
                                    studio::finish_proposal_review, focus_section_for_run, section_view_for_run,
-                                   stair_orders_for_run}));
+                                   stair_orders_for_run, detail_work_for_run, detail_order_run_for_run}));
 }
 
 }  // namespace ortval::fensterprobe

@@ -29,6 +29,9 @@
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/linie.hpp"
+#include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
+#include "ortval-plan/src/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/umformen_folge/folge.hpp"
 #include "ortval-plan/src/verbinden_dialog/auftrag.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
@@ -47,6 +50,8 @@
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
 #include "ortval-plan/src/kontrolle_detail/proposal.hpp"
+#include "ortval-plan/src/detail_check/check.hpp"
+#include "ortval-plan/src/detail_uebernahme/adopt.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -277,7 +282,8 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
 
 // The house scenario on the example house: as loaded, a pending height change, the section after it, a
 // line drawn in the plan, the upper storey in 3D.
-constexpr std::array<std::string_view, 5> house_names = {"Modell", "Hoehen", "Schnitt", "Grundriss", "Kompakt"};
+constexpr std::array<std::string_view, 8> house_names = {"Modell",    "Hoehen",  "Schnitt",  "Grundriss",
+                                                         "Kompakt",   "Deckenrand", "Verlauf", "Ergebnis"};
 constexpr std::uint32_t scenario_settle_frames = 5;
 
 }  // namespace
@@ -336,6 +342,12 @@ void require_local_model(const app::EditorState& s, const CheckRunBlock& run, st
     fail_run(run, "Lauf " + std::string(flag) + ": Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.");
 }
 
+// The house run's assistant part: wall 42's slab edge is detailed, wall 40 stays as it was.
+constexpr std::uint32_t house_slab_edge_wall = 42, house_other_wall = 40;
+void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks);
+void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks);
+bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks);
+
 void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured, bool with_assistant,
                          const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--haus-ki" : "--haus";
@@ -371,9 +383,14 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       return;
     case 4:
       if (!with_assistant) return close_run(run);
-      studio::focus_plan_element(s, 42);
-      // The editor keeps no slab-edge proposal per component for the run to judge, correct and adopt.
-      fail_run(run, *missing_run_text(DailyCheck::house, {"", std::string(flag)}));
+      studio::focus_plan_element(s, house_slab_edge_wall);
+      return;
+    case 5:
+      return judge_house_slab_edge(s, run, hooks);
+    case 6:
+      show_section(s, hooks);
+      write_run_file(run, flag, "Haus-Ergebnis.svg", querschnitt::write_section_svg(s));
+      return;
     default:
       return close_run(run);
   }
@@ -382,6 +399,8 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
+  // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
+  if (run.check_stage == 5 && (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty())) return;
   s.status_notice.reset();  // no message of the previous action in a picture
   step_scenario(run, base, with_assistant ? "--haus-ki" : "--haus", "Haus", "Haus", house_names,
                 [&](std::uint8_t pictured) { after_house_picture(s, run, pictured, with_assistant, hooks); });
@@ -389,7 +408,8 @@ void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path
 
 // The section scenario: the section as opened, the line tool, a diagonal line, the middle line with window
 // 19 focused, its sill raised; "--schnitt-ki" goes on to the assistant's detail orders of the cut junctions.
-constexpr std::array<std::string_view, 5> section_names = {"Schnitt", "Linie", "Diagonal", "Anschluss", "Hoehen"};
+constexpr std::array<std::string_view, 8> section_names = {"Schnitt", "Linie",      "Diagonal", "Anschluss",
+                                                           "Hoehen",  "Ergebnisse", "Pruefung", "Verlauf"};
 constexpr const char* section_order =
     "Plane 60 mm Überstand und 6° Gefälle an den Fensterbänken. Bei Wänden ohne Fenster 160 mm Perimeterdämmung. "
     "Wanddicke beibehalten.";
@@ -398,7 +418,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
                            const CheckRunHooks& hooks) {
   const std::string_view flag = with_assistant ? "--schnitt-ki" : "--schnitt";
   schnitt_ui::SectionViewState* view = hooks.section_view ? hooks.section_view(s) : nullptr;
-  if (!view && pictured < 3)
+  if (!view && (pictured < 3 || (with_assistant && pictured == 4)))
     fail_run(run, "Lauf " + std::string(flag) + ": die Schnittansicht fehlt in diesem Programmstand.");
   switch (pictured) {
     case 0:
@@ -447,11 +467,26 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
       return;
     }
-    case 4:
+    case 4: {
       if (!with_assistant) return close_run(run);
       require_local_model(s, run, flag);
-      // The detail orders of the cut junctions need the workshop job map, which the editor does not hold.
-      fail_run(run, *missing_run_text(DailyCheck::section, {"", std::string(flag)}));
+      const gebaeude::Axis line = schnitt_ui::shown_section_line(s, *view);
+      const std::size_t queued = querschnitt::start_detail_orders(
+          s, querschnitt::OrderScope::section,
+          querschnitt::section_cut_ids(kontrolle::cut_along_plan_line(s.items, line.a, line.b)));
+      draw_scenario_line(s);
+      show_section(s, hooks);
+      write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");
+      return;
+    }
+    case 5:
+      studio::focus_plan_element(s, 19);
+      s.status_notice.reset();
+      return;
+    case 6:
+      judge_section_orders(s, run, hooks);
+      s.status_notice.reset();
+      return;
     default:
       return close_run(run);
   }
@@ -460,6 +495,11 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
 void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                            const CheckRunHooks& hooks) {
   if (run.check_closing) return;
+  // The results' picture waits for every queued detail order without repaints.
+  if (run.check_stage == 5) {
+    if (!detail_assistant_idle(s, hooks) || !s.detail_orders.queue.empty()) return;
+    s.status_notice.reset();
+  }
   step_scenario(run, base, with_assistant ? "--schnitt-ki" : "--schnitt", "Schnitt", "EG", section_names,
                 [&](std::uint8_t pictured) { after_section_picture(s, run, pictured, with_assistant, hooks); });
 }
@@ -631,11 +671,12 @@ constexpr std::array<std::string_view, 8> window_detail_names = {
 
 // Both the editor's detail orders and the assistant's running order, or the run ends naming what is missing.
 std::pair<detail_ui::DetailWork*, detail_ui::DetailOrderRun*> detail_orders(app::EditorState& s, const CheckRunBlock& run,
-                                                                           const CheckRunHooks& hooks) {
+                                                                           const CheckRunHooks& hooks,
+                                                                           std::string_view flag = "--parallel") {
   detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
   detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
   if (!work || !order_run)
-    fail_run(run, "Lauf --parallel: der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
+    fail_run(run, "Lauf " + std::string(flag) + ": der Detailauftrag des Assistenten fehlt in diesem Programmstand.");
   return {work, order_run};
 }
 
@@ -643,6 +684,123 @@ bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
   const detail_ui::DetailWork* work = hooks.detail_work ? hooks.detail_work(s) : nullptr;
   const detail_ui::DetailOrderRun* order_run = hooks.detail_order_run ? hooks.detail_order_run(s) : nullptr;
   return !(order_run && order_run->running) && !(work && work->running);
+}
+
+// Finds the storey whose list holds the item; none when no storey does.
+std::optional<std::size_t> storey_holding(const app::EditorState& s, std::uint32_t id) {
+  for (std::size_t n = 0; s.model.house && n < s.model.house->levels.size(); ++n)
+    if (const app::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
+        items && std::any_of(items->begin(), items->end(), [&](const app::Item& i) { return i.id == id; }))
+      return n;
+  return std::nullopt;
+}
+
+void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  constexpr std::string_view flag = "--haus-ki";
+  const std::string head = "Lauf " + std::string(flag) + ": ";
+  if (!s.model.house) fail_run(run, head + "das Projekt hat kein Gebäudemodell.");
+  auto [work, order_run] = detail_orders(s, run, hooks, flag);
+  const auto ground_walls = [&] {
+    const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+    return ground ? std::count_if(ground->begin(), ground->end(),
+                                  [](const app::Item& i) { return i.kind == gebaeude::Kind::wall && i.height == 3.15; })
+                  : 0;
+  };
+  const bool heights = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.48) < 1e-5 && s.model.history.empty() &&
+                       ground_walls() == 12;
+  bool proposal_ok = false;
+  std::string report;
+  std::optional<detail::Spec> corrected;
+  if (const auto found = work->orders.find(house_slab_edge_wall); found != work->orders.end()) {
+    const detail_ui::DetailOrder& o = found->second;
+    const detail::Spec& proposed = detail_ui::assistant_values(o);
+    proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) && o.error.empty() &&
+                  o.ai && proposed.impact == 40 && proposed.screed == 65;
+    report = o.reason + "  " + o.check + "  " + o.error + "\n";
+    corrected = proposed;
+    corrected->screed = 60;
+  }
+  report = "Geschosshöhe und 12 Wände = " + yes_no(heights) + "\nKI-Vorschlag an Wand 42 · 40 und 65 mm = " +
+           yes_no(proposal_ok) + "\n" + report;
+  if (corrected)
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, house_slab_edge_wall))
+      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, *corrected);  // the hand correction
+  const bool adopted = detail_ui::adopt_construction_state(*work, s, house_slab_edge_wall);
+  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  bool reread = false;
+  if (project) {
+    auto loaded = modellkern::abbild::load_project_model(*project);
+    reread = loaded && loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model);
+  }
+  const std::optional<detail::Basis> other = gebaeude::wall_figures(s.items, house_other_wall);
+  if (!other) fail_run(run, head + "Wand 40 fehlt im Geschoss.");
+  const app::Items* ground = gebaeude::model_storey_items(s.model, s.items, 0);
+  const bool kept = std::abs(bezug::storey_elevation(*s.model.house, 1) - 3.485) < 1e-5 &&
+                    std::abs(bezug::roof_top_level(*s.model.house) - 6.435) < 1e-5 &&
+                    detail::lookup_detail_record(s.model, *other).impact == 40 && ground && !ground->empty() &&
+                    ground->back().kind == gebaeude::Kind::line && ground->back().id >= 73;
+  report += "Korrigiert und übernommen = " + yes_no(adopted) +
+            "\nFFB 3,485 m, Dach 6,435 m, andere Wand und EG-Linie erhalten = " + yes_no(kept) +
+            "\nGespeichert und neu eingelesen = " + yes_no(reread) + "\n";
+  write_run_file(run, flag, "Haus-KI.json", project);
+  write_run_file(run, flag, "Haus-KI.txt", report);
+  if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
+    const std::size_t storey = storey_holding(s, sheet->figures.id).value_or(s.model.house->active);
+    sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
+    constexpr std::array<std::uint8_t, 1> slab_edge = {4};
+    write_run_file(run, flag, "Haus-Deckenrand.svg",
+                   detail_serie::write_detail_sheet_svg("Haus am Hof · 1. OG", sheet->figures, sheet->values,
+                                                        sheet->label, slab_edge));
+  }
+}
+
+// The section run's review of its windows 19 and 24: each order judged, 19 corrected to a 65 mm overhang and
+// adopted, 24 discarded, the project read back.
+void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
+  constexpr std::string_view flag = "--schnitt-ki";
+  auto [work, order_run] = detail_orders(s, run, hooks, flag);
+  std::string report = read_run_file(run, flag, "Schnitt-KI.txt");
+  for (std::uint32_t w : {19u, 24u}) {
+    const auto job = work->orders.find(w);
+    bool ok = false;
+    if (job != work->orders.end()) {
+      const detail_ui::DetailOrder& o = job->second;
+      const detail::Spec& proposed = detail_ui::assistant_values(o);
+      ok = o.ai && o.error.empty() && detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
+           proposed.projection == 60 && proposed.slope == 6;
+    }
+    report += "Fenster " + std::to_string(w) + " Auftrag erfüllt = " + yes_no(ok) + "\n";
+    if (job != work->orders.end())
+      report += job->second.reason + "  " + job->second.check + "  " + job->second.error + "\n";
+  }
+  const bool unchanged = s.model.history.empty() && s.items.size() == 37;
+  if (const auto job = work->orders.find(19); job != work->orders.end())
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, 19)) {
+      detail::Spec corrected = detail_ui::assistant_values(job->second);
+      corrected.projection = 65;
+      detail_ui::store_detail_proposal(*work, *order_run, s, *figures, corrected);
+    }
+  const bool corrected = detail_ui::adopt_construction_state(*work, s, 19);
+  const bool had_24 = work->orders.contains(24);
+  if (order_run->running && order_run->running->id == 24) detail_ui::cancel_detail_order(*work, *order_run, s);
+  detail_ui::forget_detail_orders(*work, s, 24);
+  const bool discarded = had_24 && s.model.windows.contains(19) && !s.model.windows.contains(24);
+  const grundlage::Result<std::string> project = dateien::encode_project_file(s.items, s.model);
+  bool reread = false;
+  if (project)
+    if (auto loaded = modellkern::abbild::load_project_model(*project)) {
+      const auto& history = loaded->model.history;
+      reread = loaded->items == s.items && gebaeude::models_equal(loaded->model, s.model) && loaded->model.section &&
+               !loaded->items.empty() && loaded->items.back().kind == gebaeude::Kind::line && !history.empty() &&
+               history.back().id == 19 && history.back().ai && history.back().edited &&
+               history.back().after.projection == 65 && history.back().suggested &&
+               history.back().suggested->projection == 60;
+    }
+  write_run_file(run, flag, "Schnitt-KI.json", project);
+  report += "Modell bis zur Prüfung unverändert = " + yes_no(unchanged) + "\nKorrigiert und übernommen = " +
+            yes_no(corrected) + "\nZweites Fenster verworfen = " + yes_no(discarded) +
+            "\nSchnitt, Linie, Korrektur neu eingelesen = " + yes_no(reread);
+  write_run_file(run, flag, "Schnitt-KI.txt", report);
 }
 
 void after_window_detail_proposal(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
@@ -720,6 +878,25 @@ grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
   return detail_serie::write_detail_sheet_svg(s.project_title, *figures, values, "Vorlage", kinds);
 }
 
+std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s, const detail_ui::DetailWork* work) {
+  if (!s.detail_focus.id) return std::nullopt;
+  const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, *s.detail_focus.id);
+  if (!figures) return std::nullopt;
+  if (work && !s.detail_orders.paused)
+    if (const auto order = work->orders.find(figures->id); order != work->orders.end()) {
+      if (!detail::resolve_detail(detail_ui::order_draft(order->second, s.model), s.items, s.model))
+        return std::nullopt;
+      return DetailSheetInput{*figures, order->second.spec, "Vorschlag · ungeprüft"};
+    }
+  const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
+  if (!detail::check_detail_fit(values, figures->wall_height) ||
+      std::abs(detail_ui::wall_layer_sum(values) - double(figures->thickness)) > 0.01)
+    return std::nullopt;
+  const bool own = s.model.walls.contains(figures->wall) &&
+                   (figures->id == figures->wall || s.model.windows.contains(figures->id));
+  return DetailSheetInput{*figures, values, own ? "Modellstand" : "Vorlage"};
+}
+
 ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWork& work,
                                         detail_ui::DetailOrderRun& order_run) {
   constexpr std::uint32_t id = window_detail_component;
@@ -728,16 +905,14 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
   if (auto order = work.orders.find(id); order != work.orders.end()) {
     const detail_ui::DetailOrder& o = order->second;
     const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
-    v.unchanged_wall = o.ai && o.suggested && o.suggested->slope == 6 && o.suggested->projection == 60 &&
+    const detail::Spec proposed = detail_ui::assistant_values(o);
+    v.unchanged_wall = o.ai && proposed.slope == 6 && proposed.projection == 60 &&
                        detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
                        s.items.size() == window_detail_items;
-    detail::Spec corrected = o.suggested ? *o.suggested : o.spec;
+    detail::Spec corrected = proposed;
     corrected.projection = 65;
-    if (order_run.running && order_run.running->id == id) detail_ui::cancel_detail_order(work, order_run, s);
-    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id)) {
-      detail_ui::store_hand_edit(work, s.model, *figures, corrected);
-      detail_ui::take_hand_edited_out_of_queue(work, s, id);
-    }
+    if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, id))
+      detail_ui::store_detail_proposal(work, order_run, s, *figures, corrected);
   }
   v.adopted = detail_ui::adopt_construction_state(work, s, id);
   const auto& history = s.model.history;
@@ -856,14 +1031,8 @@ std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<st
     case DailyCheck::workshop: m = {"--werkstatt-ki", "der Werkstattlauf"}; break;
     case DailyCheck::sheet: m = {"--europa-ki", "das Planblattszenario"}; break;
     case DailyCheck::stair: return std::nullopt;
-    case DailyCheck::house:
-      if (!has_house_ki_flag(a)) return std::nullopt;
-      m = {"--haus-ki", "der Deckenrandvorschlag des Assistenten im Hausszenario"};
-      break;
-    case DailyCheck::section:
-      if (!has_section_ki_flag(a)) return std::nullopt;
-      m = {"--schnitt-ki", "der Detailauftrag des Assistenten im Schnittszenario"};
-      break;
+    case DailyCheck::house: return std::nullopt;
+    case DailyCheck::section: return std::nullopt;
     case DailyCheck::window_detail: return std::nullopt;
     case DailyCheck::workflow_pictures: return std::nullopt;
   }

@@ -16,6 +16,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/detail/basis.hpp"
+#include "ortval-plan/src/detail/spec.hpp"
 #include "ortval-plan/src/schnitt_ui_zustand/zustand.hpp"
 
 namespace ortval::treppen_ui {
@@ -162,6 +164,17 @@ struct ParallelVerdict {
 };
 ParallelVerdict check_parallel_proposal(app::EditorState& state, detail_ui::DetailWork& work,
                                         detail_ui::DetailOrderRun& order_run);
+
+// The focused component's figures with the junction values its detail sheet shows and their source: an
+// open proposal that resolves ("Vorschlag · ungeprüft"), else the values that apply now when they pass the
+// detail check and add up to the wall ("Modellstand" when the model keeps them, else "Vorlage"); none
+// without a focused wall or window.
+struct DetailSheetInput {
+  detail::Basis figures;
+  detail::Spec values;
+  std::string label;
+};
+std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& state, const detail_ui::DetailWork* work);
 
 // "Lauf <flag>: <what> fehlt in diesem Programmstand." for the runs whose scripts are not built yet.
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& args);

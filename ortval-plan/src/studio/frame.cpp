@@ -211,6 +211,8 @@ void show_backup_warning(const app::EditorState& s) {
   if (font) ImGui::PopFont();
 }
 
+DetailOrdersPanel detail_orders_panel = nullptr;
+
 // The side panel beside the plan: the backup warning, the building block of a project without a building,
 // then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
 // open.
@@ -233,11 +235,15 @@ void show_plan_side_panel(app::EditorState& s) {
     if (flaeche::selection_panel_shown(s)) {
       flaeche::show_plan_selection_panel(s);
     } else {
-      if (!s.open_proposal && !s.three_d_mode) row = bedienung::show_command_row(s);
-      if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
-          construction_details_button())
-        handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
-      action = flaeche::show_drawing_tool_palette(s);
+      const auto palette = [&] {
+        if (!s.open_proposal && !s.three_d_mode) row = bedienung::show_command_row(s);
+        if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
+            construction_details_button())
+          handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
+        action = flaeche::show_drawing_tool_palette(s);
+      };
+      if (detail_orders_panel) detail_orders_panel(s, palette);
+      else palette();
     }
   }
   ImGui::End();
@@ -643,6 +649,7 @@ void show_assistant_bar(app::EditorState& s, float left) {
 }  // namespace
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
+void install_detail_orders_panel(DetailOrdersPanel panel) { detail_orders_panel = panel; }
 
 std::string backup_warning_text(const app::EditorState& s) {
   return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();

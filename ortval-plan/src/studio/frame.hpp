@@ -28,6 +28,11 @@ using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::Ed
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
 
+// While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel;
+// the module that holds the orders draws it, or the palette (`body`) when it is off.
+using DetailOrdersPanel = void (*)(app::EditorState&, const std::function<void()>& body);
+void install_detail_orders_panel(DetailOrdersPanel panel);
+
 // The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
 // ends above the assistant and hint bars.
 inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }

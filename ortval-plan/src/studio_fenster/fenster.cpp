@@ -1,5 +1,8 @@
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 
+#include "ortval-plan/src/studio_fenster/detailauftraege.hpp"
+#include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+
 #include "ortval-plan/src/profilbau_dialog_seite/seite.hpp"
 #include "ortval-plan/src/uebergaenge_liste/liste.hpp"
 #include "ortval-plan/src/querschnitt/blatt.hpp"
@@ -1285,6 +1288,15 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
   if (!w || !w->detail) return {};  // an order runs only once the detail work is held
   return detail_strip_readings(s, *w->detail, w->detail_run);
 }
+
+// The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its place.
+void show_plan_detail_orders(app::EditorState& s, const std::function<void()>& palette) {
+  const std::string scroll_id =
+      s.three_d_mode ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
+                                                                      : std::nullopt)
+                     : std::string();
+  show_detail_orders_or_body(s, scroll_id, palette);
+}
 }  // namespace
 
 void install() {
@@ -1294,6 +1306,8 @@ void install() {
   inspektor::install_inspector_starters(
       {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
        open_consequences});
+  studio::install_detail_orders_panel(show_plan_detail_orders);
+  dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project});
 }

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/kontrolle_schnitt/line_cut.hpp"
 #include "ortval-plan/src/querschnitt/basis.hpp"
 #include "ortval-plan/src/schnitt_ui/auftraege_panel.hpp"
+#include "ortval-plan/src/studio_fenster/detailauftraege.hpp"
 #include "ortval-plan/src/schnitt_ui/fenster.hpp"
 #include "ortval-plan/src/schnitt_ui/werkzeug.hpp"
 #include "ortval-plan/src/schnitt_ui_logik/ansicht.hpp"
@@ -63,7 +64,9 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
-    schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
+    show_detail_orders_or_body(s, detail_auftrag::section_properties_scroll_id, [&] {
+      schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
+    });
   }
   ImGui::End();
 }

@@ -130,6 +130,17 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   // The line through the middle of the walls (y = 5) crosses wall 104 first, then 102.
   EXPECT_EQ(slab_edge_search_line(h.s), (gebaeude::Axis{{-1, 5}, {11, 5}}));
   EXPECT_EQ(find_slab_edge_wall(h.s, 1), 104u);
+  {
+    // Where the line passes through a window of wall 104, it still crosses wall 104 first.
+    House through(false);
+    Items upper = through.upper();
+    const Item& w104 = *std::find_if(upper.begin(), upper.end(), [](const Item& i) { return i.id == 104; });
+    const gebaeude::Pt mid{(w104.a.x + w104.b.x) / 2, (w104.a.y + w104.b.y) / 2};
+    const double dy = w104.a.y < w104.b.y ? 0.6 : -0.6;
+    upper.push_back(fixtures::window(110, {mid.x, mid.y - dy}, {mid.x, mid.y + dy}, 104));
+    through.commit(through.s.items, upper);
+    EXPECT_EQ(find_slab_edge_wall(through.s, 1), 104u);
+  }
 
   // The stored build-up of wall 104 adds up to 240.04 mm: it fits; at 239.94 mm it does not.
   detail::Spec spec = detail::template_spec_for_thickness(240);

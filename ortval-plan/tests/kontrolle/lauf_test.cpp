@@ -64,10 +64,8 @@ TEST(DailyCheck, RunsNotBuiltNameWhatIsMissing) {
             "Lauf --entwurf-ki: der Entwurfslauf fehlt in diesem Programmstand.");
   EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus"}), std::nullopt);
   EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt"}), std::nullopt);
-  EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt-ki"}),
-            "Lauf --schnitt-ki: der Detailauftrag des Assistenten im Schnittszenario fehlt in diesem Programmstand.");
-  EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus-ki"}),
-            "Lauf --haus-ki: der Deckenrandvorschlag des Assistenten im Hausszenario fehlt in diesem Programmstand.");
+  EXPECT_EQ(missing_run_text(DailyCheck::section, {"p", "--schnitt-ki"}), std::nullopt);
+  EXPECT_EQ(missing_run_text(DailyCheck::house, {"p", "--haus-ki"}), std::nullopt);
   EXPECT_EQ(missing_run_text(DailyCheck::workflow_pictures, {"p", "--bilder"}), std::nullopt);
 }
 

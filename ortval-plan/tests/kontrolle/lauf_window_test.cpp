@@ -67,6 +67,18 @@ fs::path finished_run(const std::string& flag, const std::string& parent, const 
   return o.exit_code == 0 ? folder : fs::path();
 }
 
+// A finished run against the model-server stand-in answering with `answers`; the later runs go without a
+// local model again.
+fs::path finished_run_with_model(const std::string& flag, const std::string& parent, const std::string& prefix,
+                                 const std::vector<std::string>& answers, Outcome& o) {
+  StandIn standin(flag.substr(2));
+  standin.answer(answers);
+  fs::path folder = finished_run(flag, parent, prefix, o);
+  ::unsetenv("ORTVAL_LLAMA_SERVER");
+  ::unsetenv("ORTVAL_GGUF");
+  return folder;
+}
+
 void expect_pictures(const fs::path& folder, const std::vector<const char*>& names) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -242,39 +254,72 @@ TEST(DailyCheckWindow, AssistantScenariosWithoutALocalModelEndAtTheirFirstOrder)
   }
 }
 
-// With a local model "--haus-ki" adopts the height change with the slab-edge order and runs through the plain
-// stages; it ends where the assistant's proposal would be judged.
-TEST(DailyCheckWindow, TheHouseRunWithAModelGoesOnToTheSlabEdge) {
+// With a local model "--haus-ki" adopts the height change with the slab-edge order, takes the assistant's
+// proposal of 40 and 65 mm for wall 42, corrects the screed to 60 mm, adopts it and reads the project back;
+// its report holds each verdict, the assistant's texts and the files of the adopted state.
+TEST(DailyCheckWindow, TheHouseRunJudgesCorrectsAndAdoptsTheSlabEdge) {
   Outcome o;
-  fs::path folder;
-  {
-    StandIn standin("haus-ki");
-    folder = run_folder("--haus-ki", fs::path(ORTVAL_BASE_DIR) / "Test" / "Haus", o);
-    ::unsetenv("ORTVAL_LLAMA_SERVER");
-    ::unsetenv("ORTVAL_GGUF");
-  }
-  SCOPED_TRACE(o.output);
-  EXPECT_EQ(o.exit_code, 2);
-  EXPECT_NE(o.output.find("Lauf --haus-ki: der Deckenrandvorschlag des Assistenten im Hausszenario fehlt in "
-                          "diesem Programmstand."),
-            std::string::npos);
+  const fs::path folder = finished_run_with_model(
+      "--haus-ki", "Haus", "Haus-",
+      {R"({"set":{"impact":40,"screed":65},"reason":"Trittschall und Estrich je 5 mm stärker.",)"
+       R"("check":"Passt die Türschwelle zur neuen Estrichhöhe?"})"},
+      o);
   ASSERT_FALSE(folder.empty());
-  expect_pictures(folder, {"Haus-1-Hoehen.png", "Haus-4-Kompakt.png"});
-  EXPECT_GT(fs::file_size(folder / "Haus-Schnitt.svg"), 100u);
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Haus-4-Kompakt.png", "Haus-5-Deckenrand.png", "Haus-6-Verlauf.png", "Haus-7-Ergebnis.png"});
+  std::ifstream in(folder / "Haus-KI.txt", std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(report,
+            "Geschosshöhe und 12 Wände = true\n"
+            "KI-Vorschlag an Wand 42 · 40 und 65 mm = true\n"
+            "Trittschall und Estrich je 5 mm stärker.  Passt die Türschwelle zur neuen Estrichhöhe?  \n"
+            "Korrigiert und übernommen = true\n"
+            "FFB 3,485 m, Dach 6,435 m, andere Wand und EG-Linie erhalten = true\n"
+            "Gespeichert und neu eingelesen = true\n");
+  for (const char* name : {"Haus-KI.json", "Haus-Deckenrand.svg", "Haus-Ergebnis.svg"})
+    EXPECT_GT(fs::file_size(folder / name), 100u) << name;
   fs::remove_all(folder);
 }
 
-TEST(DailyCheckWindow, RunsNotBuiltEndWithWhatIsMissing) {
-  // "--parallel" goes through the junctions and stops where the detail orders of the window are needed.
-  Outcome p;
-  const fs::path folder = run_folder("--parallel", fs::path(ORTVAL_BASE_DIR) / "Test" / "Vela", p);
-  EXPECT_EQ(p.exit_code, 2) << p.output;
-  EXPECT_NE(p.output.find("Lauf --parallel: der Detailauftrag des Assistenten fehlt in diesem Programmstand."),
-            std::string::npos)
-      << p.output;
-  ASSERT_FALSE(folder.empty()) << p.output;
+// The assistant's sill proposal of the window runs: 60 mm overhang and 6° slope.
+const std::string sill_answer = R"({"set":{"projection":60,"slope":6},"reason":"Fensterbank mit 60 mm Überstand.",)"
+                                R"("check":"Wie schließt die Fensterbank an die Laibung an?"})";
+
+// "--parallel" orders window 18's sill while a line is drawn, takes the assistant's 60 mm / 6° proposal,
+// corrects it to 65 mm by hand, adopts it and reads the project back.
+TEST(DailyCheckWindow, TheParallelRunCorrectsAndAdoptsTheSillProposal) {
+  Outcome o;
+  const fs::path folder = finished_run_with_model("--parallel", "Vela", "Vela-", {sill_answer}, o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Vela-6-Vorschlag.png", "Vela-7-Verlauf.png"});
   EXPECT_TRUE(fs::exists(folder / "Anschluesse.svg"));
-  EXPECT_TRUE(fs::exists(folder / "Fehler.txt"));
+  std::ifstream in(folder / "Parallel.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+            "Vorschlag am unveränderten Wandstand = true\nÜbernahme = true\n"
+            "Korrektur und parallele Linie erhalten = true\nJSON-Rücklesen = true");
+  EXPECT_GT(fs::file_size(folder / "Parallel.json"), 100u);
+  fs::remove_all(folder);
+}
+
+// "--schnitt-ki" queues the section's detail orders, draws a line while they run, judges windows 19 and 24,
+// corrects 19 to a 65 mm overhang and adopts it, discards 24 and reads the project back.
+TEST(DailyCheckWindow, TheSectionRunJudgesItsWindowOrders) {
+  Outcome o;
+  const fs::path folder =
+      finished_run_with_model("--schnitt-ki", "Schnitt", "Schnitt-", std::vector<std::string>(24, sill_answer), o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"EG-5-Ergebnisse.png", "EG-6-Pruefung.png", "EG-7-Verlauf.png"});
+  std::ifstream in(folder / "Schnitt-KI.txt", std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(report.rfind("Aufträge = ", 0), 0u) << report;
+  for (const char* line : {"Fenster 19 Auftrag erfüllt = true\n", "Fenster 24 Auftrag erfüllt = true\n",
+                           "Modell bis zur Prüfung unverändert = true\n", "Korrigiert und übernommen = true\n",
+                           "Zweites Fenster verworfen = true\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+  EXPECT_TRUE(report.ends_with("Schnitt, Linie, Korrektur neu eingelesen = true")) << report;
+  EXPECT_GT(fs::file_size(folder / "Schnitt-KI.json"), 100u);
   fs::remove_all(folder);
 }
 

@@ -43,8 +43,6 @@ TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
     run_daily_check(s, run, c.args, "/nonexistent", filled);
     EXPECT_EQ(sheet, c.sheet);
     EXPECT_EQ(architecture, c.architecture);
-    EXPECT_TRUE(filled.detail_work);
-    EXPECT_FALSE(filled.detail_order_run);  // the assistant's detail queue is not handed on
   }
 }
 

@@ -1,7 +1,9 @@
 // The detail workspace in the plan's area: its four panels and their sizes, the editor closing in the same
 // frame its element goes, the assistant bar's dictation, and the type panel's save of a wall-type order that
-// the detail editor handed over.
+// the detail editor handed over. The detail orders panel on the editor's orders: the queue it reads, its
+// requests, the side panels that show it, and a stored detail proposal.
 #include "ortval-plan/src/studio_fenster/detailbereich.hpp"
+#include "ortval-plan/src/studio_fenster/detailauftraege.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -13,6 +15,8 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
+#include "ortval-plan/src/detail_uebernahme/adopt.hpp"
+#include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
@@ -277,6 +281,218 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
   }
   app::EditorState empty;
   EXPECT_FALSE(detail_reference_height(empty, detail::Basis{}, detail::Spec{}, detail::Spec{}));
+}
+
+
+// A draft of each kind on the two storeys' walls: the panel's queue sorts them into prepared orders and
+// results, keeps the running one apart, and names each row's state.
+struct OrdersFixture {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows(s);
+  detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
+  detail_ui::DetailOrderRun& run = held.detail_run;
+  std::optional<detail_ui::DetailOutcomeChannel::Sender> sender;  // the worker's end, kept open
+
+  OrdersFixture() {
+    const auto draft = [&](std::uint32_t id, detail::OrderStatus status, bool ai, bool edited, std::string error = {}) {
+      const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+      detail_ui::DetailOrder o = detail_ui::make_detail_order(s.model, *figures);
+      o.status = status, o.ai = ai, o.edited = edited, o.error = std::move(error);
+      work.orders[id] = o;
+    };
+    using detail::OrderStatus;
+    draft(1, OrderStatus::waiting, false, false);
+    draft(2, OrderStatus::ready, true, false);
+    work.orders[2].group = 3;
+    draft(3, OrderStatus::edited, true, true);
+    draft(4, OrderStatus::cancelled, false, false, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    draft(101, OrderStatus::edited, false, true);
+    draft(102, OrderStatus::failed, true, false, "Lokale KI nicht erreichbar.");
+    draft(103, OrderStatus::ready, true, false);
+    work.orders[103].source.basis.thickness += 10;  // made for a thinner wall
+    draft(104, OrderStatus::running, false, false);
+    auto [out, in] = detail_ui::DetailOutcomeChannel::open();
+    sender.emplace(std::move(out));
+    // The running order's record travels with it; it has no draft of its own.
+    run.running = detail_ui::RunningDetailOrder{104, work.orders.at(104), std::move(in),
+                                                std::chrono::steady_clock::now(), 1};
+    work.orders.erase(104);
+    work.running = 104;
+    s.jobs.detail_order_running = true;
+    s.detail_orders.queue = {1, 9};
+  }
+};
+
+TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
+  OrdersFixture f;
+  detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+  EXPECT_EQ(q.queue, (std::deque<std::uint32_t>{1, 9}));
+  EXPECT_EQ(q.prepared.size(), 1u);
+  EXPECT_TRUE(q.prepared.contains(1));
+  EXPECT_EQ(q.results.size(), 6u);
+  EXPECT_FALSE(q.results.contains(104)) << "the running order's draft is no result";
+  ASSERT_TRUE(q.running);
+  EXPECT_EQ(q.running->item, 104u);
+  EXPECT_EQ(q.running->host, 104u);
+  EXPECT_EQ(q.order_info.at(2).group, 3u);
+  const std::pair<std::uint32_t, const char*> words[] = {
+      {1, "Wartet"},     {9, "Wartet"},       {2, "Zur Prüfung"}, {3, "Korrigiert"}, {4, "Abgebrochen"},
+      {101, "Manuell"},  {102, "Fehler"},     {103, "Konflikt"},  {104, "Läuft"},
+  };
+  for (auto [item, word] : words) EXPECT_EQ(detail_auftrag::detail_order_status_word(q, item), word) << item;
+  f.s.detail_orders.paused = true;
+  q = detail_order_queue(f.s, f.work, f.run);
+  EXPECT_EQ(detail_auftrag::detail_order_status_word(q, 9), "Pausiert");
+  EXPECT_TRUE(detail_auftrag::detail_toggle_caption(q, detail_auftrag::Clock::now()).starts_with("KI  ·  "));
+}
+
+TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
+  {
+    OrdersFixture f;  // discarding the running order stops it and leaves no draft behind
+    detail_auftrag::DetailPanelRequests r;
+    r.discard = 104;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_FALSE(f.run.running);
+    EXPECT_FALSE(f.s.jobs.detail_order_running);
+    EXPECT_FALSE(f.work.orders.contains(104));
+    EXPECT_TRUE(f.work.orders.contains(2));
+  }
+  {
+    OrdersFixture f;  // "Liste leeren": the queue and its prepared order go, the drafts under review stay
+    detail_auftrag::DetailPanelRequests r;
+    r.clear_queue = true;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_TRUE(f.s.detail_orders.queue.empty());
+    EXPECT_FALSE(f.work.orders.contains(1));
+    EXPECT_TRUE(f.work.orders.contains(2));
+    EXPECT_TRUE(f.run.running) << "the running order is untouched";
+  }
+  {
+    OrdersFixture f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
+    f.s.detail_orders.enabled = true;
+    detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+    q.collaborate = false;
+    detail_auftrag::prune_queue_after_collaboration(q);
+    handle_detail_panel_requests(f.s, f.work, f.run, q, {});
+    EXPECT_EQ(f.s.detail_orders.queue, (std::deque<std::uint32_t>{1}));
+    EXPECT_FALSE(f.s.detail_orders.enabled);
+    EXPECT_TRUE(f.work.orders.contains(1));
+  }
+  {
+    OrdersFixture f;  // cancel, pause, a row's focus and the way back to the properties
+    f.s.views.detail_orders_view = true;
+    detail_auftrag::DetailPanelRequests r;
+    r.cancel_running = r.pause_toggle = r.close_panel = true;
+    r.focus = 2;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_FALSE(f.run.running);
+    EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    EXPECT_TRUE(f.s.detail_orders.paused);
+    EXPECT_EQ(f.work.selected, 2u);
+    EXPECT_FALSE(f.s.views.detail_orders_view);
+  }
+}
+
+// The detail orders panel takes the place of the plan's tool palette and of the section's properties while it
+// is switched on; otherwise the section's properties scroll in their own area.
+TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto child_of = [](std::string_view parent, std::string_view child) {
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+      const std::string_view name = w->Name;
+      if (w->Active && name.starts_with(parent) && name.find(child) != std::string_view::npos) return true;
+    }
+    return false;
+  };
+  e.step(2);
+  EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
+  s.views.detail_orders_view = true;
+  e.step(2);
+  EXPECT_TRUE(child_of("##seitenleiste", "detailauftraege-liste"));
+  s.views.section_view = true;
+  e.step(2);
+  EXPECT_TRUE(child_of("##schnitt-seite", "detailauftraege-liste"));
+  s.views.detail_orders_view = false;
+  e.step(2);
+  EXPECT_FALSE(child_of("##schnitt-seite", "detailauftraege-liste"));
+  EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
+}
+
+// Storing a component's values: the component leaves the queue, its running order stops, the values replace
+// an earlier proposal while the assistant's answer stays beside them, and the model is not changed.
+TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
+  OrdersFixture f;
+  const gebaeude::Model before = f.s.model;
+  const detail::Basis wall2 = *gebaeude::wall_figures(f.s.items, 2);
+  const detail::Spec answer = f.work.orders.at(2).spec;
+  f.s.detail_orders.queue.push_back(2);
+  for (float impact : {45.0f, 50.0f}) {
+    detail::Spec values = answer;
+    values.impact = impact;
+    store_detail_proposal(f.s, wall2, values);
+    const detail_ui::DetailOrder& o = f.work.orders.at(2);
+    EXPECT_EQ(o.spec.impact, impact);
+    ASSERT_TRUE(o.suggested);
+    EXPECT_EQ(*o.suggested, answer) << "the assistant's answer, not the first correction";
+    EXPECT_TRUE(o.ai && o.edited);
+    EXPECT_EQ(std::count(f.s.detail_orders.queue.begin(), f.s.detail_orders.queue.end(), 2), 0);
+  }
+  const detail::Basis wall104 =
+      *gebaeude::wall_figures(detail::component_items(f.s.model, f.s.items, 104), 104);
+  detail::Spec values = f.run.running->order.spec;
+  values.screed = 60;
+  store_detail_proposal(f.s, wall104, values);
+  EXPECT_FALSE(f.run.running) << "the running order stops";
+  EXPECT_EQ(f.work.orders.at(104).spec.screed, 60);
+  EXPECT_EQ(f.work.orders.at(104).error, "") << "no message of the stopped order on the stored values";
+  EXPECT_TRUE(gebaeude::models_equal(f.s.model, before));
+}
+
+// The detail work of the work-state backup goes through its JSON form and comes back: drafts with their
+// build-ups and sources, the queue with its prepared order and with an order made from the model, the
+// running order as an interrupted draft, the queue paused until the user starts it.
+TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
+  OrdersFixture f;
+  f.s.detail_orders.queue = {1, 4, 9, 101};  // 4 also has a draft; 9 is no wall; 101 is on the upper storey
+  f.work.orders.erase(101);
+  f.work.junctions.selected = {2, 9};
+  const detail::auftraege::Snapshot collected = collect_detail_work(f.s);
+  std::vector<std::pair<std::uint32_t, detail::OrderStatus>> jobs;
+  for (const auto& e : collected.jobs) jobs.emplace_back(e.source.basis.id, e.status);
+  using detail::OrderStatus;
+  const std::vector<std::pair<std::uint32_t, OrderStatus>> expected = {
+      {2, OrderStatus::ready},   {3, OrderStatus::edited},  {4, OrderStatus::cancelled}, {102, OrderStatus::failed},
+      {103, OrderStatus::ready}, {104, OrderStatus::running}, {1, OrderStatus::waiting},  {101, OrderStatus::waiting}};
+  EXPECT_EQ(jobs, expected);
+  EXPECT_EQ(collected.selected.ids, (std::set<std::uint32_t>{2}));
+
+  detail::auftraege::Recovery written;
+  written.tasks = collected;
+  auto bytes = grundlage::json::write(written);
+  ASSERT_TRUE(bytes);
+  auto read = grundlage::json::read<detail::auftraege::Recovery>(*bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->tasks, collected);
+
+  Editor fresh;
+  app::EditorState& s = *fresh.state;
+  s.model.meta.uid = f.s.model.meta.uid;
+  restore_detail_orders(s, read->tasks);
+  const detail_ui::DetailWork& work = *held_windows(s).detail;
+  EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+  EXPECT_TRUE(s.detail_orders.paused);
+  EXPECT_EQ(work.orders.size(), 8u);
+  EXPECT_EQ(work.orders.at(2), f.work.orders.at(2)) << "build-up, source and texts as they were";
+  EXPECT_EQ(work.orders.at(104).status, OrderStatus::interrupted);
+  EXPECT_EQ(work.orders.at(104).error, "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
+  EXPECT_EQ(work.junctions.selected, (std::set<std::uint32_t>{2}));
+
+  Editor other;  // another project's work is not taken
+  other.state->model.meta.uid = "anderes-projekt";
+  restore_detail_orders(*other.state, read->tasks);
+  EXPECT_TRUE(other.state->detail_orders.queue.empty());
 }
 
 }  // namespace
