@@ -342,7 +342,8 @@ std::pair<std::uint32_t, std::uint32_t> block_rows(const BlockItem& b, const Ort
   }
   // A corner that is not a number leaves the coverage to the fills themselves.
   if (nan) return {0, std::uint32_t(height)};
-  return {std::uint32_t(std::min(pixel_index(y0), height)), std::uint32_t(std::min(pixel_index(y1) + 1, height))};
+  const std::uint64_t first = std::min(pixel_index(y0), height), last = pixel_index(y1);
+  return {std::uint32_t(first), std::uint32_t(last >= height ? height : last + 1)};
 }
 
 // A free triangle lit by its own normal.
