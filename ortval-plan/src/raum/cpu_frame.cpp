@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <tbb/parallel_for.h>
+
 namespace ortval::raum {
 
 namespace {
@@ -28,22 +30,9 @@ float stored_height(const CpuFrame& f, const OrthoView& v, std::size_t i, float 
 
 }  // namespace
 
-ScreenPoint project(const OrthoView& v, Vec3 p) {
-  return {(v.right.x * p.x + v.right.y * p.y + v.right.z * p.z) * v.scale + v.cx,
-          (v.down.x * p.x + v.down.y * p.y + v.down.z * p.z) * v.scale + v.cy,
-          v.depth.x * p.x + v.depth.y * p.y + v.depth.z * p.z};
-}
-
-std::uint64_t pixel_index(float b) {
-  const double v = std::ceil(double(b) - 0.5);
-  if (!(v > 0)) return 0;
-  if (v >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
-  return std::uint64_t(v);
-}
-
 std::uint8_t orientation_class(float nx, float ny) { return orientation_code(nx, ny); }
 
-void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass, bool glass) {
+void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass, bool glass, RowBand band) {
   const float x0 = q[0].x, y0 = q[0].y, z0 = q[0].z;
   const float det = (q[1].x - x0) * (q[3].y - y0) - (q[1].y - y0) * (q[3].x - x0);
   if (!(std::abs(det) >= 0.00001f)) return;
@@ -73,10 +62,10 @@ void fill_quad(CpuFrame& f, const ScreenQuad& q, Rgb colour, std::uint8_t klass,
       f.colour[3 * p + 1] = towards(f.colour[3 * p + 1], tinted.g, 0.68);
       f.colour[3 * p + 2] = towards(f.colour[3 * p + 2], tinted.b, 0.68);
     }
-  });
+  }, band);
 }
 
-void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v) {
+void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v, RowBand band) {
   const ScreenPoint s = project(v, line.start), e = project(v, line.end);
   const float dx = e.x - s.x, dy = e.y - s.y, len2 = dx * dx + dy * dy;
   if (!std::isfinite(len2)) return;
@@ -84,8 +73,8 @@ void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v) {
   auto clip = [](double v, std::uint64_t n) { return v > 0 ? std::uint64_t(std::min(v, double(n))) : 0; };
   const std::uint64_t c0 = clip(std::floor(std::min(s.x, e.x) - r), f.width),
                       c1 = clip(std::ceil(std::max(s.x, e.x) + r), f.width),
-                      r0 = clip(std::floor(std::min(s.y, e.y) - r), f.height),
-                      r1 = clip(std::ceil(std::max(s.y, e.y) + r), f.height);
+                      r0 = std::max(clip(std::floor(std::min(s.y, e.y) - r), f.height), band.begin),
+                      r1 = std::min(clip(std::ceil(std::max(s.y, e.y) + r), f.height), band.end);
   for (std::uint64_t i = r0; i < r1; ++i) {
     const float yc = float(i) + 0.5f;
     std::uint64_t a = c0, b = c1;
@@ -111,7 +100,8 @@ void draw_line(CpuFrame& f, const LineItem& line, const OrthoView& v) {
   }
 }
 
-void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& v, bool has_slabs) {
+void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, const OrthoView& v, bool has_slabs,
+                 RowBand band) {
   const float w = float(f.factor);
   const bool slab_size = has_slabs && !marked;
   const float D = std::clamp(f.scale * 0.155f, slab_size ? 2.6f * w : 7 * w, slab_size ? 9 * w : 14 * w);
@@ -120,7 +110,8 @@ void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, con
   const Rgb ink = marked ? colours::mark : light ? colours::light_fixture : colours::air_outlet;
   const ScreenPoint s = project(v, position);
   auto bound = [](float b, std::uint64_t n) { return b > 0 ? std::uint64_t(std::min(double(b), double(n))) : 0; };
-  const std::uint64_t r0 = bound(s.y - D - 3 * w, f.height), r1 = bound(s.y + D + 3 * w, f.height),
+  const std::uint64_t r0 = std::max(bound(s.y - D - 3 * w, f.height), band.begin),
+                      r1 = std::min(bound(s.y + D + 3 * w, f.height), band.end),
                       c0 = bound(s.x - D - 3 * w, f.width), c1 = bound(s.x + D + 3 * w, f.width);
   const float b = marked ? 2.8f * w : 1.5f * w;
   for (std::uint64_t i = r0; i < r1; ++i)
@@ -143,12 +134,14 @@ void draw_symbol(CpuFrame& f, Vec3 position, std::uint8_t kind, bool marked, con
     }
 }
 
-void mark_edges(CpuFrame& f) {
+void mark_edges(CpuFrame& f, RowBand band) {
   const std::uint64_t W = f.width, H = f.height;
   if (W < 3 || H < 3) return;
   const float wd = 3.7f / f.scale;
-  std::vector<float> strength(std::size_t(W * H), 0.0f);
-  for (std::uint64_t i = 1; i + 1 < H; ++i)
+  // The strength comes from depth and class alone, which this pass leaves as they are, so each pixel's
+  // colour can change as soon as its strength is known.
+  const std::uint64_t first = std::max<std::uint64_t>(band.begin, 1), end = std::min(band.end, H - 1);
+  for (std::uint64_t i = first; i < end; ++i)
     for (std::uint64_t j = 1; j + 1 < W; ++j) {
       const std::size_t p = std::size_t(i * W + j);
       const std::uint8_t c = f.klass[p];
@@ -162,14 +155,11 @@ void mark_edges(CpuFrame& f) {
         else if (std::abs(d) < wd && f.klass[n] != c)
           s = std::max(s, e);
       }
-      strength[p] = s;
-    }
-  for (std::size_t p = 0; p < strength.size(); ++p)
-    if (strength[p] > 0) {
-      const double s = std::min(double(strength[p]) * double(f.factor) * 0.48, 1.0);
-      f.colour[3 * p] = towards(f.colour[3 * p], 46, s);
-      f.colour[3 * p + 1] = towards(f.colour[3 * p + 1], 67, s);
-      f.colour[3 * p + 2] = towards(f.colour[3 * p + 2], 82, s);
+      if (!(s > 0)) continue;
+      const double k = std::min(double(s) * double(f.factor) * 0.48, 1.0);
+      f.colour[3 * p] = towards(f.colour[3 * p], 46, k);
+      f.colour[3 * p + 1] = towards(f.colour[3 * p + 1], 67, k);
+      f.colour[3 * p + 2] = towards(f.colour[3 * p + 2], 82, k);
     }
 }
 
@@ -183,13 +173,14 @@ RgbImage finish_frame(const CpuFrame& f) {
     return out;
   }
   out.rgb.resize(std::size_t(out.width * out.height * 3));
-  for (std::uint64_t y = 0; y < out.height; ++y)
+  tbb::parallel_for(std::uint64_t{0}, out.height, [&](std::uint64_t y) {
     for (std::uint64_t x = 0; x < out.width; ++x)
       for (std::size_t c = 0; c < 3; ++c) {
         auto at = [&](std::uint64_t yy, std::uint64_t xx) { return unsigned(f.colour[std::size_t((yy * f.width + xx) * 3 + c)]); };
         out.rgb[std::size_t((y * out.width + x) * 3 + c)] =
             std::uint8_t((at(2 * y, 2 * x) + at(2 * y, 2 * x + 1) + at(2 * y + 1, 2 * x) + at(2 * y + 1, 2 * x + 1) + 2) >> 2);
       }
+  });
   return out;
 }
 

@@ -29,12 +29,17 @@ ScreenQuad project_shadow_quad(const std::array<Vec3, 4>& points, const OrthoVie
 void fill_mask_quad(const ScreenQuad& quad, std::vector<std::uint8_t>& mask, std::uint64_t width,
                     std::uint64_t height, std::uint8_t value);
 
-void draw_slab(CpuFrame& frame, const SlabItem& slab, const OrthoView& view);
-void draw_block(CpuFrame& frame, const BlockItem& block, const OrthoView& view);
+void draw_slab(CpuFrame& frame, const SlabItem& slab, const OrthoView& view, RowBand band = {});
+void draw_block(CpuFrame& frame, const BlockItem& block, const OrthoView& view, RowBand band = {});
 
 // width × height output pixels; zoom about the centre and pan by fractions of the size.
 RgbImage render_cpu_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
                             std::uint64_t height, float zoom, float pan_x, float pan_y);
+// The preview drawn by all workers side by side, each in bands of `band_rows` render rows (0: one band for the
+// whole frame); the picture is the same for every band height.
+RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
+                                 std::uint64_t height, float zoom, float pan_x, float pan_y, bool hide_below_tops,
+                                 std::uint64_t band_rows);
 // The same picture with lines and symbols not hidden below slab and block tops.
 RgbImage render_check_preview(const SceneSource& scene, float yaw, float pitch, std::uint64_t width,
                               std::uint64_t height, float zoom, float pan_x, float pan_y);

@@ -30,10 +30,9 @@ namespace {
 std::uint32_t selected_id(const app::EditorState& s) { return s.selection.item.value_or(0); }
 std::uint32_t selection_kind(const app::EditorState& s) { return s.selection.item ? 1 : 0; }
 
-bool level_only(const app::EditorState&) {
-  // The editor has no level-only switch yet; the whole house is shown.
-  return false;
-}
+// The editor's level-only switch: "Zur Auswahl" turns it on, "Nur Geschoss" toggles it, a double click on
+// the pane turns it off.
+bool level_only(const app::EditorState& s) { return s.view3d.single_storey; }
 
 // The "CAD-3D" threads still running; the program waits for them before it ends.
 std::atomic<int> running_jobs{0};

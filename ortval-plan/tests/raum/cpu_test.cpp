@@ -163,6 +163,38 @@ TEST(Preview, SampleHouseShowsWallsGlassAndSlabs) {
   EXPECT_LT(ground(zoomed), ground(img));
 }
 
+// The workers draw the frame in bands of rows; lines, glass, symbols, thin-block lines and the edge pass that
+// cross band borders must come out as in one pass over the whole frame.
+TEST(Preview, BandsOfAnyHeightGiveThePictureOfOnePass) {
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample);
+  SceneOptions options;
+  options.roof = true;
+  SceneSource s = build_model_scene(sample->working, sample->model, options, build_storey_scene_source);
+  ASSERT_FALSE(s.blocks.empty());
+  ASSERT_FALSE(s.panes.empty());
+  const Vec3 c = s.blocks.front().corners[0];
+  s.lines.push_back({1, {c.x - 3, c.y - 2, 0.5f}, {c.x + 9, c.y + 7, 4.0f}, 2.5f, {200, 40, 40}});
+  s.lines.push_back({2, {c.x, c.y, 2.2f}, {c.x, c.y, 2.2f}, 6, {40, 40, 200}});
+  s.symbols.push_back({{c.x + 2, c.y + 1, 1.0f}, 6, true});
+  s.symbols.push_back({{c.x + 4, c.y + 3, 2.0f}, 7, false});
+  s.triangles.push_back({{c.x, c.y, 0.1f}, {c.x + 5, c.y, 3.0f}, {c.x, c.y + 5, 1.0f}, {90, 140, 60}, 0});
+  struct Case {
+    float zoom, pan_x;
+    bool hide;
+  };
+  // Zoom 0.15 makes the blocks thin on screen, so they draw their axis lines.
+  for (const Case& k : {Case{1, 0, true}, Case{2.5f, 0.1f, false}, Case{0.15f, 0, true}}) {
+    const RgbImage one = render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, k.zoom, k.pan_x, 0, k.hide, 0);
+    for (std::uint64_t rows : {1u, 3u, 16u, 199u}) {
+      const RgbImage banded = render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, k.zoom, k.pan_x, 0, k.hide, rows);
+      EXPECT_TRUE(banded.rgb == one.rgb) << "zoom " << k.zoom << ", bands of " << rows << " rows";
+    }
+  }
+  EXPECT_TRUE(render_cpu_preview(s, -0.65f, 0.69f, 160, 100, 1, 0, 0).rgb ==
+              render_preview_in_bands(s, -0.65f, 0.69f, 160, 100, 1, 0, 0, true, 0).rgb);
+}
+
 TEST(Preview, DegenerateGeometryDrawsWithoutHarm) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   SceneSource s;

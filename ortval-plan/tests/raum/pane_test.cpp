@@ -37,6 +37,7 @@ TEST(PaneInputs, WhatMakesTheSceneStale) {
       {"window moved", [](app::EditorState& s) { s.items.back().a.x += 0.1; }, true, true},
       {"storey spread", [](app::EditorState& s) { s.view3d.storey_spacing_m = 2; }, true, true},
       {"roof switch", [](app::EditorState& s) { s.view3d.show_roof = !s.view3d.show_roof; }, true, true},
+      {"level-only switch", [](app::EditorState& s) { s.view3d.single_storey = true; }, true, true},
       {"storey height", [](app::EditorState& s) { s.model.house->levels[1].clear = 3.1; }, true, true},
   };
   for (const Case& c : cases) {

@@ -116,6 +116,25 @@ gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
 
 bool section_on(const View& v) { return v.lo[3] > 0.5f; }
 
+// The software adapter runs its whole vertex pipeline once per instance, so panes are not drawn instanced:
+// each pane's record is repeated for its six corners and all panes go in one draw.
+constexpr std::size_t pane_corners = 6;
+std::vector<PaneInstance> pane_vertices(const PaneInstance* panes, std::size_t count) {
+  std::vector<PaneInstance> out;
+  out.reserve(count * pane_corners);
+  for (std::size_t k = 0; k < count; ++k) out.insert(out.end(), pane_corners, panes[k]);
+  return out;
+}
+// A patch's pane records placed at their corners.
+std::vector<std::uint8_t> pane_vertex_bytes(const std::vector<std::uint8_t>& records) {
+  std::vector<std::uint8_t> out;
+  out.reserve(records.size() * pane_corners);
+  for (std::size_t at = 0; at + sizeof(PaneInstance) <= records.size(); at += sizeof(PaneInstance))
+    for (std::size_t c = 0; c < pane_corners; ++c)
+      out.insert(out.end(), records.begin() + std::ptrdiff_t(at), records.begin() + std::ptrdiff_t(at + sizeof(PaneInstance)));
+  return out;
+}
+
 float dot4(const std::array<float, 4>& r, float x, float y, float z) { return r[0] * x + r[1] * y + r[2] * z + r[3]; }
 
 // The first `count` items in runs of the clusters the view does not cull, one call each; all of them when
@@ -416,11 +435,11 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   }
   if (!packed.panes.empty()) {
     b.glass_array = gl::make_vertex_array("ORTVAL · Glas");
-    b.glass = data_buffer(packed.panes, "ORTVAL · Glas");
+    b.glass = data_buffer(pane_vertices(packed.panes.data(), packed.panes.size()), "ORTVAL · Glas");
     b.pane_count = std::uint32_t(packed.panes.size());
-    float_attribute(0, 4, 36, 0, true);
-    float_attribute(1, 4, 36, 16, true);
-    id_attribute(2, 36, 32, true);
+    float_attribute(0, 4, 36, 0, false);
+    float_attribute(1, 4, 36, 16, false);
+    id_attribute(2, 36, 32, false);
   }
   if (!packed.symbols.empty()) {
     b.symbol_array = gl::make_vertex_array("ORTVAL · Linien und Technik");
@@ -518,7 +537,12 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
       std::abort();
     }
     glBindBuffer(GL_ARRAY_BUFFER, target->id());
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset), GLsizeiptr(w.bytes.size()), w.bytes.data());
+    if (w.target == 2) {
+      const std::vector<std::uint8_t> corners = pane_vertex_bytes(w.bytes);
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset * pane_corners), GLsizeiptr(corners.size()), corners.data());
+    } else {
+      glBufferSubData(GL_ARRAY_BUFFER, GLintptr(w.offset), GLsizeiptr(w.bytes.size()), w.bytes.data());
+    }
     ++counts.writes;
     counts.bytes += w.bytes.size();
   }
@@ -615,7 +639,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pane_corners * b.pane_count));
     ++counts.draw_calls;
   }
   const std::uint32_t symbols = symbol_level == 0 ? b.s1 : symbol_level == 1 ? b.s2 : b.symbol_count;
@@ -668,7 +692,7 @@ DrawCounts draw_scene_item_by_item(const SceneGpuResources& r, const SceneGpuBuf
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.pane_count));
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pane_corners * b.pane_count));
     ++counts.draw_calls;
   }
   if (b.symbol_count) {
