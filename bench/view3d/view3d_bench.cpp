@@ -1,7 +1,8 @@
 // The 3D view of the sample house and of a generated 20,000-item model of many equal windows, all in one run:
 // - frame time of the pane at 1440 × 900 on the software adapter, beside the same scene drawn box by box
 //   without culling or detail levels;
-// - scene packing, one in-place window patch beside a full rebuild, the pick round trip;
+// - scene packing, one in-place window patch beside a full rebuild, the pick round trip answered by the next
+//   paint beside the one answered before the next frame's UI;
 // - the CPU preview at 960 × 600 beside the GPU drawing the same packed scene into a 960 × 600 rectangle.
 // The manual time of a frame is the paint callback alone, from a finished GPU to a finished GPU.
 #include <benchmark/benchmark.h>
@@ -184,8 +185,10 @@ void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, large_scene
 void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) { frame_time(s, large_scene(), true, 1440, 900); }
 void BM_View3d_GpuPicture_20000Items_960x600(benchmark::State& s) { frame_time(s, large_scene(), false, 960, 600); }
 
-// A pick at the pane's centre: from the request to the answer read back through the pixel buffer.
-void BM_View3d_PickRoundTrip_20000Items(benchmark::State& state) {
+// A pick at the pane's centre: from the request to the answer read back through the pixel buffer. The
+// answer is taken either by the next paint of the scene, or, as the pane does, by a poll of the read-backs
+// before the next frame's UI reads its pick.
+void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   const Scene& scene = large_scene();
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
@@ -198,6 +201,7 @@ void BM_View3d_PickRoundTrip_20000Items(benchmark::State& state) {
   const bool ok = run_frames([&](int frame) {
     if (done) return plattform::fenster::request_close();
     if (frame > 3) {
+      if (pending && poll_before_ui) gpu::poll_pick_read_backs();
       if (pending) {
         std::optional<gpu::PickResult> result;
         const auto poll = pending->poll(result);
@@ -230,6 +234,9 @@ void BM_View3d_PickRoundTrip_20000Items(benchmark::State& state) {
   state.counters["frames_to_answer"] = picks > 0 ? frames / picks : 0;
   state.counters["frame_ms"] = frame_ms;
 }
+
+void BM_View3d_PickRoundTrip_20000Items(benchmark::State& s) { pick_round_trip(s, false); }
+void BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi(benchmark::State& s) { pick_round_trip(s, true); }
 
 // --- CPU work ----------------------------------------------------------------------------------------------
 
@@ -286,6 +293,7 @@ BENCHMARK(BM_View3d_Frame_SampleHouse_ItemByItem)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_View3d_Frame_20000Items)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_Frame_20000Items_ItemByItem)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_PickRoundTrip_20000Items)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_Pack_20000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_WindowPatch_20000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_FullRebuild_20000Items)->Unit(benchmark::kMillisecond);
