@@ -185,28 +185,33 @@ void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, large_scene
 void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) { frame_time(s, large_scene(), true, 1440, 900); }
 void BM_View3d_GpuPicture_20000Items_960x600(benchmark::State& s) { frame_time(s, large_scene(), false, 960, 600); }
 
-// A pick at the pane's centre: from the request to the answer read back through the pixel buffer. The
-// answer is taken either by the next paint of the scene, or, as the pane does, by a poll of the read-backs
-// before the next frame's UI reads its pick.
+// A pick at the pane's centre: from the request in one frame's UI to the UI that takes the answer read back
+// through the pixel buffer. The read-back is answered either by the next paint of the scene, or, as the pane
+// does, by a poll of the read-backs before the next frame's UI reads its pick. Beside it: the time until the
+// read-back was answered and the mean time from one frame's UI to the next.
 void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   const Scene& scene = large_scene();
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
   auto stats = std::make_shared<gpu::GpuFrameStats>();
   std::optional<grundlage::OneShot<gpu::PickResult>> pending;
-  Clock::time_point asked;
-  double frames = 0, picks = 0, frame_ms = 0;
+  Clock::time_point asked, last_ui;
+  double frames = 0, picks = 0, frame_ms = 0, read_back_ms = 0, interval_ms = 0, intervals = 0;
   int asked_at = 0;
   bool done = false;
   const bool ok = run_frames([&](int frame) {
     if (done) return plattform::fenster::request_close();
+    const Clock::time_point now = Clock::now();
+    if (frame > 4) interval_ms += std::chrono::duration<double, std::milli>(now - last_ui).count(), ++intervals;
+    last_ui = now;
     if (frame > 3) {
       if (pending && poll_before_ui) gpu::poll_pick_read_backs();
       if (pending) {
         std::optional<gpu::PickResult> result;
         const auto poll = pending->poll(result);
         if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
-          state.SetIterationTime(std::chrono::duration<double>(result->completed - asked).count());
+          state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+          read_back_ms += std::chrono::duration<double, std::milli>(result->completed - asked).count();
           frames += frame - asked_at;
           ++picks;
           pending.reset();
@@ -233,6 +238,8 @@ void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   if (!ok || !done) return state.SkipWithError("no window with an OpenGL 3.3 context");
   state.counters["frames_to_answer"] = picks > 0 ? frames / picks : 0;
   state.counters["frame_ms"] = frame_ms;
+  state.counters["read_back_ms"] = picks > 0 ? read_back_ms / picks : 0;
+  state.counters["frame_interval_ms"] = intervals > 0 ? interval_ms / intervals : 0;
 }
 
 void BM_View3d_PickRoundTrip_20000Items(benchmark::State& s) { pick_round_trip(s, false); }
