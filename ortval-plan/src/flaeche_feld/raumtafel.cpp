@@ -322,9 +322,11 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   ImDrawList* d = ImGui::GetWindowDrawList();
   d->PushClipRect(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), true);
   // The scene lies under the badge, the toolbar and the labels, yet it is handed over after this frame's
-  // pick, so that a new selection is marked in this very frame: channel 0 holds it, channel 1 the rest.
-  d->ChannelsSplit(2);
-  d->ChannelsSetCurrent(1);
+  // pick, so that a new selection is marked in this very frame: channel 0 holds it, channel 1 the rest. Its
+  // own splitter, so that a panel inside a table's split draw list still works.
+  ImDrawListSplitter layers;
+  layers.Split(d, 2);
+  layers.SetCurrentChannel(d, 1);
   fenster::refresh_3d_after_change(pane, s);
   const fenster::PaneStatus status = fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
   s.view3d.scene_built = status.gpu && !pane.provisional;
@@ -399,7 +401,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
 
-  d->ChannelsSetCurrent(0);
+  layers.SetCurrentChannel(d, 0);
   std::optional<raum::gpu::SceneCallback> callback;
   if (status.gpu) callback = build_scene_callback(pane, r);
   if (callback) {
@@ -408,7 +410,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   } else if (status.texture && pane.shown.width > 0) {
     d->AddImage(ImTextureID(status.texture->id), ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y));
   }
-  d->ChannelsSetCurrent(1);
+  layers.SetCurrentChannel(d, 1);
 
   if (interactive) {
     const app::Rect field = r;
@@ -425,7 +427,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     s.step_start.reset();
     s.placement.reset();
   }
-  d->ChannelsMerge();
+  layers.Merge(d);
   d->PopClipRect();
 }
 
