@@ -1,7 +1,8 @@
 // The 3D view of the sample house and of a generated 20,000-item model of many equal windows, all in one run:
 // - frame time of the pane at 1440 × 900 on the software adapter, beside the same scene drawn box by box
 //   without culling or detail levels;
-// - scene packing, one in-place window patch beside a full rebuild, the pick round trip;
+// - scene packing, one in-place window patch beside a full rebuild, the pick round trip answered by the next
+//   paint beside the one answered before the next frame's UI;
 // - the CPU preview at 960 × 600 beside the GPU drawing the same packed scene into a 960 × 600 rectangle.
 // The manual time of a frame is the paint callback alone, from a finished GPU to a finished GPU.
 #include <benchmark/benchmark.h>
@@ -184,25 +185,33 @@ void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, large_scene
 void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) { frame_time(s, large_scene(), true, 1440, 900); }
 void BM_View3d_GpuPicture_20000Items_960x600(benchmark::State& s) { frame_time(s, large_scene(), false, 960, 600); }
 
-// A pick at the pane's centre: from the request to the answer read back through the pixel buffer.
-void BM_View3d_PickRoundTrip_20000Items(benchmark::State& state) {
+// A pick at the pane's centre: from the request in one frame's UI to the UI that takes the answer read back
+// through the pixel buffer. The read-back is answered either by the next paint of the scene, or, as the pane
+// does, by a poll of the read-backs before the next frame's UI reads its pick. Beside it: the time until the
+// read-back was answered and the mean time from one frame's UI to the next.
+void pick_round_trip(benchmark::State& state, bool poll_before_ui) {
   const Scene& scene = large_scene();
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
   auto stats = std::make_shared<gpu::GpuFrameStats>();
   std::optional<grundlage::OneShot<gpu::PickResult>> pending;
-  Clock::time_point asked;
-  double frames = 0, picks = 0, frame_ms = 0;
+  Clock::time_point asked, last_ui;
+  double frames = 0, picks = 0, frame_ms = 0, read_back_ms = 0, interval_ms = 0, intervals = 0;
   int asked_at = 0;
   bool done = false;
   const bool ok = run_frames([&](int frame) {
     if (done) return plattform::fenster::request_close();
+    const Clock::time_point now = Clock::now();
+    if (frame > 4) interval_ms += std::chrono::duration<double, std::milli>(now - last_ui).count(), ++intervals;
+    last_ui = now;
     if (frame > 3) {
+      if (pending && poll_before_ui) gpu::poll_pick_read_backs();
       if (pending) {
         std::optional<gpu::PickResult> result;
         const auto poll = pending->poll(result);
         if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
-          state.SetIterationTime(std::chrono::duration<double>(result->completed - asked).count());
+          state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+          read_back_ms += std::chrono::duration<double, std::milli>(result->completed - asked).count();
           frames += frame - asked_at;
           ++picks;
           pending.reset();
@@ -229,7 +238,12 @@ void BM_View3d_PickRoundTrip_20000Items(benchmark::State& state) {
   if (!ok || !done) return state.SkipWithError("no window with an OpenGL 3.3 context");
   state.counters["frames_to_answer"] = picks > 0 ? frames / picks : 0;
   state.counters["frame_ms"] = frame_ms;
+  state.counters["read_back_ms"] = picks > 0 ? read_back_ms / picks : 0;
+  state.counters["frame_interval_ms"] = intervals > 0 ? interval_ms / intervals : 0;
 }
+
+void BM_View3d_PickRoundTrip_20000Items(benchmark::State& s) { pick_round_trip(s, false); }
+void BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi(benchmark::State& s) { pick_round_trip(s, true); }
 
 // --- CPU work ----------------------------------------------------------------------------------------------
 
@@ -286,6 +300,7 @@ BENCHMARK(BM_View3d_Frame_SampleHouse_ItemByItem)->UseManualTime()->Unit(benchma
 BENCHMARK(BM_View3d_Frame_20000Items)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_Frame_20000Items_ItemByItem)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_PickRoundTrip_20000Items)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_View3d_PickRoundTrip_20000Items_PolledBeforeUi)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_Pack_20000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_WindowPatch_20000Items)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_View3d_FullRebuild_20000Items)->Unit(benchmark::kMillisecond);

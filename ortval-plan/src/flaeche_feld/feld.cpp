@@ -14,7 +14,6 @@
 #include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/gruppe/gruppe.hpp"
 #include "ortval-plan/src/modellkern_transaktion/transaction.hpp"
-#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
@@ -114,14 +113,7 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
   place_plan_point(s, s.pointer_model);
 }
 
-void show_floor_plan_canvas(app::EditorState& s) {
-  // Until the editor state carries the 3D panel's values, the landed field form shows the 3D view.
-  show_floor_plan_canvas(s, nullptr);
-}
-
-void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel) { show_floor_plan_canvas(s, &panel); }
-
-void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel* panel) {
+void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel) {
   s.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();
   ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -133,10 +125,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel* panel) {
 
   if (s.three_d_mode) {
     s.last_field_rect = {false, field, region.x, region.y};
-    if (panel)
-      show_plan_3d_panel(s, *panel, field, true);
-    else
-      raum::fenster::show_3d_field(s, field.min_x, field.min_y, size.x, size.y);
+    show_plan_3d_panel(s, panel, field, true);
     return;
   }
 

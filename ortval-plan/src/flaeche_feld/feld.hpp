@@ -15,11 +15,9 @@ using kontrolle::is_opening_tool;    // door, window
 using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rectangle
 using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 
-// Runs the field for one frame in the current GUI window, filling the space it has left.
-void show_floor_plan_canvas(app::EditorState& state);
-// The same with the plan 3D panel in the 3D view; `panel` null keeps the landed 3D field.
+// Runs the field for one frame in the current GUI window, filling the space it has left; in the 3D view the
+// plan 3D panel fills it and leaves its requests in `panel`.
 void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel& panel);
-void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel* panel);
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.

@@ -69,37 +69,16 @@ void show_badge(fenster::SceneWindow& pane, const std::string& adapter, bool sof
   if (semi_button("gpu", adapter, ImVec2(b - 54, 36), !cpu, dark, cpu ? dark : white,
                   software ? "Das 3D-Modell wird direkt mit OpenGL auf der Grafikkarte gezeichnet."
                            : "Das 3D-Modell wird direkt mit der Grafikkarte gezeichnet."))
-    fenster::set_3d_cpu_mode(pane, false);
+    fenster::set_cpu_mode(pane, false);
   ImGui::SetCursorScreenPos(ImVec2(x + b - 54, y));
   if (semi_button("cpu", "CPU", ImVec2(54, 36), cpu, dark, cpu ? white : dark, "CPU-Detailbild mit Schatten berechnen"))
-    fenster::set_3d_cpu_mode(pane, true);
+    fenster::set_cpu_mode(pane, true);
 }
 
 void paint_gradient(ImDrawList* d, const app::Rect& r) {
   d->AddRectFilledMultiColor(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), IM_COL32(229, 236, 241, 255),
                              IM_COL32(229, 236, 241, 255), IM_COL32(248, 250, 251, 255),
                              IM_COL32(248, 250, 251, 255));
-}
-
-// The GPU paint callback of the pane's scene for the rectangle; none without an uploaded scene or a
-// requested view.
-bool add_scene_callback(fenster::SceneWindow& pane, ImDrawList* d, const app::Rect& r) {
-  if (pane.cpu_mode || pane.failed || !pane.built || !pane.built->handle || pane.requested.width == 0) return false;
-  const ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
-  const float pw = r.width() * fb.x, ph = r.height() * fb.y;
-  const raum::OrthoView camera = fenster::pane_camera(*pane.built, pane.requested, pw, ph);
-  raum::gpu::SceneCallback cb;
-  cb.scene = pane.built->handle;
-  cb.stats = pane.stats;
-  const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
-  cb.view = raum::gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius,
-                                       gpu && gpu->srgb_target, pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
-  cb.slot = 1;
-  cb.generation = pane.frame_stamp;
-  cb.rect = {r.min_x, r.min_y, r.max_x, r.max_y};
-  paint_gradient(d, r);
-  raum::gpu::new_scene_paint_callback(d, std::move(cb));
-  return true;
 }
 
 }  // namespace
@@ -280,6 +259,23 @@ bool gpu_scene_uploading(const fenster::SceneWindow& pane) {
          !(pane.built && pane.built->handle && !pane.provisional);
 }
 
+std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::SceneWindow& pane, const app::Rect& r) {
+  if (pane.cpu_mode || pane.failed || !pane.built || !pane.built->handle || pane.requested.mode == 2) return std::nullopt;
+  const ImVec2 fb = ImGui::GetIO().DisplayFramebufferScale;
+  const float pw = r.width() * fb.x, ph = r.height() * fb.y;
+  const raum::OrthoView camera = fenster::pane_camera(*pane.built, pane.requested, pw, ph);
+  raum::gpu::SceneCallback cb;
+  cb.scene = pane.built->handle;
+  cb.stats = pane.stats;
+  const auto gpu = raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext());
+  cb.view = raum::gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius,
+                                       gpu && gpu->srgb_target, pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
+  cb.slot = pane.requested.mode == 1 ? 1 : 0;
+  cb.generation = pane.frame_stamp;
+  cb.rect = {r.min_x, r.min_y, r.max_x, r.max_y};
+  return cb;
+}
+
 void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect& r, bool interactive) {
   const float w = r.width(), h = r.height();
   if (r.empty() || !(w >= 1) || !(h >= 1)) return;
@@ -301,8 +297,10 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   const bool released = ImGui::IsItemDeactivated();
   const bool double_click = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
   const bool dragging = active && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 3.0f);
-  const bool left_click = released && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f &&
-                          !io.MouseDown[ImGuiMouseButton_Left] && !double_click;
+  // The release of a single primary press that did not move; the second press of a double click is none.
+  const bool left_click = released && io.MouseReleased[ImGuiMouseButton_Left] &&
+                          io.MouseClickedLastCount[ImGuiMouseButton_Left] == 1 &&
+                          io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f && !double_click;
 
   if (interactive) {
     if (active && !ImGui::IsItemActivated() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0)) {
@@ -323,13 +321,16 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
 
   ImDrawList* d = ImGui::GetWindowDrawList();
   d->PushClipRect(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), true);
+  // The scene lies under the badge, the toolbar and the labels, yet it is handed over after this frame's
+  // pick, so that a new selection is marked in this very frame: channel 0 holds it, channel 1 the rest. Its
+  // own splitter, so that a panel inside a table's split draw list still works.
+  ImDrawListSplitter layers;
+  layers.Split(d, 2);
+  layers.SetCurrentChannel(d, 1);
   fenster::refresh_3d_after_change(pane, s);
   const fenster::PaneStatus status = fenster::show_3d_window(pane, gui, s, w, h, interactive, ImGui::GetTime());
   s.view3d.scene_built = status.gpu && !pane.provisional;
   s.view3d.build_waiting = pane.full_build.has_value();
-  const bool drew_callback = status.gpu && add_scene_callback(pane, d, r);
-  if (!drew_callback && status.texture && pane.shown.width > 0)
-    d->AddImage(ImTextureID(status.texture->id), ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y));
 
   const auto gpu = raum::gpu::load_shared_gpu_state(gui);
   const bool ready = gpu_scene_status_ready(pane);
@@ -395,8 +396,21 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
       outcome = fenster::pick_in_3d_window(pane, s, rect);
     }
   }
-  // The pane marks the new selection when it next prepares its view, so the next frame follows at once.
-  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x)) plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x)) {
+    fenster::sync_3d_view_params(pane, s, interactive);
+    plattform::fenster::request_repaint_after(std::chrono::seconds(0));
+  }
+
+  layers.SetCurrentChannel(d, 0);
+  std::optional<raum::gpu::SceneCallback> callback;
+  if (status.gpu) callback = build_scene_callback(pane, r);
+  if (callback) {
+    paint_gradient(d, r);
+    raum::gpu::new_scene_paint_callback(d, std::move(*callback));
+  } else if (status.texture && pane.shown.width > 0) {
+    d->AddImage(ImTextureID(status.texture->id), ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y));
+  }
+  layers.SetCurrentChannel(d, 1);
 
   if (interactive) {
     const app::Rect field = r;
@@ -413,6 +427,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     s.step_start.reset();
     s.placement.reset();
   }
+  layers.Merge(d);
   d->PopClipRect();
 }
 

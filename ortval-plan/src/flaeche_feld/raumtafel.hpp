@@ -91,6 +91,11 @@ bool gpu_scene_status_ready(const raum::fenster::SceneWindow& pane);
 // The pane's GPU scene is still on its way: a build runs or only a provisional scene stands.
 bool gpu_scene_uploading(const raum::fenster::SceneWindow& pane);
 
+// The paint callback of the pane's scene for the rectangle (points): the fitted view with the pane's zoom,
+// pan and view parameters; none in CPU mode, after a failure, without an uploaded scene or a requested view.
+std::optional<raum::gpu::SceneCallback> build_scene_callback(const raum::fenster::SceneWindow& pane,
+                                                             const app::Rect& rect);
+
 // One frame of the panel in the rectangle (points). Not interactive: the side panel's preview, whose click
 // switches the plan field to the 3D view.
 void show_plan_3d_panel(app::EditorState& state, Plan3dPanel& panel, const app::Rect& rect, bool interactive);

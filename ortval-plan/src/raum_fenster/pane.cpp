@@ -19,7 +19,6 @@
 #include "ortval-plan/src/raum/packing.hpp"
 #include "ortval-plan/src/raum/pick_ray.hpp"
 #include "ortval-plan/src/raum_fenster/section_box.hpp"
-#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 
 namespace ortval::raum::fenster {
 
@@ -313,6 +312,8 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
     return {};
   }
   pick.last_frame = ImGui::GetFrameCount();
+  // The id pass ran in the last frame's paint; its answer is taken before this frame is drawn.
+  gpu::poll_pick_read_backs();
   std::optional<gpu::PickResult> result;
   const auto poll = pick.receiver.poll(result);
   if (poll == grundlage::OneShot<gpu::PickResult>::Poll::received) {
@@ -356,10 +357,17 @@ void reset_3d_scene(SceneWindow& p) {
   ++p.revision;
 }
 
-void set_3d_cpu_mode(SceneWindow& p, bool on) {
+void set_cpu_mode(SceneWindow& p, bool on) {
   if (p.cpu_mode == on) return;
   p.cpu_mode = on;
-  reset_3d_scene(p);
+  // A scene for the CPU path carries the selection in itself; one for the GPU path leaves it to the uniform.
+  const bool prepared_for_cpu = p.inputs && !p.inputs->selection_independent;
+  if ((p.built || p.inputs) && prepared_for_cpu != on) return reset_3d_scene(p);
+  cancel_3d_pick(p);
+  p.requested = {};
+  p.shown = {};
+  p.detail_image.reset();
+  p.preview_image.reset();
 }
 
 bool take_rendered_image(SceneWindow& p, const ViewKey& k, const RgbImage& image, bool is_preview) {
@@ -623,7 +631,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   }
 
   // The uniform marks the selection, the section box and the treated part on the GPU path.
-  update_scene_uniform(p, s, interactive);
+  sync_3d_view_params(p, s, interactive);
 
   const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
   if (gpu_path) {
@@ -696,92 +704,6 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       status.text = std::string(t < p.detail_start ? "Vorschau" : "Vorschau · Details werden berechnet");
   }
   return status;
-}
-
-void show_3d_field(app::EditorState& s, float x, float y, float width, float height) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<SceneWindow>();
-  SceneWindow& pane = **s.scene_window;
-  const float w = std::max(width, 1.0f), h = std::max(height, 1.0f);
-  ImGui::SetCursorScreenPos(ImVec2(x, y));
-  ImGui::InvisibleButton("raum_3d_feld", ImVec2(w, h),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
-                             ImGuiButtonFlags_MouseButtonMiddle);
-  const ImGuiIO& io = ImGui::GetIO();
-  app::Camera3d& cam = s.view3d.camera;
-  const bool focus = cam.focus_target.has_value();
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-    cam.focus_target.reset();
-    cam.zoom = 1;
-    cam.pan_x = cam.pan_y = 0;
-    cam.yaw = -0.65f;
-    cam.pitch = 0.69f;
-    if (pane.failed) reset_3d_scene(pane);
-  } else if (ImGui::IsItemActive() && !ImGui::IsItemActivated() && (io.MouseDelta.x != 0 || io.MouseDelta.y != 0)) {
-    if (io.KeyShift || io.MouseDown[ImGuiMouseButton_Middle]) {
-      cam.pan_x += io.MouseDelta.x / w;
-      cam.pan_y += io.MouseDelta.y / h;
-    } else {
-      cam.yaw += 0.009f * io.MouseDelta.x;
-      cam.pitch = std::clamp(cam.pitch + 0.008f * io.MouseDelta.y, 0.08f, 1.52f);
-    }
-  }
-  if (ImGui::IsItemHovered() && io.MouseWheel != 0) {
-    const float old_zoom = cam.zoom;
-    const float zoom = std::clamp(old_zoom * std::pow(1.1f, io.MouseWheel), focus ? 0.1f : 1.0f, focus ? 8.0f : 1024.0f);
-    // The point under the pointer stays in place.
-    const float mx = io.MousePos.x - x, my = io.MousePos.y - y;
-    cam.pan_x = (mx - w / 2 - (mx - w / 2 - w * cam.pan_x) * zoom / old_zoom) / w;
-    cam.pan_y = (my - h / 2 - (my - h / 2 - h * cam.pan_y) * zoom / old_zoom) / h;
-    cam.zoom = zoom;
-  }
-  const float limit = focus ? 6 * std::max(cam.zoom, 1.0f) : 0.48f * cam.zoom;
-  cam.pan_x = std::clamp(cam.pan_x, -limit, limit);
-  cam.pan_y = std::clamp(cam.pan_y, -limit, limit);
-
-  const bool clicked = ImGui::IsItemDeactivated() && io.MouseDragMaxDistanceSqr[ImGuiMouseButton_Left] < 9.0f &&
-                       !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
-  refresh_3d_after_change(pane, s);
-  const PaneStatus status = show_3d_window(pane, ImGui::GetCurrentContext(), s, w, h, true, ImGui::GetTime());
-  // The commit path and undo and redo ask for an in-place edit only while a GPU scene is shown.
-  s.view3d.scene_built = status.gpu && !pane.provisional;
-  s.view3d.build_waiting = pane.full_build.has_value();
-  const std::array<float, 4> rect{x, y, x + w, y + h};
-  const PickOutcome outcome = clicked ? start_3d_pick(pane, s, rect, io.MousePos.x, io.MousePos.y)
-                                      : pick_in_3d_window(pane, s, rect);
-  if (const auto* text = std::get_if<std::string>(&outcome)) {
-    app::show_status_notice(s, *text, 1);
-  } else if (const auto* hit = std::get_if<PickHit>(&outcome)) {
-    const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
-    // Switching storeys is not offered here; an item of another storey stays unselected.
-    if (!hit->found)
-      studio::select_plan_element(s, std::nullopt);
-    else if (hit->storey == active)
-      studio::select_plan_element(s, hit->id);
-  }
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  draw->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(244, 246, 247, 255));
-  if (status.gpu) {
-    const ImVec2 fb = io.DisplayFramebufferScale;
-    const float pw = w * fb.x, ph = h * fb.y;
-    const OrthoView camera = pane_camera(*pane.built, pane.requested, pw, ph);
-    gpu::SceneCallback cb;
-    cb.scene = pane.built->handle;
-    cb.stats = pane.stats;
-    cb.view = gpu::make_scene_view(camera, std::uint64_t(pw), std::uint64_t(ph), cb.scene->radius, false,
-                                   pane.uniform.lo, pane.uniform.hi, pane.uniform.keys);
-    cb.slot = 1;
-    cb.generation = pane.frame_stamp;
-    cb.rect = {x, y, x + w, y + h};
-    gpu::new_scene_paint_callback(draw, std::move(cb));
-  }
-  if (status.texture && pane.shown.width > 0) {
-    draw->AddImage(ImTextureID(status.texture->id), ImVec2(x, y), ImVec2(x + w, y + h));
-  }
-  show_section_box_panel(pane, s, rect);
-  if (status.text) {
-    const ImVec2 size = ImGui::CalcTextSize(status.text->c_str());
-    draw->AddText(ImVec2(x + 12, y + h - size.y - 10), IM_COL32(80, 101, 123, 255), status.text->c_str());
-  }
 }
 
 std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* gui) {

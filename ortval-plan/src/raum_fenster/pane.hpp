@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 #include <variant>
-#include <chrono>
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Plattform/gui/texture.hpp"
@@ -178,8 +177,9 @@ SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_select
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
 bool is_3d_view_current(const SceneWindow& pane);
 void reset_3d_scene(SceneWindow& pane);
-// The user's choice of CPU rendering; a change starts the scene anew for the other path.
-void set_3d_cpu_mode(SceneWindow& pane, bool on);
+// The user's choice of CPU rendering. A change drops a pending pick, the requested view and the picture
+// jobs, and starts the scene anew when it was prepared for the other path.
+void set_cpu_mode(SceneWindow& pane, bool on);
 
 // A click at (x, y) points in the pane's rectangle; pick_in_3d_window polls a pending pick once per frame.
 PickOutcome start_3d_pick(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect, float x,
@@ -271,7 +271,5 @@ PaneStatus show_3d_window(SceneWindow& pane, ImGuiContext* gui, const app::Edito
 // The fitted camera of the built scene for a target of W × H pixels with the key's yaw, pitch, zoom and pan.
 OrthoView pane_camera(const BuiltScene& built, const ViewKey& key, float width, float height);
 
-// The plan field in 3D mode: the pane in the rectangle (points), orbit, pan, wheel zoom and double click.
-void show_3d_field(app::EditorState& state, float x, float y, float width, float height);
 
 }  // namespace ortval::raum::fenster

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
@@ -180,11 +181,7 @@ void mark_selected_in_3d(SceneWindow& p, const app::EditorState& s, bool transpa
 
 // The section box, the treated part and the section window's switches in the pane's uniform.
 static void fill_section_uniform(SceneWindow& p, const app::EditorState& s, SceneUniform& u) {
-  const double ox = p.built->source.origin_x, oy = p.built->source.origin_y;
-  if (p.section.active) {
-    u.lo = {float(p.section.lo[0] - ox), float(p.section.lo[1] - oy), float(p.section.lo[2]), 1};
-    u.hi = {float(p.section.hi[0] - ox), float(p.section.hi[1] - oy), float(p.section.hi[2]), 0};
-  }
+  if (p.section.active) std::tie(u.lo, u.hi) = section_box_in_scene(p.section, p.built->source);
   if (p.treatment) {
     // A component whose identity moved on is no longer the one the user treated.
     if (identitaet::identity_token_u32(s.model.identities, "item", p.treatment->id) == p.treatment->token) {
@@ -197,7 +194,14 @@ static void fill_section_uniform(SceneWindow& p, const app::EditorState& s, Scen
   u.keys[3] = (p.section.edges ? 1u : 0u) + (p.section.shading ? 2u : 0u);
 }
 
-void update_scene_uniform(SceneWindow& p, const app::EditorState& s, bool interactive) {
+std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const SectionBox& box,
+                                                                           const SceneSource& scene) {
+  const double ox = scene.origin_x, oy = scene.origin_y;
+  return {{float(box.lo[0] - ox), float(box.lo[1] - oy), float(box.lo[2]), 1},
+          {float(box.hi[0] - ox), float(box.hi[1] - oy), float(box.hi[2]), 0}};
+}
+
+void sync_3d_view_params(SceneWindow& p, const app::EditorState& s, bool interactive) {
   SceneUniform u;
   if (gpu_scene_ready(p)) {
     if (p.inputs && p.inputs->selection_independent) u.keys[0] = s.selection.item ? *s.selection.item : 0;

@@ -3,6 +3,7 @@
 // treatment of the selected component, and the uniform values the pane hands its paint callback.
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 
@@ -29,8 +30,13 @@ bool place_box_on_item(SectionBox& box, const ModelBox& model, const app::Editor
 // Gives the selected component of the active storey the treatment; nothing when none is selected.
 void mark_selected_in_3d(SceneWindow& pane, const app::EditorState& state, bool transparent);
 
-// The uniform of this frame; a change is a new picture and drops a pending pick.
-void update_scene_uniform(SceneWindow& pane, const app::EditorState& state, bool interactive);
+// The box's corners relative to the scene origin, the low one marked active (w 1).
+std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const SectionBox& box,
+                                                                           const SceneSource& scene);
+
+// The view parameters of this frame: the marked selection, the section box of an interactive view, the
+// treated part and the style keys. A change is a new picture and drops a pending pick.
+void sync_3d_view_params(SceneWindow& pane, const app::EditorState& state, bool interactive);
 
 // The pane's button and, while open, the settings window; rect in points.
 void show_section_box_panel(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);

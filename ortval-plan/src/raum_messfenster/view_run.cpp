@@ -241,7 +241,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   s.view3d.camera.zoom_set = false;
   s.status_notice.reset();
   fenster::SceneWindow& pane = pane_of(s);
-  fenster::set_3d_cpu_mode(pane, is_cpu_pass(r));
+  fenster::set_cpu_mode(pane, is_cpu_pass(r));
 
   struct Camera {
     float pitch, zoom, pan_x, pan_y;

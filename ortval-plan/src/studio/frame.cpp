@@ -544,7 +544,9 @@ void draw_plan(app::EditorState& s, float left, float strip) {
                        (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
     if (!stair) {
       s.views.stair_design_view = false;
-      flaeche::show_floor_plan_canvas(s);
+      flaeche::Plan3dPanel view;
+      flaeche::show_floor_plan_canvas(s, view);
+      if (view.focus_requested) focus_3d_on_selection(s);
     }
   }
   ImGui::End();

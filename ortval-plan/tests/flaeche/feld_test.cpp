@@ -22,6 +22,7 @@ using gebaeude::Kind;
 struct Field {
   plattform::gui::HeadlessGui gui{1200, 800};
   app::EditorState s;
+  Plan3dPanel panel;
   Field() {
     s.fit_pending = false;
     s.view_centre = {5, 3};
@@ -34,7 +35,7 @@ struct Field {
     ImGui::SetNextWindowSize(ImVec2(1200, 800));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_floor_plan_canvas(s);
+    show_floor_plan_canvas(s, panel);
     ImGui::End();
     ImGui::PopStyleVar();
     gui.end_frame();

@@ -252,6 +252,51 @@ struct Panel {
   ~Panel() { settle(gui, s, [this] { frame(); }); }
 };
 
+// The scene goes to the GPU only as an uploaded GPU scene with a requested view, and a rectangle of no size
+// still gives a finite uniform.
+TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
+  plattform::gui::HeadlessGui gui{900, 700};
+  const app::EditorState s = house(2);
+  fenster::SceneWindow pane;
+  pane.inputs = std::make_shared<fenster::SceneInputs>(fenster::capture_scene_inputs(s, false));
+  pane.built = fenster::build_full_scene(*pane.inputs, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  ASSERT_TRUE(pane.built && pane.built->handle);
+  const app::Rect r{10, 20, 810, 620};
+  EXPECT_FALSE(build_scene_callback(pane, r));  // no view requested yet
+  pane.requested = {1, 0, 0, 800, 600, -0.65f, 0.69f, 1, 1};
+  pane.frame_stamp = 7;
+  pane.uniform.lo = {1, 2, 3, 1};
+  pane.uniform.keys = {50, 0, 0, 3};
+  const auto cb = build_scene_callback(pane, r);
+  ASSERT_TRUE(cb);
+  EXPECT_EQ(cb->slot, 1u);
+  EXPECT_EQ(cb->generation, 7u);
+  EXPECT_EQ(cb->rect, (std::array<float, 4>{10, 20, 810, 620}));
+  EXPECT_EQ(cb->view.lo, pane.uniform.lo);
+  EXPECT_EQ(cb->view.keys, pane.uniform.keys);
+
+  struct Case {
+    const char* what;
+    bool cpu, failed, handle;
+  };
+  for (const Case& c : {Case{"CPU mode", true, false, true}, Case{"failed", false, true, true},
+                        Case{"no GPU form", false, false, false}}) {
+    fenster::SceneWindow other;
+    other.requested = pane.requested;
+    other.cpu_mode = c.cpu;
+    other.failed = c.failed;
+    auto built = std::make_shared<fenster::BuiltScene>();
+    if (c.handle) built->handle = pane.built->handle;
+    other.built = built;
+    EXPECT_FALSE(build_scene_callback(other, r)) << c.what;
+  }
+
+  const auto zero = build_scene_callback(pane, app::Rect{10, 20, 10, 20});
+  ASSERT_TRUE(zero);
+  for (const auto* row : {&zero->view.right, &zero->view.up, &zero->view.depth, &zero->view.pixels})
+    for (float v : *row) EXPECT_TRUE(std::isfinite(v));
+}
+
 TEST(Plan3dPanelFrames, OrbitWheelDoubleClickAndEmptyRect) {
   Panel p;
   // A zero-width rectangle draws nothing and changes nothing.

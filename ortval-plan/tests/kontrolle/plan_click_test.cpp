@@ -123,6 +123,7 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
 struct Field {
   plattform::gui::HeadlessGui gui{1200, 800};
   app::EditorState s;
+  flaeche::Plan3dPanel panel;
   Field() {
     s.fit_pending = false;
     s.view_centre = {5, 3};
@@ -135,7 +136,7 @@ struct Field {
     ImGui::SetNextWindowSize(ImVec2(1200, 800));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::show_floor_plan_canvas(s);
+    flaeche::show_floor_plan_canvas(s, panel);
     ImGui::End();
     ImGui::PopStyleVar();
     gui.end_frame();

@@ -12,6 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
+#include "ortval-plan/tests/support/scene_frames.hpp"
 #include "ortval-plan/src/raum/gpu/paint.hpp"
 #include "ortval-plan/src/raum/gpu/scene_gpu.hpp"
 #include "ortval-plan/src/raum/house_scene.hpp"
@@ -94,19 +95,7 @@ TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {
             pick = gpu::request_pick(*stats, std::uint64_t(frame), 0.5f, 0.5f, W, H);
             stage = 1;
           }
-          ImGui::SetNextWindowPos(ImVec2(0, 0));
-          ImGui::SetNextWindowSize(ImVec2(W, H));
-          ImGui::Begin("##grob", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-          gpu::SceneCallback cb;
-          cb.scene = handle;
-          cb.stats = stats;
-          cb.view = gpu::make_scene_view(camera, std::uint64_t(W), std::uint64_t(H), handle->radius, false, {}, {},
-                                         {0, 0, 0, 3});
-          cb.slot = 1;
-          cb.generation = std::uint64_t(frame);
-          cb.rect = {0, 0, W, H};
-          gpu::new_scene_paint_callback(ImGui::GetWindowDrawList(), std::move(cb));
-          ImGui::End();
+          ortval::testing::paint_scene_window("##grob", handle, stats, camera, W, H, std::uint64_t(frame));
         });
       });
   ASSERT_TRUE(ok) << ok.error().text;

@@ -89,12 +89,28 @@ TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
   // The CPU switch starts the scene anew only when it changes.
   p.built = std::make_shared<BuiltScene>();
   const std::uint64_t revision = p.revision;
-  set_3d_cpu_mode(p, false);
+  set_cpu_mode(p, false);
   EXPECT_EQ(p.revision, revision);
-  set_3d_cpu_mode(p, true);
+  set_cpu_mode(p, true);
   EXPECT_TRUE(p.cpu_mode);
   EXPECT_EQ(p.revision, revision + 1);
   EXPECT_FALSE(p.built);
+  // A scene made for the CPU path (the selection drawn into it) is kept when the switch returns to the CPU;
+  // only the view is asked for anew. Towards the GPU it is built again.
+  const auto cpu_scene = [&] {
+    p.inputs = std::make_shared<SceneInputs>();  // selection_independent false
+    p.built = std::make_shared<BuiltScene>();
+    p.requested.mode = 1;
+  };
+  cpu_scene();
+  set_cpu_mode(p, false);
+  EXPECT_EQ(p.revision, revision + 2);
+  EXPECT_FALSE(p.built);
+  cpu_scene();
+  set_cpu_mode(p, true);
+  EXPECT_EQ(p.revision, revision + 2);
+  EXPECT_TRUE(p.built);
+  EXPECT_EQ(p.requested.mode, 2);
 
   // A GPU scene's previews draw the panes its GPU-mode navigation scene leaves out.
   const app::EditorState s = house_state();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -29,12 +30,32 @@ struct Shot {
   app::Rect field;
 };
 
+// The plan 3D panel's own marks over the scene: the backend badge with the detail switch at the top right,
+// the view toolbar at the top left, the mouse hint at the bottom left and the section box button at the
+// bottom right.
+bool on_panel_overlay(const app::Rect& r, int x, int y) {
+  const bool top = y < r.min_y + 14 + 36 + 58 + 2, bottom = y > r.max_y - 48 - 16;
+  return (top && (x < r.min_x + 14 + 134 + 126 + 103 + 8 || x > r.max_x - 14 - 194 - 144 - 8)) ||
+         (bottom && (x < r.min_x + 18 + 640 || x > r.max_x - 14 - 147 - 16));
+}
+
+// The panel's background at row y: the vertical gradient from (229, 236, 241) at the top to (248, 250, 251)
+// at the bottom, give or take the rounding of the interpolation.
+bool panel_background(const app::Rect& r, int y, int cr, int cg, int cb) {
+  const float t = std::clamp((float(y) + 0.5f - r.min_y) / r.height(), 0.0f, 1.0f);
+  auto near = [&](int c, float top, float bottom) { return std::abs(float(c) - (top + t * (bottom - top))) <= 3; };
+  return near(cr, 229, 248) && near(cg, 236, 250) && near(cb, 241, 251);
+}
+
+// Pixels of the field off the panel's marks for which pick(r, g, b) holds, leaving out the background.
 std::size_t count_pixels(const plattform::bild::Image& img, const app::Rect& r, auto&& pick) {
   std::size_t n = 0;
   for (int y = int(r.min_y) + 2; y < int(r.max_y) - 2; ++y)
     for (int x = int(r.min_x) + 2; x < int(r.max_x) - 2; ++x) {
+      if (on_panel_overlay(r, x, y)) continue;
       const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
-      n += pick(img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]) ? 1 : 0;
+      const int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
+      n += !panel_background(r, y, cr, cg, cb) && pick(cr, cg, cb) ? 1 : 0;
     }
   return n;
 }
@@ -96,10 +117,9 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
 
   const app::Rect field = before->field;
   ASSERT_FALSE(field.empty());
-  auto background = [](int r, int g, int b) { return r == 244 && g == 246 && b == 247; };
-  auto drawn = [&](int r, int g, int b) { return !background(r, g, b); };
+  auto drawn = [](int, int, int) { return true; };
   // Plaster faces, the grey-blue wall cores, the slab tops and the blue glass all appear.
-  auto plaster = [](int r, int g, int b) { return r > 215 && g > 215 && b > 205 && r - b < 20 && !(r == 244 && g == 246); };
+  auto plaster = [](int r, int g, int b) { return r > 215 && g > 215 && b > 205 && r - b < 20; };
   auto glass = [](int r, int g, int b) { return b > r + 40 && b > 140; };
   const std::size_t area = std::size_t(field.width() * field.height());
   EXPECT_GT(count_pixels(before->image, field, drawn), area / 20);
@@ -124,7 +144,7 @@ std::array<int, 4> plaster_box(const plattform::bild::Image& img, const app::Rec
       const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
       const int cr = img.rgba[i], cg = img.rgba[i + 1], cb = img.rgba[i + 2];
       if (!(cr > 200 && cg > 200 && cb > 190 && cr >= cb && cr - cb < 25 && !(cr == 244 && cg == 246))) continue;
-      if (x > r.max_x - 14 - 147 - 16 && y > r.max_y - 48 - 16) continue;  // the section box button of the GPU path
+      if (on_panel_overlay(r, x, y)) continue;
       ++rows[std::size_t(y - y0)];
       ++columns[std::size_t(x - x0)];
     }
@@ -221,72 +241,108 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
   EXPECT_GT(rested_at, turning_from + 60) << "no detail picture after the motion";
 }
 
-// A click on the window nearest the viewer selects it through the GPU id pass; a click on open ground clears
-// the selection again.
-TEST(Pane3d, ClickSelectsTheWindowUnderThePointer) {
+// Where the CPU ray through the pane meets the item `id`: the centre of one of its glass panes or boxes,
+// inside the panel and off its marks, the one nearest the viewer; none when no such centre is visible.
+std::optional<raum::ScreenPoint> visible_point_of(const raum::fenster::SceneWindow& pane, const app::EditorState& s,
+                                                  std::uint32_t id) {
+  const app::Rect r = s.last_field_rect.rect;
+  const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
+  const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
+  std::optional<raum::ScreenPoint> best;
+  const auto consider = [&](const raum::Vec3& c) {
+    raum::ScreenPoint p = raum::project(cam, c);
+    p.x += r.min_x;
+    p.y += r.min_y;
+    if (p.x < r.min_x + 4 || p.x > r.max_x - 4 || p.y < r.min_y + 4 || p.y > r.max_y - 4 ||
+        on_panel_overlay(r, int(p.x), int(p.y)))
+      return;
+    const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, p.x, p.y);
+    if (ray && ray->id == id && (!best || p.z > best->z)) best = p;
+  };
+  for (const raum::GlassPane& g : pane.built->source.panes)
+    if (g.name == id)
+      consider({(g.corners[0].x + g.corners[2].x) / 2, (g.corners[0].y + g.corners[2].y) / 2,
+                (g.corners[0].z + g.corners[2].z) / 2});
+  for (const raum::BlockItem& b : pane.built->source.blocks)
+    if (b.name == id) {
+      raum::Vec3 c{};
+      for (const raum::Vec3& q : b.corners) c = {c.x + q.x / 4, c.y + q.y / 4, c.z + q.z / 4};
+      c.z = (c.z + b.top) / 2;
+      consider(c);
+    }
+  return best;
+}
+
+// The item of the active storey of that kind whose visible point lies nearest the viewer; 0 for none.
+std::uint32_t nearest_visible(const raum::fenster::SceneWindow& pane, const app::EditorState& s, gebaeude::Kind kind) {
+  std::uint32_t found = 0;
+  float best = -1e30f;
+  for (const gebaeude::Item& it : s.items) {
+    if (it.kind != kind) continue;
+    if (const auto p = visible_point_of(pane, s, it.id); p && p->z > best) best = p->z, found = it.id;
+  }
+  return found;
+}
+
+// Clicks with the selection tool on the window and on the wall nearest the viewer select each through the
+// GPU id pass, which answers what the CPU ray answers there; a click on open ground clears the selection.
+TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
-  std::uint32_t target = 0, cpu_ray = 0;
-  std::optional<std::uint32_t> selected_after_click;
-  bool cleared = false;
-  int clicked_at = -1, cleared_at = -1;
+  std::vector<std::uint32_t> expected;  // window, wall, 0 for the ground
+  std::vector<std::optional<std::uint32_t>> cpu_rays, selected;
+  int pressed_at = -1;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, studio::select_tool);
       s.three_d_mode = true;
       return;
     }
-    if (frame > 900) return plattform::fenster::request_close();
+    if (frame > 1500 || (!expected.empty() && selected.size() == expected.size()))
+      return plattform::fenster::request_close();
     if (!s.scene_window || !*s.scene_window) return;
     raum::fenster::SceneWindow& pane = **s.scene_window;
     const app::Rect r = s.last_field_rect.rect;
-    if (target == 0) {
-      if (!raum::fenster::is_3d_view_current(pane)) return;
-      const raum::OrthoView cam = raum::fenster::pane_camera(*pane.built, pane.requested, r.width(), r.height());
-      float best = -1e30f;
-      raum::ScreenPoint at{};
-      for (const raum::GlassPane& g : pane.built->source.panes) {
-        const bool on_active = std::any_of(s.items.begin(), s.items.end(), [&](const gebaeude::Item& it) { return it.id == g.name; });
-        if (!on_active) continue;
-        const raum::Vec3 c{(g.corners[0].x + g.corners[2].x) / 2, (g.corners[0].y + g.corners[2].y) / 2,
-                           (g.corners[0].z + g.corners[2].z) / 2};
-        const raum::ScreenPoint p = raum::project(cam, c);
-        if (p.z > best) best = p.z, at = p, target = g.name;
-      }
-      if (target == 0) return plattform::fenster::request_close();
-      // The CPU ray is the check of the GPU id pass.
-      const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
-      const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, r.min_x + at.x, r.min_y + at.y);
-      cpu_ray = ray ? ray->id : 0;
-      plattform::fenster::move_pointer(r.min_x + at.x, r.min_y + at.y);
-      plattform::fenster::press_primary();
-      clicked_at = frame;
+    if (pressed_at >= 0) {
+      const std::uint32_t want = expected[selected.size()];
+      const bool answered = want ? s.selection.item == want : !s.selection.item;
+      if (!answered && frame <= pressed_at + 200) return;
+      if (!answered && s.status_notice) std::cout << "Meldung: " << s.status_notice->text << "\n";
+      selected.push_back(s.selection.item);
+      pressed_at = -1;
       return;
     }
-    if (!selected_after_click) {
-      if (s.selection.item == target) {
-        selected_after_click = s.selection.item;
-        plattform::fenster::move_pointer(r.min_x + 5, r.min_y + 5);  // open ground in the corner
-        plattform::fenster::press_primary();
-        cleared_at = frame;
-      } else if (frame > clicked_at + 200) {
-        if (s.status_notice) std::cout << "Meldung: " << s.status_notice->text << "\n";
-        plattform::fenster::request_close();
-      }
-      return;
+    // A click lands only on a view that shows the current model and selection.
+    if (!raum::fenster::is_3d_view_current(pane)) return;
+    if (expected.empty()) {
+      expected = {nearest_visible(pane, s, gebaeude::Kind::window), nearest_visible(pane, s, gebaeude::Kind::wall), 0};
+      if (expected[0] == 0 || expected[1] == 0) return plattform::fenster::request_close();
     }
-    if (!s.selection.item && frame > cleared_at) {
-      cleared = true;
-      plattform::fenster::request_close();
-    } else if (frame > cleared_at + 200) {
-      plattform::fenster::request_close();
+    const std::uint32_t want = expected[selected.size()];
+    float x = r.min_x + 5, y = r.min_y + 5;  // open ground in the corner
+    if (want) {
+      const auto at = visible_point_of(pane, s, want);
+      if (!at) return plattform::fenster::request_close();
+      x = at->x, y = at->y;
     }
+    const std::array<float, 4> rect{r.min_x, r.min_y, r.max_x, r.max_y};
+    const auto ray = raum::fenster::pick_at_pane_point(pane, s, rect, x, y);
+    cpu_rays.push_back(ray && ray->found ? std::optional(ray->id) : std::nullopt);
+    plattform::fenster::move_pointer(x, y);
+    plattform::fenster::press_primary();
+    pressed_at = frame;
   });
   ASSERT_TRUE(ok) << ok.error().text;
-  ASSERT_NE(target, 0u);
-  EXPECT_EQ(selected_after_click, target);
-  EXPECT_EQ(cpu_ray, target);
-  EXPECT_TRUE(cleared);
+  ASSERT_EQ(expected.size(), 3u);
+  ASSERT_NE(expected[0], 0u);
+  ASSERT_NE(expected[1], 0u);
+  ASSERT_EQ(selected.size(), 3u) << "a click went unanswered";
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(selected[k], expected[k]) << "click " << k;
+    EXPECT_EQ(cpu_rays[k], expected[k]) << "click " << k;
+  }
+  EXPECT_FALSE(selected[2]);
+  EXPECT_FALSE(cpu_rays[2]);
 }
 
 // The pane on a frame where its view is current, after the start every shot test makes: the pan tool and the
@@ -331,15 +387,14 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   ASSERT_EQ(shots.size(), 3u) << "the cut view never became current";
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Haus_Schnittbox.png", shots[1].image));
-  auto background = [](int r, int g, int b) { return r == 244 && g == 246 && b == 247; };
-  auto drawn = [&](int r, int g, int b) { return !background(r, g, b); };
+  auto drawn = [](int, int, int) { return true; };
   const std::size_t whole = count_pixels(shots[0].image, shots[0].field, drawn);
   const std::size_t cut = count_pixels(shots[1].image, shots[1].field, drawn);
   const std::size_t beside = count_pixels(shots[2].image, shots[2].field, drawn);
   EXPECT_LT(cut, whole * 9 / 10);
   EXPECT_GT(cut, whole / 20);
-  // Only the pane's own labels and the section box button remain.
-  EXPECT_LT(beside, whole / 20);
+  // Off the panel's own marks only the background remains.
+  EXPECT_LT(beside, whole / 50);
 }
 
 // A wall seen through is drawn as a tinted glaze over what lies behind it, where hiding it shows only what

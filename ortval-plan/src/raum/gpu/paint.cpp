@@ -56,10 +56,13 @@ struct ReadBack {
   std::uint64_t drawn{};
 };
 
-// The one-pixel target of the id pass, made on the first pick.
-struct IdTarget {
-  plattform::gpu::Texture colour, depth;
-  plattform::gpu::Framebuffer framebuffer;
+// The two one-pixel targets of the id pass, made on the first pick and kept for every later one. GL has no
+// texture views: the framebuffer that binds both is the pass's view of the id target, and the depth texture
+// is reachable only as its attachment.
+struct PickTargets {
+  plattform::gpu::Framebuffer id_view;
+  plattform::gpu::Texture depth_view;
+  plattform::gpu::Texture id_texture;  // R32UI, the source of the one-texel read-back
 };
 
 struct Resources {
@@ -67,30 +70,32 @@ struct Resources {
   bool tried = false;
   std::optional<SceneGpuResources> made;
   std::optional<std::string> failure;
-  std::optional<IdTarget> id_target;
+  std::optional<PickTargets> pick_targets;
   std::vector<ReadBack> in_flight;
 };
 
-IdTarget create_id_targets() {
-  IdTarget t;
+PickTargets create_pick_targets() {
+  PickTargets t;
   GLuint names[2] = {};
   glGenTextures(2, names);
-  t.colour = plattform::gpu::Texture(names[0]);
-  t.depth = plattform::gpu::Texture(names[1]);
+  t.id_texture = plattform::gpu::Texture(names[0]);
+  t.depth_view = plattform::gpu::Texture(names[1]);
   glBindTexture(GL_TEXTURE_2D, names[0]);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, 1, 1, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   plattform::gpu::label(GL_TEXTURE, names[0], "ORTVAL · Ein Bildpunkt");
   glBindTexture(GL_TEXTURE_2D, names[1]);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   plattform::gpu::label(GL_TEXTURE, names[1], "ORTVAL · Ein Bildpunkt");
   glBindTexture(GL_TEXTURE_2D, 0);
   GLuint fb = 0;
   glGenFramebuffers(1, &fb);
-  t.framebuffer = plattform::gpu::Framebuffer(fb);
+  t.id_view = plattform::gpu::Framebuffer(fb);
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_FRAMEBUFFER, fb);
@@ -99,6 +104,12 @@ IdTarget create_id_targets() {
   plattform::gpu::label(GL_FRAMEBUFFER, fb, "ORTVAL · Kennung mit Tiefe");
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
   return t;
+}
+
+// The scene resources' pick targets: made by the first request, the same record for every later one.
+PickTargets& pick_targets(Resources& res) {
+  if (!res.pick_targets) res.pick_targets = create_pick_targets();
+  return *res.pick_targets;
 }
 
 // A finished read-back: the id pixel from its buffer (found only when it maps), the answer sent to a
@@ -147,7 +158,7 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     return;  // dropped: the requester sees its channel closed
   }
-  if (!res.id_target) res.id_target = create_id_targets();
+  const PickTargets& targets = pick_targets(res);
   const plattform::gpu::CommandGroup group("ORTVAL · Bauteil unter dem Zeiger");
   const View view = id_pass_view(cb.view, request->u, request->v);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
@@ -155,7 +166,7 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_FRAMEBUFFER, res.id_target->framebuffer.id());
+  glBindFramebuffer(GL_FRAMEBUFFER, targets.id_view.id());
   glViewport(0, 0, 1, 1);
   glDisable(GL_SCISSOR_TEST);
   const GLuint zero[4] = {0, 0, 0, 0};
@@ -212,10 +223,10 @@ void forget_resources(Resources& res) {
                         &res.made->reference_family, &res.made->merged_body, &res.made->merged_body_id})
       p->program.release();
   }
-  if (res.id_target) {
-    res.id_target->colour.release();
-    res.id_target->depth.release();
-    res.id_target->framebuffer.release();
+  if (res.pick_targets) {
+    res.pick_targets->id_view.release();
+    res.pick_targets->depth_view.release();
+    res.pick_targets->id_texture.release();
   }
   for (ReadBack& r : res.in_flight) r.buffer.release();
   res = Resources{};
@@ -440,6 +451,12 @@ std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats,
 void withdraw_pick(GpuFrameStats& stats) {
   std::lock_guard lock(stats.pick_mutex);
   stats.pick.reset();
+}
+
+void poll_pick_read_backs() {
+  Resources& res = resources();
+  if (res.owner != plattform::fenster::window_serial() || res.in_flight.empty()) return;
+  poll_read_backs(res);
 }
 
 View id_pass_view(const View& view, float u, float v) {

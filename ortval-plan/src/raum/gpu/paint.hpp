@@ -120,6 +120,10 @@ std::optional<grundlage::OneShot<PickResult>> request_pick(GpuFrameStats& stats,
                                                            float v, float width, float height);
 // Drops the pending request unanswered.
 void withdraw_pick(GpuFrameStats& stats);
+// Answers the id read-backs whose GPU work has finished, without waiting; on the thread that holds the
+// window's context. The pane calls it before it reads its pick, so an id pass of the last frame answers in
+// this one instead of waiting for the next paint.
+void poll_pick_read_backs();
 
 // The uniform of the id pass: the pixel under the pointer spread over the whole one-pixel target.
 View id_pass_view(const View& view, float u, float v);
