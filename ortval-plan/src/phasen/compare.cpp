@@ -10,15 +10,12 @@
 #include <unordered_map>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/phasen/storage.hpp"
 
 namespace ortval::phasen {
 
@@ -75,24 +72,10 @@ PhaseIndex index_phase_objects(const State& state) {
 
 namespace {
 
-// A large block is asked to lie on huge pages: the first touch of a fresh block otherwise faults in every
-// 4 KiB page by itself, which costs more than the comparison's own work. Advice only, before the touch.
-void advise_huge(const void* data, std::size_t bytes) {
-#ifdef __linux__
-  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = (begin + bytes) & ~(huge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 template <class T>
 std::unique_ptr<T[]> fresh_array(std::size_t n) {
   auto out = std::make_unique_for_overwrite<T[]>(n);
-  advise_huge(out.get(), n * sizeof(T));
+  advise_huge_pages(out.get(), n * sizeof(T));
   return out;
 }
 
@@ -453,11 +436,6 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
   r = std::move(out);
 }
 
-// Room for n rows, on huge pages where it is large.
-void reserve_rows(std::vector<PhaseRow>& rows, std::size_t n) {
-  rows.reserve(n);
-  advise_huge(rows.data(), rows.capacity() * sizeof(PhaseRow));
-}
 
 }  // namespace
 
@@ -524,7 +502,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   for (std::size_t n = 0; n < out.storeys; ++n)
     offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
                     storeys[n].rows[2].size();
-  reserve_rows(out.rows, offset.back());
+  reserve_faulted(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
