@@ -1,13 +1,14 @@
-// Schedules, cost quantities and the phase comparison on a house of 25 storeys × 20,000 items, each beside
-// validate_house and models_equal of the same run (the comparisons the limits are stated against), and 64
-// parallel copies of a wall on a 20,000-item storey. ORTVAL_BENCH_SMOKE=1 shrinks the house to 3 storeys of
-// 200 items.
+// Schedules, cost quantities and the phase comparison on a house of 25 storeys × 20,000 items, each measured
+// in one loop with validate_house or models_equal (the comparisons the limits are stated against; see
+// paired.hpp for the counters), and 64 parallel copies of a wall on a 20,000-item storey.
+// ORTVAL_BENCH_SMOKE=1 shrinks the house to 3 storeys of 200 items.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
 #include "bench/model/big_house.hpp"
+#include "bench/model/paired.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
@@ -27,22 +28,32 @@ void BM_validate_house_25(benchmark::State& state) {
 }
 BENCHMARK(BM_validate_house_25)->Unit(benchmark::kMillisecond);
 
-void BM_area_schedule(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(mengen::build_area_schedule(house().model, house().working, house().model.meta));
+// Enough pairs for a steady median; the smoke run takes a few.
+double pair_time() { return ortval_bench::smoke() ? 0.01 : 3.0; }
+
+auto validate_peer() {
+  return [] { return validate_house(*house().model.house, house().working); };
 }
-BENCHMARK(BM_area_schedule)->Unit(benchmark::kMillisecond);
+
+void BM_area_schedule(benchmark::State& state) {
+  ortval_bench::run_beside_peer(state, validate_peer(), [] {
+    return mengen::build_area_schedule(house().model, house().working, house().model.meta);
+  });
+}
+BENCHMARK(BM_area_schedule)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 
 void BM_layer_schedule(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(mengen::build_layer_schedule(house().model, house().working, house().model.meta));
+  ortval_bench::run_beside_peer(state, validate_peer(), [] {
+    return mengen::build_layer_schedule(house().model, house().working, house().model.meta);
+  });
 }
-BENCHMARK(BM_layer_schedule)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_layer_schedule)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 
 void BM_cost_quantities(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(mengen::cost_quantity_items(house().working, house().model));
+  ortval_bench::run_beside_peer(state, validate_peer(),
+                                [] { return mengen::cost_quantity_items(house().working, house().model); });
 }
-BENCHMARK(BM_cost_quantities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cost_quantities)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 
 // Item-wise equality of two models that share nothing.
 void BM_models_equal(benchmark::State& state) {
@@ -66,11 +77,15 @@ phasen::State tokened(bool changed) {
   return out;
 }
 
+// Beside models_equal of two models that share nothing, as BM_models_equal measures it alone.
 void BM_compare_phases_1pc(benchmark::State& state) {
   const phasen::State existing = tokened(false), planned = tokened(true);
-  for (auto _ : state) benchmark::DoNotOptimize(phasen::compare_phases(existing, planned));
+  Model a = clone_model(house().model), b = clone_model(house().model);
+  for (Floor& f : b.house->levels) store_plan(f, f.plan->items);
+  ortval_bench::run_beside_peer(
+      state, [&] { return models_equal(a, b); }, [&] { return phasen::compare_phases(existing, planned); });
 }
-BENCHMARK(BM_compare_phases_1pc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_compare_phases_1pc)->UseManualTime()->MinTime(pair_time())->Unit(benchmark::kMillisecond);
 
 void BM_offset_copies_64(benchmark::State& state) {
   app::EditorState s;

@@ -5,6 +5,7 @@
 
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/detail_orders.hpp"
+#include "ortval-plan/src/app/scene_start.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/storey_swap.hpp"
@@ -125,6 +126,12 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   return true;
 }
 
+namespace {
+SceneBuildStarter scene_build_starter = nullptr;
+}  // namespace
+
+void install_scene_build_starter(SceneBuildStarter start) { scene_build_starter = start; }
+
 void restore_project_view(EditorState& s, const std::optional<SavedProjectView>& saved) {
   if (!saved) {
     if (s.model.house) invalidate_3d_scene(s.view3d);
@@ -151,6 +158,7 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
   s.scene_window.reset();
   invalidate_3d_scene(s.view3d);
   s.plan_picture_cached = false;
+  if (scene_build_starter) scene_build_starter(s);
 }
 
 bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b) {

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/mengen/storeys.hpp"
+#include "ortval-plan/src/phasen/storage.hpp"
 
 namespace ortval::mengen {
 namespace {
@@ -265,7 +266,9 @@ std::vector<CostQuantityItem> cost_quantity_items(const Items& working, const Mo
   std::vector<std::size_t> at(2 * storeys + 1, 0);
   for (std::size_t n = 0; n < storeys; ++n) at[n + 1] = at[n] + parts[n].layers.size();
   for (std::size_t n = 0; n < storeys; ++n) at[storeys + n + 1] = at[storeys + n] + parts[n].openings.size();
-  std::vector<CostQuantityItem> out(at.back() + removals.size());
+  std::vector<CostQuantityItem> out;
+  phasen::reserve_faulted(out, at.back() + removals.size());
+  out.resize(at.back() + removals.size());
   auto nr = [](const CostQuantityItem& q) { return q.nr; };
   tbb::parallel_for(std::size_t{0}, 2 * storeys, [&](std::size_t k) {
     auto& records = k < storeys ? parts[k].layers : parts[k - storeys].openings;

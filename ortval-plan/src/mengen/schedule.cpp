@@ -1,8 +1,10 @@
 #include "ortval-plan/src/mengen/schedule.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <iterator>
 #include <numbers>
 
@@ -181,12 +183,62 @@ ScheduleTable new_schedule_table(std::string title, std::vector<std::string> hea
   return ScheduleTable{std::move(title), std::move(headings), {}, std::move(note)};
 }
 
+namespace {
+
+// |v| × 10^decimals rounded to an integer exactly as the fixed decimal text rounds it (to nearest, an exact
+// tie to even), from the binary value m × 2^e itself; none where the result leaves 64 bits, for very large
+// values, not-finite ones and more than six decimals. The schedules write hundreds of thousands of numbers,
+// and the general conversion costs several times this.
+std::optional<std::uint64_t> scaled_digits(double v, int decimals) {
+  if (decimals < 0 || decimals > 6 || !std::isfinite(v)) return std::nullopt;
+  static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  const auto biased = int((bits >> 52) & 0x7ff);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int e = biased == 0 ? -1074 : biased - 1075;
+  const unsigned __int128 n = static_cast<unsigned __int128>(m) * powers[decimals];  // below 2^73
+  unsigned __int128 q = 0;
+  if (e >= 0) {
+    if (e > 40) return std::nullopt;
+    q = n << e;
+  } else if (-e < 76) {
+    const int shift = -e;
+    q = n >> shift;
+    const unsigned __int128 rest = n & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1))) ++q;
+  }  // else n / 2^shift < 1/4: zero
+  if (q > std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  return std::uint64_t(q);
+}
+
+}  // namespace
+
 std::string format_schedule_number(const ausgabe::Meta& meta, double value, int decimals) {
   if (value == 0) value = 0;  // no "-0"
+  const char point = meta.lang.value != 2 ? ',' : '.';
   char buf[400];
+  if (const auto digits = scaled_digits(value, decimals)) {
+    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const std::uint64_t p = powers[decimals];
+    char* at = buf;
+    if (std::signbit(value)) *at++ = '-';
+    at = std::to_chars(at, buf + sizeof buf, *digits / p).ptr;
+    if (decimals > 0) {
+      *at++ = point;
+      std::uint64_t rest = *digits % p;
+      for (int k = decimals - 1; k >= 0; --k) {
+        at[k] = char('0' + rest % 10);
+        rest /= 10;
+      }
+      at += decimals;
+    }
+    return std::string(buf, at);
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   std::string out(buf, r.ptr);
-  if (meta.lang.value != 2) std::replace(out.begin(), out.end(), '.', ',');
+  if (point != '.') std::replace(out.begin(), out.end(), '.', point);
   return out;
 }
 
@@ -255,20 +307,33 @@ std::map<std::uint32_t, Items> openings_by_host(const Items& items) {
 void add_wall_and_opening_rows(ScheduleTable& q, ScheduleTable& o, const ausgabe::Meta& m, const std::string& storey,
                                const Items& items) {
   std::vector<const Item*> walls;
-  for (const Item& it : items)
+  // Doors and windows by host, each host's in list order (as `openings_by_host` files them, without copies).
+  std::vector<std::pair<std::uint32_t, const Item*>> hosted;
+  for (const Item& it : items) {
     if (it.kind == Kind::wall) walls.push_back(&it);
-  std::stable_sort(walls.begin(), walls.end(), [](const Item* a, const Item* b) { return a->id < b->id; });
-  const auto hosted = openings_by_host(items);
+    if (it.kind == Kind::door || it.kind == Kind::window) hosted.emplace_back(it.host, &it);
+  }
+  auto by_id = [](const Item* a, const Item* b) { return a->id < b->id; };
+  if (!std::is_sorted(walls.begin(), walls.end(), by_id)) std::stable_sort(walls.begin(), walls.end(), by_id);
+  auto by_host = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(hosted.begin(), hosted.end(), by_host))
+    std::stable_sort(hosted.begin(), hosted.end(), by_host);
+  struct Placed {
+    double from_start;
+    const Item* opening;
+  };
+  std::vector<Placed> placed;
   for (const Item* w : walls) {
     const std::string name = id_label("W-", w->id);
     double deduction = 0;
-    if (auto h = hosted.find(w->id); h != hosted.end()) {
-      struct Placed {
-        double from_start;
-        const Item* opening;
-      };
-      std::vector<Placed> placed;
-      for (const Item& op : h->second) placed.push_back({std::min(distance(w->a, op.a), distance(w->a, op.b)), &op});
+    const auto h = std::equal_range(hosted.begin(), hosted.end(), std::pair<std::uint32_t, const Item*>(w->id, nullptr),
+                                    by_host);
+    if (h.first != h.second) {
+      placed.clear();
+      for (auto o = h.first; o != h.second; ++o) {
+        const Item& op = *o->second;
+        placed.push_back({std::min(distance(w->a, op.a), distance(w->a, op.b)), &op});
+      }
       std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
         if (grundlage::numbers::total_less(a.from_start, b.from_start)) return true;
         if (grundlage::numbers::total_less(b.from_start, a.from_start)) return false;
@@ -344,25 +409,31 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
   ScheduleTable rooms = rooms_table(meta, model.rooms);
   ScheduleTable quantities = quantities_table(meta, model.volumes);
   ScheduleTable openings = openings_table(meta);
-  // Each storey's room, wall, opening and slab rows are made by themselves and then moved in, storey by
-  // storey.
+  // Each storey's rooms, and its wall, opening and slab rows, are made by themselves (the room detection
+  // takes the longer part, so the two halves spread better over the threads than whole storeys), then
+  // moved in storey by storey.
   struct StoreyRows {
     std::vector<std::vector<std::string>> rooms, quantities, openings;
   };
-  auto parts = per_storey<StoreyRows>(model, working, [&](std::size_t n, const Items& items) {
-    ScheduleTable r, q, o;
-    if (!model.house) {
-      const std::string s = word(meta, w_plan);
-      add_room_rows(r, meta, s, items, std::nullopt, model, 0);
-      add_wall_and_opening_rows(q, o, meta, s, items);
-      return StoreyRows{std::move(r.rows), std::move(q.rows), std::move(o.rows)};
+  const std::size_t count = list_storeys(model);
+  std::vector<StoreyRows> parts(count);
+  tbb::parallel_for(std::size_t{0}, 2 * count, [&](std::size_t k) {
+    const std::size_t n = k % count;
+    const Items& items = storey_list(model, working, n);
+    StoreyRows& part = parts[n];
+    ScheduleTable t, o;
+    const std::string s = model.house ? storey_abbreviation(model, meta, n) : word(meta, w_plan);
+    const std::optional<Box> box = model.house ? stair_void_box(*model.house, n) : std::nullopt;
+    if (k < count) {
+      add_room_rows(t, meta, s, items, box, model, n);
+      part.rooms = std::move(t.rows);
+      return;
     }
-    const std::string s = storey_abbreviation(model, meta, n);
-    const std::optional<Box> box = stair_void_box(*model.house, n);
-    add_room_rows(r, meta, s, items, box, model, n);
-    add_wall_and_opening_rows(q, o, meta, s, items);
-    add_slab_row(q, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate, box);
-    return StoreyRows{std::move(r.rows), std::move(q.rows), std::move(o.rows)};
+    add_wall_and_opening_rows(t, o, meta, s, items);
+    if (model.house)
+      add_slab_row(t, meta, s, id_label("P-", std::uint32_t(n + 1)) + " " + s, model.house->levels[n].plate, box);
+    part.quantities = std::move(t.rows);
+    part.openings = std::move(o.rows);
   });
   std::size_t room_rows = 0, quantity_rows = 1 + model.volumes.bodies.size(), opening_rows = 0;
   for (const StoreyRows& p : parts) {

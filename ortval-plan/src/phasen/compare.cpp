@@ -10,15 +10,12 @@
 #include <unordered_map>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/phasen/storage.hpp"
 
 namespace ortval::phasen {
 
@@ -38,6 +35,12 @@ bool close(double a, double b) { return std::abs(a - b) < state_tol; }
 const std::string* token_of(const gebaeude::StoreySnapshot& s, std::uint32_t id) {
   auto it = s.tokens.find(id);
   return it == s.tokens.end() ? nullptr : &it->second;
+}
+
+// Closer than the state tolerance; equal finite points (the usual case) without the distance.
+bool near(Pt p, Pt q) {
+  if (p.x == q.x && p.y == q.y && std::isfinite(p.x) && std::isfinite(p.y)) return true;
+  return distance(p, q) < state_tol;
 }
 
 double overlap(double lo1, double hi1, double lo2, double hi2) {
@@ -75,24 +78,10 @@ PhaseIndex index_phase_objects(const State& state) {
 
 namespace {
 
-// A large block is asked to lie on huge pages: the first touch of a fresh block otherwise faults in every
-// 4 KiB page by itself, which costs more than the comparison's own work. Advice only, before the touch.
-void advise_huge(const void* data, std::size_t bytes) {
-#ifdef __linux__
-  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t from = (begin + huge - 1) & ~(huge - 1), to = (begin + bytes) & ~(huge - 1);
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
-}
-
 template <class T>
 std::unique_ptr<T[]> fresh_array(std::size_t n) {
   auto out = std::make_unique_for_overwrite<T[]>(n);
-  advise_huge(out.get(), n * sizeof(T));
+  advise_huge_pages(out.get(), n * sizeof(T));
   return out;
 }
 
@@ -188,6 +177,24 @@ void flatten_storey(Flat& f, std::size_t n) {
   }
 }
 
+// One piece's entries in their order: dealt by the next eight bits of the hash in place order, then each
+// small bucket sorted; the same order a sort of the whole piece gives, at a fraction of its comparisons.
+void sort_piece(Flat::Entry* first, Flat::Entry* last) {
+  const auto n = std::size_t(last - first);
+  if (n < 256) return std::sort(first, last);
+  constexpr int shift = std::numeric_limits<std::size_t>::digits - 16;
+  auto bucket = [](const Flat::Entry& e) { return (e.hash >> shift) & 0xff; };
+  std::array<std::size_t, 257> at{};
+  for (const Flat::Entry* e = first; e != last; ++e) ++at[bucket(*e) + 1];
+  for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
+  std::vector<Flat::Entry> dealt(n);
+  std::array<std::size_t, 256> next;
+  std::copy_n(at.begin(), 256, next.begin());
+  for (const Flat::Entry* e = first; e != last; ++e) dealt[next[bucket(*e)]++] = *e;
+  for (std::size_t b = 0; b < 256; ++b) std::sort(dealt.begin() + std::ptrdiff_t(at[b]), dealt.begin() + std::ptrdiff_t(at[b + 1]));
+  std::copy(dealt.begin(), dealt.end(), first);
+}
+
 // Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
 void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
   auto places = [](const State& state, Flat& f) {
@@ -237,7 +244,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
       }
     });
     tbb::parallel_for(std::size_t{0}, kHashPieces, [&](std::size_t p) {
-      std::sort(f.by_hash.get() + piece_at[p], f.by_hash.get() + piece_at[p + 1]);
+      sort_piece(f.by_hash.get() + piece_at[p], f.by_hash.get() + piece_at[p + 1]);
     });
   };
   tbb::parallel_invoke([&] { list(a, b); }, [&] { list(b, a); });
@@ -361,7 +368,7 @@ bool flat_unchanged(const Flat& pf, const Flat::Object& p, const Flat& qf, const
   if (ps.token != qs.token) return false;
   if (!close(ps.elevation, qs.elevation)) return false;
   if (a.kind != b.kind || a.back_swing != b.back_swing) return false;
-  if (!(distance(a.a, b.a) < state_tol) || !(distance(a.b, b.b) < state_tol)) return false;
+  if (!near(a.a, b.a) || !near(a.b, b.b)) return false;
   if (!close(a.thick, b.thick) || !close(a.height, b.height) || !close(a.sill, b.sill)) return false;
   if (a.kind == Kind::door || a.kind == Kind::window) {
     if (!p.host_token || !q.host_token) return !p.host_token && !q.host_token;
@@ -453,11 +460,6 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
   r = std::move(out);
 }
 
-// Room for n rows, on huge pages where it is large.
-void reserve_rows(std::vector<PhaseRow>& rows, std::size_t n) {
-  rows.reserve(n);
-  advise_huge(rows.data(), rows.capacity() * sizeof(PhaseRow));
-}
 
 }  // namespace
 
@@ -499,9 +501,12 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(before, o, after, after.objects[o.match]);
       verdicts[k] = same ? kSame : missing ? kMissing : kChanged;
-      const double volume = flat_wall_volume(before, o);
-      if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
-      if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
+      // The volume only where a row is gathered here; straight rows take it when they are written.
+      if (!rising || !same) {
+        const double volume = flat_wall_volume(before, o);
+        if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
+        if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
+      }
       if (same && o.item->kind == Kind::wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
@@ -524,7 +529,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   for (std::size_t n = 0; n < out.storeys; ++n)
     offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
                     storeys[n].rows[2].size();
-  reserve_rows(out.rows, offset.back());
+  reserve_faulted(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/raum_fenster/pane.hpp"
+#include "ortval-plan/src/raum_fenster/background_build.hpp"
 
 #include "ortval-plan/src/raum/navigation_view.hpp"
 
@@ -704,6 +705,20 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
       status.text = std::string(t < p.detail_start ? "Vorschau" : "Vorschau · Details werden berechnet");
   }
   return status;
+}
+
+void start_background_scene_build(app::EditorState& s, ImGuiContext* gui) {
+  const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
+  if (!shared) return;
+  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<SceneWindow>();
+  SceneWindow& p = **s.scene_window;
+  if (p.failed || p.full_build) return;
+  // As the pane's own first build: the same inputs, revision and GPU choice, so that it takes the answer.
+  reset_3d_scene(p);
+  p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, p.cpu_mode));
+  std::optional<SharedGpuState> job_gpu;
+  if (p.cpu_mode || p.inputs->selection_independent) job_gpu = shared;
+  if (start_full_build_job(p.full_build, p.revision, p.inputs, job_gpu)) p.failed = true;
 }
 
 std::optional<std::string> adapter_label(const SceneWindow* pane, ImGuiContext* gui) {

@@ -89,6 +89,8 @@ grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenReq
     return {};
   }
   auto r = dateien::open_project_file(s, request, keep);
+  // Only a background open reads a saved view; every other open restores without one.
+  if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
   if (r && window_hooks().project_left) window_hooks().project_left(s);
   if (r && request.kind == Kind::close) {
     s.closing = true;

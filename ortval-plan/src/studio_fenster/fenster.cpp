@@ -44,6 +44,8 @@
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/dialog_pieces/journal_identity.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/app/scene_start.hpp"
+#include "ortval-plan/src/raum_fenster/background_build.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_look/rich_text.hpp"
 #include "Grundlage/text/plain_text.hpp"
@@ -1308,6 +1310,7 @@ void install() {
        open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
+  app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project});
 }

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/detail/fields.hpp"
 #include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
@@ -64,10 +65,11 @@ anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDeta
   return row;
 }
 
-void show_direct_input(anschlussserie::DirectInput& in) {
+// The sill's measures always; joint, over-insulation and indent only while reveal and lintel are adjusted,
+// since the series takes them only then.
+void show_direct_input(anschlussserie::DirectInput& in, bool reveal_and_lintel) {
   // The measures' own labels and ranges: the draft's fit check refuses what the drawing cannot take.
-  const std::pair<float*, std::size_t> fields[] = {
-      {&in.projection, 9}, {&in.slope, detail::slope_field}, {&in.gap, 6}, {&in.overlap, 7}, {&in.recess, 5}};
+  const std::pair<float*, std::size_t> fields[] = {{&in.projection, 9}, {&in.slope, detail::slope_field}};
   for (const auto& [value, index] : fields) {
     const detail::DetailParameter& p = detail::detail_parameters[index];
     ImGui::SetNextItemWidth(90);
@@ -78,6 +80,7 @@ void show_direct_input(anschlussserie::DirectInput& in) {
     ImGui::SameLine(0, 16);
   }
   ImGui::NewLine();
+  if (reveal_and_lintel) eingabezeilen::show_window_junction_rows(in.gap, in.overlap, in.recess);
 }
 
 void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
@@ -166,7 +169,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     if (direct != before)
       in = {float(direct[0]), float(direct[1]), float(direct[2]), float(direct[3]), float(direct[4])};
   };
-  bodies.direct_dimension_row = [&] { show_direct_input(w.series.input); };
+  bodies.direct_dimension_row = [&] { show_direct_input(w.series.input, w.series.reveal_and_lintel); };
   bodies.footer = [&] {
     if (ImGui::Button("Schließen")) w.close = true;
     ImGui::SameLine();

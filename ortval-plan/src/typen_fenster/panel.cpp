@@ -22,6 +22,7 @@
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/typen_entwurf/order.hpp"
 #include "ortval-plan/src/typen_fenster/order.hpp"
+#include "ortval-plan/src/typen_zuordnung/zuordnung.hpp"
 
 namespace ortval::typen::fenster {
 namespace {
@@ -212,7 +213,28 @@ void value_cell(TypeDraft& d, DraftRow& r, int i, ImVec2 at) {
   ImGui::PopID();
 }
 
+// The "Zuordnung" group over the draft's rows, each row standing for the candidate of its component. A reset
+// also takes each row's own dimensions and its link's local exceptions anew from the model.
+void assignment_buttons(TypeDraft& d, const Model& model) {
+  std::vector<gebaeude::TypeCandidate> candidates;
+  candidates.reserve(d.rows.size());
+  for (const DraftRow& r : d.rows)
+    candidates.push_back({model.house ? std::optional<std::size_t>(r.storey) : std::nullopt, r.values, r.item.id,
+                          r.marked, r.local != 0, r.item});
+  const auto choice = show_type_assignment_buttons(candidates, d.definition, model, d.number);
+  if (choice == AssignmentChoice::none) return;
+  for (std::size_t k = 0; k < d.rows.size(); ++k) {
+    DraftRow& r = d.rows[k];
+    r.marked = candidates[k].chosen;
+    if (choice != AssignmentChoice::reset) continue;
+    r.values = candidates[k].mm;
+    const auto link = model.types.links.find(r.item.id);
+    r.local = link != model.types.links.end() ? link->second.local : std::uint8_t{0};
+  }
+}
+
 void component_list(TypeDraft& d, const Model& model) {
+  assignment_buttons(d, model);
   ImGuiListClipper clipper;
   clipper.Begin(int(d.rows.size()), row_height);
   while (clipper.Step())

@@ -6,19 +6,33 @@
 
 namespace ortval::typen {
 
-void show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
-                                  const Definition& definition, const gebaeude::Model& model,
-                                  std::uint32_t type_id) {
+AssignmentChoice show_type_assignment_buttons(std::vector<gebaeude::TypeCandidate>& candidates,
+                                              const Definition& definition, const gebaeude::Model& model,
+                                              std::uint32_t type_id) {
   ImGui::SetWindowFontScale(14.0f / ImGui::GetFontSize());
   ImGui::TextUnformatted("Zuordnung");
   ImGui::SetWindowFontScale(1.0f);
-  if (ImGui::Button("+ Gleiche Maße")) gebaeude::choose_same_measures(candidates, definition);
+  AssignmentChoice choice = AssignmentChoice::none;
+  if (ImGui::Button("+ Gleiche Maße")) {
+    gebaeude::choose_same_measures(candidates, definition);
+    choice = AssignmentChoice::same_measures;
+  }
   ImGui::SameLine();
-  if (ImGui::Button("+ Aktives Geschoss")) gebaeude::choose_active_storey(candidates, model);
+  if (ImGui::Button("+ Aktives Geschoss")) {
+    gebaeude::choose_active_storey(candidates, model);
+    choice = AssignmentChoice::active_storey;
+  }
   ImGui::SameLine();
-  if (ImGui::Button("Alle")) gebaeude::choose_all(candidates);
+  if (ImGui::Button("Alle")) {
+    gebaeude::choose_all(candidates);
+    choice = AssignmentChoice::all;
+  }
   ImGui::SameLine();
-  if (ImGui::Button("Zurücksetzen")) gebaeude::reset_candidates(candidates, model, type_id);
+  if (ImGui::Button("Zurücksetzen")) {
+    gebaeude::reset_candidates(candidates, model, type_id);
+    choice = AssignmentChoice::reset;
+  }
+  return choice;
 }
 
 bool type_apply_button(bool enabled, bool dissolve) {

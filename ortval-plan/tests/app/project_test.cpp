@@ -1,5 +1,6 @@
 // Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/app/scene_start.hpp"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,29 @@ TEST(RestoreProjectView, SavedStoreyAndViewSettings) {
   restore_project_view(plan, saved);
   EXPECT_FALSE(plan.view3d.single_storey) << "no storey to show alone without a house";
   EXPECT_EQ(plan.view3d.camera.zoom, 4.0f);
+}
+
+// The background scene build is started once per restored view, after the view settings are taken over,
+// and never for an open without a saved view.
+int scene_starts = 0;
+float gap_at_start = -1;
+TEST(RestoreProjectView, StartsTheSceneBuildOnlyWithASavedView) {
+  install_scene_build_starter([](EditorState& s) {
+    ++scene_starts;
+    gap_at_start = s.view3d.storey_spacing_m;
+  });
+  EditorState s = installed(2);
+  restore_project_view(s, std::nullopt);
+  EXPECT_EQ(scene_starts, 0);
+  SavedProjectView saved;
+  saved.storey = 1;
+  saved.storey_gap_m = 2.5f;
+  restore_project_view(s, saved);
+  EXPECT_EQ(scene_starts, 1);
+  EXPECT_EQ(gap_at_start, 2.5f);
+  install_scene_build_starter(nullptr);
+  restore_project_view(s, saved);
+  EXPECT_EQ(scene_starts, 1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // stair void of a slab, building bodies, and a project without a house.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <random>
+
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/mengen/schedule.hpp"
 #include "ortval-plan/tests/mengen/plan_language.hpp"
@@ -32,6 +36,31 @@ TEST(AreaSchedule, NumberTextsFollowThePlanLanguage) {
   EXPECT_EQ(format_dimensions(in(0), 1.6, 1.2), "1,600 × 1,200");
   EXPECT_EQ(ring_perimeter({}), 0.0);
   EXPECT_EQ(ring_perimeter({{0, 0}, {3, 0}, {3, 4}}), 12.0);
+}
+
+// Every number text equals the general fixed conversion of the same value: exact ties (which go to the even
+// digit), subnormal, huge and negative values, and random values of every size for 0 to 8 decimals.
+TEST(AreaSchedule, NumberTextsEqualTheGeneralConversion) {
+  auto general = [](double v, int decimals) {
+    if (v == 0) v = 0;
+    char buf[400];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr);
+  };
+  std::vector<double> values{0.5,    1.5,     2.5,     0.125,   0.375,   -0.125,  2.675, 0.0005, -0.00001,
+                             5e-324, 1e-300,  4.5e-7,  9.5e-7,  1e15,    1.8e15,  1e19,  3e30,   -7.25e18,
+                             1e-5,   0.99995, 0.99994, 9.99995, 1234.5,  -1234.5, 1e300, 0.05,   0.15};
+  std::mt19937_64 random(29);
+  std::uniform_int_distribution<int> exponent(-40, 70), power(0, 24);
+  std::uniform_int_distribution<std::int64_t> whole(-1'000'000'000, 1'000'000'000);
+  for (int k = 0; k < 20000; ++k) {
+    values.push_back(std::ldexp(double(random() >> 11) / double(std::uint64_t{1} << 53), exponent(random)) *
+                     (k % 2 ? -1 : 1));
+    values.push_back(std::ldexp(double(whole(random)), -power(random)));  // many exact ties
+  }
+  for (double v : values)
+    for (int decimals = 0; decimals <= 8; ++decimals)
+      ASSERT_EQ(format_schedule_number(in(2), v, decimals), general(v, decimals)) << v << " " << decimals;
+  EXPECT_EQ(format_schedule_number(in(0), -1234.5, 1), "-1234,5");
 }
 
 TEST(AreaSchedule, StoreyAbbreviationsInFourLanguages) {

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <tuple>
 
 #include "ortval-plan/src/phasen/compare.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -266,6 +269,56 @@ TEST(PhaseComparison, OpeningsStayWithTheWallOfTheirStorey) {
   EXPECT_EQ(closing.storey, 1u);
   EXPECT_EQ(closing.wall, 11u);
   EXPECT_NEAR(closing.volume, 1.5 * 1.0 * 0.24, 1e-12);
+}
+
+}  // namespace
+}  // namespace ortval::phasen
+
+namespace ortval::phasen {
+namespace {
+
+// A large pair, where the tokens are matched through hash lists many hundreds long: every 100th wall moved,
+// every 1000th gone, a token given twice in the existing state (the later object stands for it) and one
+// new wall; each object finds its own partner and the rows come in storey, phase and id order.
+TEST(PhaseComparison, LargeStatesMatchEveryTokenOnce) {
+  constexpr std::uint32_t per_storey = 40000;
+  State existing, planned;
+  for (std::size_t n = 0; n < 2; ++n) {
+    StoreySnapshot a, b;
+    a.token = b.token = "S" + std::to_string(n);
+    for (std::uint32_t k = 1; k <= per_storey; ++k) {
+      const std::uint32_t id = std::uint32_t(n) * per_storey + k;
+      Item w = fixtures::wall(id, {double(k), 0}, {double(k), 1});
+      const std::string token = "t" + std::to_string(id);
+      a.items.push_back(w);
+      a.tokens[id] = token;
+      if (k % 1000 == 0) continue;
+      if (k % 100 == 0) w.a.x += 0.5;
+      b.items.push_back(w);
+      b.tokens[id] = token;
+    }
+    existing.push_back(std::move(a));
+    planned.push_back(std::move(b));
+  }
+  existing[0].tokens[2] = "t1";  // item 1 is replaced by item 2 under "t1"; "t2" exists only as planned
+  Item extra = fixtures::wall(999999, {0, 5}, {3, 5});
+  planned[1].items.push_back(extra);
+  planned[1].tokens[extra.id] = "neu";
+
+  const PhaseComparison c = compare_phases(existing, planned);
+  std::map<std::pair<std::uint8_t, std::string>, std::size_t> counts;
+  for (const PhaseRow& r : c.rows) ++counts[{r.phase, r.action}];
+  auto count = [&](std::uint8_t phase, const char* action) { return counts[{phase, action}]; };
+  const std::size_t stay = 2 * (per_storey - per_storey / 100) - 1;  // less item 1, replaced
+  EXPECT_EQ(count(0, "bleibt"), stay - 1);                            // item 2 under "t1" differs from item 1
+  EXPECT_EQ(count(0, "geändert"), 2 * (per_storey / 100 - per_storey / 1000) + 1);
+  EXPECT_EQ(count(0, "entfällt"), 2 * (per_storey / 1000));
+  EXPECT_EQ(count(1, "entfernt"), 2 * (per_storey / 1000));
+  EXPECT_EQ(count(2, "neu"), 2u);  // the new wall and "t2"
+  for (std::size_t i = 1; i < c.rows.size(); ++i) {
+    const PhaseRow &p = c.rows[i - 1], &q = c.rows[i];
+    ASSERT_TRUE(std::tuple(p.storey, p.phase, p.item.id) <= std::tuple(q.storey, q.phase, q.item.id)) << i;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/main/entry.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/raum_fenster/section_box.hpp"
@@ -524,6 +525,41 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   for (std::size_t i = 0; i < patched->image.rgba.size(); ++i)
     differing += patched->image.rgba[i] != rebuilt->image.rgba[i];
   EXPECT_EQ(differing, 0u);
+}
+
+// A restored project view starts the scene build on its thread while the plan is still shown in 2D; the
+// pane, once switched into 3D, takes that very build instead of starting another.
+TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  bool started = false, taken = false;
+  std::uint64_t revision = 0;
+  int phase = 0;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+    if (frame > 600) return plattform::fenster::request_close();
+    if (phase == 0 && frame == 2) {
+      app::restore_project_view(s, app::SavedProjectView{});
+      started = s.scene_window && *s.scene_window && (*s.scene_window)->full_build && !s.three_d_mode;
+      if (!started) return plattform::fenster::request_close();
+      revision = (*s.scene_window)->revision;
+      phase = 1;
+      return;
+    }
+    if (phase == 1 && frame == 30) {
+      studio::switch_editor_tool(s, studio::pan_tool);
+      s.three_d_mode = true;
+      phase = 2;
+      return;
+    }
+    if (phase != 2 || !s.scene_window || !*s.scene_window) return;
+    raum::fenster::SceneWindow& pane = **s.scene_window;
+    if (!raum::fenster::is_3d_view_current(pane)) return;
+    taken = pane.revision == revision && pane.built;
+    plattform::fenster::request_close();
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(taken) << "phase " << phase;
 }
 
 }  // namespace

@@ -1908,6 +1908,16 @@ TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
   EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
   EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order) << "a new series starts with the sill order";
 
+  // Joint, over-insulation and indent stand in their rows only while reveal and lintel are adjusted: only
+  // drawn rows bring a stored value into their range.
+  d.series.input.gap = 3;
+  e.step();
+  EXPECT_EQ(d.series.input.gap, 3) << "no junction rows without the adjustment";
+  d.series.reveal_and_lintel = true;
+  e.step();
+  EXPECT_EQ(d.series.input.gap, 5);
+  d.series.reveal_and_lintel = false;
+
   // "Maße aus Vorlage lesen" takes the template's frame measures as the user's own and ticks the adjustment.
   d.series.input.projection = 70;
   ImGui::ActivateItem(w->GetID("Maße aus Vorlage lesen"));

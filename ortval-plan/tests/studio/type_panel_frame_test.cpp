@@ -2,6 +2,9 @@
 // its preview, saving as one undoable step, and a door type whose reveal would cut a wall refused.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
@@ -132,6 +135,35 @@ TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   EXPECT_TRUE(gebaeude::models_equal(s.model, model_before));
   EXPECT_EQ(s.history.undo.size(), steps);
   f.step();
+}
+
+// The "Zuordnung" group above the component list works on the draft's rows: "Zurücksetzen" takes marks and
+// local exceptions from the plan's links (none here), "Alle" marks every wall.
+TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
+  f.step(2);
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  ASSERT_EQ(d.rows.size(), 5u);
+  d.rows[0].local = 1;
+  d.rows[0].values[0] = 300;
+  ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##typliste") != std::string_view::npos) list = w;
+  ASSERT_TRUE(list) << "the wide panel shows its component list beside the form";
+  auto click = [&](const char* label) {
+    ImGui::ActivateItem(list->GetID(label));
+    f.step(2);
+  };
+  click("Zurücksetzen");
+  for (const auto& r : d.rows) EXPECT_FALSE(r.marked) << r.item.id;
+  EXPECT_EQ(d.rows[0].local, 0);
+  EXPECT_EQ(d.rows[0].values[0], 365) << "the wall's own thickness";
+  click("Alle");
+  for (const auto& r : d.rows) EXPECT_TRUE(r.marked) << r.item.id;
 }
 
 // "Maße aus Vorlage …" lists the project's templates of the draft's kind and gives the type their measures.
