@@ -1,7 +1,7 @@
 // The window tour: its station table and options, the scaled window held before any capture, captures of
-// the wrong size thrown away, the stations prepared in turn on the real editor up to the first one whose
-// preparation is missing, the stations of other windows, the start station, the time limit, and the end of
-// the process without the exit handlers.
+// the wrong size thrown away, the stations prepared in turn on the real editor up to the one whose sample is
+// missing, the stations of other windows, the start station, the time limit, and the end of the process
+// without the exit handlers.
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ struct FakeWindow {
   }
 };
 
-TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
+TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheMissingSampleRoom) {
   plattform::gui::HeadlessGui gui{1440, 900};
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
@@ -139,24 +139,30 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
   EXPECT_FALSE(fs::exists(folder / "Einstieg.png"));
   win.shot_width = 2160;
   win.view_current = true;
-  for (int i = 0; i < 400 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  for (int i = 0; i < 1000 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_code, 2);
-  // The capture stations need the reference captures below the base folder, which the build folder lacks.
-  EXPECT_TRUE(end->text.starts_with("Aufnahmeprüfung · Lokales Mediendepot · ")) << end->text;
+  // The build writes the reference captures below the base folder, but not the sample measuring room.
+  EXPECT_EQ(end->text, "Punktwolke · Das Beispiel fehlt.");
   std::ifstream error(folder / "Fehler.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), end->text);
-  for (const char* name : {"Einstieg", "Konto", "Grundriss", "Modell", "Suche", "Wohnhaus", "Anbau", "Schnitt",
-                           "Struktur", "Aufmass"}) {
-    std::ifstream png(folder / (std::string(name) + ".png"), std::ios::binary);
+  std::vector<std::size_t> expected;
+  for (std::size_t n = 0; n < 32; ++n) {
+    if (n > 0) expected.push_back(n);
+    const std::string name(tour_stations()[n].name);
+    std::ifstream png(folder / (name + ".png"), std::ios::binary);
     auto bytes = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {});
     auto image = plattform::bild::decode_png(bytes);
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(image->width, 2160) << name;
     EXPECT_EQ(image->height, 1350) << name;
   }
-  EXPECT_EQ(prepared, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_TRUE(s->dialogs.structure_dialog);
+  expected.push_back(32);
+  EXPECT_EQ(prepared, expected);
+  EXPECT_FALSE(fs::exists(folder / "Punktwolke.png"));
+  // The camera stations' test field lies beside the captures, not among them.
+  EXPECT_TRUE(fs::exists(folder / "Messfeld" / "Feld-08.png"));
+  EXPECT_FALSE(fs::exists(folder / "Feld-01.png"));
   set_current_tour(nullptr);
 }
 
@@ -172,10 +178,10 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
     EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources) << n;
   }
-  // The take-over station needs a field-book measure, which the earlier stations of the tour record.
+  // The take-over station works on the practice measures of the sample house's field book.
   auto take_over = prepare_tour_station(*s, 47);
-  ASSERT_FALSE(take_over);
-  EXPECT_EQ(take_over.error().text, "Bitte Messwert und positive Unsicherheit in Millimetern angeben.");
+  ASSERT_TRUE(take_over) << take_over.error().text;
+  EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources);
   for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -342,16 +348,22 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
     std::size_t station;
     const char* failure;
   } cases[] = {
-      {14, "Entwurf fehlt."},     {18, "Kameraprofil fehlt."}, {25, "Laserscans fehlt."},
-      {26, "Laserscans fehlt."},  {32, "Das Beispiel fehlt."}, {33, "Das Beispiel fehlt."},
-      {64, "Verlauf fehlt."},     {70, "Versatz fehlt."},
+      {14, "Entwurf fehlt."}, {25, "Laserscans fehlt."}, {26, "Laserscans fehlt."},
+      {64, "Verlauf fehlt."}, {70, "Versatz fehlt."},
   };
   for (const Case& c : cases) {
-    grundlage::Result<void> prepared = c.station == 18   ? prepare_camera_tour_station(*s, 18, f.path)
-                                       : c.station == 32 || c.station == 33 ? prepare_scan_tour_station(*s, c.station, f.path)
-                                                                            : prepare_tour_station(*s, c.station);
+    auto prepared = prepare_tour_station(*s, c.station);
     ASSERT_FALSE(prepared) << c.station;
     EXPECT_EQ(prepared.error().text, c.failure) << c.station;
+  }
+  auto camera_values = prepare_camera_tour_station(*s, 18, f.path);
+  ASSERT_FALSE(camera_values);
+  EXPECT_EQ(camera_values.error().text, "Kameraprofil fehlt.");
+  // An empty base folder holds no sample measuring room.
+  for (std::size_t n : {32, 33}) {
+    auto cloud = prepare_scan_tour_station(*s, n, f.path);
+    ASSERT_FALSE(cloud) << n;
+    EXPECT_EQ(cloud.error().text, "Das Beispiel fehlt.") << n;
   }
   // The camera window refuses while a drawing proposal is open; the survey reference only posts its notice.
   s->open_proposal.emplace();
@@ -626,8 +638,11 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
   EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
-  // The last station confirms the detail state first; the sample house keeps no field book to confirm.
-  EXPECT_EQ(prepare_tour_station(*s, 55).error().text, "Keine unabhängige Kontrolle vorhanden.");
+  // The last station confirms the detail state first, on the independent practice measure of the sample
+  // house's field book.
+  auto proof = prepare_tour_station(*s, 55);
+  ASSERT_TRUE(proof) << proof.error().text;
+  EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
   s->open_proposal = app::OpenProposal{};
