@@ -142,6 +142,13 @@ grundlage::Result<void> prepare_transition_station(app::EditorState& s, std::siz
   return ran;
 }
 
+// The camera stations' test field lies in the run's folder, beside and not among the captures.
+grundlage::Result<fs::path> series_folder() {
+  const std::shared_ptr<TourState> tour = current_tour();
+  if (!tour) return fail("Der Ordner des Rundgangs fehlt.");
+  return tour->folder / "Messfeld";
+}
+
 grundlage::Result<void> from_sentence(const std::optional<std::string>& failure) {
   if (failure) return fail(*failure);
   return {};
@@ -189,6 +196,7 @@ TourWindow native_tour_window() {
 }
 
 grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t station) {
+  close_other_station_windows(s, station);
   switch (station) {
     case 1:
       s.start_dialog.open = false;
@@ -247,6 +255,35 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
                                                 ORTVAL_BASE_DIR,
                                                 studio_fenster::capture_media_decoder());
     }
+    case 13:
+    case 14:
+      return prepare_storey_tour_station(s, station);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    {
+      auto folder = series_folder();
+      if (!folder) return std::unexpected(folder.error());
+      return prepare_camera_tour_station(s, station, *folder);
+    }
+    case 21:
+    case 22:
+    case 23:
+      prepare_survey_tour_station(s, station);
+      return {};
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 32:
+    case 33:
+      return prepare_scan_tour_station(s, station, ORTVAL_BASE_DIR);
+    case 63:
+    case 64:
+    case 69:
+    case 70:
+      return prepare_history_tour_station(s, station);
     case 15:
       if (auto ok = select(s, 124); !ok) return ok;
       s.three_d_mode = true;

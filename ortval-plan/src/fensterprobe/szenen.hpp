@@ -2,6 +2,7 @@
 // The scenes of the window tour's own station groups: the sample house installed with the tour's view
 // preset, and the facade probe's small wall scenes.
 #include <cstddef>
+#include <filesystem>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
@@ -59,5 +60,38 @@ grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& stat
 std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);
 // Stations 130-140 ("Fassadenprobe"): a wall scene, or the house from four fixed sides, in the 3D pane.
 grundlage::Result<void> prepare_facade_tour_station(app::EditorState& state, std::size_t station);
+
+// The windows the storey, camera, survey, scan and history stations open, closed unless `station` is one
+// of theirs, so that no window of an earlier group shows in a later capture.
+void close_other_station_windows(app::EditorState& state, std::size_t station);
+
+// Stations 13-14 ("Geschossprüfung"): 13 installs the house with the 3D pane open and the storey window with
+// a new storey "Tiefkeller" of clear height 2.45 m ("Einstieg Geschosse fehlt." when it cannot open); 14
+// computes that order's stack from a copy of the plan and shows it ("Entwurf fehlt." without the order).
+grundlage::Result<void> prepare_storey_tour_station(app::EditorState& state, std::size_t station);
+
+// The camera window's test field "Feld-01.png" … "Feld-08.png" as PNG files in `folder`.
+grundlage::Result<void> write_test_field_series(const std::filesystem::path& folder);
+// Stations 17-20 ("Kameraprüfung") in "Kameraprofil": 17 opens it and imports the test-field series written
+// to `series_folder`, 18 computes the profile, 19 shows the typed lens, 20 adopts the computed profile and
+// opens the window afresh on the project's profiles. The opener's refusal and a failed job end the station.
+grundlage::Result<void> prepare_camera_tour_station(app::EditorState& state, std::size_t station,
+                                                    const std::filesystem::path& series_folder);
+
+// Stations 21-23: "Georeferenzierung" opened afresh (a refusal is the opener's notice); 22 and 23 on the
+// built-in series placed from its pass points, 22 on the residual page, 23 on the check of the reference.
+void prepare_survey_tour_station(app::EditorState& state, std::size_t station);
+
+// Stations 24-27, 32-33 ("Laserscan", "Punktwolke", "Messflächen"): 24 the empty dialog; 25 the built-in
+// station pair fitted (the fit's failure text ends the station); 26 its pass points; 27 its station check;
+// 32 and 33 the corner room "Eckraum.ply" in the point-cloud window (33 in its plane mode), only with the
+// sample measuring room `target/Messraum` below `base` ("Das Beispiel fehlt." without it).
+grundlage::Result<void> prepare_scan_tour_station(app::EditorState& state, std::size_t station,
+                                                  const std::filesystem::path& base);
+
+// Stations 63-64, 69-70 ("Verlauf"): 63 the house after three steps with the change history open, 64 the
+// newest step taken back, 69 "Öffnungen versetzen" with the order for window 125 read into its rows, 70 its
+// check run to the preview.
+grundlage::Result<void> prepare_history_tour_station(app::EditorState& state, std::size_t station);
 
 }  // namespace ortval::fensterprobe

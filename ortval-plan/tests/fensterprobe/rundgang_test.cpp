@@ -1,7 +1,7 @@
 // The window tour: its station table and options, the scaled window held before any capture, captures of
-// the wrong size thrown away, the stations prepared in turn on the real editor up to the first one whose
-// preparation is missing, the stations of other windows, the start station, the time limit, and the end of
-// the process without the exit handlers.
+// the wrong size thrown away, the stations prepared in turn on the real editor up to the one whose sample is
+// missing, the stations of other windows, the start station, the time limit, and the end of the process
+// without the exit handlers.
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,9 @@
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
+#include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/aufmassfenster.hpp"
 
 namespace ortval::fensterprobe {
 namespace {
@@ -109,7 +111,7 @@ struct FakeWindow {
   }
 };
 
-TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
+TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheMissingSampleRoom) {
   plattform::gui::HeadlessGui gui{1440, 900};
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
@@ -137,24 +139,30 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheFirstMissingStation) {
   EXPECT_FALSE(fs::exists(folder / "Einstieg.png"));
   win.shot_width = 2160;
   win.view_current = true;
-  for (int i = 0; i < 400 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
+  for (int i = 0; i < 1000 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exit_code, 2);
-  // The capture stations need the reference captures below the base folder, which the build folder lacks.
-  EXPECT_TRUE(end->text.starts_with("Aufnahmeprüfung · Lokales Mediendepot · ")) << end->text;
+  // The build writes the reference captures below the base folder, but not the sample measuring room.
+  EXPECT_EQ(end->text, "Punktwolke · Das Beispiel fehlt.");
   std::ifstream error(folder / "Fehler.txt");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), end->text);
-  for (const char* name : {"Einstieg", "Konto", "Grundriss", "Modell", "Suche", "Wohnhaus", "Anbau", "Schnitt",
-                           "Struktur", "Aufmass"}) {
-    std::ifstream png(folder / (std::string(name) + ".png"), std::ios::binary);
+  std::vector<std::size_t> expected;
+  for (std::size_t n = 0; n < 32; ++n) {
+    if (n > 0) expected.push_back(n);
+    const std::string name(tour_stations()[n].name);
+    std::ifstream png(folder / (name + ".png"), std::ios::binary);
     auto bytes = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {});
     auto image = plattform::bild::decode_png(bytes);
     ASSERT_TRUE(image) << name;
     EXPECT_EQ(image->width, 2160) << name;
     EXPECT_EQ(image->height, 1350) << name;
   }
-  EXPECT_EQ(prepared, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_TRUE(s->dialogs.structure_dialog);
+  expected.push_back(32);
+  EXPECT_EQ(prepared, expected);
+  EXPECT_FALSE(fs::exists(folder / "Punktwolke.png"));
+  // The camera stations' test field lies beside the captures, not among them.
+  EXPECT_TRUE(fs::exists(folder / "Messfeld" / "Feld-08.png"));
+  EXPECT_FALSE(fs::exists(folder / "Feld-01.png"));
   set_current_tour(nullptr);
 }
 
@@ -170,10 +178,10 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_EQ(tour_stations()[n].group, "Bauteilquellen");
     EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources) << n;
   }
-  // The take-over station needs a field-book measure, which the earlier stations of the tour record.
+  // The take-over station works on the practice measures of the sample house's field book.
   auto take_over = prepare_tour_station(*s, 47);
-  ASSERT_FALSE(take_over);
-  EXPECT_EQ(take_over.error().text, "Bitte Messwert und positive Unsicherheit in Millimetern angeben.");
+  ASSERT_TRUE(take_over) << take_over.error().text;
+  EXPECT_TRUE(studio_fenster::held_windows(*s).survey.sources);
   for (std::size_t n : {71, 72, 73, 74, 75, 76, 91, 92, 93, 94}) {
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
@@ -191,10 +199,10 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     ASSERT_FALSE(without_room) << n;
     EXPECT_EQ(without_room.error().text, "Raum fehlt.") << n;
   }
-  // A station still missing names itself.
-  auto missing = prepare_tour_station(*s, 63);
+  // The redo station needs the history the station before it opened.
+  auto missing = prepare_tour_station(*s, 64);
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text, "Die Station Verlauf ist in diesem Programmstand nicht enthalten.");
+  EXPECT_EQ(missing.error().text, "Verlauf fehlt.");
 }
 
 // The series stations run on the window the editor holds and keep its texture upload through a reset; the
@@ -321,6 +329,264 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
   EXPECT_EQ(w->tool.image_check->step, 3);
 }
 
+// Editor frames drawn over the prepared station, as the tour does before its capture.
+void draw_frames(plattform::gui::HeadlessGui& gui, app::EditorState& s, int frames = 3) {
+  for (int i = 0; i < frames; ++i) {
+    gui.begin_frame();
+    studio::run_editor_frame(s);
+    gui.end_frame();
+  }
+}
+
+// Each station that needs the one before it fails with its text when reached alone.
+TEST(WindowTour, WindowStationsReachedAloneFail) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  struct Case {
+    std::size_t station;
+    const char* failure;
+  } cases[] = {
+      {14, "Entwurf fehlt."}, {25, "Laserscans fehlt."}, {26, "Laserscans fehlt."},
+      {64, "Verlauf fehlt."}, {70, "Versatz fehlt."},
+  };
+  for (const Case& c : cases) {
+    auto prepared = prepare_tour_station(*s, c.station);
+    ASSERT_FALSE(prepared) << c.station;
+    EXPECT_EQ(prepared.error().text, c.failure) << c.station;
+  }
+  auto camera_values = prepare_camera_tour_station(*s, 18, f.path);
+  ASSERT_FALSE(camera_values);
+  EXPECT_EQ(camera_values.error().text, "Kameraprofil fehlt.");
+  // An empty base folder holds no sample measuring room.
+  for (std::size_t n : {32, 33}) {
+    auto cloud = prepare_scan_tour_station(*s, n, f.path);
+    ASSERT_FALSE(cloud) << n;
+    EXPECT_EQ(cloud.error().text, "Das Beispiel fehlt.") << n;
+  }
+  // The camera window refuses while a drawing proposal is open; the survey reference only posts its notice.
+  s->open_proposal.emplace();
+  auto camera = prepare_camera_tour_station(*s, 17, f.path);
+  ASSERT_FALSE(camera);
+  EXPECT_EQ(camera.error().text, "Den laufenden Entwurf zuerst prüfen.");
+  prepare_survey_tour_station(*s, 22);
+  EXPECT_FALSE(studio_fenster::held_windows(*s).survey.reference);
+  ASSERT_TRUE(s->status_notice);
+  EXPECT_EQ(s->status_notice->text, "Zuerst den Planungsauftrag abschließen.");
+  // Without a tour the camera stations have no folder for their series.
+  s->open_proposal.reset();
+  auto no_tour = prepare_tour_station(*s, 17);
+  ASSERT_FALSE(no_tour);
+  EXPECT_EQ(no_tour.error().text, "Der Ordner des Rundgangs fehlt.");
+}
+
+// 13 opens the storey window on the house with a new storey "Tiefkeller" below, 14 shows the stack it gives.
+TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  for (std::size_t n : {13, 14}) {
+    auto prepared = prepare_tour_station(*s, n);
+    ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
+    EXPECT_EQ(tour_stations()[n].group, "Geschossprüfung");
+    draw_frames(gui, *s);
+  }
+  const stapel::StoreyStackDialog& d = studio_fenster::held_windows(*s).storey_stack;
+  ASSERT_TRUE(d.order);
+  EXPECT_EQ(d.order->name, "Tiefkeller");
+  EXPECT_DOUBLE_EQ(d.order->clear, 2.45);
+  EXPECT_EQ(d.order->target, 0u);
+  EXPECT_TRUE(s->three_d_mode);
+  ASSERT_TRUE(d.proposal) << d.error;
+  ASSERT_TRUE(s->model.house);
+  EXPECT_EQ(d.proposal->rows.size(), s->model.house->levels.size() + 1);
+  EXPECT_EQ(d.proposal->rows.back().before, "Neu") << "the new storey is the lowest";
+  EXPECT_EQ(d.proposal->summary, "Tiefkeller einfügen");
+  // The storeys above keep their levels (the ground floor is the reference); the new one lies below the
+  // cellar by its clear height and a slab.
+  EXPECT_TRUE(d.proposal->rows.back().after.starts_with("Tiefkeller · -")) << d.proposal->rows.back().after;
+  for (std::size_t i = 0; i + 1 < d.proposal->rows.size(); ++i) {
+    ASSERT_TRUE(d.proposal->rows[i].delta) << i;
+    EXPECT_DOUBLE_EQ(*d.proposal->rows[i].delta, 0.0) << i;
+  }
+  // The next station's capture shows no storey window.
+  ASSERT_TRUE(prepare_tour_station(*s, 15));
+  EXPECT_FALSE(d.order);
+  EXPECT_FALSE(d.proposal);
+}
+
+// 17 writes the test field into the run's folder and imports it, 18 computes the profile, 19 shows the typed
+// lens, 20 adopts the profile and shows it among the project's.
+TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  Folder f;
+  ASSERT_TRUE(prepare_window_probe(*s, f.path, {1440, 900, std::nullopt}, {"ortval"}));
+  ASSERT_TRUE(install_house_scene(*s));
+  const std::optional<kamera::CalibrationDialog>& d = studio_fenster::held_windows(*s).survey.calibration;
+  auto field = prepare_tour_station(*s, 17);
+  ASSERT_TRUE(field) << field.error().text;
+  const fs::path series = current_tour()->folder / "Messfeld";
+  for (int k = 1; k <= 8; ++k) {
+    const std::string name = "Feld-0" + std::to_string(k) + ".png";
+    std::ifstream png(series / name, std::ios::binary);
+    auto image = plattform::bild::decode_png(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(png), {}));
+    ASSERT_TRUE(image) << name;
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 960);
+  }
+  ASSERT_TRUE(d && d->open);
+  ASSERT_EQ(d->photos.size(), 8u) << d->message;
+  for (const kamera::CalibrationPhoto& p : d->photos) EXPECT_TRUE(p.in_use()) << p.photo.name << ": " << p.note;
+  EXPECT_EQ(d->photos.front().photo.name, "Feld-01.png");
+  EXPECT_EQ(d->camera_label, "Hauptkamera · 1×");
+  EXPECT_EQ(d->tab, kamera::CalibrationTab::field);
+  draw_frames(gui, *s);
+  ASSERT_TRUE(d && d->open) << "the window stays open over its frames";
+
+  auto computed = prepare_tour_station(*s, 18);
+  ASSERT_TRUE(computed) << computed.error().text;
+  ASSERT_TRUE(d->computed) << d->message;
+  const kamera::Profile profile = *d->computed;
+  ASSERT_TRUE(prepare_tour_station(*s, 19));
+  EXPECT_EQ(d->tab, kamera::CalibrationTab::manual);
+  EXPECT_EQ(d->manual_lens.size, (std::array<std::uint32_t, 2>{1280, 960}));
+
+  ASSERT_TRUE(s->model.cameras.items.empty());
+  auto adopted = prepare_tour_station(*s, 20);
+  ASSERT_TRUE(adopted) << adopted.error().text;
+  ASSERT_EQ(s->model.cameras.items.size(), 1u);
+  EXPECT_EQ(s->model.cameras.items[0], profile);
+  EXPECT_EQ(d->tab, kamera::CalibrationTab::project);
+  EXPECT_EQ(d->catalog, s->model.cameras);
+  EXPECT_FALSE(d->computed) << "a fresh window";
+  draw_frames(gui, *s);
+  EXPECT_TRUE(d && d->open);
+  set_current_tour(nullptr);
+}
+
+// 21 opens "Georeferenzierung" empty; 22 and 23 place the built-in series, on the residual page and on the
+// check of the reference; each station opens the window afresh and closes the camera window.
+TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  ASSERT_TRUE(install_house_scene(*s));
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(*s).survey;
+  survey.calibration.emplace();
+  ASSERT_TRUE(prepare_tour_station(*s, 21));
+  EXPECT_FALSE(survey.calibration);
+  ASSERT_TRUE(survey.reference && survey.reference->open);
+  EXPECT_TRUE(survey.reference->system.pairs.empty());
+  EXPECT_EQ(survey.reference->tab, vermessung::SurveyTab::reference);
+
+  ASSERT_TRUE(prepare_tour_station(*s, 22));
+  ASSERT_TRUE(survey.reference);
+  EXPECT_EQ(survey.reference->tab, vermessung::SurveyTab::residuals) << survey.reference->status;
+  EXPECT_FALSE(survey.reference->system.pairs.empty());
+  EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
+  EXPECT_FALSE(survey.reference->check_page);
+
+  ASSERT_TRUE(prepare_tour_station(*s, 23));
+  EXPECT_TRUE(survey.reference->check_page) << survey.reference->status;
+  EXPECT_FALSE(survey.reference->status_is_error) << survey.reference->status;
+  EXPECT_EQ(s->model.coordinates, std::nullopt) << "nothing adopted";
+  draw_frames(gui, *s);
+  EXPECT_TRUE(survey.reference && survey.reference->open);
+}
+
+// 24 opens "Laserscans" empty, 25 fits the built-in station pair, 26 and 27 show its pass points and its
+// check; 32 and 33 open the corner room in the point-cloud window once the sample measuring room exists.
+TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  ASSERT_TRUE(install_house_scene(*s));
+  const std::unique_ptr<laserscan::ScanDialogState>& d = studio_fenster::held_windows(*s).scan;
+  std::optional<vermessung::SurveyDialogState>& reference = studio_fenster::held_windows(*s).survey.reference;
+  reference.emplace();
+  ASSERT_TRUE(prepare_tour_station(*s, 24));
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(reference) << "the survey station's window does not show behind the scans";
+  EXPECT_FALSE(d->workspace.a || d->workspace.b);
+  auto fitted = prepare_tour_station(*s, 25);
+  ASSERT_TRUE(fitted) << fitted.error().text;
+  ASSERT_TRUE(d->workspace.a && d->workspace.b);
+  EXPECT_TRUE(d->workspace.fit);
+  EXPECT_FALSE(d->status_is_warning) << d->status;
+  ASSERT_TRUE(prepare_tour_station(*s, 26));
+  EXPECT_EQ(d->page, laserscan::ScanPage::pairs);
+  ASSERT_TRUE(prepare_tour_station(*s, 27));
+  EXPECT_EQ(d->page, laserscan::ScanPage::view);
+  EXPECT_TRUE(d->check_open);
+  draw_frames(gui, *s);
+  ASSERT_TRUE(d);
+  for (std::size_t n : {24, 25, 26, 27}) EXPECT_EQ(tour_stations()[n].group, "Laserscan");
+  ASSERT_TRUE(prepare_tour_station(*s, 28));
+  EXPECT_FALSE(d);
+
+  Folder base;
+  fs::create_directories(base.path / "target" / "Messraum");
+  studio_fenster::open_series_window(*s);
+  for (std::size_t n : {32, 33}) {
+    auto cloud = prepare_scan_tour_station(*s, n, base.path);
+    ASSERT_TRUE(cloud) << n << ": " << cloud.error().text;
+    ASSERT_TRUE(d && d->cloud) << n;
+    ASSERT_TRUE(d->workspace.a) << n;
+    EXPECT_FALSE(d->workspace.b) << n;
+    EXPECT_DOUBLE_EQ(d->cloud->camera.yaw, -0.49);
+    EXPECT_FLOAT_EQ(d->pick.pitch, 0.15f);
+    EXPECT_EQ(d->cloud->planes.plane_mode, n == 33);
+    EXPECT_FALSE(studio_fenster::held_windows(*s).series) << "the series does not cover the cloud";
+  }
+  draw_frames(gui, *s);
+  ASSERT_TRUE(d && d->cloud);
+  EXPECT_TRUE(d->cloud->view && d->cloud->planes.plane_mode) << "the plane panel over the imported cloud";
+  EXPECT_NE(d->cloud->message, std::optional<std::string>("Kein lokaler Arbeitsordner verfügbar."));
+  d->cloud.reset();  // stops its import before the folder goes
+}
+
+// 63 shows the history after three steps, 64 with the newest taken back; 69 reads the order for window
+// 125 into "Öffnungen versetzen", 70 checks it to the preview without changing the plan.
+TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  studio_fenster::install();
+  std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
+  auto steps = prepare_tour_station(*s, 63);
+  ASSERT_TRUE(steps) << steps.error().text;
+  EXPECT_EQ(s->history.undo.size(), 3u);
+  ASSERT_TRUE(held.journal);
+  const app::Items after_three = s->items;
+  ASSERT_TRUE(prepare_tour_station(*s, 64));
+  EXPECT_EQ(s->history.undo.size(), 2u);
+  EXPECT_EQ(s->history.redo.size(), 1u);
+  ASSERT_TRUE(held.journal);
+  EXPECT_TRUE(held.journal->from_redo);
+  EXPECT_NE(s->items, after_three);
+  draw_frames(gui, *s);
+  EXPECT_TRUE(held.journal);
+
+  held.asbuilt = std::make_unique<laserscan::modell::AsBuiltWindow>();  // as stations 65-68 leave it
+  auto order = prepare_tour_station(*s, 69);
+  ASSERT_TRUE(order) << order.error().text;
+  EXPECT_FALSE(held.journal);
+  EXPECT_FALSE(held.asbuilt) << "no as-built window behind the move window";
+  ASSERT_TRUE(held.opening_move);
+  EXPECT_EQ(held.opening_move->rows, (std::vector<journal::MoveRow>{{"125", "125", true}})) << held.opening_move->message;
+  const app::Items before = s->items;
+  auto check = prepare_tour_station(*s, 70);
+  ASSERT_TRUE(check) << check.error().text;
+  EXPECT_FALSE(held.opening_move->check);
+  EXPECT_TRUE(held.opening_move->preview) << held.opening_move->message;
+  EXPECT_EQ(s->items, before);
+  draw_frames(gui, *s);
+  EXPECT_TRUE(held.opening_move);
+  for (std::size_t n : {63, 64, 69, 70}) EXPECT_EQ(tour_stations()[n].group, "Verlauf");
+}
+
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by
 // the tool shows as a consequence, and each station opens the review on its own page.
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
@@ -372,8 +638,11 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
     EXPECT_EQ(tour_stations()[n].group, "Maßkontrolle");
   }
   EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau");
-  // The last station confirms the detail state first; the sample house keeps no field book to confirm.
-  EXPECT_EQ(prepare_tour_station(*s, 55).error().text, "Keine unabhängige Kontrolle vorhanden.");
+  // The last station confirms the detail state first, on the independent practice measure of the sample
+  // house's field book.
+  auto proof = prepare_tour_station(*s, 55);
+  ASSERT_TRUE(proof) << proof.error().text;
+  EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
   s->open_proposal = app::OpenProposal{};
