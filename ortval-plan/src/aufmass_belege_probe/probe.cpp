@@ -69,29 +69,6 @@ Result<void> test_write_report(const app::EditorState& editor, std::uint32_t num
   return {};
 }
 
-// The sample house keeps no field book; the tape measure of wall 122 that the adopted length rests on is
-// entered first, as one model change.
-Result<void> measure_wall(app::EditorState& editor) {
-  auto place = find_part(editor.model, editor.items, wall_number);
-  if (!place) return fail(inconsistent);
-  const gebaeude::Item& wall = *place->item;
-  SurveyObservation o;
-  o.id = "aufmass-122";
-  o.role = ObservationRole::building;
-  o.source = Source::tape;
-  o.evidence = "Muster · Bandmaß Ostwand innen, Blatt 2.";
-  o.location = "Wohnen";
-  o.frame = "Erdgeschoss";
-  o.segment = Element{wall.id, item_token(editor.model.identities, wall.id),
-                      std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) * 1000.0,
-                      element_position(wall, place->elevation)};
-  o.measured_mm = 5973;
-  o.sigma_mm = 2;
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
-  if (auto ok = push_observation(measured.survey, std::move(o)); !ok) return ok;
-  return app::commit_model_change(editor, editor.items, std::move(measured), false);
-}
-
 // The construction order of wall 122 answered with a fixed model answer, corrected by hand and adopted: the
 // journal then holds the model's proposals marked as corrected.
 Result<void> model_answer_check(app::EditorState& editor, const fs::path& run) {
@@ -134,7 +111,6 @@ Result<void> scenario(const fs::path& run) {
   if (!sample) return std::unexpected(sample.error());
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
   editor.keep_wall_joints = true;
-  if (auto ok = measure_wall(editor); !ok) return ok;
   const fs::path plan = run / "Quellen.oplan";
 
   if (auto ok = save_and_compare_state(plan, editor, 1); !ok) return ok;

@@ -271,7 +271,9 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
       w,
       [&](const plattform::fenster::CreationContext& c)
           -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it.
+        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
+        // states are kept by context address, which a window of an earlier run in this process may have had.
+        raum::gpu::forget_shared_gpu_state(c.gui);
         if (c.gpu && !w.opengl_renderer)
           raum::gpu::store_shared_gpu_state(
               c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});

@@ -90,18 +90,18 @@ TEST(ControlProbe, RunOnTheSampleHouse) {
 namespace {
 
 // The tour's four control windows: the building list on a fresh sample house, fabrication at the measuring
-// place, the detail confirmation form filled in, the detail confirmed first. The sample house keeps no field
-// book, so the detail confirmation has nothing to confirm until one is entered; unknown stations and open
-// work are refused, and a refusal keeps the window as it was.
+// place, the detail confirmation form filled in, the detail confirmed first (on the sample's own practice
+// measure, then on a field book of synthetic measures); unknown stations and open work are refused, and a
+// refusal keeps the window as it was.
 TEST(ControlProbe, TourStationsOpenTheControlWindow) {
   app::EditorState editor;
   std::unique_ptr<ControlDialog> window;
   ASSERT_TRUE(control_window_tour_station(editor, window, '4'));
   EXPECT_EQ(editor.project_title, "Wohnhaus mit Anbau");
-  EXPECT_EQ(control_window_tour_station(editor, window, '7').error().text,
-            "Keine unabhängige Kontrolle vorhanden.");
+  auto sample_detail = control_window_tour_station(editor, window, '7');
+  ASSERT_TRUE(sample_detail) << sample_detail.error().text;
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->role, ObservationRole::building) << "kept from station 4";
+  EXPECT_EQ(window->role, ObservationRole::detail);
 
   auto observations = synthetic_control_observations(ObservationRole::detail, 0);
   ASSERT_TRUE(observations);
@@ -118,7 +118,7 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
     EXPECT_EQ(window->confirming, station == '6') << station;
     EXPECT_EQ(window->name, station == '6' ? "Interne Übungsprüfung" : "") << station;
   }
-  EXPECT_EQ(editor.model.inspections.size(), 1u) << "the detail state confirmed once";
+  EXPECT_EQ(editor.model.inspections.size(), 2u) << "the sample's detail state and the synthetic one, once each";
 
   EXPECT_EQ(control_window_tour_station(editor, window, '8').error().text, "Unbekannte Ansicht.");
   editor.open_proposal = app::OpenProposal{};

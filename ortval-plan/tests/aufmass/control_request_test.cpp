@@ -37,6 +37,7 @@ TEST(ControlRequests, ConfirmUndoAndReport) {
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample) << sample.error().text;
+  sample->model.survey.observations.clear();  // these cases keep a field book of their own
   app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
   gebaeude::Model measured = gebaeude::clone_model(editor.model);
   for (int k = 0; k < 20; ++k) measured.survey.observations.push_back(stretch(k, 1001));

@@ -35,6 +35,7 @@ app::EditorState measured_house(int outside) {
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   EXPECT_TRUE(sample) << sample.error().text;
+  sample->model.survey.observations.clear();  // these cases keep a field book of their own
   app::install_project(editor, sample->working, sample->model, "Wohnhaus");
   gebaeude::Model measured = gebaeude::clone_model(editor.model);
   for (int k = 0; k < 20; ++k) measured.survey.observations.push_back(stretch(k, k < outside ? 1100 : 1001));

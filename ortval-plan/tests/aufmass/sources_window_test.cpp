@@ -239,27 +239,10 @@ TEST(SourcesWindow, TourStationsOnWall122) {
   EXPECT_TRUE(std::holds_alternative<Confirm>(chain[0]->action));
   EXPECT_EQ(chain[1]->note, "Übung · Mauerwerk unter dem Putz vermutet. Aufbau an der Laibung prüfen.");
 
-  // Without a field-book measure the take-over has no value; with one it is previewed.
-  EXPECT_EQ(run_sources_tour_station(editor, slot, last, 47).error().text,
-            "Bitte Messwert und positive Unsicherheit in Millimetern angeben.");
-  const auto place = find_part(editor.model, editor.items, 122);
-  ASSERT_TRUE(place);
-  SurveyObservation o;
-  o.id = "t-122";
-  o.role = ObservationRole::building;
-  o.source = Source::laser;
-  o.evidence = "Laser Ostwand";
-  o.location = "Wohnen";
-  o.frame = "EG";
-  o.segment = Element{122, item_token(editor.model.identities, 122), 6000, element_position(*place->item, place->elevation)};
-  o.measured_mm = 5985;
-  o.sigma_mm = 1;
-  gebaeude::Model measured = gebaeude::clone_model(editor.model);
-  measured.survey.observations.push_back(o);
-  ASSERT_TRUE(app::commit_model_change(editor, editor.items, std::move(measured), false));
+  // The take-over is previewed from the sample's field-book measure of the wall.
   ASSERT_TRUE(run_sources_tour_station(editor, slot, last, 47));
   ASSERT_TRUE(slot && slot->preview);
-  EXPECT_EQ(slot->form->note, "t-122 · Laser Ostwand");
+  EXPECT_EQ(slot->form->note, "WH-122 · Übung · M-02");
   EXPECT_FALSE(slot->preview->changes.empty());
 }
 

@@ -21,6 +21,7 @@ app::EditorState sample_editor() {
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   EXPECT_TRUE(sample) << sample.error().text;
+  sample->model.survey.observations.clear();  // these cases keep a field book of their own
   app::install_project(editor, sample->working, sample->model, "Wohnhaus");
   return editor;
 }

@@ -27,6 +27,7 @@ struct Fixture {
   Fixture() {
     auto sample = wohnhaus::build_sample_house();
     EXPECT_TRUE(sample) << sample.error().text;
+    sample->model.survey.observations.clear();  // these cases keep a field book of their own
     app::install_project(editor, sample->working, sample->model, "Wohnhaus");
     for (const gebaeude::Item& i : editor.items)
       if (i.kind == gebaeude::Kind::wall) {

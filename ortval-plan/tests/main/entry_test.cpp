@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,25 @@ namespace fs = std::filesystem;
 
 fs::path program_tests() { return fs::path(ORTVAL_BASE_DIR) / "Test"; }
 
+// Tests that count the packages the capture test adds to the shared "Test/KER-09" run one at a time, also
+// when ctest runs them in separate processes.
+class CapturePackagesLock {
+ public:
+  CapturePackagesLock() {
+    fs::create_directories(program_tests() / "KER-09");
+    fd_ = ::open((program_tests() / "KER-09" / ".Zaehlsperre").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~CapturePackagesLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  CapturePackagesLock(const CapturePackagesLock&) = delete;
+  CapturePackagesLock& operator=(const CapturePackagesLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 std::set<fs::path> entries_of(const fs::path& folder) {
   std::set<fs::path> out;
   std::error_code ec;
@@ -120,6 +140,7 @@ TEST(CommandLine, SelfTestFlagsMatchWholeArgumentsInTableOrder) {
     const char* err_part;  // the flag named in the message; null: the window was tried
   };
   // The capture test runs to its end and prints nothing; its packages are removed afterwards.
+  const CapturePackagesLock lock;
   const fs::path capture_packages = program_tests() / "KER-09";
   const auto before = entries_of(capture_packages);
   const Case cases[] = {
@@ -410,6 +431,7 @@ TEST(SelfTestRuns, SampleHouseTestSavesAndReopensThePlanItPrints) {
 // The capture test publishes its note package and runs its checks there on the reference captures the
 // build writes below the base folder, the pictures decoded by the photo series' decoder.
 TEST(SelfTestRuns, CaptureTestRunsOnTheReferenceCaptures) {
+  const CapturePackagesLock lock;
   const fs::path folder = program_tests() / "KER-09";
   const auto before = entries_of(folder);
   const Outcome r = run({"--aufnahme-test"});

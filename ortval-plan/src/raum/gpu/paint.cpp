@@ -390,6 +390,11 @@ void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state) {
   shared_states()[gui] = state;
 }
 
+void forget_shared_gpu_state(ImGuiContext* gui) {
+  std::lock_guard lock(shared_mutex);
+  shared_states().erase(gui);
+}
+
 std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
   std::lock_guard lock(shared_mutex);
   auto it = shared_states().find(gui);

@@ -102,6 +102,8 @@ struct SceneCallback {
 // Stored once when the application is created, read by every 3D view; none without a GPU render state.
 void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state);
 std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
+// Drops the state kept for a context: a later context at the same address must not find it.
+void forget_shared_gpu_state(ImGuiContext* gui);
 // The budget where the graphics library names no largest buffer: a software adapter's 256 MiB.
 inline constexpr std::uint64_t default_max_buffer_size = 268435456;
 
