@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -176,6 +177,16 @@ void install_account_order_sender(AccountOrderSender sender) { installed_sender(
 bool account_order_sent(const app::EditorState& s) {
   const ShellState* shell = find_shell_state(s);
   return shell && shell->sent_account_order;
+}
+
+void drop_account_orders(app::EditorState& s, konto::AccountState* account) {
+  if (!find_shell_state(s)) return;
+  ShellState& shell = shell_state(s);
+  shell.prepared_account_order.reset();
+  if (const std::shared_ptr<SentAccountOrder> sent = std::exchange(shell.sent_account_order, nullptr)) {
+    if (sent->cancel) sent->cancel->cancel();  // the worker stops; its late result lands in a slot nobody reads
+    if (account) account->order_running = false;
+  }
 }
 
 grundlage::Result<void> send_prepared_account_order(app::EditorState& s, konto::AccountState& account,

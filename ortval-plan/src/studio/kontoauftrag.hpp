@@ -84,6 +84,9 @@ grundlage::Result<void> send_prepared_account_order(app::EditorState& state, kon
 void take_account_order_result(app::EditorState& state, konto::AccountState& account);
 // True while a sent order waits for its answer.
 bool account_order_sent(const app::EditorState& state);
+// The project was left: the waiting order is dropped and a sent one told to stop, so neither answers into
+// the next project and the account is free again at once. `account` may be none.
+void drop_account_orders(app::EditorState& state, konto::AccountState* account);
 
 // The account's answer with the snapshot of its order.
 struct SelectElementAnswer {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/scanfenster.hpp"
 
 #include "ortval-plan/src/studio_fenster/detailauftraege.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
@@ -33,6 +34,7 @@
 #include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
+#include "ortval-plan/src/studio/kontoauftrag.hpp"
 #include "ortval-plan/src/studio/paket/package.hpp"
 #include "ortval-plan/src/blatt/blatt.hpp"
 #include "ortval-plan/src/detail_ui_bild/side_panel.hpp"
@@ -687,9 +689,7 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   }
   ImGui::End();
   if (!open) action = modell::step_back_asbuilt_window(*w.asbuilt);
-  if (action.kind == 2) studio::focus_plan_element(s, action.element);
-  if (action.kind != 1 && action.kind != 3) return;
-  if (action.kind == 3) studio::focus_plan_element(s, action.element);
+  if (!carry_out_asbuilt_action(s, w, action)) return;
   w.asbuilt.reset();
   if (w.scan) laserscan::end_scan_room_request(*w.scan);
 }
@@ -1136,8 +1136,8 @@ void show_held_windows(app::EditorState& s) {
           app::show_status_notice(s, *refused, 1);
     }
   }
+  if (w.scan && laserscan::poll_scan_job(*w.scan, s)) end_scan_dialog_after_adoption(s, w);
   if (w.scan) {
-    laserscan::poll_scan_job(*w.scan, s);
     bool open = true;
     laserscan::show_scan_dialog(*w.scan, s, open);
     if (auto req = laserscan::take_scan_room_request(*w.scan)) {
@@ -1277,10 +1277,11 @@ konto::AccountState* shared_account(app::EditorState& s) {
   return w && w->account ? held_windows(s).account.get() : nullptr;
 }
 
-// A reading of the local accounts belongs to the session the project was opened in.
+// A reading of the local accounts and the account's plan orders belong to the project they were made in.
 void leave_project(app::EditorState& s) {
-  if (const HeldWindows* held = find_held_windows(s); held && held->account)
-    konto::cancel_account_loading(*held_windows(s).account);
+  konto::AccountState* account = shared_account(s);
+  if (account) konto::cancel_account_loading(*account);
+  studio::drop_account_orders(s, account);
 }
 }  // namespace
 

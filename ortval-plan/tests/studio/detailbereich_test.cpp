@@ -10,9 +10,15 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/app/work_state.hpp"
+#include "ortval-plan/src/studio/dateibefehle.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/detail_uebernahme/adopt.hpp"
@@ -493,6 +499,59 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   other.state->model.meta.uid = "anderes-projekt";
   restore_detail_orders(*other.state, read->tasks);
   EXPECT_TRUE(other.state->detail_orders.queue.empty());
+}
+
+// A child editor with open detail work: one backup tick, then killed outright.
+[[noreturn]] void back_up_detail_work_and_die(const std::filesystem::path& dir) {
+  OrdersFixture f;
+  f.s.model.meta.uid = "ORTVAL-TEST-ABSTURZ";
+  f.s.detail_orders.queue = {1, 101};  // 101 waits without a prepared order
+  f.work.orders.erase(101);
+  f.s.items.front().thick = 0.42;
+  app::claim_work_state_folder(f.s, dir);
+  if (!f.s.work_state_store) std::_Exit(3);
+  if (!studio::work_state_tick(f.s, std::chrono::steady_clock::now())) std::_Exit(4);
+  if (f.s.status_notice) {
+    std::fputs(f.s.status_notice->text.c_str(), stderr);  // a failed write says why
+    std::_Exit(5);
+  }
+  std::raise(SIGKILL);
+  std::_Exit(6);
+}
+
+// The editor killed outright after a backup tick while detail work is open: the next start offers the work
+// state, and opening it gives back the document and the detail orders as the backup wrote them.
+TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-detailabsturz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  EXPECT_EXIT(back_up_detail_work_and_die(dir), ::testing::KilledBySignal(SIGKILL), "");
+  {
+    Editor next;
+    app::EditorState& s = *next.state;
+    app::claim_work_state_folder(s, dir);
+    ASSERT_TRUE(s.latest_local_save);
+    studio::request_project_open(s, {app::OpenRequest::Kind::work_state_file, *s.latest_local_save});
+    EXPECT_EQ(s.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
+    ASSERT_FALSE(s.items.empty());
+    EXPECT_EQ(s.items.front().thick, 0.42);
+    EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+    EXPECT_TRUE(s.detail_orders.paused) << "restored work waits for the user";
+    ASSERT_TRUE(held_windows(s).detail);
+    const detail_ui::DetailWork& work = *held_windows(s).detail;
+    using detail::OrderStatus;
+    const std::pair<std::uint32_t, OrderStatus> expected[] = {
+        {2, OrderStatus::ready},   {3, OrderStatus::edited},      {4, OrderStatus::cancelled},
+        {102, OrderStatus::failed}, {103, OrderStatus::ready},    {104, OrderStatus::interrupted}};
+    for (auto [id, status] : expected) {
+      ASSERT_TRUE(work.orders.contains(id)) << id;
+      EXPECT_EQ(work.orders.at(id).status, status) << id;
+    }
+    EXPECT_EQ(work.orders.at(4).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    EXPECT_EQ(work.orders.at(102).error, "Lokale KI nicht erreichbar.");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -339,6 +339,37 @@ TEST(AccountService, FailedOrStaleAnswersOnlyWarn) {
   EXPECT_EQ(p.s.status_notice->text, "Kontext geändert. Neu prüfen. / Contesto cambiato. Verificare di nuovo.");
 }
 
+// Leaving the project stops the sent order and drops the waiting one: the late answer reaches nobody, the
+// account takes the next order at once, and a shell without orders is left alone.
+TEST(AccountService, LeavingTheProjectStopsTheOrders) {
+  StandinSender service;
+  Plan p;
+  type_order(p, "Fenster 125 mm nach rechts");
+  drop_account_orders(p.s, &p.account);
+  EXPECT_EQ(prepared_account_order(p.s), nullptr);
+  EXPECT_EQ(send_prepared_account_order(p.s, p.account).error().text, "Keine Freigabe offen.");
+
+  type_order(p, "Fenster 125 mm nach rechts");
+  ASSERT_TRUE(send_prepared_account_order(p.s, p.account));
+  const grundlage::CancelFlag cancel = service.jobs.back().cancel;
+  drop_account_orders(p.s, &p.account);
+  EXPECT_TRUE(cancel->cancelled.load());
+  EXPECT_FALSE(account_order_sent(p.s));
+  EXPECT_FALSE(p.account.order_running);
+
+  app::Item moved = p.s.items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+  service.jobs.back().slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  take_account_order_result(p.s, p.account);
+  EXPECT_FALSE(p.s.open_proposal);
+  type_order(p, "Fenster 125 mm nach rechts");  // the account is free again
+
+  app::EditorState bare;  // no shell state yet: nothing is made for it
+  drop_account_orders(bare, nullptr);
+  EXPECT_EQ(find_shell_state(bare), nullptr);
+}
+
 TEST(AccountService, MoveOrderAnswerBecomesTheHeldGroupsStep) {
   StandinSender service;
   Plan p;
