@@ -39,7 +39,12 @@ grundlage::Result<void> load_example_house(EditorState& s) {
   Items working;
   auto model = build_example_house(working);
   if (!model) return std::unexpected(model.error());
-  model->meta = messung::new_project_meta("Haus am Hof");
+  // A project of its own, but with the opening targets of a new model, so its check list judges the doors
+  // and sills.
+  ausgabe::Meta meta = messung::new_project_meta("Haus am Hof");
+  meta.door_mm = model->meta.door_mm;
+  meta.sill_mm = model->meta.sill_mm;
+  model->meta = std::move(meta);
   install_project(s, std::move(working), std::move(*model), "Haus am Hof");
   s.three_d_mode = true;
   s.view3d.storey_spacing_m = 1.15f;

@@ -114,6 +114,8 @@ Volumes example_bodies(const gebaeude::Model& model) {
   return v;
 }
 
+Volumes derive_building_bodies(const gebaeude::Model& model) { return example_bodies(model); }
+
 bool is_body_id(std::string_view id) {
   if (id.size() < 3 || id.size() > 72) return false;
   return std::all_of(id.begin(), id.end(), [](char c) {

@@ -25,6 +25,10 @@ Cut cut_from_corners(Pt a, Pt b);
 // A basement, a side-wing slab and an L roof over both ("L-Dach als Beispiel").
 Volumes example_bodies(const gebaeude::Model& model);
 
+// The bodies of a model that holds none, derived from its storeys: the example set, its slab measured from
+// storey 0 and its roof from the top storey's clear height. The caller checks and stores them.
+Volumes derive_building_bodies(const gebaeude::Model& model);
+
 // 3 to 72 characters of A–Z, a–z, 0–9 and "-".
 bool is_body_id(std::string_view id);
 

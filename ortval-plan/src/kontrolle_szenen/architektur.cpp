@@ -11,6 +11,8 @@
 #include "ortval-plan/src/app/component_types.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
@@ -127,7 +129,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
   studio::shell_state(s).phase_dialog = {};
   studio_fenster::held_windows(s).renovation.reset();
   reset(s, run);
-  if (s.model.volumes.bodies.empty()) missing(run, "die Ableitung der Baukörper aus den Geschossen");
+  if (auto ok = store_derived_bodies(s); !ok) fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, run, "Architektur-Dach.json");
   studio_fenster::open_body_window(s);
 }
@@ -162,6 +164,16 @@ const app::Items& storey_list_of(const app::EditorState& s, std::uint32_t id) {
 }
 
 }  // namespace
+
+grundlage::Result<void> store_derived_bodies(app::EditorState& s) {
+  if (!s.model.volumes.bodies.empty()) return {};
+  baukoerper::Volumes volumes = s.model.volumes;
+  volumes.bodies = baukoerper::derive_building_bodies(s.model).bodies;
+  if (auto ok = baukoerper::check_volumes(volumes); !ok) return ok;
+  if (auto ok = baukoerper::resolve_building_bodies(volumes, s.model); !ok) return ok;
+  s.model.volumes = std::move(volumes);
+  return {};
+}
 
 std::vector<JunctionChange> scenario_junction_changes() {
   return {{21, [](detail::Spec& v) { v.projection = 55, v.slope = 5; }},

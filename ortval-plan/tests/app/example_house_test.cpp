@@ -1,4 +1,5 @@
-// The built-in example opens as a validated two-storey house with its names, elevations and section line.
+// The built-in example opens as a validated two-storey house with its names, elevations, section line and
+// opening targets.
 #include "ortval-plan/src/app/example_house.hpp"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,10 @@ TEST(ExampleHouse, TwoStoreysAsGiven) {
   EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1, 4}, {13, 4}}));
   EXPECT_FALSE(app::has_unsaved_changes(s));
   EXPECT_TRUE(s.three_d_mode);
+  // A project of its own whose check list judges door widths and sills.
+  EXPECT_NE(s.model.meta.uid, ausgabe::Meta{}.uid);
+  EXPECT_EQ(s.model.meta.door_mm, 950u);
+  EXPECT_EQ(s.model.meta.sill_mm, 800u);
 }
 
 }  // namespace

@@ -365,29 +365,24 @@ TEST(DailyCheckWindow, TheSheetRunWithoutAModelEndsAfterTheOrder) {
 }
 
 // With the stand-in proposing Italian, A2, 1:50 and index "B", the proposal is judged, corrected to "B1",
-// released, and the project file, the package and its IFC agree with what was written before. The example
-// house's project header has its opening targets off, so the check list the correction stage needs is
-// empty and the run ends there as failed.
+// released, and the project file, the package and its IFC agree with what was written before; the package
+// stage selects the fourth entry of the house's check list and the run ends after the correction picture.
 TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
   StandIn standin("europa-ki");
   standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
   Outcome o;
-  const fs::path folder = run_folder("--europa-ki", fs::path(ORTVAL_BASE_DIR) / "Test" / "Europa", o);
+  const fs::path folder = finished_run("--europa-ki", "Europa", "Europa-", o);
   ::unsetenv("ORTVAL_LLAMA_SERVER");
   ::unsetenv("ORTVAL_GGUF");
-  SCOPED_TRACE(o.output);
-  EXPECT_EQ(o.exit_code, 2);
-  const std::string end = "Lauf --europa-ki: 4 Hinweise der Prüfliste erwartet, gefunden 0.";
-  EXPECT_NE(o.output.find(end), std::string::npos);
   ASSERT_FALSE(folder.empty());
-  expect_pictures(folder, {"Europa-6-Vorschlag.png", "Europa-7-OG.png", "Europa-8-Paket.png"});
-  EXPECT_FALSE(fs::exists(folder / "Europa-9-Korrektur.png"));
-  EXPECT_EQ(file_text(folder / "Fehler.txt"), end);
+  SCOPED_TRACE(o.output);
+  expect_pictures(folder, {"Europa-6-Vorschlag.png", "Europa-7-OG.png", "Europa-8-Paket.png", "Europa-9-Korrektur.png"});
+  EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
   const std::string text = file_text(folder / "Europa.txt");
   for (const char* line :
        {"KI Meta { project: \"Haus am Hof\", code: \"A-101\",", "revision: \"B\",", "lang: 1, format: 1, scale: 50,",
-        "\nKI korrekt vor Freigabe = true\n", "\nKorrigiert = B1\n", "\nJSON identisch = true\n", ", 0, 0)\nSTEP = ",
-        "\nListen = [", "\nHinweise = 0\n", "\nPaket = "})
+        "door_mm: 950, sill_mm: 800 }", "\nKI korrekt vor Freigabe = true\n", "\nKorrigiert = B1\n",
+        "\nJSON identisch = true\n", ", 0, 0)\nSTEP = ", "\nListen = [", "\nHinweise = 6\n", "\nPaket = "})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   EXPECT_EQ(text.find("IFC = (0,"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(folder / "Europa" / "Plan-A-101-B1-IT.ifc")) << text;
@@ -396,25 +391,30 @@ TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
   fs::remove_all(folder);
 }
 
-// "--architektur" runs its stages up to the roofs, where the example house holds no building bodies and
-// their derivation from the storeys is not in this program; it ends there with exit code 2, the copies and
-// packages of the stages before written.
-TEST(DailyCheckWindow, TheArchitectureRunEndsWhereTheBodiesWouldBeDerived) {
+// "--architektur" derives the example house's building bodies from its storeys for the roofs and runs on
+// through the reference overlay and the stair designer to the junction details, whose sill order goes to
+// the window workshop this program does not hold; it ends there with exit code 2, the copies and packages
+// of the stages before written.
+TEST(DailyCheckWindow, TheArchitectureRunEndsWhereTheWindowWorkshopWouldOpen) {
   Outcome o;
   const fs::path folder = run_folder("--architektur", fs::path(ORTVAL_BASE_DIR) / "Test" / "Architektur", o);
   SCOPED_TRACE(o.output);
   EXPECT_EQ(o.exit_code, 2);
   const std::string text =
-      "Lauf --architektur: die Ableitung der Baukörper aus den Geschossen fehlt in diesem Programmstand.";
+      "Lauf --architektur: die Fensterwerkstatt mit ihren markierten Fenstern fehlt in diesem Programmstand.";
   EXPECT_NE(o.output.find(text), std::string::npos);
   ASSERT_FALSE(folder.empty());
   expect_pictures(folder, {"Architektur-0-Grundriss.png", "Architektur-1-Raumbuch.png", "Architektur-2-Massbindung.png",
-                           "Architektur-3-Typen.png", "Architektur-4-Umbau.png"});
-  EXPECT_FALSE(fs::exists(folder / "Architektur-5-Dach.png"));
-  EXPECT_FALSE(fs::exists(folder / "Architektur-Dach.json"));
-  for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json"})
+                           "Architektur-3-Typen.png", "Architektur-4-Umbau.png", "Architektur-5-Dach.png",
+                           "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png"});
+  EXPECT_FALSE(fs::exists(folder / "Architektur-8-Anschluesse.png"));
+  for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json", "Architektur-Dach.json"})
     EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
   EXPECT_NE(file_text(folder / "Architektur-Umbau.json").find("Umbau · Atelier"), std::string::npos);
+  const std::string roofs = file_text(folder / "Architektur-Dach.json");
+  for (const char* body : {"UG · Keller", "EG · Seitenflügel", "L-Dach · Haupthaus und Flügel"})
+    EXPECT_NE(roofs.find(body), std::string::npos) << body;
+  EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("L-Dach"), std::string::npos);
   for (const char* package : {"Architektur", "Umbau"}) {
     SCOPED_TRACE(package);
     EXPECT_TRUE(fs::is_directory(folder / package));

@@ -1,6 +1,6 @@
 // The scenarios on the window's workspaces: the run driver hands "--europa-ki" and "--architektur" to the
 // entry's scenario hooks, the sheet scenario's IFC comparison and report lines, and the architecture
-// scenario's conversion project and courtyard window type.
+// scenario's conversion project, courtyard window type, junction changes and the bodies it derives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +11,11 @@
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/component_types.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
+#include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
+#include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
@@ -119,6 +122,15 @@ TEST(SheetScenario, TheProposalIsJudgedAgainstTheExampleOrder) {
   EXPECT_FALSE(proposal_matches_example_order(asked, later));
 }
 
+// The package stage selects the fourth entry of the example house's check list.
+TEST(SheetScenario, TheExampleHouseChecksItsOpeningsAgainstItsTargets) {
+  app::EditorState s;
+  ASSERT_TRUE(app::load_example_house(s));
+  EXPECT_GE(ausgabe_export::output_check_labels(s.items, s.model, s.model.meta).size(), 4u);
+  s.model.meta.door_mm = s.model.meta.sill_mm = 0;
+  EXPECT_TRUE(ausgabe_export::output_check_labels(s.items, s.model, s.model.meta).empty());
+}
+
 TEST(SheetScenario, TheReportListsEveryCheckInItsLine) {
   ausgabe::Meta meta;
   meta.project = "Haus \"Hof\"";
@@ -217,6 +229,41 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
     EXPECT_EQ(got.concrete, want.concrete);
     EXPECT_EQ(got.wood, want.wood);
   }
+}
+
+// The reset example house holds no bodies: it gets them measured from its storeys, passing both body
+// checks; bodies once there stay as they are, and a set the checks refuse is not stored.
+TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone) {
+  app::EditorState s;
+  ASSERT_TRUE(reset_scenario_house(s));
+  ASSERT_TRUE(s.model.volumes.bodies.empty());
+  ASSERT_TRUE(store_derived_bodies(s));
+  const baukoerper::Volumes derived = s.model.volumes;
+  ASSERT_EQ(derived.bodies.size(), 3u);
+  EXPECT_TRUE(baukoerper::check_volumes(derived));
+  EXPECT_TRUE(baukoerper::resolve_building_bodies(derived, s.model));
+  const gebaeude::House& h = *s.model.house;
+  ASSERT_EQ(h.levels.size(), 2u);
+  const baukoerper::Body& wing = derived.bodies[1];
+  const baukoerper::Body& roof = derived.bodies[2];
+  EXPECT_FALSE(derived.bodies[0].level);  // the basement measures from the project zero
+  EXPECT_EQ(wing.level, identitaet::identity_token_u64(s.model.identities, "storey", 0));
+  EXPECT_EQ(roof.level, identitaet::identity_token_u64(s.model.identities, "storey", 1));
+  EXPECT_DOUBLE_EQ(roof.z, h.roof.slab + h.roof.finish + h.levels[1].clear + 0.32);
+
+  ASSERT_TRUE(store_derived_bodies(s));
+  EXPECT_EQ(s.model.volumes, derived);
+
+  s.model.volumes = {};
+  baukoerper::Turn lost;  // a landing stair whose exit slab is not there
+  lost.id = "T-verloren";
+  lost.host = "K-fehlt";
+  s.model.volumes.turns.push_back(lost);
+  const baukoerper::Volumes before = s.model.volumes;
+  auto refused = store_derived_bodies(s);
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().text.empty());
+  EXPECT_EQ(s.model.volumes, before);
 }
 
 }  // namespace
