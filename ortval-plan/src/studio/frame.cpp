@@ -242,7 +242,7 @@ void show_plan_side_panel(app::EditorState& s) {
           handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
         action = flaeche::show_drawing_tool_palette(s);
       };
-      if (detail_orders_panel) detail_orders_panel(s, palette);
+      if (detail_orders_panel) detail_orders_panel(s, true, palette);
       else palette();
     }
   }
@@ -309,10 +309,16 @@ void draw_storey_panel(app::EditorState& s) {
   flaeche::PaletteAction action = flaeche::PaletteAction::none;
   flaeche::Plan3dPanel side_view;
   ebenen::stempel::StoreyPanelRequests asked;
-  if (ImGui::Begin("##geschosse", nullptr, flags))
-    asked = ebenen::stempel::show_storey_side_panel(
-        s, [&] { action = flaeche::show_drawing_tool_palette(s); },
-        [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
+  if (ImGui::Begin("##geschosse", nullptr, flags)) {
+    // The storey panel scrolls per storey inside its own tab.
+    const auto body = [&] {
+      asked = ebenen::stempel::show_storey_side_panel(
+          s, [&] { action = flaeche::show_drawing_tool_palette(s); },
+          [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
+    };
+    if (detail_orders_panel) detail_orders_panel(s, false, body);
+    else body();
+  }
   ImGui::End();
   carry_out_palette_action(s, action);
   if (side_view.focus_requested) focus_3d_on_selection(s);

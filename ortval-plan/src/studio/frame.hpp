@@ -28,9 +28,10 @@ using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::Ed
 void install_detail_strip_reader(DetailStripReader reader);
 inline constexpr float detail_strip_height = 48;
 
-// While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel;
-// the module that holds the orders draws it, or the palette (`body`) when it is off.
-using DetailOrdersPanel = void (*)(app::EditorState&, const std::function<void()>& body);
+// While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
+// and the storey panel's place; the module that holds the orders draws it, or `body` when it is off.
+// `own_scroll` is false where the body scrolls itself.
+using DetailOrdersPanel = void (*)(app::EditorState&, bool own_scroll, const std::function<void()>& body);
 void install_detail_orders_panel(DetailOrdersPanel panel);
 
 // The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it

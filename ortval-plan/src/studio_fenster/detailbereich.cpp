@@ -18,6 +18,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/studio_fenster/detailauftraege.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_fenster/order.hpp"
 
@@ -204,7 +205,8 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
 
   shown = begin_panel("##detail-seite", {right - side, middle_top}, {side, middle_bottom - middle_top}, kWhite,
                       {15, 15, 13, 13});
-  if (shown) detail_side_panel_content(s, work, *target, reference);
+  if (shown)
+    show_detail_orders_or_body(s, "", [&] { detail_side_panel_content(s, work, *target, reference); });
   end_panel(shown);
 
   shown = begin_panel("##detail-zeichnung", {left, middle_top}, {usable - side, middle_bottom - middle_top}, kCanvas,

@@ -1293,12 +1293,13 @@ ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::Edito
 }
 
 // The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its place.
-void show_plan_detail_orders(app::EditorState& s, const std::function<void()>& palette) {
+void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
   const std::string scroll_id =
-      s.three_d_mode ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
-                                                                      : std::nullopt)
-                     : std::string();
-  show_detail_orders_or_body(s, scroll_id, palette);
+      own_scroll && s.three_d_mode
+          ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
+                                                           : std::nullopt)
+          : std::string();
+  show_detail_orders_or_body(s, scroll_id, body);
 }
 }  // namespace
 

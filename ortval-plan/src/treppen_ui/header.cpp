@@ -4,6 +4,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/baukoerper_treppenfenster/options.hpp"
+#include "ortval-plan/src/dialog_pieces/plan_editing.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
 
 namespace ortval::treppen_ui {
@@ -23,8 +24,8 @@ std::string stair_state_label(const treppe::StairDesign& d) {
   return "Vorschau";
 }
 
-void show_stair_panel_header(app::EditorState& state) {
-  if (!state.stair_design || !state.model.house) return;
+bool show_stair_panel_header(app::EditorState& state) {
+  if (!state.stair_design || !state.model.house) return false;
   const treppe::StairDesign& d = *state.stair_design;
   const auto& fonts = plattform::gui::fonts();
   auto sized = [&](ImFont* font, float size, const ImVec4* colour, const std::string& text) {
@@ -52,8 +53,12 @@ void show_stair_panel_header(app::EditorState& state) {
   ImGui::SameLine(0, 6);
   const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
   sized(fonts.semi, 13, &accent, stair_state_label(d));
+  ImGui::SameLine();
+  bool model_3d = false;
+  dialog_pieces::show_stair_actions(model_3d, nullptr);
   // The design is replaced only after the row no longer reads it.
   if (lower != before) start_stair_design(state, lower);
+  return model_3d;
 }
 
 }  // namespace ortval::treppen_ui

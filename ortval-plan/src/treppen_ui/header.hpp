@@ -17,7 +17,8 @@ bool stair_pair_choice_enabled(const treppe::StairDesign& design, const app::Edi
 // "Rückbau", "KI-Entwurf", "Modellstand" or "Vorschau", by the first that applies.
 std::string stair_state_label(const treppe::StairDesign& design);
 
-// Draws the row; choosing another pair starts the design of that pair's lower storey.
-void show_stair_panel_header(app::EditorState& state);
+// Draws the row, the cube "3D-Modell" at its right end; choosing another pair starts the design of that
+// pair's lower storey. True when the cube asks for the adopted state in the 3D view.
+bool show_stair_panel_header(app::EditorState& state);
 
 }  // namespace ortval::treppen_ui

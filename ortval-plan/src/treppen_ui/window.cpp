@@ -5,6 +5,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/gebaeude/names.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/treppen_ui/adopt.hpp"
 #include "ortval-plan/src/treppen_ui/central_panel.hpp"
@@ -35,6 +36,16 @@ float stair_side_panel_width(float w) {
 void close_stair_design(app::EditorState& s) {
   s.stair_design.reset();
   studio::switch_editor_tool(s, studio::select_tool);
+}
+
+void show_stair_in_3d(app::EditorState& s) {
+  studio::switch_editor_tool(s, studio::select_tool);
+  s.three_d_mode = true;
+  app::Camera3d& camera = s.view3d.camera;
+  camera.focus_target.reset();
+  camera.zoom = 0.98f;
+  camera.zoom_set = true;
+  if (s.scene_window && *s.scene_window) raum::fenster::reset_3d_scene(**s.scene_window);
 }
 
 namespace {
@@ -91,8 +102,9 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
                            ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
   StairReviewRequests review;
+  bool show_3d = false;
   if (panel) {
-    show_stair_panel_header(s);
+    show_3d = show_stair_panel_header(s);
     ImGui::Separator();
     ImGui::PushItemWidth(-1);
     if (s.stair_design)
@@ -112,6 +124,10 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
   if ((adopt || review.adopt_requested) && s.stair_design) {
     auto message = orders ? adopt_stair_and_opening(s, *orders) : adopt_stair_and_opening(s);
     if (message && s.stair_design) s.stair_design->message = *message;
+  }
+  if (show_3d) {
+    show_stair_in_3d(s);
+    return true;
   }
   if (section) {
     if (view) place_section_on_run(s, *view);

@@ -27,4 +27,8 @@ float stair_side_panel_width(float window_width);
 // Leaves the stair step: the design is dropped and the editor returns to its default tool.
 void close_stair_design(app::EditorState& state);
 
+// The stair panel's "3D-Modell": the default tool, and the 3D view of the adopted state at zoom 0.98 without
+// a focus, its scene built anew.
+void show_stair_in_3d(app::EditorState& state);
+
 }  // namespace ortval::treppen_ui

@@ -68,6 +68,15 @@ const ImGuiWindow* drawn(const char* name) {
   return w && w->Active ? w : nullptr;
 }
 
+// A window drawn this frame below `parent` whose name holds `child`.
+bool child_of(std::string_view parent, std::string_view child) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string_view name = w->Name;
+    if (w->Active && name.starts_with(parent) && name.find(child) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 TEST(DetailWorkspace, SidePanelWidthFollowsTheUsableWidth) {
   const std::pair<float, float> rows[] = {{1250, 302}, {1251, 343}, {800, 302}, {2000, 343}};
   for (auto [usable, width] : rows) EXPECT_EQ(detail_side_width(usable), width) << usable;
@@ -405,13 +414,6 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
 TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   Editor e;
   app::EditorState& s = *e.state;
-  const auto child_of = [](std::string_view parent, std::string_view child) {
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-      const std::string_view name = w->Name;
-      if (w->Active && name.starts_with(parent) && name.find(child) != std::string_view::npos) return true;
-    }
-    return false;
-  };
   e.step(2);
   EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
   s.views.detail_orders_view = true;
@@ -424,6 +426,35 @@ TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   e.step(2);
   EXPECT_FALSE(child_of("##schnitt-seite", "detailauftraege-liste"));
   EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
+}
+
+// The storey panel and the detail editor's side panel give their body up to the detail orders panel while it
+// is on, and show it again once it is off.
+TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {
+  struct Host {
+    const char* window;
+    const char* body;  // a child window of the host's own body
+    void (*open)(Editor&);
+  };
+  const Host hosts[] = {
+      {"##geschosse", "##geschoss-", [](Editor& e) { e.state->dialogs.storey_panel_open = true; }},
+      {"##detail-seite", "##detailinhalt-", [](Editor& e) { e.open_detail(1); }},
+  };
+  for (const Host& h : hosts) {
+    Editor e;
+    h.open(e);
+    e.step(2);
+    ASSERT_TRUE(drawn(h.window)) << h.window;
+    EXPECT_FALSE(child_of(h.window, "detailauftraege-liste")) << h.window;
+    EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
+    e.state->views.detail_orders_view = true;
+    e.step(2);
+    EXPECT_TRUE(child_of(h.window, "detailauftraege-liste")) << h.window;
+    EXPECT_FALSE(child_of(h.window, h.body)) << h.window;
+    e.state->views.detail_orders_view = false;
+    e.step(2);
+    EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
+  }
 }
 
 // Storing a component's values: the component leaves the queue, its running order stops, the values replace

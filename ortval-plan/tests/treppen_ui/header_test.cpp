@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <array>
 #include <limits>
+#include <string_view>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/treppen_ui/start.hpp"
+#include "ortval-plan/src/treppen_ui/window.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -58,6 +62,48 @@ TEST(StairHeader, DrawsOnTheExampleStair) {
   }
   EXPECT_TRUE(s.stair_design);
   EXPECT_EQ(s.stair_design->current.lower, 0u);
+}
+
+// The cube at the right end of the heading leaves the stair workspace for the 3D view of the adopted state:
+// default tool, no focus, zoom 0.98; the design itself is kept.
+TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
+  app::EditorState s;
+  ASSERT_TRUE(load_example_stair(s));
+  s.views.stair_design_view = true;
+  s.tool = 3;
+  s.view3d.camera.zoom = 2.5f;
+  s.view3d.camera.focus_target = std::array<double, 3>{1, 2, 1.5};
+  plattform::gui::HeadlessGui gui(1400, 900);
+  ImVec2 cube{-100, -100};
+  const auto frame = [&](ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({1400, 900});
+    ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    const bool shown = show_stair_workspace(s, {0, 0}, {1400, 900});
+    ImGui::End();
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (const std::string_view name = w->Name; w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_"))
+        cube = {w->WorkRect.Max.x - 16, w->WorkRect.Min.y + 12};
+    gui.end_frame();
+    return shown;
+  };
+  ASSERT_TRUE(frame({-100, -100}, false));
+  ASSERT_TRUE(frame({-100, -100}, false));
+  EXPECT_FALSE(s.three_d_mode) << "no request without a click";
+  ASSERT_GT(cube.x, 1000);
+  frame(cube, false);
+  frame(cube, true);
+  frame(cube, false);
+  EXPECT_TRUE(s.three_d_mode);
+  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_EQ(s.tool, app::default_tool);
+  EXPECT_EQ(s.view3d.camera.zoom, 0.98f);
+  EXPECT_FALSE(s.view3d.camera.focus_target);
+  EXPECT_TRUE(s.stair_design);
 }
 
 }  // namespace
