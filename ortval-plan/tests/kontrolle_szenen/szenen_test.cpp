@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
 #include "ortval-plan/src/kontrolle_szenen/einstieg.hpp"
@@ -25,24 +27,27 @@ namespace {
 TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
   struct Case {
     std::vector<std::string> args;
-    int sheet, architecture;
+    int sheet, architecture, junction;
   };
-  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0}, Case{{"ortval-plan", "--architektur"}, 0, 1},
-                        // "--architektur" is tested before "--europa-ki".
-                        Case{{"ortval-plan", "--europa-ki", "--architektur"}, 0, 1}}) {
+  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0, 0}, Case{{"ortval-plan", "--architektur"}, 0, 1, 0},
+                        // "--architektur" is tested before "--europa-ki", "--anschluss-ki" before both.
+                        Case{{"ortval-plan", "--europa-ki", "--architektur"}, 0, 1, 0},
+                        Case{{"ortval-plan", "--architektur", "--anschluss-ki"}, 0, 0, 1}}) {
     SCOPED_TRACE(c.args.back());
-    int sheet = 0, architecture = 0;
+    int sheet = 0, architecture = 0, junction = 0;
     CheckRunHooks hooks;
     hooks.entry.sheet_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++sheet; };
     hooks.entry.architecture_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
       ++architecture;
     };
+    hooks.entry.junction_run = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++junction; };
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks);  // hooks already set stay
     run_daily_check(s, run, c.args, "/nonexistent", filled);
     EXPECT_EQ(sheet, c.sheet);
     EXPECT_EQ(architecture, c.architecture);
+    EXPECT_EQ(junction, c.junction);
   }
 }
 
@@ -217,6 +222,42 @@ TEST(ArchitectureScenario, JunctionChangesAreStoredForTheirWindows) {
     EXPECT_EQ(got.concrete, want.concrete);
     EXPECT_EQ(got.wood, want.wood);
   }
+}
+
+// The junction run's report parts: the hand correction always changes the overhang, the job summary names
+// the window, the proposed sill and the model's texts, the note part its overhang and origin lines.
+TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
+  for (auto [proposed, corrected] : {std::pair{60.0f, 65.0f}, std::pair{65.0f, 68.0f}, std::pair{68.0f, 65.0f}})
+    EXPECT_EQ(hand_corrected_overhang(proposed), corrected) << proposed;
+
+  detail_ui::DetailOrder job;
+  job.request = "Überstand 60 mm";
+  job.reason = "Tropfkante frei.";
+  job.check = "Anschluss an die Laibung?";
+  job.ai = true;
+  job.spec.recess = 140;
+  job.spec.projection = 60;
+  job.spec.slope = 6;
+  EXPECT_TRUE(is_valid_model_proposal(job));
+  EXPECT_EQ(junction_job_summary(21, job),
+            "F-21 · Überstand 60 mm\nModellvorschlag · Fensterbank   ·   200 mm waagerecht\n"
+            "Höhenunterschied   21,0 mm bei 6°\nGrund · Tropfkante frei.\nPrüfung · Anschluss an die Laibung?\n");
+  job.error = "Keine Antwort.";
+  EXPECT_FALSE(is_valid_model_proposal(job));
+  job.error.clear();
+  job.ai = false;
+  EXPECT_FALSE(is_valid_model_proposal(job));
+
+  detail::Note note;
+  note.after.projection = 65;
+  note.origin = {"Überstand: Handkorrektur", "Neigung: KI"};
+  EXPECT_EQ(junction_hand_part(note),
+            "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
+
+  app::EditorState s;
+  EXPECT_EQ(notice_debug_text(s), "None");
+  app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
+  EXPECT_EQ(notice_debug_text(s), "Some(\"Der lokale Agent ist beschäftigt.\")");
 }
 
 }  // namespace
