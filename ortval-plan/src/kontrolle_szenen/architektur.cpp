@@ -187,10 +187,6 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
   return stored;
 }
 
-namespace {
-
-// Action 7's sill series: the workshop's sill order on window 21 as template for the marked windows, with
-// reveal and lintel, started from the direct input; a refusal stays as the workshop's message.
 void start_sill_series(app::EditorState& s) {
   studio_fenster::open_window_workshop(s);
   anschlussserie::WindowSeries order = new_window_sill_order();
@@ -204,6 +200,8 @@ void start_sill_series(app::EditorState& s) {
   studio_fenster::open_window_workshop(s);
   (void)studio_fenster::show_window_detail_input(s, false);
 }
+
+namespace {
 
 void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
   switch (pictured) {

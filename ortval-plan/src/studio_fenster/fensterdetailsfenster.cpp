@@ -132,6 +132,8 @@ bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
     w.state.message = done.error().text;
     return false;
   }
+  // Adopted from its own button the window stays on the screen with its notice, as before.
+  w.shown = true;
   w.review.compared.reset();
   w.state.message.clear();
   return true;

@@ -19,6 +19,8 @@
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
 #include "ortval-plan/src/kontrolle_szenen/einstieg.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 
 namespace ortval::kontrolle {
@@ -258,6 +260,32 @@ TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
   EXPECT_EQ(notice_debug_text(s), "None");
   app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
   EXPECT_EQ(notice_debug_text(s), "Some(\"Der lokale Agent ist beschäftigt.\")");
+}
+
+// Action 7 hands the sill series to the window workshop: the windows of the active storey stay marked and
+// each gets its draft from the direct input with the scenario's reveal and lintel values.
+TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
+  app::EditorState s;
+  ASSERT_TRUE(reset_scenario_house(s));
+  change_junction_values(s);
+  start_sill_series(s);
+  const studio_fenster::WindowDetailsWindow& w = *studio_fenster::held_windows(s).window_details;
+  EXPECT_TRUE(w.shown);
+  EXPECT_EQ(w.state.message, "");
+  EXPECT_TRUE(w.series.marked.contains(21));
+  for (std::uint32_t id : w.series.marked) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(std::any_of(s.items.begin(), s.items.end(),
+                            [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; }));
+    ASSERT_TRUE(w.series.prepared.contains(id));
+    const detail::Spec& v = w.series.prepared.at(id).current;
+    EXPECT_EQ(v.projection, 60);
+    EXPECT_EQ(v.slope, 6);
+    EXPECT_EQ(v.gap, 15);
+    EXPECT_EQ(v.overlap, 35);
+  }
+  EXPECT_EQ(w.series.prepared.size(), w.series.marked.size());
+  studio::release_shell_state(s);
 }
 
 }  // namespace
