@@ -1118,6 +1118,8 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario) return hooks.entry.sheet_scenario(state, run, base);
   if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
     return hooks.entry.architecture_scenario(state, run, base);
+  if (*selected == DailyCheck::junction_assistant && hooks.entry.junction_run)
+    return hooks.entry.junction_run(state, run, base);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));
 }

@@ -76,11 +76,13 @@ struct CheckRunBlock {
 struct CheckRunBlock;
 // One frame of a scenario that acts on the workspaces the window holds; `base` is the build-time folder.
 using ScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::filesystem::path& base)>;
-// The scenarios the program entry hands down with the window's workspaces: "--europa-ki"'s sheet scenario
-// and "--architektur"'s architecture scenario. Without one its run ends naming what is missing.
+// The scenarios the program entry hands down with the window's workspaces: "--europa-ki"'s sheet scenario,
+// "--architektur"'s architecture scenario and "--anschluss-ki"'s junction run on the window workshop.
+// Without one its run ends naming what is missing.
 struct EntryHooks {
   ScenarioStep sheet_scenario;
   ScenarioStep architecture_scenario;
+  ScenarioStep junction_run;
 };
 
 // Editor operations of the window above this module, handed down by the frame hook.

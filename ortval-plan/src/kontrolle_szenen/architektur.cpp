@@ -22,6 +22,7 @@
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
 #include "ortval-plan/src/kontrolle_beispiel/plan_book.hpp"
 #include "ortval-plan/src/kontrolle_bindung/opening.hpp"
 #include "ortval-plan/src/kontrolle_szenen/paket.hpp"
@@ -198,6 +199,20 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
   return stored;
 }
 
+void start_sill_series(app::EditorState& s) {
+  studio_fenster::open_window_workshop(s);
+  anschlussserie::WindowSeries order = new_window_sill_order();
+  order.template_window = 21;
+  order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
+  order.input.gap = 15;
+  order.input.overlap = 35;
+  order.input.recess = 145;
+  order.reveal_and_lintel = true;
+  studio_fenster::held_windows(s).window_details->series = std::move(order);
+  studio_fenster::open_window_workshop(s);
+  (void)studio_fenster::show_window_detail_input(s, false);
+}
+
 namespace {
 
 void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
@@ -219,9 +234,9 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
       reset(s, run);
       change_junction_values(s);
       s.baseline_model = gebaeude::clone_model(s.model);
-      // The sill order of the marked windows goes to the window workshop, which the editor does not hold.
-      missing(run, "die Fensterwerkstatt mit ihren markierten Fenstern");
+      return start_sill_series(s);
     }
+    case 8: missing(run, "das Szenario ab den Leitungsnetzen");
     default:
       return close_run(run);
   }

@@ -48,6 +48,11 @@ std::vector<JunctionChange> scenario_junction_changes();
 // the windows stored, in that order. A window no storey holds is left out.
 std::vector<std::uint32_t> change_junction_values(app::EditorState& state);
 
+// Action 7's sill series: the workshop's sill order with window 21 as template, the scenario's twelve
+// windows marked (those of the active storey stay), joint 15 mm, over-insulation 35 mm, outer recess 145 mm,
+// reveal and lintel adjusted, started from the direct input; a refusal stays as the workshop's message.
+void start_sill_series(app::EditorState& state);
+
 // One frame of the scenario.
 void run_architecture_scenario(app::EditorState& state, CheckRunBlock& run, const std::filesystem::path& base);
 

@@ -5,8 +5,8 @@
 
 namespace ortval::kontrolle {
 
-// `hooks` with the sheet and architecture scenarios and the held detail editor filled in; a hook already
-// set stays.
+// `hooks` with the sheet and architecture scenarios, the junction run and the held detail editor filled
+// in; a hook already set stays.
 CheckRunHooks with_entry_hooks(CheckRunHooks hooks);
 
 }  // namespace ortval::kontrolle

@@ -113,11 +113,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "survey_reference") return open_survey_reference_window(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
-  if (window == "window_details") {
-    auto& w = held_windows(s);
-    if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
-    return true;
-  }
+  if (window == "window_details") return open_window_workshop(s), true;
   if (window == "section_svg") return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
   if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
   if (window == "section") {
@@ -365,6 +361,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   HeldWindows& w = held_windows(s);
   studio::switch_editor_tool(s, studio::select_tool);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
+  w.window_details->shown = true;
   w.window_details->series.marked = group.windows;
   w.window_details->series.review_open = false;
   w.window_details->state.message.clear();

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/app/detail_jobs.hpp"
 #include "ortval-plan/src/aufnahme_dialog/option_rows.hpp"
 #include "ortval-plan/src/detail/fields.hpp"
+#include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/dialog_frames/window_frames.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
 #include "ortval-plan/src/eingabezeilen/rows.hpp"
@@ -16,6 +21,7 @@
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -122,16 +128,133 @@ void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
 }
 
 bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
-  if (auto done = kontrolle::adopt_marked_details(s, w.series); !done) {
+  if (auto done = adopt_marked_details(s); !done) {
     w.state.message = done.error().text;
     return false;
   }
+  // Adopted from its own button the window stays on the screen with its notice, as before.
+  w.shown = true;
   w.review.compared.reset();
   w.state.message.clear();
   return true;
 }
 
+namespace {
+
+bool holds_window(const app::Items& items, std::uint32_t id) {
+  return std::any_of(items.begin(), items.end(),
+                     [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; });
+}
+
+// An order of the window waits for the local model, runs, or has left an answer not yet reviewed.
+bool detail_order_open(const app::EditorState& s, const HeldWindows& held, std::uint32_t id) {
+  const auto& queue = s.detail_orders.queue;
+  if (std::find(queue.begin(), queue.end(), id) != queue.end()) return true;
+  if (held.detail_run.running && held.detail_run.running->id == id) return true;
+  return held.detail && held.detail->orders.contains(id);
+}
+
+WindowDetailsWindow& workshop(HeldWindows& held) {
+  if (!held.window_details) held.window_details = std::make_unique<WindowDetailsWindow>();
+  return *held.window_details;
+}
+
+}  // namespace
+
+void open_window_workshop(app::EditorState& s) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  w.shown = true;
+  w.close = false;
+  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(s.items, id); });
+  if (std::any_of(w.series.marked.begin(), w.series.marked.end(), [&](std::uint32_t id) {
+        return w.series.prepared.contains(id) || detail_order_open(s, held, id);
+      }))
+    w.series.review_open = true;
+}
+
+std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by_model) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  auto refuse = [&](const std::string& text) {
+    w.state.message = text;
+    return std::optional<std::string>(text);
+  };
+  if (!by_model) {
+    if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started)
+      return refuse(started.error().text);
+    w.state.message.clear();
+    return std::nullopt;
+  }
+  // The orders are composed on a copy: a window whose detail order waits or runs is refused as one of the
+  // series' own, and the copy's queue is left behind since the editor's detail queue runs them.
+  anschlussserie::WindowSeries trial = w.series;
+  trial.queue = s.detail_orders.queue;
+  trial.working = held.detail_run.running ? std::optional(held.detail_run.running->id) : std::nullopt;
+  if (auto started = anschlussserie::start_window_series(trial, s.items, s.model, true); !started)
+    return refuse(started.error().text);
+  for (std::uint32_t id : trial.current)
+    if (held.detail && held.detail->orders.contains(id) &&
+        held.detail->orders.at(id).status != detail::OrderStatus::waiting)
+      return refuse("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.");
+  app::DetailOrderState& orders = s.detail_orders;
+  std::vector<std::uint32_t> queued;
+  for (std::uint32_t id : trial.current) {
+    const detail::DetailDraft& draft = trial.pending.at(id);
+    orders.jobs[id] = app::DetailJob{draft.basis, draft.request, 0};
+    orders.queue.push_back(id);
+    queued.push_back(id);
+  }
+  app::enqueue_detail_jobs(orders, queued, 0);
+  w.series.current = std::move(trial.current);
+  w.series.started = trial.started;
+  w.series.focused = trial.focused;
+  w.series.review_open = true;
+  w.state.message.clear();
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  return std::nullopt;
+}
+
+grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s, std::uint32_t window) {
+  if (const HeldWindows* held = find_held_windows(s)) {
+    if (held->window_details)
+      if (const auto prepared = held->window_details->series.prepared.find(window);
+          prepared != held->window_details->series.prepared.end())
+        return prepared->second;
+    // An answered, failed or hand-stored order is up for review; its error text then blocks the adoption.
+    if (held->detail && held->detail->running != window)
+      if (const auto order = held->detail->orders.find(window); order != held->detail->orders.end() &&
+                                                                 order->second.status != detail::OrderStatus::waiting &&
+                                                                 order->second.status != detail::OrderStatus::running)
+        return detail_ui::order_draft(order->second, s.model);
+  }
+  return grundlage::fail(anschlussserie::window_code(window) + " ist noch nicht zur Prüfung bereit.");
+}
+
+grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  // The group adoption reads prepared drafts; the detail orders' proposals join them on a copy, in the
+  // order of the marked ids, the first window not ready stopping the whole group.
+  anschlussserie::WindowSeries group = w.series;
+  for (std::uint32_t id : group.marked) {
+    if (group.prepared.contains(id)) continue;
+    auto proposal = workshop_proposal_for(s, id);
+    if (!proposal) return std::unexpected(proposal.error());
+    group.prepared.emplace(id, std::move(*proposal));
+  }
+  if (auto done = kontrolle::adopt_marked_details(s, group); !done) return done;
+  for (std::uint32_t id : w.series.marked) {
+    w.series.prepared.erase(id);
+    if (held.detail) detail_ui::forget_detail_orders(*held.detail, s, id);
+  }
+  w.series.review_open = false;
+  w.shown = false;
+  return {};
+}
+
 bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
+  if (!w.shown) return true;
   std::vector<std::uint32_t> windows = detail_series_windows(s.items);
   w.state.marked = w.series.marked;
   bool prepare = false, adopt = false;

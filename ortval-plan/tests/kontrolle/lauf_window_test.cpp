@@ -424,4 +424,37 @@ TEST(DailyCheckWindow, TheArchitectureRunEndsWhereTheWindowWorkshopWouldOpen) {
   fs::remove_all(folder);
 }
 
+// "--anschluss-ki" orders window 21 through the window workshop, corrects the model's 60 mm overhang to
+// 65 mm by hand, adopts it as the marked details, reads the project copy back and undoes the adoption.
+TEST(DailyCheckWindow, TheJunctionRunCorrectsAdoptsAndUndoesTheWorkshopProposal) {
+  Outcome o;
+  const fs::path folder = finished_run_with_model("--anschluss-ki", "Anschluss", "Anschluss-", {sill_answer}, o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  const std::string report = file_text(folder / "Architektur-KI.txt");
+  EXPECT_EQ(report.rfind("F-21 · ", 0), 0u) << report;
+  for (const char* line : {"\nModellvorschlag · Fensterbank", "\nGrund · Fensterbank mit 60 mm Überstand.\n",
+                           "\nPrüfung · Wie schließt die Fensterbank an die Laibung an?\n",
+                           "\nAutomatisierte Handkorrektur im Test · Überstand 65 mm\n"})
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  EXPECT_TRUE(report.ends_with("\nNeu geöffnet und Rücknahme geprüft. Die Übernahme wurde nur im synthetischen Test "
+                               "automatisch bestätigt.\n"))
+      << report;
+  EXPECT_GT(fs::file_size(folder / "Architektur-KI.json"), 1000u);
+  fs::remove_all(folder);
+}
+
+// Without a local model the order fails in the assistant: its error is the report and the run ends with 2.
+TEST(DailyCheckWindow, TheJunctionRunWithoutAModelReportsTheInvalidProposal) {
+  Outcome o;
+  const fs::path folder = run_folder("--anschluss-ki", fs::path(ORTVAL_BASE_DIR) / "Test" / "Anschluss", o);
+  SCOPED_TRACE(o.output);
+  EXPECT_EQ(o.exit_code, 2);
+  ASSERT_FALSE(folder.empty());
+  const std::string report = file_text(folder / "Architektur-KI.txt");
+  EXPECT_EQ(report.rfind("Kein gültiger Modellvorschlag · ", 0), 0u) << report;
+  EXPECT_FALSE(fs::exists(folder / "Architektur-KI.json"));
+  fs::remove_all(folder);
+}
+
 }  // namespace

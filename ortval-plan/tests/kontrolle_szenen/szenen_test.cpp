@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,12 @@
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
 #include "ortval-plan/src/kontrolle_szenen/einstieg.hpp"
+#include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/src/studio_fenster/fenster.hpp"
 #include "ortval-plan/src/typen_entwurf/draft.hpp"
 
 namespace ortval::kontrolle {
@@ -28,24 +32,27 @@ namespace {
 TEST(EntryHooks, TheDriverHandsEachScenarioFlagToItsHook) {
   struct Case {
     std::vector<std::string> args;
-    int sheet, architecture;
+    int sheet, architecture, junction;
   };
-  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0}, Case{{"ortval-plan", "--architektur"}, 0, 1},
-                        // "--architektur" is tested before "--europa-ki".
-                        Case{{"ortval-plan", "--europa-ki", "--architektur"}, 0, 1}}) {
+  for (const Case& c : {Case{{"ortval-plan", "--europa-ki"}, 1, 0, 0}, Case{{"ortval-plan", "--architektur"}, 0, 1, 0},
+                        // "--architektur" is tested before "--europa-ki", "--anschluss-ki" before both.
+                        Case{{"ortval-plan", "--europa-ki", "--architektur"}, 0, 1, 0},
+                        Case{{"ortval-plan", "--architektur", "--anschluss-ki"}, 0, 0, 1}}) {
     SCOPED_TRACE(c.args.back());
-    int sheet = 0, architecture = 0;
+    int sheet = 0, architecture = 0, junction = 0;
     CheckRunHooks hooks;
     hooks.entry.sheet_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++sheet; };
     hooks.entry.architecture_scenario = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) {
       ++architecture;
     };
+    hooks.entry.junction_run = [&](app::EditorState&, CheckRunBlock&, const std::filesystem::path&) { ++junction; };
     app::EditorState s;
     CheckRunBlock run;
     const CheckRunHooks filled = with_entry_hooks(hooks);  // hooks already set stay
     run_daily_check(s, run, c.args, "/nonexistent", filled);
     EXPECT_EQ(sheet, c.sheet);
     EXPECT_EQ(architecture, c.architecture);
+    EXPECT_EQ(junction, c.junction);
   }
 }
 
@@ -264,6 +271,68 @@ TEST(ArchitectureScenario, BodiesAreDerivedFromTheStoreysOnlyWhenTheModelHasNone
   ASSERT_FALSE(refused);
   EXPECT_FALSE(refused.error().text.empty());
   EXPECT_EQ(s.model.volumes, before);
+}
+
+// The junction run's report parts: the hand correction always changes the overhang, the job summary names
+// the window, the proposed sill and the model's texts, the note part its overhang and origin lines.
+TEST(JunctionRun, ReportPartsAndTheHandCorrection) {
+  for (auto [proposed, corrected] : {std::pair{60.0f, 65.0f}, std::pair{65.0f, 68.0f}, std::pair{68.0f, 65.0f}})
+    EXPECT_EQ(hand_corrected_overhang(proposed), corrected) << proposed;
+
+  detail_ui::DetailOrder job;
+  job.request = "Überstand 60 mm";
+  job.reason = "Tropfkante frei.";
+  job.check = "Anschluss an die Laibung?";
+  job.ai = true;
+  job.spec.recess = 140;
+  job.spec.projection = 60;
+  job.spec.slope = 6;
+  EXPECT_TRUE(is_valid_model_proposal(job));
+  EXPECT_EQ(junction_job_summary(21, job),
+            "F-21 · Überstand 60 mm\nModellvorschlag · Fensterbank   ·   200 mm waagerecht\n"
+            "Höhenunterschied   21,0 mm bei 6°\nGrund · Tropfkante frei.\nPrüfung · Anschluss an die Laibung?\n");
+  job.error = "Keine Antwort.";
+  EXPECT_FALSE(is_valid_model_proposal(job));
+  job.error.clear();
+  job.ai = false;
+  EXPECT_FALSE(is_valid_model_proposal(job));
+
+  detail::Note note;
+  note.after.projection = 65;
+  note.origin = {"Überstand: Handkorrektur", "Neigung: KI"};
+  EXPECT_EQ(junction_hand_part(note),
+            "Automatisierte Handkorrektur im Test · Überstand 65 mm\nÜberstand: Handkorrektur\nNeigung: KI\n");
+
+  app::EditorState s;
+  EXPECT_EQ(notice_debug_text(s), "None");
+  app::show_status_notice(s, "Der lokale Agent ist beschäftigt.", 0);
+  EXPECT_EQ(notice_debug_text(s), "Some(\"Der lokale Agent ist beschäftigt.\")");
+}
+
+// Action 7 hands the sill series to the window workshop: the windows of the active storey stay marked and
+// each gets its draft from the direct input with the scenario's reveal and lintel values.
+TEST(ArchitectureScenario, TheSillSeriesStartsInTheWorkshopFromTheDirectInput) {
+  app::EditorState s;
+  ASSERT_TRUE(reset_scenario_house(s));
+  change_junction_values(s);
+  start_sill_series(s);
+  const studio_fenster::WindowDetailsWindow& w = *studio_fenster::held_windows(s).window_details;
+  EXPECT_TRUE(w.shown);
+  EXPECT_EQ(w.state.message, "");
+  EXPECT_TRUE(w.series.marked.contains(21));
+  for (std::uint32_t id : w.series.marked) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(std::any_of(s.items.begin(), s.items.end(),
+                            [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; }));
+    ASSERT_TRUE(w.series.prepared.contains(id));
+    const detail::Spec& v = w.series.prepared.at(id).current;
+    EXPECT_EQ(v.projection, 60);
+    EXPECT_EQ(v.slope, 6);
+    EXPECT_EQ(v.gap, 15);
+    EXPECT_EQ(v.overlap, 35);
+  }
+  EXPECT_EQ(w.series.prepared.size(), w.series.marked.size());
+  studio::release_shell_state(s);
 }
 
 }  // namespace
