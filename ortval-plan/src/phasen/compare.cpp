@@ -13,6 +13,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/phasen/storage.hpp"
@@ -119,6 +120,7 @@ struct Flat {
   };
   const State* state{};
   std::vector<std::size_t> first;  // per storey its first place, and the end
+  std::vector<std::array<std::size_t, kHashPieces>> piece_counts;  // per storey its tokened objects by piece
   // Left uninitialised until the storeys' tasks fill them, so that their pages are first touched side by
   // side rather than by one thread.
   std::unique_ptr<Object[]> objects;
@@ -137,6 +139,8 @@ void flatten_storey(Flat& f, std::size_t n) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ids, hosted;
   ids.reserve(s.items.size());
   const std::size_t base = f.first[n];
+  auto& counts = f.piece_counts[n];
+  counts.fill(0);
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     const Item& it = s.items[i];
     const std::string* token = nullptr;
@@ -152,6 +156,7 @@ void flatten_storey(Flat& f, std::size_t n) {
     f.objects[k] = {token, nullptr, &it, 0, std::uint32_t(n), Flat::kNone, Flat::kNone, Flat::kNone, token != nullptr};
     if (!token) continue;
     f.objects[k].hash = std::hash<std::string_view>{}(*token);
+    ++counts[hash_piece(f.objects[k].hash)];
     ids.emplace_back(it.id, k);
     if (it.kind == Kind::door || it.kind == Kind::window) hosted.emplace_back(it.host, k);
   }
@@ -202,6 +207,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
     f.first.assign(state.size() + 1, 0);
     for (std::size_t n = 0; n < state.size(); ++n) f.first[n + 1] = f.first[n] + state[n].items.size();
     f.objects = fresh_array<Flat::Object>(f.first.back());
+    f.piece_counts.resize(state.size());
   };
   places(existing, a);
   places(planned, b);
@@ -216,12 +222,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
   // the whole list gives.
   auto list = [](Flat& f, const Flat& other) {
     const std::size_t storeys = f.first.size() - 1;
-    std::vector<std::array<std::size_t, kHashPieces>> at(storeys);
-    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
-      at[n].fill(0);
-      for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k)
-        if (f.objects[k].token) ++at[n][hash_piece(f.objects[k].hash)];
-    });
+    auto& at = f.piece_counts;  // turned into each storey's next place in each piece
     std::array<std::size_t, kHashPieces + 1> piece_at{};
     std::size_t total = 0;
     for (std::size_t p = 0; p < kHashPieces; ++p) {
@@ -429,9 +430,10 @@ void flat_wall_work(const Flat& own, const Flat::Object& w, const Flat& other, c
   }
 }
 
-void flat_row(Buckets& rows, const Flat::Object& o, const char* action, double volume, std::uint8_t phase,
+void flat_row(Buckets& rows, const Flat::Object& o, std::string_view action, double volume, std::uint8_t phase,
               std::uint8_t pass, std::uint8_t seq) {
-  rows.add(PhaseRow{*o.token, *o.item, action, o.storey, volume, o.item->host, false, phase}, {o.token, pass, seq});
+  rows.add(PhaseRow{*o.token, *o.item, std::string(action), o.storey, volume, o.item->host, false, phase},
+           {o.token, pass, seq});
 }
 
 }  // namespace
@@ -466,18 +468,29 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
 PhaseComparison compare_phases(const State& existing, const State& planned) {
   // The two states are flattened and matched side by side, then the storeys' rows gathered side by side;
   // the rows come out exactly as one walk over the existing and then the planned objects gives them.
+  PhaseComparison out;
+  out.storeys = std::max(existing.size(), planned.size());
+  // Sizing the result is one thread's walk over the whole list, so it runs beside the comparison: for one
+  // first-phase row per existing item, as a snapshot built from the model gives, with room for the few rows
+  // of the other phases; the size is corrected once the rows are counted.
+  std::size_t expected = 0;
+  for (const auto& s : existing) expected += s.items.size();
+  tbb::task_group sizing;
+  sizing.run([&] {
+    if (expected == 0) return;
+    reserve_faulted(out.rows, expected + expected / 16 + 64);
+    out.rows.resize(expected);
+  });
   Flat before, after;
   flatten(existing, planned, before, after);
   match(before, after);
-  PhaseComparison out;
-  out.storeys = std::max(existing.size(), planned.size());
   auto first_of = [&](const Flat& f, std::size_t n) { return f.first[std::min(n, f.first.size() - 1)]; };
 
   // Each existing object gives one row of the first phase, in object order: where a storey's objects are
   // in strictly rising id order, those rows are already sorted and are written straight into the result
   // afterwards, from the verdict kept here; only the few rows of the other phases are gathered first.
   enum Verdict : std::uint8_t { kSame, kMissing, kChanged };
-  static constexpr const char* kFirstAction[] = {"bleibt", "entfällt", "geändert"};
+  static constexpr std::string_view kFirstAction[] = {"bleibt", "entfällt", "geändert"};
   const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
   std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
@@ -529,7 +542,8 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   for (std::size_t n = 0; n < out.storeys; ++n)
     offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
                     storeys[n].rows[2].size();
-  reserve_faulted(out.rows, offset.back());
+  sizing.wait();
+  if (offset.back() > out.rows.capacity()) reserve_faulted(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
@@ -540,7 +554,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         PhaseRow& r = *at++;
         r.token = *o.token;
         r.item = *o.item;
-        r.action = kFirstAction[verdicts[k]];
+        r.action.assign(kFirstAction[verdicts[k]]);
         r.storey = o.storey;
         r.volume = flat_wall_volume(before, o);
         r.wall = o.item->host;
@@ -550,6 +564,8 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     }
     for (auto& bucket : storeys[n].rows) at = std::move(bucket.begin(), bucket.end(), at);
   });
+  // A foreign state of many untokened or repeated items leaves far fewer rows than items.
+  if (out.rows.capacity() > 2 * out.rows.size() + 64) out.rows.shrink_to_fit();
   return out;
 }
 
