@@ -109,6 +109,7 @@ struct Flat {
     std::uint32_t next_opening;   // chained openings: the next one of the same host
     std::uint32_t match;          // the other state's object of the same token, kNone for none
     bool live;                    // tokened and not replaced by a later duplicate
+    bool wall;                    // of kind wall: spares a look at the item where only that counts
   };
   struct Entry {
     std::size_t hash;
@@ -153,7 +154,8 @@ void flatten_storey(Flat& f, std::size_t n) {
       token = token_of(s, it.id);
     }
     const auto k = std::uint32_t(base + i);
-    f.objects[k] = {token, nullptr, &it, 0, std::uint32_t(n), Flat::kNone, Flat::kNone, Flat::kNone, token != nullptr};
+    f.objects[k] = {token,       nullptr,     &it,         0, std::uint32_t(n), Flat::kNone, Flat::kNone,
+                    Flat::kNone, token != nullptr, it.kind == Kind::wall};
     if (!token) continue;
     f.objects[k].hash = std::hash<std::string_view>{}(*token);
     ++counts[hash_piece(f.objects[k].hash)];
@@ -164,17 +166,19 @@ void flatten_storey(Flat& f, std::size_t n) {
   if (!ordered) std::sort(ids.begin(), ids.end());
   if (!std::is_sorted(hosted.begin(), hosted.end())) std::sort(hosted.begin(), hosted.end());
   // Each host's openings chained in list order; walls of the host's id take the chain's head, the openings
-  // the token of their host: that of an item of the host's id, else the storey's token of that id.
+  // the token of their host: that of an item of the host's id, else the storey's token of that id. Both
+  // lists rise, so one cursor walks the ids beside the hosts.
+  auto at = ids.begin();
   for (std::size_t i = 0; i < hosted.size();) {
     const std::uint32_t host = hosted[i].first;
     std::size_t j = i + 1;
     for (; j < hosted.size() && hosted[j].first == host; ++j) f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
     const std::string* host_token = nullptr;
-    auto at = std::lower_bound(ids.begin(), ids.end(), std::pair(host, std::uint32_t{0}));
+    while (at != ids.end() && at->first < host) ++at;
     for (; at != ids.end() && at->first == host; ++at) {
       Flat::Object& w = f.objects[at->second];
       host_token = w.token;
-      if (w.item->kind == Kind::wall) w.first_opening = hosted[i].second;
+      if (w.wall) w.first_opening = hosted[i].second;
     }
     if (!host_token) host_token = token_of(s, host);
     for (std::size_t x = i; x < j; ++x) f.objects[hosted[x].second].host_token = host_token;
@@ -352,8 +356,8 @@ void match(Flat& a, Flat& b) {
 }
 
 double flat_wall_volume(const Flat& f, const Flat::Object& o) {
+  if (!o.wall) return 0.0;
   const Item& w = *o.item;
-  if (w.kind != Kind::wall) return 0.0;
   double face = distance(w.a, w.b) * w.height;
   for (auto k = o.first_opening; k != Flat::kNone; k = f.objects[k].next_opening)
     face -= distance(f.objects[k].item->a, f.objects[k].item->b) * f.objects[k].item->height;
@@ -520,7 +524,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
         if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       }
-      if (same && o.item->kind == Kind::wall)
+      if (same && o.wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
     for (std::size_t k = first_of(after, n); k < first_of(after, n + 1); ++k) {
@@ -529,7 +533,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(after, o, before, before.objects[o.match]);
       if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
-      if (same && o.item->kind == Kind::wall)
+      if (same && o.wall)
         flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
     }
     for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
