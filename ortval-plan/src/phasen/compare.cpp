@@ -196,12 +196,12 @@ void sort_piece(Flat::Entry* first, Flat::Entry* last) {
   std::array<std::size_t, 257> at{};
   for (const Flat::Entry* e = first; e != last; ++e) ++at[bucket(*e) + 1];
   for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-  std::vector<Flat::Entry> dealt(n);
+  const auto dealt = std::make_unique_for_overwrite<Flat::Entry[]>(n);  // every place is dealt to
   std::array<std::size_t, 256> next;
   std::copy_n(at.begin(), 256, next.begin());
   for (const Flat::Entry* e = first; e != last; ++e) dealt[next[bucket(*e)]++] = *e;
-  for (std::size_t b = 0; b < 256; ++b) std::sort(dealt.begin() + std::ptrdiff_t(at[b]), dealt.begin() + std::ptrdiff_t(at[b + 1]));
-  std::copy(dealt.begin(), dealt.end(), first);
+  for (std::size_t b = 0; b < 256; ++b) std::sort(dealt.get() + at[b], dealt.get() + at[b + 1]);
+  std::copy_n(dealt.get(), n, first);
 }
 
 // Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
