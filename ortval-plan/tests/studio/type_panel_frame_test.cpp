@@ -137,8 +137,8 @@ TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   f.step();
 }
 
-// The action row's apply button saves the draft as one step while the preview is ready, and stays inactive
-// while the preview shows an error.
+// The action row's apply button saves the draft as one step while the preview is ready, and stays inactive,
+// keyboard activation included, while the preview shows an error.
 TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
   struct Case {
     Kind kind;
