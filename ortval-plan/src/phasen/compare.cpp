@@ -13,6 +13,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
+#include <tbb/task_group.h>
 
 #include "ortval-plan/src/gebaeude/names.hpp"
 #include "ortval-plan/src/phasen/storage.hpp"
@@ -108,6 +109,7 @@ struct Flat {
     std::uint32_t next_opening;   // chained openings: the next one of the same host
     std::uint32_t match;          // the other state's object of the same token, kNone for none
     bool live;                    // tokened and not replaced by a later duplicate
+    bool wall;                    // of kind wall: spares a look at the item where only that counts
   };
   struct Entry {
     std::size_t hash;
@@ -119,6 +121,7 @@ struct Flat {
   };
   const State* state{};
   std::vector<std::size_t> first;  // per storey its first place, and the end
+  std::vector<std::array<std::size_t, kHashPieces>> piece_counts;  // per storey its tokened objects by piece
   // Left uninitialised until the storeys' tasks fill them, so that their pages are first touched side by
   // side rather than by one thread.
   std::unique_ptr<Object[]> objects;
@@ -137,6 +140,8 @@ void flatten_storey(Flat& f, std::size_t n) {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ids, hosted;
   ids.reserve(s.items.size());
   const std::size_t base = f.first[n];
+  auto& counts = f.piece_counts[n];
+  counts.fill(0);
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     const Item& it = s.items[i];
     const std::string* token = nullptr;
@@ -149,9 +154,11 @@ void flatten_storey(Flat& f, std::size_t n) {
       token = token_of(s, it.id);
     }
     const auto k = std::uint32_t(base + i);
-    f.objects[k] = {token, nullptr, &it, 0, std::uint32_t(n), Flat::kNone, Flat::kNone, Flat::kNone, token != nullptr};
+    f.objects[k] = {token,       nullptr,     &it,         0, std::uint32_t(n), Flat::kNone, Flat::kNone,
+                    Flat::kNone, token != nullptr, it.kind == Kind::wall};
     if (!token) continue;
     f.objects[k].hash = std::hash<std::string_view>{}(*token);
+    ++counts[hash_piece(f.objects[k].hash)];
     ids.emplace_back(it.id, k);
     if (it.kind == Kind::door || it.kind == Kind::window) hosted.emplace_back(it.host, k);
   }
@@ -159,17 +166,19 @@ void flatten_storey(Flat& f, std::size_t n) {
   if (!ordered) std::sort(ids.begin(), ids.end());
   if (!std::is_sorted(hosted.begin(), hosted.end())) std::sort(hosted.begin(), hosted.end());
   // Each host's openings chained in list order; walls of the host's id take the chain's head, the openings
-  // the token of their host: that of an item of the host's id, else the storey's token of that id.
+  // the token of their host: that of an item of the host's id, else the storey's token of that id. Both
+  // lists rise, so one cursor walks the ids beside the hosts.
+  auto at = ids.begin();
   for (std::size_t i = 0; i < hosted.size();) {
     const std::uint32_t host = hosted[i].first;
     std::size_t j = i + 1;
     for (; j < hosted.size() && hosted[j].first == host; ++j) f.objects[hosted[j - 1].second].next_opening = hosted[j].second;
     const std::string* host_token = nullptr;
-    auto at = std::lower_bound(ids.begin(), ids.end(), std::pair(host, std::uint32_t{0}));
+    while (at != ids.end() && at->first < host) ++at;
     for (; at != ids.end() && at->first == host; ++at) {
       Flat::Object& w = f.objects[at->second];
       host_token = w.token;
-      if (w.item->kind == Kind::wall) w.first_opening = hosted[i].second;
+      if (w.wall) w.first_opening = hosted[i].second;
     }
     if (!host_token) host_token = token_of(s, host);
     for (std::size_t x = i; x < j; ++x) f.objects[hosted[x].second].host_token = host_token;
@@ -187,12 +196,12 @@ void sort_piece(Flat::Entry* first, Flat::Entry* last) {
   std::array<std::size_t, 257> at{};
   for (const Flat::Entry* e = first; e != last; ++e) ++at[bucket(*e) + 1];
   for (std::size_t b = 1; b < at.size(); ++b) at[b] += at[b - 1];
-  std::vector<Flat::Entry> dealt(n);
+  const auto dealt = std::make_unique_for_overwrite<Flat::Entry[]>(n);  // every place is dealt to
   std::array<std::size_t, 256> next;
   std::copy_n(at.begin(), 256, next.begin());
   for (const Flat::Entry* e = first; e != last; ++e) dealt[next[bucket(*e)]++] = *e;
-  for (std::size_t b = 0; b < 256; ++b) std::sort(dealt.begin() + std::ptrdiff_t(at[b]), dealt.begin() + std::ptrdiff_t(at[b + 1]));
-  std::copy(dealt.begin(), dealt.end(), first);
+  for (std::size_t b = 0; b < 256; ++b) std::sort(dealt.get() + at[b], dealt.get() + at[b + 1]);
+  std::copy_n(dealt.get(), n, first);
 }
 
 // Both states flattened storey by storey, side by side, then each state's entries listed and sorted.
@@ -202,6 +211,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
     f.first.assign(state.size() + 1, 0);
     for (std::size_t n = 0; n < state.size(); ++n) f.first[n + 1] = f.first[n] + state[n].items.size();
     f.objects = fresh_array<Flat::Object>(f.first.back());
+    f.piece_counts.resize(state.size());
   };
   places(existing, a);
   places(planned, b);
@@ -216,12 +226,7 @@ void flatten(const State& existing, const State& planned, Flat& a, Flat& b) {
   // the whole list gives.
   auto list = [](Flat& f, const Flat& other) {
     const std::size_t storeys = f.first.size() - 1;
-    std::vector<std::array<std::size_t, kHashPieces>> at(storeys);
-    tbb::parallel_for(std::size_t{0}, storeys, [&](std::size_t n) {
-      at[n].fill(0);
-      for (std::size_t k = f.first[n]; k < f.first[n + 1]; ++k)
-        if (f.objects[k].token) ++at[n][hash_piece(f.objects[k].hash)];
-    });
+    auto& at = f.piece_counts;  // turned into each storey's next place in each piece
     std::array<std::size_t, kHashPieces + 1> piece_at{};
     std::size_t total = 0;
     for (std::size_t p = 0; p < kHashPieces; ++p) {
@@ -351,8 +356,8 @@ void match(Flat& a, Flat& b) {
 }
 
 double flat_wall_volume(const Flat& f, const Flat::Object& o) {
+  if (!o.wall) return 0.0;
   const Item& w = *o.item;
-  if (w.kind != Kind::wall) return 0.0;
   double face = distance(w.a, w.b) * w.height;
   for (auto k = o.first_opening; k != Flat::kNone; k = f.objects[k].next_opening)
     face -= distance(f.objects[k].item->a, f.objects[k].item->b) * f.objects[k].item->height;
@@ -429,9 +434,10 @@ void flat_wall_work(const Flat& own, const Flat::Object& w, const Flat& other, c
   }
 }
 
-void flat_row(Buckets& rows, const Flat::Object& o, const char* action, double volume, std::uint8_t phase,
+void flat_row(Buckets& rows, const Flat::Object& o, std::string_view action, double volume, std::uint8_t phase,
               std::uint8_t pass, std::uint8_t seq) {
-  rows.add(PhaseRow{*o.token, *o.item, action, o.storey, volume, o.item->host, false, phase}, {o.token, pass, seq});
+  rows.add(PhaseRow{*o.token, *o.item, std::string(action), o.storey, volume, o.item->host, false, phase},
+           {o.token, pass, seq});
 }
 
 }  // namespace
@@ -466,18 +472,29 @@ void order_bucket(std::vector<PhaseRow>& r, const std::vector<Tie>& t) {
 PhaseComparison compare_phases(const State& existing, const State& planned) {
   // The two states are flattened and matched side by side, then the storeys' rows gathered side by side;
   // the rows come out exactly as one walk over the existing and then the planned objects gives them.
+  PhaseComparison out;
+  out.storeys = std::max(existing.size(), planned.size());
+  // Sizing the result is one thread's walk over the whole list, so it runs beside the comparison: for one
+  // first-phase row per existing item, as a snapshot built from the model gives, with room for the few rows
+  // of the other phases; the size is corrected once the rows are counted.
+  std::size_t expected = 0;
+  for (const auto& s : existing) expected += s.items.size();
+  tbb::task_group sizing;
+  sizing.run([&] {
+    if (expected == 0) return;
+    reserve_faulted(out.rows, expected + expected / 16 + 64);
+    out.rows.resize(expected);
+  });
   Flat before, after;
   flatten(existing, planned, before, after);
   match(before, after);
-  PhaseComparison out;
-  out.storeys = std::max(existing.size(), planned.size());
   auto first_of = [&](const Flat& f, std::size_t n) { return f.first[std::min(n, f.first.size() - 1)]; };
 
   // Each existing object gives one row of the first phase, in object order: where a storey's objects are
   // in strictly rising id order, those rows are already sorted and are written straight into the result
   // afterwards, from the verdict kept here; only the few rows of the other phases are gathered first.
   enum Verdict : std::uint8_t { kSame, kMissing, kChanged };
-  static constexpr const char* kFirstAction[] = {"bleibt", "entfällt", "geändert"};
+  static constexpr std::string_view kFirstAction[] = {"bleibt", "entfällt", "geändert"};
   const auto verdicts = fresh_array<Verdict>(before.size());
   std::vector<Buckets> storeys(out.storeys);
   std::vector<std::size_t> direct(out.storeys, 0);  // rows of the first phase written straight, per storey
@@ -507,7 +524,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         if (!rising) flat_row(rows, o, kFirstAction[verdicts[k]], volume, 0, 0, 0);
         if (!same) flat_row(rows, o, missing ? "entfernt" : "geändert", volume, 1, 0, 1);
       }
-      if (same && o.item->kind == Kind::wall)
+      if (same && o.wall)
         flat_wall_work(before, o, after, after.objects[o.match], true, 0, rows);
     }
     for (std::size_t k = first_of(after, n); k < first_of(after, n + 1); ++k) {
@@ -516,7 +533,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
       const bool missing = o.match == Flat::kNone;
       const bool same = !missing && flat_unchanged(after, o, before, before.objects[o.match]);
       if (!same) flat_row(rows, o, missing ? "neu" : "geändert", flat_wall_volume(after, o), 2, 1, 0);
-      if (same && o.item->kind == Kind::wall)
+      if (same && o.wall)
         flat_wall_work(after, o, before, before.objects[o.match], false, 1, rows);
     }
     for (std::size_t b = 0; b < 3; ++b) order_bucket(rows.rows[b], rows.ties[b]);
@@ -529,7 +546,8 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
   for (std::size_t n = 0; n < out.storeys; ++n)
     offset[n + 1] = offset[n] + direct[n] + storeys[n].rows[0].size() + storeys[n].rows[1].size() +
                     storeys[n].rows[2].size();
-  reserve_faulted(out.rows, offset.back());
+  sizing.wait();
+  if (offset.back() > out.rows.capacity()) reserve_faulted(out.rows, offset.back());
   out.rows.resize(offset.back());
   tbb::parallel_for(std::size_t{0}, out.storeys, [&](std::size_t n) {
     auto at = out.rows.begin() + std::ptrdiff_t(offset[n]);
@@ -540,7 +558,7 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
         PhaseRow& r = *at++;
         r.token = *o.token;
         r.item = *o.item;
-        r.action = kFirstAction[verdicts[k]];
+        r.action.assign(kFirstAction[verdicts[k]]);
         r.storey = o.storey;
         r.volume = flat_wall_volume(before, o);
         r.wall = o.item->host;
@@ -550,6 +568,8 @@ PhaseComparison compare_phases(const State& existing, const State& planned) {
     }
     for (auto& bucket : storeys[n].rows) at = std::move(bucket.begin(), bucket.end(), at);
   });
+  // A foreign state of many untokened or repeated items leaves far fewer rows than items.
+  if (out.rows.capacity() > 2 * out.rows.size() + 64) out.rows.shrink_to_fit();
   return out;
 }
 

@@ -438,9 +438,8 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   if (ImGui::Button("Stand neu laden")) action = PanelAction::reload;
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Änderungen in der Vorschau verwerfen");
   ImGui::SameLine();
-  ImGui::BeginDisabled(!ready);
-  if (ImGui::Button(std::string(gebaeude::type_apply_label(d.dissolve)).c_str())) action = PanelAction::save;
-  ImGui::EndDisabled();
+  // The type edit's one apply button; the panel saves its draft through the commit path.
+  if (type_apply_button(ready, d.dissolve)) action = PanelAction::save;
   ImGui::SameLine();
   // The update rebuilds the type book under the draft: pending edits would be dropped with it.
   ImGui::BeginDisabled(d.summary && d.summary->changes_model);

@@ -40,7 +40,8 @@ bool type_apply_button(bool enabled, bool dissolve) {
   ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(label.c_str());
   ImGui::EndDisabled();
-  return clicked;
+  // Keyboard activation reaches an inactive button too.
+  return clicked && enabled;
 }
 
 bool type_apply_action(gebaeude::TypeEdit& edit, std::optional<gebaeude::TypeProposal>& pending,

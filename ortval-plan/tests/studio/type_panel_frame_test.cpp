@@ -137,6 +137,36 @@ TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   f.step();
 }
 
+// The action row's apply button saves the draft as one step while the preview is ready, and stays inactive,
+// keyboard activation included, while the preview shows an error.
+TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
+  struct Case {
+    Kind kind;
+    double width;  // mm; the door's 1200 cuts the crossing wall
+    bool saved;
+  };
+  for (const Case& c : {Case{Kind::wall, 365, true}, Case{Kind::door, 1200, false}}) {
+    Frames f;
+    app::EditorState& s = *f.state;
+    request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+    ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+    typen::fenster::open_type_panel(s, c.kind, std::nullopt, c.kind == Kind::wall ? 1u : 5u);
+    f.step(2);
+    typen::entwurf::TypeDraft& d = **s.type_draft;
+    d.definition.mm[0] = c.width;
+    f.step(2);
+    ASSERT_TRUE(d.summary);
+    const std::size_t steps = s.history.undo.size();
+    ImGuiWindow* panel = ImGui::FindWindowByName("Bauteiltypen###bauteiltypen");
+    ASSERT_TRUE(panel);
+    ImGui::ActivateItem(panel->GetID("Typ übernehmen"));
+    f.step(2);
+    EXPECT_EQ(s.history.undo.size(), steps + (c.saved ? 1 : 0)) << int(c.kind);
+    EXPECT_EQ(s.model.types.definitions.size(), c.saved ? 1u : 0u);
+    if (!c.saved) EXPECT_FALSE((*s.type_draft)->message) << *(*s.type_draft)->message;
+  }
+}
+
 // The "Zuordnung" group above the component list works on the draft's rows: "Zurücksetzen" takes marks and
 // local exceptions from the plan's links (none here), "Alle" marks every wall.
 TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
