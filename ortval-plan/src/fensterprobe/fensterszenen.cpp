@@ -11,6 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/aufnahme_dialog/capture_dialog.hpp"
 #include "ortval-plan/src/fensterprobe/szenen.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -51,7 +52,9 @@ void close_other_station_windows(app::EditorState& s, std::size_t station) {
   const auto within = [&](std::initializer_list<std::size_t> group) {
     return std::find(group.begin(), group.end(), station) != group.end();
   };
+  if (!within({10, 11, 12}) && held.survey.capture.open) aufnahme::close_capture_dialog(held.survey.capture);
   if (!within({13, 14})) stapel::close_storey_stack_dialog(held.storey_stack);
+  if (!within({38, 39})) s.type_draft.reset();
   if (!within({17, 18, 19, 20})) held.survey.calibration.reset();
   if (!within({21, 22, 23})) held.survey.reference.reset();
   if (!within({24, 25, 26, 27, 32, 33})) held.scan.reset();
@@ -172,18 +175,20 @@ grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size
     return {};
   }
   if (station == 32 || station == 33) {
-    const fs::path room_folder = base / "target" / "Messraum";
+    const fs::path room_folder = sample_room_folder(base);
     if (!fs::is_directory(room_folder)) return fail("Das Beispiel fehlt.");
+    auto built = laserscan::build_corner_room_example(cancel);
+    if (!built) return std::unexpected(built.error());
+    auto room = open_in_sample_room(base, "Eckraum.ply", std::move(*built), cancel);
+    if (!room) return std::unexpected(room.error());
     // The photo series of the stations before would cover the cloud; its next station starts it afresh.
     held.series.reset();
     held.scan.reset();
     studio_fenster::open_scan_dialog(s);
     laserscan::ScanDialogState& d = *held.scan;
-    auto room = laserscan::build_corner_room_example(cancel);
-    if (!room) return std::unexpected(room.error());
     laserscan::install_scan_job_result(d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
-    // The sample's tiles go into its own folder: the sample house has no project file beside which the
-    // dialog would keep them.
+    // The sample's tiles go into the measuring room beside its cloud: the sample house has no project file
+    // beside which the dialog would keep them.
     d.cloud = laserscan::open_scan_cloud_window(d.workspace.a, 0, room_folder.string(), false);
     if (!d.cloud) return fail("Das Beispiel fehlt.");
     d.cloud->camera.yaw = -0.49;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "Grundlage/messages/try.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
@@ -147,6 +148,16 @@ grundlage::Result<fs::path> series_folder() {
   const std::shared_ptr<TourState> tour = current_tour();
   if (!tour) return fail("Der Ordner des Rundgangs fehlt.");
   return tour->folder / "Messfeld";
+}
+
+// The derived gaps are unclear until checked: the studio window's gap labelled a window, as its image
+// check would, so that the preview of 60 holds the window over 2 m that the contour probe of 61 widens.
+grundlage::Result<void> label_studio_window(laserscan::modell::AsBuiltWindow& w) {
+  if (!w.derivation) return fail("Entwurf fehlt.");
+  auto gap = laserscan::modell::find_studio_window(*w.derivation);
+  if (!gap) return std::unexpected(gap.error());
+  w.derivation->recipe.rooms[gap->area].walls[gap->wall].cuts[gap->cut].label = laserscan::modell::GapLabel::window;
+  return {};
 }
 
 grundlage::Result<void> from_sentence(const std::optional<std::string>& failure) {
@@ -333,10 +344,10 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 55:
       return prepare_measure_control_tour_station(s, station);
     case 56:
-      return prepare_asbuilt_room_tour_station(s);
+      return prepare_asbuilt_room_tour_station(s, ORTVAL_BASE_DIR);
     case 65: {
       // The image check starts on a fresh window: the house loaded again and the room derived anew.
-      if (auto room = prepare_asbuilt_room_tour_station(s); !room) return room;
+      if (auto room = prepare_asbuilt_room_tour_station(s, ORTVAL_BASE_DIR); !room) return room;
       laserscan::modell::AsBuiltWindow& w = *studio_fenster::held_windows(s).asbuilt;
       w.tool = laserscan::modell::first_gap_cursor(w.derivation->recipe, *w.derivation->bundle);
       return laserscan::modell::run_asbuilt_tour_station(w, s, 65);
@@ -353,6 +364,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       // The as-built room comes from the sample cloud at stations 56 and 65 only.
       laserscan::modell::AsBuiltWindow* asbuilt = studio_fenster::held_windows(s).asbuilt.get();
       if (!asbuilt) return fail("Raum fehlt.");
+      if (station == 60) TRY(label_studio_window(*asbuilt));
       return laserscan::modell::run_asbuilt_tour_station(*asbuilt, s, int(station));
     }
     case 71:

@@ -8,15 +8,19 @@
 #include <set>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/app/component_types.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/aufmass_kontrollstand_probe/probe.hpp"
 #include "ortval-plan/src/folgen_ansicht/ansicht.hpp"
 #include "ortval-plan/src/folgen_probe/probe.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit_fenster/fenster.hpp"
 #include "ortval-plan/src/greifen_dialog/bearbeiten.hpp"
 #include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
+#include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 #include "ortval-plan/src/laserscan_station/beispiel.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/fenster.hpp"
 #include "ortval-plan/src/profilbau_schnitt_dialog/musterhaus.hpp"
@@ -78,11 +82,32 @@ grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
   return {};
 }
 
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s) {
+std::filesystem::path sample_room_folder(const std::filesystem::path& base) { return base / "target" / "Messraum"; }
+
+grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::filesystem::path& base,
+                                                                const std::string& name,
+                                                                laserscan::ScanWorkspace built,
+                                                                const grundlage::CancelFlag& cancel) {
+  const std::filesystem::path room = sample_room_folder(base);
+  if (!std::filesystem::is_directory(room)) return grundlage::fail("Das Beispiel fehlt.");
+  const auto* memory = built.a ? std::get_if<laserscan::MemoryScanBytes>(&built.a->source.descriptor.where) : nullptr;
+  if (!memory || !memory->bytes) return grundlage::fail("Das Beispiel fehlt.");
+  const std::string file = (room / name).string();
+  TRY(dateien::write_file_atomically(file, *memory->bytes));
+  auto opened = laserscan::open_scan_source(laserscan::local_source_from_path(file), duzurazoruz::wolke::Unit::metre,
+                                            cancel);
+  if (!opened) return std::unexpected(opened.error());
+  built.a = std::move(*opened);
+  return built;
+}
+
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, const std::filesystem::path& base) {
   namespace modell = laserscan::modell;
   TRY(install_house_scene(s));
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  auto scan = laserscan::open_sample_apartment_scan(cancel);
+  auto built = laserscan::open_sample_apartment_scan(cancel);
+  if (!built) return std::unexpected(built.error());
+  auto scan = open_in_sample_room(base, "Wohnung.ply", std::move(*built), cancel);
   if (!scan) return std::unexpected(scan.error());
   if (!scan->a) return grundlage::fail("Raum fehlt.");
   auto finding = modell::base_scan_finding(*scan, 0.008, cancel);
@@ -108,6 +133,7 @@ grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& s, std:
   }
   if (station != 39) return grundlage::fail("Unbekannte Ansicht.");
   TRY(install_house_scene(s, true));
+  TRY(app::update_component_types(s));
   const typen::TypeBook& types = s.model.types;
   std::set<std::uint32_t> used;
   for (const auto& [item, link] : types.links) used.insert(link.source);

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/laserscan_station/station.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
 
 namespace ortval::fensterprobe {
@@ -14,12 +16,24 @@ namespace ortval::fensterprobe {
 // With `bodies`, the house carries the slabs, the shaft and the link of the breakthrough checks.
 grundlage::Result<void> install_house_scene(app::EditorState& state, bool bodies = false);
 
-// Station 56 ("Bestandsraum"): the sample house with the as-built room derived from the sample apartment
-// cloud "Wohnung.ply" at a point spacing of 8 mm, held as the workflow window; the derivation is waited for.
-grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state);
+// The sample measuring room `target/Messraum` below `base`, where the scan stations keep their clouds.
+std::filesystem::path sample_room_folder(const std::filesystem::path& base);
+// The built sample cloud (scan A of `built`) written into the sample measuring room as `name` and opened
+// from there, as a cloud chosen from that folder would be; "Das Beispiel fehlt." without the folder.
+grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::filesystem::path& base,
+                                                                const std::string& name,
+                                                                laserscan::ScanWorkspace built,
+                                                                const grundlage::CancelFlag& cancel);
 
-// Stations 38-39 ("Wandaufbau"): 38 closes the type window; 39 opens it on the house's first wall type,
-// those in use in the plan first, then by number; "Wandtyp fehlt." without one.
+// Station 56 ("Bestandsraum"): the sample house with the as-built room derived from the sample apartment
+// cloud "Wohnung.ply" of the sample measuring room below `base` at a point spacing of 8 mm, held as the
+// workflow window; the derivation is waited for.
+grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& state, const std::filesystem::path& base);
+
+// Stations 38-39 ("Wandaufbau"): 38 closes the type window; 39 brings the house's component types up to
+// its walls, doors and windows, as the type window's update does (the sample house carries none), and
+// opens the window on the first wall type, those in use in the plan first, then by number; "Wandtyp
+// fehlt." without one.
 grundlage::Result<void> prepare_wall_type_tour_station(app::EditorState& state, std::size_t station);
 
 // Stations 48-51 ("Änderungsfolgen") on the consequence check's sample: the window moved (48), widened (49)
@@ -61,8 +75,8 @@ std::vector<gebaeude::Item> facade_wall_scene(std::size_t station);
 // Stations 130-140 ("Fassadenprobe"): a wall scene, or the house from four fixed sides, in the 3D pane.
 grundlage::Result<void> prepare_facade_tour_station(app::EditorState& state, std::size_t station);
 
-// The windows the storey, camera, survey, scan and history stations open, closed unless `station` is one
-// of theirs, so that no window of an earlier group shows in a later capture.
+// The windows the capture, storey, camera, survey, scan, wall-type and history stations open, closed unless
+// `station` is one of theirs, so that no window of an earlier group shows in a later capture.
 void close_other_station_windows(app::EditorState& state, std::size_t station);
 
 // Stations 13-14 ("Geschossprüfung"): 13 installs the house with the 3D pane open and the storey window with
@@ -84,8 +98,8 @@ void prepare_survey_tour_station(app::EditorState& state, std::size_t station);
 
 // Stations 24-27, 32-33 ("Laserscan", "Punktwolke", "Messflächen"): 24 the empty dialog; 25 the built-in
 // station pair fitted (the fit's failure text ends the station); 26 its pass points; 27 its station check;
-// 32 and 33 the corner room "Eckraum.ply" in the point-cloud window (33 in its plane mode), only with the
-// sample measuring room `target/Messraum` below `base` ("Das Beispiel fehlt." without it).
+// 32 and 33 the corner room "Eckraum.ply", written into the sample measuring room below `base` and opened
+// from there, in the point-cloud window (33 in its plane mode).
 grundlage::Result<void> prepare_scan_tour_station(app::EditorState& state, std::size_t station,
                                                   const std::filesystem::path& base);
 

@@ -1,6 +1,6 @@
 // The window tour: its station table and options, the scaled window held before any capture, captures of
-// the wrong size thrown away, the stations prepared in turn on the real editor up to the one whose sample is
-// missing, the stations of other windows, the start station, the time limit, and the end of the process
+// the wrong size thrown away, every station prepared in turn on the real editor to the end of the tour, the
+// stations of other windows, the start station, the time limit, and the end of the process
 // without the exit handlers.
 #include "ortval-plan/src/fensterprobe/rundgang.hpp"
 
@@ -111,7 +111,7 @@ struct FakeWindow {
   }
 };
 
-TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheMissingSampleRoom) {
+TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
   plattform::gui::HeadlessGui gui{1440, 900};
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
@@ -139,15 +139,17 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheMissingSampleRoom) {
   EXPECT_FALSE(fs::exists(folder / "Einstieg.png"));
   win.shot_width = 2160;
   win.view_current = true;
-  for (int i = 0; i < 1000 && !end; ++i) end = step_window_tour(*tour, *s, w, prepare);
-  ASSERT_TRUE(end);
-  EXPECT_EQ(end->exit_code, 2);
-  // The build writes the reference captures below the base folder, but not the sample measuring room.
-  EXPECT_EQ(end->text, "Punktwolke · Das Beispiel fehlt.");
-  std::ifstream error(folder / "Fehler.txt");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(error), {}), end->text);
+  // The tour's clock held at its start: a loaded machine must not run the whole tour into its time limit.
+  for (int i = 0; i < 5000 && !end && !win.closed; ++i) end = step_window_tour(*tour, *s, w, prepare, tour->started);
+  // With the reference captures and the sample measuring room the build writes below the base folder,
+  // every station is prepared in turn and captured at the scaled size, and the tour closes the window.
+  ASSERT_FALSE(end) << end->text;
+  EXPECT_TRUE(win.closed);
+  EXPECT_TRUE(s->closing);
+  EXPECT_EQ(tour->station, tour_station_count);
+  EXPECT_FALSE(fs::exists(folder / "Fehler.txt"));
   std::vector<std::size_t> expected;
-  for (std::size_t n = 0; n < 32; ++n) {
+  for (std::size_t n = 0; n < tour_station_count; ++n) {
     if (n > 0) expected.push_back(n);
     const std::string name(tour_stations()[n].name);
     std::ifstream png(folder / (name + ".png"), std::ios::binary);
@@ -157,9 +159,7 @@ TEST(WindowTour, ScaledWindowCapturesThenStopsAtTheMissingSampleRoom) {
     EXPECT_EQ(image->width, 2160) << name;
     EXPECT_EQ(image->height, 1350) << name;
   }
-  expected.push_back(32);
   EXPECT_EQ(prepared, expected);
-  EXPECT_FALSE(fs::exists(folder / "Punktwolke.png"));
   // The camera stations' test field lies beside the captures, not among them.
   EXPECT_TRUE(fs::exists(folder / "Messfeld" / "Feld-08.png"));
   EXPECT_FALSE(fs::exists(folder / "Feld-01.png"));
@@ -540,6 +540,10 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
     EXPECT_FLOAT_EQ(d->pick.pitch, 0.15f);
     EXPECT_EQ(d->cloud->planes.plane_mode, n == 33);
     EXPECT_FALSE(studio_fenster::held_windows(*s).series) << "the series does not cover the cloud";
+    // The cloud is the measuring room's file, not the bytes built for it.
+    const auto* file = std::get_if<laserscan::LocalScanFile>(&d->workspace.a->source.descriptor.where);
+    ASSERT_NE(file, nullptr) << n;
+    EXPECT_EQ(fs::path(file->path), base.path / "target" / "Messraum" / "Eckraum.ply") << n;
   }
   draw_frames(gui, *s);
   ASSERT_TRUE(d && d->cloud);
@@ -713,14 +717,21 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
   plattform::gui::HeadlessGui gui{1440, 900};
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
-  // The sample house defines no wall type.
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
   ASSERT_TRUE(prepare_tour_station(*s, 38));
   EXPECT_FALSE(s->type_draft && *s->type_draft);
+  // The sample house carries no type: 39 derives them from its components and shows a wall type in use.
   auto types = prepare_tour_station(*s, 39);
-  ASSERT_FALSE(types);
-  EXPECT_EQ(types.error().text, "Wandtyp fehlt.");
-  EXPECT_FALSE(s->type_draft && *s->type_draft);
+  ASSERT_TRUE(types) << types.error().text;
+  ASSERT_TRUE(s->type_draft && *s->type_draft);
+  bool wall_type_in_use = false;
+  for (const auto& [item, link] : s->model.types.links) {
+    const auto found = s->model.types.definitions.find(link.source);
+    wall_type_in_use |= found != s->model.types.definitions.end() && found->second.kind == gebaeude::Kind::wall;
+  }
+  EXPECT_TRUE(wall_type_in_use);
+  EXPECT_EQ(std::count_if(s->items.begin(), s->items.end(), [](const gebaeude::Item& i) { return i.id == 125; }), 1)
+      << "the type update leaves the plan's items as they are";
 
   using umformen::OperationKind;
   const struct {
