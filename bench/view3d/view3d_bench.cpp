@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "Plattform/bild/png.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gpu/gl.hpp"
 #include "bench/support/gl_main.hpp"
@@ -155,7 +158,19 @@ void paint_scene(const std::shared_ptr<SceneHandle>& handle, const std::shared_p
   ImGui::End();
 }
 
-void frame_time(benchmark::State& state, const Scene& scene, bool item_by_item, float w, float h) {
+// With ORTVAL_BENCH_BILDER set, the last measured frame of each frame benchmark goes to <folder>/<name>.png,
+// so two builds can be compared pixel by pixel.
+void keep_picture(const char* name) {
+  const char* folder = std::getenv("ORTVAL_BENCH_BILDER");
+  if (!folder || !*folder) return;
+  const auto picture = plattform::fenster::capture_framebuffer();
+  if (!picture) return;
+  std::filesystem::create_directories(folder);
+  (void)plattform::bild::write_png(std::filesystem::path(folder) / (std::string(name) + ".png"), *picture);
+}
+
+void frame_time(benchmark::State& state, const char* picture, const Scene& scene, bool item_by_item, float w,
+                float h) {
   auto handle = compute_mesh_radius(scene.source, scene.navigation, software_gpu);
   if (!handle) return state.SkipWithError("scene over the buffer budget");
   auto stats = std::make_shared<gpu::GpuFrameStats>();
@@ -167,6 +182,7 @@ void frame_time(benchmark::State& state, const Scene& scene, bool item_by_item, 
       if (started) state.SetIterationTime(std::chrono::duration<double>(painted_to - painted_from).count());
       started = true;
       if (!state.KeepRunning()) {
+        keep_picture(picture);
         done = true;
         return plattform::fenster::request_close();
       }
@@ -179,11 +195,17 @@ void frame_time(benchmark::State& state, const Scene& scene, bool item_by_item, 
   state.counters["draw_calls"] = double(stats->draw_calls);
 }
 
-void BM_View3d_Frame_SampleHouse(benchmark::State& s) { frame_time(s, house_scene(), false, 1440, 900); }
-void BM_View3d_Frame_SampleHouse_ItemByItem(benchmark::State& s) { frame_time(s, house_scene(), true, 1440, 900); }
-void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, large_scene(), false, 1440, 900); }
-void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) { frame_time(s, large_scene(), true, 1440, 900); }
-void BM_View3d_GpuPicture_20000Items_960x600(benchmark::State& s) { frame_time(s, large_scene(), false, 960, 600); }
+void BM_View3d_Frame_SampleHouse(benchmark::State& s) { frame_time(s, "haus", house_scene(), false, 1440, 900); }
+void BM_View3d_Frame_SampleHouse_ItemByItem(benchmark::State& s) {
+  frame_time(s, "haus_einzeln", house_scene(), true, 1440, 900);
+}
+void BM_View3d_Frame_20000Items(benchmark::State& s) { frame_time(s, "modell", large_scene(), false, 1440, 900); }
+void BM_View3d_Frame_20000Items_ItemByItem(benchmark::State& s) {
+  frame_time(s, "modell_einzeln", large_scene(), true, 1440, 900);
+}
+void BM_View3d_GpuPicture_20000Items_960x600(benchmark::State& s) {
+  frame_time(s, "modell_960x600", large_scene(), false, 960, 600);
+}
 
 // A pick at the pane's centre: from the request in one frame's UI to the UI that takes the answer read back
 // through the pixel buffer. The read-back is answered either by the next paint of the scene, or, as the pane

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace ortval::raum::gpu {
 
@@ -117,8 +119,16 @@ gl::Buffer data_buffer(const std::vector<T>& list, std::string_view text) {
 bool section_on(const View& v) { return v.lo[3] > 0.5f; }
 
 // The software adapter runs its whole vertex pipeline once per instance, so panes are not drawn instanced:
-// each pane's record is repeated for its six corners and all panes go in one draw.
-constexpr std::size_t pane_corners = 6;
+// each pane's record is repeated for its four corners and all panes go in one indexed draw, two triangles a
+// pane over corners 0, 1, 2 and 0, 2, 3.
+constexpr std::size_t pane_corners = 4;
+std::vector<std::uint32_t> pane_indices(std::size_t count) {
+  std::vector<std::uint32_t> out;
+  out.reserve(count * 6);
+  for (std::uint32_t k = 0; k < count; ++k)
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.push_back(4 * k + i);
+  return out;
+}
 std::vector<PaneInstance> pane_vertices(const PaneInstance* panes, std::size_t count) {
   std::vector<PaneInstance> out;
   out.reserve(count * pane_corners);
@@ -318,6 +328,97 @@ grundlage::Result<SceneGpuResources> create_scene_resources() {
 
 namespace {
 
+// An upright rectangular side face: its plan edge from a to b, its heights, the outward unit normal.
+struct SideFace {
+  double ax, ay, bx, by, z0, z1, nx, ny, length;
+};
+
+std::optional<SideFace> side_face(const std::array<float, 3>* c, int k) {
+  const int j = (k + 1) & 3;
+  const auto& a = c[k];
+  const auto& b = c[j];
+  const auto& at = c[k + 4];
+  const auto& bt = c[j + 4];
+  if (a[0] != at[0] || a[1] != at[1] || b[0] != bt[0] || b[1] != bt[1] || a[2] != b[2] || at[2] != bt[2]) return {};
+  SideFace f{a[0], a[1], b[0], b[1], a[2], at[2], 0, 0, 0};
+  const double dx = f.bx - f.ax, dy = f.by - f.ay;
+  f.length = std::hypot(dx, dy);
+  if (!(f.z1 > f.z0) || !(f.length > 0.001) || !std::isfinite(f.length)) return {};
+  f.nx = dy / f.length, f.ny = -dx / f.length;
+  double mx = 0, my = 0;
+  for (int i = 0; i < 4; ++i) mx += c[i][0] / 4.0, my += c[i][1] / 4.0;
+  const double side = (mx - f.ax) * f.nx + (my - f.ay) * f.ny;
+  if (std::abs(side) < 0.001) return {};
+  if (side > 0) f.nx = -f.nx, f.ny = -f.ny;
+  return f;
+}
+
+// f lies on g's plane, faces the other way and stays within g's rectangle.
+bool within_face(const SideFace& f, const SideFace& g) {
+  constexpr double tol = 0.001;
+  if (f.nx * g.nx + f.ny * g.ny > -0.99999) return false;
+  const double ux = (g.bx - g.ax) / g.length, uy = (g.by - g.ay) / g.length;
+  for (const auto& [x, y] : {std::pair{f.ax, f.ay}, std::pair{f.bx, f.by}}) {
+    if (std::abs((x - g.ax) * g.nx + (y - g.ay) * g.ny) > tol) return false;
+    const double s = (x - g.ax) * ux + (y - g.ay) * uy;
+    if (s < -tol || s > g.length + tol) return false;
+  }
+  return f.z0 >= g.z0 - tol && f.z1 <= g.z1 + tol;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> touching_side_faces(const std::vector<std::array<float, 3>>& corners) {
+  const std::size_t boxes = corners.size() / 8;
+  std::vector<std::uint8_t> hidden(boxes, 0);
+  std::vector<SideFace> faces;
+  std::vector<std::uint32_t> owner;  // box * 4 + k
+  // Every face in the 2 m cells of points along its edge at most 1 m apart: any point of the edge is then in
+  // the cell of such a point or a neighbouring one.
+  constexpr double cell = 2.0;
+  auto key = [](std::int64_t i, std::int64_t j) { return std::uint64_t(i) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(j); };
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid;
+  for (std::size_t box = 0; box < boxes; ++box)
+    for (int k = 0; k < 4; ++k) {
+      const auto f = side_face(&corners[8 * box], k);
+      if (!f) continue;
+      const std::uint32_t n = std::uint32_t(faces.size());
+      faces.push_back(*f);
+      owner.push_back(std::uint32_t(4 * box + std::size_t(k)));
+      const int steps = int(std::min(std::ceil(f->length), 1.0e6));
+      std::uint64_t last = 0;
+      for (int s = 0; s <= steps; ++s) {
+        const double t = double(s) / steps;
+        const auto i = std::int64_t(std::floor((f->ax + t * (f->bx - f->ax)) / cell));
+        const auto j = std::int64_t(std::floor((f->ay + t * (f->by - f->ay)) / cell));
+        const std::uint64_t h = key(i, j);
+        if (s > 0 && h == last) continue;
+        grid[h].push_back(n);
+        last = h;
+      }
+    }
+  for (std::size_t n = 0; n < faces.size(); ++n) {
+    const SideFace& f = faces[n];
+    const auto i = std::int64_t(std::floor((f.ax + f.bx) / 2 / cell));
+    const auto j = std::int64_t(std::floor((f.ay + f.by) / 2 / cell));
+    bool found = false;
+    for (std::int64_t di = -1; di <= 1 && !found; ++di)
+      for (std::int64_t dj = -1; dj <= 1 && !found; ++dj) {
+        const auto it = grid.find(key(i + di, j + dj));
+        if (it == grid.end()) continue;
+        for (std::uint32_t m : it->second)
+          if (owner[m] / 4 != owner[n] / 4 && within_face(f, faces[m])) {
+            found = true;
+            break;
+          }
+      }
+    if (found) hidden[owner[n] / 4] |= std::uint8_t(1u << (owner[n] % 4));
+  }
+  return hidden;
+}
+
+namespace {
+
 // Beyond this many merged pieces the instanced fine boxes are drawn instead.
 constexpr std::size_t coarse_limit = 1000000;
 
@@ -332,22 +433,15 @@ float median_of(float a, float b, float c) { return std::max(std::min(a, b), std
 
 // The corners of every box as the body entry makes them from its instance, then those of the family parts of
 // the first class that reach 15 cm, placed as the family entry places them, one opening's parts after
-// another; the box pattern per box. Every family cluster adds a cluster, its end counting boxes.
-std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mesh(
-    const std::vector<BoxInstance>& boxes, std::vector<ClusterBounds>& clusters, const FamilySet* families) {
+// another. Every family cluster adds a cluster, its end counting boxes.
+std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& boxes,
+                                               std::vector<ClusterBounds>& clusters, const FamilySet* families) {
   std::vector<MergedVertex> vertices;
-  std::vector<std::uint32_t> indices;
   vertices.reserve(boxes.size() * 8);
-  indices.reserve(boxes.size() * 30);
-  const auto pattern = profile_indices();
   auto corner_uvw = [](int ix) {
     const int i = ix & 3;
     return std::array<std::uint8_t, 4>{std::uint8_t((i == 1 || i == 2) ? 255 : 0), std::uint8_t(i > 1 ? 255 : 0),
                                        std::uint8_t(ix >= 4 ? 255 : 0), 0};
-  };
-  auto close_box = [&] {
-    const std::uint32_t first = std::uint32_t(vertices.size() - 8);
-    for (std::size_t j = 0; j < 30; ++j) indices.push_back(std::uint32_t(pattern[j]) + first);
   };
   for (const BoxInstance& box : boxes) {
     for (int ix = 0; ix < 8; ++ix) {
@@ -358,9 +452,8 @@ std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mes
       const float z = ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
       vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name});
     }
-    close_box();
   }
-  if (!families) return {std::move(vertices), std::move(indices)};
+  if (!families) return vertices;
   for (const OpeningFamily& family : families->families) {
     const FamilyHeader& h = family.header;
     std::vector<const FamilyVertex*> parts;
@@ -384,7 +477,6 @@ std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mes
           const float y = at.origin[1] + l[0] * at.axis[1] + l[1] * at.axis[0];
           vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number});
         }
-        close_box();
       }
       // The family's clusters end at instance counts; the merged clusters end at box counts.
       while (cluster < family.clusters.size() && family.clusters[cluster].end == n + 1) {
@@ -399,7 +491,31 @@ std::pair<std::vector<MergedVertex>, std::vector<std::uint32_t>> merged_body_mes
       clusters.push_back(whole);
     }
   }
-  return {std::move(vertices), std::move(indices)};
+  return vertices;
+}
+
+// The box pattern per piece without the side faces that touch another piece; `starts` gets each piece's first
+// index and the end.
+std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
+                                               std::vector<std::uint32_t>& starts) {
+  std::vector<std::array<float, 3>> corners;
+  corners.reserve(vertices.size());
+  for (const MergedVertex& v : vertices) corners.push_back(v.xyz);
+  const std::vector<std::uint8_t> hidden = touching_side_faces(corners);
+  const auto pattern = profile_indices();
+  std::vector<std::uint32_t> indices;
+  indices.reserve(vertices.size() / 8 * 30);
+  starts.assign(1, 0);
+  for (std::size_t box = 0; box < hidden.size(); ++box) {
+    for (std::size_t j = 0; j < 30; ++j) {
+      // Triangles 0 and 1 are the top, then two per side face from corner k to corner k + 1.
+      const std::size_t triangle = j / 3;
+      if (triangle >= 2 && (hidden[box] >> ((triangle - 2) / 2) & 1u)) continue;
+      indices.push_back(std::uint32_t(pattern[j]) + std::uint32_t(8 * box));
+    }
+    starts.push_back(std::uint32_t(indices.size()));
+  }
+  return indices;
 }
 
 }  // namespace
@@ -440,6 +556,9 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     float_attribute(0, 4, 36, 0, false);
     float_attribute(1, 4, 36, 16, false);
     id_attribute(2, 36, 32, false);
+    const auto indices = pane_indices(packed.panes.size());
+    b.glass_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
+                                      "ORTVAL · Glas");
   }
   if (!packed.symbols.empty()) {
     b.symbol_array = gl::make_vertex_array("ORTVAL · Linien und Technik");
@@ -464,7 +583,8 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, resources.index.id());
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
-    const auto [vertices, indices] = merged_body_mesh(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
+    const auto vertices = merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
+    const auto indices = merged_body_indices(vertices, b.coarse_index_starts);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
     b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
     float_attribute(0, 3, 24, 0, false);
@@ -555,8 +675,8 @@ PatchCounts upload_part_patches(SceneHandle& scene, SceneGpuBuffers& buffers) {
 
 void SceneGpuBuffers::abandon() {
   for (auto& c : cameras) c.release();
-  for (auto* b : {&boxes, &triangles, &glass, &symbols, &family_vertices, &family_instances, &coarse_vertices,
-                  &coarse_indices})
+  for (auto* b : {&boxes, &triangles, &glass, &glass_indices, &symbols, &family_vertices, &family_instances,
+                  &coarse_vertices, &coarse_indices})
     b->release();
   for (auto* a : {&box_array, &triangle_array, &glass_array, &symbol_array, &family_array, &coarse_array})
     a->release();
@@ -590,8 +710,9 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     counts.chosen += count;
     bool moved = false;
     // The plain body entry only: a cut or a treated part needs the instance's prism, so takes the fine boxes.
+    // The id pass too while a part is ignored: the merged mesh leaves out faces that only its neighbours hide.
     coarse = box_level == 0 && levels_used == 1 && b.coarse_count && !b.coarse_stale &&
-             &p == &set[std::size_t(Layer::body)];
+             &p == &set[std::size_t(Layer::body)] && v.keys[1] == 0;
     if (coarse) {
       counts.chosen += std::uint64_t(b.coarse_count) - count;
       use(mode == Mode::colour ? r.merged_body : r.merged_body_id);
@@ -602,12 +723,10 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
             // once.
             for (std::uint32_t from = first; from < end; from += 2048) {
               const std::uint32_t to = std::min(end, from + 2048);
-              glDrawRangeElements(GL_TRIANGLES,
-                                  8 * from,
-                                  8 * to - 1,
-                                  GLsizei(30 * (to - from)),
-                                  GL_UNSIGNED_INT,
-                                  reinterpret_cast<const void*>(std::size_t(from) * 30 * 4));
+              const std::uint32_t i0 = b.coarse_index_starts[from], i1 = b.coarse_index_starts[to];
+              if (i1 > i0)
+                glDrawRangeElements(GL_TRIANGLES, 8 * from, 8 * to - 1, GLsizei(i1 - i0), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(std::size_t(i0) * 4));
               ++counts.draw_calls;
             }
             counts.visible += end - first;
@@ -639,7 +758,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pane_corners * b.pane_count));
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * b.pane_count), GL_UNSIGNED_INT, nullptr);
     ++counts.draw_calls;
   }
   const std::uint32_t symbols = symbol_level == 0 ? b.s1 : symbol_level == 1 ? b.s2 : b.symbol_count;
@@ -692,7 +811,7 @@ DrawCounts draw_scene_item_by_item(const SceneGpuResources& r, const SceneGpuBuf
   if (b.pane_count) {
     use(set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(pane_corners * b.pane_count));
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * b.pane_count), GL_UNSIGNED_INT, nullptr);
     ++counts.draw_calls;
   }
   if (b.symbol_count) {

@@ -52,6 +52,12 @@ grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode);
 // The 1,920 indices of the shared index buffer.
 std::vector<std::uint16_t> profile_indices();
 
+// Per box of eight corners (bottom 0 … 3, top 4 … 7 above them), bit k set when its vertical side face from
+// corner k to corner k + 1 lies within 1 mm on a side face of another box facing the other way and within
+// that face: it touches the other box's solid all over, so no view of the two boxes drawn together shows it.
+// Faces that are not upright rectangles are kept.
+std::vector<std::uint8_t> touching_side_faces(const std::vector<std::array<float, 3>>& corners);
+
 struct LevelTable;
 struct ReferenceCache;
 
@@ -60,6 +66,7 @@ struct SceneGpuBuffers : SceneGpuSlot {
   std::shared_ptr<ReferenceCache> references;  // what the see-through overlay draws
   std::array<plattform::gpu::Buffer, 3> cameras;  // "ORTVAL · Kamera", slots 0 … 2
   plattform::gpu::Buffer boxes, triangles, glass, symbols;
+  plattform::gpu::Buffer glass_indices;  // six per pane over its four corner records
   plattform::gpu::VertexArray box_array, triangle_array, glass_array, symbol_array;
   // Opening families: "ORTVAL · Bauteilnetze" (mesh vertices) and "ORTVAL · Einbauten" (instances).
   plattform::gpu::Buffer family_vertices, family_instances;
@@ -75,6 +82,7 @@ struct SceneGpuBuffers : SceneGpuSlot {
   plattform::gpu::Buffer coarse_vertices, coarse_indices;
   plattform::gpu::VertexArray coarse_array;
   std::uint32_t coarse_count{};
+  std::vector<std::uint32_t> coarse_index_starts;  // per piece and one past the last: its first index
   std::vector<ClusterBounds> coarse_clusters;
   bool coarse_stale{};
   // Per family: every part of its first class is under 15 cm, so the coarse level leaves it out too.
