@@ -392,22 +392,22 @@ TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
 }
 
 // "--architektur" derives the example house's building bodies from its storeys for the roofs and runs on
-// through the reference overlay and the stair designer to the junction details, whose sill order goes to
-// the window workshop this program does not hold; it ends there with exit code 2, the copies and packages
+// through the reference overlay and the stair designer to the junction details, whose sill series starts
+// in the window workshop; it ends before the services networks with exit code 2, the copies and packages
 // of the stages before written.
-TEST(DailyCheckWindow, TheArchitectureRunEndsWhereTheWindowWorkshopWouldOpen) {
+TEST(DailyCheckWindow, TheArchitectureRunEndsBeforeTheServicesNetworks) {
   Outcome o;
   const fs::path folder = run_folder("--architektur", fs::path(ORTVAL_BASE_DIR) / "Test" / "Architektur", o);
   SCOPED_TRACE(o.output);
   EXPECT_EQ(o.exit_code, 2);
   const std::string text =
-      "Lauf --architektur: die Fensterwerkstatt mit ihren markierten Fenstern fehlt in diesem Programmstand.";
+      "Lauf --architektur: das Szenario ab den Leitungsnetzen fehlt in diesem Programmstand.";
   EXPECT_NE(o.output.find(text), std::string::npos);
   ASSERT_FALSE(folder.empty());
   expect_pictures(folder, {"Architektur-0-Grundriss.png", "Architektur-1-Raumbuch.png", "Architektur-2-Massbindung.png",
                            "Architektur-3-Typen.png", "Architektur-4-Umbau.png", "Architektur-5-Dach.png",
-                           "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png"});
-  EXPECT_FALSE(fs::exists(folder / "Architektur-8-Anschluesse.png"));
+                           "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png",
+                           "Architektur-8-Anschluesse.png"});
   for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json", "Architektur-Dach.json"})
     EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
   EXPECT_NE(file_text(folder / "Architektur-Umbau.json").find("Umbau · Atelier"), std::string::npos);
