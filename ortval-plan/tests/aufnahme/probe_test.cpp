@@ -23,17 +23,23 @@ namespace fs = std::filesystem;
 using namespace ortval;
 using namespace ortval::aufnahme;
 
-TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
-  EXPECT_EQ(reference_capture_path("/basis", "Raum.oaufnahme"), fs::path("/basis/Test/AUF-02/Referenz/Raum.oaufnahme"));
-
-  const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmeprobe-" + std::to_string(::getpid()));
+// A fresh folder with one capture of a single picture from the independent writer; its path, empty on failure.
+std::string write_probe_capture(const fs::path& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
   const std::string file = (dir / "Probe.oaufnahme").string();
   const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" +
                           probe_capture_password() + "' '" + (dir / "IMG_1.jpg").string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  return std::system(cmd.c_str()) == 0 ? file : std::string();
+}
+
+TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
+  EXPECT_EQ(reference_capture_path("/basis", "Raum.oaufnahme"), fs::path("/basis/Test/AUF-02/Referenz/Raum.oaufnahme"));
+
+  const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmeprobe-" + std::to_string(::getpid()));
+  const std::string file = write_probe_capture(dir);
+  ASSERT_FALSE(file.empty());
 
   app::EditorState editor;
   editor.items = beispiel::build_example_plan();
@@ -61,13 +67,8 @@ TEST(CaptureProbe, ImportAndCheckNeedAPlanFile) {
 // leaves neither a plan nor a depot behind, and the editor stays on its file.
 TEST(CaptureProbe, SaveAsCarriesTheOriginals) {
   const fs::path dir = fs::temp_directory_path() / ("ortval-aufnahmekopie-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  std::ofstream(dir / "IMG_1.jpg", std::ios::binary) << "\xFF\xD8\xFF Küche Nordwand";
-  const std::string file = (dir / "Probe.oaufnahme").string();
-  const std::string cmd = "/usr/bin/python3 '" CAPTURE_WRITER "' '" + file + "' '" +
-                          probe_capture_password() + "' '" + (dir / "IMG_1.jpg").string() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  const std::string file = write_probe_capture(dir);
+  ASSERT_FALSE(file.empty());
   app::EditorState editor;
   auto sample = wohnhaus::build_sample_house();
   ASSERT_TRUE(sample);
