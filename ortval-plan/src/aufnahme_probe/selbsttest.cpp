@@ -1,8 +1,6 @@
 #include "ortval-plan/src/aufnahme_probe/selbsttest.hpp"
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "Grundlage/jobs/cancel_flag.hpp"
@@ -45,30 +43,17 @@ double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-Result<std::string> read_whole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) return fail(dateien::describe_io_error("Lesefehler"));
-  if (!in.is_open()) return fail(dateien::describe_io_error("Datei nicht lesbar"));
-  return bytes;
-}
-
-Result<void> overwrite(const fs::path& path, const std::string& bytes) {
-  // Depot originals are kept read-only; the tampering step needs them writable for a moment.
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-  if (ec) return depot_error(ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) return fail(dateien::describe_io_error("Schreibfehler"));
-  return {};
-}
-
+// Whole files of the run and of the depot, their failures in the depot's wording.
 Result<void> write_run_file(const fs::path& path, std::string_view bytes) {
   if (auto ok = dateien::write_file_atomically(path.string(), bytes); !ok)
     return fail(dateien::describe_io_error(ok.error().text));
   return {};
+}
+
+Result<std::string> read_run_file(const fs::path& path) {
+  auto bytes = dateien::read_file_limited(path.string(), std::uint64_t(1) << 30);
+  if (!bytes) return fail(dateien::describe_io_error(bytes.error().text));
+  return bytes;
 }
 
 const Study* project_at(const app::EditorState& editor, std::size_t index) {
@@ -229,12 +214,12 @@ Result<void> steps(Run& r) {
   // 20-21
   auto original = original_path_for_digest(copy.string(), picture_digest);
   if (!original) return std::unexpected(original.error());
-  auto kept = read_whole(*original);
+  auto kept = read_run_file(*original);
   if (!kept) return std::unexpected(kept.error());
   if (kept->size() < 10) return fail("Aufnahme fehlt.");
   std::string tampered = *kept;
   tampered[9] = char(tampered[9] ^ 1);
-  if (auto ok = overwrite(*original, tampered); !ok) return ok;
+  if (auto ok = write_run_file(*original, tampered); !ok) return ok;
   if (auto ok = ensure(!check_evidence_now(editor, r.dialog), "Manipulation blieb unbemerkt."); !ok) return ok;
   std::error_code ec;
   fs::remove(*original, ec);
@@ -259,7 +244,7 @@ Result<void> steps(Run& r) {
   if (auto back = import_probe_capture(editor, reference); !back) return std::unexpected(back.error());
   if (auto ok = check_evidence_now(editor, r.dialog); !ok) return ok;
   if (auto ok = save(editor, copy); !ok) return ok;
-  auto restored = read_whole(*original);
+  auto restored = read_run_file(*original);
   if (!restored) return std::unexpected(restored.error());
   if (auto ok = ensure(*restored == *kept, "Dateiwiederherstellung weicht ab."); !ok) return ok;
 

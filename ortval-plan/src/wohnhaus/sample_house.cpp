@@ -152,11 +152,8 @@ grundlage::Result<SampleHouse> build_sample_house() {
   if (!network) return std::unexpected(network.error());
   out.model.network = std::move(*network);
   // The house the program shows is the one the store gives back, so it opens exactly as saved.
+  if (auto ok = add_sample_measures(out.model, out.working); !ok) return std::unexpected(ok.error());
   auto image = modellkern::abbild::roundtrip_model_image(out.working, out.model);
-  if (!image) return std::unexpected(image.error());
-  // The measures refer to the items by their stored identities, which the first pass gives them.
-  if (auto ok = add_sample_measures(image->model, image->working); !ok) return std::unexpected(ok.error());
-  image = modellkern::abbild::roundtrip_model_image(image->working, image->model);
   if (!image) return std::unexpected(image.error());
   out.model = std::move(image->model);
   out.working = std::move(image->working);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ortval-plan/src/aufmass/field_book.hpp"
 #include "ortval-plan/src/gebaeude_modell/levels.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
 
@@ -130,6 +131,7 @@ TEST(SampleHouse, FieldBookHoldsThePracticeMeasures) {
     const auto* element = std::get_if<aufmass::Element>(&book[i].segment);
     ASSERT_NE(element, nullptr);
     EXPECT_EQ(element->id, expected[i].second);
+    EXPECT_EQ(element->key, aufmass::item_token(house->model.identities, element->id));
     EXPECT_NE(find(house->working, element->id), nullptr);
     EXPECT_EQ(book[i].sigma_mm, 2);
   }
