@@ -84,11 +84,15 @@ void compress_one(State& h, const std::uint8_t* data, std::size_t chunks) {
 }
 
 bool has_sha_extensions() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
-  const bool sse = (c & bit_SSE4_1) && (c & bit_SSSE3);
-  if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
-  return sse && (b & bit_SHA);
+  // The processor does not change while the program runs: asked once.
+  static const bool has = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+    const bool sse = (c & bit_SSE4_1) && (c & bit_SSSE3);
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return sse && (b & bit_SHA) != 0;
+  }();
+  return has;
 }
 #else
 bool has_sha_extensions() { return false; }
