@@ -185,19 +185,20 @@ ScheduleTable new_schedule_table(std::string title, std::vector<std::string> hea
 
 namespace {
 
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 // |v| × 10^decimals rounded to an integer exactly as the fixed decimal text rounds it (to nearest, an exact
 // tie to even), from the binary value m × 2^e itself; none where the result leaves 64 bits, for very large
 // values, not-finite ones and more than six decimals. The schedules write hundreds of thousands of numbers,
 // and the general conversion costs several times this.
 std::optional<std::uint64_t> scaled_digits(double v, int decimals) {
   if (decimals < 0 || decimals > 6 || !std::isfinite(v)) return std::nullopt;
-  static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   const auto bits = std::bit_cast<std::uint64_t>(v);
   const auto biased = int((bits >> 52) & 0x7ff);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
   const int e = biased == 0 ? -1074 : biased - 1075;
-  const unsigned __int128 n = static_cast<unsigned __int128>(m) * powers[decimals];  // below 2^73
+  const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPowersOfTen[decimals];  // below 2^73
   unsigned __int128 q = 0;
   if (e >= 0) {
     if (e > 40) return std::nullopt;
@@ -220,8 +221,7 @@ std::string format_schedule_number(const ausgabe::Meta& meta, double value, int 
   const char point = meta.lang.value != 2 ? ',' : '.';
   char buf[400];
   if (const auto digits = scaled_digits(value, decimals)) {
-    static constexpr std::uint64_t powers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    const std::uint64_t p = powers[decimals];
+    const std::uint64_t p = kPowersOfTen[decimals];
     char* at = buf;
     if (std::signbit(value)) *at++ = '-';
     at = std::to_chars(at, buf + sizeof buf, *digits / p).ptr;

@@ -29,10 +29,9 @@ struct CostTotals {
 };
 CostTotals cost_totals(const std::vector<Quantity>& quantities, const Costs& costs, QuantityGroup group);
 
-// "12.50 EUR   ·   3.00 CHF" in currency order.
 // Each currency's total as "1234.50 EUR", in ascending byte order of the currency texts.
 std::vector<std::string> format_currency_totals(const std::map<std::string, double>& totals);
-// The totals of format_currency_totals joined with "   ·   " into one line.
+// The totals of format_currency_totals joined into one line: "12.50 EUR   ·   3.00 CHF".
 std::string format_cost_sums(const CostTotals& totals);
 
 }  // namespace ortval::raeume::kosten
