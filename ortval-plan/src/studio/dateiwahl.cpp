@@ -359,8 +359,7 @@ std::optional<std::string> draw_file_chooser(app::FileChooser& c) {
           } else if (several) {
             // The first click of a double click toggled the file: the second marks it again if need be and
             // confirms the choice.
-            const auto now = marked_names(c);
-            if (!twice || std::find(now.begin(), now.end(), e.name) == now.end()) toggle_marked_name(c, e.name);
+            if (!twice || !marked) toggle_marked_name(c, e.name);
             if (twice) chosen = confirm_chooser(c);
           } else {
             if (c.name != e.name) drop_replace_question(c);

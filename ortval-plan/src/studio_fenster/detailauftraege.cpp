@@ -9,6 +9,7 @@
 #include "ortval-plan/src/detail_ui_bild/queue_controls.hpp"
 #include "ortval-plan/src/detail_ui_bild/review.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/jobs.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -160,7 +161,7 @@ void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot task
     } else if (order.status == detail::OrderStatus::running) {
       // Its worker ended with the editor; the user starts it again from the review.
       order.status = detail::OrderStatus::interrupted;
-      order.error = "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.";
+      order.error = kontrolle::job_interrupted_text;
     }
     work.attempts[id] = order.attempts;
     work.orders.insert_or_assign(id, std::move(order));
