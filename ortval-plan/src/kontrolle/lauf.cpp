@@ -52,6 +52,7 @@
 #include "ortval-plan/src/kontrolle_detail/proposal.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
 #include "ortval-plan/src/detail_uebernahme/adopt.hpp"
+#include "ortval-plan/src/dialog_pieces/section_picker.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -686,15 +687,6 @@ bool detail_assistant_idle(app::EditorState& s, const CheckRunHooks& hooks) {
   return !(order_run && order_run->running) && !(work && work->running);
 }
 
-// Finds the storey whose list holds the item; none when no storey does.
-std::optional<std::size_t> storey_holding(const app::EditorState& s, std::uint32_t id) {
-  for (std::size_t n = 0; s.model.house && n < s.model.house->levels.size(); ++n)
-    if (const app::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
-        items && std::any_of(items->begin(), items->end(), [&](const app::Item& i) { return i.id == id; }))
-      return n;
-  return std::nullopt;
-}
-
 void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckRunHooks& hooks) {
   constexpr std::string_view flag = "--haus-ki";
   const std::string head = "Lauf " + std::string(flag) + ": ";
@@ -745,7 +737,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   write_run_file(run, flag, "Haus-KI.json", project);
   write_run_file(run, flag, "Haus-KI.txt", report);
   if (std::optional<DetailSheetInput> sheet = detail_sheet_input(s, work)) {
-    const std::size_t storey = storey_holding(s, sheet->figures.id).value_or(s.model.house->active);
+    const std::size_t storey = dialog_pieces::storey_of_item(s, sheet->figures.id).value_or(s.model.house->active);
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run, flag, "Haus-Deckenrand.svg",

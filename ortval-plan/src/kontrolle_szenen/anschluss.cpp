@@ -27,8 +27,7 @@ constexpr const char* copy_name = "Architektur-KI.json";
 
 // The report is written in every outcome that has one; a failed run then ends with exit code 2.
 void write_report(const CheckRunBlock& run, const std::string& text) {
-  if (auto ok = dateien::write_file_atomically((*run.folder / report_name).string(), text); !ok)
-    fail(run, std::string(report_name) + " nicht geschrieben: " + ok.error().text);
+  write_run_file(run, flag, report_name, text);
 }
 [[noreturn]] void fail_with_report(const CheckRunBlock& run, const std::string& text) {
   write_report(run, text);
