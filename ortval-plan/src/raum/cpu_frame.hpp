@@ -54,6 +54,16 @@ inline std::uint64_t pixel_index(float b) {
   return std::uint64_t(v);
 }
 
+// The rows [begin, end) of a frame `height` rows high that a quad fill covers; empty when it draws nothing.
+inline RowBand quad_rows(const ScreenQuad& q, std::uint64_t height) {
+  float y0 = q[0].y, y1 = q[0].y;
+  for (const auto& p : q) {
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  return {std::min(pixel_index(y0), height), std::min(pixel_index(y1), height)};
+}
+
 // Calls row(i, x0, x1) for each covered row i (within the band) with the half-open column range [x0, x1)
 // clipped to the width.
 template <class Row>
@@ -73,13 +83,8 @@ std::uint8_t orientation_class(float nx, float ny);
 
 template <class Row>
 void for_each_span(const ScreenQuad& q, std::uint64_t width, std::uint64_t height, Row&& row, RowBand band) {
-  float y0 = q[0].y, y1 = q[0].y;
-  for (const auto& p : q) {
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  const std::uint64_t first = std::max(std::min(pixel_index(y0), height), band.begin),
-                      end = std::min({pixel_index(y1), height, band.end});
+  const RowBand rows = quad_rows(q, height);
+  const std::uint64_t first = std::max(rows.begin, band.begin), end = std::min(rows.end, band.end);
   for (std::uint64_t i = first; i < end; ++i) {
     const float yc = float(i) + 0.5f;
     float lo = 0, hi = 0;

@@ -277,8 +277,6 @@ void draw_slab(CpuFrame& f, const SlabItem& s, const OrthoView& v, RowBand band)
 
 namespace {
 
-// What a block draws, in drawing order: its lit sides facing the viewer, its top, and for a block thin on
-// screen the line along its axis.
 // hypot(dx, dy) without the library call for finite values: the squares and their sum in double precision,
 // rounded once to float, as the library computes it.
 inline float plan_length(float dx, float dy) {
@@ -389,17 +387,12 @@ struct PieceGroup {
   std::uint64_t first_row = std::numeric_limits<std::uint64_t>::max(), end_row = 0;
 };
 
-// The rows a quad fill covers, as the coverage rule counts them; none when it draws nothing.
-bool quad_rows(const ScreenQuad& q, std::uint64_t height, std::uint32_t& first, std::uint32_t& end) {
-  float y0 = q[0].y, y1 = q[0].y;
-  for (const auto& p : q) {
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
-  }
-  const std::uint64_t a = std::min(pixel_index(y0), height), b = std::min(pixel_index(y1), height);
-  first = std::uint32_t(a);
-  end = std::uint32_t(b);
-  return b > a;
+// Sets the rows the piece's quad fill covers; false when it draws nothing.
+bool set_piece_rows(Piece& p, std::uint64_t height) {
+  const RowBand rows = quad_rows(p.quad, height);
+  p.first_row = std::uint32_t(rows.begin);
+  p.end_row = std::uint32_t(rows.end);
+  return rows.end > rows.begin;
 }
 
 constexpr std::size_t group_items = 256;
@@ -412,7 +405,7 @@ std::vector<PieceGroup> piece_groups(std::size_t count, const CpuFrame& frame, M
   tbb::parallel_for(std::size_t{0}, groups.size(), [&](std::size_t g) {
     PieceGroup& group = groups[g];
     auto add = [&](Piece p) {
-      if (!quad_rows(p.quad, frame.height, p.first_row, p.end_row)) return;
+      if (!set_piece_rows(p, frame.height)) return;
       group.first_row = std::min<std::uint64_t>(group.first_row, p.first_row);
       group.end_row = std::max<std::uint64_t>(group.end_row, p.end_row);
       group.pieces.push_back(p);
@@ -545,7 +538,7 @@ RgbImage render_preview_in_bands(const SceneSource& scene, float yaw, float pitc
     Piece& p = glass[k];
     p.quad = projected(panes[k]->corners, view);
     p.colour = panes[k]->marked ? Rgb{30, 179, 197} : Rgb{87, 162, 193};
-    if (!quad_rows(p.quad, frame.height, p.first_row, p.end_row)) p.first_row = p.end_row = 0;
+    if (!set_piece_rows(p, frame.height)) p.first_row = p.end_row = 0;
   });
   for_each_band(frame, band_rows, [&](RowBand band) {
     for (const LineItem& l : scene.lines) draw_line(frame, l, view, band);
