@@ -25,6 +25,7 @@
 #include "ortval-plan/src/umformen_dialog/fenster.hpp"
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/laserscan_modell_rundgang/rundgang.hpp"
+#include "ortval-plan/src/raum_fenster/pane.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
@@ -34,6 +35,14 @@ namespace ortval::fensterprobe {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Stations open the 3D pane, whose scene jobs run on their own threads: the test process ends only after
+// they finished, as the program does at its end.
+class SceneJobsEnd : public ::testing::Environment {
+ public:
+  void TearDown() override { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30))); }
+};
+[[maybe_unused]] const auto* const scene_jobs_end = ::testing::AddGlobalTestEnvironment(new SceneJobsEnd);
 using namespace std::chrono_literals;
 
 struct Folder {
