@@ -1112,6 +1112,11 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
     return hooks.entry.architecture_scenario(state, run, base);
   if (*selected == DailyCheck::junction_assistant && hooks.entry.junction_run)
     return hooks.entry.junction_run(state, run, base);
+  if (*selected == DailyCheck::everyday && hooks.entry.everyday_run)
+    return hooks.entry.everyday_run(state, run, args, base);
+  if (*selected == DailyCheck::design && hooks.entry.design_run) return hooks.entry.design_run(state, run, args, base);
+  if (*selected == DailyCheck::workshop && hooks.entry.workshop_run)
+    return hooks.entry.workshop_run(state, run, args, base);
   if (run.check_closing) return;
   fail_run(run, *missing_run_text(*selected, args));
 }

@@ -76,6 +76,8 @@ struct CheckRunBlock {
 struct CheckRunBlock;
 // One frame of a scenario that acts on the workspaces the window holds; `base` is the build-time folder.
 using ScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::filesystem::path& base)>;
+using FlaggedScenarioStep = std::function<void(app::EditorState&, CheckRunBlock&, const std::vector<std::string>& args,
+                                               const std::filesystem::path& base)>;
 // The scenarios the program entry hands down with the window's workspaces: "--europa-ki"'s sheet scenario,
 // "--architektur"'s architecture scenario and "--anschluss-ki"'s junction run on the window workshop.
 // Without one its run ends naming what is missing.
@@ -83,6 +85,10 @@ struct EntryHooks {
   ScenarioStep sheet_scenario;
   ScenarioStep architecture_scenario;
   ScenarioStep junction_run;
+  // "--alltag"/"--alltag-stopp", "--entwurf"/"--entwurf-ki" and "--werkstatt-ki" read which flag started them.
+  FlaggedScenarioStep everyday_run;
+  FlaggedScenarioStep design_run;
+  FlaggedScenarioStep workshop_run;
 };
 
 // Editor operations of the window above this module, handed down by the frame hook.
