@@ -5,6 +5,7 @@
 #include "ortval-plan/src/gebaeude_modell/derived.hpp"
 #include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
+#include "ortval-plan/src/technik/upkeep.hpp"
 
 namespace ortval::bueropark {
 
@@ -92,6 +93,7 @@ grundlage::Result<OfficePark> build_office_park_model(const OfficeParkSize& size
   if (auto ok = gebaeude::validate_house(house, park.working); !ok) return std::unexpected(ok.error());
   park.model.meta = messung::new_project_meta("Büropark · Modellversuch");
   park.model.house = std::move(house);
+  park.model.tech.nodes = technik::assign_fixture_loads(park.working, park.model.house);
   gebaeude::recompute_derived_parts(park.model, park.working);
   return park;
 }

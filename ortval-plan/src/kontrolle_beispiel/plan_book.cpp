@@ -9,6 +9,7 @@
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/technik/upkeep.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -30,14 +31,15 @@ View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t
 
 }  // namespace
 
-// The example house as a fresh start: the default tool with no step under way, item 21 in the inspector
-// and the default room book.
+// The example house as a fresh start: the default tool with no step under way, item 21 in the inspector,
+// the nodes of its lights and air outlets and the default room book.
 grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
   studio::switch_editor_tool(s, app::default_tool);
   s.plan_interaction = {};
   const auto it = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
   s.inspected = it == s.items.end() ? app::Inspector{} : app::Inspector{21, *it};
+  s.model.tech.nodes = technik::assign_fixture_loads(s.items, s.model.house);
   fill_default_room_book(s.model, s.items);
   return {};
 }

@@ -67,6 +67,9 @@ TEST(OfficePark, NamedSizesAndRepeatableBuilds) {
   auto ja = grundlage::json::write(a->model), jb = grundlage::json::write(b->model);
   ASSERT_TRUE(ja && jb);
   EXPECT_EQ(*ja, *jb);
+  // Every light and air outlet of every storey carries its node: 4 per bay and row on each storey.
+  const auto klein = *bueropark::office_park_size("klein");
+  EXPECT_EQ(a->model.tech.nodes.size(), 4 * klein.bays * klein.rows * klein.storeys);
 }
 
 TEST(OfficePark, FirstBayAndWindowPattern) {
