@@ -272,11 +272,12 @@ std::pair<Items, Model> take_document_model(ModelImage&& d) {
 Result<SlabOutline> storey_slab_outline(const Model& model, const Items& working, std::size_t storey) {
   if (!model.house) return fail("Im Modell fehlen Geschossplatten.");
   if (storey >= model.house->levels.size()) return fail("Dieses Geschoss fehlt.");
+  const auto& plate = model.house->levels[storey].plate;
+  const double z = bezug::storey_elevation(*model.house, storey) - plate.slab - plate.finish;
+  if (plate.outline.size() >= 3) return SlabOutline{plate.outline, z};
   auto outline = platte::build_slab_outline(*gebaeude::storey_items_of(*model.house, working, storey));
   if (!outline) return std::unexpected(outline.error());
-  const auto& plate = model.house->levels[storey].plate;
-  return SlabOutline{std::move(*outline),
-                     bezug::storey_elevation(*model.house, storey) - plate.slab - plate.finish};
+  return SlabOutline{std::move(*outline), z};
 }
 
 Result<WallFrame> wall_local_frame(const Item& wall, double base, std::vector<Opening> openings) {

@@ -98,6 +98,8 @@ struct SlabOutline {
   std::vector<gebaeude::Pt> outline;
   double z{};  // underside: storey elevation minus slab and finish
 };
+// The storey's stored slab outline; only a storey whose plate has none derives it from its wall axes, which
+// cannot give one outline for a storey of several buildings.
 grundlage::Result<SlabOutline> storey_slab_outline(const Model& model, const Items& working,
                                                    std::size_t storey);
 

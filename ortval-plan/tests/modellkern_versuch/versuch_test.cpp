@@ -99,12 +99,12 @@ TEST(KernelProbe, SlantedProfileChangesExactly) {
   EXPECT_EQ(o.at("kuerzung_abgewiesen"), json::Value(true));
 }
 
-// A one-row office park of 2 × 172 items as the JSON source "klein" of the run, in `campus`: one building,
-// so that its storey has one slab outline.
-constexpr std::uint64_t small_park_items = 344;
+// The office park "klein" (two buildings, two storeys) as the JSON source of the run, in `campus`. Its
+// storeys hold two buildings each, so the slab is the stored plate, not one derived from the wall axes.
+constexpr std::uint64_t small_park_items = 688;
 void write_small_park(const fs::path& campus) {
   fs::create_directories(campus);
-  auto park = bueropark::build_office_park_model({12, 1, 2});
+  auto park = bueropark::build_office_park_model(*bueropark::office_park_size("klein"));
   ASSERT_TRUE(park);
   auto bytes = dateien::encode_project_file(park->working, park->model);
   ASSERT_TRUE(bytes);
@@ -133,9 +133,11 @@ TEST(KernelProbe, SmallParkThroughTheStoreAndAMissingOneReported) {
   EXPECT_NE(klein.at("modellkonflikt").get<std::string>()->find("Revisionskonflikt"), std::string::npos);
   EXPECT_NE(klein.at("dateikonflikt").get<std::string>()->find("Revisionskonflikt"), std::string::npos);
   EXPECT_TRUE(fs::exists(f.path / "KER-03" / "Bueropark-klein.oplan"));
+  const json::Object& slab = *klein.at("platte").get<json::Object>();
+  EXPECT_NEAR(*slab.at("netto_m2").get<double>(), 54 * 35.5, 1e-9);
 
   const std::string md = read(f.path / "KER-03" / "Messwerte.md");
-  EXPECT_NE(md.find("| [klein](Bueropark-klein.json) | 344 |"), std::string::npos) << md;
+  EXPECT_NE(md.find("| [klein](Bueropark-klein.json) | 688 |"), std::string::npos) << md;
   EXPECT_NE(md.find("| [mittel](Bueropark-mittel.json) | null | null | null | null | null | null | null | null | "
                     "null | Fehler |"),
             std::string::npos)
@@ -166,7 +168,7 @@ TEST(StoreTrial, EightSavesWithTheSessionThenTwoWithout) {
   StoreTrial trial = store_trial(f.path, false);
   trial.source = (f.path / "Campus" / "Bueropark-klein.json").string();
   trial.expected = small_park_items;
-  EXPECT_EQ(store_trial_note(trial), "Synthetischer Büropark mit 344 Objekten. 10 einzelne Änderungen am selben Fenster.");
+  EXPECT_EQ(store_trial_note(trial), "Synthetischer Büropark mit 688 Objekten. 10 einzelne Änderungen am selben Fenster.");
   auto run = run_store_test(f.path, trial);
   ASSERT_TRUE(run) << run.error().text;
 
