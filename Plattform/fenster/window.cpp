@@ -177,7 +177,9 @@ void request_close() {
 void request_inner_size(int width, int height) {
   if (!current_window) return;
   const PointScale s = current_point_scale(current_window);
-  glfwSetWindowSize(current_window, int(std::lround(width / s.x)), int(std::lround(height / s.y)));
+  // Within what a window can measure, whatever the density.
+  auto units = [](double v) { return int(std::clamp(std::round(v), 1.0, 32767.0)); };
+  glfwSetWindowSize(current_window, units(width / s.x), units(height / s.y));
 }
 
 void set_pixel_density(float density) {
