@@ -1,4 +1,5 @@
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/fenster/density.hpp"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -6,6 +7,8 @@
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -39,6 +42,32 @@ bool crosshair_asked = false, crosshair_shown = false;
 GLFWcursor* crosshair_cursor = nullptr;
 bool screenshot_asked = false;
 std::optional<bild::Image> screenshot;
+// The window's own pixel density, 0 for the windowing system's; the backend sets the display size and
+// scale from the windowing system each frame, so they are set again after it. Pointer positions from the
+// windowing system are turned into points with the scale of the latest frame.
+float own_density = 0;
+PointScale pointer_scale;
+
+PointScale current_point_scale(GLFWwindow* window) {
+  if (own_density <= 0) return {};
+  int w = 0, h = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(window, &w, &h);
+  glfwGetFramebufferSize(window, &fw, &fh);
+  return points_per_screen_unit(w, h, fw, fh, own_density);
+}
+
+// After the backend's new frame and before the queue's input, which the pointer's scale already went into.
+void apply_own_density(GLFWwindow* window) {
+  pointer_scale = current_point_scale(window);
+  if (own_density <= 0) return;
+  ImGuiIO& io = ImGui::GetIO();
+  int fw = 0, fh = 0;
+  glfwGetFramebufferSize(window, &fw, &fh);
+  io.DisplaySize = ImVec2(float(fw) / own_density, float(fh) / own_density);
+  io.DisplayFramebufferScale = ImVec2(own_density, own_density);
+  if (io.MousePos.x != -FLT_MAX && io.MousePos.y != -FLT_MAX)
+    io.MousePos = ImVec2(io.MousePos.x * pointer_scale.x, io.MousePos.y * pointer_scale.y);
+}
 
 void settle_cursor(GLFWwindow* window) {
   ImGuiIO& io = ImGui::GetIO();
@@ -75,7 +104,9 @@ void install_callbacks(GLFWwindow* window) {
   glfwSetMouseButtonCallback(window, [](GLFWwindow*, int button, int action, int mods) {
     input.mouse_button(button, action, mods);
   });
-  glfwSetCursorPosCallback(window, [](GLFWwindow*, double x, double y) { input.pointer(x, y); });
+  glfwSetCursorPosCallback(window, [](GLFWwindow*, double x, double y) {
+    input.pointer(x * pointer_scale.x, y * pointer_scale.y);
+  });
   glfwSetScrollCallback(window, [](GLFWwindow*, double dx, double dy) { input.scroll(dx, dy); });
   glfwSetWindowFocusCallback(window, [](GLFWwindow*, int focused) { input.focus(focused != 0); });
   glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
@@ -144,7 +175,26 @@ void request_close() {
 }
 
 void request_inner_size(int width, int height) {
-  if (current_window) glfwSetWindowSize(current_window, width, height);
+  if (!current_window) return;
+  const PointScale s = current_point_scale(current_window);
+  // Within what a window can measure, whatever the density.
+  auto units = [](double v) { return int(std::clamp(std::round(v), 1.0, 32767.0)); };
+  glfwSetWindowSize(current_window, units(width / s.x), units(height / s.y));
+}
+
+void set_pixel_density(float density) {
+  if (!current_window) return;
+  own_density = std::isfinite(density) && density > 0 ? density : 0;
+  pointer_scale = current_point_scale(current_window);
+}
+
+PointScale points_per_screen_unit(int window_width, int window_height, int framebuffer_width,
+                                  int framebuffer_height, float density) {
+  if (!std::isfinite(density) || density <= 0) return {};
+  auto axis = [density](int window, int framebuffer) {
+    return window > 0 && framebuffer > 0 ? float(framebuffer) / (float(window) * density) : 1.0f / density;
+  };
+  return {axis(window_width, framebuffer_width), axis(window_height, framebuffer_height)};
 }
 
 std::optional<bild::Image> capture_framebuffer() {
@@ -246,6 +296,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     software_image = {};
     crosshair_asked = crosshair_shown = false;
     crosshair_cursor = nullptr;  // glfwTerminate destroys it
+    own_density = 0;
+    pointer_scale = {};
     ImGui::DestroyContext(gui);
     current_window = nullptr;
     {
@@ -287,6 +339,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   while (!glfwWindowShouldClose(window)) {
     if (!software) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
+    apply_own_density(window);
     // After the backend, which polls pointer and buttons: the queue's state replaces what it read.
     bool took_input = input.deliver(ImGui::GetIO());
     ImGui::NewFrame();

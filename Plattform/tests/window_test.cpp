@@ -1,6 +1,7 @@
 // The window shell under a virtual display, driven by events sent through the X server as a window manager
 // and input devices would send them.
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/fenster/density.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 
 #include <GLFW/glfw3.h>
@@ -9,7 +10,9 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,93 @@ TEST(Window, WindowManagerCloseAsksTheAppAndRequestCloseDoesNot) {
   EXPECT_FALSE(closing.stuck);
   EXPECT_EQ(closing.asked, 0);
   EXPECT_EQ(closing.log.frame(), 2);
+}
+
+// A density of the window's own holds over the frames although the backend sets the windowing system's each
+// frame: the GUI sees the framebuffer in points, the inner size is asked for in points, a pointer position
+// from the server arrives in points, and the screenshot has the framebuffer's pixels. Cleared, the
+// windowing system's density is back.
+TEST(Window, OwnPixelDensityHoldsOverFramesInPointsWithScreenshotsInPixels) {
+  enum class Phase { set, sized, pointed, shot, cleared };
+  Phase phase = Phase::set;
+  bool dropped = false;
+  ImVec2 pointer, cleared_size;
+  std::optional<bild::Image> shot;
+  Probe::State state;
+  state.step = [&](Probe::State&) {
+    request_repaint_after(std::chrono::milliseconds(0));
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool dense = io.DisplayFramebufferScale.x == 1.5f && io.DisplayFramebufferScale.y == 1.5f;
+    const bool wanted_size = io.DisplaySize.x == 640 && io.DisplaySize.y == 480;
+    switch (phase) {
+      case Phase::set:
+        if (dense) {
+          request_inner_size(640, 480);
+          phase = Phase::sized;
+        } else {
+          set_pixel_density(1.5f);
+        }
+        break;
+      case Phase::sized:
+        dropped |= !dense;
+        if (wanted_size) {
+          Sender().motion(300, 150);
+          phase = Phase::pointed;
+        }
+        break;
+      case Phase::pointed:
+        dropped |= !dense || !wanted_size;
+        if (io.MousePos.x > 0) {
+          pointer = io.MousePos;
+          request_screenshot();
+          phase = Phase::shot;
+        }
+        break;
+      case Phase::shot:
+        dropped |= !dense || !wanted_size;
+        if ((shot = take_screenshot())) {
+          set_pixel_density(0);
+          phase = Phase::cleared;
+        }
+        break;
+      case Phase::cleared:
+        if (io.DisplayFramebufferScale.x == 1.0f) {
+          cleared_size = io.DisplaySize;
+          request_close();
+        }
+        break;
+    }
+  };
+  run(state);
+  EXPECT_FALSE(state.stuck);
+  EXPECT_FALSE(dropped) << "the density or size fell back in a frame";
+  EXPECT_FLOAT_EQ(pointer.x, 200);
+  EXPECT_FLOAT_EQ(pointer.y, 100);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 960);
+  EXPECT_EQ(shot->height, 720);
+  EXPECT_FLOAT_EQ(cleared_size.x, 960);
+  EXPECT_FLOAT_EQ(cleared_size.y, 720);
+}
+
+// Points per screen unit: a window whose screen units are its pixels (X11), one whose framebuffer has
+// twice its screen units, an axis without extent, and densities that give the windowing system's back.
+TEST(Window, PointsPerScreenUnit) {
+  struct Case {
+    int w, h, fw, fh;
+    float density, x, y;
+  };
+  for (const Case& c : std::vector<Case>{{2160, 1350, 2160, 1350, 1.5f, 2.0f / 3, 2.0f / 3},
+                                         {1080, 675, 2160, 1350, 1.5f, 4.0f / 3, 4.0f / 3},
+                                         {0, 675, 0, 1350, 2.0f, 0.5f, 1.0f},
+                                         {800, 600, 800, 600, 0.0f, 1, 1},
+                                         {800, 600, 1600, 1200, -1.0f, 1, 1},
+                                         {800, 600, 800, 600, std::numeric_limits<float>::quiet_NaN(), 1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.fw << "x" << c.fh << " @" << c.density);
+    const PointScale s = points_per_screen_unit(c.w, c.h, c.fw, c.fh, c.density);
+    EXPECT_FLOAT_EQ(s.x, c.x);
+    EXPECT_FLOAT_EQ(s.y, c.y);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Grundlage/messages/try.hpp"
+#include "Plattform/fenster/density.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/aufmass_belege_dialog/tour.hpp"
@@ -197,7 +198,8 @@ TourWindow native_tour_window() {
   w.request_screenshot = [] { win::request_screenshot(); };
   w.take_screenshot = [] { return win::take_screenshot(); };
   w.pixel_density = [] { return ImGui::GetIO().DisplayFramebufferScale.x; };
-  w.set_pixel_density = [](float d) { ImGui::GetIO().DisplayFramebufferScale = ImVec2(d, d); };
+  // The window holds the density from the next frame on; the GUI's own values are the backend's each frame.
+  w.set_pixel_density = [](float d) { win::set_pixel_density(d); };
   w.inner_size = [] { return std::array<float, 2>{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y}; };
   w.request_inner_size = [](int width, int height) { win::request_inner_size(width, height); };
   w.view_3d_current = [](const app::EditorState& s) {
