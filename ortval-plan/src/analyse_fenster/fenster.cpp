@@ -4,6 +4,7 @@
 #include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/analyse_huelle/huelle.hpp"
 #include "ortval-plan/src/analyse_lauf/lauf.hpp"
+#include "ortval-plan/src/netze_beispiel/examples.hpp"
 
 namespace ortval::analyse {
 
@@ -98,6 +99,15 @@ void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string
   }
   w.information = *saved;
   w.error.clear();
+}
+
+void prepare_building_analysis(gebaeude::Model& project, const gebaeude::Items& items) {
+  const netze::Network& n = project.network;
+  if (n.points.empty() && n.links.empty() && n.inquiries.empty())
+    project.network = netze::build_synthetic_branch_network(project);
+  Settings fresh;
+  record_analysis_run(fresh, analyse_building_envelope(items, project));
+  project.analysis = std::move(fresh);
 }
 
 }  // namespace ortval::analyse

@@ -63,6 +63,10 @@ void reset_analysis_window(AnalysisWindow& window);
 // The storey choice of the model line: the storey and its first zone.
 void choose_analysis_storey(AnalysisWindow& window, std::size_t storey);
 
+// The project made ready for the building analysis: a project without any network gets the synthetic
+// branch network, then its analysis record is renewed to hold the envelope analysis of the active storey.
+void prepare_building_analysis(gebaeude::Model& project, const gebaeude::Items& items);
+
 // "JSON exportieren" to `chosen` (none: the save dialog was cancelled): the information line or, on
 // failure, the error line.
 void save_analysis_model_file(AnalysisWindow& window, const std::optional<std::string>& chosen);

@@ -2,40 +2,56 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/analyse_fenster/fenster.hpp"
 #include "ortval-plan/src/app/commit.hpp"
 #include "ortval-plan/src/app/component_types.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/ausgabe/output.hpp"
 #include "ortval-plan/src/baukoerper_geometrie/bodies.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
+#include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/baustelle_uebergabe/site.hpp"
 #include "ortval-plan/src/bindungen_fenster/window.hpp"
+#include "ortval-plan/src/buero/buero.hpp"
+#include "ortval-plan/src/buero_steuerung/steuerung.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
 #include "ortval-plan/src/detail_ablage/ablage.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
-#include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/gebaeude_modell/figures.hpp"
+#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
 #include "ortval-plan/src/identitaet/identity.hpp"
 #include "ortval-plan/src/kern/items.hpp"
-#include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
+#include "ortval-plan/src/kontrolle_baustelle/site.hpp"
 #include "ortval-plan/src/kontrolle_beispiel/plan_book.hpp"
 #include "ortval-plan/src/kontrolle_bindung/opening.hpp"
+#include "ortval-plan/src/kontrolle_raumbuch/room_book.hpp"
 #include "ortval-plan/src/kontrolle_szenen/paket.hpp"
 #include "ortval-plan/src/kontrolle_uebergabe/handover.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/src/netze_koordination/coordination.hpp"
+#include "ortval-plan/src/netze_modell/editing.hpp"
+#include "ortval-plan/src/netze_modell/order.hpp"
+#include "ortval-plan/src/planbuch_layout/layout.hpp"
 #include "ortval-plan/src/projekt/book.hpp"
+#include "ortval-plan/src/raeume_kosten_ansicht/cost_view.hpp"
 #include "ortval-plan/src/raeume_raumdaten_fenster/room_book_window.hpp"
 #include "ortval-plan/src/referenzen_fenster/window.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
 #include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio_fenster/fenster.hpp"
+#include "ortval-plan/src/studio_fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/studio_werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/typen_fenster/panel.hpp"
 
@@ -50,10 +66,6 @@ constexpr std::uint32_t architecture_settle_frames = 17;
 
 [[noreturn]] void fail(const CheckRunBlock& run, const std::string& text) {
   fail_run(run, "Lauf --architektur: " + text);
-}
-
-[[noreturn]] void missing(const CheckRunBlock& run, const std::string& what) {
-  fail(run, what + " fehlt in diesem Programmstand.");
 }
 
 std::string run_path(const CheckRunBlock& run, const char* name) { return (*run.folder / name).string(); }
@@ -164,6 +176,131 @@ const app::Items& storey_list_of(const app::EditorState& s, std::uint32_t id) {
   return s.items;
 }
 
+
+// Action 8: the networks window with its example network; the example house's output package with that
+// network and its project file published as "Netzentwurf".
+void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  // The workshop is a window of its own here; left shown it would cover every later stage.
+  if (held.window_details) held.window_details->shown = false;
+  reset(s, run);
+  studio_fenster::open_network_window(s);
+  if (!held.networks) return;  // refused: its notice is in the next picture
+  netze::load_dialog_example_network(held.networks->editor, s.model);
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.network = netze::copy_network(held.networks->editor.network);
+  auto files = ausgabe_export::write_output_package(s.items, model);
+  if (!files) fail(run, "Ausgabepaket mit Netzentwurf nicht erstellt: " + files.error().text);
+  auto project = dateien::encode_project_file(s.items, model);
+  if (!project) fail(run, "Modell.json nicht erstellt: " + project.error().text);
+  files->push_back({"Modell.json", std::move(*project)});
+  (void)publish_run_package(run, flag, "Netzentwurf", *files);
+}
+
+// Action 9: the example plan book as PDF in its four languages and the house with it as JSON.
+void after_network(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::held_windows(s).networks.reset();
+  open_example_plan_book(s);
+  for (std::size_t lang = 0; lang < 4; ++lang) {
+    const std::string code(ausgabe::language_code(lang));  // DE, IT, EN, FR
+    gebaeude::Model model = gebaeude::clone_model(s.model);
+    model.meta.lang = lang;
+    auto pdf = planbuch::write_plan_book_pdf(s.items, model, model.sheets);
+    if (!pdf) fail(run, "Planbuch " + code + " nicht erstellt: " + pdf.error().text);
+    const std::string name = "Architektur-Planbuch-" + code + ".pdf";
+    if (auto ok = dateien::write_file_atomically(run_path(run, name.c_str()), *pdf); !ok)
+      fail(run, name + " nicht geschrieben: " + ok.error().text);
+  }
+  save_json_copy(s, run, "Architektur-Planbuch.json");
+}
+
+// Action 10: quantities and costs of the example house, one element priced.
+void after_plan_book(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::held_windows(s).plan_book.reset();
+  reset(s, run);
+  raeume::kosten::open_cost_view(s);
+  if (s.cost_view && *s.cost_view) add_synthetic_prices((*s.cost_view)->quantities, (*s.cost_view)->working);
+}
+
+// Actions 11 and 12: the empty project "Hofwiese" with the courtyard terrains, in the terrain study.
+void open_courtyard_terrain(app::EditorState& s, bool free_form) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.terrain.reset();
+  if (site_is_empty(s.model.site)) s.model.site = gelaende::build_courtyard_terrain_examples();
+  studio_fenster::open_terrain_variants(s);
+  if (held.terrain) held.terrain->free_mode = free_form;
+}
+
+// Action 13: the exercise project of nine walls with the duct route between its west and east walls.
+void after_free_form(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::held_windows(s).terrain.reset();
+  app::Items walls;
+  const std::array<std::array<double, 4>, 9> axes = {{{0, 0, 12, 0},
+                                                      {12, 0, 12, 8},
+                                                      {12, 8, 0, 8},
+                                                      {0, 8, 0, 0},
+                                                      {2, 2.2, 2, 5.8},
+                                                      {4, 2.2, 4, 5.8},
+                                                      {6, 2.2, 6, 5.8},
+                                                      {8, 2.1, 8, 3.81},
+                                                      {10, 4.19, 10, 6.3}}};
+  std::uint32_t id = 0;
+  for (const auto& [ax, ay, bx, by] : axes)
+    walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
+  new_project_from_items(s, std::move(walls), "Zuluft · Trassenprüfung");
+  if (auto ok = route_duct_exercise(s); !ok) fail(run, ok.error().text);
+}
+
+// Action 14: the office templates of the example house with the South Tyrol preset in Italian.
+void after_routes(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.networks.reset();
+  reset(s, run);
+  studio::open_hooked_window(s, "office_templates");
+  if (!held.office) return;
+  buero::apply_region_preset(held.office->meta, held.office->office, 1);
+  held.office->meta.author = "Studio Hof";
+}
+
+// The example house as loaded, with its default room book and the analysis inputs prepared.
+void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
+  if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
+  fill_default_room_book(s.model, s.items);
+  analyse::prepare_building_analysis(s.model, s.items);
+}
+
+void show_analysis_view(app::EditorState& s, analyse::AnalysisTab tab) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  if (!held.analysis) held.analysis = analyse::open_analysis_window(s.items, s.model);
+  held.analysis->tab = tab;
+}
+
+// Action 19: the spoken command on the selected window 21, read as the window would read it.
+void after_flow(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  held.analysis.reset();
+  reset(s, run);
+  studio::open_hooked_window(s, "voice");
+  if (!held.voice) return;
+  buero::set_voice_order(*held.voice, "Dieses Fenster auf 1,80 m Breite setzen");
+  buero::check_voice_order(*held.voice, s, s.model.meta.lang == 1);
+}
+
+// Action 20: window 21 made 0.2 m longer at its start, its consequences in the analysis.
+void after_speech(app::EditorState& s, const CheckRunBlock& run) {
+  studio_fenster::held_windows(s).voice.reset();
+  load_analysis_house(s, run);
+  app::Items items = s.items;
+  auto window = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
+  if (window == items.end()) fail(run, "Fenster 21 fehlt.");
+  const double dx = window->a.x - window->b.x, dy = window->a.y - window->b.y;
+  const double length = std::hypot(dx, dy);
+  if (length > 0) window->a = {window->a.x + 0.2 * dx / length, window->a.y + 0.2 * dy / length};
+  if (auto ok = kern::check_storey_items(items); !ok) fail(run, "Fenster 21 nicht verlängert: " + ok.error().text);
+  if (auto ok = app::apply_checked_change(s, std::move(items)); !ok) app::show_status_notice(s, ok.error().text, 1);
+  show_analysis_view(s, analyse::AnalysisTab::changes);
+}
+
 }  // namespace
 
 grundlage::Result<void> store_derived_bodies(app::EditorState& s) {
@@ -236,7 +373,33 @@ void after_architecture_picture(app::EditorState& s, CheckRunBlock& run, std::ui
       s.baseline_model = gebaeude::clone_model(s.model);
       return start_sill_series(s);
     }
-    case 8: missing(run, "das Szenario ab den Leitungsnetzen");
+    case 8: return after_junctions(s, run);
+    case 9: return after_network(s, run);
+    case 10: return after_plan_book(s, run);
+    case 11:
+      s.cost_view.reset();
+      new_project_from_items(s, {}, "Hofwiese");
+      return open_courtyard_terrain(s, false);
+    case 12: return open_courtyard_terrain(s, true);
+    case 13: return after_free_form(s, run);
+    case 14: return after_routes(s, run);
+    case 15:
+      studio_fenster::held_windows(s).office.reset();
+      load_analysis_house(s, run);
+      return show_analysis_view(s, analyse::AnalysisTab::zones);
+    case 16: return show_analysis_view(s, analyse::AnalysisTab::envelope);
+    case 17: return show_analysis_view(s, analyse::AnalysisTab::sun);
+    case 18: return show_analysis_view(s, analyse::AnalysisTab::networks);
+    case 19: return after_flow(s, run);
+    case 20: return after_speech(s, run);
+    case 21:
+      studio_fenster::held_windows(s).analysis.reset();
+      reset(s, run);
+      studio::shell_state(s).keyboard_help_open = true;
+      return;
+    case 22:
+      studio::shell_state(s).keyboard_help_open = false;
+      return run_site_handover_exercise(s);
     default:
       return close_run(run);
   }
@@ -280,6 +443,100 @@ grundlage::Result<void> reset_scenario_house(app::EditorState& s) {
   s.baseline_model = gebaeude::clone_model(s.model);
   s.saved_items = s.items;
   return {};
+}
+
+void add_synthetic_prices(const std::vector<raeume::kosten::Quantity>& rows, raeume::kosten::Costs& prices) {
+  using raeume::kosten::QuantityGroup;
+  auto first = std::find_if(rows.begin(), rows.end(), [](const auto& q) { return q.group != QuantityGroup::Openings; });
+  if (first == rows.end()) return;
+  const std::uint32_t element = first->nr;
+  int k = 0;
+  for (const raeume::kosten::Quantity& q : rows) {
+    if (q.nr != element || q.group == QuantityGroup::Openings) continue;
+    raeume::kosten::Rate& rate = prices.rates[q.key];
+    if (rate.currency.empty() && !rate.unit) rate = raeume::kosten::default_rate();
+    rate.unit = 88.0 + 14.0 * k++;
+    rate.currency = "EUR";
+    rate.date = "2026-12-12";
+    rate.source = "Synthetischer Übungspreis";
+  }
+}
+
+bool site_is_empty(const gelaende::Site& site) {
+  return !site.land && site.variants.empty() && !site.work && site.datum == 0 && !site.free;
+}
+
+grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
+  studio_fenster::open_network_window(s);
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
+  netze::NetworkDraftPanel& panel = *held.networks;
+  netze::Network& n = panel.editor.network;
+  const std::uint32_t a =
+      netze::push_network_node(n, netze::Medium::supply, 1, netze::Role::source, 0, s.model, 0.8, 4.0, 2.45);
+  const std::uint32_t b =
+      netze::push_network_node(n, netze::Medium::supply, 1, netze::Role::terminal, 0, s.model, 11.2, 4.0, 2.45);
+  auto outlet = n.points.find(b);
+  if (outlet == n.points.end()) return grundlage::fail("Luftauslass B fehlt im Netzentwurf.");
+  outlet->second.load = 160;
+  auto request = netze::check_route_endpoints(n, a, b, s.model);
+  if (!request) return std::unexpected(request.error());
+  panel.editor.selection = b;
+  panel.editor.view = 3;  // "Trassen"
+  netze::start_route_search(panel.coordination, panel.route, *request, n, s.items, s.model, panel.taken_from);
+  if (auto failed = netze::compute_route_variants(panel.route, n, s.items, s.model, false))
+    return grundlage::fail("Trassen nicht berechnet: " + *failed);
+  return {};
+}
+
+namespace {
+
+// The plan book issued and installed, and its site package built; the first refusal's message.
+grundlage::Result<baustelle::SitePackage> issue_and_package(app::EditorState& s) {
+  auto issued = issue_plan_book(s.model, s.items);
+  if (!issued) return std::unexpected(issued.error());
+  s.model.sheets = std::move(issued->sheets);
+  return baustelle::write_site_package(issued->files, s.items, s.model);
+}
+
+}  // namespace
+
+void run_site_handover_exercise(app::EditorState& s) {
+  open_example_plan_book(s);
+  studio_fenster::held_windows(s).plan_book.reset();  // the example plan book stays in the model
+  hand_over_twice(s);
+}
+
+void hand_over_twice(app::EditorState& s) {
+  // The site window as its own command finds it: a closed one opens empty, an open one keeps its lines.
+  const auto site_window = [&s]() -> baustelle_dialog::SiteDialogState& {
+    studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+    bool& open = studio::shell_state(s).site_dialog.open;
+    if (!open || !held.site) held.site = std::make_unique<baustelle_dialog::SiteDialogState>();
+    open = true;
+    return *held.site;
+  };
+  const auto refuse = [&](std::string text) { site_window().error = std::move(text); };
+
+  s.model.meta.door_mm = 950;
+  s.model.meta.date = "2026-12-10";
+  add_door_check_topic(s.model.references, element_guid(s.model, 13, "DOOR"));
+  auto first = issue_and_package(s);
+  if (!first) return refuse(first.error().text);
+  const baustelle::Reply reply = baustelle::sample_site_reply(first->index);
+  if (auto ok = baustelle::register_delivery(s.model.field, first->index); !ok) return refuse(ok.error().text);
+
+  auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 13; });
+  if (door == s.items.end()) return refuse("Mustertür fehlt.");
+  // Moved in the live list without an undo step: the drawing changes after the first handover.
+  door->a.x += 0.1;
+  door->b.x += 0.1;
+  auto second = issue_and_package(s);
+  if (!second) return refuse(second.error().text);
+  baustelle_dialog::SiteDialogState& dialog = site_window();
+  dialog.package = std::move(*second);
+  dialog.incoming = reply;
+  dialog.status = "Übung · Tür 13 ist um 10 cm verschoben. Die Rückmeldung gilt für die frühere Zeichnung.";
 }
 
 void run_architecture_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {

@@ -1,7 +1,7 @@
 #pragma once
 // The architecture scenario ("--architektur"): one picture per architectural workspace of the editor, the
 // project copies, packages and plan-book files written on the way into the run folder below
-// "Test/Architektur". A stage whose editor operation this program does not hold ends the run naming it.
+// "Test/Architektur".
 #include <array>
 #include <filesystem>
 #include <string>
@@ -10,6 +10,8 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/detail/spec.hpp"
+#include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/kontrolle/lauf.hpp"
 
 namespace ortval::kontrolle {
@@ -52,6 +54,28 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& state);
 // windows marked (those of the active storey stay), joint 15 mm, over-insulation 35 mm, outer recess 145 mm,
 // reveal and lintel adjusted, started from the direct input; a refusal stays as the workshop's message.
 void start_sill_series(app::EditorState& state);
+
+// Synthetic prices for one element: the first quantity row not counted in pieces names the element; its
+// rows that are not counted in pieces get "Synthetischer Übungspreis" in EUR of 2026-12-12 at 88, 102, 116 …
+// in list order. Nothing when every row counts pieces.
+void add_synthetic_prices(const std::vector<raeume::kosten::Quantity>& rows, raeume::kosten::Costs& prices);
+
+// The site has no terrain, variants, earthworks, datum or free-form mesh.
+bool site_is_empty(const gelaende::Site& site);
+
+// The two routed nodes of the duct exercise on the open services networks: a supply-air source at the west
+// wall and an outlet of 160 m³/h at the east wall, the route between them checked and its variants computed
+// in the route view. The failing step's message.
+grundlage::Result<void> route_duct_exercise(app::EditorState& state);
+
+// The handover exercise on the example plan book: the plan book opened and closed again, then
+// `hand_over_twice`.
+void run_site_handover_exercise(app::EditorState& state);
+// On the model's plan book: door target and date set, a check topic about door 13, the plan book issued and
+// handed over with the sample reply registered; then door 13 moved by 10 cm in the live list and the plan
+// book issued and handed over again. The site window shows the second package with the reply meant for
+// the first, or the first failure as its error ("Mustertür fehlt." without door 13).
+void hand_over_twice(app::EditorState& state);
 
 // One frame of the scenario.
 void run_architecture_scenario(app::EditorState& state, CheckRunBlock& run, const std::filesystem::path& base);

@@ -10,14 +10,13 @@
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/analyse_bauphysik/snapshot.hpp"
-#include "ortval-plan/src/analyse_huelle/huelle.hpp"
+#include "ortval-plan/src/analyse_fenster/fenster.hpp"
 #include "ortval-plan/src/app/example_house.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/detail_aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/kontrolle_raumbuch/room_book.hpp"
 #include "ortval-plan/src/main/entry.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
-#include "ortval-plan/src/netze_beispiel/examples.hpp"
 #include "ortval-plan/src/studio/editor_state.hpp"
 
 namespace ortval::main {
@@ -30,8 +29,6 @@ int refused(const std::string& message) {
   return 2;
 }
 
-bool network_empty(const netze::Network& n) { return n.points.empty() && n.links.empty() && n.inquiries.empty(); }
-
 // The second variant: revision 2, 39 dB at 500 Hz, and a poorer insulation.
 void change_library_wall(bibliothek::Entry& entry) {
   entry.wall.revision = 2;
@@ -40,13 +37,6 @@ void change_library_wall(bibliothek::Entry& entry) {
 }
 
 }  // namespace
-
-void refresh_building_analysis(app::EditorState& s) {
-  if (network_empty(s.model.network)) s.model.network = netze::build_synthetic_branch_network(s.model);
-  analyse::Settings fresh;
-  analyse::record_analysis_run(fresh, analyse::analyse_building_envelope(s.items, s.model));
-  s.model.analysis = std::move(fresh);
-}
 
 int run_bp_library_test(const std::vector<std::string>& args) {
   if (args.size() < 3) return refused("Ziel");
@@ -59,7 +49,7 @@ int run_bp_library_test(const std::vector<std::string>& args) {
   app::EditorState& s = *state;
   if (auto loaded = app::load_example_house(s); !loaded) return refused(loaded.error().text);
   kontrolle::fill_default_room_book(s.model, s.items);
-  refresh_building_analysis(s);
+  analyse::prepare_building_analysis(s.model, s.items);
 
   const std::string plan = (target / "Haus.oplan").string();
   std::optional<modellkern::speicher::Revision> last;

@@ -9,10 +9,6 @@
 
 namespace ortval::main {
 
-// Renews the model's analysis record from the active storey: the synthetic branch network first when the
-// project has no network at all, then a fresh record holding the envelope analysis.
-void refresh_building_analysis(app::EditorState& state);
-
 // `--bp-library-test <folder>` as elements 1 and 2: 0 when both variants were written, else 2 with one line
 // on the error stream ("Ziel" without a folder).
 int run_bp_library_test(const std::vector<std::string>& args);

@@ -89,6 +89,16 @@ void open_route_search(RouteSearchState& state, const Network& network, const ge
   fit_release_zone_to_plan(state.spec, network, working, model);
 }
 
+grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::uint32_t a, std::uint32_t b,
+                                                   const gebaeude::Model& model) {
+  if (auto ok = check_link_ends(network, a, b, model); !ok) return std::unexpected(ok.error());
+  RouteSpec spec = route_search_defaults().spec;
+  spec.start = a;
+  spec.end = b;
+  sync_route_spec_link(spec, network);
+  return spec;
+}
+
 void fit_release_zone_to_plan(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                       const gebaeude::Model& model) {
   auto s = network.points.find(spec.start);
@@ -265,6 +275,16 @@ void init_route_search(CoordinationState& c, RouteSearchState& route, const Netw
                        std::optional<std::uint32_t> link) {
   open_route_search(route, working_network, working, model, link);
   c.search_ready = true;
+}
+
+void start_route_search(CoordinationState& c, RouteSearchState& route, const RouteSpec& request,
+                        const Network& working_network, const gebaeude::Items& working,
+                        const gebaeude::Model& model, const Network& base) {
+  route = route_search_defaults();
+  route.spec = request;
+  fit_release_zone_to_plan(route.spec, working_network, working, model);
+  take_coordination_snapshot(c, base, working, model);
+  c.search_ready = true;  // the panel must not set the search up again on its own choice of ends
 }
 
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,

@@ -81,6 +81,12 @@ void drag_route_waypoint(RouteSearchState& state, double x, double y);
 // The waypoint within `reach` (plan metres) nearest to the point, the first on a tie.
 std::optional<std::size_t> pick_route_waypoint(const RouteVariant& variant, double x, double y, double reach);
 
+// The route request between points a and b of the working network: the tool's default cross-section and
+// reserves (or those of the link it re-routes) with a as start and b as end; the message of the first end
+// check a new segment between them fails otherwise.
+grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::uint32_t a, std::uint32_t b,
+                                                   const gebaeude::Model& model);
+
 // The controller's own state beside the route search: the plan the routes were computed on and the
 // project's network and identity at that moment.
 struct CoordinationSnapshot {
@@ -115,6 +121,12 @@ void init_route_search(CoordinationState& c, RouteSearchState& route, const Netw
 void follow_coordination_plan(CoordinationState& c, RouteSearchState& route, Network& working_network,
                               const gebaeude::Items& working, const gebaeude::Model& model,
                               std::optional<std::uint32_t> selection);
+
+// The route search set up on a checked request, its release zone fitted to the plan, the tool's memory of
+// the plan taken with `base` as the project's network; no variants yet.
+void start_route_search(CoordinationState& c, RouteSearchState& route, const RouteSpec& request,
+                        const Network& working_network, const gebaeude::Items& working,
+                        const gebaeude::Model& model, const Network& base);
 
 // After the panel: the one action it returned.
 void carry_out_coordination_request(CoordinationState& c, RouteSearchState& route, Network& working_network,

@@ -33,8 +33,8 @@ double node_absolute_height(const Node& node, const Model& model) {
   return bezug::node_elevation(node.z, static_cast<std::size_t>(node.ix), model.house);
 }
 
-grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::uint32_t first,
-                                                        std::uint32_t second, const Model& model) {
+grundlage::Result<void> check_link_ends(const Network& network, std::uint32_t first, std::uint32_t second,
+                                        const Model& model) {
   auto p = network.points.find(first);
   auto q = network.points.find(second);
   if (p == network.points.end() || q == network.points.end()) return grundlage::fail("Zwei Punkte wählen.");
@@ -46,6 +46,13 @@ grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::u
   for (const auto& [k, l] : network.links)
     if ((l.a == first && l.b == second) || (l.a == second && l.b == first))
       return grundlage::fail("Doppelte Verbindung " + std::to_string(first) + " und " + std::to_string(second) + ".");
+  return {};
+}
+
+grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::uint32_t first,
+                                                        std::uint32_t second, const Model& model) {
+  if (auto ok = check_link_ends(network, first, second, model); !ok) return std::unexpected(ok.error());
+  auto p = network.points.find(first);
   const std::uint32_t id = ++network.counter;
   Link link{.id = id, .a = first, .b = second, .size = {}};
   if (is_return_medium(p->second.s)) std::swap(link.a, link.b);

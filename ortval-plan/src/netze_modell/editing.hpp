@@ -18,6 +18,11 @@ using gebaeude::Model;
 std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, Role role,
                                 std::uint64_t ix, const Model& model, double x, double y, double z);
 
+// Two points a new segment may join: both exist, share medium and strand, lie at least 1 mm apart in 3D and
+// are not joined yet. The route check asks the same of its two ends.
+grundlage::Result<void> check_link_ends(const Network& network, std::uint32_t first, std::uint32_t second,
+                                        const Model& model);
+
 // `first` is the end nearer the central unit; return media are stored the other way round so that every
 // segment runs in flow direction. Nothing changes on a refusal.
 grundlage::Result<std::uint32_t> connect_network_points(Network& network, std::uint32_t first,

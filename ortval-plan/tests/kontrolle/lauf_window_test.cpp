@@ -1,8 +1,8 @@
 // The program itself under a virtual display: "--bilder" takes its three pictures into a fresh run
 // folder and closes the window, "--ablauf" its five with the verdict, "--campus-bilder" and "--drehbilder"
-// their four, the house, section, stair, window detail, sheet and architecture scenarios theirs with their
-// files; a run whose script is not built ends with exit code 2 and says what is missing, an assistant
-// variant without a local model with the missing model.
+// their four, the house, section, stair, window detail and sheet scenarios theirs with their files; a run
+// whose script is not built ends with exit code 2 and says what is missing, an assistant variant without a
+// local model with the missing model.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -308,39 +308,6 @@ TEST(DailyCheckWindow, TheSheetRunReleasesTheCorrectedProposal) {
   EXPECT_TRUE(fs::exists(folder / "Europa" / "Plan-A-101-B1-IT.ifc")) << text;
   EXPECT_GT(fs::file_size(folder / "Europa.json"), 1000u);
   EXPECT_EQ(standin.requests().size(), 1u);
-  fs::remove_all(folder);
-}
-
-// "--architektur" derives the example house's building bodies from its storeys for the roofs and runs on
-// through the reference overlay and the stair designer to the junction details, whose sill series starts
-// in the window workshop; it ends before the services networks with exit code 2, the copies and packages
-// of the stages before written.
-TEST(DailyCheckWindow, TheArchitectureRunEndsBeforeTheServicesNetworks) {
-  Outcome o;
-  const fs::path folder = run_folder("--architektur", fs::path(ORTVAL_BASE_DIR) / "Test" / "Architektur", o);
-  SCOPED_TRACE(o.output);
-  EXPECT_EQ(o.exit_code, 2);
-  const std::string text =
-      "Lauf --architektur: das Szenario ab den Leitungsnetzen fehlt in diesem Programmstand.";
-  EXPECT_NE(o.output.find(text), std::string::npos);
-  ASSERT_FALSE(folder.empty());
-  expect_pictures(folder, {"Architektur-0-Grundriss.png", "Architektur-1-Raumbuch.png", "Architektur-2-Massbindung.png",
-                           "Architektur-3-Typen.png", "Architektur-4-Umbau.png", "Architektur-5-Dach.png",
-                           "Architektur-6-Referenzen.png", "Architektur-7-Treppe.png",
-                           "Architektur-8-Anschluesse.png"});
-  for (const char* name : {"Architektur-Modell.json", "Architektur-Umbau.json", "Architektur-Dach.json"})
-    EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
-  EXPECT_NE(file_text(folder / "Architektur-Umbau.json").find("Umbau · Atelier"), std::string::npos);
-  const std::string roofs = file_text(folder / "Architektur-Dach.json");
-  for (const char* body : {"UG · Keller", "EG · Seitenflügel", "L-Dach · Haupthaus und Flügel"})
-    EXPECT_NE(roofs.find(body), std::string::npos) << body;
-  EXPECT_EQ(file_text(folder / "Architektur-Modell.json").find("L-Dach"), std::string::npos);
-  for (const char* package : {"Architektur", "Umbau"}) {
-    SCOPED_TRACE(package);
-    EXPECT_TRUE(fs::is_directory(folder / package));
-    EXPECT_FALSE(fs::is_empty(folder / package));
-  }
-  EXPECT_EQ(file_text(folder / "Fehler.txt"), text);
   fs::remove_all(folder);
 }
 

@@ -96,6 +96,50 @@ TEST(OpenRouteSearch, ReleaseZoneCoversPointsAndWalls) {
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 1, 1}));
 }
 
+// A route request between two chosen points: its ends as chosen, refused like a new segment between them;
+// the search set up on it keeps those ends when the panel follows the plan.
+TEST(RouteEndpoints, CheckedRequestAndTheSearchOnIt) {
+  auto f = house_of(1);
+  Network n;
+  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 0.8, 4, 2.45);    // 1
+  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 9.2, 4, 2.45);  // 2
+  push_network_node(n, Medium::supply, 2, Role::terminal, 0, f.model, 5, 4, 2.45);    // 3, another strand
+  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 0.8, 4, 2.45);  // 4, on top of 1
+  push_network_node(n, Medium::supply, 1, Role::junction, 0, f.model, 3, 4, 2.45);    // 5
+  ASSERT_TRUE(connect_network_points(n, 1, 5, f.model));
+  struct Case {
+    std::uint32_t a, b;
+    const char* message;  // empty: accepted
+  };
+  for (const Case& c : {Case{2, 1, ""}, Case{1, 99, "Zwei Punkte wählen."},
+                        Case{1, 3, "Zwei Anschlüsse im selben Strang wählen."},
+                        Case{1, 4, "Die Anschlüsse liegen übereinander."},
+                        Case{5, 1, "Doppelte Verbindung 5 und 1."}}) {
+    SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b));
+    auto request = check_route_endpoints(n, c.a, c.b, f.model);
+    if (*c.message) {
+      ASSERT_FALSE(request);
+      EXPECT_EQ(request.error().text, c.message);
+      continue;
+    }
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->start, c.a);
+    EXPECT_EQ(request->end, c.b);
+    EXPECT_EQ(request->width_mm, 250);
+    EXPECT_FALSE(request->replaces_link);
+
+    CoordinationState co;
+    RouteSearchState route;
+    route.variants.push_back({"A", {}, false});
+    start_route_search(co, route, *request, n, f.working, f.model, f.model.network);
+    EXPECT_TRUE(route.variants.empty());
+    follow_coordination_plan(co, route, n, f.working, f.model, std::nullopt);
+    EXPECT_EQ(route.spec.start, c.a);  // not the panel's own choice of the first point
+    EXPECT_EQ(route.spec.end, c.b);
+    EXPECT_EQ(route.spec.zone, (ReleaseZone{0, 0, 10, 10}));
+  }
+}
+
 TEST(RouteInquiry, PreparedNotedAndNoLongerCurrent) {
   Duct d;
   RouteSearchState s;
