@@ -62,6 +62,7 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
   job.order_text = std::move(order_text);
   job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.model)};
   run_order(s, std::move(*order), std::move(job));
+  s.group_move.group_held = true;  // the answer is taken for this group only
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/messung_ki_eingabe/entry.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "Grundlage/text/utf8.hpp"
@@ -86,7 +87,11 @@ void submit_selection_order(app::EditorState& s, const OrderEntryOptions& option
   if (!started) return app::show_status_notice(s, started.error().text, 1);
   if (plan_order && s.assistant_order) s.assistant_order->context = snapshot_of(*plan_order);
   s.status_notice.reset();
+  // A group order keeps its group selected through the tool reset: the answer is taken only while the
+  // same group is selected, and it becomes the copy or move of that group.
+  std::set<std::uint32_t> group = scope ? s.plan_interaction.selected : std::set<std::uint32_t>{};
   studio::switch_editor_tool(s, studio::select_tool);
+  s.plan_interaction.selected = std::move(group);
 }
 
 }  // namespace ortval::kontrolle

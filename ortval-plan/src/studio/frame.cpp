@@ -70,6 +70,7 @@ void take_background_results(app::EditorState& s) {
   if (s.transform_window && *s.transform_window) umformen::take_transform_dictation(**s.transform_window, s);
   if (s.opening_edit && *s.opening_edit) greifen::take_opening_dictation(**s.opening_edit, s);
   app::receive_assistant_reply(s);
+  take_group_move_result(s);
 }
 
 // The top bar's choice through the editor's own commands, after the bar was drawn.

@@ -56,6 +56,7 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
 
 void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
   reset_plan_interaction(s);
+  s.group_move.group_held = false;
   s.selection = {};
   s.inspected = {};  // the inspector works on the single selection
   if (!id) return;
@@ -202,6 +203,26 @@ void copy_or_move_selection(app::EditorState& s) {
                           std::to_string(n) + (n == 1 ? " Objekt " : " Objekte ") +
                               (copy ? "kopiert" : "verschoben") + ". Strg+Z nimmt den Schritt zurück.",
                           notice);
+}
+
+void take_group_move_result(app::EditorState& s) {
+  app::GroupMoveOrder& g = s.group_move;
+  if (!g.pending) return;
+  const app::GroupMoveOrder::Pending result = *g.pending;
+  g.pending.reset();
+  g.group_held = false;
+  if (s.plan_interaction.selected.empty() && s.selection.item && !s.open_proposal)
+    select_plan_elements(s, {*s.selection.item});
+  if (s.plan_interaction.selected.empty() || s.open_proposal)
+    return app::show_status_notice(s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", error);
+  app::OffsetInput& in = s.plan_interaction.offset;
+  in.state = app::OffsetInput::State::open;
+  in.dx = result.dx;
+  in.dy = result.dy;
+  in.copy = result.copy;
+  in.pick_in_plan = false;
+  in.assistant = app::OffsetInput::AssistantOrder{g.last ? g.last->order : std::string(), result.dx, result.dy,
+                                                  result.copy};
 }
 
 }  // namespace ortval::studio

@@ -44,4 +44,9 @@ void start_offset_input(app::EditorState& state, bool copy);
 // multiple selection.
 void copy_or_move_selection(app::EditorState& state);
 
+// The assistant's answer to a move or copy order of the held group, once taken: the offset input opens on
+// the group with the answer's offset and copy flag, marked with the order's values for review. Without the
+// group, or with a proposal open, the answer is dropped with a warning.
+void take_group_move_result(app::EditorState& state);
+
 }  // namespace ortval::studio

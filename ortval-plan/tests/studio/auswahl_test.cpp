@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -257,6 +258,55 @@ TEST(CopyOrMoveSelection, AnOrderThatGaveTheOffsetIsDoneAfterTheChange) {
   other.s.assistant_fields.floor_plan_order = "Wand 2 kopieren und drehen";
   copy_or_move_selection(other.s);
   EXPECT_EQ(other.s.assistant_fields.floor_plan_order, "Wand 2 kopieren und drehen");
+}
+
+// The assistant's taken answer opens the offset input on the held group, marked with the order's values;
+// the group is released, and without a group, or with a proposal open, the answer is dropped.
+TEST(TakeGroupMoveResult, OpensTheOffsetInputOnTheHeldGroup) {
+  struct Case {
+    const char* name;
+    Ids selected;
+    std::optional<std::uint32_t> single;
+    bool proposal;
+    Ids group;  // empty: dropped
+  };
+  const Case cases[] = {
+      {"held group", {1, 2}, std::nullopt, false, {1, 2}},
+      {"single selection becomes the group", {}, 3, false, {3}},
+      {"nothing selected", {}, std::nullopt, false, {}},
+      {"proposal open", {1, 2}, std::nullopt, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    e.s.plan_interaction.selected = c.selected;
+    if (c.single) select_plan_element(e.s, *c.single);
+    if (c.proposal) e.s.open_proposal.emplace();
+    e.s.group_move.group_held = true;
+    e.s.group_move.pending = app::GroupMoveOrder::Pending{0.5, -2, true};
+    e.s.group_move.last = app::GroupMoveOrder::Last{0.5, -2, true, "Kopiere 2 m nach oben"};
+    take_group_move_result(e.s);
+    EXPECT_FALSE(e.s.group_move.pending);
+    EXPECT_FALSE(e.s.group_move.group_held);
+    const app::OffsetInput& in = e.s.plan_interaction.offset;
+    if (c.group.empty()) {
+      EXPECT_FALSE(in.active());
+      EXPECT_FALSE(in.assistant);
+      EXPECT_EQ(notice(e.s), "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.");
+      continue;
+    }
+    EXPECT_EQ(e.s.plan_interaction.selected, c.group);
+    ASSERT_TRUE(in.active());
+    EXPECT_EQ(in.dx, 0.5);
+    EXPECT_EQ(in.dy, -2);
+    EXPECT_TRUE(in.copy);
+    EXPECT_FALSE(in.pick_in_plan);
+    EXPECT_EQ(in.assistant, (app::OffsetInput::AssistantOrder{"Kopiere 2 m nach oben", 0.5, -2, true}));
+  }
+  Editor idle;  // nothing taken: nothing opens
+  take_group_move_result(idle.s);
+  EXPECT_FALSE(idle.s.plan_interaction.offset.active());
+  EXPECT_FALSE(idle.s.status_notice);
 }
 
 }  // namespace

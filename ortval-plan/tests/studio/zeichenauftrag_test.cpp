@@ -10,6 +10,8 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/app/reply.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/messung_ki_eingabe/entry.hpp"
+#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
 #include "ortval-plan/src/studio/vorschlag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
@@ -80,6 +82,30 @@ TEST(DrawingOrderInTheEditor, GroupOrderGivesThePendingOffsetOfTheHeldGroup) {
   EXPECT_EQ(s.group_move.pending->dy, -0.35);
   EXPECT_TRUE(s.group_move.pending->copy);
   EXPECT_EQ(s.group_move.last->order, "Kopiere die Auswahl 35 cm nach oben");
+}
+
+// Typed into the order field with a group selected, the copy order keeps its group through the entry's
+// tool reset; the answer opens the copy of that group for review, and carrying it out copies the group.
+TEST(DrawingOrderInTheEditor, GroupOrderFromTheOrderFieldBecomesTheGroupsCopy) {
+  fixtures::StandIn standin("gruppenkopie");
+  standin.answer({"{\"action\":\"copy\",\"x_m\":0,\"y_m\":-12}"});
+  app::EditorState s;
+  auto f = fixtures::house_of(1);
+  app::install_project(s, f.working, f.model, "Haus");
+  const std::size_t before = s.items.size();
+  select_plan_elements(s, {1, 2});
+  s.assistant_fields.floor_plan_order = "Kopiere die Auswahl 12 m nach oben";
+  kontrolle::submit_selection_order(s);
+  ASSERT_TRUE(s.assistant_order) << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
+  ASSERT_TRUE(wait_for_reply(s));
+  take_group_move_result(s);
+  const app::OffsetInput& in = s.plan_interaction.offset;
+  ASSERT_TRUE(in.active()) << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_EQ(in.assistant, (app::OffsetInput::AssistantOrder{"Kopiere die Auswahl 12 m nach oben", 0, -12, true}));
+  copy_or_move_selection(s);
+  EXPECT_EQ(s.items.size(), before + 2) << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_TRUE(s.assistant_fields.floor_plan_order.empty());
 }
 
 TEST(DrawingOrderInTheEditor, DictationWithoutARuntimeReachesTheStatusLine) {
