@@ -1,5 +1,6 @@
 #include "ortval-plan/src/kontrolle_szenen/einstieg.hpp"
 
+#include "ortval-plan/src/kontrolle_szenen/alltag.hpp"
 #include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
@@ -12,6 +13,7 @@ CheckRunHooks with_entry_hooks(CheckRunHooks hooks) {
   if (!hooks.entry.architecture_scenario) hooks.entry.architecture_scenario = run_architecture_scenario;
   if (!hooks.entry.junction_run) hooks.entry.junction_run = run_junction_assistant;
   if (!hooks.entry.design_run) hooks.entry.design_run = run_design_check;
+  if (!hooks.entry.everyday_run) hooks.entry.everyday_run = run_everyday;
   return hooks;
 }
 

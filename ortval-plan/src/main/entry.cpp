@@ -232,7 +232,8 @@ void prepare_start(app::EditorState& s) {
     });
     if (!file && other) {
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
-        restore_work_state(s, base_folder() / "Test" / "Alltag-Arbeit");
+        // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
+        restore_work_state(s, work_state_folder());
         if (has_argument("--alltag")) open_start_dialog(s);
       }
     } else {

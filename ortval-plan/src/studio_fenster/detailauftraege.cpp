@@ -126,9 +126,25 @@ detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
     order.status = status;
     out.jobs.push_back(std::move(order));
   };
+  const bool running_elsewhere = held && held->detail_run.running;
+  // The workshop's drafts prepared by hand come back as detail orders under review.
+  if (held && held->window_details)
+    for (const auto& [id, draft] : held->window_details->series.prepared) {
+      if (running_elsewhere && held->detail_run.running->id == id) continue;
+      detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, draft.basis);
+      order.spec = draft.current;
+      order.suggested = draft.suggested;
+      order.ai = draft.ai;
+      order.edited = draft.edited;
+      order.request = draft.request;
+      order.reason = draft.reason;
+      order.check = draft.check;
+      order.error = draft.error;
+      add(id, std::move(order), draft.edited ? detail::OrderStatus::edited : detail::OrderStatus::ready);
+    }
   if (work)
     for (const auto& [id, order] : work->orders)
-      if (order.status != detail::OrderStatus::waiting && !(held->detail_run.running && held->detail_run.running->id == id))
+      if (order.status != detail::OrderStatus::waiting && !(running_elsewhere && held->detail_run.running->id == id))
         add(id, order, order.status);
   if (held && held->detail_run.running)
     add(held->detail_run.running->id, held->detail_run.running->order, detail::OrderStatus::running);

@@ -34,10 +34,11 @@ void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll
 // The editor's detail proposal of a component, replacing an earlier one; the model stays as it is.
 void store_detail_proposal(app::EditorState& state, const detail::Basis& figures, const detail::Spec& values);
 
-// The open detail work for the work-state backup, each component once: the drafts by ascending id, the
-// running order (status running), then the queue in order with its prepared order or, without one, an order
-// made from the model (status waiting); a queued id that is no wall or window is left out. The selected
-// junctions among them; "paused" holds the detail panel's pending correction.
+// The open detail work for the work-state backup, each component once: the window workshop's drafts
+// prepared by hand (as edited orders), the drafts by ascending id, the running order (status running),
+// then the queue in order with its prepared order or, without one, an order made from the model (status
+// waiting); a queued id that is no wall or window is left out. The selected junctions among them; "paused"
+// holds the detail panel's pending correction.
 detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state);
 
 // Puts a restored project's detail work back: its drafts for review, its queue paused until the user starts

@@ -253,6 +253,31 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
   return {};
 }
 
+kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
+  kontrolle::WorkshopJobs out;
+  out.waiting = s.detail_orders.queue;
+  out.paused = s.detail_orders.paused;
+  const HeldWindows* held = find_held_windows(s);
+  if (!held) return out;
+  if (held->detail_run.running) out.running = held->detail_run.running->id;
+  // The prepared draft comes first, as the adoption reads it first.
+  const auto add = [&](std::uint32_t id, detail::DetailDraft draft) {
+    if (out.running == id) return;
+    kontrolle::WorkshopJob job;
+    job.decided = draft.edited;
+    job.hand_mm = draft.edited ? draft.current.projection : 0.0f;
+    job.proposal = std::move(draft);
+    out.jobs.emplace(id, std::move(job));
+  };
+  if (held->window_details)
+    for (const auto& [id, draft] : held->window_details->series.prepared) add(id, draft);
+  if (held->detail)
+    for (const auto& [id, order] : held->detail->orders)
+      if (order.status != detail::OrderStatus::waiting && order.source.basis.id != order.source.basis.wall)
+        add(id, detail_ui::order_draft(order, s.model));
+  return out;
+}
+
 bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (!w.shown) return true;
   std::vector<std::uint32_t> windows = detail_series_windows(s.items);

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/fensterdetails_tafel/fensterdetails.hpp"
 #include "ortval-plan/src/kontrolle_werkstatt/group.hpp"
+#include "ortval-plan/src/kontrolle_werkstatt/jobs.hpp"
 #include "ortval-plan/src/werkstatt/leiste.hpp"
 
 namespace ortval::studio_fenster {
@@ -48,6 +49,11 @@ grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorSt
 // The marked windows' proposals into the plan as one undoable group, all or nothing; afterwards their
 // detail orders are gone and the workshop is hidden.
 grundlage::Result<void> adopt_marked_details(app::EditorState& state);
+
+// The workshop's jobs as its list and the check runs label them: by window, the drafts it prepared by
+// hand and the detail orders under review or ended, with the queue, the running order and the paused flag.
+// A job's hand value is its overhang when the user set it by hand, else 0.
+kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& state);
 
 // One frame of the window, its requests carried out after it; false once it closed.
 bool show_window_details(app::EditorState& state, WindowDetailsWindow& window);

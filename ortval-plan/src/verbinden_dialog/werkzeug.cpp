@@ -36,6 +36,17 @@ bool order_pending(const app::EditorState& s) {
   return s.open_proposal.has_value() || s.assistant_order.has_value();
 }
 
+// After a join was installed or refused at the last check: selecting again with the first component
+// selected, the tool closed.
+void after_join(app::EditorState& s, std::uint32_t first, bool applied) {
+  studio::switch_editor_tool(s, studio::select_tool);
+  studio::reset_plan_interaction(s);
+  if (find_item(s.items, first)) studio::select_plan_element(s, first);
+  s.fit_pending = true;
+  s.wall_join.reset();
+  if (applied) app::show_status_notice(s, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+}
+
 }  // namespace
 
 WallJoinState* wall_join_tool(app::EditorState& s) {
@@ -198,12 +209,22 @@ void adopt_wall_join(app::EditorState& s) {
   const std::uint32_t first = tool->command.first;
   const auto applied = app::apply_checked_change(s, std::move(*list));
   if (!applied) app::show_status_notice(s, applied.error().text, 1);
-  studio::switch_editor_tool(s, studio::select_tool);
-  studio::reset_plan_interaction(s);
-  if (find_item(s.items, first)) studio::select_plan_element(s, first);
-  s.fit_pending = true;
-  close_wall_join_tool(s);
-  if (applied) app::show_status_notice(s, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  after_join(s, first, applied.has_value());
+}
+
+grundlage::Result<void> apply_junction_json(app::EditorState& s, std::string_view json) {
+  const WallJoinState* open = wall_join_tool(s);
+  if (order_pending(s) || s.plan_interaction.offset.active() || (open && open->pending_order))
+    return fail("Zuerst den offenen Vorschlag abschließen.");
+  auto command = grundlage::json::read<Command>(json);
+  if (!command) return fail("Ungültiger Anschlussbefehl.");
+  auto result = compute_wall_join(*command, s.items);
+  if (!result) return fail(result.error().text);
+  auto list = build_joined_item_list(*result, s, s.items);
+  if (!list) return fail(list.error().text);
+  if (auto applied = app::apply_checked_change(s, std::move(*list)); !applied) return applied;
+  after_join(s, command->first, true);
+  return {};
 }
 
 }  // namespace ortval::verbinden

@@ -68,4 +68,10 @@ grundlage::Result<void> apply_join_command_text(app::EditorState& state, std::st
 // first component selected and closes the tool; a refused check keeps it open with the message.
 void adopt_wall_join(app::EditorState& state);
 
+// A join order given as JSON (first, second, shape, keep_first, keep_second, face, run_mm) applied to the
+// two walls at once as one checked step, as the adoption does. Refused while a proposal, an order or the
+// tool's own model order is open ("Zuerst den offenen Vorschlag abschließen."); a text that is no such
+// order gives "Ungültiger Anschlussbefehl.". A refusal leaves the plan and an open tool as they were.
+grundlage::Result<void> apply_junction_json(app::EditorState& state, std::string_view json);
+
 }  // namespace ortval::verbinden

@@ -9,11 +9,13 @@
 //   STANDIN_MODELS=<json>      the /v1/models answer
 //   STANDIN_CHUNKED=1          bodies sent chunked
 //   STANDIN_LOG=<file>         every request body appended, one per line
+//   STANDIN_DELAY_MS=<n>       each chat answer sent only after that many milliseconds
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Grundlage/json/value.hpp"
@@ -115,6 +117,8 @@ int main(int argc, char** argv) {
       answer = respond("HTTP/1.1 200 OK", env("STANDIN_MODELS", "{\"data\":[{\"id\":\"ortval-local\"}]}"));
     } else if (request.starts_with("POST /v1/chat/completions ")) {
       if (std::string log = env("STANDIN_LOG"); !log.empty()) std::ofstream(log, std::ios::app) << body << "\n";
+      if (long delay = std::atol(env("STANDIN_DELAY_MS", "0").c_str()); delay > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
       std::string content = next_answer < recorded.size() ? recorded[next_answer++] : "{\"frage\":\"Wie bitte?\"}";
       std::string finish = "stop";
       if (content.starts_with("!length\n")) {

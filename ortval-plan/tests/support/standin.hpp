@@ -27,6 +27,7 @@ struct StandIn {
     ::setenv("STANDIN_UNHEALTHY", unhealthy, 1);
     ::setenv("STANDIN_LOG", (dir / "log").c_str(), 1);
     ::setenv("STANDIN_ANSWERS", (dir / "answers").c_str(), 1);
+    ::unsetenv("STANDIN_DELAY_MS");
   }
   ~StandIn() {
     std::error_code ec;
@@ -38,6 +39,10 @@ struct StandIn {
     std::ofstream out(dir / "answers", std::ios::binary | std::ios::trunc);
     for (std::size_t i = 0; i < contents.size(); ++i) out << (i ? "\n====\n" : "") << contents[i];
   }
+
+  // Each chat answer of the next started stand-in comes only after `ms` milliseconds: an order then stays
+  // busy for that long.
+  void delay_answers(long ms) const { ::setenv("STANDIN_DELAY_MS", std::to_string(ms).c_str(), 1); }
 
   // Every chat request body it received.
   std::vector<grundlage::json::Value> requests() const {
