@@ -11,6 +11,7 @@
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/dialog_pieces/forms.hpp"
+#include "ortval-plan/src/einstieg/suche.hpp"
 #include "ortval-plan/src/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/kamera_dialog/window.hpp"
 
@@ -29,6 +30,9 @@ std::array<double*, 8> lens_fields(Lens& l) { return {&l.fx, &l.fy, &l.cx, &l.cy
 std::array<double, 8> lens_values(const Lens& l) { return {l.fx, l.fy, l.cx, l.cy, l.k1, l.k2, l.p1, l.p2}; }
 
 std::string size_text(const Lens& l) { return std::to_string(l.size[0]) + " × " + std::to_string(l.size[1]); }
+
+// The slate line under a profile of the "Projektprofile" list.
+std::string profile_line(const Profile& p) { return origin_label(p.origin) + " · " + size_text(p.lens) + " px"; }
 
 void keep_label_length(std::string& label) {
   if (grundlage::text::code_points(label) > kMaxLabel)
@@ -255,16 +259,33 @@ void show_lens_editor(Lens& lens) {
   }
 }
 
+std::vector<std::size_t> offered_profiles(const Catalog& catalog, std::string_view filter) {
+  const std::string needle = einstieg::normalize_search_text(grundlage::text::trim_white_space(filter));
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < catalog.items.size(); ++i) {
+    const Profile& p = catalog.items[i];
+    if (needle.empty() || einstieg::normalize_search_text(p.label).find(needle) != std::string::npos ||
+        einstieg::normalize_search_text(profile_line(p)).find(needle) != std::string::npos)
+      out.push_back(i);
+  }
+  return out;
+}
+
 void show_profile_chooser(CalibrationDialog& dialog) {
   if (dialog.tab == CalibrationTab::project) {
     pieces::heading("Im Projekt gespeichert", 15);
     const Catalog& catalog = dialog.catalog;
-    for (std::size_t i = 0; i < catalog.items.size(); ++i) {
+    ImGui::SetNextItemWidth(-1);
+    plattform::gui::text_field("##profilfilter", dialog.profile_filter, "Profile filtern");
+    // A chosen profile the filter hides stays chosen: the values pane still names it.
+    const std::vector<std::size_t> offered = offered_profiles(catalog, dialog.profile_filter);
+    if (offered.empty()) pieces::coloured_text("Kein Profil passt zum Filter.", 12, pieces::kSecondary);
+    for (std::size_t i : offered) {
       const Profile& p = catalog.items[i];
       ImGui::PushID(static_cast<int>(i));
       const std::string line = p.label + (i == catalog.active ? " · Aktiv" : "");
       if (ImGui::Selectable(line.c_str(), i == dialog.chosen_profile)) dialog.chosen_profile = i;
-      pieces::coloured_text(origin_label(p.origin) + " · " + size_text(p.lens) + " px", 12, pieces::kSecondary);
+      pieces::coloured_text(profile_line(p), 12, pieces::kSecondary);
       ImGui::PopID();
     }
     if (dialog.chosen_profile < catalog.items.size() &&

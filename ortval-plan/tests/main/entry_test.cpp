@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/fensterprobe/options.hpp"
 #include "ortval-plan/src/fensterprobe/wolkenprobe.hpp"
@@ -31,6 +32,8 @@
 extern char** environ;
 
 namespace {
+
+namespace json = grundlage::json;
 
 struct Outcome {
   int code = -1;
@@ -461,7 +464,6 @@ TEST(SelfTestRuns, CampusTestKeepsItsLastFailureAndPrintsNothing) {
       {"Klein", 1, "Modellgröße unbekannt"},
       {"", 1, "Modellgröße unbekannt"},
       {"klein", 0, nullptr},
-      {"drehen", 1, nullptr},  // no reference checksums here: the first size fails, the others are not tried
   };
   for (const Case& c : cases) {
     fs::remove(failure);
@@ -473,10 +475,7 @@ TEST(SelfTestRuns, CampusTestKeepsItsLastFailureAndPrintsNothing) {
       EXPECT_EQ(read_file(failure), c.text) << c.value;
     }
   }
-  EXPECT_FALSE(read_file(failure).empty());
   EXPECT_TRUE(fs::exists(program_tests() / "Campus" / "klein.json"));
-  EXPECT_TRUE(fs::is_directory(program_tests() / "Campus" / "Drehen"));
-  EXPECT_FALSE(fs::exists(program_tests() / "Campus" / "Drehen" / "gross.json"));
 
   const fs::path blocked = fresh_folder("campus");
   fs::create_directories(blocked / "Test");
@@ -484,6 +483,50 @@ TEST(SelfTestRuns, CampusTestKeepsItsLastFailureAndPrintsNothing) {
   EXPECT_EQ(ortval::main::run_campus_test("klein", blocked), 2);
   EXPECT_EQ(ortval::main::expected_park_elements({12, 2, 2}), 688u);
   fs::remove_all(blocked);
+}
+
+// The rotation images against the kept checksums of the three park sizes: every size drawn, its result
+// file agreeing with the reference, both pictures kept. A tampered checksum of "gross" fails there with the
+// comparison's text, "klein" keeps its images and "xxl" is not tried.
+TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
+  const fs::path rotation = program_tests() / "Campus" / "Drehen";
+  const auto reference = json::read<json::Value>(read_file(rotation / "referenz.json"));
+  ASSERT_TRUE(reference) << "referenz.json";
+  const json::Array& kept = *reference->get<json::Array>();
+  ASSERT_EQ(kept.size(), 3u);
+  const std::pair<const char*, std::uint64_t> sizes[] = {{"klein", 688}, {"gross", 12 * 8 * 564}, {"xxl", 12 * 8 * 1124}};
+  for (const auto& [key, count] : sizes) fs::remove(rotation / (std::string(key) + ".json"));
+
+  const Outcome r = run({"--campus-test=drehen"});
+  EXPECT_EQ(r.code, 0) << read_file(program_tests() / "Campus" / "Letzter-Fehler.txt");
+  EXPECT_EQ(r.err, "");
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string key = sizes[k].first;
+    const auto result = json::read<json::Value>(read_file(rotation / (key + ".json")));
+    ASSERT_TRUE(result) << key;
+    const json::Object& o = *result->get<json::Object>();
+    EXPECT_EQ(o.at("vergleich_ohne_dachkorrektur"), json::Value(true)) << key;
+    EXPECT_EQ(o.at("crc32_mit_alten_symbolen"), kept[k].get<json::Object>()->at("crc32")) << key;
+    EXPECT_EQ(o.at("gesamt"), json::Value(sizes[k].second)) << key;
+    for (const char* picture : {"-bewegung.png", "-detail.png"}) EXPECT_TRUE(fs::exists(rotation / (key + picture))) << key;
+  }
+
+  const fs::path base = fresh_folder("drehen");
+  const fs::path copy = base / "Test" / "Campus" / "Drehen";
+  fs::create_directories(copy);
+  json::Array tampered = kept;
+  json::Array& crc = *tampered[1].get<json::Object>()->at("crc32").get<json::Array>();
+  crc[4] = json::Value(std::string(*crc[4].get<std::string>() == "00000000" ? "00000001" : "00000000"));
+  std::ofstream(copy / "referenz.json") << json::write_pretty(json::Value(tampered));
+  EXPECT_EQ(ortval::main::run_campus_test("drehen", base), 1);
+  EXPECT_EQ(read_file(base / "Test" / "Campus" / "Letzter-Fehler.txt"), "Detailvergleich gross fehlgeschlagen");
+  for (const char* file : {"klein.json", "klein-bewegung.png", "klein-detail.png", "gross.json"})
+    EXPECT_TRUE(fs::exists(copy / file)) << file;
+  EXPECT_FALSE(fs::exists(copy / "xxl.json"));
+  const auto failed = json::read<json::Value>(read_file(copy / "gross.json"));
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->get<json::Object>()->at("vergleich_ohne_dachkorrektur"), json::Value(false));
+  fs::remove_all(base);
 }
 
 // The point-cloud probe's start: without the 3D view's GPU state it ends with "GPU fehlt."; with it the run

@@ -39,6 +39,16 @@ std::string crc_text(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
+// The scene both the check and the recording draw: roof on, no section.
+SceneSource reference_scene(const gebaeude::Items& items, const gebaeude::Model& model) {
+  SceneOptions options;
+  options.roof = true;
+  return build_model_scene(items, model, options, build_storey_scene_source);
+}
+
+constexpr int detail_frames = 11;
+float detail_yaw(int j) { return -0.65f + float(j) * 0.055f; }
+
 void write_picture(const std::filesystem::path& file, const RgbImage& image) {
   // The check's result does not depend on its pictures.
   (void)plattform::bild::write_png(file, {int(image.width), int(image.height), rgba_of(image)});
@@ -85,10 +95,8 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
   if (!reference) return grundlage::fail("Referenz fehlt");
   const json::Object& ref = *reference->get<json::Object>();
 
-  SceneOptions options;
-  options.roof = true;
   auto t = Clock::now();
-  const SceneSource scene = build_model_scene(items, model, options, build_storey_scene_source);
+  const SceneSource scene = reference_scene(items, model);
   const double build_ms = ms_since(t);
   t = Clock::now();
   const NavigationScene navigation = derive_navigation_scene(scene, true);
@@ -113,8 +121,8 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
 
   json::Array crcs, old_crcs, corrected;
   std::vector<double> detail_times;
-  for (int j = 0; j <= 10; ++j) {
-    const float yaw = -0.65f + float(j) * 0.055f;
+  for (int j = 0; j < detail_frames; ++j) {
+    const float yaw = detail_yaw(j);
     t = Clock::now();
     const RgbImage a = render_cpu_preview(scene, yaw, 0.69f, 960, 600, 1, 0, 0);
     const double took = ms_since(t);
@@ -166,6 +174,18 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
   }
   if (!same) return grundlage::fail("Detailvergleich " + stem + " fehlgeschlagen");
   return {};
+}
+
+json::Value record_reference_entry(std::string_view size, const gebaeude::Items& items,
+                                   const gebaeude::Model& model) {
+  const SceneSource scene = reference_scene(items, model);
+  json::Array crcs;
+  for (int j = 0; j < detail_frames; ++j)
+    crcs.push_back(crc_text(rgba_of(render_check_preview(scene, detail_yaw(j), 0.69f, 960, 600, 1, 0, 0))));
+  json::Object entry;
+  entry["crc32"] = std::move(crcs);
+  entry["modell"] = std::string(size);
+  return entry;
 }
 
 }  // namespace ortval::raum::profil

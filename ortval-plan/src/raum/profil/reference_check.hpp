@@ -23,4 +23,9 @@ grundlage::Result<void> run_reference_image_check(const std::filesystem::path& f
                                                   const gebaeude::Items& items, const gebaeude::Model& model,
                                                   std::uint64_t total);
 
+// The element of "referenz.json" for one size, from the frames the check compares: {"crc32": the eleven
+// checksums of the check preview, "modell": the size}.
+grundlage::json::Value record_reference_entry(std::string_view size, const gebaeude::Items& items,
+                                              const gebaeude::Model& model);
+
 }  // namespace ortval::raum::profil
