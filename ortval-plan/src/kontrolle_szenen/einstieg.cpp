@@ -3,6 +3,7 @@
 #include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
+#include "ortval-plan/src/kontrolle_szenen/werkstatt.hpp"
 
 namespace ortval::kontrolle {
 
@@ -10,6 +11,7 @@ CheckRunHooks with_entry_hooks(CheckRunHooks hooks) {
   if (!hooks.entry.sheet_scenario) hooks.entry.sheet_scenario = run_sheet_scenario;
   if (!hooks.entry.architecture_scenario) hooks.entry.architecture_scenario = run_architecture_scenario;
   if (!hooks.entry.junction_run) hooks.entry.junction_run = run_junction_assistant;
+  if (!hooks.entry.workshop_run) hooks.entry.workshop_run = run_workshop;
   return hooks;
 }
 
