@@ -74,6 +74,23 @@ TEST(WorkshopWindowRun, TheModelsTwoProposalsAreAdoptedReadBackAndUndone) {
   fs::remove_all(folder);
 }
 
+// The stand-in has no answer left for 57 and asks back: only 21 is valid, the group's adoption is still
+// tried, and 57's open proposal refuses it.
+TEST(WorkshopWindowRun, OneValidProposalLeavesTheGroupUnadopted) {
+  Outcome o;
+  const fs::path folder = finished_run_with_model("--werkstatt-ki", "Werkstatt", "Werkstatt-", {answer_21}, o);
+  ASSERT_FALSE(folder.empty());
+  SCOPED_TRACE(o.output);
+  const std::string report = file_text(folder / "Werkstatt.txt");
+  EXPECT_NE(report.find("\n21 · KI true · "), std::string::npos) << report;
+  EXPECT_NE(report.find("\n57 · "), std::string::npos) << report;
+  expect_lines(report, {"Zwei gültige KI-Vorschläge = false", "Änderungen = 0"});
+  EXPECT_NE(report.find("\nÜbernahme = Err(\""), std::string::npos) << report;
+  EXPECT_TRUE(report.ends_with("\nRücknahme = false\n")) << report;
+  EXPECT_FALSE(fs::exists(folder / "Werkstatt-Ergebnis.json"));
+  fs::remove_all(folder);
+}
+
 // Without a local model the orders fail: the run still takes all its pictures and reports the refused
 // adoption, with no adopted project and no undo.
 TEST(WorkshopWindowRun, WithoutAModelTheRefusedAdoptionIsReported) {
