@@ -10,7 +10,8 @@
 namespace ortval::flaeche {
 
 std::vector<PlanNetworkRoute> plan_network_routes(const std::vector<technik::Node>& nodes,
-                                                  const std::vector<gebaeude::Item>& items, PlanNetworkDisplay shown) {
+                                                  const std::vector<gebaeude::Item>& items,
+                                                  PlanNetworkDisplay shown) {
   std::vector<PlanNetworkRoute> out;
   for (const bool air : {false, true}) {
     if (!(air ? shown.air : shown.electric)) continue;
@@ -28,7 +29,8 @@ void paint_plan_networks(ImDrawList* p, const std::vector<PlanNetworkRoute>& rou
   for (const PlanNetworkRoute& route : routes) {
     const std::uint32_t colour = route.air ? rgba(175, 91, 24) : accent_teal;
     screen.clear();
-    for (const gebaeude::Pt& q : route.points) screen.push_back(ImVec2(float(ox + q.x * scale), float(oy + q.y * scale)));
+    for (const gebaeude::Pt& q : route.points)
+      screen.push_back(ImVec2(float(ox + q.x * scale), float(oy + q.y * scale)));
     p->AddPolyline(screen.data(), int(screen.size()), rgba(255, 255, 255), ImDrawFlags_None, 5.0f);
     p->AddPolyline(screen.data(), int(screen.size()), colour, ImDrawFlags_None, 2.4f);
     p->AddCircle(screen.front(), 4.5f, colour, 0, 2.0f);

@@ -8,14 +8,14 @@
 #include "ortval-plan/src/ausgabe_ui/ifc_comparison.hpp"
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
-#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/detail_uebernahme/adopt.hpp"
+#include "ortval-plan/src/detail_ui_bild/order_job.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_modell/figures.hpp"
 #include "ortval-plan/src/ifc_check/check.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/kontrolle_detail/proposal.hpp"
+#include "ortval-plan/src/kontrolle_szenen/anschluss.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
 #include "ortval-plan/src/serie_fenster/fenster.hpp"
 #include "ortval-plan/src/studio/befehle.hpp"
@@ -151,8 +151,8 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
   // The hand decision on window 21: its overhang set to 65 mm and stored as the user's proposal.
   if (const auto job = jobs.find(workshop_run_window); job != jobs.end()) {
     studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-    const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, workshop_run_window),
-                                                workshop_run_window);
+    const auto figures = gebaeude::wall_figures(
+        detail::component_items(s.model, s.items, workshop_run_window), workshop_run_window);
     if (held.detail && figures) {
       detail::Spec decided = detail_ui::assistant_values(job->second);
       decided.projection = hand_overhang_mm;
@@ -182,20 +182,29 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t picture
   switch (pictured) {
     case 0:
       write_run_file(run, flag, "Werkstatt.json", dateien::encode_project_file(s.items, s.model));
-      write_run_file(run, flag, "Werkstatt-Technik.csv", ausgabe_export::services_table_csv(s.items, s.model));
+      write_run_file(
+          run, flag, "Werkstatt-Technik.csv", ausgabe_export::services_table_csv(s.items, s.model));
       return open_series(s);
-    case 1: return begin_offset(s, run);
+    case 1:
+      return begin_offset(s, run);
     case 2:
       studio_fenster::held_windows(s).offset.reset();
       studio::return_to_default_tool(s);
       networks.electric = true;
       return;
-    case 3: networks.air = true; return;
-    case 4: return export_ifc(s, run);
-    case 5: return start_orders(s);
-    case 6: return send_orders(s);
-    case 7: return judge(s, run);
-    default: return close_run(run);
+    case 3:
+      networks.air = true;
+      return;
+    case 4:
+      return export_ifc(s, run);
+    case 5:
+      return start_orders(s);
+    case 6:
+      return send_orders(s);
+    case 7:
+      return judge(s, run);
+    default:
+      return close_run(run);
   }
 }
 
@@ -216,9 +225,10 @@ bool waiting(app::EditorState& s, CheckRunBlock& run) {
   const auto now = std::chrono::steady_clock::now();
   if (!run.check_clock) run.check_clock = now;
   if (now - *run.check_clock > wait_limit)
-    fail(run, std::string(run.check_stage == 5 ? "die 3D-Referenz lädt nicht zu Ende. "
-                                               : "die Aufträge der KI enden nicht. ") +
-                  notice_debug_text(s));
+    fail(run,
+         std::string(run.check_stage == 5 ? "die 3D-Referenz lädt nicht zu Ende. "
+                                          : "die Aufträge der KI enden nicht. ") +
+             notice_debug_text(s));
   plattform::fenster::request_repaint_after(run.check_stage == 5 ? 100ms : 330ms);
   return true;
 }
@@ -231,7 +241,8 @@ void prepare_workshop_start(app::EditorState& s) {
   for (std::size_t n = 0; n < s.model.house->levels.size(); ++n) {
     std::size_t lights = 0;
     for (const app::Item& it : *gebaeude::storey_items_of(*s.model.house, s.items, n)) {
-      if (it.kind == gebaeude::Kind::light) technik::assign_service_point(nodes, it.id, false, lights++ < 2 ? 1 : 2);
+      if (it.kind == gebaeude::Kind::light)
+        technik::assign_service_point(nodes, it.id, false, lights++ < 2 ? 1 : 2);
       if (it.kind == gebaeude::Kind::air) technik::assign_service_point(nodes, it.id, true, 1);
     }
   }
@@ -242,8 +253,8 @@ void prepare_workshop_start(app::EditorState& s) {
 std::string workshop_import_line(const std::optional<ifc::IfcModel>& model) {
   std::string line = "IFC (Körper, Dreiecke, übersprungen) = ";
   if (!model) return line + "None\n";
-  return line + "Some((" + std::to_string(model->bodies.size()) + ", " + std::to_string(model->triangle_count) +
-         ", " + std::to_string(model->skipped_count) + "))\n";
+  return line + "Some((" + std::to_string(model->bodies.size()) + ", " +
+         std::to_string(model->triangle_count) + ", " + std::to_string(model->skipped_count) + "))\n";
 }
 
 std::string workshop_job_lines(const std::map<std::uint32_t, detail_ui::DetailOrder>& jobs) {
@@ -251,11 +262,11 @@ std::string workshop_job_lines(const std::map<std::uint32_t, detail_ui::DetailOr
   for (const auto& [window, job] : jobs) {
     if (!filed(job)) continue;
     // The detail's summary has a line per figure; a job keeps to one line of the report.
-    std::string detail =
-        detail_ui::derived_detail_summary(detail_ui::assistant_values(job), job.source.basis.id != job.source.basis.wall);
+    std::string detail = detail_ui::derived_detail_summary(detail_ui::assistant_values(job),
+                                                           job.source.basis.id != job.source.basis.wall);
     for (std::size_t at; (at = detail.find('\n')) != std::string::npos;) detail.replace(at, 1, "   ·   ");
-    out += std::to_string(window) + " · KI " + (job.ai ? "true" : "false") + " · " + detail + " · " + job.reason +
-           " · " + job.check + " · Fehler " + job.error + "\n";
+    out += std::to_string(window) + " · KI " + (job.ai ? "true" : "false") + " · " + detail + " · " +
+           job.reason + " · " + job.check + " · Fehler " + job.error + "\n";
   }
   return out;
 }
@@ -265,7 +276,8 @@ bool two_valid_proposals(const std::set<std::uint32_t>& marked,
                          const app::Model& model) {
   for (std::uint32_t window : marked) {
     const auto job = jobs.find(window);
-    if (job == jobs.end() || !filed(job->second) || !job->second.ai || !job->second.error.empty()) return false;
+    if (job == jobs.end() || !filed(job->second) || !job->second.ai || !job->second.error.empty())
+      return false;
     if (!detail_proposal_is_current(detail_ui::order_draft(job->second, model), items, model)) return false;
   }
   return true;
@@ -279,13 +291,15 @@ std::string workshop_summary_lines(const WorkshopVerdict& v) {
          "\nRücknahme = " + flag_text(v.undo_matches) + "\n";
 }
 
-void run_workshop(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>&, const fs::path& base) {
+void run_workshop(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>&,
+                  const fs::path& base) {
   if (run.check_closing) return;
   if (run.check_stage >= workshop_run_pictures.size()) return;
   if (!run.check_capture_pending && waiting(s, run)) return;
   s.status_notice.reset();
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
-    store_scenario_picture(run, base, flag, folder_name, folder_name, workshop_run_pictures[run.check_stage], *shot);
+    store_scenario_picture(
+        run, base, flag, folder_name, folder_name, workshop_run_pictures[run.check_stage], *shot);
     after_picture(s, run, run.check_stage++);
   } else if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
     run.check_capture_pending = true;

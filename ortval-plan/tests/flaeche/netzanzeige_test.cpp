@@ -25,11 +25,13 @@ gebaeude::Item point_item(std::uint32_t id, Kind kind, Pt at) {
 
 // Two lights in circuit E-01, one light alone in E-02, two air outlets in L-01 (5 before 4).
 struct Storey {
-  std::vector<gebaeude::Item> items = {point_item(1, Kind::light, {0, 0}), point_item(2, Kind::light, {4, 0}),
-                                       point_item(3, Kind::light, {4, 3}), point_item(4, Kind::air, {1, 1}),
+  std::vector<gebaeude::Item> items = {point_item(1, Kind::light, {0, 0}),
+                                       point_item(2, Kind::light, {4, 0}),
+                                       point_item(3, Kind::light, {4, 3}),
+                                       point_item(4, Kind::air, {1, 1}),
                                        point_item(5, Kind::air, {2, 2})};
-  std::vector<Node> nodes = {{1, false, 1, 18}, {2, false, 1, 18}, {3, false, 2, 18}, {5, true, 1, 30},
-                             {4, true, 1, 30}};
+  std::vector<Node> nodes = {
+      {1, false, 1, 18}, {2, false, 1, 18}, {3, false, 2, 18}, {5, true, 1, 30}, {4, true, 1, 30}};
 };
 
 TEST(PlanNetworks, EachSwitchBringsInItsOwnKindCircuitsFirst) {
@@ -45,13 +47,15 @@ TEST(PlanNetworks, EachSwitchBringsInItsOwnKindCircuitsFirst) {
                       {"electric", {.electric = true}, {circuit}},
                       {"air", {.air = true}, {air_system}},
                       {"both", {.electric = true, .air = true}, {circuit, air_system}}};
-  for (const Row& row : rows) EXPECT_EQ(plan_network_routes(s.nodes, s.items, row.shown), row.expected) << row.name;
+  for (const Row& row : rows)
+    EXPECT_EQ(plan_network_routes(s.nodes, s.items, row.shown), row.expected) << row.name;
 }
 
 TEST(PlanNetworks, RoutesArePaintedInTheKindColourAtThePlanScale) {
   const Storey s;
   fixtures::Painter p;
-  paint_plan_networks(p.get(), plan_network_routes(s.nodes, s.items, {.electric = true, .air = true}), 100, 50, 20);
+  paint_plan_networks(
+      p.get(), plan_network_routes(s.nodes, s.items, {.electric = true, .air = true}), 100, 50, 20);
   const auto teal = p.box(accent_teal);
   EXPECT_NEAR(teal.min_x, 100 - 4.5f - 1, 1.5f);  // the ring around the first light at (100, 50)
   EXPECT_NEAR(teal.max_x, 180 + 4.5f + 1, 1.5f);  // and around the second at (180, 50)

@@ -11,19 +11,27 @@
 namespace ortval::fixtures::window_run {
 namespace {
 
-const std::vector<const char*> pictures = {
-    "Werkstatt-0-Grundriss.png", "Werkstatt-1-Serie.png",   "Werkstatt-2-Versatz.png",
-    "Werkstatt-3-Elektro.png",   "Werkstatt-4-Luft.png",    "Werkstatt-5-IFC.png",
-    "Werkstatt-6-Auftrag.png",   "Werkstatt-7-Pruefung.png", "Werkstatt-8-Detail.png"};
+const std::vector<const char*> pictures = {"Werkstatt-0-Grundriss.png",
+                                           "Werkstatt-1-Serie.png",
+                                           "Werkstatt-2-Versatz.png",
+                                           "Werkstatt-3-Elektro.png",
+                                           "Werkstatt-4-Luft.png",
+                                           "Werkstatt-5-IFC.png",
+                                           "Werkstatt-6-Auftrag.png",
+                                           "Werkstatt-7-Pruefung.png",
+                                           "Werkstatt-8-Detail.png"};
 
 // The model's sill proposals, in the order the workshop sends its windows: 21, then 57.
-const std::string answer_21 = R"({"set":{"projection":60,"slope":6},"reason":"Fensterbank mit 60 mm Überstand.",)"
-                              R"("check":"Wie schließt die Fensterbank an die Laibung an?"})";
-const std::string answer_57 = R"({"set":{"projection":55,"slope":6},"reason":"Obergeschoss mit 55 mm Überstand.",)"
-                              R"("check":"Reicht die Überdämmung am Sturz?"})";
+const std::string answer_21 =
+    R"({"set":{"projection":60,"slope":6},"reason":"Fensterbank mit 60 mm Überstand.",)"
+    R"("check":"Wie schließt die Fensterbank an die Laibung an?"})";
+const std::string answer_57 =
+    R"({"set":{"projection":55,"slope":6},"reason":"Obergeschoss mit 55 mm Überstand.",)"
+    R"("check":"Reicht die Überdämmung am Sturz?"})";
 
 void expect_lines(const std::string& report, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n" << report;
+  for (const std::string& line : lines)
+    EXPECT_NE(report.find("\n" + line + "\n"), std::string::npos) << line << "\n" << report;
 }
 
 // Both windows answered: the group is adopted with 21's hand decision, the project file reads back equal,
@@ -48,8 +56,9 @@ TEST(WorkshopWindowRun, TheModelsTwoProposalsAreAdoptedReadBackAndUndone) {
   const std::string report = file_text(folder / "Werkstatt.txt");
   EXPECT_EQ(report.rfind("IFC (Körper, Dreiecke, übersprungen) = Some((", 0), 0u) << report;
   EXPECT_NE(report.find("\n21 · KI true · "), std::string::npos) << report;
-  EXPECT_NE(report.find(" · Obergeschoss mit 55 mm Überstand. · Reicht die Überdämmung am Sturz? · Fehler \n"),
-            std::string::npos)
+  EXPECT_NE(
+      report.find(" · Obergeschoss mit 55 mm Überstand. · Reicht die Überdämmung am Sturz? · Fehler \n"),
+      std::string::npos)
       << report;
   expect_lines(report, {"Zwei gültige KI-Vorschläge = true", "Übernahme = Ok(())", "JSON stimmt = true"});
   EXPECT_TRUE(report.ends_with("\nRücknahme = true\n")) << report;
@@ -78,7 +87,8 @@ TEST(WorkshopWindowRun, TheModelsTwoProposalsAreAdoptedReadBackAndUndone) {
 // tried, and 57's open proposal refuses it.
 TEST(WorkshopWindowRun, OneValidProposalLeavesTheGroupUnadopted) {
   Outcome o;
-  const fs::path folder = finished_run_with_model("--werkstatt-ki", "Werkstatt", "Werkstatt-", {answer_21}, o);
+  const fs::path folder =
+      finished_run_with_model("--werkstatt-ki", "Werkstatt", "Werkstatt-", {answer_21}, o);
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   const std::string report = file_text(folder / "Werkstatt.txt");

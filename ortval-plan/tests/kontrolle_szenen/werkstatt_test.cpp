@@ -51,7 +51,8 @@ TEST(WorkshopRun, TheStartProjectHoldsTheRunsElementsAndItsServicesNetwork) {
   ASSERT_TRUE(window && wall);
   EXPECT_EQ(window->kind, Kind::window);
   EXPECT_EQ(wall->kind, Kind::wall);
-  const app::Item* upper = find_item(*gebaeude::storey_items_of(*s.model.house, s.items, 1), workshop_run_second_window);
+  const app::Item* upper =
+      find_item(*gebaeude::storey_items_of(*s.model.house, s.items, 1), workshop_run_second_window);
   ASSERT_TRUE(upper);
   EXPECT_EQ(upper->kind, Kind::window);
   EXPECT_TRUE(gebaeude::wall_figures(detail::component_items(s.model, s.items, workshop_run_second_window),
@@ -83,7 +84,9 @@ TEST(WorkshopRun, TwoValidProposalsNeedEveryMarkedWindowAnsweredCleanAndCurrent)
   const Case cases[] = {
       {"both answered", [](auto&, auto&) {}, true},
       {"57 without a job", [](auto& jobs, auto&) { jobs.erase(57); }, false},
-      {"57 still waiting", [](auto& jobs, auto&) { jobs.at(57).status = detail::OrderStatus::waiting; }, false},
+      {"57 still waiting",
+       [](auto& jobs, auto&) { jobs.at(57).status = detail::OrderStatus::waiting; },
+       false},
       {"21 stored by hand", [](auto& jobs, auto&) { jobs.at(21).ai = false; }, false},
       {"21 failed", [](auto& jobs, auto&) { jobs.at(21).error = "Kein lokales Modell."; }, false},
       {"21 moved by 1 mm since the order",
@@ -122,9 +125,10 @@ TEST(WorkshopRun, TheReportListsEveryFiledJobByWindowAndTheVerdict) {
   EXPECT_LT(at("21 · KI true · "), at("57 · KI true · "));
   EXPECT_EQ(at("19 · "), std::string::npos);
   EXPECT_NE(lines.find(" ·  ·  · Fehler Kein lokales Modell.\n"), std::string::npos) << lines;
-  EXPECT_NE(lines.find(" · Fensterbank mit 60 mm Überstand. · Wie schließt die Fensterbank an die Laibung an? · "
-                       "Fehler \n"),
-            std::string::npos)
+  EXPECT_NE(
+      lines.find(" · Fensterbank mit 60 mm Überstand. · Wie schließt die Fensterbank an die Laibung an? · "
+                 "Fehler \n"),
+      std::string::npos)
       << lines;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 3);
 
@@ -133,9 +137,10 @@ TEST(WorkshopRun, TheReportListsEveryFiledJobByWindowAndTheVerdict) {
             "Zwei gültige KI-Vorschläge = true\nÜbernahme = Ok(())\nÄnderungen = 4\nJSON stimmt = true\n"
             "Rücknahme = true\n");
   WorkshopVerdict refused{false, grundlage::fail("F-57 ist noch nicht zur Prüfung bereit."), 0, true, false};
-  EXPECT_EQ(workshop_summary_lines(refused),
-            "Zwei gültige KI-Vorschläge = false\nÜbernahme = Err(\"F-57 ist noch nicht zur Prüfung bereit.\")\n"
-            "Änderungen = 0\nJSON stimmt = true\nRücknahme = false\n");
+  EXPECT_EQ(
+      workshop_summary_lines(refused),
+      "Zwei gültige KI-Vorschläge = false\nÜbernahme = Err(\"F-57 ist noch nicht zur Prüfung bereit.\")\n"
+      "Änderungen = 0\nJSON stimmt = true\nRücknahme = false\n");
 
   EXPECT_EQ(workshop_import_line(std::nullopt), "IFC (Körper, Dreiecke, übersprungen) = None\n");
   ifc::IfcModel read;
