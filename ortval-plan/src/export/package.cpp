@@ -11,6 +11,7 @@
 #include "ortval-plan/src/gebaeude_modell/queries.hpp"
 #include "ortval-plan/src/mengen/layers.hpp"
 #include "ortval-plan/src/netze_fachmodell/entities.hpp"
+#include "ortval-plan/src/netze_listen/services_table.hpp"
 #include "ortval-plan/src/vermessung/bericht.hpp"
 #include "ortval-plan/src/gliederung_liste/liste.hpp"
 #include "ortval-plan/src/ifc_export/export.hpp"
@@ -61,6 +62,16 @@ std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Met
   if (!list.columns.empty()) grundlage::csv::write_csv_row(writer, list.columns);
   for (const auto& row : list.rows) grundlage::csv::write_csv_row(writer, row);
   return out;
+}
+
+std::string services_table_csv(const gebaeude::Items& working, const gebaeude::Model& model) {
+  const netze::ListTable table = netze::build_services_table(model.tech, working, model);
+  mengen::ScheduleTable list{table.title, {}, {}, table.note};
+  if (!table.rows.empty()) {
+    list.columns = table.rows.front();
+    list.rows.assign(table.rows.begin() + 1, table.rows.end());
+  }
+  return write_list_csv(list, model.meta);
 }
 
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,

@@ -19,6 +19,10 @@ using OutputFile = planbuch::PackageFile;
 // rows; "," between cells in English, ";" otherwise.
 std::string write_list_csv(const mengen::ScheduleTable& list, const ausgabe::Meta& meta);
 
+// The services table of the project's circuits and air systems (every light and air outlet of every
+// storey) as such a CSV file.
+std::string services_table_csv(const gebaeude::Items& working, const gebaeude::Model& model);
+
 // Every door narrower and every window lower than the project's targets, by storey, then item id; none
 // when both targets are off.
 std::vector<ausgabe::Deviation> output_check_labels(const gebaeude::Items& working,

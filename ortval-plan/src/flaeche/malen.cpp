@@ -1142,6 +1142,8 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   std::optional<std::uint32_t> hovered =
       f.select_tool && !window_or_offset ? f.hovered : std::optional<std::uint32_t>{};
   paint_plan_with_sketches(p, painted, s.model, f.origin_x, f.origin_y, f.zoom, active, highlight, hovered);
+  if (f.networks.electric || f.networks.air)
+    paint_plan_networks(p, plan_network_routes(s.model.tech.nodes, painted, f.networks), f.origin_x, f.origin_y, f.zoom);
 
   std::optional<std::size_t> stair;
   const bool quiet = !f.drag_result && !s.open_proposal && !offset_input;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/flaeche/screen.hpp"
 
 struct ImDrawList;
@@ -137,6 +138,7 @@ struct FieldPaint {
   bool drawing_step_open = false;
   bool section_view_exists = false;
   bool section_line_shown = false;
+  PlanNetworkDisplay networks;  // the services networks drawn over the plan
 };
 
 // Ids of `shown` that `other` lacks or holds with any field changed.

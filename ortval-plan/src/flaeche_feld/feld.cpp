@@ -113,7 +113,7 @@ void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hove
   place_plan_point(s, s.pointer_model);
 }
 
-void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel) {
+void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetworkDisplay networks) {
   s.snap_label.clear();
   ImVec2 p0 = ImGui::GetCursorScreenPos();
   ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -212,6 +212,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel) {
   }
   if (s.placement) paint.drag_result = std::get_if<app::Items>(&s.placement->result);
   paint.drawing_step_open = s.step_start.has_value();
+  paint.networks = networks;
   std::optional<std::size_t> stair = paint_plan_field(draw, s, paint);
   GestureFrame gestures{field, origin.x, origin.y, s.zoom, std::nullopt, offset_refused, snapped.label};
   if (sensing) gestures.pointer = raw;

@@ -5,6 +5,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/flaeche_feld/raumtafel.hpp"
 #include "ortval-plan/src/kontrolle_klick/click.hpp"
 
@@ -16,8 +17,8 @@ using kontrolle::is_two_point_tool;  // wall, line, circle, dimension, wall rect
 using kontrolle::is_drawing_tool;    // every tool but the selection and panning
 
 // Runs the field for one frame in the current GUI window, filling the space it has left; in the 3D view the
-// plan 3D panel fills it and leaves its requests in `panel`.
-void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel& panel);
+// plan 3D panel fills it and leaves its requests in `panel`. `networks` are drawn over the plan.
+void show_floor_plan_canvas(app::EditorState& state, Plan3dPanel& panel, PlanNetworkDisplay networks = {});
 
 // One click of the active tool at a model point: a first point, or the items of the step committed as one
 // change; a refusal becomes an error notice and leaves the step as it was.

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/kontrolle_szenen/architektur.hpp"
 #include "ortval-plan/src/kontrolle_szenen/blatt.hpp"
 #include "ortval-plan/src/kontrolle_szenen/entwurf.hpp"
+#include "ortval-plan/src/kontrolle_szenen/werkstatt.hpp"
 
 namespace ortval::kontrolle {
 
@@ -14,6 +15,7 @@ CheckRunHooks with_entry_hooks(CheckRunHooks hooks) {
   if (!hooks.entry.junction_run) hooks.entry.junction_run = run_junction_assistant;
   if (!hooks.entry.design_run) hooks.entry.design_run = run_design_check;
   if (!hooks.entry.everyday_run) hooks.entry.everyday_run = run_everyday;
+  if (!hooks.entry.workshop_run) hooks.entry.workshop_run = run_workshop;
   return hooks;
 }
 

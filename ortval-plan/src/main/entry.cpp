@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fensterprobe/update.hpp"
 #include "ortval-plan/src/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/ifc_modell/bodies.hpp"
+#include "ortval-plan/src/kontrolle_szenen/werkstatt.hpp"
 #include "ortval-plan/src/main/bp_library_test.hpp"
 #include "ortval-plan/src/main/icon_png.hpp"
 #include "ortval-plan/src/main/self_tests.hpp"
@@ -206,6 +207,7 @@ void prepare_start(app::EditorState& s) {
         if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
       } else {
         prepare_default_start_plan(s);
+        if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s);
         if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
           s.selection = {};
           for (std::uint32_t id : {1u, 2u, 4u, 20u, 24u})

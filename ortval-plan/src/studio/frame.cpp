@@ -552,7 +552,7 @@ void draw_plan(app::EditorState& s, float left, float strip) {
     if (!stair) {
       s.views.stair_design_view = false;
       flaeche::Plan3dPanel view;
-      flaeche::show_floor_plan_canvas(s, view);
+      flaeche::show_floor_plan_canvas(s, view, shell_state(s).plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
     }
   }

@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/app_zustand/state.hpp"
 #include "ortval-plan/src/einstieg_ansicht/ansicht.hpp"
+#include "ortval-plan/src/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/raum/timing.hpp"
 #include "ortval-plan/src/raum_einstieg/cad_view.hpp"
 #include "ortval-plan/src/raeume_raumliste/room_list_view.hpp"
@@ -74,6 +75,7 @@ struct ShellState {
   std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
   std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
   std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
+  flaeche::PlanNetworkDisplay plan_networks;  // the services networks the floor plan shows
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without

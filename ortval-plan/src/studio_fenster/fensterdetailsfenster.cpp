@@ -282,6 +282,8 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (!w.shown) return true;
   std::vector<std::uint32_t> windows = detail_series_windows(s.items);
   w.state.marked = w.series.marked;
+  // The order field edits the text the model orders are sent with.
+  w.state.order_text = w.series.order_text;
   bool prepare = false, adopt = false;
   fensterdetails::WindowDetailBodies bodies;
   bodies.header = [&] { show_heading(w); };
@@ -345,6 +347,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   if (ImGui::Begin("Fensterdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
   ImGui::End();
+  w.series.order_text = w.state.order_text;
   if (prepare) prepare_direct_series(s, w);
   if (adopt) adopt_marked_drafts(s, w);
   carry_out(s, w);

@@ -12,7 +12,6 @@
 #include "ortval-plan/src/dateien/atomic.hpp"
 #include "ortval-plan/src/export/package.hpp"
 #include "ortval-plan/src/gebaeude_technikkarte/summary.hpp"
-#include "ortval-plan/src/netze_listen/services_table.hpp"
 #include "ortval-plan/src/studio/dateiwahl.hpp"
 #include "ortval-plan/src/technik/upkeep.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
@@ -71,13 +70,7 @@ void save_services_list(app::EditorState& s) {
 void take_services_list_file(app::EditorState& s) {
   const auto path = studio::take_picked_file(s.file_chooser, services_list_tag);
   if (!path) return;
-  const netze::ListTable table = netze::build_services_table(s.model.tech, s.items, s.model);
-  mengen::ScheduleTable list{table.title, {}, {}, table.note};
-  if (!table.rows.empty()) {
-    list.columns = table.rows.front();
-    list.rows.assign(table.rows.begin() + 1, table.rows.end());
-  }
-  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::write_list_csv(list, s.model.meta)); !done)
+  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::services_table_csv(s.items, s.model)); !done)
     return app::show_status_notice(s, done.error().text, 1);
   app::show_status_notice(s, "Gespeichert   " + *path, 0);
 }
