@@ -20,6 +20,7 @@ grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui, s
                                                             std::string_view name) {
   auto image = plattform::bild::decode_png(png);
   if (!image) return std::unexpected(build_fault(name, image.error().text));
+  if (!gui) return std::unexpected(build_fault(name, "ohne GUI-Kontext"));
   for (const BrandImage& b : brand_images)
     if (b.name == name && (image->width != b.width || image->height != b.height))
       return std::unexpected(build_fault(name, std::to_string(image->width) + " × " +
