@@ -39,7 +39,7 @@ struct Rgb {
 };
 constexpr Rgb teal{0, 120, 140}, ink{17, 32, 51}, white{255, 255, 255};
 
-const BrandImage& spec(std::string_view name) {
+const BrandImage& image_named(std::string_view name) {
   for (const BrandImage& b : brand_images)
     if (b.name == name) return b;
   std::abort();
@@ -129,7 +129,7 @@ MarkLayout word_mark_layout(const Font& brand, const BrandImage& b) {
 }
 
 Image word_mark(const Font& brand) {
-  const BrandImage& b = spec("ORTVAL Farbe");
+  const BrandImage& b = image_named("ORTVAL Farbe");
   Image img = blank(b);
   const MarkLayout l = word_mark_layout(brand, b);
   draw_text(img, brand, "ORTVAL", l.em, mark_tracking, l.left, l.baseline, ink);
@@ -139,7 +139,7 @@ Image word_mark(const Font& brand) {
 // ".plan" in teal on the word mark's baseline: the button shows this image 4.5 times larger per pixel
 // than the word mark, both centred in its height.
 Image plan_mark(const Font& semi, const Font& brand) {
-  const BrandImage& b = spec(".plan"), &w = spec("ORTVAL Farbe");
+  const BrandImage& b = image_named(".plan"), &w = image_named("ORTVAL Farbe");
   Image img = blank(b);
   const MarkLayout l = word_mark_layout(brand, w);
   constexpr float per_pixel = 4.5f;
@@ -225,7 +225,7 @@ void draw_cell(Image& atlas, int icon, std::string_view drawing, const Font& sem
 }
 
 Image icon_atlas(const Font& semi) {
-  Image atlas = blank(spec("ORTVAL Bereiche"));
+  Image atlas = blank(image_named("ORTVAL Bereiche"));
   plattform::gui::HeadlessGui gui(640, 480);
   // Round shapes in finer segments than on screen: they are drawn three times larger here.
   ImGui::GetStyle().CircleTessellationMaxError = 0.08f;
@@ -264,9 +264,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<std::pair<const BrandImage*, Image>> images = {
-      {&spec("ORTVAL Farbe"), word_mark(brand)},
-      {&spec(".plan"), plan_mark(semi, brand)},
-      {&spec("ORTVAL Bereiche"), icon_atlas(semi)},
+      {&image_named("ORTVAL Farbe"), word_mark(brand)},
+      {&image_named(".plan"), plan_mark(semi, brand)},
+      {&image_named("ORTVAL Bereiche"), icon_atlas(semi)},
   };
   std::string source =
       "// Written by plan_marke_zeichner at build time: the built-in brand images as PNG bytes.\n"
