@@ -13,6 +13,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/dateien_leiste/marke.hpp"
 #include "ortval-plan/src/dialog_pieces/rail.hpp"
 #include "ortval-plan/src/symbole/icons.hpp"
 
@@ -53,15 +54,26 @@ void tooltip(std::string_view text) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
 }
 
-// The search field's magnifier in the place of the icon sheet's cell, which this program does not ship.
+// Atlas cell `icon` in a square of `size` centred on `c`; the vector shapes where the context has no atlas.
+void paint_atlas_icon(ImDrawList* draw, ImVec2 c, float size, int icon, ImU32 tint) {
+  if (auto atlas = brand_texture("ORTVAL Bereiche")) {
+    const CellUv uv = atlas_cell_uv(icon);
+    draw->AddImage(ImTextureID(atlas->id), ImVec2(c.x - size / 2, c.y - size / 2),
+                   ImVec2(c.x + size / 2, c.y + size / 2), ImVec2(uv.u0, uv.v0), ImVec2(uv.u1, uv.v1), tint);
+    return;
+  }
+  const std::string_view drawing = atlas_drawings[std::size_t(icon)];
+  if (drawing == "search") return paint_search_shape(draw, c.x, c.y, tint);
+  symbole::paint_icon(draw, c.x, c.y, drawing, tint);
+}
+
+// The search field's magnifier: icon 1 at 17 × 17 beside the placeholder, or in the middle of the square
+// button a narrow field becomes.
 void paint_search_glyph(float granted) {
   const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-  const ImVec2 c = dialog_pieces::command_search_is_icon(granted) ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2)
-                                                                   : ImVec2(min.x + 18, (min.y + max.y) / 2);
-  const ImU32 slate = IM_COL32(80, 101, 123, 255);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddCircle(ImVec2(c.x - 1.5f, c.y - 1.5f), 5, slate, 0, 1.6f);
-  dl->AddLine(ImVec2(c.x + 2.2f, c.y + 2.2f), ImVec2(c.x + 6, c.y + 6), slate, 1.8f);
+  const bool square = dialog_pieces::command_search_is_icon(granted);
+  const ImVec2 c = square ? ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2) : ImVec2(min.x + 18, (min.y + max.y) / 2);
+  paint_atlas_icon(ImGui::GetWindowDrawList(), c, square ? 20 : 17, search_icon, muted);
 }
 
 }  // namespace
@@ -193,16 +205,16 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
   return chosen;
 }
 
-bool icon_button(std::string_view icon, std::string_view tip, bool selected) {
+bool icon_button(int icon, std::string_view tip, bool selected) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
-  ImGui::PushID(icon.data(), icon.data() + icon.size());
+  ImGui::PushID(icon);
   const bool clicked = ImGui::InvisibleButton("##symbol", ImVec2(36, 36));
   ImGui::PopID();
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw = ImGui::GetWindowDrawList();
   if (selected || hovered)
     draw->AddRectFilled(top, ImVec2(top.x + 36, top.y + 36), selected ? selected_fill : hover_fill, 6);
-  symbole::paint_icon(draw, top.x + 18, top.y + 18, icon, selected ? teal : ink);
+  paint_atlas_icon(draw, ImVec2(top.x + 18, top.y + 18), 20, icon, selected ? teal : ink);
   tooltip(tip);
   return clicked;
 }
@@ -214,14 +226,23 @@ bool brand_button(bool compact) {
   tooltip("Projekt wählen");
   // The word mark takes 126/198 of the width at 4.5 : 1, the ".plan" mark the rest at 2 : 1.
   ImDrawList* draw = ImGui::GetWindowDrawList();
+  const float mark_w = width * 126 / 198, mark_h = mark_w / 4.5f;
+  const float plan_w = width - mark_w, plan_h = plan_w / 2;
+  const auto mark = brand_texture("ORTVAL Farbe"), plan = brand_texture(".plan");
+  if (mark && plan) {
+    const float mark_y = top.y + (height - mark_h) / 2, plan_y = top.y + (height - plan_h) / 2;
+    draw->AddImage(ImTextureID(mark->id), ImVec2(top.x, mark_y), ImVec2(top.x + mark_w, mark_y + mark_h));
+    draw->AddImage(ImTextureID(plan->id), ImVec2(top.x + mark_w, plan_y), ImVec2(top.x + width, plan_y + plan_h));
+    return clicked;
+  }
+  // A context without the brand images (they failed to load) still names the program.
   const auto& fonts = plattform::gui::fonts();
   ImFont* brand = fonts.brand ? fonts.brand : ImGui::GetFont();
-  const float mark_w = width * 126 / 198, mark_h = mark_w / 4.5f;
   const float size = std::min(mark_h * 1.15f, 24.f);
   draw->AddText(brand, size, ImVec2(top.x, top.y + (height - size) / 2), ink, "ORTVAL");
-  const float plan_w = width - mark_w, plan_h = std::min(plan_w / 2, height);
   ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
-  draw->AddText(semi, std::min(plan_h, 17.f), ImVec2(top.x + mark_w + 2, top.y + (height - 17) / 2), teal, ".plan");
+  draw->AddText(semi, std::min(std::min(plan_h, height), 17.f), ImVec2(top.x + mark_w + 2, top.y + (height - 17) / 2),
+                teal, ".plan");
   return clicked;
 }
 
@@ -232,7 +253,7 @@ BarChoice top_bar_navigation(app::EditorState& s, float w, bool detail_editor_op
   const bool order = floor_plan_order_running(s);
 
   const NavigationToggle toggle = navigation_toggle(navigation_mode_of(s), w, side);
-  if (icon_button("plan", toggle.tooltip, false)) set_navigation_mode(s, toggle.next);
+  if (icon_button(navigation_icon, toggle.tooltip, false)) set_navigation_mode(s, toggle.next);
   ImGui::SameLine();
   if (brand_button(narrow) && !order) out.action = BarAction::choose_project;
   ImGui::SameLine(0, narrow ? 2 : 14);
@@ -292,7 +313,7 @@ BarChoice save_button(app::EditorState& s, bool enabled, bool narrow, bool detai
 BarChoice top_bar_end(app::EditorState& s, bool narrow, bool detail_editor_open, bool account_active) {
   BarChoice out = save_button(s, !floor_plan_order_running(s), narrow, detail_editor_open);
   ImGui::SameLine();
-  if (icon_button("ai", "KI und Konto", account_active)) out.action = BarAction::account;
+  if (icon_button(account_icon, "KI und Konto", account_active)) out.action = BarAction::account;
   return out;
 }
 

@@ -67,9 +67,10 @@ struct BarChoice {
   std::optional<FileEntry> entry;  // with `file_entry`
 };
 
-// A 36 × 36 icon button; `icon` is a name of the editor's icon set.
-bool icon_button(std::string_view icon, std::string_view tooltip, bool selected);
-// "Projekt wählen": 198 × 42, 150 × 42 when compact.
+// A 36 × 36 icon button showing cell `icon` of the atlas "ORTVAL Bereiche" in 20 × 20, tinted teal when
+// selected and ink otherwise.
+bool icon_button(int icon, std::string_view tooltip, bool selected);
+// "Projekt wählen": 198 × 42, 150 × 42 when compact, with the images "ORTVAL Farbe" and ".plan".
 bool brand_button(bool compact);
 
 // "Speichern" and the "Datei" menu button with its menu, both inactive unless `enabled`.

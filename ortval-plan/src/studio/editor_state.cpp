@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/beispiel/example_plan.hpp"
+#include "ortval-plan/src/dateien_leiste/marke.hpp"
 #include "ortval-plan/src/gebaeude_modell/model.hpp"
 #include "ortval-plan/src/messung_kopf/project_header.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
@@ -17,6 +19,9 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   }
   auto s = std::make_unique<app::EditorState>();
   release_shell_state(*s);  // left by an earlier state at the same address
+  // The brand images are part of the program: one that does not load is a fault of the build, shown once.
+  if (gui)
+    if (auto fault = dateien::leiste::load_brand_images(gui)) app::show_status_notice(*s, fault->text, 1);
   s->items = beispiel::build_example_plan();
   s->saved_items = s->items;
   auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });
