@@ -1,9 +1,11 @@
 // The operations the performance and campus runs time, measured here by the benchmark library so that the
 // runs' own figures can be set beside them: the office park build of each named size (the largest must
 // stay under 2 s), and on the 10,000-object drawing sample the project decode, snap and pick at one point,
-// one painted plan pass and one move through the commit path with its undo.
+// one painted plan pass, the plan panned and tessellated as the performance run paints it, one move through
+// the commit path with its undo, and the IFC4 export with its own check.
 // ORTVAL_BENCH_SMOKE=1 builds only the small park and uses the 1,000-object sample.
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include <memory>
 
@@ -13,6 +15,8 @@
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/bueropark/office_park.hpp"
 #include "ortval-plan/src/dateien_projekt/projektdatei.hpp"
+#include "ortval-plan/src/export/package.hpp"
+#include "ortval-plan/src/flaeche/malen.hpp"
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/kern/items.hpp"
 #include "ortval-plan/src/kern/snap.hpp"
@@ -64,6 +68,33 @@ void BM_SamplePlanPass(benchmark::State& state) {
         gui, sample().working, sample().model, size, k++ % 30, kontrolle::PlanFrameMode::detail));
 }
 
+// The performance run's third step: the whole drawing painted one point further right each frame.
+void BM_SamplePanAndTessellate(benchmark::State& state) {
+  plattform::gui::HeadlessGui gui(1440, 900);
+  int f = 0;
+  for (auto _ : state) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1440, 900));
+    ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    flaeche::paint_plan_image(ImGui::GetWindowDrawList(), sample().working, &sample().model, float(f++ % 30 + 12), 9,
+                              7, std::nullopt, {}, std::nullopt);
+    ImGui::End();
+    gui.end_frame();
+  }
+}
+
+void BM_SampleIfc4(benchmark::State& state) {
+  for (auto _ : state) {
+    auto checked = ausgabe_export::export_checked_ifc4(sample().working, sample().model, sample().model.meta);
+    if (!checked) {
+      state.SkipWithError(checked.error().text.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(checked);
+  }
+}
+
 void BM_SampleMoveAndUndo(benchmark::State& state) {
   plattform::gui::HeadlessGui gui(1440, 900);
   auto editor = studio::new_editor_state(gui.context());
@@ -86,7 +117,9 @@ BENCHMARK_CAPTURE(BM_OfficeParkBuild, komplex, "komplex")->Unit(benchmark::kMill
 BENCHMARK(BM_SampleDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleSnapAndPick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SamplePlanPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SamplePanAndTessellate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SampleMoveAndUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampleIfc4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
