@@ -1,11 +1,13 @@
 #include "ortval-plan/src/flaeche/malen.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -229,6 +231,12 @@ struct PlanImageCache {
   Items item_copy;                                                // walls, doors and windows in list order
   std::unordered_map<std::uint32_t, std::size_t> position_by_id;  // a later duplicate wins
   std::vector<std::size_t> wall_positions;                        // position in item_copy of wall k
+  // Of wall k: its unit direction (the axis itself when it has no length) and whether it has layers,
+  // whose spans are layer_quads[quad_start[k]] up to layer_quads[quad_start[k + 1]], in one run for painting.
+  std::vector<std::pair<float, float>> wall_directions;
+  std::vector<bool> layered;
+  std::vector<std::uint32_t> quad_start;
+  std::vector<LayerQuad> layer_quads;
   // The ends at each rounded point, points in key order: point k holds ends_at_point[point_start[k]] up to
   // ends_at_point[point_start[k + 1]].
   std::vector<std::uint32_t> ends_at_point, point_start;
@@ -378,6 +386,19 @@ std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Mode
   }
   c->point_start.push_back(std::uint32_t(c->ends_at_point.size()));
   add_wall_layers(*c, model, previous);
+  for (std::size_t pos : c->wall_positions) {
+    const Item& w = c->item_copy[pos];
+    const double l = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
+    float dx = float(w.b.x - w.a.x), dy = float(w.b.y - w.a.y);
+    if (l > 0) dx = float((w.b.x - w.a.x) / l), dy = float((w.b.y - w.a.y) / l);
+    c->wall_directions.emplace_back(dx, dy);
+    auto g = c->wall_layers.find(w.id);
+    c->layered.push_back(g != c->wall_layers.end());
+    c->quad_start.push_back(std::uint32_t(c->layer_quads.size()));
+    if (g != c->wall_layers.end())
+      c->layer_quads.insert(c->layer_quads.end(), g->second->quads.begin(), g->second->quads.end());
+  }
+  c->quad_start.push_back(std::uint32_t(c->layer_quads.size()));
   return c;
 }
 
@@ -390,6 +411,23 @@ std::shared_ptr<const PlanImageCache>& cache_slot(bool with_model) {
 struct WallEnd {
   float x{}, y{}, dx{}, dy{}, half_width{};
 };
+
+// Screen ends, half thickness and wall number of every item; walls take their ends from the wall ends.
+struct Placed {
+  ScreenPt a, b;
+  float half{};
+  std::int32_t wall = -1;
+};
+struct PlanScratch {
+  std::vector<WallEnd> ends;
+  std::vector<Placed> placed;
+  std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;  // item positions by group and state
+};
+// UI thread only, as the cache slots.
+PlanScratch& plan_scratch() {
+  static PlanScratch scratch;
+  return scratch;
+}
 
 // The largest half width of the ends at the same point that meet the wall at a right angle.
 std::span<const std::uint32_t> ends_at(const PlanImageCache& c, std::uint32_t point) {
@@ -416,13 +454,16 @@ void order_junction_ends(std::vector<std::uint32_t>& at, const std::vector<WallE
 }
 
 void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEnd>& ends, const Rect& clip) {
-  std::vector<std::uint64_t> link = c.end_links;
+  // Only junctions change the links; without them the cache's own serve.
+  std::vector<std::uint64_t> relinked;
+  if (!c.junction_points.empty()) relinked = c.end_links;
+  const std::vector<std::uint64_t>& link = c.junction_points.empty() ? c.end_links : relinked;
   for (std::uint32_t point : c.junction_points) {
     auto at = ends_at(c, point);
     std::vector<std::uint32_t> sorted(at.begin(), at.end());
     order_junction_ends(sorted, ends);
     for (std::size_t k = 0; k < sorted.size(); ++k)
-      link[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
+      relinked[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
   }
   FillMesh mesh;
   std::vector<bool> visited(ends.size(), false);
@@ -578,9 +619,124 @@ void stroke(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t col, float thic
   for (int k : {5, 1, 2, 2, 6, 5, 5, 1, 0, 0, 4, 5, 6, 2, 3, 3, 7, 6}) p->PrimWriteIdx(ImDrawIdx(base + k));
 }
 
+// Indices of the quad's fill (vertices 0 … 7: inner and outer corner by turn) and of its outline (8 … 15:
+// left and right edge by corner), in the toolkit's order.
+constexpr std::array<ImDrawIdx, 54> quad_indices = {
+    0, 2, 4, 0, 4, 6,                                                              // fan
+    0, 6, 7, 7, 1, 0, 2, 0, 1, 1, 3, 2, 4, 2, 3, 3, 5, 4, 6, 4, 5, 5, 7, 6,        // fringe
+    10, 8, 9, 11, 9, 10, 12, 10, 11, 13, 11, 12, 14, 12, 13, 15, 13, 14, 8, 14, 15, 9, 15, 8};  // outline
+
+// offsets[0 … n) + base to `out`, n at least one vector's lanes, the last vector overlapping the one before.
+void write_indices(ImDrawIdx* out, const ImDrawIdx* offsets, std::size_t n, unsigned base) {
+  typedef ImDrawIdx Lanes __attribute__((vector_size(16)));
+  constexpr std::size_t lanes = 16 / sizeof(ImDrawIdx);
+  const Lanes add = Lanes{} + ImDrawIdx(base);
+  for (std::size_t k = 0;; k += lanes) {
+    if (k + lanes > n) k = n - lanes;
+    Lanes v;
+    std::memcpy(&v, offsets + k, sizeof v);
+    v += add;
+    std::memcpy(out + k, &v, sizeof v);
+    if (k + lanes == n) return;
+  }
+}
+
+// The vertices of a quad's anti-aliased fill and of its closed textured outline, with the toolkit's own
+// arithmetic (its inverse square root and normal fix), so that they match what its convex fill and
+// polyline write; `dm` holds the fixed normal at each corner. The indices are written beforehand.
+void write_fill(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t col) {
+  const ImVec2 uv = p->_Data->TexUvWhitePixel;
+  const float hf = p->_FringeScale * 0.5f;
+  const std::uint32_t clear = col & ~IM_COL32_A_MASK;
+  const auto base = p->_VtxCurrentIdx;
+  ImDrawVert* v = p->_VtxWritePtr;
+  for (int i = 0; i < 4; ++i) {
+    const float dx = dm[i].x * hf, dy = dm[i].y * hf;
+    v[2 * i] = {ImVec2(q[i].x - dx, q[i].y - dy), uv, col};
+    v[2 * i + 1] = {ImVec2(q[i].x + dx, q[i].y + dy), uv, clear};
+  }
+  p->_VtxWritePtr = v + 8;
+  p->_VtxCurrentIdx = base + 8;
+}
+
+void write_textured_outline(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t col) {
+  const ImVec4 uvs = p->_Data->TexUvLines[1];
+  const ImVec2 uv0(uvs.x, uvs.y), uv1(uvs.z, uvs.w);
+  const float half = 1.0f * 0.5f + 1;  // one point wide plus the texture's fringe
+  const auto base = p->_VtxCurrentIdx;
+  ImDrawVert* v = p->_VtxWritePtr;
+  for (int i = 0; i < 4; ++i) {
+    const float dx = dm[i].x * half, dy = dm[i].y * half;
+    v[2 * i] = {ImVec2(q[i].x + dx, q[i].y + dy), uv0, col};
+    v[2 * i + 1] = {ImVec2(q[i].x - dx, q[i].y - dy), uv1, col};
+  }
+  p->_VtxWritePtr = v + 8;
+  p->_VtxCurrentIdx = base + 8;
+}
+
+}  // namespace
+
+void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
+                       float outline_width, std::uint32_t outline) {
+  const ImVec2 q[4] = {iv(corners[0]), iv(corners[1]), iv(corners[2]), iv(corners[3])};
+  const bool with_outline = outline_width > 0;
+  // Thinner outlines are drawn one point wide; the texture path needs a fringe of exactly one point.
+  const bool direct =
+      (p->Flags & ImDrawListFlags_AntiAliasedFill) &&
+      (!with_outline || ((p->Flags & ImDrawListFlags_AntiAliasedLines) &&
+                         (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) && p->_FringeScale == 1.0f &&
+                         outline_width <= 1.0f));
+  if (!direct) {
+    p->AddConvexPolyFilled(q, 4, fill);
+    if (with_outline) p->AddPolyline(q, 4, outline, ImDrawFlags_Closed, outline_width);
+    return;
+  }
+  ImVec2 n[4];
+  for (int i = 0; i < 4; ++i) {
+    float dx = q[(i + 1) & 3].x - q[i].x, dy = q[(i + 1) & 3].y - q[i].y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > 0.0f) {
+      const float inv = ImRsqrt(d2);
+      dx *= inv, dy *= inv;
+    }
+    n[i] = ImVec2(dy, -dx);
+  }
+  ImVec2 dm[4];
+  for (int i = 0; i < 4; ++i) {
+    float x = (n[(i + 3) & 3].x + n[i].x) * 0.5f, y = (n[(i + 3) & 3].y + n[i].y) * 0.5f;
+    const float d2 = x * x + y * y;
+    if (d2 > 0.000001f) {
+      const float inv = std::min(1.0f / d2, 100.0f);
+      x *= inv, y *= inv;
+    }
+    dm[i] = ImVec2(x, y);
+  }
+  // One reservation for both unless the draw list would start a new vertex offset between them.
+  const bool split_between = sizeof(ImDrawIdx) == 2 && (p->Flags & ImDrawListFlags_AllowVtxOffset) &&
+                             p->_VtxCurrentIdx + 8 < (1u << 16) && p->_VtxCurrentIdx + 16 >= (1u << 16);
+  if (!with_outline || split_between) {
+    p->PrimReserve(30, 8);
+    write_indices(p->_IdxWritePtr, quad_indices.data(), 30, p->_VtxCurrentIdx);
+    p->_IdxWritePtr += 30;
+    write_fill(p, q, dm, fill);
+    if (!with_outline) return;
+    p->PrimReserve(24, 8);
+    write_indices(p->_IdxWritePtr, quad_indices.data() + 30, 24, p->_VtxCurrentIdx - 8);
+    p->_IdxWritePtr += 24;
+  } else {
+    p->PrimReserve(54, 16);
+    write_indices(p->_IdxWritePtr, quad_indices.data(), 54, p->_VtxCurrentIdx);
+    p->_IdxWritePtr += 54;
+    write_fill(p, q, dm, fill);
+  }
+  write_textured_outline(p, q, dm, outline);
+}
+
+namespace {
+
 // The wall's layer spans: fills by layer code, structural layers and thin walls in the state colour,
 // outlines by state, and a translucent halo over a highlighted wall.
-void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeometry& g, float h,
+void paint_layer_quads(ImDrawList* p, const PlanTransform& t, std::span<const LayerQuad> quads, float h,
                        ItemState state, const Rect& clip) {
   static constexpr std::uint32_t fills[5] = {
       rgba(219, 214, 199), rgba(232, 211, 162), rgba(70, 87, 101), rgba(230, 232, 231), rgba(38, 56, 72)};
@@ -588,13 +744,13 @@ void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeo
                                      : state == ItemState::hovered ? rgba(42, 104, 121)
                                                                    : accent_teal;
   const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
-  for (const LayerQuad& q : g.quads) {
+  for (const LayerQuad& q : quads) {
     if (q.code > 4) continue;
-    ImVec2 pts[4];
+    std::array<ScreenPt, 4> pts;
     float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
     for (std::size_t k = 0; k < 4; ++k) {
       const ScreenPt s = to_screen(t, q.corners[k]);
-      pts[k] = iv(s);
+      pts[k] = s;
       min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
       min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
     }
@@ -608,12 +764,12 @@ void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeo
       if ((q.code == 2 || q.code == 4) && state != ItemState::normal) fill = state_colour;
       base = q.thin_outline ? 0.44f : 0.67f;
     }
-    p->AddConvexPolyFilled(pts, 4, fill);
-    const float width = base * width_factor;
-    if (width > 0) p->AddPolyline(pts, 4, state_colour, ImDrawFlags_Closed, width);
-    if (state != ItemState::normal)
-      p->AddConvexPolyFilled(pts, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
-                                                               (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+    paint_filled_quad(p, pts, fill, base * width_factor, state_colour);
+    if (state != ItemState::normal) {
+      const ImVec2 halo_pts[4] = {iv(pts[0]), iv(pts[1]), iv(pts[2]), iv(pts[3])};
+      p->AddConvexPolyFilled(halo_pts, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
+                                                                    (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+    }
   }
 }
 
@@ -923,30 +1079,27 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
   const PlanImageCache& c = *cache;
   const PlanTransform t{ox, oy, scale};
 
-  std::vector<WallEnd> ends;
-  ends.reserve(c.end_links.size());
-  for (std::size_t pos : c.wall_positions) {
-    const Item& w = c.item_copy[pos];
-    ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
-    double l = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
-    float dx = float(w.b.x - w.a.x), dy = float(w.b.y - w.a.y);
-    if (l > 0) dx = float((w.b.x - w.a.x) / l), dy = float((w.b.y - w.a.y) / l);
-    float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
-    ends.push_back({A.x, A.y, dx, dy, hw});
-    ends.push_back({B.x, B.y, -dx, -dy, hw});
+  // The lists of one painting keep their room for the next: a large storey is painted every frame.
+  PlanScratch& scratch = plan_scratch();
+  std::vector<WallEnd>& ends = scratch.ends;
+  ends.resize(c.end_links.size());
+  for (std::size_t k = 0; k < c.wall_positions.size(); ++k) {
+    const Item& w = c.item_copy[c.wall_positions[k]];
+    const ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
+    const auto [dx, dy] = c.wall_directions[k];
+    const float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
+    ends[2 * k] = {A.x, A.y, dx, dy, hw};
+    ends[2 * k + 1] = {B.x, B.y, -dx, -dy, hw};
   }
 
   std::vector<std::uint32_t> chosen(selected.begin(), selected.end());
   std::sort(chosen.begin(), chosen.end());
   const Rect clip = clip_of(p);
-  std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;
-  // Screen ends, half thickness and wall number of every item; walls take their ends from the wall ends.
-  struct Placed {
-    ScreenPt a, b;
-    float half{};
-    std::int32_t wall = -1;
-  };
-  std::vector<Placed> placed(items.size());
+  auto& lists = scratch.lists;
+  for (auto& group : lists)
+    for (auto& list : group) list.clear();
+  std::vector<Placed>& placed = scratch.placed;
+  placed.assign(items.size(), Placed{});
   std::optional<std::size_t> active_item;
   std::int32_t walls_seen = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -1008,8 +1161,9 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         const ScreenPt A = placed[i].a, B = placed[i].b;
         const float h = placed[i].half, T = 2 * h;
         if (it.kind == Kind::wall) {
-          if (auto g = c.wall_layers.find(it.id); g != c.wall_layers.end()) {
-            paint_layer_quads(p, t, *g->second, h, state, clip);
+          if (const auto k = std::size_t(placed[i].wall); c.layered[k]) {
+            paint_layer_quads(p, t, std::span(c.layer_quads).subspan(c.quad_start[k], c.quad_start[k + 1] - c.quad_start[k]),
+                              h, state, clip);
             continue;
           }
           const auto k = std::uint32_t(placed[i].wall);
