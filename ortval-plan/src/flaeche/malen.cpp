@@ -226,6 +226,7 @@ struct WallLayerGeometry {
 };
 
 struct PlanImageCache {
+  std::uint64_t generation = 0;  // a new number for every build
   bool with_model = false;
   std::map<std::uint32_t, detail::Spec> walls, windows;  // the model's sections at build time
   Items item_copy;                                                // walls, doors and windows in list order
@@ -352,7 +353,9 @@ void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache
 
 std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model,
                                                   const PlanImageCache* previous) {
+  static std::uint64_t builds = 0;
   auto c = std::make_shared<PlanImageCache>();
+  c->generation = ++builds;
   c->with_model = model != nullptr;
   if (model) c->walls = model->walls, c->windows = model->windows;
   for (const Item& it : items)
@@ -418,8 +421,18 @@ struct Placed {
   float half{};
   std::int32_t wall = -1;
 };
+// A layer span on the screen: corners, their box, and the fixed corner normals of the toolkit's fill.
+struct ScreenQuad {
+  ImVec2 q[4];
+  ImVec2 dm[4];
+  float min_x, min_y, max_x, max_y;
+};
 struct PlanScratch {
+  // The wall ends and layer spans on the screen, kept while the cache build and the transform stay.
+  std::uint64_t generation = 0;
+  PlanTransform transform;
   std::vector<WallEnd> ends;
+  std::vector<ScreenQuad> quads;
   std::vector<Placed> placed;
   std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;  // item positions by group and state
 };
@@ -674,23 +687,22 @@ void write_textured_outline(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&
   p->_VtxCurrentIdx = base + 8;
 }
 
-}  // namespace
+// Whether the quad's fill and outline are written here; otherwise the toolkit draws them. Thinner outlines
+// are drawn one point wide; the texture path needs a fringe of exactly one point.
+bool quad_written_directly(const ImDrawList* p, float outline_width) {
+  return (p->Flags & ImDrawListFlags_AntiAliasedFill) &&
+         (!(outline_width > 0) ||
+          ((p->Flags & ImDrawListFlags_AntiAliasedLines) && (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) &&
+           p->_FringeScale == 1.0f && outline_width <= 1.0f));
+}
 
-void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
-                       float outline_width, std::uint32_t outline) {
-  const ImVec2 q[4] = {iv(corners[0]), iv(corners[1]), iv(corners[2]), iv(corners[3])};
-  const bool with_outline = outline_width > 0;
-  // Thinner outlines are drawn one point wide; the texture path needs a fringe of exactly one point.
-  const bool direct =
-      (p->Flags & ImDrawListFlags_AntiAliasedFill) &&
-      (!with_outline || ((p->Flags & ImDrawListFlags_AntiAliasedLines) &&
-                         (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) && p->_FringeScale == 1.0f &&
-                         outline_width <= 1.0f));
-  if (!direct) {
-    p->AddConvexPolyFilled(q, 4, fill);
-    if (with_outline) p->AddPolyline(q, 4, outline, ImDrawFlags_Closed, outline_width);
-    return;
-  }
+void toolkit_quad(ImDrawList* p, const ImVec2 (&q)[4], std::uint32_t fill, float outline_width,
+                  std::uint32_t outline) {
+  p->AddConvexPolyFilled(q, 4, fill);
+  if (outline_width > 0) p->AddPolyline(q, 4, outline, ImDrawFlags_Closed, outline_width);
+}
+
+void corner_normals(const ImVec2 (&q)[4], ImVec2 (&out)[4]) {
   ImVec2 n[4];
   for (int i = 0; i < 4; ++i) {
     float dx = q[(i + 1) & 3].x - q[i].x, dy = q[(i + 1) & 3].y - q[i].y;
@@ -701,7 +713,6 @@ void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, st
     }
     n[i] = ImVec2(dy, -dx);
   }
-  ImVec2 dm[4];
   for (int i = 0; i < 4; ++i) {
     float x = (n[(i + 3) & 3].x + n[i].x) * 0.5f, y = (n[(i + 3) & 3].y + n[i].y) * 0.5f;
     const float d2 = x * x + y * y;
@@ -709,8 +720,13 @@ void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, st
       const float inv = std::min(1.0f / d2, 100.0f);
       x *= inv, y *= inv;
     }
-    dm[i] = ImVec2(x, y);
+    out[i] = ImVec2(x, y);
   }
+}
+
+void write_quad(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t fill,
+                float outline_width, std::uint32_t outline) {
+  const bool with_outline = outline_width > 0;
   // One reservation for both unless the draw list would start a new vertex offset between them.
   const bool split_between = sizeof(ImDrawIdx) == 2 && (p->Flags & ImDrawListFlags_AllowVtxOffset) &&
                              p->_VtxCurrentIdx + 8 < (1u << 16) && p->_VtxCurrentIdx + 16 >= (1u << 16);
@@ -732,29 +748,52 @@ void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, st
   write_textured_outline(p, q, dm, outline);
 }
 
+}  // namespace
+
+void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
+                       float outline_width, std::uint32_t outline) {
+  const ImVec2 q[4] = {iv(corners[0]), iv(corners[1]), iv(corners[2]), iv(corners[3])};
+  if (!quad_written_directly(p, outline_width)) return toolkit_quad(p, q, fill, outline_width, outline);
+  ImVec2 dm[4];
+  corner_normals(q, dm);
+  write_quad(p, q, dm, fill, outline_width, outline);
+}
+
 namespace {
+
+// The layer spans of one painting on the screen.
+void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t, std::span<const LayerQuad> quads) {
+  out.resize(quads.size());
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    ScreenQuad& sq = out[i];
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const ScreenPt s = to_screen(t, quads[i].corners[k]);
+      sq.q[k] = iv(s);
+      min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
+      min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
+    }
+    sq.min_x = min_x, sq.min_y = min_y, sq.max_x = max_x, sq.max_y = max_y;
+    corner_normals(sq.q, sq.dm);
+  }
+}
 
 // The wall's layer spans: fills by layer code, structural layers and thin walls in the state colour,
 // outlines by state, and a translucent halo over a highlighted wall.
-void paint_layer_quads(ImDrawList* p, const PlanTransform& t, std::span<const LayerQuad> quads, float h,
-                       ItemState state, const Rect& clip) {
+void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::span<const ScreenQuad> placed,
+                       float h, ItemState state, const Rect& clip) {
   static constexpr std::uint32_t fills[5] = {
       rgba(219, 214, 199), rgba(232, 211, 162), rgba(70, 87, 101), rgba(230, 232, 231), rgba(38, 56, 72)};
   const std::uint32_t state_colour = state == ItemState::normal    ? rgba(38, 56, 72)
                                      : state == ItemState::hovered ? rgba(42, 104, 121)
                                                                    : accent_teal;
   const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
-  for (const LayerQuad& q : quads) {
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const LayerQuad& q = quads[i];
     if (q.code > 4) continue;
-    std::array<ScreenPt, 4> pts;
-    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const ScreenPt s = to_screen(t, q.corners[k]);
-      pts[k] = s;
-      min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
-      min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
-    }
-    if (max_x < clip.min_x - 8 || min_x > clip.max_x + 8 || max_y < clip.min_y - 8 || min_y > clip.max_y + 8)
+    const ScreenQuad& sq = placed[i];
+    if (sq.max_x < clip.min_x - 8 || sq.min_x > clip.max_x + 8 || sq.max_y < clip.min_y - 8 ||
+        sq.min_y > clip.max_y + 8)
       continue;
     std::uint32_t fill = fills[q.code];
     float base;
@@ -764,12 +803,14 @@ void paint_layer_quads(ImDrawList* p, const PlanTransform& t, std::span<const La
       if ((q.code == 2 || q.code == 4) && state != ItemState::normal) fill = state_colour;
       base = q.thin_outline ? 0.44f : 0.67f;
     }
-    paint_filled_quad(p, pts, fill, base * width_factor, state_colour);
-    if (state != ItemState::normal) {
-      const ImVec2 halo_pts[4] = {iv(pts[0]), iv(pts[1]), iv(pts[2]), iv(pts[3])};
-      p->AddConvexPolyFilled(halo_pts, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
-                                                                    (state == ItemState::hovered ? 25 : 49) / 255.0f)));
-    }
+    const float width = base * width_factor;
+    if (quad_written_directly(p, width))
+      write_quad(p, sq.q, sq.dm, fill, width, state_colour);
+    else
+      toolkit_quad(p, sq.q, fill, width, state_colour);
+    if (state != ItemState::normal)
+      p->AddConvexPolyFilled(sq.q, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
+                                                                (state == ItemState::hovered ? 25 : 49) / 255.0f)));
   }
 }
 
@@ -1082,14 +1123,21 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
   // The lists of one painting keep their room for the next: a large storey is painted every frame.
   PlanScratch& scratch = plan_scratch();
   std::vector<WallEnd>& ends = scratch.ends;
-  ends.resize(c.end_links.size());
-  for (std::size_t k = 0; k < c.wall_positions.size(); ++k) {
-    const Item& w = c.item_copy[c.wall_positions[k]];
-    const ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
-    const auto [dx, dy] = c.wall_directions[k];
-    const float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
-    ends[2 * k] = {A.x, A.y, dx, dy, hw};
-    ends[2 * k + 1] = {B.x, B.y, -dx, -dy, hw};
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (scratch.generation != c.generation || !same(scratch.transform.origin_x, ox) ||
+      !same(scratch.transform.origin_y, oy) || !same(scratch.transform.scale, scale)) {
+    ends.resize(c.end_links.size());
+    for (std::size_t k = 0; k < c.wall_positions.size(); ++k) {
+      const Item& w = c.item_copy[c.wall_positions[k]];
+      const ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
+      const auto [dx, dy] = c.wall_directions[k];
+      const float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
+      ends[2 * k] = {A.x, A.y, dx, dy, hw};
+      ends[2 * k + 1] = {B.x, B.y, -dx, -dy, hw};
+    }
+    place_layer_quads(scratch.quads, t, c.layer_quads);
+    scratch.generation = c.generation;
+    scratch.transform = t;
   }
 
   std::vector<std::uint32_t> chosen(selected.begin(), selected.end());
@@ -1162,8 +1210,9 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         const float h = placed[i].half, T = 2 * h;
         if (it.kind == Kind::wall) {
           if (const auto k = std::size_t(placed[i].wall); c.layered[k]) {
-            paint_layer_quads(p, t, std::span(c.layer_quads).subspan(c.quad_start[k], c.quad_start[k + 1] - c.quad_start[k]),
-                              h, state, clip);
+            const std::size_t first = c.quad_start[k], count = c.quad_start[k + 1] - first;
+            paint_layer_quads(p, std::span(c.layer_quads).subspan(first, count),
+                              std::span(scratch.quads).subspan(first, count), h, state, clip);
             continue;
           }
           const auto k = std::uint32_t(placed[i].wall);
@@ -1246,12 +1295,15 @@ std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& oth
 namespace {
 
 // The painted items with both sides of every straight run on the storey (leaving or arriving) as lines, so
-// that room stamps keep off the runs.
-Items with_stair_sides(const Items& painted, const gebaeude::House* house) {
-  Items out = painted;
-  if (!house) return out;
+// that room stamps keep off the runs; the painted list itself when no run touches the storey.
+const Items& with_stair_sides(const Items& painted, const gebaeude::House* house, Items& out) {
+  const auto on_storey = [&](const stufen::Stair& st) {
+    return st.lower == house->active || st.lower + 1 == house->active;
+  };
+  if (!house || std::none_of(house->stairs.begin(), house->stairs.end(), on_storey)) return painted;
+  out = painted;
   for (const stufen::Stair& st : house->stairs) {
-    if (st.lower != house->active && st.lower + 1 != house->active) continue;
+    if (!on_storey(st)) continue;
     const gebaeude::Pt n = bezug::stair_normal(st);
     for (const double side : {-st.width / 2, st.width / 2})
       out.push_back(Item{.a = {st.start.x + n.x * side, st.start.y + n.y * side},
@@ -1303,8 +1355,9 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
+    Items sides;
     raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey),
-                              with_stair_sides(painted, house), s.model, f.origin_x, f.origin_y, f.zoom);
+                              with_stair_sides(painted, house, sides), s.model, f.origin_x, f.origin_y, f.zoom);
   }
   // The straight runs leaving the active storey, and those arriving from below inside their opening.
   if (house)

@@ -250,6 +250,37 @@ TEST(PlanImage, LayersAfterAMoveEqualAFreshBuild) {
   }
 }
 
+// The walls' screen geometry is kept from one painting to the next: other walls or another view in the
+// same place are painted as such, and coming back to a view gives its first picture again.
+TEST(PlanImage, RepaintingFollowsTheWallsAndTheView) {
+  auto picture = [](const Items& items, float origin_x) {
+    Painter p(Rect{0, 0, 2000, 1200});
+    p->Flags |= ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines |
+                ImDrawListFlags_AntiAliasedLinesUseTex;
+    paint_plan_without_model(p.get(), items, origin_x, 50, 40, {}, {}, {});
+    std::vector<std::pair<ImVec2, std::uint32_t>> out;
+    for (const ImDrawVert& v : p->VtxBuffer) out.emplace_back(v.pos, v.col);
+    return out;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+             return x.first.x == y.first.x && x.first.y == y.first.y && x.second == y.second;
+           });
+  };
+  const Items rooms = fixtures::four_walls(1);
+  Items moved = rooms;
+  for (Item& w : moved) w.a.y += 2, w.b.y += 2;
+  const auto first = picture(rooms, 50);
+  const auto other_walls = picture(moved, 50);
+  EXPECT_FALSE(same(first, other_walls));
+  EXPECT_TRUE(same(other_walls, picture(moved, 50)));
+  const auto panned = picture(moved, 130);
+  EXPECT_FALSE(same(panned, other_walls));
+  picture(Items{item(99, Kind::line, {0, 0}, {1, 0})}, 50);
+  EXPECT_TRUE(same(picture(moved, 50), other_walls));
+  EXPECT_TRUE(same(picture(rooms, 50), first));
+}
+
 TEST(PlanImage, PreviewOfAnItem) {
   constexpr std::uint32_t preview = rgba(6, 142, 161);
   const Item wall = item(1, Kind::wall, {0, 0}, {2, 0});
