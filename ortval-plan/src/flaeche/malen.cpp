@@ -427,12 +427,20 @@ struct ScreenQuad {
   ImVec2 dm[4];
   float min_x, min_y, max_x, max_y;
 };
+// The faces between the wall axes on the screen that turn counter-clockwise, each closed by its first point,
+// with its box.
+struct FaceRing {
+  std::vector<ScreenPt> points;
+  float x0, y0, x1, y1;
+};
+
 struct PlanScratch {
-  // The wall ends and layer spans on the screen, kept while the cache build and the transform stay.
+  // The wall ends, layer spans and faces on the screen, kept while the cache build and the transform stay.
   std::uint64_t generation = 0;
   PlanTransform transform;
   std::vector<WallEnd> ends;
   std::vector<ScreenQuad> quads;
+  std::vector<FaceRing> faces;
   std::vector<Placed> placed;
   std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;  // item positions by group and state
 };
@@ -466,7 +474,8 @@ void order_junction_ends(std::vector<std::uint32_t>& at, const std::vector<WallE
   });
 }
 
-void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEnd>& ends, const Rect& clip) {
+void find_faces(std::vector<FaceRing>& faces, const PlanImageCache& c, const std::vector<WallEnd>& ends) {
+  faces.clear();
   // Only junctions change the links; without them the cache's own serve.
   std::vector<std::uint64_t> relinked;
   if (!c.junction_points.empty()) relinked = c.end_links;
@@ -478,7 +487,6 @@ void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEn
     for (std::size_t k = 0; k < sorted.size(); ++k)
       relinked[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
   }
-  FillMesh mesh;
   std::vector<bool> visited(ends.size(), false);
   std::vector<ScreenPt> ring;
   for (std::size_t s = 0; s < ends.size(); ++s) {
@@ -491,14 +499,20 @@ void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEn
       x0 = std::min(x0, ends[e].x), y0 = std::min(y0, ends[e].y);
       x1 = std::max(x1, ends[e].x), y1 = std::max(y1, ends[e].y);
     }
-    if (ring.size() < 3 || x1 < clip.min_x || x0 > clip.max_x || y1 < clip.min_y || y0 > clip.max_y) continue;
+    if (ring.size() < 3) continue;
     ring.push_back(ring.front());
     float twice = 0;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i)
       twice += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
-    if (!(twice > 0.5f)) continue;
-    fill_polygon_rings(mesh, std::span(&ring, 1), clip);
+    if (twice > 0.5f) faces.push_back({ring, x0, y0, x1, y1});
   }
+}
+
+void fill_faces(ImDrawList* p, std::span<const FaceRing> faces, const Rect& clip) {
+  FillMesh mesh;
+  for (const FaceRing& f : faces)
+    if (!(f.x1 < clip.min_x || f.x0 > clip.max_x || f.y1 < clip.min_y || f.y0 > clip.max_y))
+      fill_polygon_rings(mesh, std::span(&f.points, 1), clip);
   // Four vertices per trapezoid, added in pieces so that 16-bit indices never overflow.
   for (std::size_t v = 0; v < mesh.vertices.size(); v += 4) {
     p->PrimReserve(6, 4);
@@ -1136,6 +1150,8 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
       ends[2 * k + 1] = {B.x, B.y, -dx, -dy, hw};
     }
     place_layer_quads(scratch.quads, t, c.layer_quads);
+    scratch.faces.clear();
+    if (ends.size() > 5) find_faces(scratch.faces, c, ends);
     scratch.generation = c.generation;
     scratch.transform = t;
   }
@@ -1197,7 +1213,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
     lists[std::size_t(group_of(it.kind))][std::size_t(state)].push_back(std::uint32_t(i));
   }
 
-  if (ends.size() > 5) fill_faces(p, c, ends, clip);
+  fill_faces(p, scratch.faces, clip);
 
   const bool lite = items.size() > 1000 && scale < 9;
   LabelList labels;
