@@ -1,11 +1,13 @@
 #include "ortval-plan/src/flaeche/malen.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -224,11 +226,18 @@ struct WallLayerGeometry {
 };
 
 struct PlanImageCache {
+  std::uint64_t generation = 0;  // a new number for every build
   bool with_model = false;
   std::map<std::uint32_t, detail::Spec> walls, windows;  // the model's sections at build time
   Items item_copy;                                                // walls, doors and windows in list order
   std::unordered_map<std::uint32_t, std::size_t> position_by_id;  // a later duplicate wins
   std::vector<std::size_t> wall_positions;                        // position in item_copy of wall k
+  // Of wall k: its unit direction (the axis itself when it has no length) and whether it has layers,
+  // whose spans are layer_quads[quad_start[k]] up to layer_quads[quad_start[k + 1]], in one run for painting.
+  std::vector<std::pair<float, float>> wall_directions;
+  std::vector<bool> layered;
+  std::vector<std::uint32_t> quad_start;
+  std::vector<LayerQuad> layer_quads;
   // The ends at each rounded point, points in key order: point k holds ends_at_point[point_start[k]] up to
   // ends_at_point[point_start[k + 1]].
   std::vector<std::uint32_t> ends_at_point, point_start;
@@ -344,7 +353,9 @@ void add_wall_layers(PlanImageCache& c, const Model* model, const PlanImageCache
 
 std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Model* model,
                                                   const PlanImageCache* previous) {
+  static std::uint64_t builds = 0;
   auto c = std::make_shared<PlanImageCache>();
+  c->generation = ++builds;
   c->with_model = model != nullptr;
   if (model) c->walls = model->walls, c->windows = model->windows;
   for (const Item& it : items)
@@ -378,6 +389,19 @@ std::shared_ptr<const PlanImageCache> build_cache(const Items& items, const Mode
   }
   c->point_start.push_back(std::uint32_t(c->ends_at_point.size()));
   add_wall_layers(*c, model, previous);
+  for (std::size_t pos : c->wall_positions) {
+    const Item& w = c->item_copy[pos];
+    const double l = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
+    float dx = float(w.b.x - w.a.x), dy = float(w.b.y - w.a.y);
+    if (l > 0) dx = float((w.b.x - w.a.x) / l), dy = float((w.b.y - w.a.y) / l);
+    c->wall_directions.emplace_back(dx, dy);
+    auto g = c->wall_layers.find(w.id);
+    c->layered.push_back(g != c->wall_layers.end());
+    c->quad_start.push_back(std::uint32_t(c->layer_quads.size()));
+    if (g != c->wall_layers.end())
+      c->layer_quads.insert(c->layer_quads.end(), g->second->quads.begin(), g->second->quads.end());
+  }
+  c->quad_start.push_back(std::uint32_t(c->layer_quads.size()));
   return c;
 }
 
@@ -390,6 +414,41 @@ std::shared_ptr<const PlanImageCache>& cache_slot(bool with_model) {
 struct WallEnd {
   float x{}, y{}, dx{}, dy{}, half_width{};
 };
+
+// Screen ends, half thickness and wall number of every item; walls take their ends from the wall ends.
+struct Placed {
+  ScreenPt a, b;
+  float half{};
+  std::int32_t wall = -1;
+};
+// A layer span on the screen: corners, their box, and the fixed corner normals of the toolkit's fill.
+struct ScreenQuad {
+  ImVec2 q[4];
+  ImVec2 dm[4];
+  float min_x, min_y, max_x, max_y;
+};
+// The faces between the wall axes on the screen that turn counter-clockwise, each closed by its first point,
+// with its box.
+struct FaceRing {
+  std::vector<ScreenPt> points;
+  float x0, y0, x1, y1;
+};
+
+struct PlanScratch {
+  // The wall ends, layer spans and faces on the screen, kept while the cache build and the transform stay.
+  std::uint64_t generation = 0;
+  PlanTransform transform;
+  std::vector<WallEnd> ends;
+  std::vector<ScreenQuad> quads;
+  std::vector<FaceRing> faces;
+  std::vector<Placed> placed;
+  std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;  // item positions by group and state
+};
+// UI thread only, as the cache slots.
+PlanScratch& plan_scratch() {
+  static PlanScratch scratch;
+  return scratch;
+}
 
 // The largest half width of the ends at the same point that meet the wall at a right angle.
 std::span<const std::uint32_t> ends_at(const PlanImageCache& c, std::uint32_t point) {
@@ -415,16 +474,19 @@ void order_junction_ends(std::vector<std::uint32_t>& at, const std::vector<WallE
   });
 }
 
-void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEnd>& ends, const Rect& clip) {
-  std::vector<std::uint64_t> link = c.end_links;
+void find_faces(std::vector<FaceRing>& faces, const PlanImageCache& c, const std::vector<WallEnd>& ends) {
+  faces.clear();
+  // Only junctions change the links; without them the cache's own serve.
+  std::vector<std::uint64_t> relinked;
+  if (!c.junction_points.empty()) relinked = c.end_links;
+  const std::vector<std::uint64_t>& link = c.junction_points.empty() ? c.end_links : relinked;
   for (std::uint32_t point : c.junction_points) {
     auto at = ends_at(c, point);
     std::vector<std::uint32_t> sorted(at.begin(), at.end());
     order_junction_ends(sorted, ends);
     for (std::size_t k = 0; k < sorted.size(); ++k)
-      link[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
+      relinked[sorted[k] ^ 1] = sorted[k == 0 ? sorted.size() - 1 : k - 1];
   }
-  FillMesh mesh;
   std::vector<bool> visited(ends.size(), false);
   std::vector<ScreenPt> ring;
   for (std::size_t s = 0; s < ends.size(); ++s) {
@@ -437,14 +499,20 @@ void fill_faces(ImDrawList* p, const PlanImageCache& c, const std::vector<WallEn
       x0 = std::min(x0, ends[e].x), y0 = std::min(y0, ends[e].y);
       x1 = std::max(x1, ends[e].x), y1 = std::max(y1, ends[e].y);
     }
-    if (ring.size() < 3 || x1 < clip.min_x || x0 > clip.max_x || y1 < clip.min_y || y0 > clip.max_y) continue;
+    if (ring.size() < 3) continue;
     ring.push_back(ring.front());
     float twice = 0;
     for (std::size_t i = 0; i + 1 < ring.size(); ++i)
       twice += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
-    if (!(twice > 0.5f)) continue;
-    fill_polygon_rings(mesh, std::span(&ring, 1), clip);
+    if (twice > 0.5f) faces.push_back({ring, x0, y0, x1, y1});
   }
+}
+
+void fill_faces(ImDrawList* p, std::span<const FaceRing> faces, const Rect& clip) {
+  FillMesh mesh;
+  for (const FaceRing& f : faces)
+    if (!(f.x1 < clip.min_x || f.x0 > clip.max_x || f.y1 < clip.min_y || f.y0 > clip.max_y))
+      fill_polygon_rings(mesh, std::span(&f.points, 1), clip);
   // Four vertices per trapezoid, added in pieces so that 16-bit indices never overflow.
   for (std::size_t v = 0; v < mesh.vertices.size(); v += 4) {
     p->PrimReserve(6, 4);
@@ -578,27 +646,168 @@ void stroke(ImDrawList* p, ScreenPt a, ScreenPt b, std::uint32_t col, float thic
   for (int k : {5, 1, 2, 2, 6, 5, 5, 1, 0, 0, 4, 5, 6, 2, 3, 3, 7, 6}) p->PrimWriteIdx(ImDrawIdx(base + k));
 }
 
+// Indices of the quad's fill (vertices 0 … 7: inner and outer corner by turn) and of its outline (8 … 15:
+// left and right edge by corner), in the toolkit's order.
+constexpr std::array<ImDrawIdx, 54> quad_indices = {
+    0, 2, 4, 0, 4, 6,                                                              // fan
+    0, 6, 7, 7, 1, 0, 2, 0, 1, 1, 3, 2, 4, 2, 3, 3, 5, 4, 6, 4, 5, 5, 7, 6,        // fringe
+    10, 8, 9, 11, 9, 10, 12, 10, 11, 13, 11, 12, 14, 12, 13, 15, 13, 14, 8, 14, 15, 9, 15, 8};  // outline
+
+// offsets[0 … n) + base to `out`, n at least one vector's lanes, the last vector overlapping the one before.
+void write_indices(ImDrawIdx* out, const ImDrawIdx* offsets, std::size_t n, unsigned base) {
+  typedef ImDrawIdx Lanes __attribute__((vector_size(16)));
+  constexpr std::size_t lanes = 16 / sizeof(ImDrawIdx);
+  const Lanes add = Lanes{} + ImDrawIdx(base);
+  for (std::size_t k = 0;; k += lanes) {
+    if (k + lanes > n) k = n - lanes;
+    Lanes v;
+    std::memcpy(&v, offsets + k, sizeof v);
+    v += add;
+    std::memcpy(out + k, &v, sizeof v);
+    if (k + lanes == n) return;
+  }
+}
+
+// The vertices of a quad's anti-aliased fill and of its closed textured outline, with the toolkit's own
+// arithmetic (its inverse square root and normal fix), so that they match what its convex fill and
+// polyline write; `dm` holds the fixed normal at each corner. The indices are written beforehand.
+void write_fill(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t col) {
+  const ImVec2 uv = p->_Data->TexUvWhitePixel;
+  const float hf = p->_FringeScale * 0.5f;
+  const std::uint32_t clear = col & ~IM_COL32_A_MASK;
+  const auto base = p->_VtxCurrentIdx;
+  ImDrawVert* v = p->_VtxWritePtr;
+  for (int i = 0; i < 4; ++i) {
+    const float dx = dm[i].x * hf, dy = dm[i].y * hf;
+    v[2 * i] = {ImVec2(q[i].x - dx, q[i].y - dy), uv, col};
+    v[2 * i + 1] = {ImVec2(q[i].x + dx, q[i].y + dy), uv, clear};
+  }
+  p->_VtxWritePtr = v + 8;
+  p->_VtxCurrentIdx = base + 8;
+}
+
+void write_textured_outline(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t col) {
+  const ImVec4 uvs = p->_Data->TexUvLines[1];
+  const ImVec2 uv0(uvs.x, uvs.y), uv1(uvs.z, uvs.w);
+  const float half = 1.0f * 0.5f + 1;  // one point wide plus the texture's fringe
+  const auto base = p->_VtxCurrentIdx;
+  ImDrawVert* v = p->_VtxWritePtr;
+  for (int i = 0; i < 4; ++i) {
+    const float dx = dm[i].x * half, dy = dm[i].y * half;
+    v[2 * i] = {ImVec2(q[i].x + dx, q[i].y + dy), uv0, col};
+    v[2 * i + 1] = {ImVec2(q[i].x - dx, q[i].y - dy), uv1, col};
+  }
+  p->_VtxWritePtr = v + 8;
+  p->_VtxCurrentIdx = base + 8;
+}
+
+// Whether the quad's fill and outline are written here; otherwise the toolkit draws them. Thinner outlines
+// are drawn one point wide; the texture path needs a fringe of exactly one point.
+bool quad_written_directly(const ImDrawList* p, float outline_width) {
+  return (p->Flags & ImDrawListFlags_AntiAliasedFill) &&
+         (!(outline_width > 0) ||
+          ((p->Flags & ImDrawListFlags_AntiAliasedLines) && (p->Flags & ImDrawListFlags_AntiAliasedLinesUseTex) &&
+           p->_FringeScale == 1.0f && outline_width <= 1.0f));
+}
+
+void toolkit_quad(ImDrawList* p, const ImVec2 (&q)[4], std::uint32_t fill, float outline_width,
+                  std::uint32_t outline) {
+  p->AddConvexPolyFilled(q, 4, fill);
+  if (outline_width > 0) p->AddPolyline(q, 4, outline, ImDrawFlags_Closed, outline_width);
+}
+
+void corner_normals(const ImVec2 (&q)[4], ImVec2 (&out)[4]) {
+  ImVec2 n[4];
+  for (int i = 0; i < 4; ++i) {
+    float dx = q[(i + 1) & 3].x - q[i].x, dy = q[(i + 1) & 3].y - q[i].y;
+    const float d2 = dx * dx + dy * dy;
+    if (d2 > 0.0f) {
+      const float inv = ImRsqrt(d2);
+      dx *= inv, dy *= inv;
+    }
+    n[i] = ImVec2(dy, -dx);
+  }
+  for (int i = 0; i < 4; ++i) {
+    float x = (n[(i + 3) & 3].x + n[i].x) * 0.5f, y = (n[(i + 3) & 3].y + n[i].y) * 0.5f;
+    const float d2 = x * x + y * y;
+    if (d2 > 0.000001f) {
+      const float inv = std::min(1.0f / d2, 100.0f);
+      x *= inv, y *= inv;
+    }
+    out[i] = ImVec2(x, y);
+  }
+}
+
+void write_quad(ImDrawList* p, const ImVec2 (&q)[4], const ImVec2 (&dm)[4], std::uint32_t fill,
+                float outline_width, std::uint32_t outline) {
+  const bool with_outline = outline_width > 0;
+  // One reservation for both unless the draw list would start a new vertex offset between them.
+  const bool split_between = sizeof(ImDrawIdx) == 2 && (p->Flags & ImDrawListFlags_AllowVtxOffset) &&
+                             p->_VtxCurrentIdx + 8 < (1u << 16) && p->_VtxCurrentIdx + 16 >= (1u << 16);
+  if (!with_outline || split_between) {
+    p->PrimReserve(30, 8);
+    write_indices(p->_IdxWritePtr, quad_indices.data(), 30, p->_VtxCurrentIdx);
+    p->_IdxWritePtr += 30;
+    write_fill(p, q, dm, fill);
+    if (!with_outline) return;
+    p->PrimReserve(24, 8);
+    write_indices(p->_IdxWritePtr, quad_indices.data() + 30, 24, p->_VtxCurrentIdx - 8);
+    p->_IdxWritePtr += 24;
+  } else {
+    p->PrimReserve(54, 16);
+    write_indices(p->_IdxWritePtr, quad_indices.data(), 54, p->_VtxCurrentIdx);
+    p->_IdxWritePtr += 54;
+    write_fill(p, q, dm, fill);
+  }
+  write_textured_outline(p, q, dm, outline);
+}
+
+}  // namespace
+
+void paint_filled_quad(ImDrawList* p, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
+                       float outline_width, std::uint32_t outline) {
+  const ImVec2 q[4] = {iv(corners[0]), iv(corners[1]), iv(corners[2]), iv(corners[3])};
+  if (!quad_written_directly(p, outline_width)) return toolkit_quad(p, q, fill, outline_width, outline);
+  ImVec2 dm[4];
+  corner_normals(q, dm);
+  write_quad(p, q, dm, fill, outline_width, outline);
+}
+
+namespace {
+
+// The layer spans of one painting on the screen.
+void place_layer_quads(std::vector<ScreenQuad>& out, const PlanTransform& t, std::span<const LayerQuad> quads) {
+  out.resize(quads.size());
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    ScreenQuad& sq = out[i];
+    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    for (std::size_t k = 0; k < 4; ++k) {
+      const ScreenPt s = to_screen(t, quads[i].corners[k]);
+      sq.q[k] = iv(s);
+      min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
+      min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
+    }
+    sq.min_x = min_x, sq.min_y = min_y, sq.max_x = max_x, sq.max_y = max_y;
+    corner_normals(sq.q, sq.dm);
+  }
+}
+
 // The wall's layer spans: fills by layer code, structural layers and thin walls in the state colour,
 // outlines by state, and a translucent halo over a highlighted wall.
-void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeometry& g, float h,
-                       ItemState state, const Rect& clip) {
+void paint_layer_quads(ImDrawList* p, std::span<const LayerQuad> quads, std::span<const ScreenQuad> placed,
+                       float h, ItemState state, const Rect& clip) {
   static constexpr std::uint32_t fills[5] = {
       rgba(219, 214, 199), rgba(232, 211, 162), rgba(70, 87, 101), rgba(230, 232, 231), rgba(38, 56, 72)};
   const std::uint32_t state_colour = state == ItemState::normal    ? rgba(38, 56, 72)
                                      : state == ItemState::hovered ? rgba(42, 104, 121)
                                                                    : accent_teal;
   const float width_factor = state == ItemState::normal ? 1.0f : state == ItemState::hovered ? 1.23f : 1.5f;
-  for (const LayerQuad& q : g.quads) {
+  for (std::size_t i = 0; i < quads.size(); ++i) {
+    const LayerQuad& q = quads[i];
     if (q.code > 4) continue;
-    ImVec2 pts[4];
-    float min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const ScreenPt s = to_screen(t, q.corners[k]);
-      pts[k] = iv(s);
-      min_x = std::min(min_x, s.x), max_x = std::max(max_x, s.x);
-      min_y = std::min(min_y, s.y), max_y = std::max(max_y, s.y);
-    }
-    if (max_x < clip.min_x - 8 || min_x > clip.max_x + 8 || max_y < clip.min_y - 8 || min_y > clip.max_y + 8)
+    const ScreenQuad& sq = placed[i];
+    if (sq.max_x < clip.min_x - 8 || sq.min_x > clip.max_x + 8 || sq.max_y < clip.min_y - 8 ||
+        sq.min_y > clip.max_y + 8)
       continue;
     std::uint32_t fill = fills[q.code];
     float base;
@@ -608,12 +817,14 @@ void paint_layer_quads(ImDrawList* p, const PlanTransform& t, const WallLayerGeo
       if ((q.code == 2 || q.code == 4) && state != ItemState::normal) fill = state_colour;
       base = q.thin_outline ? 0.44f : 0.67f;
     }
-    p->AddConvexPolyFilled(pts, 4, fill);
     const float width = base * width_factor;
-    if (width > 0) p->AddPolyline(pts, 4, state_colour, ImDrawFlags_Closed, width);
+    if (quad_written_directly(p, width))
+      write_quad(p, sq.q, sq.dm, fill, width, state_colour);
+    else
+      toolkit_quad(p, sq.q, fill, width, state_colour);
     if (state != ItemState::normal)
-      p->AddConvexPolyFilled(pts, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
-                                                               (state == ItemState::hovered ? 25 : 49) / 255.0f)));
+      p->AddConvexPolyFilled(sq.q, 4, ImGui::GetColorU32(ImVec4(0, 161 / 255.0f, 182 / 255.0f,
+                                                                (state == ItemState::hovered ? 25 : 49) / 255.0f)));
   }
 }
 
@@ -923,30 +1134,36 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
   const PlanImageCache& c = *cache;
   const PlanTransform t{ox, oy, scale};
 
-  std::vector<WallEnd> ends;
-  ends.reserve(c.end_links.size());
-  for (std::size_t pos : c.wall_positions) {
-    const Item& w = c.item_copy[pos];
-    ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
-    double l = std::hypot(w.b.x - w.a.x, w.b.y - w.a.y);
-    float dx = float(w.b.x - w.a.x), dy = float(w.b.y - w.a.y);
-    if (l > 0) dx = float((w.b.x - w.a.x) / l), dy = float((w.b.y - w.a.y) / l);
-    float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
-    ends.push_back({A.x, A.y, dx, dy, hw});
-    ends.push_back({B.x, B.y, -dx, -dy, hw});
+  // The lists of one painting keep their room for the next: a large storey is painted every frame.
+  PlanScratch& scratch = plan_scratch();
+  std::vector<WallEnd>& ends = scratch.ends;
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (scratch.generation != c.generation || !same(scratch.transform.origin_x, ox) ||
+      !same(scratch.transform.origin_y, oy) || !same(scratch.transform.scale, scale)) {
+    ends.resize(c.end_links.size());
+    for (std::size_t k = 0; k < c.wall_positions.size(); ++k) {
+      const Item& w = c.item_copy[c.wall_positions[k]];
+      const ScreenPt A = to_screen(t, w.a), B = to_screen(t, w.b);
+      const auto [dx, dy] = c.wall_directions[k];
+      const float hw = std::max(float(w.thick) * scale * 0.5f, 0.85f);
+      ends[2 * k] = {A.x, A.y, dx, dy, hw};
+      ends[2 * k + 1] = {B.x, B.y, -dx, -dy, hw};
+    }
+    place_layer_quads(scratch.quads, t, c.layer_quads);
+    scratch.faces.clear();
+    if (ends.size() > 5) find_faces(scratch.faces, c, ends);
+    scratch.generation = c.generation;
+    scratch.transform = t;
   }
 
   std::vector<std::uint32_t> chosen(selected.begin(), selected.end());
   std::sort(chosen.begin(), chosen.end());
   const Rect clip = clip_of(p);
-  std::array<std::array<std::vector<std::uint32_t>, 4>, 5> lists;
-  // Screen ends, half thickness and wall number of every item; walls take their ends from the wall ends.
-  struct Placed {
-    ScreenPt a, b;
-    float half{};
-    std::int32_t wall = -1;
-  };
-  std::vector<Placed> placed(items.size());
+  auto& lists = scratch.lists;
+  for (auto& group : lists)
+    for (auto& list : group) list.clear();
+  std::vector<Placed>& placed = scratch.placed;
+  placed.assign(items.size(), Placed{});
   std::optional<std::size_t> active_item;
   std::int32_t walls_seen = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -996,7 +1213,7 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
     lists[std::size_t(group_of(it.kind))][std::size_t(state)].push_back(std::uint32_t(i));
   }
 
-  if (ends.size() > 5) fill_faces(p, c, ends, clip);
+  fill_faces(p, scratch.faces, clip);
 
   const bool lite = items.size() > 1000 && scale < 9;
   LabelList labels;
@@ -1008,8 +1225,10 @@ void paint_plan_image(ImDrawList* p, const Items& items, const Model* model, flo
         const ScreenPt A = placed[i].a, B = placed[i].b;
         const float h = placed[i].half, T = 2 * h;
         if (it.kind == Kind::wall) {
-          if (auto g = c.wall_layers.find(it.id); g != c.wall_layers.end()) {
-            paint_layer_quads(p, t, *g->second, h, state, clip);
+          if (const auto k = std::size_t(placed[i].wall); c.layered[k]) {
+            const std::size_t first = c.quad_start[k], count = c.quad_start[k + 1] - first;
+            paint_layer_quads(p, std::span(c.layer_quads).subspan(first, count),
+                              std::span(scratch.quads).subspan(first, count), h, state, clip);
             continue;
           }
           const auto k = std::uint32_t(placed[i].wall);
@@ -1092,12 +1311,15 @@ std::vector<std::uint32_t> changed_item_ids(const Items& shown, const Items& oth
 namespace {
 
 // The painted items with both sides of every straight run on the storey (leaving or arriving) as lines, so
-// that room stamps keep off the runs.
-Items with_stair_sides(const Items& painted, const gebaeude::House* house) {
-  Items out = painted;
-  if (!house) return out;
+// that room stamps keep off the runs; the painted list itself when no run touches the storey.
+const Items& with_stair_sides(const Items& painted, const gebaeude::House* house, Items& out) {
+  const auto on_storey = [&](const stufen::Stair& st) {
+    return st.lower == house->active || st.lower + 1 == house->active;
+  };
+  if (!house || std::none_of(house->stairs.begin(), house->stairs.end(), on_storey)) return painted;
+  out = painted;
   for (const stufen::Stair& st : house->stairs) {
-    if (st.lower != house->active && st.lower + 1 != house->active) continue;
+    if (!on_storey(st)) continue;
     const gebaeude::Pt n = bezug::stair_normal(st);
     for (const double side : {-st.width / 2, st.width / 2})
       out.push_back(Item{.a = {st.start.x + n.x * side, st.start.y + n.y * side},
@@ -1151,8 +1373,9 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
+    Items sides;
     raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey),
-                              with_stair_sides(painted, house), s.model, f.origin_x, f.origin_y, f.zoom);
+                              with_stair_sides(painted, house, sides), s.model, f.origin_x, f.origin_y, f.zoom);
   }
   // The straight runs leaving the active storey, and those arriving from below inside their opening.
   if (house)

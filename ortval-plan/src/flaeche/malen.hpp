@@ -2,6 +2,7 @@
 // Painting of the floor-plan field: the dotted grid, the label box, the plan image of a storey's drawing
 // items with their highlight states, and the field's layers in their fixed order. Everything goes to an
 // ImGui draw list (the painter) clipped to the field; screen = origin + model × zoom, in points, y down.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -82,6 +83,10 @@ void paint_wall_body(ImDrawList* painter, ScreenPt a, ScreenPt b, float half_wid
 // not all zero.
 void paint_band(ImDrawList* painter, ScreenPt a, ScreenPt b, ScreenPt offset, std::uint32_t fill,
                 float outline_width = 0, std::uint32_t outline = 0);
+// The convex quad filled, then its closed outline when the width is positive, vertex for vertex as the
+// toolkit's convex fill and polyline draw them.
+void paint_filled_quad(ImDrawList* painter, const std::array<ScreenPt, 4>& corners, std::uint32_t fill,
+                       float outline_width, std::uint32_t outline);
 // Dashes of 5 points and gaps of 4, 1.05 points wide, only across the painter's clip rectangle (+4).
 void paint_dashed_segment(ImDrawList* painter, ScreenPt a, ScreenPt b, std::uint32_t colour);
 

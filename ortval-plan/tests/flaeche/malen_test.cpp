@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "ortval-plan/tests/flaeche/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -248,6 +250,37 @@ TEST(PlanImage, LayersAfterAMoveEqualAFreshBuild) {
   }
 }
 
+// The walls' screen geometry is kept from one painting to the next: other walls or another view in the
+// same place are painted as such, and coming back to a view gives its first picture again.
+TEST(PlanImage, RepaintingFollowsTheWallsAndTheView) {
+  auto picture = [](const Items& items, float origin_x) {
+    Painter p(Rect{0, 0, 2000, 1200});
+    p->Flags |= ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines |
+                ImDrawListFlags_AntiAliasedLinesUseTex;
+    paint_plan_without_model(p.get(), items, origin_x, 50, 40, {}, {}, {});
+    std::vector<std::pair<ImVec2, std::uint32_t>> out;
+    for (const ImDrawVert& v : p->VtxBuffer) out.emplace_back(v.pos, v.col);
+    return out;
+  };
+  auto same = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+             return x.first.x == y.first.x && x.first.y == y.first.y && x.second == y.second;
+           });
+  };
+  const Items rooms = fixtures::four_walls(1);
+  Items moved = rooms;
+  for (Item& w : moved) w.a.y += 2, w.b.y += 2;
+  const auto first = picture(rooms, 50);
+  const auto other_walls = picture(moved, 50);
+  EXPECT_FALSE(same(first, other_walls));
+  EXPECT_TRUE(same(other_walls, picture(moved, 50)));
+  const auto panned = picture(moved, 130);
+  EXPECT_FALSE(same(panned, other_walls));
+  picture(Items{item(99, Kind::line, {0, 0}, {1, 0})}, 50);
+  EXPECT_TRUE(same(picture(moved, 50), other_walls));
+  EXPECT_TRUE(same(picture(rooms, 50), first));
+}
+
 TEST(PlanImage, PreviewOfAnItem) {
   constexpr std::uint32_t preview = rgba(6, 142, 161);
   const Item wall = item(1, Kind::wall, {0, 0}, {2, 0});
@@ -272,6 +305,79 @@ TEST(OpeningSymbol, BackSwingTurnsTheLeafToTheOtherSide) {
     EXPECT_NEAR(flip ? 100 - swing.min_y : swing.max_y - 100, 40.5, 1) << flip;
     EXPECT_LT(flip ? swing.max_y - 100 : 100 - swing.min_y, 2) << flip;
   }
+}
+
+// The written quads hold the toolkit's own vertices, indices and draw commands, whatever the winding,
+// the draw list's flags, the outline's width or where the list's 16-bit vertex offsets roll over.
+TEST(FilledQuad, SameDrawListAsTheToolkitsFillAndOutline) {
+  struct Quad {
+    const char* name;
+    std::array<ScreenPt, 4> corners;
+  };
+  const Quad quads[] = {
+      {"level", {{{10, 10}, {60, 10}, {60, 14.5f}, {10, 14.5f}}}},
+      {"clockwise", {{{10, 14.5f}, {60, 14.5f}, {60, 10}, {10, 10}}}},
+      {"turned", {{{20.3f, 7.1f}, {55.9f, 31.7f}, {53.2f, 35.6f}, {17.6f, 11.0f}}}},
+      {"sliver", {{{5, 5}, {5.4f, 5}, {5.4f, 5.01f}, {5, 5.01f}}}},
+      {"repeated corner", {{{30, 30}, {30, 30}, {40, 32}, {31, 38}}}},
+      {"one point", {{{7, 7}, {7, 7}, {7, 7}, {7, 7}}}},
+  };
+  const float widths[] = {0, 0.25f, 0.54f, 1.0f, 1.005f, 2.5f};
+  constexpr ImDrawListFlags aa = ImDrawListFlags_AntiAliasedFill | ImDrawListFlags_AntiAliasedLines |
+                                 ImDrawListFlags_AntiAliasedLinesUseTex | ImDrawListFlags_AllowVtxOffset;
+  struct Setting {
+    const char* name;
+    ImDrawListFlags flags;
+    float fringe;
+    int vertices_before;  // vertices already in the list
+  };
+  const Setting settings[] = {
+      {"anti-aliased", aa, 1, 0},
+      {"outline without texture", aa & ~ImDrawListFlags_AntiAliasedLinesUseTex, 1, 0},
+      {"plain", ImDrawListFlags_AllowVtxOffset, 1, 0},
+      {"wider fringe", aa, 2, 0},
+      {"new offset before the fill", aa, 1, 65530},
+      {"new offset before the outline", aa, 1, 65524},
+      {"both fit below the offset", aa, 1, 65519},
+  };
+  Painter painter;
+  auto prepared = [](ImDrawList& list, const Setting& s) {
+    list._ResetForNewFrame();
+    list.Flags = s.flags;
+    list._FringeScale = s.fringe;
+    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    list.PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    list.PrimReserve(0, s.vertices_before);
+    std::memset(static_cast<void*>(list._VtxWritePtr), 0, std::size_t(s.vertices_before) * sizeof(ImDrawVert));
+    list._VtxWritePtr += s.vertices_before;
+    list._VtxCurrentIdx += unsigned(s.vertices_before);
+  };
+  for (const Setting& setting : settings)
+    for (const Quad& quad : quads)
+      for (float width : widths) {
+        SCOPED_TRACE(std::string(setting.name) + ", " + quad.name + ", width " + std::to_string(width));
+        ImDrawList written(ImGui::GetDrawListSharedData()), toolkit(ImGui::GetDrawListSharedData());
+        prepared(written, setting);
+        prepared(toolkit, setting);
+        paint_filled_quad(&written, quad.corners, rgba(38, 56, 72), width, rgba(1, 2, 3));
+        ImVec2 q[4];
+        for (int k = 0; k < 4; ++k) q[k] = ImVec2(quad.corners[k].x, quad.corners[k].y);
+        toolkit.AddConvexPolyFilled(q, 4, rgba(38, 56, 72));
+        if (width > 0) toolkit.AddPolyline(q, 4, rgba(1, 2, 3), ImDrawFlags_Closed, width);
+        ASSERT_EQ(written.VtxBuffer.Size, toolkit.VtxBuffer.Size);
+        ASSERT_EQ(written.IdxBuffer.Size, toolkit.IdxBuffer.Size);
+        EXPECT_EQ(std::memcmp(written.VtxBuffer.Data, toolkit.VtxBuffer.Data,
+                              std::size_t(written.VtxBuffer.Size) * sizeof(ImDrawVert)), 0);
+        EXPECT_EQ(std::memcmp(written.IdxBuffer.Data, toolkit.IdxBuffer.Data,
+                              std::size_t(written.IdxBuffer.Size) * sizeof(ImDrawIdx)), 0);
+        ASSERT_EQ(written.CmdBuffer.Size, toolkit.CmdBuffer.Size);
+        for (int c = 0; c < written.CmdBuffer.Size; ++c) {
+          EXPECT_EQ(written.CmdBuffer[c].ElemCount, toolkit.CmdBuffer[c].ElemCount) << c;
+          EXPECT_EQ(written.CmdBuffer[c].VtxOffset, toolkit.CmdBuffer[c].VtxOffset) << c;
+          EXPECT_EQ(written.CmdBuffer[c].IdxOffset, toolkit.CmdBuffer[c].IdxOffset) << c;
+        }
+        EXPECT_EQ(written._VtxCurrentIdx, toolkit._VtxCurrentIdx);
+      }
 }
 
 TEST(DashedSegment, DrawnOnlyAcrossTheGrownClip) {
