@@ -134,7 +134,7 @@ constexpr std::array<CheckStep, 33> steps{{
     {12, "sketches", sketches},
     {13, "solids", solids},
     {14, "cuts", cuts},
-    {15, "phases", nullptr},
+    {15, "phases", nullptr},  // no rules for the recorded phase states yet
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
     {17, "survey", of<aufmass::check_field_book, &Model::survey>},
     {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
