@@ -1,27 +1,38 @@
 #include "ortval-plan/src/modellkern_pruefung/model_check.hpp"
 
 #include <array>
+#include <vector>
 
+#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
+#include "ortval-plan/src/analyse_folgen/state.hpp"
 #include "ortval-plan/src/aufmass/belege/entry.hpp"
-#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/aufmass/field_book.hpp"
+#include "ortval-plan/src/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/aufmass_bildmass/image_measures.hpp"
+#include "ortval-plan/src/aufmass_zuordnung/mobile.hpp"
+#include "ortval-plan/src/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/baukoerper_mehrlauf/checks.hpp"
 #include "ortval-plan/src/baustelle/paket.hpp"
+#include "ortval-plan/src/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/bindungen_auswertung/evaluation.hpp"
 #include "ortval-plan/src/buero/buero.hpp"
 #include "ortval-plan/src/detail_check/check.hpp"
-#include "ortval-plan/src/analyse_eingaben/inputs.hpp"
 #include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
 #include "ortval-plan/src/gliederung/rules.hpp"
+#include "ortval-plan/src/kamera/ausgleich/calibration.hpp"
+#include "ortval-plan/src/laserscan/links.hpp"
 #include "ortval-plan/src/laserscan_modell_ursprung/belege.hpp"
 #include "ortval-plan/src/netze/network.hpp"
 #include "ortval-plan/src/planbuch/blaetter.hpp"
 #include "ortval-plan/src/profilbau/modell.hpp"
 #include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/raeume/kosten/billing.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/raeume_skizzen/sketch_check.hpp"
 #include "ortval-plan/src/referenzen/references.hpp"
 #include "ortval-plan/src/serie/vorlagen.hpp"
 #include "ortval-plan/src/uebergaenge/modell.hpp"
+#include "ortval-plan/src/vermessung/fit.hpp"
 
 namespace ortval::modellkern::pruefung {
 namespace {
@@ -30,6 +41,9 @@ using gebaeude::Items;
 using gebaeude::Model;
 using grundlage::Result;
 
+Result<void> rooms(const Items& working, const Model& model) {
+  return raeume::validate_room_book(model.rooms.records, working, model);
+}
 Result<void> constraints(const Items& working, const Model& model) {
   return bindungen::verify_bindings(working, model);
 }
@@ -48,6 +62,28 @@ Result<void> cuts(const Items&, const Model& model) {
 template <auto check, auto section>
 Result<void> of(const Items&, const Model& model) {
   return check(model.*section);
+}
+
+Result<void> coordinates(const Items&, const Model& model) {
+  if (!model.coordinates) return {};
+  return vermessung::normalize_survey_system(*model.coordinates);
+}
+Result<void> scans(const Items&, const Model& model) {
+  return laserscan::validate_scan_links(model.scans, model.media);
+}
+Result<void> series(const Items&, const Model& model) {
+  return bildserie::check_project_series(model.images, model.media);
+}
+Result<void> image_measures(const Items&, const Model& model) {
+  return aufmass::check_image_measures(model.images, model.survey.observations);
+}
+// Observations taken over from a capture must still match the capture projects the media section holds.
+Result<void> mobile_evidence(const Items&, const Model& model) {
+  std::vector<aufnahme::Study> projects;
+  projects.reserve(model.media.size());
+  for (const auto& p : model.media)
+    if (p) projects.push_back(*p);
+  return aufmass::check_mobile_links(model.survey, projects);
 }
 
 Result<void> stock(const Items&, const Model& model) {
@@ -84,12 +120,12 @@ Result<void> profiles(const Items&, const Model& model) {
 
 // One row per step; a subsystem that builds its section's check fills in its row.
 constexpr std::array<CheckStep, 33> steps{{
-    {1, "rooms", nullptr},
+    {1, "rooms", rooms},
     {2, "constraints", constraints},
     {3, "field", of<baustelle::check_register, &Model::field>},
     {4, "analysis", analysis},
     {5, "office", of<buero::check_office_template, &Model::office>},
-    {6, "costs", nullptr},
+    {6, "costs", of<raeume::kosten::check_costs, &Model::costs>},
     {7, "site", of<gelaende::validate_site, &Model::site>},
     {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
     {9, "network", of<netze::check_network, &Model::network>},
@@ -98,21 +134,21 @@ constexpr std::array<CheckStep, 33> steps{{
     {12, "sketches", sketches},
     {13, "solids", solids},
     {14, "cuts", cuts},
-    {15, "phases", nullptr},
+    {15, "phases", nullptr},  // no rules for the recorded phase states yet
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
     {17, "survey", of<aufmass::check_field_book, &Model::survey>},
     {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
-    {19, "results", nullptr},
+    {19, "results", of<analyse::folgen::verify_confirmed_wall_states, &Model::results>},
     {20, "inspections", of<aufmass::kontrollstand::check_measurement_control_log, &Model::inspections>},
-    {21, "cameras", nullptr},
-    {22, "coordinates", nullptr},
-    {23, "media", nullptr},
-    {24, "survey+media", nullptr},
-    {25, "scans+media", nullptr},
+    {21, "cameras", of<kamera::validate_camera_catalog, &Model::cameras>},
+    {22, "coordinates", coordinates},
+    {23, "media", of<aufnahme::check_capture_projects, &Model::media>},
+    {24, "survey+media", mobile_evidence},
+    {25, "scans+media", scans},
     {26, "stock+media", stock},
-    {27, "images+media", nullptr},
+    {27, "images+media", series},
     {28, "bridges", of<uebergaenge::check_transition_sources, &Model::bridges>},
-    {29, "images+survey", nullptr},
+    {29, "images+survey", image_measures},
     {30, "references", of<referenzen::check_references, &Model::references>},
     {31, "walls+windows", details},
     {32, "history", history},

@@ -327,10 +327,11 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
     if (auto ok = korrektur::check_layer_thickness(items, model, it); !ok)
       return fail(labelled_message(it, ok.error().text));
   }
+  // New items get their tokens first: the room book's keys are made of the tokens of the walls around a room.
+  if (!new_ids.empty()) app::update_identity_tokens(editor.items, editor.model, items, model);
   auto checked = raeume::check_model_change(editor.items, editor.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
-  if (!new_ids.empty()) app::update_identity_tokens(editor.items, editor.model, items, model);
   built.summary.rooms = !(model.rooms == editor.model.rooms);
   built.summary.network = !(model.network == editor.model.network);
   built.summary.references = !(model.references == editor.model.references);

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/app/project.hpp"
 #include "ortval-plan/src/modellkern_abbild/project_model.hpp"
+#include "ortval-plan/tests/aufnahme/support/sample_manifest.hpp"
 #include "ortval-plan/tests/modellkern/store_support.hpp"
 
 namespace ortval::dateien {
@@ -239,8 +240,8 @@ TEST(ProjectFile, RefusalsLeaveTheEditorAndTheFilesAsTheyWere) {
 TEST(ProjectFile, ProjectWithCaptureStatesIsNeverCopiedOntoAnExistingFile) {
   Folder f;
   auto s = editor_with(store_testing::project());
-  aufnahme::Study study;
-  study.data.captures.emplace_back().id = "foto-1";
+  aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
+  study.hashes[study.data.captures[0].id] = std::string(64, 'f');
   s->model.media.push_back(std::make_shared<const aufnahme::Study>(study));
   std::ofstream(f.at("belegt.oplan")) << "alt";
   auto r = save_project_copy(*s, f.at("belegt.oplan"), "oplan");

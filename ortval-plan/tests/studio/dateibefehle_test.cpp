@@ -26,6 +26,7 @@
 #include "ortval-plan/src/studio/editor_state.hpp"
 #include "ortval-plan/src/studio/frame.hpp"
 #include "ortval-plan/src/studio/schale.hpp"
+#include "ortval-plan/tests/aufnahme/support/sample_manifest.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -249,8 +250,8 @@ TEST(FileCommands, SaveToPathGuardsAndNotices) {
     EXPECT_EQ(s.status_notice->kind, c.kind);
   }
   // A capture state's originals never go into the copy, and the notice says so.
-  aufnahme::Study study;
-  study.data.captures.emplace_back().id = "foto-1";
+  aufnahme::Study study{aufnahme::testing::sample_manifest(), {}};
+  study.hashes[study.data.captures[0].id] = std::string(64, 'f');
   s.model.media.push_back(std::make_shared<const aufnahme::Study>(study));
   ASSERT_TRUE(save_project_to_path(s, f.at("Kopie.json"), "json"));
   EXPECT_EQ(s.status_notice->text, "JSON mit Metadaten ohne Originalmedien · " + f.at("Kopie.json"));

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/laserscan_quelle/quelle.hpp"
 #include "ortval-plan/src/laserscan_station/selbsttest.hpp"
 #include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/tests/aufnahme/support/sample_manifest.hpp"
 
 namespace {
 using namespace ortval::uebergaenge;
@@ -92,13 +93,14 @@ TEST(TransitionRun, BoundScanProbeUsesTheOriginalRows) {
   editor.model.scans = {laserscan::Record{laserscan::Scan{opened->hash, opened->info}, std::nullopt,
                                           laserscan::Local{{0, 0, 0}, 0}}};
   auto study = std::make_shared<ortval::aufnahme::Study>();
-  ortval::aufnahme::Capture capture;
-  capture.id = "c1";
+  study->data = ortval::aufnahme::testing::sample_manifest();
+  ortval::aufnahme::Capture& capture = study->data.captures[0];
   capture.name = "Halle.las";
   capture.ext = "las";
   capture.bytes = opened->info.bytes;
-  study->data.captures.push_back(capture);
-  study->hashes["c1"] = opened->hash;
+  capture.width = capture.height = 0;
+  study->data.controls.clear();
+  study->hashes[capture.id] = opened->hash;
   editor.model.media = {study};
   const std::string plan = (folder / "Aufmass.oplan").string();
   fs::create_directories(plan + ".Daten");

@@ -8,6 +8,8 @@
 
 #include "ortval-plan/src/journal/apply.hpp"
 #include "ortval-plan/src/app/commit.hpp"
+#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
 #include "ortval-plan/src/umformen/start.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -145,6 +147,35 @@ TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
   e.s.model.constraints.push_back(link);
   EXPECT_EQ(message(build_transform_proposal(e.s, *snap, {SplitAct{1}, false})),
             "Der Teilpunkt beträfe Bindung 4. Bitte vor der Trennung neu zuordnen oder lösen.");
+}
+
+// Splitting a wall around a stamped room: the stamp follows the room under the key made of the tokens the
+// new piece is given, so the book still passes its check when the project is saved.
+TEST(TransformProposal, SplitWallKeepsTheRoomStampLinked) {
+  app::EditorState s;
+  s.items = fixtures::four_walls(1, 4.0);
+  s.saved_items = s.items;
+  app::update_identity_tokens({}, s.model, s.items, s.model);
+  const auto rooms = raeume::rooms_of_storey(s.items, nullptr, 0);
+  ASSERT_EQ(rooms.size(), 1u);
+  raeume::Record stamp;
+  stamp.key = stamp.slot = raeume::room_keys(s.model, 0, rooms)[0];
+  stamp.info.number = "1.01";
+  stamp.last_area = rooms[0].area;
+  s.model.rooms.records = {stamp};
+  ASSERT_TRUE(raeume::validate_room_book(s.model.rooms.records, s.items, s.model));
+
+  s.plan_interaction.selected = {1};
+  auto snap = start_transform(s);
+  ASSERT_TRUE(snap) << snap.error().text;
+  auto built = build_transform_proposal(s, *snap, {SplitAct{1}, false});
+  ASSERT_TRUE(built) << built.error().text;
+  ASSERT_EQ(built->items.size(), 5u);
+  const raeume::Record& kept = built->model.rooms.records.at(0);
+  EXPECT_EQ(kept.state, raeume::RecordState::linked);
+  EXPECT_NE(kept.key, stamp.key);
+  EXPECT_EQ(message(raeume::validate_room_book(built->model.rooms.records, built->items, built->model)),
+            "ok");
 }
 
 // The overlap grid buckets a compact plan and sorts a sparse one (a far item stretches the cell range);
