@@ -45,20 +45,21 @@ inline std::set<fs::path> folders_in(const fs::path& parent) {
   return out;
 }
 
-// The one folder a run added below `parent`, or an empty path.
-inline fs::path run_folder(const std::string& flag, const fs::path& parent, Outcome& o) {
+// The one folder a run added below `parent` whose name starts with `prefix`, or an empty path. Other tests
+// may add folders of other names there at the same time.
+inline fs::path run_folder(const std::string& flag, const fs::path& parent, Outcome& o, std::string_view prefix = {}) {
   const std::set<fs::path> before = folders_in(parent);
   o = run_program(flag);
   std::set<fs::path> fresh;
   for (const fs::path& p : folders_in(parent))
-    if (!before.count(p)) fresh.insert(p);
+    if (!before.count(p) && p.filename().string().starts_with(prefix)) fresh.insert(p);
   return fresh.size() == 1 ? *fresh.begin() : fs::path();
 }
 
 // The fresh folder below "Test/<parent>" of a run that ended with exit code 0, its name starting with
 // `prefix`; an empty path, with the program's output reported, otherwise.
 inline fs::path finished_run(const std::string& flag, const std::string& parent, const std::string& prefix, Outcome& o) {
-  const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / parent, o);
+  const fs::path folder = run_folder(flag, fs::path(ORTVAL_BASE_DIR) / "Test" / parent, o, prefix);
   EXPECT_EQ(o.exit_code, 0) << o.output;
   EXPECT_FALSE(folder.empty()) << o.output;
   EXPECT_EQ(folder.filename().string().substr(0, prefix.size()), prefix) << o.output;
