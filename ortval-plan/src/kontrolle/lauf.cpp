@@ -1046,6 +1046,20 @@ void store_scenario_picture(CheckRunBlock& run, const fs::path& base, std::strin
   run.check_capture_pending = false;
 }
 
+void step_picture_protocol(CheckRunBlock& run, const fs::path& base, std::string_view flag, const char* folder,
+                           std::span<const std::string_view> names, std::uint32_t settle,
+                           std::chrono::milliseconds repaint, const std::function<void(std::size_t stage)>& after) {
+  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
+    if (run.check_stage >= names.size()) return;
+    store_scenario_picture(run, base, flag, folder, folder, names[run.check_stage], *shot);
+    after(run.check_stage++);
+  } else if (++run.check_frames >= settle && !run.check_capture_pending) {
+    run.check_capture_pending = true;
+    plattform::fenster::request_screenshot();
+  }
+  if (!run.check_closing) plattform::fenster::request_repaint_after(repaint);
+}
+
 grundlage::Result<void> save_picture_png(const plattform::bild::Image& image, const fs::path& path) {
   return plattform::bild::write_png(path, image);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,14 @@ bool workflow_window_verdict(const app::Items& sample, const app::Items& before,
                              const app::Items& after);
 // "Fensterprüfung OK" or "… FEHLER", a line feed and the items as {"items": […]}, no final line feed.
 std::string workflow_report_text(bool ok, const app::Items& items);
+
+// One frame of a scripted run's picture protocol: a picture that arrived is stored as
+// "<folder>-<stage>-<name>.png" in the run's folder below "Test/<folder>" and the action of that stage follows;
+// else, once the window settled for `settle` frames, one picture is asked for. The window repaints after
+// `repaint` until the run closes.
+void step_picture_protocol(CheckRunBlock& run, const std::filesystem::path& base, std::string_view flag,
+                           const char* folder, std::span<const std::string_view> names, std::uint32_t settle,
+                           std::chrono::milliseconds repaint, const std::function<void(std::size_t stage)>& after);
 
 // The screenshot of one frame as an 8-bit RGBA PNG, replacing a file of the same name; the folder must
 // exist.

@@ -196,15 +196,10 @@ void step_second_start(app::EditorState& s, CheckRunBlock& run, const fs::path& 
                ".");
     run.folder = *folder;
   }
-  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
-    store_scenario_picture(
-        run, base, restart_flag, "Alltag", "Alltag", picture_names[run.check_stage], *shot);
-    after_restart_picture(s, run, run.check_stage++);
-  } else if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
-    run.check_capture_pending = true;
-    plattform::fenster::request_screenshot();
-  }
-  if (!run.check_closing) plattform::fenster::request_repaint_after(60ms);
+  step_picture_protocol(
+      run, base, restart_flag, "Alltag", picture_names, settle_frames, 60ms, [&](std::size_t stage) {
+        after_restart_picture(s, run, static_cast<std::uint8_t>(stage));
+      });
 }
 
 // "Alltag-12" → 12; folders of another name sort first.

@@ -543,15 +543,15 @@ void run_architecture_scenario(app::EditorState& s, CheckRunBlock& run, const fs
   if (run.check_closing || run.check_stage >= architecture_stage_names.size()) return;
   // The first picture shows the reset example house with its room book, whatever the window opened.
   if (run.check_stage == 0 && run.check_frames == 0) reset(s, run);
-  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
-    store_scenario_picture(run, base, flag, "Architektur", "Architektur", architecture_stage_names[run.check_stage],
-                           *shot);
-    after_architecture_picture(s, run, run.check_stage++);
-  } else if (++run.check_frames >= architecture_settle_frames && !run.check_capture_pending) {
-    run.check_capture_pending = true;
-    plattform::fenster::request_screenshot();
-  }
-  if (!run.check_closing) plattform::fenster::request_repaint_after(55ms);
+  step_picture_protocol(
+      run,
+      base,
+      flag,
+      "Architektur",
+      architecture_stage_names,
+      architecture_settle_frames,
+      55ms,
+      [&](std::size_t stage) { after_architecture_picture(s, run, static_cast<std::uint8_t>(stage)); });
 }
 
 }  // namespace ortval::kontrolle

@@ -297,15 +297,10 @@ void run_workshop(app::EditorState& s, CheckRunBlock& run, const std::vector<std
   if (run.check_stage >= workshop_run_pictures.size()) return;
   if (!run.check_capture_pending && waiting(s, run)) return;
   s.status_notice.reset();
-  if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
-    store_scenario_picture(
-        run, base, flag, folder_name, folder_name, workshop_run_pictures[run.check_stage], *shot);
-    after_picture(s, run, run.check_stage++);
-  } else if (++run.check_frames >= settle_frames && !run.check_capture_pending) {
-    run.check_capture_pending = true;
-    plattform::fenster::request_screenshot();
-  }
-  if (!run.check_closing) plattform::fenster::request_repaint_after(48ms);
+  step_picture_protocol(
+      run, base, flag, folder_name, workshop_run_pictures, settle_frames, 48ms, [&](std::size_t stage) {
+        after_picture(s, run, static_cast<std::uint8_t>(stage));
+      });
 }
 
 }  // namespace ortval::kontrolle
