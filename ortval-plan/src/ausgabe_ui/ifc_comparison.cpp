@@ -81,15 +81,21 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
                                             const gebaeude::Model& model) {
   auto exported = ausgabe_export::export_checked_ifc4(items, model, model.meta);
   if (!exported) return std::unexpected(exported.error());
-  reference.inventory = exported->inventory;
-  reference.reference_name = "Aktuelles Modell · Momentaufnahme";
-  start_reference_load(reference, std::move(exported->text));
-  reference.reference_3d_mode = true;
+  show_reference_in_3d(reference, "Aktuelles Modell · Momentaufnahme", std::move(exported->inventory),
+                       std::move(exported->text));
   return {};
 }
 
 void start_reference_load(IfcReference& reference, std::string ifc_text) {
   ifc::start_reference_model_load(reference.view, std::move(ifc_text));
+}
+
+void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInventory inventory,
+                          std::string ifc_text) {
+  reference.reference_name = std::move(name);
+  reference.inventory = std::move(inventory);
+  reference.reference_3d_mode = true;
+  start_reference_load(reference, std::move(ifc_text));
 }
 
 std::vector<std::size_t> listed_components(const ifc::IfcModel& model, unsigned filter) {

@@ -32,6 +32,9 @@ struct IfcReference {
 
 // A new reference file: the 3D view starts afresh and the read-back of `ifc_text` begins.
 void start_reference_load(IfcReference& reference, std::string ifc_text);
+// A checked IFC file as the reference shown in 3D: its name and inventory kept, its read-back begun.
+void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInventory inventory,
+                          std::string ifc_text);
 
 // One row of the component list and the detail of a chosen component, both drawn by their host.
 using ComponentRow = std::function<void(const ifc::IfcBody& body, std::size_t index)>;

@@ -35,10 +35,9 @@ grundlage::Result<void> open_reference_model(IfcReference& reference, const Open
   if (text.size() > max_reference_bytes) return grundlage::fail("Referenzen sind bis 64 MiB möglich.");
   auto inventory = ifc::check_ifc_file(text);
   if (!inventory) return std::unexpected(inventory.error());
-  start_reference_load(reference, std::move(text));
-  reference.reference_3d_mode = true;
-  reference.reference_name = grundlage::text::replace_malformed_utf8(std::filesystem::path(*path).filename().string());
-  reference.inventory = std::move(*inventory);
+  show_reference_in_3d(reference,
+                       grundlage::text::replace_malformed_utf8(std::filesystem::path(*path).filename().string()),
+                       std::move(*inventory), std::move(text));
   return {};
 }
 

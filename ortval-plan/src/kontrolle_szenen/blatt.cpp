@@ -31,12 +31,6 @@ constexpr std::string_view flag = "--europa-ki";
 constexpr std::uint32_t sheet_settle_frames = 5;
 constexpr const char* no_model_text = "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.";
 
-studio_fenster::OutputWorkspace& output_workspace(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  if (!held.output) held.output = std::make_unique<studio_fenster::OutputWorkspace>();
-  return *held.output;
-}
-
 std::string quoted(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -55,7 +49,7 @@ void write_sheets_pdf(const CheckRunBlock& run, const app::EditorState& s, const
 }
 
 void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t pictured) {
-  studio_fenster::OutputWorkspace& w = output_workspace(s);
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   switch (pictured) {
     case 0: {
       write_sheets_pdf(run, s, s.model.meta, "Europa-DE.pdf");
@@ -194,7 +188,7 @@ std::string sheet_report_text(const SheetReport& r) {
 
 void run_sheet_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base) {
   if (run.check_closing || run.check_stage >= sheet_stage_names.size()) return;
-  studio_fenster::OutputWorkspace& w = output_workspace(s);
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   // The proposal's picture waits for the assistant without repaints; the editor frame polls the order.
   if (run.check_stage == 6 && w.output_run.running()) return;
   if (run.check_stage == 0 && run.check_frames == 0 && !s.views.plan_output_view) studio::open_output_panel(s);

@@ -65,12 +65,6 @@ struct Mode {
   std::_Exit(3);
 }
 
-studio_fenster::OutputWorkspace& output_workspace(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  if (!held.output) held.output = std::make_unique<studio_fenster::OutputWorkspace>();
-  return *held.output;
-}
-
 const std::optional<app::OffsetInput::AssistantOrder>& assistant_values(const app::EditorState& s) {
   return s.plan_interaction.offset.assistant;
 }
@@ -83,7 +77,7 @@ std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ifc::poll_reference_model_load(output_workspace(s).reference.view);
+    return !ifc::poll_reference_model_load(studio_fenster::output_workspace(s).reference.view);
   return false;
 }
 
@@ -159,7 +153,7 @@ void show_identities(app::EditorState& s) {
   if (studio::floor_plan_order_open(s))
     return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
   studio::open_output_panel(s);
-  studio_fenster::OutputWorkspace& w = output_workspace(s);
+  studio_fenster::OutputWorkspace& w = studio_fenster::output_workspace(s);
   w.view = 5;
   w.identifier_window_open = true;
 }
@@ -172,16 +166,13 @@ void load_fixture(app::EditorState& s, const CheckRunBlock& run, const Mode& m, 
   if (!bytes) fail(run, m, std::string(name) + " nicht gelesen: " + bytes.error().text);
   auto inventory = ifc::check_ifc_file(*bytes);
   if (!inventory) fail(run, m, std::string(name) + " nicht geprüft: " + inventory.error().text);
-  ausgabe_ui::IfcReference& reference = output_workspace(s).reference;
-  reference.reference_name = name;
-  reference.inventory = std::move(*inventory);
-  reference.reference_3d_mode = true;
-  ausgabe_ui::start_reference_load(reference, std::move(*bytes));
+  ausgabe_ui::IfcReference& reference = studio_fenster::output_workspace(s).reference;
+  ausgabe_ui::show_reference_in_3d(reference, name, std::move(*inventory), std::move(*bytes));
   if (!reference.view.load) fail(run, m, std::string(name) + ": " + reference.view.error);
 }
 
 void append_import_line(app::EditorState& s, const CheckRunBlock& run, const Mode& m, const char* picture) {
-  const ifc::ReferenceViewState& view = output_workspace(s).reference.view;
+  const ifc::ReferenceViewState& view = studio_fenster::output_workspace(s).reference.view;
   const std::string line = design_import_line(picture, view.model ? &*view.model : nullptr);
   write_run_file(run, m.flag, report_name, read_run_file(run, m.flag, report_name) + line);
 }
@@ -196,7 +187,7 @@ void after_picture(app::EditorState& s, CheckRunBlock& run, const Mode& m, const
     case 2: return undo_copy(s, run, m);
     case 3: return show_identities(s);
     case 4:
-      output_workspace(s).identifier_window_open = false;
+      studio_fenster::output_workspace(s).identifier_window_open = false;
       write_run_file(run, m.flag, report_name, std::string(report_head));
       return load_fixture(s, run, m, base, fixtures[0]);
     case 5:

@@ -65,9 +65,7 @@ studio_fenster::WindowDetailsWindow& workshop(app::EditorState& s) {
 }
 
 ausgabe_ui::IfcReference& reference(app::EditorState& s) {
-  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
-  if (!held.output) held.output = std::make_unique<studio_fenster::OutputWorkspace>();
-  return held.output->reference;
+  return studio_fenster::output_workspace(s).reference;
 }
 
 // The model works through the marked windows one after the other, with a pause between two orders; a
@@ -109,19 +107,15 @@ void export_ifc(app::EditorState& s, const CheckRunBlock& run) {
     studio::return_to_default_tool(s);
     s.views.detail_orders_view = false;
     s.views.plan_output_view = true;  // the output workspace on its IFC page shows the reference
-    (void)reference(s);
-    studio_fenster::held_windows(s).output->view = 5;
+    studio_fenster::output_workspace(s).view = 5;
   }
   auto exported = ausgabe_export::export_checked_ifc4(s.items, s.model, s.model.meta);
   if (!exported) fail(run, "IFC-Export: " + exported.error().text);
   write_run_file(run, flag, "Werkstatt.ifc", exported->text);
-  ausgabe_ui::IfcReference& ref = reference(s);
-  ref.reference_name = "Werkstatt.ifc";
-  ref.inventory = std::move(exported->inventory);
-  ref.reference_3d_mode = true;
   auto bytes = dateien::read_file_limited((*run.folder / "Werkstatt.ifc").string(), ifc::max_inventory_bytes);
   if (!bytes) fail(run, "Werkstatt.ifc nicht gelesen: " + bytes.error().text);
-  ausgabe_ui::start_reference_load(ref, std::move(*bytes));
+  ausgabe_ui::IfcReference& ref = reference(s);
+  ausgabe_ui::show_reference_in_3d(ref, "Werkstatt.ifc", std::move(exported->inventory), std::move(*bytes));
   if (!ref.view.load) fail(run, "3D-Ladevorgang konnte nicht gestartet werden.");
 }
 

@@ -165,6 +165,12 @@ HeldWindows& held_windows(app::EditorState& s) {
   return *static_cast<HeldWindows*>(slot.get());
 }
 
+OutputWorkspace& output_workspace(app::EditorState& s) {
+  HeldWindows& w = held_windows(s);
+  if (!w.output) w.output = std::make_unique<OutputWorkspace>();
+  return *w.output;
+}
+
 const HeldWindows* find_held_windows(const app::EditorState& s) {
   const studio::ShellState* shell = studio::find_shell_state(s);
   return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
@@ -348,8 +354,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s);
     if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
-    if (!w.output) w.output = std::make_unique<OutputWorkspace>();
-    ausgabe_ui::OutputOrder& o = w.output->order;
+    ausgabe_ui::OutputOrder& o = output_workspace(s).order;
     o.draft = output->meta;
     o.suggestion = output->meta;
     o.order_text = std::string(order);
@@ -1262,9 +1267,7 @@ bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
     return true;
   }
   if (!s.views.plan_output_view) return false;
-  HeldWindows& w = held_windows(s);
-  if (!w.output) w.output = std::make_unique<OutputWorkspace>();
-  show_output_workspace(s, *w.output, left, top, bottom);
+  show_output_workspace(s, output_workspace(s), left, top, bottom);
   return true;
 }
 

@@ -107,6 +107,8 @@ struct HeldWindows {
 // This editor state's windows, made on first use; none while none was made.
 HeldWindows& held_windows(app::EditorState& state);
 const HeldWindows* find_held_windows(const app::EditorState& state);
+// The output workspace's state, made on first use.
+OutputWorkspace& output_workspace(app::EditorState& state);
 
 // A drawing proposal, a drag, a multiple selection, or an inspected item whose copy differs from the plan.
 bool editing_in_progress(const app::EditorState& state);

@@ -40,8 +40,7 @@ TEST(DailyCheckWindow, TheSequenceRunWritesItsVerdict) {
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"01 Grundriss.png", "02 Modell.png", "03 Zeichnen.png", "04 KI-Pruefung.png",
                            "05 Uebernommen.png"});
-  std::ifstream in(folder / "Lauf.txt", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = file_text(folder / "Lauf.txt");
   const std::string first = text.substr(0, text.find('\n'));
   EXPECT_TRUE(first == "Fensterprüfung FEHLER" || first == "Fensterprüfung OK") << first;
   EXPECT_NE(text.find("\"items\": ["), std::string::npos);
@@ -63,8 +62,7 @@ TEST(DailyCheckWindow, RotationPicturesAndTheOrbitTiming) {
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"Fenster-Gesamt.png", "Fenster-Orbit.png", "Fenster-Detail.png", "Fenster-Ohne-Dach.png"});
-  std::ifstream in(folder / "Fenster.json", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = file_text(folder / "Fenster.json");
   EXPECT_EQ(text.substr(0, 15), "{\n  \"anzeige_s\"");
   EXPECT_NE(text.find("\"mode\": \"XXL\""), std::string::npos);
   fs::remove_all(folder);
@@ -105,8 +103,7 @@ TEST(DailyCheckWindow, ScenariosWithoutTheAssistant) {
     EXPECT_FALSE(fs::exists(folder / c.assistant_file));
     if (std::string_view(c.flag) == "--treppe") {
       // 19 rises fitted to 2.1 m headroom give 5 covered treads; the corrected width is adopted and logged.
-      std::ifstream in(folder / "Treppe.txt", std::ios::binary);
-      const std::string text((std::istreambuf_iterator<char>(in)), {});
+      const std::string text = file_text(folder / "Treppe.txt");
       for (const char* line : {"Lokale KI = false\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
                                "Freigabe = true\n", "Handkorrektur im Verlauf = true\n", "Linie erhalten = true\n",
                                "JSON neu gelesen = true\n"})
@@ -130,8 +127,7 @@ TEST(DailyCheckWindow, TheStairRunTakesTheAssistantsReview) {
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"Treppe-0-Lauf.png", "Treppe-3-Variante.png", "Treppe-7-Ergebnis.png"});
-  std::ifstream in(folder / "Treppe.txt", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = file_text(folder / "Treppe.txt");
   for (const char* line : {"Lokale KI = true\n", "19 Steigungen, 5 überdeckte Auftritte = true\n",
                            "Soll die Öffnung so klein wie möglich bleiben? \n", "Freigabe = true\n",
                            "Handkorrektur im Verlauf = true\n"})
@@ -172,8 +168,7 @@ TEST(DailyCheckWindow, AssistantScenariosWithoutALocalModelEndAtTheirFirstOrder)
     expect_pictures(folder, c.pictures);
     for (const char* name : c.files) EXPECT_GT(fs::file_size(folder / name), 100u) << name;
     EXPECT_FALSE(fs::exists(folder / c.not_reached));
-    std::ifstream in(folder / "Fehler.txt", std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), text);
+    EXPECT_EQ(file_text(folder / "Fehler.txt"), text);
     fs::remove_all(folder);
   }
 }
@@ -191,8 +186,7 @@ TEST(DailyCheckWindow, TheHouseRunJudgesCorrectsAndAdoptsTheSlabEdge) {
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"Haus-4-Kompakt.png", "Haus-5-Deckenrand.png", "Haus-6-Verlauf.png", "Haus-7-Ergebnis.png"});
-  std::ifstream in(folder / "Haus-KI.txt", std::ios::binary);
-  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  const std::string report = file_text(folder / "Haus-KI.txt");
   EXPECT_EQ(report,
             "Geschosshöhe und 12 Wände = true\n"
             "KI-Vorschlag an Wand 42 · 40 und 65 mm = true\n"
@@ -218,8 +212,7 @@ TEST(DailyCheckWindow, TheParallelRunCorrectsAndAdoptsTheSillProposal) {
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"Vela-6-Vorschlag.png", "Vela-7-Verlauf.png"});
   EXPECT_TRUE(fs::exists(folder / "Anschluesse.svg"));
-  std::ifstream in(folder / "Parallel.txt", std::ios::binary);
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}),
+  EXPECT_EQ(file_text(folder / "Parallel.txt"),
             "Vorschlag am unveränderten Wandstand = true\nÜbernahme = true\n"
             "Korrektur und parallele Linie erhalten = true\nJSON-Rücklesen = true");
   EXPECT_GT(fs::file_size(folder / "Parallel.json"), 100u);
@@ -235,8 +228,7 @@ TEST(DailyCheckWindow, TheSectionRunJudgesItsWindowOrders) {
   ASSERT_FALSE(folder.empty());
   SCOPED_TRACE(o.output);
   expect_pictures(folder, {"EG-5-Ergebnisse.png", "EG-6-Pruefung.png", "EG-7-Verlauf.png"});
-  std::ifstream in(folder / "Schnitt-KI.txt", std::ios::binary);
-  const std::string report((std::istreambuf_iterator<char>(in)), {});
+  const std::string report = file_text(folder / "Schnitt-KI.txt");
   EXPECT_EQ(report.rfind("Aufträge = ", 0), 0u) << report;
   for (const char* line : {"Fenster 19 Auftrag erfüllt = true\n", "Fenster 24 Auftrag erfüllt = true\n",
                            "Modell bis zur Prüfung unverändert = true\n", "Korrigiert und übernommen = true\n",
@@ -257,8 +249,7 @@ TEST(DailyCheckWindow, TheStudioRunShowsTheJunctionsAndWritesTheirSheet) {
   expect_pictures(folder, {"Vela-0-Fensterbank.png", "Vela-1-Laibung.png", "Vela-2-Sturz.png", "Vela-3-Sockel.png",
                            "Vela-4-Deckenrand.png", "Vela-5-Grundriss.png"});
   EXPECT_FALSE(fs::exists(folder / "Vela-6-Vorschlag.png"));
-  std::ifstream in(folder / "Anschluesse.svg", std::ios::binary);
-  const std::string svg((std::istreambuf_iterator<char>(in)), {});
+  const std::string svg = file_text(folder / "Anschluesse.svg");
   EXPECT_NE(svg.find("height=\"4200\""), std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "Parallel.txt"));
   fs::remove_all(folder);
