@@ -32,6 +32,8 @@ grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui, s
 std::optional<grundlage::Message> load_brand_images(ImGuiContext* gui) {
   std::optional<grundlage::Message> first;
   for (const BrandImage& b : brand_images) {
+    // A further editor state on the same context finds them registered: the built-in bytes do not change.
+    if (gui && plattform::gui::named_texture(gui, b.name)) continue;
     auto loaded = load_brand_image(gui, built_in_png(b.name), b.name);
     if (!loaded && !first) first = loaded.error();
   }

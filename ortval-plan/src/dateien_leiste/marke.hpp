@@ -58,7 +58,8 @@ std::span<const std::uint8_t> built_in_png(std::string_view name);
 // its fixed size. Failures are faults of the program build and read "ORTVAL-Marke · …".
 grundlage::Result<plattform::gui::Texture> load_brand_image(ImGuiContext* gui, std::span<const std::uint8_t> png,
                                                             std::string_view name);
-// The three built-in images; the first failure, if any. Loading goes on past a failed image.
+// The three built-in images, once per GUI context; the first failure, if any. Loading goes on past a
+// failed image.
 std::optional<grundlage::Message> load_brand_images(ImGuiContext* gui);
 
 // The registered brand texture of the current context, or none when it was not loaded there.
