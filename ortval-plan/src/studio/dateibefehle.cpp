@@ -257,9 +257,14 @@ void draw_file_dialogs(app::EditorState& s) {
     const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), other_previews_open(s), has_open_drafts(s)};
     std::optional<gebaeude::UnsavedChoice> choice;
     gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
-    // Escape and a click beside the question keep working, as "Weiterarbeiten" does.
-    const bool clicked_beside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
-                                !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
+    // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press
+    // landed decides: once it has made one of the buttons active, the toolkit no longer counts the question
+    // as hovered, and each answer would be taken for a click beside it.
+    const ImVec2 at = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+    const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const bool inside = at.x >= min.x && at.y >= min.y && at.x < min.x + size.x && at.y < min.y + size.y;
+    const bool clicked_beside =
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsWindowAppearing() && !inside;
     if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) || clicked_beside)
       choice = gebaeude::UnsavedChoice::keep_working;
     if (choice) answer = open_answer(*choice);

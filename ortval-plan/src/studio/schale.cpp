@@ -57,7 +57,8 @@ bool open_hooked_window(app::EditorState& s, std::string_view window) {
 }
 
 bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point now) {
-  if (!s.work_state_store || kontrolle::process_check_run().check_closing) return false;
+  // Once closing, the answer to the question has settled the work state: discarded stays discarded.
+  if (!s.work_state_store || s.closing || kontrolle::process_check_run().check_closing) return false;
   ShellState& sh = shell_state(s);
   if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} && now - sh.last_work_state_tick < work_state_interval)
     return false;
