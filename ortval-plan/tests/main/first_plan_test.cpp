@@ -19,7 +19,7 @@
 #include "ortval-plan/src/main/entry.hpp"
 #include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
 // Last: it brings Xlib's macros.
-#include "Plattform/tests/support/x_events.hpp"
+#include "ortval-plan/tests/support/window_script.hpp"
 
 namespace {
 
@@ -42,68 +42,8 @@ struct Home {
   std::string plan(const std::string& name) const { return (dir / "Plaene" / name).string(); }
 };
 
-// Steps of a run: each acts once it is reached and says when the run may go on; a step that never
-// finishes ends the run after a frame budget so that a fault fails the test instead of hanging it.
-using Step = std::function<bool(EditorState&)>;
-
-struct Script {
-  std::vector<Step> steps;
-  std::size_t at = 0;
-  int idle = 0;
-  std::string stuck;
-  bool run(const std::vector<std::string>& args) {
-    ortval::fensterprobe::set_process_arguments(args);
-    auto ok = ortval::main::open_main_window([&](EditorState& s, int) {
-      fenster::request_repaint_after(std::chrono::milliseconds(0));
-      if (at == steps.size()) return fenster::request_close();
-      if (++idle > 400) {
-        stuck = "Schritt " + std::to_string(at) + " endet nicht";
-        return fenster::request_close();
-      }
-      if (steps[at](s)) ++at, idle = 0;
-    });
-    EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
-    EXPECT_EQ(stuck, "");
-    return ok && stuck.empty();
-  }
-};
-
-// A step that waits some frames for the queued input to reach the editor.
-Step frames(int n) {
-  auto left = std::make_shared<int>(n);
-  return [left](EditorState&) { return --*left <= 0; };
-}
-Step act(std::function<void(EditorState&)> f) {
-  return [f](EditorState& s) {
-    f(s);
-    return true;
-  };
-}
-Step until(std::function<bool(EditorState&)> f) {
-  return f;
-}
-
+using namespace ortval::fixtures;
 using plattform::testing::Sender;
-
-Step ctrl(char letter) {
-  return act([letter](EditorState&) { Sender().tap(KeySym(letter | 0x20), ControlMask); });
-}
-Step key(KeySym k) {
-  return act([k](EditorState&) { Sender().tap(k); });
-}
-Step type(std::string text) {
-  return act([text](EditorState&) { Sender().type(text); });
-}
-Step click_at(double fx, double fy) {
-  return act([fx, fy](EditorState& s) {
-    const auto& r = s.last_field_rect.rect;
-    int x = int(r.min_x + (r.max_x - r.min_x) * fx), y = int(r.min_y + (r.max_y - r.min_y) * fy);
-    Sender x11;
-    x11.motion(x, y);
-    x11.button(true, x, y);
-    x11.button(false, x, y);
-  });
-}
 
 std::vector<Step> draw_room_and_save(const std::string& path, std::size_t& items) {
   return {

@@ -200,6 +200,53 @@ TEST(FileCommands, TheQuestionsButtonsAnswerIt) {
   EXPECT_EQ(s.project_title, "Unbenannt");
 }
 
+// Pressed with the mouse, each button of the question answers it: the press that makes a button active
+// is no click beside the question.
+TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
+  struct Row {
+    const char* button;
+    const char* title;  // after the answer
+    bool chooser;       // saving the file-less sheet asks for a file first
+  };
+  const Row rows[] = {{"Weiterarbeiten", "Hof", false},
+                      {"Verwerfen", "Unbenannt", false},
+                      {"Modell speichern", "Hof", true},
+                      {"Arbeitsstand lokal behalten und fortfahren", "Unbenannt", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.button);
+    Folder f;
+    Frames fr;
+    app::EditorState& s = *fr.state;
+    app::claim_work_state_folder(s, f.dir);
+    s.items.front().thick = 0.3;
+    request_project_open(s, {Kind::blank, {}});
+    fr.step(3);
+    ImGuiWindow* question = ImGui::FindWindowByName("##ungespeichert");
+    ASSERT_TRUE(question && question->Active);
+    // Down the left edge, then along the row of "Weiterarbeiten", until the button is under the pointer.
+    ImGuiIO& io = ImGui::GetIO();
+    const ImGuiID wanted = question->GetID(row.button), first_of_row = question->GetID("Weiterarbeiten");
+    io.MousePos = ImVec2(question->Pos.x + 14, question->Pos.y + 4);
+    bool along_row = false;
+    for (int i = 0; i < 200 && GImGui->HoveredId != wanted; ++i) {
+      if (!along_row && GImGui->HoveredId == first_of_row) along_row = true;
+      (along_row ? io.MousePos.x : io.MousePos.y) += along_row ? 8 : 4;
+      fr.step();
+    }
+    ASSERT_EQ(GImGui->HoveredId, wanted);
+    io.MouseDown[0] = true;
+    fr.step();
+    io.MouseDown[0] = false;
+    fr.step(2);
+    EXPECT_EQ(s.unsaved_changes_dialog, row.chooser);
+    EXPECT_EQ(s.file_chooser.open, row.chooser);
+    EXPECT_EQ(s.project_title, row.title);
+    if (row.button == std::string("Arbeitsstand lokal behalten und fortfahren")) {
+      EXPECT_TRUE(s.latest_local_save);
+    }
+  }
+}
+
 TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   Frames fr;
   app::EditorState& s = *fr.state;
@@ -409,6 +456,22 @@ TEST(FileCommands, ClosingTheWindowAsksAboutUnsavedWork) {
   answer_open_request(s, OpenAnswer::discard);
   EXPECT_TRUE(s.closing);
   EXPECT_TRUE(request_window_close(s));
+
+  // Discarded on closing, the work state is not written again by the backup tick of the last frame.
+  Folder f;
+  Frames leaving;
+  app::claim_work_state_folder(*leaving.state, f.dir);
+  ASSERT_TRUE(leaving.state->work_state_store);
+  leaving.state->items.front().thick = 0.34;
+  EXPECT_TRUE(work_state_tick(*leaving.state, std::chrono::steady_clock::now()));
+  const std::string own = leaving.state->work_state_store->work_state_path();
+  ASSERT_TRUE(fs::exists(own));
+  EXPECT_FALSE(request_window_close(*leaving.state));
+  answer_open_request(*leaving.state, OpenAnswer::discard);
+  ASSERT_TRUE(leaving.state->closing);
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_FALSE(work_state_tick(*leaving.state, std::chrono::steady_clock::now() + std::chrono::seconds(6)));
+  EXPECT_FALSE(fs::exists(own));
 
   Frames clean;
   EXPECT_TRUE(request_window_close(*clean.state));  // nothing to lose: closes at once
