@@ -7,11 +7,14 @@
 #include <optional>
 #include <utility>
 
+#include "Grundlage/jobs/wake.hpp"
+
 namespace grundlage {
 
 namespace detail {
-// One end of a channel: shares the state and marks its side as gone when it ends.
-template <class State, bool State::*gone>
+// One end of a channel: shares the state and marks its side as gone when it ends; a sender that ends
+// wakes the waiting window, whose poll then sees it gone.
+template <class State, bool State::*gone, bool wakes>
 class ChannelEnd {
  public:
   explicit ChannelEnd(std::shared_ptr<State> s) : state_(std::move(s)) {}
@@ -21,8 +24,11 @@ class ChannelEnd {
   ChannelEnd& operator=(const ChannelEnd&) = delete;
   ~ChannelEnd() {
     if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    state_.get()->*gone = true;
+    {
+      std::lock_guard lock(state_->mutex);
+      state_.get()->*gone = true;
+    }
+    if constexpr (wakes) wake_for_result();
   }
 
  protected:
@@ -39,12 +45,15 @@ class OneShot {
   };
 
  public:
-  class Sender : public detail::ChannelEnd<State, &State::sender_gone> {
+  class Sender : public detail::ChannelEnd<State, &State::sender_gone, true> {
    public:
-    using detail::ChannelEnd<State, &State::sender_gone>::ChannelEnd;
+    using detail::ChannelEnd<State, &State::sender_gone, true>::ChannelEnd;
     void send(T value) {
-      std::lock_guard lock(this->state_->mutex);
-      this->state_->value = std::move(value);
+      {
+        std::lock_guard lock(this->state_->mutex);
+        this->state_->value = std::move(value);
+      }
+      wake_for_result();
     }
   };
 
@@ -80,21 +89,24 @@ class Channel {
   };
 
  public:
-  class Sender : public detail::ChannelEnd<State, &State::sender_gone> {
+  class Sender : public detail::ChannelEnd<State, &State::sender_gone, true> {
    public:
-    using detail::ChannelEnd<State, &State::sender_gone>::ChannelEnd;
+    using detail::ChannelEnd<State, &State::sender_gone, true>::ChannelEnd;
     // False when nobody receives any more.
     bool send(T value) {
-      std::lock_guard lock(this->state_->mutex);
-      if (this->state_->receiver_gone) return false;
-      this->state_->queue.push_back(std::move(value));
+      {
+        std::lock_guard lock(this->state_->mutex);
+        if (this->state_->receiver_gone) return false;
+        this->state_->queue.push_back(std::move(value));
+      }
+      wake_for_result();
       return true;
     }
   };
 
-  class Receiver : public detail::ChannelEnd<State, &State::receiver_gone> {
+  class Receiver : public detail::ChannelEnd<State, &State::receiver_gone, false> {
    public:
-    using detail::ChannelEnd<State, &State::receiver_gone>::ChannelEnd;
+    using detail::ChannelEnd<State, &State::receiver_gone, false>::ChannelEnd;
     enum class Poll { waiting, received, closed };
     // The oldest waiting value; `closed` once the queue is empty and the sender has ended.
     Poll poll(std::optional<T>& out) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "Grundlage/jobs/wake.hpp"
+
 namespace grundlage {
 
 template <class T>
@@ -14,8 +16,11 @@ class ResultSlot {
 
   // Worker side: a later result replaces one not yet taken.
   void put(T value) const {
-    std::lock_guard lock(state_->mutex);
-    state_->value = std::move(value);
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->value = std::move(value);
+    }
+    wake_for_result();
   }
 
   // Dialog side: the result once it has arrived, and only once.

@@ -3,16 +3,19 @@
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <mutex>
 #include <string>
 #include <utility>
 
+#include "Grundlage/jobs/wake.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/input_queue.hpp"
 #include "Plattform/fenster/x11_frame.hpp"
@@ -27,6 +30,7 @@ GLFWwindow* current_window = nullptr;
 std::mutex wake_mutex;
 bool glfw_running = false;
 std::uint64_t serial = 0;
+std::atomic<std::uint64_t> frames{0};  // read by test threads
 App* current_app = nullptr;
 double repaint_at = 0;  // glfwGetTime() of the earliest requested repaint, 0 for none
 bool close_refused = false;
@@ -95,6 +99,32 @@ std::string glfw_error_text() {
   return text ? text : "GLFW-Fehler";
 }
 
+// Seconds until the toolkit's picture changes by itself, none when it is at rest. Immediate mode needs
+// further frames after the one that saw a change: a window that appears measures itself hidden first and
+// sizes itself over the next frames, a scroll or keyboard focus asked for takes effect in the next frame,
+// a modal window dims what lies behind it over a few frames, and an active text field blinks its cursor
+// (visible 0.8 s of every 1.2 s).
+std::optional<double> toolkit_settles_in() {
+  const ImGuiContext& g = *GImGui;
+  if (g.NavMoveSubmitted || g.NavMoveForwardToNextFrame || g.NavInitRequest || g.NavNextActivateId != 0)
+    return 0.0;
+  for (const ImGuiWindow* w : g.Windows) {
+    if (!w->Active) continue;
+    if (w->Hidden || w->HiddenFramesCanSkipItems > 0 || w->HiddenFramesCannotSkipItems > 0 ||
+        w->HiddenFramesForRenderOnly > 0 || w->AutoFitFramesX > 0 || w->AutoFitFramesY > 0 ||
+        w->ScrollTarget.x != FLT_MAX || w->ScrollTarget.y != FLT_MAX)
+      return 0.0;
+  }
+  if (g.DimBgRatio < 1 && ImGui::GetTopMostPopupModal()) return 1.0 / 60;
+  if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId && g.IO.ConfigInputTextCursorBlink) {
+    const float anim = g.InputTextState.CursorAnim;
+    if (anim <= 0) return double(-anim) + 0.8;
+    const double phase = std::fmod(double(anim), 1.2);
+    return (phase <= 0.8 ? 0.8 - phase : 1.2 - phase) + 0.01;
+  }
+  return std::nullopt;
+}
+
 // Input goes through the queue rather than the toolkit's backend, which would fold a press and release
 // between two frames into no change; the backend keeps the cursor shapes, clipboard and display size.
 void install_callbacks(GLFWwindow* window) {
@@ -141,6 +171,8 @@ void request_repaint_after(std::chrono::duration<double> delay) {
 }
 
 std::uint64_t window_serial() { return serial; }
+
+std::uint64_t frames_drawn() { return frames.load(); }
 
 void show_crosshair_cursor() {
   if (current_window) crosshair_asked = true;
@@ -281,6 +313,8 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     std::lock_guard lock(wake_mutex);
     glfw_running = true;
   }
+  // A worker's result wakes the window, which otherwise sleeps until the next input.
+  grundlage::set_result_wake(&wake_from_any_thread);
 
   IMGUI_CHECKVERSION();
   ImGuiContext* gui = ImGui::CreateContext();
@@ -300,6 +334,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     pointer_scale = {};
     ImGui::DestroyContext(gui);
     current_window = nullptr;
+    grundlage::set_result_wake(nullptr);
     {
       std::lock_guard lock(wake_mutex);
       glfw_running = false;
@@ -336,6 +371,9 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
   current_app = app->get();
   std::optional<std::string> software_error;
   unsigned software_frames = 0;
+  // Frames drawn in a row only because the toolkit was still settling; bounded, so that a state that never
+  // settles cannot keep the processor busy.
+  int settling_frames = 0;
   while (!glfwWindowShouldClose(window)) {
     if (!software) ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -347,6 +385,7 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
     (*app)->update(gui);
     settle_cursor(window);
     ImGui::Render();
+    ++frames;
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
     if (software) {
@@ -381,22 +420,37 @@ grundlage::Result<void> run_native_window(const WindowOptions& options, const Cr
       (*app)->after_render();
       glfwSwapBuffers(window);
     }
-    // Immediate mode: draw at once while input is queued, once more after input and after a refused
-    // close so that hover and the changed state settle; otherwise on events or a requested repaint.
     if (glfwWindowShouldClose(window)) break;
+    // Immediate mode: draw at once while input is queued, once more after input and after a refused close
+    // so that hover and the changed state settle, and while the toolkit settles. Otherwise the window
+    // sleeps until an event, a wake from a worker or the earliest requested repaint; with none it sleeps
+    // without a timeout.
+    std::optional<double> settles = toolkit_settles_in();
+    if (settles && *settles <= 0 && settling_frames >= 8) settles.reset();
     if (took_input || !input.empty() || close_refused) {
       close_refused = false;
+      settling_frames = 0;
       glfwPollEvents();
-    } else if (software) {
-      // Painting costs the processor: 32 ms apart for the first frames, otherwise as asked, between 10 ms
-      // and 8 s; an idle window repaints every 8 s.
-      double wait = software_frames < 5 ? 0.032
-                    : repaint_at > 0    ? std::clamp(repaint_at - glfwGetTime(), 0.010, 8.0)
-                                        : 8.0;
-      glfwWaitEventsTimeout(wait);
+      continue;
+    }
+    if (settles && *settles <= 0) {
+      ++settling_frames;
+      glfwPollEvents();
+      continue;
+    }
+    settling_frames = 0;
+    std::optional<double> wait;
+    if (repaint_at > 0) wait = std::max(0.0, repaint_at - glfwGetTime());
+    if (settles) wait = wait ? std::min(*wait, *settles) : *settles;
+    // Painting on the processor: the first frames 32 ms apart while the window comes up, later at least
+    // 10 ms apart.
+    if (software) wait = software_frames < 5 ? 0.032 : wait ? std::max(*wait, 0.010) : wait;
+    if (!wait) {
+      glfwWaitEvents();
+    } else if (*wait <= 0) {
+      glfwPollEvents();
     } else {
-      double wait = repaint_at > 0 ? std::max(0.0, repaint_at - glfwGetTime()) : 0.5;
-      glfwWaitEventsTimeout(wait);
+      glfwWaitEventsTimeout(*wait);
     }
   }
   current_app = nullptr;

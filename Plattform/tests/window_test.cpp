@@ -9,13 +9,18 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Plattform/tests/support/idle_watch.hpp"
 #include "Plattform/tests/support/input_log.hpp"
 #include "Plattform/tests/support/x_events.hpp"
 
@@ -56,7 +61,27 @@ class Probe : public App {
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
+// Ends a window that sleeps for good, as a broken wake would leave it: one wake after 25 s lets the probe
+// see its time is up.
 void run(Probe::State& state) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool closed = false;
+  std::thread guard([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(25), [&] { return closed; })) wake_from_any_thread();
+  });
+  struct Join {
+    std::function<void()> f;
+    ~Join() { f(); }
+  } join{[&] {
+    {
+      std::lock_guard lock(m);
+      closed = true;
+    }
+    cv.notify_one();
+    guard.join();
+  }};
   WindowOptions options;
   options.title = "Probe";
   options.width = 800;
@@ -144,6 +169,95 @@ TEST(Window, WindowManagerCloseAsksTheAppAndRequestCloseDoesNot) {
   EXPECT_FALSE(closing.stuck);
   EXPECT_EQ(closing.asked, 0);
   EXPECT_EQ(closing.log.frame(), 2);
+}
+
+// An idle window draws nothing: no frame over a quiet interval, a few after a pointer move and then none
+// again, as long as the application asks for no repaint. What wakes it otherwise: a worker's result, a
+// repaint asked for after a delay, and an active text field, whose cursor blinks.
+TEST(Window, IdleWindowSleepsUntilInputAWorkerOrARequestedRepaint) {
+  plattform::testing::IdleWatch watch;
+  Probe::State idle;
+  idle.step = [&](Probe::State& s) {
+    ImGui::Begin("Fenster");
+    ImGui::Button("Knopf", ImVec2(160, 40));
+    ImGui::End();
+    if (s.log.frame() == 2) watch.start([](plattform::testing::Sender& x) { x.motion(60, 60); });
+    if (watch.done()) request_close();
+  };
+  run(idle);
+  const plattform::testing::IdleReport r = watch.report();
+  EXPECT_FALSE(idle.stuck);
+  ASSERT_TRUE(r.rested) << "the window kept drawing";
+  EXPECT_EQ(r.quiet_before, 0u);
+  ASSERT_TRUE(r.answered) << "no frame after the pointer moved";
+  ASSERT_TRUE(r.rested_again);
+  EXPECT_GE(r.after_event, 1u);
+  EXPECT_LE(r.after_event, 10u);
+  EXPECT_EQ(r.quiet_after, 0u);
+
+  // A worker puts its result 0.4 s after the window went to sleep; the frame that takes it closes the window.
+  grundlage::ResultSlot<int> slot;
+  std::thread worker;
+  int taken = 0;
+  Probe::State waiting;
+  waiting.step = [&](Probe::State& s) {
+    if (s.log.frame() == 2) worker = std::thread([slot] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      slot.put(7);
+    });
+    if (auto v = slot.take()) {
+      taken = *v;
+      request_close();
+    }
+  };
+  run(waiting);
+  worker.join();
+  EXPECT_FALSE(waiting.stuck);
+  EXPECT_EQ(taken, 7);
+
+  // A repaint asked for comes without input once its time has come; the frames before it are only the ones
+  // the opening window needs.
+  using clock = std::chrono::steady_clock;
+  clock::time_point asked, painted;
+  int waiting_frames = 0;
+  Probe::State timed;
+  timed.step = [&](Probe::State& s) {
+    if (s.log.frame() < 2) return;
+    if (s.log.frame() == 2) asked = clock::now();
+    const auto elapsed = clock::now() - asked;
+    if (elapsed >= std::chrono::milliseconds(400)) {
+      painted = clock::now();
+      return request_close();
+    }
+    ++waiting_frames;
+    request_repaint_after(std::chrono::milliseconds(400) - elapsed);
+  };
+  run(timed);
+  EXPECT_FALSE(timed.stuck);
+  EXPECT_GE(std::chrono::duration<double>(painted - asked).count(), 0.4);
+  EXPECT_LE(waiting_frames, 6);
+
+  // An active text field blinks its cursor: frames keep coming without input, a few a second.
+  char text[32] = "";
+  clock::time_point focused;
+  int blinking_frames = 0;
+  Probe::State typing;
+  typing.step = [&](Probe::State& s) {
+    ImGui::Begin("Eingabe");
+    if (s.log.frame() == 2) {
+      ImGui::SetKeyboardFocusHere();
+      focused = clock::now();
+    }
+    ImGui::InputText("##feld", text, sizeof text);
+    ImGui::End();
+    if (s.log.frame() <= 2) return;
+    ++blinking_frames;
+    if (clock::now() - focused > std::chrono::milliseconds(2500)) request_close();
+  };
+  run(typing);
+  EXPECT_FALSE(typing.stuck);
+  EXPECT_GE(blinking_frames, 3);
+  EXPECT_LE(blinking_frames, 25);
 }
 
 // A density of the window's own holds over the frames although the backend sets the windowing system's each

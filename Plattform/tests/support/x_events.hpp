@@ -20,6 +20,8 @@ namespace plattform::testing {
 class Sender {
  public:
   Sender() : display_(glfwGetX11Display()), window_(glfwGetX11Window(glfwGetCurrentContext())) {}
+  // Through a display connection of the caller's, for a thread other than the window's.
+  Sender(Display* display, Window window) : display_(display), window_(window) {}
   ~Sender() { XFlush(display_); }
 
   void key(bool press, KeySym sym, Time time, unsigned state = 0) {

@@ -21,7 +21,8 @@
 #include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_style/widgets.hpp"
-// Last: it brings Xlib's macros.
+// Last: they bring Xlib's macros.
+#include "Plattform/tests/support/idle_watch.hpp"
 #include "Plattform/tests/support/x_events.hpp"
 
 namespace {
@@ -206,6 +207,37 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   EXPECT_FALSE(asked);
   EXPECT_TRUE(listed_open);
   EXPECT_EQ(read(saved), bytes);
+}
+
+// The window left alone on the sample house draws nothing over a quiet interval; a pointer move over the
+// navigation brings a few frames and then it sleeps again.
+TEST(StudyWindow, IdleWindowDrawsNoFrameUntilAnEvent) {
+  Home home;
+  plattform::testing::IdleWatch watch;
+  int frame = 0;
+  std::string out;
+  const studie::software_window::FrameHook hook = [&](StudyState& s) {
+    if (++frame == 3) {
+      const auto row = s.nav_rows[std::size_t(StudyPage::rooms)];
+      const int x = int(row.x + row.w / 2), y = int(row.y + row.h / 2);
+      watch.start([x, y](Sender& x11) { x11.motion(x, y); });
+    }
+    if (watch.done()) {
+      s.close_confirmed = true;
+      fenster::request_close();
+    }
+  };
+  auto ok = studie::entry::start_physics_app({}, out, [&](auto study, auto path, const auto& options) {
+    return studie::software_window::open_study_window(std::move(study), std::move(path), options, hook);
+  });
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  const plattform::testing::IdleReport r = watch.report();
+  ASSERT_TRUE(r.rested) << "the window kept drawing";
+  EXPECT_EQ(r.quiet_before, 0u);
+  ASSERT_TRUE(r.answered) << "no frame after the pointer moved";
+  ASSERT_TRUE(r.rested_again);
+  EXPECT_GE(r.after_event, 1u);
+  EXPECT_EQ(r.quiet_after, 0u);
 }
 
 studie::study::Rect item(const StudyState& s, std::string_view id) {
