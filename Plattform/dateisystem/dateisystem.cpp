@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "Grundlage/messages/system_error.hpp"
 
@@ -140,6 +142,50 @@ std::optional<std::string> user_data_folder() {
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') return std::string(home) + "/.local/share";
   return std::nullopt;
+}
+
+namespace {
+
+// One value of a user-dirs.dirs line `NAME="value"`: "$HOME" at the start stands for the home folder;
+// anything else but an absolute path is not taken.
+std::optional<std::string> user_dir_value(std::string_view value, const std::string& home) {
+  if (value.starts_with("$HOME")) {
+    const std::string_view rest = value.substr(5);
+    if (!rest.empty() && rest.front() != '/') return std::nullopt;
+    return home + std::string(rest);
+  }
+  if (value.starts_with("/")) return std::string(value);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> user_documents_folder() {
+  const char* home_env = std::getenv("HOME");
+  if (!home_env || home_env[0] == '\0') return std::nullopt;
+  const std::string home(home_env);
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string dirs =
+      (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+  std::optional<std::string> found;
+  if (std::FILE* f = std::fopen(dirs.c_str(), "re")) {
+    char line[4096];
+    constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+    while (std::fgets(line, sizeof line, f)) {
+      std::string_view l(line);
+      while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+      if (!l.starts_with(key)) continue;
+      l.remove_prefix(key.size());
+      const auto close = l.find('"');
+      if (close == std::string_view::npos) continue;
+      // The last assignment wins, as when the shell reads the file.
+      if (auto v = user_dir_value(l.substr(0, close), home)) found = std::move(v);
+    }
+    std::fclose(f);
+  }
+  if (found) return found;
+  if (const char* env = std::getenv("XDG_DOCUMENTS_DIR"); env && env[0] == '/') return std::string(env);
+  return home;
 }
 
 std::string parent_folder(const std::string& path) {

@@ -68,6 +68,11 @@ std::string file_name(const std::string& path);
 // without either.
 std::optional<std::string> user_data_folder();
 
+// The user's documents folder as xdg-user-dir names it: XDG_DOCUMENTS_DIR of user-dirs.dirs in
+// $XDG_CONFIG_HOME (else $HOME/.config) when it is "$HOME/…" or absolute, else that variable from the
+// environment when absolute, else $HOME; none without a home folder.
+std::optional<std::string> user_documents_folder();
+
 // Bytes available to this user on the volume holding the path.
 std::expected<std::uint64_t, std::string> free_space(const std::string& path);
 

@@ -498,7 +498,7 @@ void save_series_report(SeriesWindow& w, const std::string& parent) {
   for (auto& f : *files) package.push_back({f.name, std::move(f.bytes)});
   auto published = studio::paket::publish_file_package(parent, "Bildabgleich", package);
   if (!published) return set_failure_notice(w, published.error().text);
-  set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+  set_series_notice(w, false, "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + *published);
 }
 
 SeriesJob verify_evidence_job(const app::EditorState& state, std::shared_ptr<const Selection> stored) {

@@ -330,7 +330,7 @@ void save_office_template(OfficeDialogState& d, const std::string& path) {
     return;
   }
   auto written = write_template_file(path, template_of(d.office, d.meta));
-  d.status = written ? std::string(pick(d.italian, "Bürovorlage gespeichert.", "Modello salvato."))
+  d.status = written ? std::string(pick(d.italian, "Bürovorlage gespeichert", "Modello salvato")) + " · " + path
                      : written.error().text;
 }
 

@@ -131,8 +131,9 @@ void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder)
   auto published = studio::paket::publish_file_package(
       folder, "Kamera-Messfeld", {{test_field_file_name, test_field_svg()}});
   if (published)
-    set_calibration_message(
-        dialog, false, "Messfeld.svg gespeichert. A4 quer bei 100 % drucken und Punktabstand messen.");
+    set_calibration_message(dialog, false,
+                            "Messfeld.svg gespeichert · " + *published +
+                                ". A4 quer bei 100 % drucken und Punktabstand messen.");
   else
     set_calibration_message(dialog, true, published.error().text);
 }

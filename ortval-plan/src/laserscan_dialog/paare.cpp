@@ -246,8 +246,8 @@ void write_registration_report_or_template(ScanDialogState& d, bool template_cho
   }
   auto published = studio::paket::publish_file_package(parent, template_choice ? "Punktvorlage" : "Einpassung", files);
   if (!published) return fail_status(d, published.error().text);
-  d.status = template_choice ? "Punktliste mit Beispieldaten gespeichert. Durch eigene Messwerte ersetzen."
-                             : "Prüfbericht gespeichert.";
+  d.status = template_choice ? "Punktliste mit Beispieldaten gespeichert · " + *published + ". Durch eigene Messwerte ersetzen."
+                             : "Prüfbericht gespeichert · " + *published;
   d.status_is_warning = false;
 }
 

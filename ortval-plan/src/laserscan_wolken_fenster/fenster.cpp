@@ -582,7 +582,7 @@ void export_measuring_points(CloudWindowState& w, const std::string& parent) {
     w.message_is_error = true;
     return;
   }
-  w.message = "Maß und Messpunkte in " + std::filesystem::path(*folder).filename().string() + " gespeichert.";
+  w.message = "Maß und Messpunkte in " + *folder + " gespeichert.";
   w.message_is_error = false;
 }
 

@@ -41,18 +41,21 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
     else
       message = package.error().text;
   }
-  if (pdf) {
-    auto bytes = planbuch::write_plan_book_pdf(working, model, edited);
-    if (!bytes) {
-      message = bytes.error().text;
-      return;
-    }
-    const auto path = save_dialog ? save_dialog("PDF", "pdf", ausgabe::plan_base_name(model.meta) + "-Planbuch.pdf")
-                                  : std::nullopt;
-    if (!path) return;
-    auto written = dateien::write_file_atomically(*path, *bytes);
-    message = written ? "Planbuch als PDF gespeichert." : written.error().text;
+  if (pdf) save_plan_book_pdf(edited, message, model, working, save_dialog);
+}
+
+void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const gebaeude::Model& model,
+                        const gebaeude::Items& working, const SaveFileDialog& save_dialog) {
+  auto bytes = planbuch::write_plan_book_pdf(working, model, edited);
+  if (!bytes) {
+    message = bytes.error().text;
+    return;
   }
+  const auto path = save_dialog ? save_dialog("PDF", "pdf", ausgabe::plan_base_name(model.meta) + "-Planbuch.pdf")
+                                : std::nullopt;
+  if (!path) return;
+  auto written = dateien::write_file_atomically(*path, *bytes);
+  message = written ? "Planbuch als PDF gespeichert · " + *path : written.error().text;
 }
 
 }  // namespace ortval::planbuch_editor

@@ -26,5 +26,9 @@ void show_plan_book_output_buttons(const planbuch::Sheets& edited, std::string& 
                                    std::optional<planbuch::IssuePackage>& held, const ausgabe::Meta& meta,
                                    const gebaeude::Model& model, const gebaeude::Items& working,
                                    const SaveFileDialog& save_dialog);
+// The PDF button's work: the plan book into the file the save dialog names (nothing while it names none);
+// the outcome, with the written path, lands in `message`.
+void save_plan_book_pdf(const planbuch::Sheets& edited, std::string& message, const gebaeude::Model& model,
+                        const gebaeude::Items& working, const SaveFileDialog& save_dialog);
 
 }  // namespace ortval::planbuch_editor

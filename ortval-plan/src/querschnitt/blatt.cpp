@@ -147,7 +147,7 @@ void save_building_section(app::EditorState& state, const SaveFileDialog& save_d
     app::show_status_notice(state, written.error().text, error);
     return;
   }
-  app::show_status_notice(state, "Schnitt und verknüpfte Details gespeichert.", information);
+  app::show_status_notice(state, "Schnitt und verknüpfte Details gespeichert · " + *path, information);
 }
 
 }  // namespace ortval::querschnitt

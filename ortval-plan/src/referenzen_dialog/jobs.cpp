@@ -76,7 +76,7 @@ grundlage::Result<void> save_bcf_file(const std::string& target, const std::stri
 grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules) {
   if (network_path(path)) return fail("Lokalen Zielordner wählen.");
   if (auto saved = save_ids_file(path, write_ids_xml(rules), rules); !saved) return std::unexpected(saved.error());
-  return std::string("IDS lokal gespeichert und zurückgelesen.");
+  return "IDS lokal gespeichert und zurückgelesen · " + path;
 }
 
 }  // namespace ortval::referenzen

@@ -614,7 +614,7 @@ void save_bcf_topics(ReferenceWindowState& w, const std::string& path) {
     return;
   }
   w.texts.notice.clear();
-  w.texts.info = "BCF lokal gespeichert und zurückgelesen.";
+  w.texts.info = "BCF lokal gespeichert und zurückgelesen · " + path;
 }
 
 std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_hex) {

@@ -44,6 +44,14 @@ std::string chooser_folder(const app::EditorState& s) {
   return {};
 }
 
+// The save chooser's title says what it writes: the project itself, or a copy in another format.
+std::string save_chooser_title(std::string_view format) {
+  if (format == "json") return "JSON-Kopie exportieren";
+  if (format == "dxf") return "DXF exportieren";
+  if (format == "svg") return "SVG exportieren";
+  return "Projekt speichern";
+}
+
 bool ctrl_key(char key, bool shift) {
   const ImGuiIO& io = ImGui::GetIO();
   return io.KeyCtrl && io.KeyShift == shift && !io.KeyAlt && ImGui::IsKeyPressed(key, false);
@@ -119,7 +127,7 @@ bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
   std::string word(format);
   open_file_chooser(s.file_chooser,
                     Purpose::save_project,
-                    "Projekt speichern",
+                    save_chooser_title(format),
                     {{word, {word}}},
                     word,
                     chooser_folder(s),

@@ -32,6 +32,7 @@ constexpr const char* package_folder_tag = "ausgabepaket";
 constexpr const char* detail_series_tag = "detailserie";
 constexpr const char* section_sheet_tag = "schnittblatt";
 constexpr const char* output_file_tag = "ausgabedatei";
+constexpr const char* plan_book_pdf_tag = "planbuch-pdf";
 
 // The chooser starts in the project's folder, or in the working folder while the project has no file.
 std::string chooser_start(const app::EditorState& s) {
@@ -195,6 +196,14 @@ void take_section_sheet_file(app::EditorState& s) {
     querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
 }
 
+planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
+}
+
+bool plan_book_pdf_file_chosen(const app::EditorState& s) {
+  return studio::chooser_answered(s.file_chooser, plan_book_pdf_tag);
+}
+
 void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
   const std::optional<std::uint32_t> component = s.detail_focus.open ? s.detail_focus.id : s.selection.item;
   auto sheet = detail_serie::prepare_detail_series(s.items, s.model, s.project_title, component);
@@ -203,7 +212,7 @@ void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFile
   if (!path) return;
   if (auto written = dateien::write_file_atomically(*path, sheet->svg); !written)
     return app::show_status_notice(s, written.error().text, 1);
-  app::show_status_notice(s, "Detailserie als SVG gespeichert.", 0);
+  app::show_status_notice(s, "Detailserie als SVG gespeichert · " + *path, 0);
 }
 
 void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {

@@ -69,6 +69,10 @@ void save_detail_series_svg(app::EditorState& state, const planbuch_editor::Save
 // frame) then writes the series into the chosen file.
 planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& state);
 void take_detail_series_file(app::EditorState& state);
+// The plan book's PDF asks the editor's chooser as well, starting beside the project file (in the working
+// folder while the project has none); once plan_book_pdf_file_chosen, the PDF command runs again with it.
+planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& state);
+bool plan_book_pdf_file_chosen(const app::EditorState& state);
 // The section sheet's save dialog: the editor's chooser as well; take_section_sheet_file (every frame) then
 // writes the sheet into the chosen file.
 planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& state);

@@ -1203,6 +1203,9 @@ void show_held_windows(app::EditorState& s) {
     else if (confirm)
       confirm_transform_pick(s);
   }
+  if (w.plan_book && plan_book_pdf_file_chosen(s))
+    planbuch_editor::save_plan_book_pdf(w.plan_book->sheets, w.plan_book->status, s.model, s.items,
+                                        choose_plan_book_pdf_file(s));
   if (w.plan_book) {
     ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
     bool open = true;
@@ -1210,7 +1213,7 @@ void show_held_windows(app::EditorState& s) {
     if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
       const ImVec2 avail = ImGui::GetContentRegionAvail();
       planbuch_editor::show_plan_book_tile(*w.plan_book, s.model.meta, s.model, s.items, avail.x, avail.y, requests,
-                                           save_beside_project(s), [&s]() -> std::optional<std::string> {
+                                           choose_plan_book_pdf_file(s), [&s]() -> std::optional<std::string> {
                                              const auto folder = project_folder_or_notice(s);
                                              return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
                                            });

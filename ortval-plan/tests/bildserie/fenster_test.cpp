@@ -236,7 +236,8 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   EXPECT_EQ(reopened.series_notice, "Bilder, Kameras und Tiefen stimmen mit dem gespeicherten Stand überein.");
   EXPECT_FALSE(reopened.draft_changed);
   save_series_report(reopened, folder);
-  EXPECT_EQ(reopened.series_notice, "Bilderliste, Zuordnungen und Bildfolge gespeichert.");
+  EXPECT_EQ(reopened.series_notice,
+            "Bilderliste, Zuordnungen und Bildfolge gespeichert · " + (std::filesystem::path(folder) / "Bildabgleich").string());
   EXPECT_FALSE(reopened.notice_failure);
   std::ifstream list(folder + "/Bildabgleich/Auswahl.csv");
   std::string header;

@@ -95,7 +95,7 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   EXPECT_FALSE(fs::exists(dir / "Scanmass"));
   w->folder_wanted.reset();
   use_chosen_folder(*w, FolderUse::measuring_points, dir.string());
-  EXPECT_EQ(w->message, "Maß und Messpunkte in Scanmass gespeichert.");
+  EXPECT_EQ(w->message, "Maß und Messpunkte in " + (dir / "Scanmass").string() + " gespeichert.");
   EXPECT_FALSE(w->message_is_error);
   EXPECT_TRUE(fs::exists(dir / "Scanmass" / "Messpunkte.csv"));
   use_chosen_folder(*w, FolderUse::measuring_points, (dir / "fehlt").string());

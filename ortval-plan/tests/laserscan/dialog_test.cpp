@@ -243,7 +243,8 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   write_registration_report_or_template(d, true, dir.string());
-  EXPECT_EQ(d.status, "Punktliste mit Beispieldaten gespeichert. Durch eigene Messwerte ersetzen.");
+  EXPECT_EQ(d.status, "Punktliste mit Beispieldaten gespeichert · " + (dir / "Punktvorlage").string() +
+                          ". Durch eigene Messwerte ersetzen.");
   load_point_pairs_file(d, (dir / "Punktvorlage" / "Punktliste.csv").string());
   EXPECT_EQ(d.status, "Punktliste geladen. Zuordnung A und B prüfen.");
   const auto sample = example_station_marks();
@@ -266,7 +267,7 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   d.workspace.b.reset();
   d.workspace.fit.reset();
   write_registration_report_or_template(d, false, dir.string());
-  EXPECT_EQ(d.status, "Prüfbericht gespeichert.");
+  EXPECT_EQ(d.status, "Prüfbericht gespeichert · " + (dir / "Einpassung").string());
   EXPECT_TRUE(std::filesystem::exists(dir / "Einpassung" / "Stationen.json"));
   EXPECT_FALSE(std::filesystem::exists(dir / "Einpassung" / "Punktliste.csv"));
   // Not UTF-8.

@@ -92,7 +92,7 @@ TEST_F(Panel, PdfButtonSavesThroughTheDialog) {
 
   chosen = (dir / "Planbuch.pdf").string();
   click_pdf();
-  EXPECT_EQ(message, "Planbuch als PDF gespeichert.");
+  EXPECT_EQ(message, "Planbuch als PDF gespeichert · " + *chosen);
   std::ifstream in(*chosen, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();

@@ -172,7 +172,7 @@ TEST(SectionSheet, SaveThroughTheDialog) {
   });
   EXPECT_EQ(proposed, "Haus am Hof - Schnitt A-A.svg");
   ASSERT_TRUE(state.status_notice);
-  EXPECT_EQ(state.status_notice->text, "Schnitt und verknüpfte Details gespeichert.");
+  EXPECT_EQ(state.status_notice->text, "Schnitt und verknüpfte Details gespeichert · " + target.string());
   std::ifstream in(target);
   const std::string written{std::istreambuf_iterator<char>(in), {}};
   EXPECT_EQ(written, *write_section_svg(state)) << "the existing sheet is replaced";
@@ -186,7 +186,7 @@ TEST(SectionSheet, SaveThroughTheDialog) {
     return std::optional<std::string>((dir.path / "fehlt" / "blatt.svg").string());
   });
   ASSERT_TRUE(failing.status_notice);
-  EXPECT_NE(failing.status_notice->text, "Schnitt und verknüpfte Details gespeichert.");
+  EXPECT_FALSE(failing.status_notice->text.starts_with("Schnitt und verknüpfte Details gespeichert"));
   EXPECT_FALSE(fs::exists(dir.path / "fehlt"));
   // Refused before the dialog: the sheet's own message.
   app::EditorState empty;

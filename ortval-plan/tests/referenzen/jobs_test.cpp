@@ -83,7 +83,7 @@ TEST(ReferenceJobs, IdsFilesLoadedAndSaved) {
   fs::path target = dir.path / "Anforderungen.ids";
   auto saved = save_ids_rules(target.string(), rules);
   ASSERT_TRUE(saved) << saved.error().text;
-  EXPECT_EQ(*saved, "IDS lokal gespeichert und zurückgelesen.");
+  EXPECT_EQ(*saved, "IDS lokal gespeichert und zurückgelesen · " + target.string());
   auto loaded = load_ids_file(target.string());
   ASSERT_TRUE(loaded) << loaded.error().text;
   EXPECT_EQ(*loaded, rules);

@@ -332,7 +332,7 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
 
   fs::path target = dir / "Pruefpunkte.bcfzip";
   save_bcf_topics(w, target.string());
-  EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen.") << w.texts.notice;
+  EXPECT_EQ(w.texts.info, "BCF lokal gespeichert und zurückgelesen · " + target.string()) << w.texts.notice;
   EXPECT_TRUE(fs::exists(target));
   import_bcf_file(w, package.string());  // an import drops the cached picture
   EXPECT_FALSE(w.snapshot_cache);

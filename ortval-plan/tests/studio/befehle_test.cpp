@@ -782,7 +782,7 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
     ASSERT_EQ(s.file_chooser.filters.size(), 1u);
     EXPECT_EQ(s.file_chooser.filters[0].label, filter);
     answer((dir / file).string());
-    EXPECT_EQ(e.notice(), done);
+    EXPECT_EQ(e.notice(), std::string(done) + " · " + (dir / file).string());
     std::ifstream in(dir / file);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
@@ -791,11 +791,11 @@ TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
   e.step();
   select_plan_element(s, 1);
   studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
-  chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert.");
+  chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
   // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
   querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
   chosen_svg(s.project_title + " - Schnitt A-A.svg", "Gebäudeschnitt", "Schnitt.svg",
-             "Schnitt und verknüpfte Details gespeichert.");
+             "Schnitt und verknüpfte Details gespeichert");
   std::filesystem::remove_all(dir);
 }
 
@@ -853,7 +853,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
   take_chosen_file(s, path);
   s.file_chooser.open = false;
   e.step(2);
-  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert.");
+  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert · " + path);
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
   std::filesystem::remove_all(dir);
 }
@@ -1803,7 +1803,7 @@ TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
 
   select_plan_element(s, 1);
   studio_fenster::save_detail_series_svg(s, save_to);
-  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert.");
+  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert · " + (dir / "serie.svg").string());
   EXPECT_EQ(asked, "Detailserie|svg|Hof - W-01 - Anschlüsse.svg");
   std::ifstream in(dir / "serie.svg");
   std::string text((std::istreambuf_iterator<char>(in)), {});

@@ -12,6 +12,7 @@
 
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/model/pilot.hpp"
@@ -64,12 +65,16 @@ grundlage::Result<int> run_reader(const std::string& reader, const std::string& 
 
 std::string study_home_folder() {
   if (const char* home = std::getenv("ORTVAL_BP_HOME")) return home;
-  fs::path folder = fs::path(own_executable()).parent_path();
-  const std::string last = folder.filename().string();
-#ifdef ORTVAL_BUILD_ROOT
-  if (last == "release" || last == "debug") folder = ORTVAL_BUILD_ROOT;
-#endif
-  return (folder / "Lokal").string();
+  // An installed program's folder is not writable: what would lie beside the program lies in the user's
+  // data folder instead.
+  const auto data = plattform::user_data_folder();
+  return ((data ? fs::path(*data) / "ortval-study" : fs::path()) / "Lokal").string();
+}
+
+std::string study_report_folder() {
+  if (std::getenv("ORTVAL_BP_HOME")) return (fs::path(study_home_folder()) / "Berichte").string();
+  const auto documents = plattform::user_documents_folder();
+  return documents ? (fs::path(*documents) / "Berichte").string() : (fs::path(study_home_folder()) / "Berichte").string();
 }
 
 grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {

@@ -11,9 +11,12 @@
 
 namespace studie::study {
 
-// ORTVAL_BP_HOME when set; else "Lokal" in the program's folder (the build tree's root in place of a
-// "release" or "debug" folder). Never created here.
+// ORTVAL_BP_HOME when set; else "Lokal" in the user's data folder's "ortval-study" (the relative "Lokal"
+// without a data folder). Never created here.
 std::string study_home_folder();
+// Where report folders are proposed: "Berichte" in the home folder ORTVAL_BP_HOME names, else "Berichte" in
+// the user's documents folder. Never created here.
+std::string study_report_folder();
 
 struct PlanFetch {
   records::Project project;

@@ -213,8 +213,7 @@ std::string default_report_folder(const StudyState& s) {
   // The stamp without the process id and counter that make intermediate names unique.
   std::string stamp = store::utc_timestamp_text();
   stamp = stamp.substr(0, stamp.find('-'));
-  return (std::filesystem::path(study_home_folder()) / "Berichte" /
-          (safe_file_name(s.study.project.name) + "-" + stamp))
+  return (std::filesystem::path(study_report_folder()) / (safe_file_name(s.study.project.name) + "-" + stamp))
       .string();
 }
 

@@ -282,7 +282,8 @@ void show_toast(StudyState& s, std::string text, bool error);
 // A failed action: its text becomes the message and an error notice.
 void show_error(StudyState& s, std::string text);
 
-// The default paths the dialogs offer: "Projekte" and "Berichte" in the home folder.
+// The default paths the dialogs offer: "Projekte" in the home folder, a report's folder in
+// study_report_folder.
 std::string default_project_path(const StudyState& s);
 std::string default_report_folder(const StudyState& s);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_check.hpp"
@@ -170,12 +171,40 @@ TEST(NewStudy, SelectsTheExteriorWindow) {
   EXPECT_EQ(s.lang, records::Lang::de);
 }
 
-TEST(HomeFolder, EnvironmentOrBesideTheProgram) {
-  setenv("ORTVAL_BP_HOME", "/srv/studien", 1);
-  EXPECT_EQ(study_home_folder(), "/srv/studien");
+// What the Parts keep beside the program lies in the user's data folder, the report proposals in the
+// documents: an installed program's folder is not writable.
+TEST(HomeFolder, EnvironmentElseTheUsersDataAndDocumentsFolders) {
+  const std::string dir = temp_path("heim");
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/konfig");
+  write(dir + "/konfig/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  struct Case {
+    const char *bp_home, *home, *data, *config, *home_folder, *reports;
+  } cases[] = {
+      {"/srv/studien", "/home/anna", "/daten", nullptr, "/srv/studien", "/srv/studien/Berichte"},
+      {nullptr, "/home/anna", "/daten", nullptr, "/daten/ortval-study/Lokal", "/home/anna/Berichte"},
+      {nullptr, "/home/anna", "daten", nullptr, "/home/anna/.local/share/ortval-study/Lokal", "/home/anna/Berichte"},
+      {nullptr, "/home/anna", nullptr, "konfig", "/home/anna/.local/share/ortval-study/Lokal",
+       "/home/anna/Dokumente/Berichte"},
+      {nullptr, nullptr, nullptr, nullptr, "Lokal", "Lokal/Berichte"},
+  };
+  auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+  const auto kept = [](const char* name) { const char* v = std::getenv(name); return v ? std::optional<std::string>(v) : std::nullopt; };
+  const auto home = kept("HOME"), data = kept("XDG_DATA_HOME");
+  unsetenv("XDG_DOCUMENTS_DIR");
+  for (const Case& c : cases) {
+    set("ORTVAL_BP_HOME", c.bp_home);
+    set("HOME", c.home);
+    set("XDG_DATA_HOME", c.data);
+    set("XDG_CONFIG_HOME", c.config ? (dir + "/" + c.config).c_str() : nullptr);
+    EXPECT_EQ(study_home_folder(), c.home_folder) << c.home_folder;
+    EXPECT_EQ(study_report_folder(), c.reports) << c.home_folder;
+  }
   unsetenv("ORTVAL_BP_HOME");
-  EXPECT_EQ(study_home_folder(),
-            (fs::read_symlink("/proc/self/exe").parent_path() / "Lokal").string());
+  unsetenv("XDG_CONFIG_HOME");
+  set("HOME", home ? home->c_str() : nullptr);
+  set("XDG_DATA_HOME", data ? data->c_str() : nullptr);
+  fs::remove_all(dir);
 }
 
 }  // namespace

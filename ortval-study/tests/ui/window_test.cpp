@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -410,6 +412,83 @@ TEST(StudyWindow, NativeProbeWritesThePictureOfTheWindowAlikeWithAndWithoutGl) {
   const double channels = double(gl.rgba.size()) * 3 / 4;
   EXPECT_LT(difference / channels, 0.25);
   EXPECT_LT(double(different) / channels, 0.001);
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// An installed program: its folder is not writable (0555; the listing is compared as well, for a run as
+// root), HOME is empty, no ORTVAL_BP_HOME. The program's files go to the user's data folder and the proposed
+// report folder into the documents.
+TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolders) {
+  Home home;
+  unsetenv("ORTVAL_BP_HOME");
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DOCUMENTS_DIR");
+  const fs::path program = home.dir / "Programm" / "ortval-study";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(ORTVAL_STUDY_PROGRAM, program);
+  fs::permissions(program.parent_path(), fs::perms(0555));
+  const fs::path data = home.dir / "home" / ".local" / "share" / "ortval-study" / "Lokal";
+  const fs::path documents = home.dir / "home" / "Dokumente";
+  auto run = [&](const std::string& args) {
+    const std::string cmd = "cd '" + home.dir.string() + "' && '" + program.string() + "' " + args + " >/dev/null 2>&1";
+    return WEXITSTATUS(std::system(cmd.c_str()));
+  };
+  // The real program in its window: the picture of its first frame, then a failed start's error file.
+  const fs::path shot = home.dir / "Bild.png";
+  EXPECT_EQ(run("--native-probe '" + shot.string() + "'"), 0);
+  EXPECT_TRUE(fs::is_regular_file(shot));
+  EXPECT_TRUE(fs::is_directory(data));
+  EXPECT_EQ(run("--Unbekannt"), 1);
+  EXPECT_NE(read(data / "Fehler.txt").find("Argument / Argomento"), std::string::npos);
+  EXPECT_EQ(names_in(program.parent_path()), std::vector<std::string>{"ortval-study"});
+  fs::permissions(program.parent_path(), fs::perms(0755));
+
+  // The window proposes the project file in the data folder and the report folder in the documents, which
+  // user-dirs.dirs names; both are written there.
+  fs::create_directories(home.dir / "home" / ".config");
+  std::ofstream(home.dir / "home" / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n";
+  std::string project_proposal, report_folder, export_toast;
+  Script script;
+  script.steps = {
+      frames(3),
+      ctrl('S'),
+      [&](StudyState& s) {
+        project_proposal = s.path_text;
+        return s.dialog == DialogKind::save_project;
+      },
+      frames(2),
+      key(XK_Return),
+      [](StudyState& s) { return !s.dialog; },
+      click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::report)]; }),
+      [](StudyState& s) { return s.page == StudyPage::report; },
+      frames(2),
+      click([](const StudyState& s) { return s.primary_action; }),
+      [&](StudyState& s) {
+        report_folder = s.path_text;
+        return s.dialog == DialogKind::export_report;
+      },
+      frames(2),
+      key(XK_Return),
+      [&](StudyState& s) {
+        if (s.dialog) return false;
+        export_toast = s.toast ? s.toast->text : "";
+        return true;
+      },
+  };
+  auto ok = script.run({});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(script.stuck, "");
+  EXPECT_EQ(fs::path(project_proposal).parent_path(), data / "Projekte") << project_proposal;
+  EXPECT_TRUE(fs::is_regular_file(project_proposal));
+  EXPECT_EQ(fs::path(report_folder).parent_path(), documents / "Berichte") << report_folder;
+  EXPECT_EQ(export_toast, "Bericht gespeichert · " + report_folder);
+  EXPECT_TRUE(fs::is_directory(report_folder));
 }
 
 // A failed start's box shows until its button is clicked; without a display there is none to wait for.
