@@ -16,9 +16,24 @@ TABLE = """# Layers
 """
 
 
-def run(files):
+# A tree whose layers are folders: a module's layer is the first part of its path below src.
+FOLDER_TABLE = """# Layers
+| rank | layer | modules |
+|---|---|---|
+| 0 | low | `p/src/unten/` |
+| 1 | high | `p/src/oben/` |
+"""
+
+FOLDER_CLEAN = {
+    "p/src/unten/satz/a.hpp": "#pragma once\n",
+    "p/src/unten/satz/teil/t.hpp": '#pragma once\n#include "p/src/unten/satz/a.hpp"\n',
+    "p/src/oben/fenster/f.cpp": '#include "p/src/unten/satz/teil/t.hpp"\n',
+}
+
+
+def run(files, table=TABLE):
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {"docs/layers.md": TABLE, **files}.items():
+        for path, text in {"docs/layers.md": table, **files}.items():
             full = os.path.join(root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
             with open(full, "w", encoding="utf-8") as f:
@@ -67,6 +82,26 @@ class LayerCheck(unittest.TestCase):
         for name, change, message in cases:
             with self.subTest(name):
                 code, errors = run({**CLEAN, **change})
+                self.assertEqual(code, 1)
+                self.assertIn(message, errors)
+
+    def test_layer_folders(self):
+        self.assertEqual(run(FOLDER_CLEAN, FOLDER_TABLE), (0, ""))
+        cases = [
+            ("a folder beside the layers",
+             {"p/src/extra/x.hpp": "#pragma once\n"},
+             "p/src/extra: not a layer folder"),
+            ("a source beside the layers",
+             {"p/src/main.cpp": "int main() {}\n"},
+             "p/src/main.cpp: not a layer folder"),
+            ("upward include between layer folders",
+             {"p/src/unten/satz/a.hpp": '#pragma once\n#include "p/src/oben/fenster/f.hpp"\n',
+              "p/src/oben/fenster/f.hpp": "#pragma once\n"},
+             "upward include: p/src/unten/satz in layer 0 'low' includes p/src/oben/fenster/f.hpp of layer 1"),
+        ]
+        for name, change, message in cases:
+            with self.subTest(name):
+                code, errors = run({**FOLDER_CLEAN, **change}, FOLDER_TABLE)
                 self.assertEqual(code, 1)
                 self.assertIn(message, errors)
 
