@@ -16,9 +16,9 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/referenzen/austausch/xml.hpp"
-#include "ortval-plan/src/referenzen/austausch/zip.hpp"
-#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/austausch/xml.hpp"
+#include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 
 using fuzzing::require;
 namespace r = ortval::referenzen;

@@ -11,9 +11,9 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/aufnahme/check.hpp"
-#include "ortval-plan/src/aufnahme/lokal/projects.hpp"
-#include "ortval-plan/src/aufnahme_transfer/capture_file.hpp"
+#include "ortval-plan/src/daten/aufnahme/check.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/dienste/aufnahme/transfer/capture_file.hpp"
 
 using fuzzing::require;
 namespace a = ortval::aufnahme;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/laserscan/punktliste/punktliste.hpp"
+#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
 
 using fuzzing::require;
 using namespace ortval::laserscan;

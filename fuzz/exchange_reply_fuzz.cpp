@@ -9,11 +9,11 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/agent/operationen.hpp"
-#include "ortval-plan/src/baustelle/paket.hpp"
-#include "ortval-plan/src/buero/buero.hpp"
-#include "ortval-plan/src/laserscan/modell/gap.hpp"
-#include "ortval-plan/src/planbuch/manifest.hpp"
+#include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/daten/baustelle/paket.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
+#include "ortval-plan/src/daten/planbuch/manifest.hpp"
 
 using fuzzing::said;
 using namespace ortval;

@@ -5,8 +5,8 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/referenzen/ids/ids.hpp"
-#include "ortval-plan/src/referenzen/topics.hpp"
+#include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
+#include "ortval-plan/src/daten/referenzen/topics.hpp"
 
 using fuzzing::require;
 namespace r = ortval::referenzen;

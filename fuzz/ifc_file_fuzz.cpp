@@ -17,10 +17,10 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/ifc/ifc.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/ifc_check/check.hpp"
-#include "ortval-plan/src/ifc_check/step_entity.hpp"
-#include "ortval-plan/src/ifc_modell/bodies.hpp"
-#include "ortval-plan/src/referenzen/modell/reference_model.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 
 using fuzzing::require;
 namespace pi = plattform::ifc;

@@ -7,10 +7,10 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/agent_versatz/auftrag.hpp"
-#include "ortval-plan/src/agent_versatz/oeffnung.hpp"
-#include "ortval-plan/src/assistenz/baustoff/baustoff.hpp"
-#include "ortval-plan/src/lokal/chat.hpp"
+#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
+#include "ortval-plan/src/modell/agent/versatz/oeffnung.hpp"
+#include "ortval-plan/src/modell/assistenz/baustoff/baustoff.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
 
 using fuzzing::said;
 using namespace ortval;

@@ -17,9 +17,9 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "fuzz/plan_support.hpp"
-#include "ortval-plan/src/modellkern_abbild/image.hpp"
-#include "ortval-plan/src/modellkern_speicher_projekt/background_open.hpp"
-#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 
 using fuzzing::require;
 using namespace ortval::modellkern;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/bildserie/video/ausschnitt.hpp"
-#include "ortval-plan/src/bildserie/video/foto.hpp"
+#include "ortval-plan/src/daten/bildserie/video/ausschnitt.hpp"
+#include "ortval-plan/src/daten/bildserie/video/foto.hpp"
 
 using fuzzing::require;
 namespace video = ortval::bildserie::video;

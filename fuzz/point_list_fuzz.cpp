@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/uebergaenge/modell.hpp"
-#include "ortval-plan/src/uebergaenge_liste/liste.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 
 using fuzzing::require;
 using namespace ortval::uebergaenge;

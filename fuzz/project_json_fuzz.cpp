@@ -7,10 +7,10 @@
 
 #include "Grundlage/json/json.hpp"
 #include "fuzz/plan_support.hpp"
-#include "ortval-plan/src/modellkern_abbild/project_model.hpp"
-#include "ortval-plan/src/projekt/book.hpp"
-#include "ortval-plan/src/projekt/envelope.hpp"
-#include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/envelope.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 
 namespace json = grundlage::json;
 using fuzzing::require;

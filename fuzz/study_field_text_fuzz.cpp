@@ -6,7 +6,7 @@
 
 #include "fuzz/support.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 
 using fuzzing::require;
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/gelaende/order.hpp"
-#include "ortval-plan/src/gelaende/site.hpp"
+#include "ortval-plan/src/daten/gelaende/order.hpp"
+#include "ortval-plan/src/daten/gelaende/site.hpp"
 
 using fuzzing::require;
 using namespace ortval::gelaende;

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/gelaende/site.hpp"
-#include "ortval-plan/src/gelaende_terrain/terrain.hpp"
+#include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 
 using fuzzing::require;
 using namespace ortval::gelaende;

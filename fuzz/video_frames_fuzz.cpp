@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/videostrom/frames.hpp"
+#include "ortval-plan/src/daten/videostrom/frames.hpp"
 
 using fuzzing::require;
 namespace v = ortval::videostrom;

@@ -15,7 +15,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "fuzz/support.hpp"
-#include "ortval-plan/src/modellkern_speicher_projekt/view_cache.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 
 using fuzzing::require;
 using namespace ortval::modellkern::speicher;

@@ -2,8 +2,8 @@
 // and the identity renewal that a commit of one moved wall runs on that house.
 #include <benchmark/benchmark.h>
 
-#include "ortval-plan/src/analyse_huelle/huelle.hpp"
-#include "ortval-plan/src/app/project.hpp"
+#include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace {
 using namespace ortval;

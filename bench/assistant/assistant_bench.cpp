@@ -16,10 +16,10 @@
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/agent_kontext/kontext.hpp"
-#include "ortval-plan/src/konto_netz/stream.hpp"
-#include "ortval-plan/src/lokal/chat.hpp"
-#include "ortval-plan/src/lokal/dienst.hpp"
+#include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/modell/konto/netz/stream.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ortval-plan/src/export/drawing.hpp"
-#include "ortval-plan/src/papier/pdf.hpp"
-#include "ortval-plan/src/planblatt/plan.hpp"
-#include "ortval-plan/src/planblatt/sheet.hpp"
-#include "ortval-plan/src/planbuch_druck/pdf.hpp"
-#include "ortval-plan/src/planbuch_layout/layout.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/modell/papier/pdf.hpp"
+#include "ortval-plan/src/modell/planblatt/plan.hpp"
+#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/modell/planbuch/druck/pdf.hpp"
+#include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 
 #include "bench/support/smoke.hpp"
 

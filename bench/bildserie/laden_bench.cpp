@@ -11,7 +11,7 @@
 
 #include "bench/support/smoke.hpp"
 #include "Duzurazoruz/src/bildfolge/ecken/corners.hpp"
-#include "ortval-plan/src/bildserie/laden.hpp"
+#include "ortval-plan/src/daten/bildserie/laden.hpp"
 
 namespace {
 namespace bs = ortval::bildserie;

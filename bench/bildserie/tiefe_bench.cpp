@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/bildserie/oberflaeche/tiefe.hpp"
-#include "ortval-plan/src/bildserie_dialog_raumtiefe/schritte.hpp"
-#include "ortval-plan/tests/bildserie/media_support.hpp"
+#include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
+#include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
+#include "ortval-plan/tests/daten/bildserie/media_support.hpp"
 #ifdef ORTVAL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/bildserie/video/ausschnitt.hpp"
+#include "ortval-plan/src/daten/bildserie/video/ausschnitt.hpp"
 
 namespace {
 namespace video = ortval::bildserie::video;

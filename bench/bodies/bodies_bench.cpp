@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

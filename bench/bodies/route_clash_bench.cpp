@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/baukoerper_geometrie/geometry.hpp"
-#include "ortval-plan/src/gebaeude_trasse/body_clash.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
+#include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/intersections.h>

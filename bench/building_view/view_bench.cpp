@@ -5,7 +5,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/study/selection.hpp"
-#include "ortval-study/src/ui_building/building_view.hpp"
+#include "ortval-study/src/ui/building/building_view.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "ortval-plan/src/kamera/ausgleich/calibration.hpp"
+#include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 
 #ifdef ORTVAL_HAVE_OPENCV
 #include <opencv2/calib3d.hpp>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/kern/snap.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/aufnahme_transfer/transfer.hpp"
+#include "ortval-plan/src/dienste/aufnahme/transfer/transfer.hpp"
 
 namespace {
 namespace fs = std::filesystem;

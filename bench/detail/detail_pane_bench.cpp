@@ -4,8 +4,8 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/detail_ablage/ablage.hpp"
-#include "ortval-plan/src/detail_ui_bild/drawing_pane.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
 
 namespace {
 using namespace ortval;

@@ -13,21 +13,21 @@
 #include <chrono>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/flaeche/malen.hpp"
-#include "ortval-plan/src/flaeche_leiste/auswahl.hpp"
-#include "ortval-plan/src/flaeche_leiste/palette.hpp"
-#include "ortval-plan/src/inspektor_tafel/tafel.hpp"
-#include "ortval-plan/src/studio/editor_state.hpp"
-#include "ortval-plan/src/studio/frame.hpp"
-#include "ortval-plan/src/studio/schale.hpp"
-#include "ortval-plan/src/studio_auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/auswahl.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/einstieg_suche/suche.hpp"
-#include "ortval-plan/src/kern/items.hpp"
-#include "ortval-plan/src/planbild/vorschau.hpp"
-#include "ortval-plan/src/verbinden/geometrie.hpp"
+#include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/fenster/planbild/vorschau.hpp"
+#include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/large_storey.hpp"
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/dialog_frames/editor_pieces.hpp"
-#include "ortval-plan/src/dialog_frames/rows.hpp"
-#include "ortval-plan/src/dialog_frames/scroll.hpp"
-#include "ortval-plan/src/studio/editor_state.hpp"
-#include "ortval-plan/src/studio/frame.hpp"
-#include "ortval-plan/src/studio/phase_timer.hpp"
-#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "ortval-plan/src/gelaende_erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
 
 namespace {
 using namespace ortval::gelaende;

@@ -12,10 +12,10 @@
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
-#include "ortval-plan/src/ifc_check/check.hpp"
-#include "ortval-plan/src/ifc_export/export.hpp"
-#include "ortval-plan/src/referenzen/austausch/zip.hpp"
-#include "ortval-plan/src/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 
 namespace {
 using namespace ortval;

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/journal/apply.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 

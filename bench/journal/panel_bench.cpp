@@ -6,8 +6,8 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/journal_delta/step.hpp"
-#include "ortval-plan/src/journal_dialog/panel.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/projekt/file.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 
 namespace json = grundlage::json;
 namespace projekt = ortval::projekt;

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/profilbau_schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include "Geometriekern/tests/verschneiden/cgal_prism.hpp"
 #endif

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval_bench {
 

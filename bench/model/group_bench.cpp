@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/gruppe/gruppe.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/gebaeude_bezug/elevation.hpp"
-#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
-#include "ortval-plan/src/kern/items.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace {
 

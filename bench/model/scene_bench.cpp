@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "bench/model/big_house.hpp"
-#include "ortval-plan/src/raum/house_scene.hpp"
-#include "ortval-plan/src/raum/view_fit.hpp"
-#include "ortval-plan/src/raum/wall_box.hpp"
+#include "ortval-plan/src/modell/raum/house_scene.hpp"
+#include "ortval-plan/src/modell/raum/view_fit.hpp"
+#include "ortval-plan/src/modell/raum/wall_box.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>

@@ -9,12 +9,12 @@
 
 #include "bench/model/big_house.hpp"
 #include "bench/model/paired.hpp"
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/gebaeude_modell/house_rules.hpp"
-#include "ortval-plan/src/mengen/layers.hpp"
-#include "ortval-plan/src/mengen/schedule.hpp"
-#include "ortval-plan/src/phasen/compare.hpp"
-#include "ortval-plan/src/versatz/offset.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
+#include "ortval-plan/src/daten/phasen/compare.hpp"
+#include "ortval-plan/src/fenster/versatz/offset.hpp"
 
 namespace {
 

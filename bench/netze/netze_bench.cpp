@@ -11,12 +11,12 @@
 #include <cmath>
 #include <optional>
 
-#include "ortval-plan/src/bueropark/office_park.hpp"
-#include "ortval-plan/src/netze_beispiel/examples.hpp"
-#include "ortval-plan/src/netze_koordination/route.hpp"
-#include "ortval-plan/src/netze_modell/check.hpp"
-#include "ortval-plan/src/netze_modell/editing.hpp"
-#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
+#include "ortval-plan/src/modell/netze/koordination/route.hpp"
+#include "ortval-plan/src/modell/netze/modell/check.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 using namespace ortval;

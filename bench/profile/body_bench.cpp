@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 
 namespace {
 

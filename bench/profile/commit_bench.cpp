@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/journal/apply.hpp"
-#include "ortval-plan/src/profil_bearbeitung/aenderung.hpp"
-#include "ortval-plan/src/profilbau_probe/probe.hpp"
-#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 

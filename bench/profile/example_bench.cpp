@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/profile/page.hpp"
-#include "ortval-plan/src/profilbau_dialog/zustand.hpp"
+#include "ortval-plan/src/zustand/profilbau/dialog/zustand.hpp"
 
 namespace {
 

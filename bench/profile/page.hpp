@@ -1,7 +1,7 @@
 #pragma once
 // The sample house opened in the editor, as the body window sees it after "Wohnhaus mit Anbau" was loaded.
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace ortval_bench {
 

@@ -9,7 +9,7 @@
 
 #include "Geometriekern/src/profil/profil.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/profil/fang/fang.hpp"
+#include "ortval-plan/src/daten/profil/fang/fang.hpp"
 
 namespace {
 

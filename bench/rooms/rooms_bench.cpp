@@ -3,9 +3,9 @@
 // after a one-wall move, and that move through the model change check with a full room book.
 #include <benchmark/benchmark.h>
 
-#include "ortval-plan/src/raeume_abgleich/room_sync.hpp"
-#include "ortval-plan/src/raeume_aenderung/change_check.hpp"
-#include "ortval-plan/src/raeume/rooms.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include "ortval-plan/tests/support/cgal_rooms.hpp"
 #endif

@@ -6,14 +6,14 @@
 #include <memory>
 #include <random>
 
-#include "ortval-plan/src/app/project.hpp"
-#include "ortval-plan/src/laserscan_modell_aenderung/aenderung.hpp"
-#include "ortval-plan/src/laserscan_modell_ursprung/ableitung.hpp"
-#include "ortval-plan/src/laserscan_modell_probe/probe.hpp"
-#include "ortval-plan/src/laserscan_modell_ursprung/ursprung.hpp"
-#include "ortval-plan/src/laserscan_station/beispiel.hpp"
-#include "ortval-plan/src/laserscan_modell_vergleich/vergleich.hpp"
-#include "ortval-plan/tests/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
+#include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
+#include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Polygon_2_algorithms.h>

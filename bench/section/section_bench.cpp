@@ -4,10 +4,10 @@
 
 #include "bench/support/large_storey.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/app/example_house.hpp"
-#include "ortval-plan/src/querschnitt/basis.hpp"
-#include "ortval-plan/src/querschnitt/blatt.hpp"
-#include "ortval-plan/src/schnittbild/gebaeudeschnitt.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
 
 namespace {
 

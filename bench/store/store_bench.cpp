@@ -10,11 +10,11 @@
 #include <map>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/dateien/atomic.hpp"
-#include "ortval-plan/src/modellkern_abbild/image.hpp"
-#include "ortval-plan/src/modellkern_speicher/object_row.hpp"
-#include "ortval-plan/src/modellkern_speicher/project_row.hpp"
-#include "ortval-plan/src/modellkern_speicher_projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-study/src/engine_acoustics/acoustics.hpp"
-#include "ortval-study/src/engine_energy/energy.hpp"
+#include "ortval-study/src/engine/acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/energy/energy.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 

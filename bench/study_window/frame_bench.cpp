@@ -19,8 +19,8 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_probe/renderer.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui_tour/tour.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 // 0.5 m apart.
 #include <cstdint>
 
-#include "ortval-plan/src/app_zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval_bench {
 

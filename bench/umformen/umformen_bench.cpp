@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/greifen/ansicht.hpp"
-#include "ortval-plan/src/greifen/lage.hpp"
-#include "ortval-plan/src/kern/items.hpp"
-#include "ortval-plan/src/umformen/start.hpp"
-#include "ortval-plan/src/umformen/vorschlag.hpp"
+#include "ortval-plan/src/modell/greifen/ansicht.hpp"
+#include "ortval-plan/src/modell/greifen/lage.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
 
 namespace {
 

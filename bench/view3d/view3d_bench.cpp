@@ -20,12 +20,12 @@
 #include "Plattform/gpu/gl.hpp"
 #include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/raum/aenderung.hpp"
-#include "ortval-plan/src/raum/gpu/paint.hpp"
-#include "ortval-plan/src/raum/house_scene.hpp"
-#include "ortval-plan/src/raum/packing.hpp"
-#include "ortval-plan/src/raum/preview.hpp"
-#include "ortval-plan/src/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/raum/aenderung.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/house_scene.hpp"
+#include "ortval-plan/src/modell/raum/packing.hpp"
+#include "ortval-plan/src/modell/raum/preview.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 

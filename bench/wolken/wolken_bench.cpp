@@ -20,8 +20,8 @@
 #include "Duzurazoruz/src/wolke/probe/probe.hpp"
 #include "Duzurazoruz/tests/flaechen/support/room.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/laserscan_wolken/import.hpp"
-#include "ortval-plan/src/laserscan_wolken_fenster/messflaechen.hpp"
+#include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
+#include "ortval-plan/src/fenster/laserscan/wolken/fenster/messflaechen.hpp"
 
 namespace {
 namespace wolke = duzurazoruz::wolke;

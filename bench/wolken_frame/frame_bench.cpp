@@ -17,9 +17,9 @@
 #include "Plattform/gpu/gl.hpp"
 #include "bench/support/gl_main.hpp"
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/laserscan_wolken/import.hpp"
-#include "ortval-plan/src/laserscan_wolken_fenster/fenster.hpp"
-#include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
+#include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
 namespace {
 

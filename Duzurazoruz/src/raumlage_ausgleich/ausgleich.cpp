@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
-#include "Duzurazoruz/src/raumlage_paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace duzurazoruz::raumlage {

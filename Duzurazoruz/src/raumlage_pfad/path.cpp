@@ -5,7 +5,7 @@
 
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_anschluss/anschluss.hpp"
-#include "Duzurazoruz/src/raumlage_paar/paar.hpp"
+#include "Duzurazoruz/src/raumlage/paar/paar.hpp"
 #include "Duzurazoruz/src/raumlage/triangulation.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 

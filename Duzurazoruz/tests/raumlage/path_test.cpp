@@ -9,7 +9,7 @@
 #include "Duzurazoruz/src/raumlage_abgleich/abgleich.hpp"
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_pfad/path.hpp"
-#include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
+#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "Duzurazoruz/tests/support/scene.hpp"
 #include "Grundlage/json/json.hpp"

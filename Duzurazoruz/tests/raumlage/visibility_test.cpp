@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Duzurazoruz/src/raumlage/camera.hpp"
-#include "Duzurazoruz/src/raumlage_sicht/sicht.hpp"
+#include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "ortval-plan/src/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 
 namespace ortval::fixtures::cgal_rooms {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ortval-plan/src/gebaeude_modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::fixtures {
 

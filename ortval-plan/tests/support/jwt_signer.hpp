@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/konto_sitzung/sitzung.hpp"
+#include "ortval-plan/src/modell/konto/sitzung/sitzung.hpp"
 
 namespace ortval::testing {
 

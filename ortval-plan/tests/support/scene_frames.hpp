@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-#include "ortval-plan/src/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
 namespace ortval::testing {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/fensterprobe/options.hpp"
-#include "ortval-plan/src/main/entry.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
 // Last: Xlib's macros.
 #include "Plattform/tests/support/x_events.hpp"
 

@@ -17,7 +17,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/prozess/prozess.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/store/mapped.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 

@@ -4,12 +4,12 @@
 #include <chrono>
 
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/engine_acoustics/acoustics.hpp"
-#include "ortval-study/src/engine_daylight/daylight.hpp"
-#include "ortval-study/src/engine_energy/energy.hpp"
+#include "ortval-study/src/engine/acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/daylight/daylight.hpp"
+#include "ortval-study/src/engine/energy/energy.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
-#include "ortval-study/src/engine_thermal/heat_bridge.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 #include "ortval-study/src/entry/envelope.hpp"
 #include "ortval-study/src/store/fingerprints.hpp"
 #include "ortval-study/src/store/project_file.hpp"

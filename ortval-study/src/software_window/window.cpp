@@ -10,9 +10,9 @@
 #include "imgui.h"
 #include "ortval-study/src/ui_frame/error_box.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_probe/renderer.hpp"
-#include "ortval-study/src/ui_style/brand.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
+#include "ortval-study/src/ui/style/brand.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 
 namespace studie::software_window {
 

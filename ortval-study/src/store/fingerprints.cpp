@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "ortval-study/src/catalog/wall_types.hpp"
-#include "ortval-study/src/engine_acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/acoustics/acoustics.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 

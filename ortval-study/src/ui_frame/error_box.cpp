@@ -4,8 +4,8 @@
 #include <string>
 
 #include "imgui.h"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

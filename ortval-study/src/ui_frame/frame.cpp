@@ -19,9 +19,9 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::ui {

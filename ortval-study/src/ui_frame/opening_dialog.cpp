@@ -5,7 +5,7 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

@@ -11,9 +11,9 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui_frame/dialog_bodies.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_pages/pages.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/pages/pages.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

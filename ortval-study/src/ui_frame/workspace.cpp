@@ -13,11 +13,11 @@
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_pages/pages.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
-#include "ortval-study/src/ui_style/pickers.hpp"
-#include "ortval-study/src/ui_style/views.hpp"
+#include "ortval-study/src/ui/pages/pages.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui/style/pickers.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::ui {
 

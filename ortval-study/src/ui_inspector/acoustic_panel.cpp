@@ -11,9 +11,9 @@
 #include "ortval-study/src/ui_inspector/common.hpp"
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/pages/wall_bands.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

@@ -13,7 +13,7 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/catalog/wall_types.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_inspector/bridge_panels.hpp"
 #include "ortval-study/src/ui_inspector/closing_sections.hpp"
 #include "ortval-study/src/ui_inspector/site_sections.hpp"
@@ -24,11 +24,11 @@
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui_inspector/library_editor.hpp"
 #include "ortval-study/src/ui_inspector/panels.hpp"
-#include "ortval-study/src/ui_pages/pages.hpp"
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
-#include "ortval-study/src/ui_plots/field_map.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/pages/pages.hpp"
+#include "ortval-study/src/ui/pages/wall_bands.hpp"
+#include "ortval-study/src/ui/plots/field_map.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

@@ -8,12 +8,12 @@
 #include "ortval-study/src/catalog/library_choice.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
-#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_style/pickers.hpp"
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
-#include "ortval-study/src/ui_style/pickers.hpp"
+#include "ortval-study/src/ui/style/pickers.hpp"
+#include "ortval-study/src/ui/pages/wall_bands.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui/style/pickers.hpp"
 
 namespace studie::ui {
 

@@ -3,7 +3,7 @@
 #include "imgui.h"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

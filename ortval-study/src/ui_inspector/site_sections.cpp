@@ -13,7 +13,7 @@
 #include "ortval-study/src/ui_inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui_inspector/hygro_panel.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
 namespace studie::ui {

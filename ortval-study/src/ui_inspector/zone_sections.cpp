@@ -10,7 +10,7 @@
 #include "ortval-study/src/ui_inspector/element_section.hpp"
 #include "ortval-study/src/ui_inspector/inspector.hpp"
 #include "ortval-study/src/ui_inspector/rooms_panel.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
 

@@ -17,10 +17,10 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_pages/building_pages.hpp"
-#include "ortval-study/src/ui_probe/renderer.hpp"
-#include "ortval-study/src/ui_style/brand.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/pages/building_pages.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
+#include "ortval-study/src/ui/style/brand.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 
 namespace studie::ui::tour {
 

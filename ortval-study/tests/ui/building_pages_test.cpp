@@ -1,11 +1,11 @@
-#include "ortval-study/src/ui_pages/building_pages.hpp"
+#include "ortval-study/src/ui/pages/building_pages.hpp"
 
 #include <gtest/gtest.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {

@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_building/building_view.hpp"
+#include "ortval-study/src/ui/building/building_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
-#include "ortval-study/src/ui_building/model_view.hpp"
-#include "ortval-study/src/ui_building/polygon.hpp"
+#include "ortval-study/src/ui/building/model_view.hpp"
+#include "ortval-study/src/ui/building/polygon.hpp"
 
 namespace studie::ui {
 namespace {

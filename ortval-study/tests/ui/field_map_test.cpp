@@ -1,5 +1,5 @@
 // The colour scale of field maps and sections through a heat-bridge field.
-#include "ortval-study/src/ui_plots/field_map.hpp"
+#include "ortval-study/src/ui/plots/field_map.hpp"
 
 #include <gtest/gtest.h>
 

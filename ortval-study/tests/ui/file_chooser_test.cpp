@@ -9,7 +9,7 @@
 #include "Bibliothek/src/library.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/tests/support/study_window.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"

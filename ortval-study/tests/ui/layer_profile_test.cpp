@@ -1,6 +1,6 @@
 // The layer blocks of a build-up cut and the language halves of layer names.
-#include "ortval-study/src/ui_pages/layer_profile.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/pages/layer_profile.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(LayerProfile, BlocksAsWideAsTheirShareAndNamesByLanguage) {
 
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
-#include "ortval-study/src/ui_pages/layer_page.hpp"
+#include "ortval-study/src/ui/pages/layer_page.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {

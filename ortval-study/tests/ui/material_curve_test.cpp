@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_plots/material_curve.hpp"
+#include "ortval-study/src/ui/plots/material_curve.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_building/polygon.hpp"
+#include "ortval-study/src/ui/building/polygon.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "imgui_internal.h"
-#include "ortval-study/src/ui_pages/acoustics_view.hpp"
-#include "ortval-study/src/ui_pages/ray_view.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/pages/acoustics_view.hpp"
+#include "ortval-study/src/ui/pages/ray_view.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {

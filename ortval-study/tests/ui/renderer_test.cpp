@@ -1,6 +1,6 @@
 // The software frame renderer: draw lists built by hand, painted into pixels and compared with what the
 // OpenGL path of the window shell would blend.
-#include "ortval-study/src/ui_probe/renderer.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,5 +1,5 @@
 // The value axis and the index labels of the series chart.
-#include "ortval-study/src/ui_plots/series_chart.hpp"
+#include "ortval-study/src/ui/plots/series_chart.hpp"
 
 #include <gtest/gtest.h>
 

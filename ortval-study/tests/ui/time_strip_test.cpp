@@ -1,6 +1,6 @@
 // The time strips' clamp and width, and the axis label builders of the hourly, frame, month and decay
 // charts.
-#include "ortval-study/src/ui_plots/time_strip.hpp"
+#include "ortval-study/src/ui/plots/time_strip.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 
 #include "Plattform/gui/texture.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
-#include "ortval-study/src/ui_probe/renderer.hpp"
-#include "ortval-study/src/ui_style/brand.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
+#include "ortval-study/src/ui/style/brand.hpp"
 #include "ortval-study/src/ui_tour/tour.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 

@@ -1,6 +1,6 @@
 // The 3D volume view: the turn by dragging, the faces drawn for a cut, the values of both field sources, the
 // hover label and the pointer picks.
-#include "ortval-study/src/ui_volume/volume_view.hpp"
+#include "ortval-study/src/ui/volume/volume_view.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-study/src/ui_style/style.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 
 namespace studie::ui {
 namespace {

@@ -1,5 +1,5 @@
 // The façade sound-reduction table of a library wall, as the materials section shows it.
-#include "ortval-study/src/ui_pages/wall_bands.hpp"
+#include "ortval-study/src/ui/pages/wall_bands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "ortval-study/src/entry/start.hpp"
 #include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_style/widgets.hpp"
+#include "ortval-study/src/ui/style/widgets.hpp"
 // Last: they bring Xlib's macros.
 #include "Plattform/tests/support/idle_watch.hpp"
 #include "Plattform/tests/support/x_events.hpp"

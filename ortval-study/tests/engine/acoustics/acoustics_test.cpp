@@ -1,4 +1,4 @@
-#include "ortval-study/src/engine_acoustics/acoustics.hpp"
+#include "ortval-study/src/engine/acoustics/acoustics.hpp"
 
 #include <gtest/gtest.h>
 

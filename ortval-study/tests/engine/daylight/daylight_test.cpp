@@ -1,4 +1,4 @@
-#include "ortval-study/src/engine_daylight/daylight.hpp"
+#include "ortval-study/src/engine/daylight/daylight.hpp"
 
 #include <gtest/gtest.h>
 

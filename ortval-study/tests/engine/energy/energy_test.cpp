@@ -1,10 +1,10 @@
-#include "ortval-study/src/engine_energy/energy.hpp"
+#include "ortval-study/src/engine/energy/energy.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ortval-study/src/engine_thermal/build_up.hpp"
+#include "ortval-study/src/engine/thermal/build_up.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"

@@ -1,4 +1,4 @@
-#include "ortval-study/src/engine_thermal/build_up.hpp"
+#include "ortval-study/src/engine/thermal/build_up.hpp"
 
 #include <gtest/gtest.h>
 

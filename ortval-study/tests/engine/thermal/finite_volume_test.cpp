@@ -1,4 +1,4 @@
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "ortval-study/src/engine_thermal/heat_bridge.hpp"
+#include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "ortval-study/src/engine_thermal/build_up.hpp"
-#include "ortval-study/src/engine_thermal/finite_volume.hpp"
+#include "ortval-study/src/engine/thermal/build_up.hpp"
+#include "ortval-study/src/engine/thermal/finite_volume.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::engine {

@@ -1,0 +1,86 @@
+#pragma once
+// Where an original of the survey comes from (a stored original of the media depot, a chosen local file or
+// bytes in memory), and reading it once in pieces with both fingerprints into a checked original.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/daten/aufnahme/manifest.hpp"
+
+namespace ortval::bildserie::video {
+
+struct StoredOriginal {
+  aufnahme::Capture capture;
+  std::string depot;   // folder of the media depot
+  std::string digest;  // content fingerprint it is stored under
+};
+struct LocalFile {
+  std::string path;
+};
+struct InMemory {
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+};
+
+struct MediaSource {
+  std::variant<StoredOriginal, LocalFile, InMemory> kind;
+  std::string name;       // display name
+  std::string extension;  // lower case, empty when there is none
+};
+
+struct CheckedOriginal {
+  aufnahme::Capture capture;
+  MediaSource source;
+  std::string fingerprint;  // SHA-256 of the content
+};
+
+struct ReadOriginal {
+  CheckedOriginal original;
+  std::vector<std::uint8_t> bytes;  // empty when reading without keeping them
+};
+
+inline constexpr std::uint64_t kPhotoLimit = 67'108'864;
+inline constexpr std::uint64_t kVideoLimit = 137'438'953'472;
+
+grundlage::Result<MediaSource> media_source_from_path(const std::string& path);
+grundlage::Result<std::vector<MediaSource>> collect_media_sources(const std::vector<std::string>& paths);
+// Not empty, no white space at either end, at most `max_chars` code points, no control or bidirectional
+// formatting characters.
+bool is_clean_label(std::string_view text, std::size_t max_chars);
+
+// "<digest>.bin" in the depot; the digest must be 64 lower-case hexadecimal digits.
+grundlage::Result<std::string> original_path_for_digest(const std::string& depot, std::string_view digest);
+// A regular file only: links, folders and devices are refused.
+grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path);
+
+// An opened source: a file or a buffer, its length and its time (a stored original's capture time, a
+// file's modification time, now for memory).
+struct OpenedSource {
+  plattform::OpenFile file;
+  std::shared_ptr<const std::vector<std::uint8_t>> memory;
+  std::size_t at = 0;
+  std::uint64_t length = 0;
+  std::uint64_t time_ms = 0;
+  // Up to n bytes; 0 at the end.
+  grundlage::Result<std::size_t> read(std::uint8_t* into, std::size_t n);
+};
+// A stored original must have its recorded size.
+grundlage::Result<OpenedSource> open_media_source(const MediaSource& source);
+
+// Reads the whole content in pieces of 1 MiB, counting bytes on the flag; a stored original must match both
+// its fingerprints, a chosen file or memory gets a new capture.
+grundlage::Result<ReadOriginal> read_media_original(const MediaSource& source, const grundlage::CancelFlag& cancel,
+                                                    std::uint64_t limit);
+// The same without keeping the bytes (a video).
+grundlage::Result<CheckedOriginal> read_video_original(const MediaSource& source, const grundlage::CancelFlag& cancel,
+                                                       std::uint64_t limit);
+
+// SHA-256 of "aufnahme:" followed by the content fingerprint.
+std::string capture_identity(std::string_view content_fingerprint);
+
+}  // namespace ortval::bildserie::video

@@ -1,0 +1,344 @@
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/ifc/geometry.hpp"
+#include "Plattform/ifc/ifc.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
+
+namespace ortval::ifc {
+namespace {
+
+using grundlage::fail;
+
+constexpr std::size_t max_products = 15000;
+constexpr std::size_t max_indices = 1050000;
+constexpr std::uint64_t max_triangles = 350000;
+
+// The subtypes of IfcSimpleProperty.
+bool simple_property(std::string_view upper) {
+  return upper == "IFCPROPERTYSINGLEVALUE" || upper == "IFCPROPERTYENUMERATEDVALUE" ||
+         upper == "IFCPROPERTYBOUNDEDVALUE" || upper == "IFCPROPERTYLISTVALUE" ||
+         upper == "IFCPROPERTYREFERENCEVALUE" || upper == "IFCPROPERTYTABLEVALUE";
+}
+
+// IFC++ drops every attribute of a record it cannot read whole, and then reads the property's name
+// unchecked: a name, a text or no description, at least the four attributes every simple property has in
+// each schema and no more than IFC4 knows (IFC2X3 has fewer) keep it readable.
+bool readable_property(const plattform::ifc::ClassInfo& info, const std::vector<StepValue>& a) {
+  return a.size() >= 4 && a.size() <= info.attributes && a[0].kind == StepValue::Kind::text &&
+         (a[1].kind == StepValue::Kind::text || a[1].kind == StepValue::Kind::null);
+}
+
+struct ProductEntry {
+  std::string class_, global_id, name;
+  std::uint64_t step_id{};
+};
+
+std::string four(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  return buf;
+}
+
+std::optional<std::string> implausible(const IfcBody& b) {
+  double dx = b.max[0] - b.min[0], dy = b.max[1] - b.min[1], dz = b.max[2] - b.min[2];
+  const std::string& c = b.class_;
+  bool ok = true;
+  if (c == "IFCWALL" || c == "IFCWALLSTANDARDCASE" || c == "IFCWALLELEMENTEDCASE") ok = dz >= 0.025 && dz <= 200;
+  else if (c == "IFCDOOR" || c == "IFCWINDOW" || c == "IFCSPACE") ok = dz >= 0.015 && dz <= 200;
+  else if (c == "IFCSLAB") ok = dz >= 0.001 && dz <= 50;
+  double largest = std::max({dx, dy, dz});
+  ok = ok && largest >= 0.002 && largest <= 2000;
+  if (ok) return std::nullopt;
+  return "Maßstab prüfen · #" + std::to_string(b.step_id) + " misst " + four(dx) + " × " + four(dy) + " × " + four(dz) +
+         " m. Stimmen m und mm? Wandübernahme gesperrt.";
+}
+
+}  // namespace
+
+std::string short_attribute_text(const StepValue* value) { return clipped_attribute_text(value, 96); }
+
+std::string clipped_attribute_text(const StepValue* value, std::size_t limit) {
+  std::string text = attribute_text(value);
+  std::string out;
+  std::size_t kept = 0, i = 0;
+  while (i < text.size() && kept < limit) {
+    auto b = static_cast<unsigned char>(text[i]);
+    std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    std::uint32_t cp = b;
+    if (len == 2 && i + 1 < text.size()) cp = ((b & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+    bool control = cp < 32 || (cp >= 127 && cp <= 159);
+    if (!control) {
+      out.append(text, i, len);
+      ++kept;
+    }
+    i += len;
+  }
+  return out;
+}
+
+void note_missing_geometry(IfcModel& model, std::uint64_t step_id, std::string_view class_name,
+                           std::string_view reason) {
+  ++model.skipped_count;
+  if (model.problems.size() < 8)
+    model.problems.push_back("#" + std::to_string(step_id) + " " + std::string(class_name) + " · " + std::string(reason));
+}
+
+std::optional<std::string> skipped_summary(const IfcModel& model) {
+  if (model.problems.empty()) return std::nullopt;
+  return "Teilmodell · " + std::to_string(model.skipped_count) + " ausgelassen. " + model.problems.front();
+}
+
+grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel) {
+  if (bytes.size() > max_inventory_bytes) return fail("Die Referenz ist größer als 64 MiB.");
+  if (!grundlage::text::valid_utf8(bytes)) return fail("3D benötigt IFC-STEP in ASCII oder UTF-8.");
+  auto schema_name = plattform::ifc::header_schema(bytes);
+  if (!schema_name) return fail("Kein IFC-STEP-Dateikopf.");
+  auto schema = plattform::ifc::recognise_schema(*schema_name);
+  auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
+  // IFC++ evaluates every record, also those skipped below, and trusts their form: a record it cannot
+  // parse or a property without its name crashes the evaluation, so the whole file passes the inventory
+  // first.
+  if (schema) {
+    if (auto inventory = check_ifc_file(bytes); !inventory) return std::unexpected(inventory.error());
+  }
+
+  IfcModel model;
+  UnitScan scan;
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> openings;
+  // What IFC++ dereferences unchecked when it cuts an opening: its placement and the representations of
+  // its shape, which must be records of those classes.
+  std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> opening_forms;  // placement, shape
+  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
+  std::unordered_set<std::uint64_t> placements, representations;
+  std::vector<ProductEntry> entries;
+  plattform::ifc::Scanner scanner(bytes);
+  plattform::ifc::Record rec;
+  std::string upper;
+  while (scanner.next(rec) == plattform::ifc::Scanner::Step::record) {
+    if (cancelled()) return fail("Abgebrochen.");
+    if (!schema) continue;  // an unknown schema knows no class
+    upper.clear();
+    for (char c : rec.name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+    const auto* info = plattform::ifc::lookup_class(*schema, upper);
+    if (!info) continue;
+    if (upper == "IFCLOCALPLACEMENT" || upper == "IFCGRIDPLACEMENT") placements.insert(rec.number);
+    if (upper == "IFCSHAPEREPRESENTATION" || upper == "IFCTOPOLOGYREPRESENTATION" ||
+        upper == "IFCSTYLEDREPRESENTATION")
+      representations.insert(rec.number);
+    if (upper == "IFCPRODUCTDEFINITIONSHAPE") {
+      auto entity = parse_step_entity(rec.text);
+      if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+      auto& list = shapes[rec.number];
+      if (entity->attributes.size() >= 3 && entity->attributes[2].kind == StepValue::Kind::list)
+        for (const auto& v : entity->attributes[2].items) list.push_back(v.kind == StepValue::Kind::reference ? v.reference : 0);
+      continue;
+    }
+    if (simple_property(upper)) {
+      auto entity = parse_step_entity(rec.text);
+      if (!entity || !readable_property(*info, entity->attributes))
+        return fail("IFC-Eigenschaft #" + std::to_string(rec.number) + " ist unlesbar.");
+      continue;
+    }
+    bool voids = upper == "IFCRELVOIDSELEMENT";
+    bool unit = is_unit_or_structure_entity(upper);
+    if (!voids && !unit && !info->product) continue;
+    auto entity = parse_step_entity(rec.text);
+    if (!entity) return fail("STEP-Eintrag #" + std::to_string(rec.number) + " ist unlesbar.");
+    collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
+    if (unit) continue;
+    if (voids) {
+      const auto& a = entity->attributes;
+      if (a.size() < 6 || a[4].kind != StepValue::Kind::reference || a[5].kind != StepValue::Kind::reference)
+        return fail("Öffnungsbezug #" + std::to_string(rec.number) + " ist unvollständig.");
+      openings[a[4].reference].push_back(a[5].reference);
+      continue;
+    }
+    if (info->subtraction) {  // openings only count for the element they void
+      const auto& a = entity->attributes;
+      auto ref = [&](std::size_t k) { return a.size() > k && a[k].kind == StepValue::Kind::reference ? a[k].reference : 0; };
+      opening_forms[rec.number] = {ref(5), ref(6)};
+      continue;
+    }
+    const auto& a = entity->attributes;
+    if (a.size() <= 6 || a[6].kind != StepValue::Kind::reference) continue;
+    if (entries.size() >= max_products)
+      return fail("3D unterstützt maximal 15.000 Produkte mit Darstellung. Die Liste bleibt verfügbar.");
+    std::string cls;
+    for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    entries.push_back({cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
+  }
+
+  for (const auto& [element, list] : openings)
+    for (std::uint64_t o : list) {
+      auto form = opening_forms.find(o);
+      if (form == opening_forms.end()) continue;  // IFC++ skips a void without opening
+      bool sound = placements.contains(form->second.first);
+      if (auto shape = shapes.find(form->second.second); sound && shape != shapes.end())
+        for (std::uint64_t r : shape->second) sound = sound && representations.contains(r);
+      if (!sound) return fail("Öffnung #" + std::to_string(o) + " ist unvollständig.");
+    }
+
+  auto unit = resolve_length_unit(scan);
+  if (!unit) return std::unexpected(unit.error());
+  plattform::ifc::GeometryModel geometry(bytes);
+  if (geometry.factor_uncertain() || std::fabs(geometry.length_factor() - unit->scale) > 1e-10)
+    return fail("Maßstab unklar. Die Geometrieauswertung stimmt nicht mit der Projektangabe " + unit->label +
+                " überein.");
+  for (const auto& [number, name] : scan.without_representation)
+    if (!scan.containers.contains(number)) note_missing_geometry(model, number, name, "Geometrie fehlt");
+
+  for (const ProductEntry& e : entries) {
+    if (cancelled()) return fail("Abgebrochen.");
+    IfcBody body;
+    body.class_ = e.class_;
+    body.global_id = e.global_id;
+    body.name = e.name;
+    body.step_id = static_cast<std::uint32_t>(e.step_id);
+    if (auto o = openings.find(e.step_id); o != openings.end()) body.opening_count = o->second.size();
+    auto mesh = geometry.evaluate(e.step_id);
+    bool readable = mesh && mesh->indices.size() % 3 == 0 && mesh->indices.size() <= max_indices;
+    if (readable) {
+      std::vector<Corner> corners;
+      corners.reserve(mesh->positions.size());
+      for (const auto& p : mesh->positions) {
+        Corner c{p[0] + mesh->origin[0], p[1] + mesh->origin[1], p[2] + mesh->origin[2]};
+        for (double v : c) readable = readable && std::isfinite(v) && std::fabs(v) < 1e9;
+        corners.push_back(c);
+      }
+      for (std::uint32_t idx : mesh->indices) readable = readable && idx < corners.size();
+      if (readable) {
+        body.min = {INFINITY, INFINITY, INFINITY};
+        body.max = {-INFINITY, -INFINITY, -INFINITY};
+        for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
+          Triangle t{corners[mesh->indices[k]], corners[mesh->indices[k + 1]], corners[mesh->indices[k + 2]]};
+          double ux = t[1][0] - t[0][0], uy = t[1][1] - t[0][1], uz = t[1][2] - t[0][2];
+          double vx = t[2][0] - t[0][0], vy = t[2][1] - t[0][1], vz = t[2][2] - t[0][2];
+          double cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+          if (cx * cx + cy * cy + cz * cz < 1e-22) continue;
+          for (const Corner& c : t)
+            for (int d = 0; d < 3; ++d) {
+              body.min[d] = std::min(body.min[d], c[d]);
+              body.max[d] = std::max(body.max[d], c[d]);
+            }
+          body.triangles.push_back(t);
+        }
+      }
+    }
+    if (!readable || body.triangles.empty()) {
+      note_missing_geometry(model, e.step_id, e.class_, "kein lesbares Dreiecksnetz");
+      continue;
+    }
+    model.triangle_count += body.triangles.size();
+    if (model.triangle_count > max_triangles)
+      return fail("Mehr als 350.000 Dreiecke. Für diese Datei bitte die Liste verwenden.");
+    if (!model.scale_warning) model.scale_warning = implausible(body);
+    model.bodies.push_back(std::move(body));
+  }
+  if (model.bodies.empty()) {
+    auto summary = skipped_summary(model);
+    return fail("Keine darstellbaren 3D-Körper. " +
+                (summary ? *summary : std::string("Die Datei enthält keine unterstützten Produkte mit 3D-Darstellung.")));
+  }
+  model.unit_label = unit->label;
+  model.unit_scale = unit->scale;
+  return model;
+}
+
+void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
+                               const grundlage::ResultSlot<IfcModelOutcome>& slot) {
+  slot.put(build_ifc_reference_bodies(bytes, cancel));
+}
+
+namespace {
+
+// Never destroyed: a worker may still count itself out while the process ends.
+struct RunningWorkers {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::size_t count = 0;
+};
+RunningWorkers& running_workers() {
+  static auto* r = new RunningWorkers;
+  return *r;
+}
+
+struct WorkerStart {
+  std::function<void()> body;
+  std::shared_ptr<const void> life;
+};
+
+void* worker_entry(void* arg) {
+  std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
+  ::pthread_setname_np(::pthread_self(), "IFC-Geometrie");
+  // An exception must not leave the thread (that would end the program); the poller sees a worker that
+  // ended without a result.
+  try {
+    start->body();
+  } catch (...) {
+  }
+  start.reset();  // the body's captures and the life token end before the thread counts itself out
+  RunningWorkers& r = running_workers();
+  {
+    std::lock_guard lock(r.mutex);
+    --r.count;
+  }
+  r.done.notify_all();
+  return nullptr;
+}
+
+}  // namespace
+
+grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
+                                                    grundlage::ResultSlot<IfcModelOutcome> slot) {
+  auto started = start_ifc_worker([bytes = std::move(bytes), cancel = std::move(cancel), slot = std::move(slot)] {
+    run_reference_load_thread(bytes, cancel, slot);
+  });
+  if (!started) return std::unexpected(started.error());
+  return {};
+}
+
+grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body) {
+  auto life = std::make_shared<int>(0);
+  WorkerLife answer = life;
+  auto job = std::make_unique<WorkerStart>(WorkerStart{std::move(body), std::move(life)});
+  pthread_attr_t attr;
+  if (::pthread_attr_init(&attr) != 0) return fail("Der IFC-Lesevorgang konnte nicht starten.");
+  ::pthread_attr_setstacksize(&attr, 12u << 20);
+  ::pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  RunningWorkers& r = running_workers();
+  {
+    std::lock_guard lock(r.mutex);
+    ++r.count;
+  }
+  int rc = ::pthread_create(&thread, &attr, worker_entry, job.get());
+  ::pthread_attr_destroy(&attr);
+  if (rc != 0) {
+    std::lock_guard lock(r.mutex);
+    --r.count;
+    return fail("Der IFC-Lesevorgang konnte nicht starten.");
+  }
+  job.release();
+  return answer;
+}
+
+bool finish_ifc_workers(std::chrono::milliseconds bound) {
+  RunningWorkers& r = running_workers();
+  std::unique_lock lock(r.mutex);
+  return r.done.wait_for(lock, bound, [&] { return r.count == 0; });
+}
+
+}  // namespace ortval::ifc

@@ -1,0 +1,81 @@
+#pragma once
+// Outside IFC files read into triangulated bodies: one per product with a 3D representation, with the
+// project's length unit, a scale warning and an account of what could not be shown.
+#include <array>
+#include <cstdint>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
+
+namespace ortval::ifc {
+
+using Corner = std::array<double, 3>;
+using Triangle = std::array<Corner, 3>;
+
+struct IfcBody {
+  std::string class_;  // upper case, "IFCWALLSTANDARDCASE"
+  std::string global_id;
+  std::string name;
+  std::uint32_t step_id{};
+  std::vector<Triangle> triangles;  // metres, world coordinates
+  Corner min{}, max{};
+  std::uint64_t opening_count{};
+};
+
+struct IfcModel {
+  std::vector<IfcBody> bodies;
+  std::vector<std::string> problems;  // at most 8
+  std::optional<std::string> scale_warning;
+  std::string unit_label;
+  double unit_scale{};
+  std::uint64_t triangle_count{};
+  std::uint64_t skipped_count{};
+};
+
+grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, const grundlage::CancelFlag& cancel);
+
+// The worker thread "IFC-Geometrie" with a 12 MiB stack: reads a copy of the bytes and puts the result into
+// the slot. The caller keeps the flag to cancel; the thread is detached.
+using IfcModelOutcome = grundlage::Result<IfcModel>;
+grundlage::Result<void> start_reference_load_thread(std::string bytes, grundlage::CancelFlag cancel,
+                                                    grundlage::ResultSlot<IfcModelOutcome> slot);
+// The same kind of thread for any reading of IFC text: detached, the body owns what it needs. The answer
+// expires once the body has returned or ended by an exception, which the thread swallows: a poller whose
+// slot is still empty then knows that no result will come.
+using WorkerLife = std::weak_ptr<const void>;
+grundlage::Result<WorkerLife> start_ifc_worker(std::function<void()> body);
+
+// What a poller finds of such a worker: none while it still runs, else its result, which stays empty when
+// the worker ended without handing one over.
+template <class T>
+std::optional<std::optional<T>> take_worker_result(const grundlage::ResultSlot<T>& slot, const WorkerLife& life) {
+  if (auto result = slot.take()) return result;
+  if (!life.expired()) return std::nullopt;
+  return slot.take();  // it may have arrived just before the worker ended
+}
+// Waits until every such thread has returned, at most `bound`; true when none runs. The program calls it
+// before it ends, so no reader is still at work while the process tears down its static objects.
+bool finish_ifc_workers(std::chrono::milliseconds bound);
+void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFlag& cancel,
+                               const grundlage::ResultSlot<IfcModelOutcome>& slot);
+
+// A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
+// characters. Anything else gives the empty text.
+std::string short_attribute_text(const StepValue* value);
+// The same for at most limit characters.
+std::string clipped_attribute_text(const StepValue* value, std::size_t limit);
+
+void note_missing_geometry(IfcModel& model, std::uint64_t step_id, std::string_view class_name,
+                           std::string_view reason);
+std::optional<std::string> skipped_summary(const IfcModel& model);
+
+}  // namespace ortval::ifc

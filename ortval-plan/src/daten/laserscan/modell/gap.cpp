@@ -1,0 +1,163 @@
+#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/text/typed_name.hpp"
+#include "Grundlage/text/utf8.hpp"
+
+namespace ortval::laserscan::modell {
+namespace {
+
+// min to max code points, well-formed, without control or bidirectional formatting characters.
+bool clean_text(std::string_view s, std::size_t min, std::size_t max) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; pos < s.size(); ++count) {
+    char32_t cp;
+    std::size_t n = grundlage::text::decode_utf8(s, pos, cp);
+    if (n == 0 || grundlage::text::is_control_character(cp) || grundlage::text::is_bidi_formatting(cp))
+      return false;
+    pos += n;
+  }
+  return count >= min && count <= max;
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+  std::int64_t out;
+  if (__builtin_add_overflow(a, b, &out))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  return out;
+}
+
+}  // namespace
+
+GapLabel gap_label_of(GapClass klasse) {
+  switch (klasse) {
+    case GapClass::fenster:
+      return GapLabel::window;
+    case GapClass::tuer:
+      return GapLabel::door;
+    case GapClass::verdeckt:
+      return GapLabel::blocked;
+    case GapClass::offen:
+      break;
+  }
+  return GapLabel::open;
+}
+
+std::int64_t gap_mm(double metres) {
+  double v = std::round(metres * 1000.0);
+  if (!(v > -9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::min();
+  if (!(v < 9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(v);
+}
+
+Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut) {
+  Target t;
+  t.place = place;
+  t.raw = cut.source;
+  t.prior = cut.label;
+  double values[4] = {cut.start, cut.width, cut.sill, cut.height};
+  for (std::size_t i = 0; i < 4; ++i) {
+    t.mm[i] = gap_mm(values[i]);
+    t.exact[i] = std::bit_cast<std::uint64_t>(values[i]);
+  }
+  return t;
+}
+
+void store_decision(Cut& cut, Decision decision) {
+  const Target& t = decision.target;
+  cut.label = decision.selected;
+  if (decision.selected == GapLabel::window && cut.sill == 0 && t.prior != GapLabel::window && t.restore) {
+    cut.sill = static_cast<double>((*t.restore)[0]) / 1000.0;
+    cut.height = static_cast<double>((*t.restore)[1]) / 1000.0;
+  } else if (decision.selected == GapLabel::door) {
+    cut.height = cut.sill + cut.height;
+    cut.sill = 0;
+  }
+  cut.picture = std::move(decision);
+}
+
+grundlage::Result<Reply> accept_gap_reply(std::string_view answer) {
+  auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
+  if (answer.size() > 4096) return refuse();
+  auto reply = grundlage::json::read<Reply>(answer);
+  if (!reply || !clean_text(reply->hinweis, 8, 220) || !clean_text(reply->pruefen, 8, 220)) return refuse();
+  return *reply;
+}
+
+std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) {
+  std::array<std::int64_t, 4> v = t.mm;
+  if (selected == GapLabel::window) {
+    if (v[2] == 0 && t.prior != GapLabel::window && t.restore) {
+      v[2] = (*t.restore)[0];
+      v[3] = (*t.restore)[1];
+    }
+  } else if (selected == GapLabel::door) {
+    v[3] = saturating_add(v[2], v[3]);
+    v[2] = 0;
+  }
+  return v;
+}
+
+bool is_valid_image_proof(const ImageProof& p) {
+  std::uint64_t pw = p.original[0], ph = p.original[1];
+  if (std::max(pw, ph) > 16384 || pw * ph > 48'000'000) return false;
+  std::uint64_t x = p.bounds[0], y = p.bounds[1], w = p.bounds[2], h = p.bounds[3];
+  if (w < 32 || h < 32 || x + w > pw || y + h > ph) return false;
+  if (w == pw && h == ph) return false;
+  std::uint64_t m = std::max(w, h);
+  std::uint64_t tw = w, th = h;
+  if (m > 1024) {
+    tw = (w * 1024 + m / 2) / m;
+    th = (h * 1024 + m / 2) / m;
+  }
+  if (p.transmitted[0] != tw || p.transmitted[1] != th || tw < 32 || th < 32) return false;
+  using grundlage::hashing::is_hex_fingerprint;
+  return is_hex_fingerprint(p.source) && is_hex_fingerprint(p.rgb) && is_hex_fingerprint(p.clip);
+}
+
+bool edges_are_valid(const Edges& e) {
+  for (const auto* list : {&e.vertical, &e.horizontal}) {
+    if (list->size() > 8) return false;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const LineHint& h = (*list)[i];
+      if (h.at > 1000 || h.coverage < 36 || h.coverage > 100) return false;
+      if (i > 0 && h.at <= (*list)[i - 1].at) return false;
+    }
+  }
+  return true;
+}
+
+bool is_consistent_decision(const Decision& d) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    double v = std::bit_cast<double>(d.target.exact[i]);
+    if (!std::isfinite(v) || gap_mm(v) != d.target.mm[i]) return false;
+  }
+  if (d.approved != apply_gap_label(d.target, d.selected)) return false;
+  if (!is_valid_image_proof(d.proof) || d.version != 1) return false;
+  if (!clean_text(d.answer.hinweis, 8, 220) || !clean_text(d.answer.pruefen, 8, 220)) return false;
+  if (!edges_are_valid(d.edges)) return false;
+  if (d.method.index() == 1 || d.method.index() == 2) {
+    if (!clean_text(d.method.index() == 1 ? std::get<1>(d.method) : std::get<2>(d.method), 1, 220))
+      return false;
+  } else if (d.method.index() == 3 && !d.proof.sample) {
+    return false;
+  }
+  return !mm_values_out_of_range(d.target.mm, d.approved);
+}
+
+bool mm_values_out_of_range(const std::array<std::int64_t, 4>& a, const std::array<std::int64_t, 4>& b) {
+  constexpr std::int64_t limit = 100'000'000;
+  auto outside = [](std::int64_t v) { return v < -limit || v > limit; };
+  return std::ranges::any_of(a, outside) || std::ranges::any_of(b, outside);
+}
+
+bool decision_is_invalid(const std::optional<Decision>& decision) {
+  return decision && !is_consistent_decision(*decision);
+}
+
+}  // namespace ortval::laserscan::modell

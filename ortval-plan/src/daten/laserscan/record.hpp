@@ -1,0 +1,62 @@
+#pragma once
+// The project's laser scans (document section "scans"): a reference scan, optionally a second scan
+// registered onto it with the registration report, and the frame the scan is placed in. The list rules
+// (count, pairs, digests, sources) are the point-cloud checks' work.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Duzurazoruz/src/passung/report.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/laserscan/frame.hpp"
+#include "ortval-plan/src/daten/laserscan/scan.hpp"
+
+namespace ortval::laserscan {
+
+// A scan registered onto the reference (station B onto station A).
+struct Pair {
+  Scan source;
+  duzurazoruz::passung::Report fit;
+  std::string digest;  // report_digest of fit
+  friend bool operator==(const Pair&, const Pair&) = default;
+};
+constexpr auto json_record(const Pair*) {
+  namespace json = grundlage::json;
+  return json::fields("Pair",
+                      json::field("source", &Pair::source),
+                      json::field("fit", &Pair::fit),
+                      json::field("digest", &Pair::digest));
+}
+
+struct Record {
+  Scan reference;
+  std::optional<Pair> pair;  // written as null when none
+  Frame frame;
+  friend bool operator==(const Record&, const Record&) = default;
+};
+constexpr auto json_record(const Record*) {
+  namespace json = grundlage::json;
+  return json::fields("Record",
+                      json::field("reference", &Record::reference),
+                      json::field("pair", &Record::pair),
+                      json::field("frame", &Record::frame));
+}
+
+// The document section "scans".
+using Records = std::vector<Record>;
+
+inline constexpr std::size_t max_scan_records = 128;
+
+// A mark name that may stand in a point list: at most 96 bytes, no white space at either end, not starting
+// with "-", "=", "+" or "@", no control or reordering characters, no ";" and no double quote.
+bool is_point_name(std::string_view name);
+
+// The list rules: at most 128 records, no two alike (same reference and both without pair or with pairs of
+// the same source), and per pair a source other than the reference, marks with point names, sample counts
+// within both scans and the digest of the report. Testing each scan against the stored sources and its
+// frame is the point-cloud store's part.
+grundlage::Result<void> check_scan_records(const Records& records);
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,59 @@
+#pragma once
+// Two states of the building compared object by object for renovation: what exists ("Bestand"), what is
+// demolished ("Rückbau") and what is built ("Neubau"), with wall-work rows for openings broken into or
+// closed in walls that stay. A changed object counts as demolished and built anew.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/daten/gebaeude/snapshot.hpp"
+
+namespace ortval::phasen {
+
+using State = std::vector<gebaeude::StoreySnapshot>;
+
+struct PhaseRow {
+  std::string token;
+  gebaeude::Item item;
+  std::string action;  // "bleibt", "geändert", "entfällt", "entfernt", "neu", "Schließung", "Durchbruch"
+  std::size_t storey{};
+  double volume{};  // m³, walls only; for wall work the volume of the wall difference
+  std::uint32_t wall{};
+  bool wall_work = false;
+  std::uint8_t phase{};  // 0 "Bestand", 1 "Rückbau", 2 "Neubau"
+  friend bool operator==(const PhaseRow&, const PhaseRow&) = default;
+};
+
+struct PhaseComparison {
+  std::vector<PhaseRow> rows;
+  std::size_t storeys{};
+};
+
+struct IndexedObject {
+  const gebaeude::StoreySnapshot* snapshot{};
+  std::size_t storey{};
+  gebaeude::Item item;
+};
+
+// The objects of one state by identity token (a later duplicate replaces an earlier one) and its doors and
+// windows by (storey position, host id) in list order. Items without a token are left out: a snapshot
+// built from the model has none, a foreign list must be repaired before.
+struct PhaseIndex {
+  std::map<std::string, IndexedObject> by_token;
+  std::map<std::pair<std::size_t, std::uint32_t>, std::vector<gebaeude::Item>> openings;
+};
+PhaseIndex index_phase_objects(const State& state);
+
+// Rows sorted stably by storey, phase, item id and wall-work flag.
+PhaseComparison compare_phases(const State& existing, const State& planned);
+
+// The text of a phase number: "Bestand", "Rückbau", "Neubau".
+const char* phase_name(std::uint8_t phase);
+
+// "Wand 7 · entfernt", for wall work "Durchbruch · W3 / Nr. 12".
+std::string phase_row_title(const PhaseRow& row);
+
+}  // namespace ortval::phasen

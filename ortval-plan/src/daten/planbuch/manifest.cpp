@@ -1,0 +1,126 @@
+#include "ortval-plan/src/daten/planbuch/manifest.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/messages/system_error.hpp"
+
+namespace ortval::planbuch {
+namespace {
+using grundlage::fail;
+
+// Takes a file of the issue folder, reading at most `limit` bytes; refuses one that is missing, unreadable,
+// not a plain file or longer.
+using Fetch = std::function<grundlage::Result<std::string>(const std::string& name, std::size_t limit)>;
+
+grundlage::Result<std::array<std::string, 4>> check_with(const Fetch& fetch, const Entry& entry) {
+  auto bytes = fetch("Manifest.json", max_manifest_bytes);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (grundlage::hashing::sha256_hex(*bytes) != entry.manifest)
+    return fail("Manifest fehlt, wurde verändert oder gehört zu einer anderen Ausgabe.");
+  auto m = grundlage::json::read<Manifest>(*bytes);
+  if (!m) return std::unexpected(m.error());
+  if (m->schema != 1 || m->issued != entry.number || m->files.size() != 4)
+    return fail("Unvollständiges Manifest.");
+  std::array<std::string, 4> out;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const File& f = m->files[i];
+    if (f.name != issue_file_names[i] || f.bytes > max_issue_file_bytes)
+      return fail("Unzulässiger Dateieintrag im Manifest.");
+    auto content = fetch(f.name, f.bytes);
+    if (!content) return std::unexpected(content.error());
+    if (content->size() != f.bytes || grundlage::hashing::sha256_hex(*content) != f.sha256)
+      return fail(f.name + " stimmt nicht mit dem freigegebenen Stand überein.");
+    out[i] = std::move(*content);
+  }
+  return out;
+}
+
+// A plain file below the folder, opened without following a link, read up to `limit` bytes.
+grundlage::Result<std::string> read_issue_file(const std::filesystem::path& folder, const std::string& name,
+                                               std::size_t limit) {
+  std::string path = (folder / name).string();
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ELOOP) return fail(name + " hat einen unerwarteten Typ oder Umfang.");
+    return fail(name + " fehlt oder ist nicht lesbar.");
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(name + " fehlt oder ist nicht lesbar.");
+  if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit)
+    return fail(name + " hat einen unerwarteten Typ oder Umfang.");
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(grundlage::system_error_text(errno, "Die Datei konnte nicht gelesen werden."));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+}  // namespace
+
+grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,
+                                                std::string_view date, std::string_view author,
+                                                std::vector<std::string> changed_sheets,
+                                                const std::array<std::string_view, 4>& contents) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (contents[i].size() > max_issue_file_bytes) return fail("Ausgabedatei über 96 MiB.");
+  if (contents[1].size() > max_project_copy_bytes)
+    return fail("Der Projektstand überschreitet die Ladegrenze von 64 MiB.");
+  IssuedManifest out;
+  Manifest& m = out.manifest;
+  m.schema = 1;
+  m.project = project;
+  m.issued = issued;
+  m.date = date;
+  m.author = author;
+  m.changed_sheets = std::move(changed_sheets);
+  for (std::size_t i = 0; i < 4; ++i)
+    m.files.push_back(File{
+        std::string(issue_file_names[i]), contents[i].size(), grundlage::hashing::sha256_hex(contents[i])});
+  auto text = grundlage::json::write_pretty(m);
+  if (!text) return std::unexpected(text.error());
+  out.text = std::move(*text);
+  out.fingerprint = grundlage::hashing::sha256_hex(out.text);
+  return out;
+}
+
+grundlage::Result<std::array<std::string, 4>> check_issue_files(
+    const std::map<std::string, std::string>& folder, const Entry& entry) {
+  return check_with(
+      [&](const std::string& name, std::size_t limit) -> grundlage::Result<std::string> {
+        auto f = folder.find(name);
+        if (f == folder.end() || f->second.size() > limit) return fail(name + " fehlt oder ist zu groß.");
+        return f->second;
+      },
+      entry);
+}
+
+grundlage::Result<std::array<std::string, 4>> check_issue_folder(const std::filesystem::path& folder,
+                                                                 const Entry& entry) {
+  return check_with(
+      [&](const std::string& name, std::size_t limit) { return read_issue_file(folder, name, limit); },
+      entry);
+}
+
+grundlage::Result<std::array<std::string, 4>> check_last_issue(
+    const std::map<std::string, std::string>& folder, const std::vector<Entry>& log) {
+  if (log.empty()) return fail("Das Ausgaberegister ist leer.");
+  return check_issue_files(folder, log.back());
+}
+
+}  // namespace ortval::planbuch

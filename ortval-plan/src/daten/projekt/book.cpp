@@ -1,0 +1,40 @@
+#include "ortval-plan/src/daten/projekt/book.hpp"
+
+namespace ortval::projekt {
+
+ausgabe::Meta missing_meta() {
+  ausgabe::Meta m;
+  m.uid.clear();
+  return m;
+}
+
+Book default_book() {
+  return Book{};
+}
+
+identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
+  identitaet::ModelOutline out;
+  auto add = [&](std::span<const gebaeude::Item> items) {
+    for (const auto& it : items) out.items.push_back({it.id, it.kind});
+  };
+  add(working);
+  if (const auto& h = book.house) {
+    out.house = true;
+    for (const auto& f : h->levels) {
+      out.floor_finish.push_back(f.plate.finish > 0);
+      if (f.plan) add(f.plan->items);
+    }
+    for (const auto& s : h->stairs) out.stairs.push_back(s.lower);
+  }
+  return out;
+}
+
+}  // namespace ortval::projekt
+
+namespace grundlage::json::detail {
+template bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
+template bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
+template Value to_value<ortval::projekt::Book>(const ortval::projekt::Book&);
+template bool equal<ortval::projekt::Book>(const ortval::projekt::Book&, const ortval::projekt::Book&);
+template void debug<ortval::projekt::Book>(std::string&, const ortval::projekt::Book&);
+}  // namespace grundlage::json::detail

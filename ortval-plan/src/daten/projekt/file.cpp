@@ -1,0 +1,96 @@
+#include "ortval-plan/src/daten/projekt/file.hpp"
+
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/daten/projekt/envelope.hpp"
+
+namespace ortval::projekt {
+
+bool read_format_version(grundlage::json::Reader& r, FormatVersion& out) {
+  std::uint64_t v;
+  if (!r.read_unsigned(v, UINT32_MAX, "u32")) {
+    r.error_message = text_invalid_format_version;
+    return false;
+  }
+  out.number = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+namespace {
+
+// The pre-check's reading: a refused version is told by its own message alone, without the reader's position.
+grundlage::Result<Header> read_header(std::string_view text) {
+  auto header = grundlage::json::read<Header>(text);
+  if (!header && header.error().text.starts_with(text_invalid_format_version))
+    return grundlage::fail(std::string(text_invalid_format_version));
+  return header;
+}
+
+grundlage::Result<FileVersion> version_of(const Header& header) {
+  if (!header.format_version.number) return FileVersion::older;
+  std::uint32_t v = *header.format_version.number;
+  if (v != project_format_version)
+    return grundlage::fail(
+        "Dateiversion " + std::to_string(v) + " wird nicht unterstützt. Diese Ausgabe liest Projektformat " +
+        std::to_string(project_format_version) + " und ältere Projekte ohne Versionsnummer.");
+  const auto& ctx = header.cad_vela;
+  if (!ctx || !ctx->meta || !ctx->meta->uid)
+    return grundlage::fail("Die Projektkennung fehlt in der Projektdatei.");
+  return FileVersion::format_1;
+}
+
+std::unexpected<grundlage::Message> invalid_project_json(const grundlage::Message& reader) {
+  return grundlage::fail(grundlage::with_detail(text_invalid_project_json, reader.text));
+}
+
+}  // namespace
+
+grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
+  auto header = read_header(text);
+  if (!header) return std::unexpected(header.error());
+  return version_of(*header);
+}
+
+grundlage::Result<ReadProjectFile> read_project_file(std::string_view text) {
+  auto header = read_header(text);
+  if (!header)
+    return header.error().text == text_invalid_format_version ? std::unexpected(header.error())
+                                                              : invalid_project_json(header.error());
+  auto version = version_of(*header);
+  if (!version) return std::unexpected(version.error());
+  auto file = grundlage::json::read<File>(text);
+  if (!file) return invalid_project_json(file.error());
+  return ReadProjectFile{*version, std::move(*file)};
+}
+
+std::vector<identitaet::Entry> identity_entries(const Book& book, std::span<const gebaeude::Item> working) {
+  std::vector<identitaet::Entry> out;
+  for (const auto& [slot, kind] : identitaet::list_model_element_keys(model_outline(book, working))) {
+    auto it = book.identities.find(slot);
+    out.push_back({slot, kind, it != book.identities.end() ? it->second : slot});
+  }
+  return out;
+}
+
+File project_file(const Book& book, std::span<const gebaeude::Item> working) {
+  return File{project_format_version,
+              identity_entries(book, working),
+              std::vector<gebaeude::Item>(working.begin(), working.end()),
+              book};
+}
+
+grundlage::Result<std::string> write_project_file(const File& file) {
+  bool pretty = !file.identities || file.identities->size() <= pretty_identity_limit;
+  std::string out;
+  if (auto ok = grundlage::json::write_into(out, file, pretty); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+grundlage::Result<identitaet::Identities> file_identities(const File& file) {
+  static const std::vector<identitaet::Entry> none;
+  static const Book no_book;
+  const Book& book = file.cad_vela ? *file.cad_vela : no_book;
+  return identitaet::build_identity_map(file.identities ? *file.identities : none,
+                                        identitaet::list_model_element_keys(model_outline(book, file.items)));
+}
+
+}  // namespace ortval::projekt

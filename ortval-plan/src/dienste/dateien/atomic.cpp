@@ -1,0 +1,98 @@
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+
+namespace ortval::dateien {
+namespace {
+
+using grundlage::fail;
+
+std::string hex(std::uint64_t v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+// Removes the intermediate name on every way out; after the move the name is gone and this is harmless.
+struct RemoveOnExit {
+  std::string path;
+  ~RemoveOnExit() { plattform::remove_file(path); }
+};
+
+}  // namespace
+
+std::string unique_stamp() {
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  return hex(ns < 0 ? 0 : std::uint64_t(ns)) + "-" + hex(std::uint64_t(::getpid()));
+}
+
+std::string file_replace_failed_text(const std::string& system_text) {
+  return "Die Datei konnte nicht ersetzt werden. Die bisherige Fassung bleibt erhalten. " + system_text;
+}
+
+grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
+                                              const ReadBackCheck& check) {
+  std::string folder = plattform::parent_folder(target);
+  std::string name = plattform::file_name(target);
+  if (target.empty() || name.empty() || name == "." || name == "..")
+    return fail("Das Ziel hat keinen Ordner.");
+  if (auto info = plattform::file_info(target); info && (info->directory || info->link || info->read_only))
+    return fail(
+        "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
+
+  std::string tmp =
+      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" + unique_stamp() + ".tmp";
+  auto file = plattform::create_exclusive(tmp);
+  if (!file) return fail("Zwischendatei konnte nicht angelegt werden. " + file.error());
+  RemoveOnExit guard{tmp};
+  if (auto w = plattform::write_all(*file, bytes); !w) return fail("Schreiben fehlgeschlagen. " + w.error());
+  if (auto s = plattform::sync_file(*file); !s) return fail("Schreiben fehlgeschlagen. " + s.error());
+  if (auto c = file->close(); !c) return fail("Schreiben fehlgeschlagen. " + c.error());
+
+  auto back = read_file_limited(tmp, bytes.size());
+  if (!back) return std::unexpected(back.error());
+  if (*back != bytes) return fail("Die geschriebene Datei ist unvollständig.");
+  if (check)
+    if (auto ok = check(*back); !ok) return ok;
+  if (auto m = plattform::move_replacing(tmp, target); !m) return fail(file_replace_failed_text(m.error()));
+  return {};
+}
+
+grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit) {
+  auto file = plattform::open_for_reading(path);
+  if (!file) return fail(path + " · " + file.error());
+  // The room for limit + 1 bytes is reserved, not filled: a large limit costs no memory the file does not
+  // use.
+  std::string out;
+  int error = 0;
+  out.resize_and_overwrite(limit + 1, [&](char* p, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+      ssize_t r = ::read(file->fd(), p + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        break;
+      }
+      if (r == 0) break;
+      got += std::size_t(r);
+    }
+    return got;
+  });
+  if (error)
+    return fail(path + " · " + grundlage::system_error_text(error, "Die Datei konnte nicht gelesen werden."));
+  if (out.size() > limit) return fail("Datei größer als " + std::to_string(limit / 1048576) + " MiB.");
+  if (out.capacity() > 2 * out.size() + 65536) out.shrink_to_fit();
+  return out;
+}
+
+}  // namespace ortval::dateien

@@ -1,0 +1,57 @@
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/daten/profil/export/export.hpp"
+
+namespace ortval::ausgabe_export {
+
+std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketches) {
+  const PlanBounds b = plan_bounds(drawing, sketches);
+  const double w = b.max_x - b.min_x, h = b.max_y - b.min_y;
+  const auto n = [](double v) { return format_plan_number(v); };
+  std::string out;
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w * 1000) + "mm\" height=\"" + n(h * 1000) +
+         "mm\" viewBox=\"" + n(b.min_x) + " " + n(b.min_y) + " " + n(w) + " " + n(h) +
+         "\" fill=\"none\" stroke-linecap=\"round\">\n";
+  out += "<title>ORTVAL.plan · Grundriss in Metern</title>\n";
+  for (std::size_t i = 0; i < layer_count; ++i) {
+    if (drawing[i].empty()) continue;
+    const LayerStyle& style = plan_layers[i];
+    out += std::string("<g id=\"") + style.name + "\" stroke=\"" + style.svg_colour + "\" stroke-width=\"" +
+           n(style.svg_width) + "\">\n";
+    for (const PlanPrimitive& p : drawing[i]) {
+      const auto& v = p.v;
+      switch (p.kind) {
+        case PrimitiveKind::line:
+          out += "<path d=\"M" + n(v[0]) + " " + n(v[1]) + " L" + n(v[2]) + " " + n(v[3]) + "\"/>\n";
+          break;
+        case PrimitiveKind::circle:
+          out += "<circle cx=\"" + n(v[1]) + "\" cy=\"" + n(v[2]) + "\" r=\"" + n(v[0]) + "\"/>\n";
+          break;
+        case PrimitiveKind::arc: {
+          const std::string r = n(std::hypot(v[2] - v[0], v[3] - v[1]));
+          out += "<path d=\"M" + n(v[2]) + " " + n(v[3]) + " A" + r + " " + r + " 0 0 1 " + n(v[4]) + " " + n(v[5]) +
+                 "\"/>\n";
+          break;
+        }
+        case PrimitiveKind::text: {
+          std::string value = n(v[1]);
+          std::replace(value.begin(), value.end(), '.', ',');
+          out += "<text transform=\"translate(" + n(v[2]) + " " + n(v[3]) + ") rotate(" + n(v[0]) +
+                 ")\" stroke=\"none\" fill=\"" + style.svg_colour +
+                 "\" font-family=\"sans-serif\" font-size=\"0.15\" text-anchor=\"middle\" "
+                 "dominant-baseline=\"central\">" +
+                 value + " m</text>\n";
+          break;
+        }
+      }
+    }
+    out += "</g>\n";
+  }
+  for (const profil::Drawing* sketch : sketches) profil::write_profile_svg(out, *sketch);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace ortval::ausgabe_export

@@ -1,0 +1,204 @@
+#include "ortval-plan/src/dienste/identitaet/verweise/references.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "Geometriekern/src/profil/profil.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+
+namespace ortval::identitaet {
+namespace {
+
+using gebaeude::Kind;
+
+// An unsigned decimal with one optional "+"; anything else is 0.
+std::size_t slot_number(std::string_view rest) {
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  std::uint64_t n = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+  if (rest.empty() || ec != std::errc{} || end != rest.data() + rest.size()) return 0;
+  return static_cast<std::size_t>(n);
+}
+
+std::string_view item_kind_word(std::string_view kind) {
+  static constexpr std::pair<std::string_view, std::string_view> words[] = {
+      {"WALL", "Wand"},      {"DOOR", "Tür"},        {"WINDOW", "Fenster"},      {"CIRCLE", "Kreis"},
+      {"DIM", "Maß"},        {"AIRTERMINAL", "Luftauslass"}, {"LIGHTFIXTURE", "Leuchte"}};
+  for (auto [k, w] : words)
+    if (k == kind) return w;
+  return "Linie";
+}
+
+std::string active_storey_token(const Model& model) {
+  std::uint64_t active = model.house ? static_cast<std::uint64_t>(model.house->active) : 0;
+  return identity_token_u64(model.identities, "storey", active);
+}
+
+}  // namespace
+
+std::string object_label(const Model& model, std::string_view slot, std::string_view kind) {
+  auto slash = slot.find('/');
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : slot.substr(slash + 1);
+  auto storey = [&] { return gebaeude::storey_label(model, slot_number(rest)); };
+  if (kind == "BUILDINGSTOREY") return "Geschoss " + storey();
+  if (kind == "SLAB") return slot == "roof-slab" ? "Dachplatte" : "Platte " + storey();
+  if (kind == "COVERING") return "Boden " + storey();
+  if (kind == "STAIR") return "Treppe ab " + storey();
+  if (kind == "ROOF") return "Dach";
+  return std::string(item_kind_word(kind)) + " " + std::string(rest);
+}
+
+std::string wall_opening_label(const Item& item) {
+  const char* word = item.kind == Kind::window ? "Fenster" : item.kind == Kind::door ? "Tür" : "Wand";
+  return std::string(word) + " #" + std::to_string(item.id);
+}
+
+std::vector<std::string> storey_tokens(const Identities& identities, std::size_t first, std::size_t last) {
+  std::vector<std::string> out;
+  for (std::size_t n = first; n < last; ++n) out.push_back(identity_token_u64(identities, "storey", n));
+  return out;
+}
+
+std::vector<std::string> item_tokens(const Identities& identities, const Items& items) {
+  std::vector<std::string> out;
+  out.reserve(items.size());
+  for (const Item& it : items) out.push_back(identity_token_u32(identities, "item", it.id));
+  return out;
+}
+
+std::vector<std::string> item_tokens(const Identities& identities, const std::vector<std::uint32_t>& ids) {
+  std::vector<std::string> out;
+  out.reserve(ids.size());
+  for (const std::uint32_t& id : ids) out.push_back(identity_token_u32_ref(identities, "item", id));
+  return out;
+}
+
+std::vector<IdToken> item_id_tokens(const Identities& identities, const std::set<std::uint32_t>& ids) {
+  std::vector<IdToken> out;
+  for (std::uint32_t id : ids) out.emplace_back(id, identity_token_u32(identities, "item", id));
+  return out;
+}
+
+std::vector<IdToken> item_id_tokens(const Identities& identities, const Items& items) {
+  std::vector<IdToken> out;
+  for (const Item& it : items) out.emplace_back(it.id, identity_token_u32(identities, "item", it.id));
+  return out;
+}
+
+std::vector<IdToken> item_stored_forms(const Identities& identities, const Items& items) {
+  std::vector<IdToken> out;
+  for (const Item& it : items)
+    out.emplace_back(it.id, lookup_identity_key(identities, "item/" + std::to_string(it.id)));
+  return out;
+}
+
+std::optional<std::pair<std::string, std::string>> mapped_item_entry(const Identities& identities,
+                                                                     std::uint32_t id) {
+  std::string slot = "item/" + std::to_string(id);
+  auto it = identities.find(slot);
+  if (it == identities.end()) return std::nullopt;
+  return std::pair{std::move(slot), it->second};
+}
+
+std::vector<std::pair<std::string, std::string>> mapped_item_entries(const Identities& identities,
+                                                                     const Items& items) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Item& it : items)
+    if (auto e = mapped_item_entry(identities, it.id)) out.push_back(std::move(*e));
+  return out;
+}
+
+std::optional<std::pair<std::string, std::string>> first_mapped_item_entry(const Identities& identities,
+                                                                           std::optional<std::uint32_t> first,
+                                                                           const Items& items) {
+  if (first)
+    if (auto e = mapped_item_entry(identities, *first)) return e;
+  for (const Item& it : items)
+    if (auto e = mapped_item_entry(identities, it.id)) return e;
+  return std::nullopt;
+}
+
+bool item_tokens_stale(const Identities& identities,
+                       const std::vector<std::pair<std::uint32_t, std::string>>& picks) {
+  for (const auto& [id, token] : picks)
+    if (identity_token_u32(identities, "item", id) != token) return true;
+  return false;
+}
+
+std::vector<const profil::Drawing*> active_storey_sketches(const Model& model) {
+  const std::string token = active_storey_token(model);
+  std::vector<const profil::Drawing*> out;
+  for (const auto& [key, sketch] : model.sketches)
+    if (sketch.floor == token) out.push_back(&sketch);
+  return out;
+}
+
+std::size_t storey_choice_count(const Model& model) {
+  return model.house ? model.house->levels.size() : 1;
+}
+
+std::string storey_choice_text(const Model& model, std::size_t position) {
+  return lookup_identity_key(model.identities, "storey/" + std::to_string(position));
+}
+
+std::optional<std::size_t> sketch_storey(const Model& model, const profil::Drawing& sketch) {
+  const std::size_t count = storey_choice_count(model);
+  for (std::size_t n = 0; n < count; ++n)
+    if (identity_token_display(model.identities, "storey", n) == sketch.floor) return n;
+  return std::nullopt;
+}
+
+std::string sketch_choice_label(const profil::Drawing& sketch) {
+  return sketch.title +
+         (geometriekern::profil::path_is_closed(sketch.shape.outside) ? " · Profil" : " · Kurvenzug");
+}
+
+std::vector<std::pair<std::string, std::string>> profile_sketch_choices(const Model& model,
+                                                                        std::size_t active) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [key, sketch] : model.sketches)
+    if (sketch_storey(model, sketch) == active) out.emplace_back(key, sketch_choice_label(sketch));
+  return out;
+}
+
+planbuch::View new_sheet_reference(const planbuch::Source& target, float x, float y, std::uint32_t scale,
+                                   const Model& model) {
+  using planbuch::Source;
+  planbuch::View view;
+  switch (target.index()) {
+    case Source::plan: view.token = identity_token_u64(model.identities, "storey", std::get<Source::plan>(target)); break;
+    case Source::section:
+      view.token = identity_token_u64(model.identities, "storey", std::get<Source::section>(target));
+      break;
+    case Source::elevation: break;
+    default: view.token = identity_token_u32(model.identities, "item", std::get<Source::detail>(target).id);
+  }
+  view.source = target;
+  view.x = x;
+  view.y = y;
+  view.scale = scale;
+  view.pen = 0.25f;
+  return view;
+}
+
+planbuch::View next_sheet_reference(const planbuch::Source& target, std::size_t h, const Model& model) {
+  const bool item = target.index() == planbuch::Source::detail;
+  return new_sheet_reference(target, 18.0f + 5.0f * static_cast<float>(h), 32.0f + 6.0f * static_cast<float>(h),
+                             item ? 5 : 100, model);
+}
+
+gebaeude::Pt plan_origin(const Model& model, const Items& shown) {
+  auto rounded = [](gebaeude::Pt p) { return gebaeude::Pt{std::round(p.x), std::round(p.y)}; };
+  if (model.house)
+    for (const gebaeude::Floor& f : model.house->levels)
+      if (!f.plate.outline.empty()) return rounded(f.plate.outline.front());
+  for (const Item& it : shown)
+    if (it.kind != Kind::dim) return rounded(it.a);
+  return {};
+}
+
+bool stored_pick_current(const Identities& identities, std::uint32_t id, std::string_view stored) {
+  return lookup_identity_key(identities, "item/" + std::to_string(id)) == stored;
+}
+
+}  // namespace ortval::identitaet

@@ -1,0 +1,181 @@
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Duzurazoruz/src/wolke/lesen/read.hpp"
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+namespace wolke = duzurazoruz::wolke;
+
+constexpr std::size_t kChunk = 1 << 20;
+
+std::string extension_of(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// The system text of a reader failure, without the reader's own prefix.
+std::string system_text_of(const grundlage::Message& m) {
+  constexpr std::string_view prefix = "Punktdatei · ";
+  return m.text.starts_with(prefix) ? m.text.substr(prefix.size()) : m.text;
+}
+
+Result<OpenedScanBytes> open_file_bytes(const std::string& path) {
+  auto file = dateien::open_regular_local_file(path);
+  if (!file) return std::unexpected(file.error());
+  struct stat st {};
+  if (::fstat(file->fd(), &st) != 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  int fd = ::dup(file->fd());
+  if (fd < 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  return OpenedScanBytes{wolke::file_source(fd), static_cast<std::uint64_t>(st.st_size)};
+}
+
+bool same_number(double a, double b) { return a == b; }  // NaN never equal
+
+}  // namespace
+
+bool same_scan_info(const wolke::Info& a, const wolke::Info& b) {
+  bool same = a.bytes == b.bytes && a.records == b.records && a.points == b.points && a.colors == b.colors &&
+              a.unit == b.unit && a.format == b.format && a.las.has_value() == b.las.has_value() &&
+              a.poses.size() == b.poses.size();
+  for (int i = 0; same && i < 3; ++i) same = same_number(a.min[i], b.min[i]) && same_number(a.max[i], b.max[i]);
+  if (same && a.las)
+    for (int r = 0; r < 2; ++r)
+      for (int i = 0; i < 3; ++i) same = same && same_number((*a.las)[r][i], (*b.las)[r][i]);
+  for (std::size_t p = 0; same && p < a.poses.size(); ++p) {
+    same = a.poses[p].count == b.poses[p].count;
+    for (int i = 0; i < 3; ++i) same = same && same_number(a.poses[p].t[i], b.poses[p].t[i]);
+    for (int i = 0; i < 4; ++i) same = same && same_number(a.poses[p].q[i], b.poses[p].q[i]);
+  }
+  return same;
+}
+
+ScanSourceDescriptor local_source_from_path(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return {LocalScanFile{path}, name, extension_of(name)};
+}
+
+ScanSourceDescriptor memory_scan_source(const std::string& name, std::string bytes) {
+  return {MemoryScanBytes{std::make_shared<const std::string>(std::move(bytes))}, name,
+          lower_ascii(extension_of(name))};
+}
+
+ScanSourceDescriptor scan_source_request(const std::string& depot_folder, const aufnahme::Capture& capture,
+                                         const std::string& hash) {
+  return {DepotScanOriginal{capture, depot_folder, hash}, capture.name, capture.ext};
+}
+
+Result<OpenedScanBytes> open_scan_source_bytes(const ScanSourceDescriptor& d) {
+  if (const auto* local = std::get_if<LocalScanFile>(&d.where)) return open_file_bytes(local->path);
+  if (const auto* memory = std::get_if<MemoryScanBytes>(&d.where)) {
+    const std::string& bytes = memory->bytes ? *memory->bytes : std::string();
+    return OpenedScanBytes{wolke::memory_source(bytes), bytes.size()};
+  }
+  const auto& depot = std::get<DepotScanOriginal>(d.where);
+  // Names inside the depot come from digests only, never from a capture's texts.
+  if (depot.hash.size() != 64 || !grundlage::hashing::is_hex_fingerprint(depot.hash) ||
+      depot.hash != lower_ascii(depot.hash))
+    return fail("Ungültige Kennung im Mediendepot.");
+  auto opened = open_file_bytes(depot.folder + "/" + depot.hash + ".bin");
+  if (!opened) return opened;
+  if (opened->length != depot.capture.bytes) return fail("Die Beleggröße weicht vom Projekt ab.");
+  return opened;
+}
+
+Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor, const grundlage::CancelFlag& flag,
+                                             std::uint64_t limit) {
+  auto opened = open_scan_source_bytes(descriptor);
+  if (!opened) return std::unexpected(opened.error());
+  const std::uint64_t length = opened->length;
+  if (length == 0 || length > limit)
+    return fail("„" + descriptor.name + "“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
+  if (flag) flag->start(length);
+  grundlage::hashing::Sha256 hasher;
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(length, kChunk)));
+  std::uint64_t seen = 0;
+  for (;;) {
+    if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+    auto got = opened->reader->read(chunk.data(), chunk.size());
+    if (!got) return fail(dateien::describe_io_error(system_text_of(got.error())));
+    if (*got == 0) break;
+    seen += *got;
+    if (seen > length) return fail("Die Aufnahme änderte sich beim Einlesen.");
+    hasher.update(std::string_view(reinterpret_cast<const char*>(chunk.data()), *got));
+    if (flag) flag->advance(*got);
+  }
+  if (seen != length) return fail("Die Aufnahme änderte sich beim Einlesen.");
+  std::string digest = grundlage::hashing::to_hex(hasher.finish());
+  if (const auto* depot = std::get_if<DepotScanOriginal>(&descriptor.where); depot && digest != depot->hash)
+    return fail("Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
+  std::string name = descriptor.name;
+  return FingerprintedSource{std::move(descriptor), std::move(name), length, std::move(digest)};
+}
+
+Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Unit unit,
+                                    const grundlage::CancelFlag& flag) {
+  auto format = duzurazoruz::passung::format_from_extension(descriptor.ext);
+  if (!format) return std::unexpected(format.error());
+  auto source = hash_scan_source(std::move(descriptor), flag, kScanSourceLimit);
+  if (!source) return std::unexpected(source.error());
+  auto sample = std::make_shared<wolke::PointSample>(wolke::point_buffer_with_capacity(kPreviewPoints));
+  auto opened = open_scan_source_bytes(source->descriptor);
+  if (!opened) return std::unexpected(opened.error());
+  if (flag) flag->start(0);
+  if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
+  auto info = wolke::read_point_cloud(
+      std::move(opened->reader), *format, unit, wolke::resetting_progress(flag, true),
+      [sample](const wolke::CloudPoint& p) -> Result<void> {
+        wolke::sample_cloud_point(*sample, p);
+        return {};
+      });
+  if (!info) return std::unexpected(info.error());
+  if (info->bytes != source->bytes) return fail("Die Punktdatei wurde beim Lesen verändert.");
+  auto preview = std::make_shared<const std::vector<wolke::CloudPoint>>(
+      wolke::sort_tile_sample(std::move(sample->points)));
+  std::string hash = source->sha256;
+  return LoadedScan{std::move(*source), std::move(*info), std::move(hash), std::move(preview)};
+}
+
+Result<OpenedScanLink> open_scan_link(const std::string& depot_folder, const aufnahme::Media& directory,
+                                      const Record& link, const grundlage::CancelFlag& flag) {
+  if (auto ok = check_scan_link(link, directory); !ok) return std::unexpected(ok.error());
+  std::vector<LoadedScan> opened;
+  for (const Scan* scan : scan_link_scans(link)) {
+    auto original = find_scan_original(directory, scan->hash);
+    if (!original) return fail("Quellbeleg fehlt.");
+    auto loaded =
+        open_scan_source(scan_source_request(depot_folder, *original->capture, scan->hash), scan->info.unit, flag);
+    if (!loaded) return std::unexpected(loaded.error());
+    if (loaded->hash != scan->hash || !same_scan_info(loaded->info, scan->info))
+      return fail("Die Rohdaten stimmen nicht mit dem letzten Scanstand überein.");
+    opened.push_back(std::move(*loaded));
+  }
+  OpenedScanLink result{std::move(opened[0]), std::nullopt, std::nullopt, link.frame};
+  if (link.pair) {
+    result.b = std::move(opened[1]);
+    result.fit = link.pair->fit;
+  }
+  return result;
+}
+
+}  // namespace ortval::laserscan

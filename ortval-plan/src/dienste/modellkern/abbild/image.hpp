@@ -1,0 +1,70 @@
+#pragma once
+// The mapping between the in-memory model and the rows of a project store, both ways, each way proven by
+// the other: a project row holding the document with empty storey lists, the storey order and the
+// non-item identities, and one object row per drawing item with the parameters derived from it.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
+#include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+
+namespace ortval::modellkern::abbild {
+
+using gebaeude::Item;
+using gebaeude::Items;
+using gebaeude::Model;
+using speicher::ObjectRow;
+using speicher::ObjectRows;
+using speicher::StoreImage;
+
+// Position of an item: storey index and place in that storey's list.
+using Place = std::pair<std::size_t, std::size_t>;
+
+struct ModelImage {
+  Model model;
+  Items working;
+  std::unordered_map<std::string, Place> token_index;
+  std::unordered_map<std::uint32_t, std::vector<Place>> openings_by_host;
+  std::string content_digest;  // set by roundtrip_model_image
+  std::uint64_t revision{};
+};
+
+// "WALL" … "AIRTERMINAL".
+std::string_view kind_text(gebaeude::Kind kind);
+// The stored token of an item: its identities entry, else its id in decimal.
+std::string item_token(const identitaet::Identities& identities, std::uint32_t id);
+
+// A wall's frame; refuses an axis shorter than 1 mm or not finite.
+grundlage::Result<gebaeude::Frame> wall_frame_of(const Item& wall);
+// A door or window measured along the frame of its host (tolerance 1e-8 m off the axis line).
+grundlage::Result<gebaeude::Opening> opening_on_wall(const Item& opening, const Item& wall,
+                                                     identitaet::ObjectRef host);
+
+grundlage::Result<ModelImage> build_model_image(Items items, Model model);
+grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);
+
+struct Decoded {
+  Items items;
+  Model model;
+};
+grundlage::Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel);
+grundlage::Result<void> decode_model_image(const StoreImage& store, const ModelImage& image);
+grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model);
+
+// Only item values changed: the rows to write; a changed order, kind or host asks for a full encoding.
+struct FullEncodingNeeded {};
+using ChangedRows = std::vector<std::pair<std::string, ObjectRow>>;
+grundlage::Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(
+    const ObjectRows& stored_rows, const Items& stored_items, const Items& items, const Model& model);
+
+}  // namespace ortval::modellkern::abbild

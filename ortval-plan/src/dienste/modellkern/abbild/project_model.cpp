@@ -1,0 +1,114 @@
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+
+#include <openssl/evp.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/daten/technik/upkeep.hpp"
+
+namespace ortval::modellkern::abbild {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+
+// Name-based UUID (version 5, SHA-1) in the URL namespace, as 32 lowercase hexadecimal digits.
+std::string uuid5_url_hex(std::string_view name) {
+  static const unsigned char ns[16] = {
+      0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1, 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
+  unsigned char d[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(ctx, EVP_sha1(), nullptr);
+  EVP_DigestUpdate(ctx, ns, sizeof ns);
+  EVP_DigestUpdate(ctx, name.data(), name.size());
+  EVP_DigestFinal_ex(ctx, d, &len);
+  EVP_MD_CTX_free(ctx);
+  d[6] = (d[6] & 0x0f) | 0x50;
+  d[8] = (d[8] & 0x3f) | 0x80;
+  std::string out;
+  char buf[3];
+  for (int i = 0; i < 16; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", d[i]);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool section_line_valid(const gebaeude::Axis& line) {
+  for (double v : {line.a.x, line.a.y, line.b.x, line.b.y})
+    if (!(std::fabs(v) <= 300005.0)) return false;
+  return std::hypot(line.b.x - line.a.x, line.b.y - line.a.y) >= 0.05;
+}
+
+Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model) {
+  if (auto r = kern::check_storey_items(items); !r) return r;
+  if (model.releases.size() > 100) return fail("Zu viele Planstände.");
+  if (model.house)
+    if (auto r = gebaeude::validate_house(*model.house, items); !r) return r;
+  if (model.section && !section_line_valid(*model.section))
+    return fail("Die gespeicherte Schnittlinie ist ungültig.");
+  return gebaeude::check_type_book(model.types, items, model.house);
+}
+
+Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model) {
+  // Recomputing the derived parts only drops details of missing items, so the recomputed copy equals the
+  // model exactly when nothing would be dropped.
+  if (!gebaeude::derived_parts_current(model, items))
+    return fail(
+        "Ein Verweis aus Technik oder Detailplanung führt zu einem fehlenden oder unpassenden Bauteil.");
+  if (auto r = technik::validate_technical_nodes(model.tech.nodes); !r) return r;
+  return pruefung::check_model(items, model);
+}
+
+Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& model,
+                              const std::vector<identitaet::Entry>& entries) {
+  if (model.meta.uid.empty()) return fail("Die Projektkennung fehlt.");
+  if (auto r = check_loaded_model(items, model); !r) return r;
+  auto map = identitaet::build_identity_map(entries, gebaeude::model_outline(model, items));
+  if (!map) return std::unexpected(map.error());
+  model.identities = std::move(*map);
+  return check_derived_parts(items, model);
+}
+
+Result<LoadedModel> load_project_model(std::string_view text) {
+  auto read = projekt::read_project_file(text);
+  if (!read) return std::unexpected(read.error());
+  projekt::File& file = read->file;
+  LoadedModel out;
+  out.items = std::move(file.items);
+  if (read->version == projekt::FileVersion::format_1) {
+    if (!file.cad_vela) return fail("Die Projektdaten für Format 1 fehlen.");
+    out.model = std::move(*file.cad_vela);
+    if (out.model.meta.uid.empty()) return fail("Die Projektkennung fehlt.");
+    if (!file.identities) return fail("Die Objektkennungen für Projektformat 1 fehlen.");
+    if (auto r = apply_identities(out.items, out.model, *file.identities); !r)
+      return std::unexpected(r.error());
+    return out;
+  }
+  out.model = file.cad_vela ? std::move(*file.cad_vela) : projekt::default_book();
+  if (out.model.meta.uid.empty()) {
+    out.model.meta = messung::new_project_meta("Bestandsplan");
+    out.model.meta.uid = "O-ALT-" + uuid5_url_hex(grundlage::text::replace_malformed_utf8(text));
+  }
+  if (file.identities) return fail("Die Dateiversion für die Objektkennungen fehlt.");
+  if (auto r = check_loaded_model(out.items, out.model); !r) return std::unexpected(r.error());
+  gebaeude::recompute_derived_parts(out.model, out.items);
+  if (auto r = pruefung::check_model(out.items, out.model); !r) return std::unexpected(r.error());
+  out.older_format = true;
+  return out;
+}
+
+}  // namespace ortval::modellkern::abbild

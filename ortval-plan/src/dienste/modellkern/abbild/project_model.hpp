@@ -1,0 +1,27 @@
+#pragma once
+// A project document in JSON turned into the model with its identities, and the checks every loaded or
+// decoded model passes.
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/identitaet/entry.hpp"
+
+namespace ortval::modellkern::abbild {
+
+struct LoadedModel {
+  gebaeude::Items items;
+  gebaeude::Model model;
+  bool older_format{};
+};
+grundlage::Result<LoadedModel> load_project_model(std::string_view text);
+
+grundlage::Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model);
+grundlage::Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model);
+// Rebuilds the identities map from element entries after the checks.
+grundlage::Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& model,
+                                         const std::vector<identitaet::Entry>& entries);
+bool section_line_valid(const gebaeude::Axis& line);
+
+}  // namespace ortval::modellkern::abbild

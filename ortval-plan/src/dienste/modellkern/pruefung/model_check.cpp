@@ -1,0 +1,171 @@
+#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+
+#include <array>
+#include <vector>
+
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/analyse/folgen/state.hpp"
+#include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/daten/baustelle/paket.hpp"
+#include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
+#include "ortval-plan/src/daten/laserscan/links.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
+#include "ortval-plan/src/daten/netze/network.hpp"
+#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
+#include "ortval-plan/src/daten/referenzen/references.hpp"
+#include "ortval-plan/src/daten/serie/vorlagen.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/daten/vermessung/fit.hpp"
+
+namespace ortval::modellkern::pruefung {
+namespace {
+
+using gebaeude::Items;
+using gebaeude::Model;
+using grundlage::Result;
+
+Result<void> rooms(const Items& working, const Model& model) {
+  return raeume::validate_room_book(model.rooms.records, working, model);
+}
+Result<void> constraints(const Items& working, const Model& model) {
+  return bindungen::verify_bindings(working, model);
+}
+Result<void> sketches(const Items&, const Model& model) {
+  if (auto r = raeume::check_profile_sketches(model.sketches, model); !r) return r;
+  return raeume::check_sketch_drawings(model.sketches);
+}
+Result<void> solids(const Items&, const Model& model) {
+  return profilbau::check_profile_bodies(model.solids, model.sketches);
+}
+Result<void> cuts(const Items&, const Model& model) {
+  return profilbau::check_link_face_budget(model);
+}
+
+// A step that runs one section's own check on that section.
+template <auto check, auto section>
+Result<void> of(const Items&, const Model& model) {
+  return check(model.*section);
+}
+
+Result<void> coordinates(const Items&, const Model& model) {
+  if (!model.coordinates) return {};
+  return vermessung::normalize_survey_system(*model.coordinates);
+}
+Result<void> scans(const Items&, const Model& model) {
+  return laserscan::validate_scan_links(model.scans, model.media);
+}
+Result<void> series(const Items&, const Model& model) {
+  return bildserie::check_project_series(model.images, model.media);
+}
+Result<void> image_measures(const Items&, const Model& model) {
+  return aufmass::check_image_measures(model.images, model.survey.observations);
+}
+// Observations taken over from a capture must still match the capture projects the media section holds.
+Result<void> mobile_evidence(const Items&, const Model& model) {
+  std::vector<aufnahme::Study> projects;
+  projects.reserve(model.media.size());
+  for (const auto& p : model.media)
+    if (p) projects.push_back(*p);
+  return aufmass::check_mobile_links(model.survey, projects);
+}
+
+Result<void> stock(const Items&, const Model& model) {
+  return laserscan::modell::check_scan_receipts(model.stock, model.media);
+}
+
+Result<void> volumes(const Items&, const Model& model) {
+  return baukoerper::check_volumes(model.volumes);
+}
+Result<void> bodies(const Items&, const Model& model) {
+  return baukoerper::resolve_building_bodies(model.volumes, model);
+}
+Result<void> analysis(const Items&, const Model& model) {
+  if (auto m = analyse::validate_analysis_inputs(model.analysis)) return grundlage::fail(*m);
+  return {};
+}
+
+Result<void> details(const Items&, const Model& model) {
+  for (const auto* specs : {&model.walls, &model.windows})
+    for (const auto& [key, spec] : *specs)
+      if (auto r = detail::check_detail_dimensions(spec); !r) return r;
+  return {};
+}
+Result<void> history(const Items&, const Model& model) {
+  if (model.history.size() > max_detail_revisions)
+    return grundlage::fail("Mehr als 300 Detailrevisionen in dieser Datei.");
+  return {};
+}
+
+Result<void> profiles(const Items&, const Model& model) {
+  if (auto m = serie::validate_opening_templates(model.profiles)) return grundlage::fail(*m);
+  return {};
+}
+
+// One row per step; a subsystem that builds its section's check fills in its row.
+constexpr std::array<CheckStep, 33> steps{{
+    {1, "rooms", rooms},
+    {2, "constraints", constraints},
+    {3, "field", of<baustelle::check_register, &Model::field>},
+    {4, "analysis", analysis},
+    {5, "office", of<buero::check_office_template, &Model::office>},
+    {6, "costs", of<raeume::kosten::check_costs, &Model::costs>},
+    {7, "site", of<gelaende::validate_site, &Model::site>},
+    {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
+    {9, "network", of<netze::check_network, &Model::network>},
+    {10, "volumes", volumes},
+    {11, "volumes", bodies},
+    {12, "sketches", sketches},
+    {13, "solids", solids},
+    {14, "cuts", cuts},
+    {15, "phases", nullptr},  // no rules for the recorded phase states yet
+    {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
+    {17, "survey", of<aufmass::check_field_book, &Model::survey>},
+    {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
+    {19, "results", of<analyse::folgen::verify_confirmed_wall_states, &Model::results>},
+    {20, "inspections", of<aufmass::kontrollstand::check_measurement_control_log, &Model::inspections>},
+    {21, "cameras", of<kamera::validate_camera_catalog, &Model::cameras>},
+    {22, "coordinates", coordinates},
+    {23, "media", of<aufnahme::check_capture_projects, &Model::media>},
+    {24, "survey+media", mobile_evidence},
+    {25, "scans+media", scans},
+    {26, "stock+media", stock},
+    {27, "images+media", series},
+    {28, "bridges", of<uebergaenge::check_transition_sources, &Model::bridges>},
+    {29, "images+survey", image_measures},
+    {30, "references", of<referenzen::check_references, &Model::references>},
+    {31, "walls+windows", details},
+    {32, "history", history},
+    {33, "profiles", profiles},
+}};
+
+}  // namespace
+
+std::span<const CheckStep> model_check_steps() {
+  return steps;
+}
+
+Result<void> check_model(const Items& working, const Model& model) {
+  for (const CheckStep& s : steps)
+    if (s.check)
+      if (auto r = s.check(working, model); !r) return r;
+  return {};
+}
+
+}  // namespace ortval::modellkern::pruefung

@@ -1,0 +1,289 @@
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
+
+namespace ortval::modellkern::speicher {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+
+const char* const select_object = "SELECT storey,local_id,kind,host,body FROM objects WHERE token=?1";
+
+Result<Revision> last_revision(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT number,digest FROM revisions ORDER BY number DESC LIMIT 1");
+  if (!q) return std::unexpected(q.error());
+  int rc = q->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+  auto n = q->column_u64(0);
+  auto d = q->column_text(1);
+  if (!n || !d) return store_error_code(SQLITE_MISMATCH);
+  return Revision{*n, *d};
+}
+
+Result<std::uint64_t> check_store_size(sqlite3* db) {
+  auto q = Statement::prepare(db, "SELECT page_size*page_count FROM pragma_page_size(),pragma_page_count()");
+  if (!q) return std::unexpected(q.error());
+  if (q->step() != SQLITE_ROW) return store_error(db);
+  auto v = q->column_u64(0);
+  if (!v) return store_error_code(SQLITE_MISMATCH);
+  return *v;
+}
+
+// The row under `token` as stored in the open transaction, or none.
+Result<std::optional<ObjectRow>> stored_row(sqlite3* db, Statement& q, const std::string& token) {
+  q.reset();
+  if (!q.bind_text(1, token)) return store_error(db);
+  int rc = q.step();
+  if (rc == SQLITE_DONE) return std::optional<ObjectRow>{};
+  if (rc != SQLITE_ROW) return store_error(db);
+  auto storey = q.column_u32(0), local = q.column_u32(1);
+  auto kind = q.column_text(2);
+  auto body = q.column_blob(4);
+  std::optional<std::string> host;
+  if (!q.column_null(3)) {
+    host = q.column_text(3);
+    if (!host) return store_error_code(SQLITE_MISMATCH);
+  }
+  if (!storey || !local || !kind || !body) return store_error_code(SQLITE_MISMATCH);
+  return std::optional<ObjectRow>(
+      ObjectRow{*storey, *local, std::move(*kind), std::move(host), std::move(*body)});
+}
+
+// A written row of the image, token and row.
+using RowRef = const ObjectRows::value_type*;
+
+Result<void> read_project_rows(Connection& c, const StoreImage& image, const StoreImage& stored,
+                               bool project_written, const Revision& next, const std::string& content,
+                               const std::vector<RowRef>& written, const std::vector<std::string>& removed) {
+  sqlite3* db = c.impl().db;
+  if (project_written) {
+    auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1");
+    if (!q) return std::unexpected(q.error());
+    int rc = q->step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return store_error(db);
+    auto body = rc == SQLITE_ROW ? q->column_blob(0) : std::nullopt;
+    if (!body || *body != image.body) return fail(text_digest_mismatch);
+  }
+  auto q = Statement::prepare(db, select_object);
+  if (!q) return std::unexpected(q.error());
+  std::uint64_t added = 0;
+  for (RowRef ref : written) {
+    auto row = stored_row(db, *q, ref->first);
+    if (!row) return std::unexpected(row.error());
+    if (!*row || **row != ref->second) return fail(text_digest_mismatch);
+    if (!stored.rows.contains(ref->first)) ++added;
+  }
+  for (const auto& token : removed) {
+    auto row = stored_row(db, *q, token);
+    if (!row) return std::unexpected(row.error());
+    if (*row) return fail(text_digest_mismatch);
+  }
+  if (image.rows.size() + removed.size() != stored.rows.size() + added) return fail(text_digest_mismatch);
+  auto rev = read_revisions(c, image.rows.size(), content);
+  if (!rev) return std::unexpected(rev.error());
+  if (*rev != next) return fail(text_digest_mismatch);
+  return {};
+}
+
+bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, sqlite3* db) {
+  if (loaded.path != path || loaded.revision != base) return false;
+  auto stamp = read_file_stamp(path);
+  if (!stamp || *stamp != loaded.stamp) return false;
+  auto dv = read_data_version(const_cast<Connection&>(loaded.connection));
+  if (!dv || *dv != loaded.data_version) return false;
+  auto last = last_revision(db);
+  return last && *last == base;
+}
+
+}  // namespace
+
+Result<WriteSummary> write_store_transaction(Connection& c, const std::string& path, const StoreImage& image,
+                                             const std::optional<Revision>& base, const LoadedStore* loaded,
+                                             const std::vector<std::string>* changed,
+                                             const BeforeCommit& before_commit) {
+  sqlite3* db = c.impl().db;
+  if (auto r = exec(db, "BEGIN IMMEDIATE"); !r) return std::unexpected(r.error());
+  RollbackGuard guard{db};
+
+  StoreImage verified;  // the stored state when it was read from the file
+  const StoreImage* stored = &verified;
+  Revision last{0, ""};
+  bool rows_read = false, incremental = false;
+  if (!base) {
+    std::string ids = "PRAGMA application_id=" + std::to_string(application_id) +
+                      ";PRAGMA user_version=" + std::to_string(user_version) + ";";
+    if (auto r = exec(db, ids.c_str()); !r) return std::unexpected(r.error());
+    for (const char* sql : schema_sql)
+      if (auto r = exec(db, sql); !r) return std::unexpected(r.error());
+    rows_read = true;
+  } else if (loaded && trusted(*loaded, path, *base, db)) {
+    stored = &loaded->stored;
+    last = loaded->revision;
+    incremental = true;
+  } else {
+    auto v = verify_project_store(c, nullptr);
+    if (!v) return std::unexpected(v.error());
+    verified = std::move(v->image);
+    last = std::move(v->revision);
+    if (last != *base) return fail(text_conflict);
+    rows_read = true;
+  }
+
+  bool project_written = false;
+  if (!base || stored->body != image.body) {
+    auto q = Statement::prepare(
+        db, "INSERT INTO project(id,body) VALUES(1,?1) ON CONFLICT(id) DO UPDATE SET body=excluded.body");
+    if (!q) return std::unexpected(q.error());
+    if (!q->bind_blob(1, image.body)) return store_error(db);
+    if (q->step() != SQLITE_DONE) return store_error(db);
+    project_written = true;
+  }
+
+  std::vector<RowRef> written;
+  std::vector<std::string> removed;
+  if (changed && !rows_read) {
+    written.reserve(changed->size());
+    for (const auto& token : *changed) {
+      auto it = image.rows.find(token);
+      if (it == image.rows.end()) return fail(text_digest_mismatch);
+      written.push_back(&*it);
+    }
+  } else {
+    // Both maps are in token order: one merged walk finds the removed and the new or changed rows.
+    auto s_it = stored->rows.begin(), s_end = stored->rows.end();
+    for (const auto& entry : image.rows) {
+      while (s_it != s_end && s_it->first < entry.first) removed.push_back((s_it++)->first);
+      if (s_it != s_end && s_it->first == entry.first) {
+        if (s_it->second != entry.second) written.push_back(&entry);
+        ++s_it;
+      } else {
+        written.push_back(&entry);
+      }
+    }
+    for (; s_it != s_end; ++s_it) removed.push_back(s_it->first);
+    auto del = Statement::prepare(db, "DELETE FROM objects WHERE token=?1");
+    if (!del) return std::unexpected(del.error());
+    for (const auto& token : removed) {
+      del->reset();
+      if (!del->bind_text(1, token)) return store_error(db);
+      if (del->step() != SQLITE_DONE) return store_error(db);
+      if (sqlite3_changes64(db) != 1) return fail(text_conflict);
+    }
+  }
+
+  auto ins = Statement::prepare(
+      db,
+      "INSERT INTO objects(token,storey,local_id,kind,host,body) VALUES(?1,?2,?3,?4,?5,?6) ON "
+      "CONFLICT(token) DO UPDATE SET "
+      "storey=excluded.storey,local_id=excluded.local_id,kind=excluded.kind,host=excluded."
+      "host,body=excluded.body");
+  if (!ins) return std::unexpected(ins.error());
+  for (RowRef ref : written) {
+    const auto& [token, row] = *ref;
+    ins->reset();
+    bool ok = ins->bind_text(1, token) && ins->bind_int(2, row.storey) && ins->bind_int(3, row.local_id) &&
+              ins->bind_text(4, row.kind) && (row.host ? ins->bind_text(5, *row.host) : ins->bind_null(5)) &&
+              ins->bind_blob(6, row.body);
+    if (!ok) return store_error(db);
+    if (ins->step() != SQLITE_DONE) return store_error(db);
+    if (sqlite3_changes64(db) != 1) return fail(text_conflict);
+  }
+
+  auto dv = read_data_version(c);
+  if (!dv) return std::unexpected(dv.error());
+  WriteSummary out;
+  out.objects = image.rows.size();
+  out.data_version = *dv;
+  out.incremental = incremental;
+  if (base && !project_written && written.empty() && removed.empty()) {
+    if (before_commit)
+      if (auto r = before_commit(); !r) return std::unexpected(r.error());
+    if (auto r = exec(db, "COMMIT"); !r) return std::unexpected(r.error());
+    out.revision = last;
+    out.verified = incremental ? 0 : stored->rows.size();
+    return out;
+  }
+
+  std::uint64_t number = last.number + 1;
+  if (number > max_revision) return fail("Bitte für weitere Revisionen eine neue Projektdatei anlegen.");
+  std::string content = content_digest(image);
+  Revision next{
+      number,
+      revision_digest(number, last.digest, content, image.rows.size(), written.size(), removed.size())};
+  {
+    auto q = Statement::prepare(db,
+                                "INSERT INTO revisions(number,parent,content,digest,objects,written,removed) "
+                                "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+    if (!q) return std::unexpected(q.error());
+    bool ok = q->bind_int(1, std::int64_t(number)) && q->bind_text(2, last.digest) &&
+              q->bind_text(3, content) && q->bind_text(4, next.digest) &&
+              q->bind_int(5, std::int64_t(image.rows.size())) &&
+              q->bind_int(6, std::int64_t(written.size())) && q->bind_int(7, std::int64_t(removed.size()));
+    if (!ok) return store_error(db);
+    if (q->step() != SQLITE_DONE) return store_error(db);
+  }
+
+  if (incremental) {
+    if (auto r = read_project_rows(c, image, *stored, project_written, next, content, written, removed); !r)
+      return std::unexpected(r.error());
+    out.verified = written.size();
+  } else {
+    auto v = verify_project_store_sealed(c);
+    if (!v) return std::unexpected(v.error());
+    if (*v != next) return fail(text_digest_mismatch);
+    out.verified = stored->rows.size() + image.rows.size();
+  }
+  auto size = check_store_size(db);
+  if (!size) return std::unexpected(size.error());
+  if (*size > max_file_bytes) return fail("Das Projekt überschreitet 512 MiB. Bitte separat speichern.");
+  if (before_commit)
+    if (auto r = before_commit(); !r) return std::unexpected(r.error());
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return store_error(db);
+  out.revision = std::move(next);
+  out.written = written.size();
+  out.removed = removed.size();
+  return out;
+}
+
+Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
+                                    const BeforeCommit& before_commit) {
+  std::string folder = plattform::parent_folder(target);
+  std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" +
+                    dateien::unique_stamp() + ".oplan";
+  {
+    auto created = plattform::create_exclusive(tmp);
+    if (!created) return fail("Das neue Projekt konnte nicht vorbereitet werden. " + created.error());
+  }
+  struct RemoveOnExit {
+    std::string path;
+    ~RemoveOnExit() { plattform::remove_file(path); }
+  } guard{tmp};
+
+  NewFile out;
+  {
+    auto conn = open_project_store(tmp, true);
+    if (!conn) return std::unexpected(conn.error());
+    auto w = write_store_transaction(*conn, tmp, image, std::nullopt, nullptr, nullptr, before_commit);
+    if (!w) return std::unexpected(w.error());
+    out.summary = std::move(*w);
+  }
+  auto before = read_file_stamp(tmp);
+  if (auto m = plattform::move_no_replace(tmp, target); !m)
+    return fail(
+        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem "
+        "beschreibbaren "
+        "lokalen Ordner. " +
+        m.error());
+  auto conn = open_project_store(target, false);
+  if (!conn) return out;
+  auto dv = read_data_version(*conn);
+  auto after = read_file_stamp(target);
+  if (!dv || !after || !before || *after != *before) return out;
+  out.stamp = after;
+  out.connection = std::move(*conn);
+  out.data_version = *dv;
+  return out;
+}
+
+}  // namespace ortval::modellkern::speicher

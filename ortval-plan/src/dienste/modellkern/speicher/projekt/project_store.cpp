@@ -1,0 +1,253 @@
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <future>
+#include <system_error>
+#include <variant>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
+
+namespace ortval::modellkern::speicher {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+
+std::optional<FileStamp> confirm_file_stamp(const std::optional<FileStamp>& before, const std::string& path,
+                                            Connection& c, std::int64_t data_version) {
+  if (!before) return std::nullopt;
+  auto now = read_file_stamp(path);
+  if (!now || *now != *before) return std::nullopt;
+  auto dv = read_data_version(c);
+  if (!dv || *dv != data_version) return std::nullopt;
+  return before;
+}
+
+// A check run on its own thread, or on the caller's when no thread can be started; its result is taken
+// once and kept.
+class Proof {
+ public:
+  template <class F>
+  void start(F fn) {
+    try {
+      future_ = std::async(std::launch::async, std::move(fn));
+    } catch (const std::system_error&) {
+      result_ = fn();
+    }
+  }
+  Result<void> result() {
+    if (!result_) result_ = future_.valid() ? future_.get() : Result<void>{};
+    return *result_;
+  }
+  ~Proof() {
+    if (future_.valid()) future_.wait();
+  }
+
+ private:
+  std::future<Result<void>> future_;
+  std::optional<Result<void>> result_;
+};
+
+bool same_path(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+bool has_oplan_extension(const std::string& path) {
+  auto ext = std::filesystem::path(path).extension().string();
+  if (ext.size() != 6) return false;
+  std::string lower;
+  for (char ch : ext) lower += char(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return lower == ".oplan";
+}
+
+}  // namespace
+
+LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, const std::string& path,
+                               std::int64_t data_version, const gebaeude::Items& items,
+                               const gebaeude::Model& model, const FileStamp& stamp) {
+  std::uint64_t rows = verified.image.rows.size();
+  return LoadedStore{path,
+                     std::move(connection),
+                     std::move(verified.image),
+                     std::move(verified.revision),
+                     data_version,
+                     stamp,
+                     items,
+                     gebaeude::clone_model(model),
+                     0,
+                     rows,
+                     false};
+}
+
+namespace {
+
+// A load; the kept state is built only when the caller keeps it.
+Result<LoadedProject> load(const std::string& path, bool keep) {
+  auto before = read_file_stamp(path);
+  auto conn = open_project_store(path, false);
+  if (!conn) return std::unexpected(conn.error());
+  if (auto r = execute_statement(*conn, "BEGIN DEFERRED"); !r) return std::unexpected(r.error());
+  // The rows are decoded while the scan reads them; what decoding finds is told only once they are verified.
+  abbild::StreamedDecode streamed(keep);
+  auto verified = verify_project_store(*conn, nullptr, streamed);
+  if (!verified) return std::unexpected(verified.error());
+  auto dv = read_data_version(*conn);
+  if (!dv) return std::unexpected(dv.error());
+  if (auto r = execute_statement(*conn, "COMMIT"); !r) return std::unexpected(r.error());
+  auto decoded = streamed.finish(verified->image);
+  if (!decoded) return std::unexpected(decoded.error());
+  LoadedProject out{std::move(decoded->items), std::move(decoded->model), verified->revision, std::nullopt};
+  if (!keep) return out;
+  if (auto stamp = confirm_file_stamp(before, path, *conn, *dv))
+    out.store =
+        build_loaded_store(std::move(*verified), std::move(*conn), path, *dv, out.items, out.model, *stamp);
+  return out;
+}
+
+}  // namespace
+
+Result<LoadedProject> load_project_store(const std::string& path) {
+  return load(path, true);
+}
+
+Result<LoadedProject> load_project_file(const std::string& path) {
+  return load(path, false);
+}
+
+Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::Items& items,
+                                       const gebaeude::Model& model, const std::optional<Revision>& base,
+                                       std::optional<LoadedStore>& slot) {
+  if (!has_oplan_extension(path))
+    return fail("Für ein Modell im Format 2 bitte die Endung .oplan verwenden.");
+  if (!base) {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+    if (ec && ec != std::errc::no_such_file_or_directory)
+      return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
+    if (exists) return fail("Dieses Ziel existiert bereits. Bitte einen neuen Dateinamen wählen.");
+  }
+  std::optional<abbild::ChangedRows> changes;
+  if (base && slot && same_path(slot->path, path) && slot->revision == *base &&
+      gebaeude::models_equal(slot->model, model)) {
+    auto r = abbild::encode_changed_rows(slot->stored.rows, slot->items, items, model);
+    if (!r) return std::unexpected(r.error());
+    if (auto* list = std::get_if<abbild::ChangedRows>(&*r)) changes = std::move(*list);
+  }
+  std::optional<LoadedStore> taken = std::move(slot);
+  slot.reset();
+
+  StoreImage full;
+  std::optional<abbild::ModelImage> model_image;
+  std::vector<std::string> changed_tokens;
+  std::uint64_t encoded = 0;
+  if (changes) {
+    for (auto& [token, row] : *changes) {
+      auto it = taken->stored.rows.find(token);
+      if (it == taken->stored.rows.end()) return fail(text_digest_mismatch);
+      it->second = std::move(row);
+      changed_tokens.push_back(token);
+    }
+    encoded = changed_tokens.size();
+  } else {
+    auto image = abbild::build_model_image(items, gebaeude::clone_model(model));
+    if (!image) return std::unexpected(image.error());
+    auto store = abbild::encode_store_image(*image);
+    if (!store) return std::unexpected(store.error());
+    full = std::move(*store);
+    model_image = std::move(*image);
+    encoded = full.rows.size();
+  }
+  const StoreImage& image = changes ? taken->stored : full;
+  // The full image is proven by decoding it on a second thread while the write runs; the write waits for
+  // the proof before its commit, and a failed proof is the save's message, as if it had run first.
+  Proof proof;
+  if (model_image) proof.start([&] { return abbild::decode_model_image(full, *model_image); });
+  BeforeCommit before_commit;
+  if (model_image) before_commit = [&] { return proof.result(); };
+  auto failed = [&](const grundlage::Message& m) -> std::unexpected<grundlage::Message> {
+    if (auto p = proof.result(); !p) return std::unexpected(p.error());
+    return std::unexpected(m);
+  };
+
+  WriteSummary summary;
+  Connection keep;
+  std::optional<FileStamp> stamp;
+  std::int64_t data_version = 0;
+  if (base) {
+    auto conn = open_project_store(path, true);
+    if (!conn) return failed(conn.error());
+    auto w = write_store_transaction(*conn,
+                                     path,
+                                     image,
+                                     base,
+                                     taken ? &*taken : nullptr,
+                                     changes ? &changed_tokens : nullptr,
+                                     before_commit);
+    if (!w) return failed(w.error());
+    summary = std::move(*w);
+    auto fresh = read_file_stamp(path);
+    auto dv = read_data_version(*conn);
+    if (fresh && dv && *dv == summary.data_version) {
+      stamp = fresh;
+      keep = std::move(*conn);
+      data_version = *dv;
+    }
+  } else {
+    auto created = create_project_file(path, image, before_commit);
+    if (!created) return failed(created.error());
+    summary = std::move(created->summary);
+    if (created->connection) {
+      stamp = created->stamp;
+      keep = std::move(created->connection);
+      data_version = created->data_version;
+    }
+  }
+  SaveSummary out{summary.revision, summary.objects, summary.written, summary.removed};
+  if (stamp && keep) {
+    StoreImage kept = changes ? std::move(taken->stored) : std::move(full);
+    taken.reset();  // the old connection is closed only after the write
+    slot = LoadedStore{path,
+                       std::move(keep),
+                       std::move(kept),
+                       summary.revision,
+                       data_version,
+                       *stamp,
+                       items,
+                       gebaeude::clone_model(model),
+                       encoded,
+                       summary.verified,
+                       summary.incremental};
+  }
+  return out;
+}
+
+Result<SaveSummary> save_without_loaded_store(const std::string& path, const gebaeude::Items& items,
+                                              const gebaeude::Model& model,
+                                              const std::optional<Revision>& base) {
+  std::optional<LoadedStore> slot;
+  return save_project_store(path, items, model, base, slot);
+}
+
+Result<SaveSummary> convert_json_to_store(const std::string& source, const std::string& target) {
+  if (auto c = check_project_file(source, false); !c) return std::unexpected(c.error());
+  auto file = plattform::open_for_reading(source);
+  if (!file) return fail("Die Quelldatei konnte nicht gelesen werden. " + file.error());
+  file->close();
+  auto text = dateien::read_file_limited(source, 268435456);
+  if (!text) {
+    if (text.error().text.starts_with("Datei größer als"))
+      return fail("Die JSON-Quelldatei überschreitet 256 MiB.");
+    return fail("Die Quelldatei konnte nicht gelesen werden. " + text.error().text);
+  }
+  auto loaded = abbild::load_project_model(*text);
+  if (!loaded) return std::unexpected(loaded.error());
+  return save_without_loaded_store(target, loaded->items, loaded->model, std::nullopt);
+}
+
+}  // namespace ortval::modellkern::speicher

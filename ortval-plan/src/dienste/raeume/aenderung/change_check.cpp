@@ -1,0 +1,51 @@
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/analyse/folgen/state.hpp"
+#include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
+#include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
+
+namespace ortval::raeume {
+
+grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old_items,
+                                                      const gebaeude::Model& old_model,
+                                                      const gebaeude::Items& new_items,
+                                                      gebaeude::Model model) {
+  namespace json = grundlage::json;
+  // Links are checked whenever there are any: their own sources may have changed.
+  if (!model.cuts.empty())
+    if (auto r = profilbau::check_link_face_budget(model); !r) return std::unexpected(r.error());
+  // Bodies measured from storeys and landing stairs on slabs depend on the storey stack and on each other.
+  if (auto r = baukoerper::resolve_building_bodies(model.volumes, model); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sketches, model.sketches)) {
+    if (auto r = check_profile_sketches(model.sketches, model); !r) return std::unexpected(r.error());
+    if (auto r = check_sketch_drawings(model.sketches); !r) return std::unexpected(r.error());
+  } else if (auto r = check_sketch_storey_refs(model.sketches, model); !r) {
+    return std::unexpected(r.error());
+  }
+  if (!json::equal(old_model.solids, model.solids) || !json::equal(old_model.sketches, model.sketches))
+    if (auto r = profilbau::check_profile_bodies(model.solids, model.sketches); !r) return std::unexpected(r.error());
+  if (auto r = gliederung::validate_project_structure(model.structure); !r) return std::unexpected(r.error());
+  if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
+  // Unchanged sections passed when they were installed.
+  if (!json::equal(old_model.inspections, model.inspections))
+    if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
+      return std::unexpected(r.error());
+  if (!json::equal(old_model.results, model.results))
+    if (auto r = analyse::folgen::verify_confirmed_wall_states(model.results); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.sources, model.sources))
+    if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  netze::rebuild_network_parts(new_items, model);
+  sync_room_book(old_items, old_model, new_items, model);
+  return model;
+}
+
+}  // namespace ortval::raeume

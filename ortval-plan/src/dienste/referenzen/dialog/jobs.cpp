@@ -1,0 +1,82 @@
+#include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
+
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/ids/ids.hpp"
+
+namespace ortval::referenzen {
+namespace {
+
+using grundlage::fail;
+
+bool network_path(const std::string& path) { return path.starts_with("\\\\") || path.starts_with("//"); }
+
+void install(std::optional<ReferenceJob>& job, ReferenceTexts& texts, ReferenceJob next,
+             std::function<void()> body) {
+  texts.notice.clear();
+  texts.info.clear();
+  if (job) {
+    job->cancel->cancel();
+    job.reset();
+  }
+  auto started = ifc::start_ifc_worker(std::move(body));
+  if (!started) {
+    texts.notice = started.error().text;
+    return;
+  }
+  next.life = *started;
+  job = std::move(next);
+}
+
+}  // namespace
+
+void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
+                          const std::string& path) {
+  ReferenceJob next{grundlage::new_cancel_flag(), {}, path, side, {}};
+  ReferenceLoadJob load{path, next.cancel, next.slot};
+  install(job, texts, next, [load = std::move(load)]() mutable { run_reference_load_job(std::move(load)); });
+}
+
+ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const gebaeude::Model& model,
+                                          const grundlage::CancelFlag& cancel) {
+  auto text = ifc::export_ifc4_step(items, model, model.meta);
+  if (!text) return std::unexpected(text.error());
+  return read_reference_ifc(*text, cancel);
+}
+
+void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts, const gebaeude::Model& model,
+                               const gebaeude::Items& items) {
+  if (!model.house) return;
+  ReferenceJob next{grundlage::new_cancel_flag(), {}, std::nullopt, 0, {}};
+  install(job, texts, next,
+          [items = items, model = gebaeude::clone_model(model), cancel = next.cancel, slot = next.slot] {
+            slot.put(read_own_model_reference(items, model, cancel));
+          });
+}
+
+grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path) {
+  if (path.size() >= 2 && network_path(path)) return fail("Eine lokale IDS-Datei wählen.");
+  auto bytes = dateien::read_file_limited(path, ids_read_bound);
+  if (!bytes) return std::unexpected(bytes.error());
+  return read_ids_xml(*bytes);
+}
+
+grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules) {
+  return dateien::write_file_atomically(target, bytes,
+                                        [&](std::string_view back) { return verify_ids_roundtrip(back, rules); });
+}
+
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics) {
+  return dateien::write_file_atomically(target, bytes,
+                                        [&](std::string_view back) { return verify_bcf_roundtrip(back, topics); });
+}
+
+grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules) {
+  if (network_path(path)) return fail("Lokalen Zielordner wählen.");
+  if (auto saved = save_ids_file(path, write_ids_xml(rules), rules); !saved) return std::unexpected(saved.error());
+  return "IDS lokal gespeichert und zurückgelesen · " + path;
+}
+
+}  // namespace ortval::referenzen

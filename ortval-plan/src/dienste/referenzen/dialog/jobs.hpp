@@ -1,0 +1,58 @@
+#pragma once
+// The reference window's long work and file access: at most one load job (an outside IFC file, or the own
+// project exported as IFC4 and read back through the same reader), and the IDS files loaded and saved.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
+#include "ortval-plan/src/daten/referenzen/references.hpp"
+
+namespace ortval::referenzen {
+
+// The one running load: its result arrives in the slot; setting the flag gives it up.
+struct ReferenceJob {
+  grundlage::CancelFlag cancel;
+  grundlage::ResultSlot<ReferenceOutcome> slot;
+  std::optional<std::string> path;  // none for the own project
+  std::size_t side{};               // 0 = source A, 1 = source B
+  std::weak_ptr<const void> life;   // expires when the worker has ended, with or without a result
+};
+
+// The messages of the reference window that starting a job empties.
+struct ReferenceTexts {
+  std::string notice;
+  std::string info;
+};
+
+// An older job is given up (flag set, result never taken) before the new one is stored. When no thread can
+// be started the job is not stored and the notice says so.
+void start_reference_load(std::optional<ReferenceJob>& job, ReferenceTexts& texts, std::size_t side,
+                          const std::string& path);
+// Does nothing for a project without a building.
+void start_own_model_reference(std::optional<ReferenceJob>& job, ReferenceTexts& texts, const gebaeude::Model& model,
+                               const gebaeude::Items& items);
+// The thread body of the own project: exported in memory, then read as a reference file.
+ReferenceOutcome read_own_model_reference(const gebaeude::Items& items, const gebaeude::Model& model,
+                                          const grundlage::CancelFlag& cancel);
+
+inline constexpr std::size_t ids_read_bound = 2097153;  // 2 MiB + 1: the reader tells an oversized file
+
+// "IDS laden …" on a chosen path: the read rules, or the notice text.
+grundlage::Result<std::vector<Rule>> load_ids_file(const std::string& path);
+// The checked save: intermediate file, read back, compared and round-trip checked before the target is
+// replaced; the target stays as it was on every failure.
+grundlage::Result<void> save_ids_file(const std::string& target, const std::string& bytes, const std::vector<Rule>& rules);
+// The checked save of a BCF package: written beside the target, read back, compared and its topics checked
+// before the target is replaced.
+grundlage::Result<void> save_bcf_file(const std::string& target, const std::string& bytes, const std::vector<Issue>& topics);
+
+// "IDS sichern …" on a chosen path: the info text on success, else the notice text.
+grundlage::Result<std::string> save_ids_rules(const std::string& path, const std::vector<Rule>& rules);
+
+}  // namespace ortval::referenzen

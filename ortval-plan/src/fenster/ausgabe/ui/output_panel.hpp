@@ -1,0 +1,55 @@
+#pragma once
+// The output workspace's side panel: the project output data edited as a draft, reviewed as change lines
+// and adopted as one undoable change, or the package summary and the history of adopted changes.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/ausgabe/meta.hpp"
+
+namespace ortval::ausgabe_ui {
+
+// The output order: a draft exists exactly while the panel shows a review.
+struct OutputOrder {
+  std::optional<ausgabe::Meta> draft;
+  std::optional<ausgabe::Meta> suggestion;  // an assistant's proposal
+  std::string order_text;
+  std::string panel_message;  // the last refused adoption
+  std::string last_package_folder;
+  bool running_order = false;  // an assistant output order runs
+  std::optional<std::pair<gebaeude::Model, gebaeude::Items>> base_snapshot;  // model and items of the suggestion
+};
+
+// A length in whole millimetres shown in the display unit (0 mm, 1 cm, larger values m) with 0, 1 or 3
+// decimals; dragging moves one millimetre per step; the value stays within 0 … 5000 mm.
+void length_drag_field(const char* id, std::uint64_t unit, std::uint32_t& mm);
+
+// "Entwurf", "Vorschau" while the copy differs, "KI-Vorschlag" while a suggestion exists.
+std::string_view plan_state_badge(bool suggestion, bool changed);
+// "{n} PDF-Blatt{er}   ·   IFC4-Modell".
+std::string package_summary_caption(std::size_t storeys);
+// 20, 50, 100, 200 by option; any other scale shows as 1:50.
+std::size_t scale_option(std::uint32_t scale);
+std::uint32_t scale_of_option(std::size_t option);
+// "O-{nanoseconds since 1970, hex}-{process id, hex}".
+std::string new_project_identity();
+
+// The adopted draft: appended to the releases (at most 100 kept), made the project's data, committed as
+// one step; then the order is cleared.
+grundlage::Result<void> apply_output_settings(app::EditorState& state, OutputOrder& order);
+void discard_output_draft(OutputOrder& order);
+
+// "Verwerfen" (0.42 width) and "Übernehmen" (0.58 width, enabled by `adopt_enabled`); returns which was
+// clicked: 0 none, 1 discard, 2 adopt.
+int draft_decision_row(float width, bool adopt_enabled);
+
+// The panel. True when "Übernehmen" was clicked: the host adopts the draft through the release of evidence
+// (`apply_output_settings` at its end).
+bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open);
+
+}  // namespace ortval::ausgabe_ui

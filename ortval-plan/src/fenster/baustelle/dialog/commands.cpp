@@ -1,0 +1,123 @@
+#include "ortval-plan/src/fenster/baustelle/dialog/commands.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+
+namespace ortval::baustelle_dialog {
+namespace {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+
+constexpr std::uint64_t max_issue_file_bytes = 100663296;  // 96 MiB, the most an issue manifest may state
+constexpr std::uint64_t max_reply_bytes = 65536;
+
+}  // namespace
+
+std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "-%02llu", static_cast<unsigned long long>(number));
+  return "Baustelle-" + ausgabe::plan_base_name(meta) + suffix;
+}
+
+grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder) {
+  std::error_code ec;
+  std::vector<fs::path> paths;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && it->file_size(ec) <= max_issue_file_bytes && !ec) paths.push_back(it->path());
+  if (ec) return fail("Ausgabeordner kann nicht gelesen werden: " + folder);
+  std::sort(paths.begin(), paths.end());
+  std::vector<baustelle::PackageFile> files;
+  files.reserve(paths.size());
+  for (const fs::path& p : paths) {
+    auto bytes = dateien::read_file_limited(p.string(), max_issue_file_bytes);
+    if (!bytes) return std::unexpected(bytes.error());
+    files.push_back(baustelle::PackageFile{p.filename().string(), std::move(*bytes)});
+  }
+  return files;
+}
+
+grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
+                                              const gebaeude::Items& working, const gebaeude::Model& model) {
+  auto files = read_issue_folder(folder);
+  if (!files) return std::unexpected(files.error());
+  auto package = baustelle::write_site_package(*files, working, model);
+  if (!package) return std::unexpected(package.error());
+  dialog.package = std::move(*package);
+  dialog.point = 0;
+  dialog.tab = tab_package;
+  return {};
+}
+
+grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDialogState& dialog,
+                                                 const std::string& parent) {
+  if (!dialog.package) return fail("Zuerst die Planbuchausgabe prüfen.");
+  const baustelle::SitePackage& package = *dialog.package;
+  // The planning may have moved on since the package was made.
+  if (auto status = baustelle::site_issue_status(package.index, state.items, state.model))
+    return fail(*status + ". Entwurf neu prüfen.");
+  gebaeude::Model model = gebaeude::clone_model(state.model);
+  if (auto ok = baustelle::register_delivery(model.field, package.index); !ok) return std::unexpected(ok.error());
+  if (auto ok = baustelle::check_register(model.field); !ok) return std::unexpected(ok.error());
+
+  std::vector<studio::paket::PackageFile> files;
+  files.reserve(package.files.size());
+  for (const baustelle::PackageFile& f : package.files) files.push_back({f.name, f.bytes});
+  auto folder = studio::paket::publish_file_package(parent, site_folder_name(state.model.meta, package.index.number),
+                                                    files);
+  if (!folder) return std::unexpected(folder.error());
+  for (const baustelle::PackageFile& f : package.files) {
+    auto back = dateien::read_file_limited((fs::path(*folder) / f.name).string(), f.bytes.size());
+    if (!back || *back != f.bytes) return fail("Datei " + f.name + " nach dem Schreiben verändert. Übergabe anhalten.");
+  }
+  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok)
+    return fail("Paket unter " + *folder + " geschrieben, Eintrag noch offen. " + ok.error().text);
+  return *folder;
+}
+
+grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::string& path,
+                                        const gebaeude::Model& model) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec && size > max_reply_bytes) return fail("Rückmeldung größer als 64 KiB.");
+  auto bytes = dateien::read_file_limited(path, max_reply_bytes);
+  if (!bytes) return std::unexpected(bytes.error());
+  // A reply waiting on the shown intake tab is finished first; elsewhere a new one replaces it.
+  if (dialog.incoming && dialog.tab == tab_incoming) return fail("Eingang zuerst abschließen.");
+  auto reply = baustelle::read_reply_file(*bytes);
+  if (!reply) return std::unexpected(reply.error());
+  if (auto ok = baustelle::check_site_reply(model.field, *reply, model.meta.uid); !ok)
+    return std::unexpected(ok.error());
+  dialog.incoming = std::move(*reply);
+  dialog.assign_earlier_requested = false;
+  dialog.tab = tab_incoming;
+  dialog.status = "Kennungen geprüft. Inhalt vor der Übernahme fachlich prüfen.";
+  return {};
+}
+
+grundlage::Result<void> record_site_reply(app::EditorState& state, SiteDialogState& dialog, bool earlier_drawing) {
+  if (!dialog.incoming) return fail("Keine Rückmeldung gewählt.");
+  auto delivery = baustelle::check_site_reply(state.model.field, *dialog.incoming, state.model.meta.uid);
+  if (!delivery) return std::unexpected(delivery.error());
+  const bool moved_on = baustelle::site_issue_status(**delivery, state.items, state.model).has_value();
+  gebaeude::Model model = gebaeude::clone_model(state.model);
+  if (auto ok = baustelle::record_reply(model.field, *dialog.incoming, state.model.meta.uid, moved_on, earlier_drawing);
+      !ok)
+    return ok;
+  if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
+  dialog.incoming.reset();
+  dialog.assign_earlier_requested = false;
+  dialog.journal = state.model.field.replies.size() - 1;
+  dialog.tab = tab_journal;
+  dialog.status = "Eintrag im Journal übernommen. Plan und BCF-Status unverändert. Projekt speichern.";
+  return {};
+}
+
+}  // namespace ortval::baustelle_dialog

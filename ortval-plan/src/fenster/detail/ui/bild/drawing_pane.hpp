@@ -1,0 +1,18 @@
+#pragma once
+// The detail editor's drawing pane: the junction drawn from the shown build-up, zoomed and panned, its
+// dimensions dragged or typed into the component's order, changed values marked against the model.
+#include <optional>
+
+#include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+
+namespace ortval::detail_ui {
+
+// The header line, the pane over the remaining area of the current window and its footer, one frame.
+// `reference_mm`, when given, is the finished-floor level the slab edge is drawn at (else the wall top).
+void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
+                              const detail::Spec& shown, std::optional<float> reference_mm = std::nullopt);
+
+}  // namespace ortval::detail_ui

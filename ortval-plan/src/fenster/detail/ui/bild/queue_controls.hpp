@@ -1,0 +1,20 @@
+#pragma once
+// The two buttons above the detail orders list: pause or resume the queue, and empty it. Orders the
+// assistant already works on stay untouched.
+#include <cstdint>
+#include <optional>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::detail_ui {
+
+// "Warteliste starten" while paused, else "Pausieren".
+const char* pause_button_label(const app::DetailOrderState& orders);
+// Both clear `selected`, the order picked in the list that a paused queue may still start.
+void toggle_detail_queue_pause(app::DetailOrderState& orders, std::optional<std::uint32_t>& selected);
+// Empties the queue and the waiting jobs, then tidies the schedule, which lifts the pause.
+void clear_detail_queue(app::DetailOrderState& orders, std::optional<std::uint32_t>& selected);
+
+void detail_queue_controls(app::DetailOrderState& orders, std::optional<std::uint32_t>& selected);
+
+}  // namespace ortval::detail_ui

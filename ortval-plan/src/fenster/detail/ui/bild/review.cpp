@@ -1,0 +1,160 @@
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+
+namespace ortval::detail_ui {
+namespace {
+
+using grundlage::fail;
+
+bool queued(const app::EditorState& s, std::uint32_t id) {
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) != s.detail_orders.queue.end();
+}
+
+std::uint64_t active_storey(const gebaeude::Model& model) {
+  return model.house ? std::uint64_t(model.house->active) : 0;
+}
+
+}  // namespace
+
+grundlage::Result<detail::Adopted> resolve_detail_order(const DetailWork& work, const app::EditorState& s,
+                                                        std::uint32_t component) {
+  const auto found = work.orders.find(component);
+  if (found == work.orders.end()) return fail("Das Wanddetail fehlt.");
+  return detail::resolve_detail(order_draft(found->second, s.model), s.items, s.model);
+}
+
+std::vector<std::string> detail_consequence_lines(const DetailOrder& order, const projekt::Book& book) {
+  return detail::list_detail_consequences(order_draft(order, book));
+}
+
+void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  work.orders.erase(component);
+  work.wall_type_drafts.erase(component);
+  work.attempts.erase(component);
+  std::erase(s.detail_orders.queue, component);
+  if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+}
+
+void refresh_junction_selection(DetailWork& work, const app::EditorState& s) {
+  JunctionSelection& j = work.junctions;
+  if (j.focused && !s.model.walls.contains(*j.focused) && !s.model.windows.contains(*j.focused)) j.focused.reset();
+  j.valid = true;
+  j.stale = false;
+  const std::vector<gebaeude::WallJunction> all = gebaeude::list_wall_junctions(s.items);
+  std::erase_if(j.selected, [&](std::uint32_t id) {
+    return std::none_of(all.begin(), all.end(), [&](const gebaeude::WallJunction& w) { return w.id == id; });
+  });
+  if (j.selected.empty() && !all.empty()) {
+    auto anchor = all.begin();
+    if (s.selection.item)
+      if (auto own = std::find_if(all.begin(), all.end(),
+                                  [&](const gebaeude::WallJunction& w) { return w.id == *s.selection.item; });
+          own != all.end())
+        anchor = own;
+    for (const gebaeude::WallJunction& w : all)
+      if (std::abs(w.at.x - anchor->at.x) <= 1e-6 && std::abs(w.at.y - anchor->at.y) <= 1e-6) j.selected.insert(w.id);
+  }
+  j.has_order = std::any_of(j.selected.begin(), j.selected.end(), [&](std::uint32_t id) {
+    return work.orders.contains(id) || queued(s, id) || work.running == id;
+  });
+}
+
+bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  if (s.open_proposal || !work.orders.contains(component)) return false;
+  auto adopted = resolve_detail_order(work, s, component);
+  if (!adopted) {
+    app::show_status_notice(s, adopted.error().text, 1);
+    return false;
+  }
+  if (auto done = app::commit_model_change(s, std::move(adopted->items), std::move(adopted->model), false); !done) {
+    app::show_status_notice(s, done.error().text, 1);
+    return false;
+  }
+  forget_detail_orders(work, s, component);
+  work.review = work.read_only = false;
+  s.detail_focus.correction_pending = s.detail_focus.draft_exists = false;
+  s.detail_focus.order_panel = 0;
+  s.plan_interaction = {};
+  work.focus_request = component;  // the frame selects it, on its storey
+  app::show_status_notice(s, "Konstruktionsstand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  return true;
+}
+
+std::optional<std::string> restart_detail_order(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  const auto found = work.orders.find(component);
+  if (found == work.orders.end()) return "Das Wanddetail fehlt.";
+  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
+  if (!figures) return "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.";
+  DetailOrder& order = found->second;
+  DetailOrder fresh = make_detail_order(s.model, *figures);
+  // The user's own build-up and the order's texts and provenance stay; the basis is the model's of now.
+  fresh.spec = order.spec;
+  fresh.suggested = order.suggested;
+  fresh.ai = order.ai;
+  fresh.edited = order.edited;
+  fresh.request = order.request;
+  fresh.reason = order.reason;
+  fresh.check = order.check;
+  fresh.plate_order = order.plate_order;
+  fresh.group = order.group;
+  fresh.attempts = order.attempts;
+  fresh.automatic = order.automatic;
+  fresh.status = detail::OrderStatus::waiting;
+  order = std::move(fresh);
+  work.read_only = false;
+  if (!queued(s, component)) s.detail_orders.queue.push_back(component);
+  s.detail_orders.last_change = std::chrono::system_clock::now();
+  return std::nullopt;
+}
+
+std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+  if (s.open_proposal || s.assistant_order) return "Den Grundrissauftrag zuerst abschließen.";
+  const app::DetailOrderState& jobs = s.detail_orders;
+  if (work.running == component || queued(s, component) || jobs.in_progress == component ||
+      jobs.in_work.contains(component))
+    return "Die Detailbearbeitung läuft noch.";
+  const auto found = work.orders.find(component);
+  if (found == work.orders.end()) return "Das Wanddetail fehlt.";
+  detail::DetailDraft draft = order_draft(found->second, s.model);
+  auto type_draft = typen::entwurf::type_draft_from_detail(draft, s.items, s.model);
+  if (!type_draft) return type_draft.error().text;
+  s.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*type_draft));
+  work.wall_type_drafts.insert_or_assign(draft.basis.wall, std::move(draft));
+  s.detail_focus.open = false;
+  return std::nullopt;
+}
+
+std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const gebaeude::Items& after,
+                                           const gebaeude::Model& model, std::uint32_t wall) {
+  const gebaeude::House* house = model.house ? &*model.house : nullptr;
+  const std::uint64_t storey = active_storey(model);
+  const std::vector<raeume::DetectedRoom> before = raeume::rooms_of_storey(now, house, storey);
+  const std::vector<raeume::DetectedRoom> later = raeume::rooms_of_storey(after, house, storey);
+  const std::vector<std::string> keys = raeume::room_keys(model, storey, before);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const raeume::DetectedRoom& room = before[i];
+    if (!std::binary_search(room.walls.begin(), room.walls.end(), wall)) continue;
+    const auto match = std::find_if(later.begin(), later.end(),
+                                    [&](const raeume::DetectedRoom& r) { return r.walls == room.walls; });
+    if (match == later.end()) continue;
+    std::string name = "Raum " + std::to_string(i + 1);
+    for (const raeume::Record& r : model.rooms.records)
+      if (i < keys.size() && r.key == keys[i] && r.state == raeume::RecordState::linked && !r.info.name.empty())
+        name = r.info.name;
+    out.push_back(name + "    " + grundlage::text::decimal_comma(room.area, 2) + " → " +
+                  grundlage::text::decimal_comma(match->area, 2) + " m² innen");
+  }
+  return out;
+}
+
+}  // namespace ortval::detail_ui

@@ -1,0 +1,43 @@
+#pragma once
+// The detail editor's side column: the "Aufbau" tab hands every hand edit to the component's order,
+// "Prüfung" reviews that order (provenance, changes, wall thickness, summary, reason, open question) and
+// "Verlauf" lists the adopted states of the wall and its windows; the bottom row discards, reviews or
+// adopts the order as one undoable change.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+
+namespace ortval::detail_ui {
+
+// The content of the current tab, one frame.
+void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                            const detail::Spec& shown, const detail::Spec& reference);
+
+// "Verwerfen", "Änderung prüfen" / "Übernehmen"; without an order "Detailserie als SVG ausgeben".
+void show_detail_bottom_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+
+// The side column in the current window: the title line (when `title` is set), the element row with the small
+// plan picker, the tab selector, the tab's scroll area (the available height less 58 points, at least 40)
+// and the bottom row. A pick of another element becomes the work's focus request.
+void show_detail_side_column(DetailWork& work, app::EditorState& editor, const detail::Basis& target,
+                             const detail::Spec& reference, bool title);
+
+// A hand edit takes the component out of the order queue: the user's draft comes first.
+void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& editor, std::uint32_t component);
+
+// The tab selector, the side column and the drawing pane beside it in the current window.
+void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+
+// Another junction of the same component: the typing popup closes and the pane's view starts afresh.
+void choose_detail_junction(DetailWork& work, std::uint8_t junction);
+
+// The editor on the component of the detail focus, in the current window; false when that component has
+// no wall figures (none, a door, a window without its wall), and nothing is drawn.
+bool show_detail_editor_window(DetailWork& work, app::EditorState& editor);
+
+}  // namespace ortval::detail_ui

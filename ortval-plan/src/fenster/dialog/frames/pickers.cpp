@@ -1,0 +1,504 @@
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+
+namespace ortval::dialog_frames {
+
+namespace {
+
+std::string two_digits(std::uint32_t n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02u", n);
+  return buf;
+}
+
+// A selectable label of its own width; true on a click.
+bool choice(const char* label, bool selected) {
+  return ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label, nullptr, true));
+}
+
+}  // namespace
+
+const std::vector<RasterChoice>& raster_choices() {
+  static const std::vector<RasterChoice> choices{{"Ohne Raster", 0},   {"1 mm", 0.001},   {"10 mm", 0.01},
+                                                 {"50 mm", 0.05},      {"100 mm", 0.1},   {"250 mm", 0.25},
+                                                 {"500 mm", 0.5}};
+  return choices;
+}
+
+void raster_choice(double& raster) {
+  for (const RasterChoice& c : raster_choices()) {
+    const std::string label(c.label);
+    if (ImGui::Selectable(label.c_str(), raster == c.metres)) raster = c.metres;
+  }
+}
+
+void pick_list(const std::vector<std::string>& entries, std::size_t& index) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(entries[i].c_str(), i == index)) index = i;
+    ImGui::PopID();
+  }
+}
+
+void pick_combo(const char* id, float width, std::string_view closed, const std::vector<std::string>& entries,
+                std::size_t& index) {
+  ImGui::SetNextItemWidth(width);
+  const std::string preview(closed);
+  if (ImGui::BeginCombo(id, preview.c_str())) {
+    pick_list(entries, index);
+    ImGui::EndCombo();
+  }
+}
+
+std::string_view gap_kind_name(std::uint8_t kind) {
+  switch (kind) {
+    case 1: return "Fenster";
+    case 2: return "Tür";
+    case 3: return "Verdeckt";
+    default: return "Ungeklärt";
+  }
+}
+
+std::string gap_count_text(std::size_t current, std::size_t gaps) {
+  return "Lücke " + std::to_string(current + 1) + " / " + std::to_string(gaps);
+}
+
+std::vector<std::string> gap_entries(const std::vector<ScanGap>& gaps) {
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < gaps.size(); ++i) entries.push_back(numbered_entry(i, gap_kind_name(gaps[i].kind)));
+  return entries;
+}
+
+void set_gap_kind(ScanGap& gap, std::uint8_t kind, const std::optional<ReferenceOpening>& reference) {
+  if (kind == gap.kind) return;
+  gap.kind = kind;
+  const auto mm = [](double m) { return std::round(m * 1000) / 1000; };
+  if (kind == 1 && gap.sill == 0 && reference && reference->sill_level > 0) {
+    gap.sill = mm(reference->sill_level);
+    gap.height = mm(reference->head_level - reference->sill_level);
+  } else if (kind == 2) {
+    gap.height += gap.sill;
+    gap.sill = 0;
+  }
+}
+
+void show_wall_gap_header(std::size_t wall_index, const std::vector<ScanGap>& gaps, std::size_t& current_gap) {
+  text("Wand " + std::to_string(wall_index + 1), 16, kInk, true);
+  if (gaps.empty()) return;
+  ImGui::SameLine();
+  pick_combo("##Wandlücken", 125, gap_count_text(current_gap, gaps.size()), gap_entries(gaps), current_gap);
+}
+
+void show_gap_kind_choice(ScanGap& gap, const std::optional<ReferenceOpening>& reference) {
+  static constexpr std::uint8_t order[] = {1, 2, 3, 0};
+  bool first = true;
+  for (std::uint8_t kind : order) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    const std::string label(gap_kind_name(kind));
+    if (choice(label.c_str(), gap.kind == kind)) set_gap_kind(gap, kind, reference);
+  }
+}
+
+std::string numbered_entry(std::size_t index, std::string_view name) {
+  return std::to_string(index + 1) + "  ·  " + std::string(name);
+}
+
+std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number) {
+  return std::string(kind == 3 ? "Tür" : kind == 4 ? "Fenster" : "Wand") + " #" + std::to_string(number);
+}
+
+std::string_view plane_orientation(double tilt_deg) {
+  if (tilt_deg >= 89.5) return "Stehend";
+  if (tilt_deg <= 0.5) return "Waagrecht";
+  return "Geneigt";
+}
+
+std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded) {
+  return std::to_string(index + 1) + " · " + std::string(plane_orientation(tilt_deg)) + " · " + std::to_string(points) +
+         " Punkte" + (discarded ? " · verworfen" : "");
+}
+
+std::string capture_state_entry(std::string_view name, std::uint64_t revision) {
+  return std::string(name) + " · R" + std::to_string(revision);
+}
+
+std::string calibration_photo_entry(std::size_t index, std::string_view name, bool check_marked, bool used) {
+  return std::to_string(index + 1) + " · " + std::string(name) + " · " +
+         (check_marked ? "Prüfen" : used ? "48 / 48" : "Aus");
+}
+
+std::string depth_image_entry(std::size_t index) { return "Bild " + std::to_string(index + 1); }
+
+void point_cloud_unit_choice(std::uint8_t& unit) {
+  static constexpr std::pair<const char*, std::uint8_t> units[] = {{"m", 0}, {"mm", 2}, {"cm", 1}, {"ft", 3}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i) ImGui::SameLine();
+    if (choice(units[i].first, unit == units[i].second)) unit = units[i].second;
+  }
+}
+
+void depth_grid_choice(std::uint32_t& step) {
+  static constexpr std::uint32_t steps[] = {8, 4, 2};
+  for (std::uint32_t s : steps) {
+    if (s != 8) ImGui::SameLine();
+    const std::string label = "Raster " + std::to_string(s) + " px";
+    if (choice(label.c_str(), step == s)) step = s;
+  }
+}
+
+void instrument_choice(std::uint8_t& instrument) {
+  if (choice("Laser", instrument == 1)) instrument = 1;
+  ImGui::SameLine();
+  if (choice("Bandmaß", instrument == 0)) instrument = 0;
+}
+
+std::string_view control_role_name(std::uint8_t role) {
+  switch (role) {
+    case 1: return "Kontrolle Gebäude";
+    case 2: return "Kontrolle Detail";
+    default: return "Skalierung";
+  }
+}
+
+void show_control_distance_rows(ControlDistance& d) {
+  if (!ImGui::BeginTable("##kontrollmass", 2)) return;
+  const auto caption = [](std::string_view c) {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    text(c, 12, kSlate);
+    ImGui::TableNextColumn();
+  };
+  caption("Rolle");
+  std::size_t role = d.role;
+  pick_combo("##rolle", 150, control_role_name(d.role),
+             {std::string(control_role_name(0)), std::string(control_role_name(1)), std::string(control_role_name(2))},
+             role);
+  d.role = static_cast<std::uint8_t>(std::min<std::size_t>(role, 2));
+  caption("Vor Ort");
+  if (d.synthetic)
+    text("Synthetische Referenz", 12, kSlate);
+  else
+    instrument_choice(d.instrument);
+  const auto length = [](const char* id, double& v, double lo, double hi) {
+    ImGui::SetNextItemWidth(133);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (25 - ImGui::GetFontSize()) / 2)));
+    ImGui::DragScalar(id, ImGuiDataType_Double, &v, 0.5f, &lo, &hi, "%.1f", ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopStyleVar();
+    v = std::clamp(v, lo, hi);
+  };
+  caption("Länge in mm");
+  length("##laenge", d.length_mm, 0, 1e9);
+  caption("Unsicherheit ± mm");
+  length("##unsicherheit", d.uncertainty_mm, 0.001, 100000);
+  ImGui::EndTable();
+}
+
+std::uint8_t shown_phase(std::uint8_t phase) { return phase <= 2 ? phase : 0; }
+
+bool phase_enabled(std::uint8_t phase, bool locked) { return phase == 0 || !locked; }
+
+void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys, const Body& actions) {
+  text("Umbau", 21, kInk, true);
+  ImGui::Separator();
+  const std::string closed = h.storey < storeys.size() ? storeys[h.storey] : std::string();
+  std::size_t storey = h.storey;
+  pick_combo("##phase.level", 150, closed, storeys, storey);
+  if (storey != h.storey) {
+    h.storey = storey;
+    h.status.reset();
+  }
+  static constexpr std::pair<const char*, Ink> phases[] = {{"Bestand", kInk}, {"Rückbau", kRed}, {"Neubau", kTeal}};
+  for (std::uint8_t p = 0; p < 3; ++p) {
+    ImGui::SameLine();
+    const Ink c = phases[p].second;
+    ImGui::BeginDisabled(!phase_enabled(p, h.locked));
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(c.r, c.g, c.b, 255));
+    const bool clicked = choice(phases[p].first, shown_phase(h.phase) == p);
+    ImGui::PopStyleColor();
+    ImGui::EndDisabled();
+    if (clicked && phase_enabled(p, h.locked)) {
+      h.phase = p;
+      h.status.reset();
+    }
+  }
+  right_aligned_group("Umbauknöpfe", actions);
+}
+
+void show_services_storey_pick(bool enabled, const std::vector<std::string>& storeys, std::size_t& storey) {
+  ImGui::BeginDisabled(!enabled);
+  pick_combo("##technik_stock", 78, storey < storeys.size() ? storeys[storey] : std::string(), storeys, storey);
+  ImGui::EndDisabled();
+}
+
+std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed) {
+  if (!p.group && open_allowed) return "Offen";
+  return std::string(l_network ? "L" : "E") + "-" + two_digits(p.group.value_or(default_group));
+}
+
+void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group, bool l_network,
+                           bool open_allowed, const Body& group_list) {
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(120, 0));
+  ImGui::AlignTextToFramePadding();
+  text(caption, 12, kSlate);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(113);
+  const std::string closed = route_group_text(p, default_group, l_network, open_allowed);
+  if (ImGui::BeginCombo(l_network ? "##technik_group_L" : "##technik_group_E", closed.c_str())) {
+    if (group_list) group_list();
+    ImGui::EndCombo();
+  }
+  ImGui::EndGroup();
+}
+
+float type_pick_width(float panel_width) { return panel_width < 710 ? 119 : 132; }
+
+std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<std::uint32_t> current) {
+  for (const StoredType& t : book)
+    if (current && t.id == *current) return t.name;
+  return "Neuer Typ";
+}
+
+void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current, const std::vector<StoredType>& book,
+                        float panel_width, std::optional<TypeRequest>& request) {
+  if (ImGui::Button("Neuer Typ")) request = TypeRequest{kind, std::nullopt};
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(type_pick_width(panel_width));
+  const std::string closed = type_pick_closed(book, current);
+  if (!ImGui::BeginCombo("##typ-wahl", closed.c_str())) return;
+  std::vector<const StoredType*> of_kind;
+  for (const StoredType& t : book)
+    if (t.kind == kind) of_kind.push_back(&t);
+  std::sort(of_kind.begin(), of_kind.end(), [](const StoredType* a, const StoredType* b) { return a->id < b->id; });
+  if (of_kind.empty()) text("Noch kein Typ gespeichert.", 12, kSlate);
+  for (const StoredType* t : of_kind) {
+    ImGui::PushID(static_cast<int>(t->id));
+    const bool is_current = current && *current == t->id;
+    if (ImGui::Selectable(t->name.c_str(), is_current) && !is_current) request = TypeRequest{kind, t->id};
+    ImGui::PopID();
+  }
+  ImGui::EndCombo();
+}
+
+void series_type_list(const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings) {
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(saved[i].name.c_str(), false)) {
+      settings.current = saved[i];
+      settings.save_as_template = false;
+    }
+    ImGui::PopID();
+  }
+}
+
+void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings) {
+  ImGui::BeginDisabled(!enabled);
+  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 4));
+  if (ImGui::BeginCombo("##serientyp", saved.empty() ? "Keine gespeichert" : "Laden …")) {
+    series_type_list(saved, settings);
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+}
+
+std::string survey_object_closed(const std::vector<SurveyObject>& objects, std::uint32_t chosen) {
+  for (const SurveyObject& o : objects)
+    if (o.id == chosen) return o.name;
+  return "Bauteil";
+}
+
+void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vector<SurveyObject>& objects) {
+  ImGui::BeginDisabled(!enabled);
+  ImGui::SetNextItemWidth(134);
+  const std::string closed = survey_object_closed(objects, chosen);
+  if (ImGui::BeginCombo("##Aufmaßobjekt", closed.c_str())) {
+    for (const SurveyObject& o : objects) {
+      ImGui::PushID(static_cast<int>(o.id));
+      if (ImGui::Selectable(o.name.c_str(), o.id == chosen)) chosen = o.id;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  ImGui::EndDisabled();
+}
+
+void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, std::uint32_t& current) {
+  text("Öffnung", 15, kInk, true);
+  ImGui::SameLine();
+  if (openings.size() == 1) {
+    text("#" + std::to_string(openings.front()), 15, kTeal, true);
+    return;
+  }
+  const std::string closed = "#" + std::to_string(current);
+  if (ImGui::BeginCombo("##Öffnungswahl", closed.c_str())) {
+    for (std::uint32_t n : openings) {
+      ImGui::PushID(static_cast<int>(n));
+      const std::string label = "#" + std::to_string(n);
+      if (ImGui::Selectable(label.c_str(), n == current)) current = n;
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+}
+
+void show_consequence_tabs(std::uint8_t& tab) {
+  static constexpr const char* tabs[] = {"Lage", "Mengen & Kosten", "Planbezüge"};
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    if (i) ImGui::SameLine();
+    if (choice(tabs[i], tab == i)) tab = i;
+  }
+}
+
+void detail_scope_choice(std::uint8_t& scope) {
+  if (choice("Im Schnitt", scope == 0)) scope = 0;
+  ImGui::SameLine();
+  if (choice("Auswahl", scope == 1)) scope = 1;
+}
+
+std::string detail_object_title(const DetailObject& d) {
+  return d.window == d.wall ? "Wand " + two_digits(d.wall) : "Fenster " + two_digits(d.window);
+}
+
+std::string detail_object_note(const DetailObject& d) {
+  const std::string dims = std::to_string(static_cast<long long>(std::lround(d.a_mm))) + " × " +
+                           std::to_string(static_cast<long long>(std::lround(d.b_mm))) + " mm";
+  return d.window == d.wall ? dims : "Wand " + two_digits(d.wall) + "   ·   " + dims;
+}
+
+void show_detail_object_row(const DetailObject& d, const Body& object_list) {
+  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 5));
+  const std::string closed = detail_object_title(d);
+  if (ImGui::BeginCombo("##detail-object", closed.c_str())) {
+    if (object_list) object_list();
+    ImGui::EndCombo();
+  }
+  text(detail_object_note(d), 12, kSlate);
+}
+
+std::string room_filter_text(std::optional<std::size_t> storey) {
+  if (!storey) return "Alle Ebenen";
+  if (*storey == 0) return "EG";
+  return std::to_string(*storey) + ". OG";
+}
+
+void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list) {
+  ImGui::SetNextItemWidth(std::max(122.0f, ImGui::GetContentRegionAvail().x - 122));
+  plattform::gui::text_field("##raumsuche", search, "Nummer, Name, Nutzung, Belag …");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(97);
+  const std::string closed = room_filter_text(storey_filter);
+  if (ImGui::BeginCombo("##raumebene", closed.c_str())) {
+    if (filter_list) filter_list();
+    ImGui::EndCombo();
+  }
+}
+
+void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
+                             bool& show_in_plan) {
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x), 0));
+  text(storey, 13, kTeal, true);
+  ImGui::SameLine();
+  text(title, 15, kInk, true);
+  right_aligned_group("Im Plan zeigen", [&] { show_in_plan = ImGui::Button("Im Plan zeigen"); });
+  text(description, 12, kSlate);
+  ImGui::EndGroup();
+}
+
+float tree_indent(std::size_t depth) { return std::round(static_cast<float>(depth) * 11 * 32) / 32; }
+
+bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected) {
+  const float indent = tree_indent(depth);
+  if (indent > 0) ImGui::Indent(indent);
+  ImGui::PushStyleColor(ImGuiCol_Text, selected ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
+  const std::string label(name);
+  const bool clicked = ImGui::Selectable(label.c_str(), selected);
+  ImGui::PopStyleColor();
+  if (!hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", int(hover.size()), hover.data());
+  if (indent > 0) ImGui::Unindent(indent);
+  return clicked;
+}
+
+void storey_pick_list(const std::vector<std::string>& storeys, std::size_t& storey,
+                      const std::function<void(std::size_t)>& chosen) {
+  const std::vector<std::string> one{"EG"};  // a project without a building has its ground storey only
+  const std::vector<std::string>& names = storeys.empty() ? one : storeys;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    if (ImGui::Selectable(names[i].c_str(), i == storey)) {
+      storey = i;
+      if (chosen) chosen(i);
+    }
+    ImGui::PopID();
+  }
+}
+
+std::size_t first_result_of_storey(const std::vector<std::size_t>& result_storeys, std::size_t storey) {
+  const auto found = std::find(result_storeys.begin(), result_storeys.end(), storey);
+  return found == result_storeys.end() ? 0 : static_cast<std::size_t>(found - result_storeys.begin());
+}
+
+void show_route_endpoint_row(std::size_t endpoint, std::string_view point_label, const Body& point_list) {
+  ImGui::PushID(static_cast<int>(endpoint));
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(38, 0));
+  ImGui::AlignTextToFramePadding();
+  text(endpoint == 0 ? "Start" : "Ziel", 12, kSlate);
+  ImGui::EndGroup();
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 2));
+  const std::string id = "##coord" + std::to_string(endpoint), closed(point_label);
+  if (ImGui::BeginCombo(id.c_str(), closed.c_str())) {
+    if (point_list) point_list();
+    ImGui::EndCombo();
+  }
+  ImGui::PopID();
+}
+
+void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::optional<std::string>& chosen,
+                            std::optional<PendingChoice>& pending) {
+  if (ImGui::Selectable("Neuer Körper", !chosen)) pending = PendingChoice{};
+  for (const KeyedName& b : bodies) {
+    if (!b.usable) continue;
+    ImGui::PushID(b.key.c_str());
+    if (ImGui::Selectable(b.name.c_str(), chosen && *chosen == b.key)) pending = PendingChoice{b.key};
+    if (!b.hover.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", b.hover.c_str());
+    ImGui::PopID();
+  }
+}
+
+void body_link_pick_list(const std::vector<KeyedName>& links, const std::optional<std::string>& chosen,
+                         bool example_loaded, std::optional<PendingChoice>& pending) {
+  const bool names_stored = chosen && std::any_of(links.begin(), links.end(), [&](const KeyedName& l) {
+                              return l.key == *chosen;
+                            });
+  if (ImGui::Selectable("Neue Verknüpfung", !names_stored && !example_loaded)) pending = PendingChoice{};
+  for (const KeyedName& l : links) {
+    ImGui::PushID(l.key.c_str());
+    if (ImGui::Selectable(l.name.c_str(), chosen && *chosen == l.key)) pending = PendingChoice{l.key};
+    ImGui::PopID();
+  }
+}
+
+void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view) {
+  ImGui::BeginChild("##geschossliste", ImVec2(280, std::max(1.0f, available_height)));
+  if (list) list();
+  ImGui::EndChild();
+  ImGui::SameLine(0, 14);
+  ImGui::BeginGroup();
+  if (stack_view) stack_view(std::max(1.0f, available_height - 38));
+  ImGui::EndGroup();
+}
+
+}  // namespace ortval::dialog_frames

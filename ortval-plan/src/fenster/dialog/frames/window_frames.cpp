@@ -1,0 +1,130 @@
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+
+namespace ortval::dialog_frames {
+
+namespace pieces = dialog_pieces;
+
+FrameSize journal_window_frame(float sw, float sh) {
+  return {std::clamp(sw - 72, 495.0f, 1030.0f), std::clamp(sh - 238, 159.0f, 510.0f)};
+}
+
+FrameSize transitions_window_frame(float sw, float sh) {
+  return {std::clamp(sw - 72, 530.0f, 1180.0f), std::clamp(sh - 222, 222.0f, 606.0f)};
+}
+
+FrameSize evidence_change_frame(float sw, float sh, bool scan_row) {
+  return {std::clamp(sw - 72, 530.0f, 1110.0f), std::clamp(sh - 212, 171.0f, 550.0f) - (scan_row ? 42.0f : 0.0f)};
+}
+
+float handover_list_height(float width) { return std::clamp(0.36f * width, 290.0f, 412.0f); }
+
+StatusLine journal_status_line(std::string_view message, bool blocked, std::size_t applied, std::size_t undone) {
+  if (!message.empty()) return {std::string(message), true};
+  if (blocked) return {"Zuerst den letzten Schritt zurücknehmen oder wiederholen.", false};
+  return {std::to_string(applied) + " angewandt   ·   " + std::to_string(undone) +
+              " zurückgenommen   ·   Bis zu 100 Schritte je Sitzung",
+          false};
+}
+
+StatusLine site_handover_status_line(std::string_view error, std::string_view note) {
+  if (!error.empty()) return {std::string(error), true};
+  if (!note.empty()) return {std::string(note), false};
+  return {"Es werden keine Daten übertragen. Ausführungsfreigabe gesondert klären.", false};
+}
+
+void show_frame_status_line(const StatusLine& line, float width) {
+  ImGui::BeginChild("Statuszeile", ImVec2(std::max(width - 6, 1.0f), 22), false, ImGuiWindowFlags_NoScrollbar);
+  pieces::coloured_text(line.text, 12, line.warning ? pieces::kWarning : pieces::kSecondary);
+  ImGui::EndChild();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
+}
+
+void journal_page_tabs(std::uint8_t& page) {
+  if (ImGui::Selectable("Schritte", page == 0, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0))) page = 0;
+  ImGui::SameLine();
+  if (ImGui::Selectable("Änderungen", page == 1, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0))) page = 1;
+}
+
+namespace {
+void spacer() { ImGui::Dummy(ImVec2(0, 6)); }
+}  // namespace
+
+void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float sw, float sh, bool& to_plan, bool& opening_offset) {
+  const FrameSize size = journal_window_frame(sw, sh);
+  ImGui::Dummy(ImVec2(size.width, 0));
+  dialog_pieces::journal_heading(state_number);
+  spacer();
+  const auto fields = [&](float height) { journal::show_journal_changed_fields(j, history, height); };
+  if (size.width >= kJournalWide) {
+    const float left = std::floor((size.width - ImGui::GetStyle().ItemSpacing.x) / 2);
+    ImGui::BeginChild("Schritte##pane", ImVec2(left, size.height), false);
+    show_journal_list(j, history, size.height - 8);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    ImGui::BeginChild("Änderungen##pane", ImVec2(size.width - left - ImGui::GetStyle().ItemSpacing.x, size.height));
+    fields(size.height - 8);
+    ImGui::EndChild();
+  } else {
+    journal_page_tabs(j.page);
+    const float pane = size.height - 31;
+    ImGui::BeginChild("Seite##pane", ImVec2(size.width, pane), false);
+    if (j.page == 0) show_journal_list(j, history, pane - 8);
+    else fields(pane - 8);
+    ImGui::EndChild();
+  }
+  spacer();
+  // The journal keeps no state that blocks a new step, so the hint never shows here.
+  show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()), size.width);
+  dialog_pieces::journal_actions(false, {j.from_redo, j.position, 0}, history.undo.size(), history.redo.size(),
+                                 to_plan, opening_offset, [] {});
+}
+
+bool scan_check_row(bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ImGui::Button("Mit Scan prüfen");
+  ImGui::EndDisabled();
+  ImGui::SameLine();
+  pieces::coloured_text("Mit gemessener Fläche verknüpft · Aufbau offen", 12.5f, pieces::kSecondary);
+  return clicked && enabled;
+}
+
+bool window_series_measures(int& projection_mm, float& slope_deg) {
+  pieces::coloured_text("Überstand", 13, pieces::kSecondary);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragInt("##Überstand", &projection_mm, 1, 20, 100, "%d mm", ImGuiSliderFlags_AlwaysClamp))
+    projection_mm = std::clamp(projection_mm, 20, 100);
+  ImGui::SameLine();
+  pieces::coloured_text("Neigung", 13, pieces::kSecondary);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(110);
+  if (ImGui::DragFloat("##Neigung", &slope_deg, 0.1f, 1, 12, "%.1f°", ImGuiSliderFlags_AlwaysClamp))
+    slope_deg = std::clamp(slope_deg, 1.0f, 12.0f);
+  return pieces::highlighted_apply_button("Maße vorprüfen", true, 172);
+}
+
+bool window_series_button(bool prepared) {
+  return studio::semi_choice_button(210, prepared ? "Auswahl übernehmen" : "KI-Serie vorbereiten", true).clicked;
+}
+
+void dimension_line_buttons(bool existing, bool& close, bool& apply) {
+  if (ImGui::Button("Abbrechen")) close = true;
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Maßzeile schließen · Esc");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(68, existing ? "Ändern" : "Setzen", true).clicked) apply = true;
+}
+
+void type_panel_full_width() { ImGui::Dummy(ImVec2(ImGui::GetContentRegionAvail().x, 0)); }
+
+}  // namespace ortval::dialog_frames

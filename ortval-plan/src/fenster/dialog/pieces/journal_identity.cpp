@@ -1,0 +1,80 @@
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+
+namespace ortval::dialog_pieces {
+
+void journal_heading(std::uint64_t state_number) {
+  heading("Änderungsverlauf", 20);
+  framed_group([&] {
+    heading("Stand " + count_text(state_number), 14, kAccent);
+    same_line();
+    secondary_label("Diese Sitzung");
+  });
+}
+
+bool journal_details_shown(bool details, const JournalSelection& selection, std::size_t undo_length,
+                           std::size_t redo_length) {
+  const std::size_t length = selection.redo ? redo_length : undo_length;
+  return (details || selection.mode == 1) && selection.index < length;
+}
+
+void journal_actions(bool details, const JournalSelection& selection, std::size_t undo_length,
+                     std::size_t redo_length, bool& to_plan, bool& opening_offset, const std::function<void()>& step) {
+  raise(to_plan, plain_choice_button("Zum Plan"));
+  same_line();
+  raise(opening_offset, ImGui::Button("Öffnungen versetzen"));
+  if (journal_details_shown(details, selection, undo_length, redo_length)) framed_group(step);
+}
+
+void transform_picker_footer(std::size_t chosen, bool& close, const std::function<void()>& next_row) {
+  raise(close, plain_choice_button("Schließen", 104));
+  same_line();
+  secondary_label(count_text(chosen, " gewählt"));
+  same_line();
+  framed_group(next_row);
+}
+
+void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bool& close) {
+  apply = highlighted_apply_button("Übernehmen", holds_change && !busy);
+  same_line();
+  discard = false;
+  ImGui::PushID("body_second");
+  const bool clicked = plain_choice_button(std::string(holds_change ? "Entwurf verwerfen" : "Schließen") + "###second");
+  ImGui::PopID();
+  if (holds_change)
+    discard = clicked;
+  else
+    raise(close, clicked);
+}
+
+void identity_dialog_close(bool& open) {
+  if (ImGui::Button("Schließen")) open = false;
+}
+
+void identity_dialog_heading(bool& open) {
+  heading("Objektkennungen", 21);
+  framed_group([&] { identity_dialog_close(open); });
+}
+
+bool window_title_piece(std::string_view title) {
+  heading(title, 21);
+  bool closed = false;
+  same_line();
+  framed_group([&] {
+    closed = ImGui::Button("Schließen");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
+  });
+  return closed;
+}
+
+bool titled_window_head(std::string_view title) {
+  ImGui::BeginGroup();
+  const bool closed = window_title_piece(title);
+  ImGui::EndGroup();
+  return closed;
+}
+
+}  // namespace ortval::dialog_pieces

@@ -1,0 +1,126 @@
+#include "ortval-plan/src/fenster/dialog/pieces/section_picker.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::dialog_pieces {
+
+namespace {
+
+struct SectionKind {
+  std::string_view code, name;
+  bool window;
+  std::uint8_t start;
+};
+constexpr std::array<SectionKind, 5> kinds{{
+    {"01", "Fensterbank", true, 9},
+    {"02", "Laibung", true, 5},
+    {"03", "Sturz", true, 5},
+    {"04", "Sockel", false, 16},
+    {"05", "Deckenrand", false, 14},
+}};
+constexpr std::uint8_t base_kind = 3, slab_edge_kind = 4;
+
+ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
+
+void text_left_mid(ImDrawList* dl, std::string_view text, float size, float x, float mid, const Rgb& ink) {
+  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  const ImVec2 e = font->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size());
+  dl->AddText(font, size, ImVec2(x, mid - e.y / 2), colour(ink), text.data(), text.data() + text.size());
+}
+
+}  // namespace
+
+std::string section_code_text(std::uint8_t kind) {
+  return kind < kinds.size() ? "D\u2009" + std::string(kinds[kind].code) : std::string();
+}
+std::string_view section_name(std::uint8_t kind) { return kind < kinds.size() ? kinds[kind].name : ""; }
+std::uint8_t section_start_value(std::uint8_t kind) { return kind < kinds.size() ? kinds[kind].start : 0; }
+
+std::vector<std::uint8_t> offered_section_kinds(bool window_selected, bool has_house,
+                                                std::optional<std::size_t> element_storey,
+                                                std::size_t active_storey) {
+  std::vector<std::uint8_t> out;
+  const std::size_t storey = element_storey.value_or(active_storey);
+  for (std::uint8_t k = 0; k < kinds.size(); ++k) {
+    if (kinds[k].window) {
+      if (window_selected) out.push_back(k);
+    } else if (!has_house || (k == base_kind) == (storey == 0)) {
+      out.push_back(k);
+    }
+  }
+  return out;
+}
+
+float section_tile_width(float available_width) { return std::clamp((available_width - 250) / 5, 115.0f, 177.0f); }
+bool section_tile_has_card(float tile_width) { return tile_width >= 140; }
+
+std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32_t id) {
+  for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n) {
+    const gebaeude::Items* items = gebaeude::model_storey_items(s.model, s.items, n);
+    if (items && std::any_of(items->begin(), items->end(), [id](const gebaeude::Item& it) { return it.id == id; }))
+      return n;
+  }
+  return std::nullopt;
+}
+
+void choose_section_kind(app::DetailFocus& view, std::uint8_t kind) {
+  view.junction = kind;
+  view.correction_pending = false;
+  view.pending_text.reset();
+  view.zoom = 1;
+  view.scroll = 0;
+  view.preset = section_start_value(kind);
+}
+
+void show_section_picker(app::EditorState& s, bool window_selected, const SectionCardPainter& card) {
+  const std::size_t active = s.model.house ? static_cast<std::size_t>(s.model.house->active) : 0;
+  if (s.model.house) {
+    coloured_text(gebaeude::storey_label(s.model, active), 13, kAccent);
+    same_line();
+  }
+  const std::optional<std::size_t> element_storey =
+      s.detail_focus.id ? storey_of_item(s, *s.detail_focus.id) : std::nullopt;
+  const float tile = section_tile_width(ImGui::GetContentRegionAvail().x);
+  const bool with_card = section_tile_has_card(tile);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  bool first = true;
+  for (std::uint8_t k : offered_section_kinds(window_selected, s.model.house.has_value(), element_storey, active)) {
+    if (!first) same_line();
+    first = false;
+    const bool current = s.detail_focus.junction == k;
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::PushID(k);
+    const bool clicked = ImGui::InvisibleButton("##schnittart", ImVec2(tile, 54));
+    ImGui::PopID();
+    const bool hovered = ImGui::IsItemHovered();
+    const ImVec2 max(min.x + tile, min.y + 54);
+    const float mid = (min.y + max.y) / 2;
+    if (current)
+      dl->AddRectFilled(min, max, colour(kTabSelected), 7);
+    else if (hovered)
+      dl->AddRectFilled(min, max, IM_COL32(248, 250, 252, 255), 7);
+    float text_x = min.x + 13;
+    if (with_card) {
+      const float cx = min.x + 34, w = 61, h = 40.26f;
+      dl->AddRectFilled(ImVec2(cx - w / 2, mid - h / 2), ImVec2(cx + w / 2, mid + h / 2), IM_COL32(255, 255, 255, 255),
+                        3);
+      if (card) card(k, cx - w / 2, mid - h / 2, cx + w / 2, mid + h / 2);
+      text_x = min.x + 69;
+    }
+    text_left_mid(dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? kAccent : kSecondary);
+    text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? kAccent : kInk);
+    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    if (clicked) choose_section_kind(s.detail_focus, k);
+  }
+}
+
+}  // namespace ortval::dialog_pieces

@@ -1,0 +1,37 @@
+#pragma once
+// The side panel of a multiple selection: what it holds by kind, copy and move with their offset, the
+// transform entry, an assistant's proposed offset, the check of the moved group and the element list.
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::flaeche {
+
+struct SelectionSummary {
+  std::set<std::uint32_t> ids;  // the multiple selection with the openings of its walls
+  std::string parts;            // "2 Fenster   ·   1 Wand"
+  bool walls = false, openings = false, services = false;
+};
+SelectionSummary selection_summary(const app::EditorState& state);
+
+// "KI-Vorschlag prüfen" while the offset is the order's own, else "KI-Vorschlag · korrigiert"; and the
+// order's line "Versatz · X +1,500 m · Y -0,400 m". None without an order.
+struct AssistantBlock {
+  std::string heading, line;
+};
+std::optional<AssistantBlock> assistant_block(const app::OffsetInput& offset);
+
+// The notes under the check: new service points of a copy, walls left standing by a move, and openings
+// following their wall.
+std::vector<std::string> selection_notes(const app::OffsetInput& offset, const SelectionSummary& summary);
+
+// Draws the panel into the current window; the side panel shows it while several elements are selected,
+// no proposal is open and the plan is not in 3D.
+void show_plan_selection_panel(app::EditorState& state);
+bool selection_panel_shown(const app::EditorState& state);
+
+}  // namespace ortval::flaeche

@@ -1,0 +1,54 @@
+#pragma once
+// The grip view drawn: one wall with the edited opening and its other doors and windows as a 3D preview, in
+// elevation, section or plan, with the dimension labels that are dragged or clicked. It never changes the
+// model.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/greifen/ansicht.hpp"
+#include "ortval-plan/src/modell/raum/wall_scene.hpp"
+#include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
+
+namespace ortval::greifen {
+
+struct GripScene {
+  std::vector<raum::LayerPiece> layers;                    // plan corners in metres, heights above the floor
+  std::map<std::uint32_t, raum::OpeningDetail> openings;   // by opening id: offset, half depth, joint, sill depth
+  raum::werkstueck::BodyPreview preview;                   // in coordinates relative to the wall start
+};
+
+struct GripViewResult {
+  bool changed{};
+  Size size;                       // valid with `changed`
+  std::uint8_t kind{no_label};     // the dragged label, else a clicked one
+};
+
+// The wall with the opening at the measures `m`, or "Ungültige Wandanschlüsse.", "Leere Wand. Aufbau und
+// Rohbaumaße prüfen." or "Das Wandprofil fehlt.". `gpu` only where the scene may go to the graphics card.
+grundlage::Result<GripScene> build_grip_scene(const gebaeude::Items& items, const gebaeude::Model& model,
+                                              const WallContext& wall, const Size& m,
+                                              const std::optional<raum::SharedGpuState>& gpu);
+// The fit check into the state's message, then a scene for the working measures while they fit, or for the
+// stored ones while none exists; a failed build leaves its message and any earlier scene.
+void update_grip_scene(GripViewState& s, const gebaeude::Items& items, const gebaeude::Model& model,
+                       const WallContext& wall, const Size& size, const std::optional<raum::SharedGpuState>& gpu);
+// "3D · Grafikkarte" or "3D · Prozessor" while the view holds a scene, else empty.
+std::string grip_scene_label(const GripViewState& s);
+
+// The camera of the 3D preview and the view vectors of the labels on it.
+raum::werkstueck::PreviewCamera grip_preview_camera(const GripViewState& s, const WallContext& wall,
+                                                    const ViewRect& view);
+GripProjection project_grip_preview(const GripScene& scene, const GripViewState& s, const WallContext& wall,
+                                    const ViewRect& view);
+
+void grip_view_toolbar(GripViewState& s, float available_width);
+GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const gebaeude::Items& items,
+                              const gebaeude::Model& model, const Size& size, Anchor anchor, Hold hold,
+                              std::uint8_t focused, bool interactive, float width, float height);
+
+}  // namespace ortval::greifen

@@ -1,0 +1,365 @@
+#include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/modell/greifen/auftrag.hpp"
+#include "ortval-plan/src/modell/greifen/lage.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
+
+namespace ortval::greifen {
+namespace {
+
+const ImVec4 ink{17 / 255.f, 32 / 255.f, 51 / 255.f, 1};
+const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
+const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
+const ImVec4 red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
+const ImU32 separator_line = IM_COL32(216, 225, 233, 255);
+
+ImVec4 colour(Tone t) {
+  switch (t) {
+    case Tone::accent: return accent;
+    case Tone::muted: return muted;
+    case Tone::red: return red;
+    case Tone::ink: break;
+  }
+  return ink;
+}
+
+bool is_door(const OpeningEdit& e) { return e.context.original.kind == gebaeude::Kind::door; }
+
+void keep(OpeningEdit& e, const grundlage::Result<void>& r) {
+  if (!r) e.error = r.error().text;
+}
+
+bool button(const char* label, float width, bool enabled = true) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool pressed = ImGui::Button(label, ImVec2(width, 0));
+  if (!enabled) ImGui::EndDisabled();
+  return pressed && enabled;
+}
+
+// Places the next item so that `width` px end at the right edge of the content.
+void align_right(float content, float width) {
+  ImGui::SameLine(std::max(content - width, ImGui::GetCursorPosX()));
+}
+
+bool running(const OpeningEdit& e) { return release_open(e) || e.dictation || e.pending_local.has_value(); }
+
+void before_after_switch(OpeningEdit& e) {
+  if (ImGui::RadioButton("Vorschlag", !e.show_before) && e.show_before) e.show_before = false, e.panel_shown = false;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Bisher", e.show_before) && !e.show_before) e.show_before = true, e.panel_shown = false;
+}
+
+// True while the opening chooser's list is open.
+bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout& l) {
+  bool list_open = false;
+  ImGui::BeginGroup();
+  ImGui::TextUnformatted("Am Bauteil ändern");
+  ImGui::SameLine();
+  if (freely_editable(e)) {
+    ImGui::SetNextItemWidth(l.compact ? 164 : 239);
+    const std::string shown = l.compact ? opening_short_name(e) : opening_long_name(e);
+    if (ImGui::BeginCombo("##Öffnungen im Geschoss", shown.c_str())) {
+      list_open = true;
+      std::uint32_t chosen = e.context.original.id;
+      for (const auto& [id, name] : e.storey_openings)
+        if (ImGui::Selectable(name.c_str(), id == e.context.original.id)) chosen = id;
+      ImGui::EndCombo();
+      if (chosen != e.context.original.id) choose_opening(e, editor, chosen);
+    }
+  } else {
+    ImGui::TextColored(accent, "%s", (l.compact ? opening_short_name(e) : opening_long_name(e)).c_str());
+  }
+  if (!l.compact) {
+    ImGui::SameLine();
+    ImGui::TextColored(muted, "%s · %s", e.context.label.c_str(), format_m_text(e.context.z).c_str());
+  }
+  const bool reviewed = e.check || e.proposal;
+  if (l.compact) {
+    const char* first = e.check ? "Prüfung" : e.order_mode ? "Auftrag" : "Maße";
+    align_right(l.width, 160);
+    if (ImGui::Selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
+    ImGui::SameLine();
+    if (ImGui::Selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
+    if (reviewed) before_after_switch(e);
+  } else if (freely_editable(e)) {
+    const bool wide = l.width > 1090;
+    align_right(l.width, wide ? 182 + 150 : 182);
+    if (button("Auftrag eingeben", 182)) enter_order_mode(e);
+    if (wide) {
+      ImGui::SameLine();
+      ImGui::TextColored(muted, "Wandlänge %s", format_m_text(e.context.length).c_str());
+    }
+  } else if (reviewed) {
+    align_right(l.width, 190);
+    before_after_switch(e);
+  } else {
+    const char* heading = e.entry_active   ? "Maß eingeben"
+                          : release_open(e) ? "Freigabe prüfen"
+                          : e.order_mode    ? "Auftrag"
+                                            : "Entwurf";
+    align_right(l.width, ImGui::CalcTextSize(heading).x);
+    ImGui::TextUnformatted(heading);
+  }
+  ImGui::EndGroup();
+  return list_open;
+}
+
+void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, float height) {
+  const bool interactive = e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
+  const ShownMeasures shown = shown_measures(e);
+  ImGui::BeginChild("##griffe", ImVec2(width, height));
+  const GripViewResult r = draw_grip_view(e.view, e.context, editor.items, editor.model, shown.size, shown.anchor,
+                                          shown.hold, static_cast<std::uint8_t>(e.active), interactive, width, height);
+  if (r.kind != no_label) e.active = static_cast<MeasureKind>(r.kind);
+  if (r.changed && interactive) {
+    e.values = r.size;
+    e.error.clear();
+  }
+  ImGui::EndChild();
+}
+
+const char* measure_caption(const OpeningEdit& e) {
+  switch (e.active) {
+    case MeasureKind::width: return "Breite";
+    case MeasureKind::position: return position_caption(e.anchor);
+    case MeasureKind::sill: return sill_caption(is_door(e));
+    case MeasureKind::head: return "Oberkante";
+  }
+  return "";
+}
+
+void entry_field(OpeningEdit& e, const OpeningDialogLayout& l) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(measure_caption(e));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(std::clamp(l.width - 407, 111.f, 218.f));
+  if (e.entry_focus) {
+    ImGui::SetKeyboardFocusHere();
+    e.entry_focus = false;
+  }
+  char buf[256];
+  const std::size_t n = std::min(e.entry_text.size(), sizeof buf - 1);
+  std::copy_n(e.entry_text.data(), n, buf);
+  buf[n] = 0;
+  const std::string id = "##mass-" + std::to_string(e.context.original.id) + "-" + std::to_string(int(e.active));
+  const bool enter = ImGui::InputText(id.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+  if (e.entry_text != buf) {
+    e.entry_text = buf;
+    e.info.clear();
+    e.error.clear();
+  }
+  if (l.width > 659) {
+    ImGui::SameLine();
+    ImGui::TextColored(muted, "mm, cm oder m");
+  }
+  align_right(l.width, 100 + 133 + 8);
+  if (button("Abbrechen", 100)) start_measure_entry(e, e.active, false);
+  ImGui::SameLine();
+  if (button("Einsetzen", 133) || enter) keep(e, apply_measure_entry(e));
+}
+
+void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout& l) {
+  const bool valid = e.mode == EditMode::normal && !e.stale;
+  if (e.mode != EditMode::normal) {
+    if (button("Weiterarbeiten", 154)) e.mode = EditMode::normal;
+    align_right(l.width, 174);
+    if (button("Verwerfen", 174)) switch_opening_edit(e, editor, e.mode, e.switch_to);
+    return;
+  }
+  if (e.entry_active) {
+    entry_field(e, l);
+    return;
+  }
+  if (e.check) {
+    if (button("Korrigieren", 135)) step_back_opening_edit(e, editor);
+    align_right(l.width, 218);
+    if (button(is_door(e) ? "Tür übernehmen" : "Fenster übernehmen", 218, valid && !e.show_before))
+      keep(e, adopt_opening_edit(e, editor));
+    return;
+  }
+  if (e.order_mode && running(e)) {
+    const bool unsent_release = release_open(e) && !e.release.job;
+    if (button(unsent_release ? "Nicht senden" : "Abbrechen", 146)) step_back_opening_edit(e, editor);
+    if (l.compact && !e.panel_shown) {
+      align_right(l.width, 146);
+      if (button("Zum Auftrag", 146)) e.panel_shown = true;
+    }
+    return;
+  }
+  if (e.order_mode) {
+    if (button(e.proposal ? "Verwerfen" : "Zurück", 146)) step_back_opening_edit(e, editor);
+    align_right(l.width, 186);
+    if (button(e.proposal ? "In den Entwurf" : "Auftrag prüfen", 186, valid && !e.show_before)) {
+      e.error.clear();
+      keep(e, e.proposal ? take_proposal_into_draft(e) : check_order_directly(e));
+    }
+    return;
+  }
+  if (button("Schließen", 114)) request_close_opening_edit(e);
+  if (l.compact) {
+    ImGui::SameLine();
+    if (button("Auftrag", 100, valid)) enter_order_mode(e);
+  }
+  ImGui::SameLine();
+  if (button("Maß eingeben", 130, valid)) start_measure_entry(e, e.active, true);
+  align_right(l.width, 166);
+  const bool ready = valid && !check_opening_fits(e.context, e.values) && !measures_unchanged(e.values, e.context.prior);
+  if (button("Maße prüfen", 166, ready)) keep(e, check_opening_edit(e, editor));
+}
+
+}  // namespace
+
+OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal) {
+  OpeningDialogLayout l;
+  l.width = std::clamp(available_width - 60, 551.f, 1510.f);
+  l.compact = l.width < 916;
+  const float extra = l.compact && check_or_proposal ? 28.f : 0.f;
+  l.height = std::clamp(available_height - 212 - extra, 154.f, 930.f);
+  l.panel = l.compact ? l.width : std::clamp(0.302f * l.width, 349.f, 415.f);
+  l.view = l.compact ? l.width : l.width - l.panel - 25;
+  return l;
+}
+
+ToneText opening_status_line(const OpeningEdit& e) {
+  if (e.mode != EditMode::normal) return {"Aktuelle Eingaben verwerfen? Das Haus bleibt unverändert.", Tone::red};
+  if (e.stale) return {"Modell oder Auswahl geändert. Öffnung erneut aufrufen.", Tone::red};
+  if (!e.error.empty()) return {e.error, Tone::red};
+  if (auto message = check_opening_fits(e.context, e.values)) return {*message, Tone::red};
+  if (e.check) return {"Maße und Wandvolumen prüfen. Strg+Z nimmt die Änderung gemeinsam zurück.", Tone::accent};
+  if (e.proposal) return {"Der Auftrag ist ein Vorschlag. Im Entwurf kannst du alle Werte korrigieren.", Tone::accent};
+  if (!e.info.empty()) return {e.info, Tone::accent};
+  if (e.entry_active) return {"Einheit optional · ohne Einheit in mm · Eingabetaste zum Einsetzen", Tone::muted};
+  if (release_open(e)) return {"Nur nach einmaliger Freigabe über ChatGPT senden.", Tone::muted};
+  if (e.order_mode)
+    return {"Ziel, Breite, Lage und Höhen prüfen. Im Plan ändert sich erst nach der Freigabe etwas.", Tone::muted};
+  if (e.view.mode == ViewMode::three_d)
+    return {"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt", Tone::muted};
+  return {"Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen", Tone::muted};
+}
+
+ShownMeasures shown_measures(const OpeningEdit& e) {
+  if (e.show_before && !e.proposal) return {e.context.prior, e.anchor, e.hold};
+  if (!e.show_before && e.proposal) return {e.proposal->size, e.proposal->station, e.proposal->hold};
+  return {e.values, e.anchor, e.hold};
+}
+
+bool freely_editable(const OpeningEdit& e) {
+  return e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
+}
+
+std::string opening_short_name(const OpeningEdit& e) {
+  return std::string(is_door(e) ? "Tür" : "Fenster") + " #" + std::to_string(e.context.original.id);
+}
+
+std::string opening_long_name(const OpeningEdit& e) {
+  return opening_short_name(e) + " · Wand #" + std::to_string(e.context.wall.id);
+}
+
+void start_opening_order(app::EditorState& editor, std::uint32_t opening_id) {
+  auto edit = open_opening_edit(editor, opening_id);
+  if (!edit) {
+    app::show_status_notice(editor, edit.error().text, 2);
+    return;
+  }
+  editor.opening_edit = std::make_shared<OpeningEdit>(std::move(*edit));
+  editor.dialogs.opening_open = true;
+}
+
+void start_opening_order(app::EditorState& editor, const std::string& order_text) {
+  if (auto free = check_no_pending_change(editor); !free) {
+    app::show_status_notice(editor, free.error().text, 2);
+    return;
+  }
+  const auto is_opening = [](const gebaeude::Item& i) {
+    return i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window;
+  };
+  const gebaeude::Items& items = editor.items;
+  auto target = std::find_if(items.begin(), items.end(),
+                             [&](const gebaeude::Item& i) { return i.id == editor.selection.item && is_opening(i); });
+  const bool selected = target != items.end();
+  if (!selected) target = std::find_if(items.begin(), items.end(), is_opening);
+  if (target == items.end()) {
+    app::show_status_notice(editor, "In diesem Geschoss zuerst ein Fenster oder eine Tür zeichnen.", 2);
+    return;
+  }
+  auto edit = open_opening_edit(editor, target->id);
+  if (!edit) {
+    app::show_status_notice(editor, edit.error().text, 2);
+    return;
+  }
+  select_opening(editor, edit->context.original.id);
+  if (!order_text.empty()) {
+    edit->order_text = order_text;
+    edit->order_mode = edit->panel_shown = true;
+    if (selected)
+      keep(*edit, check_order_directly(*edit));
+    else
+      edit->info = "Bitte zuerst die passende Öffnung prüfen.";
+  } else if (!selected) {
+    edit->info = "Die erste Öffnung ist markiert. Links oben kannst du eine andere wählen.";
+  }
+  editor.opening_edit = std::make_shared<OpeningEdit>(std::move(*edit));
+  editor.dialogs.opening_open = true;
+}
+
+void show_opening_dialog(app::EditorState& editor, const konto::AccountState* account) {
+  if (!editor.opening_edit || !*editor.opening_edit) return;
+  OpeningEdit& e = **editor.opening_edit;
+  poll_opening_orders(e, editor, account);
+  const char* title = "Am Bauteil ändern";
+  if (!ImGui::IsPopupOpen(title)) ImGui::OpenPopup(title);
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const OpeningDialogLayout l = opening_dialog_layout(screen.x, screen.y, e.check || e.proposal);
+  e.compact = l.compact;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
+  if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
+    const bool list_open = top_bar(e, editor, l);
+    ImGui::Dummy(ImVec2(0, 6));
+    if (l.compact) {
+      if (e.panel_shown)
+        show_opening_side_panel(e, editor, l.width, l.height, account);
+      else
+        grip_area(e, editor, l.width, l.height);
+    } else {
+      grip_area(e, editor, l.view, l.height);
+      ImGui::SameLine();
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      ImGui::GetWindowDrawList()->AddLine(ImVec2(at.x, at.y), ImVec2(at.x, at.y + l.height), separator_line);
+      ImGui::Dummy(ImVec2(1, l.height));
+      ImGui::SameLine();
+      show_opening_side_panel(e, editor, l.panel, l.height, account);
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+    const ToneText status = opening_status_line(e);
+    ImGui::PushStyleColor(ImGuiCol_Text, colour(status.tone));
+    ImGui::PushClipRect(ImGui::GetCursorScreenPos(),
+                        ImVec2(ImGui::GetCursorScreenPos().x + l.width - 5, ImGui::GetCursorScreenPos().y + 18), true);
+    ImGui::TextUnformatted(status.text.c_str());
+    ImGui::PopClipRect();
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", status.text.c_str());
+    bottom_bar(e, editor, l);
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const bool backdrop = ImGui::IsMouseClicked(0) && !list_open &&
+                          !ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y), false);
+    const bool escape = !ImGui::GetIO().WantTextInput && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    if (!e.close_requested && (escape || backdrop)) step_back_opening_edit(e, editor);
+    if (e.close_requested) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+  }
+  if (e.close_requested) {
+    drop_local_opening_order(e);
+    end_opening_release(e);
+    editor.opening_edit->reset();
+    editor.dialogs.opening_open = false;
+  }
+}
+
+}  // namespace ortval::greifen

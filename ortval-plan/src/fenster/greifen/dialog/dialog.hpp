@@ -1,0 +1,53 @@
+#pragma once
+// The opening dialog ("Am Bauteil ändern"): its entry from the selected door or window and the modal
+// window drawn each frame while an opening edit exists, with the layout and the texts it follows.
+#include <cstdint>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+
+namespace ortval::greifen {
+
+// Sizes in px from the available window size; one column below 916 px of content.
+struct OpeningDialogLayout {
+  float width{}, height{};  // content
+  bool compact{};
+  float panel{}, view{};  // the wide layout's side panel and grip view
+};
+OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal);
+
+enum class Tone : std::uint8_t { ink, accent, muted, red };
+struct ToneText {
+  std::string text;
+  Tone tone{Tone::ink};
+  friend bool operator==(const ToneText&, const ToneText&) = default;
+};
+// The footer's one line: the first case that applies to the edit.
+ToneText opening_status_line(const OpeningEdit& edit);
+
+// The measures the grip view shows, after the "Bisher" switch and an order's proposal.
+struct ShownMeasures {
+  Size size;
+  Anchor anchor{};
+  Hold hold{};
+};
+ShownMeasures shown_measures(const OpeningEdit& edit);
+
+// Normal mode, no order, no check, current and no entry: the opening chooser may switch.
+bool freely_editable(const OpeningEdit& edit);
+// "Tür #11" and "Tür #11 · Wand #1".
+std::string opening_short_name(const OpeningEdit& edit);
+std::string opening_long_name(const OpeningEdit& edit);
+
+// Opens the edit of the given door or window; a refusal goes to the status line.
+void start_opening_order(app::EditorState& editor, std::uint32_t opening_id);
+// Opens the edit of the selected door or window, else of the storey's first one, and reads a given order
+// text at once when the opening was selected; a refusal goes to the status line.
+void start_opening_order(app::EditorState& editor, const std::string& order_text);
+// Every frame: staleness, the dialog, and dropping the edit once its close request is set. Without an
+// account state the outside route is not offered.
+void show_opening_dialog(app::EditorState& editor, const konto::AccountState* account = nullptr);
+
+}  // namespace ortval::greifen

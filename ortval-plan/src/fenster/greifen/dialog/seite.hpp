@@ -1,0 +1,42 @@
+#pragma once
+// The opening dialog's side panel: the rows it shows for each sub-state of the edit (measures, order,
+// proposal, check result), with the comparison table and the distance list they share.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
+
+namespace ortval::greifen {
+
+struct PanelRow {
+  std::string label, value;
+  bool accent{};
+  friend bool operator==(const PanelRow&, const PanelRow&) = default;
+};
+
+const char* sill_caption(bool door);      // "Schwelle" / "Brüstung"
+const char* position_caption(Anchor anchor);  // "Anfang ab A" …
+// Five rows from a to b: "old → new" in accent, or "value · bleibt".
+std::vector<PanelRow> opening_compare_rows(const Size& a, const Size& b, Anchor anchor, bool door);
+// Distances to the wall ends and above, the house elevations, and with a joint the five frame rows.
+std::vector<PanelRow> opening_distance_rows(const WallContext& wall, const Size& s);
+// "+0,12 m²" when the area changed by more than 1e-9 m², else none.
+std::optional<std::string> area_change_text(const Size& start, const Size& now);
+// Per layer after the change: "{material} · {mm} mm" and "{before} → {after} m³", "–" without a match.
+std::vector<std::pair<std::string, std::string>> layer_volume_lines(const OpeningChange& change);
+
+// Below the valid measures: the opening's component type label, if any, then "3D · Grafikkarte" or
+// "3D · Prozessor" while the grip view holds a scene.
+std::vector<std::string> opening_measure_notes(const OpeningEdit& edit, const app::EditorState& editor);
+
+// The panel of the current sub-state, `width` wide.
+void show_opening_side_panel(OpeningEdit& edit, app::EditorState& editor, float width, float height,
+                             const konto::AccountState* account = nullptr);
+
+// The body of the section "Kennung des Bauteils": the component's identifier as a muted note (13.3 points,
+// grey-blue, wrapping).
+void show_identifier_note(const std::string& identifier);
+
+}  // namespace ortval::greifen

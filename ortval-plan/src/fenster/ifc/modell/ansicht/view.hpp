@@ -1,0 +1,73 @@
+#pragma once
+// The reference model view of the output checks: the shaded picture of a read IFC file that the user turns,
+// zooms and pans with the mouse and picks bodies in, re-rendered only when the camera, selection, filter
+// or picture size change.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/daten/ifc/modell/view.hpp"
+
+namespace ortval::ifc {
+
+struct ReferenceViewCache {
+  ReferenceCamera key;
+  plattform::gui::Texture texture;
+  std::vector<std::int32_t> index;
+  std::size_t width{}, height{};
+  Corner min{}, max{};
+};
+
+// A running load: its result arrives in the slot; the life token expires once the worker has ended.
+struct ReferenceModelLoad {
+  grundlage::ResultSlot<IfcModelOutcome> slot;
+  WorkerLife life;
+};
+
+struct ReferenceViewState {
+  ReferenceCamera camera;  // selection, angles, zoom, pan and filter
+  std::optional<ReferenceViewCache> cache;
+  std::size_t drawn_count{};
+  // The loaded file, kept by the output checks panel.
+  std::optional<ReferenceModelLoad> load;
+  std::optional<IfcModel> model;
+  std::string error;
+  grundlage::CancelFlag cancel;
+  bool adoption_confirm{};
+};
+
+// Camera, selection, filter and cache back to their first values; the model stays.
+void reset_reference_view(ReferenceViewState& state);
+
+// A new file: a load still running is told to stop and left to run out, the view goes back to its first
+// values without model or error, and the worker "IFC-Geometrie" reads the bytes under a new cancel flag.
+void start_reference_model_load(ReferenceViewState& state, std::string bytes);
+// Every frame while a load runs; returns at once while the worker reads. A finished load leaves its model
+// (the filter on spaces when every body is a space) or its message as the error; a worker that ended
+// without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.
+bool poll_reference_model_load(ReferenceViewState& state);
+// "Entfernen": a running load told to stop, the view as after a new load, without a model.
+void remove_reference_model(ReferenceViewState& state);
+
+// The picture's pixel size for a view of the given points: 1.6 pixels per point, 0.72 while dragging, never
+// above 1450 × 1024 and at least 2 × 2.
+std::pair<std::size_t, std::size_t> reference_picture_size(float width, float height, bool dragging);
+
+// The pixel under a point of the area, clamped into the picture.
+std::pair<std::size_t, std::size_t> reference_pick_pixel(float x, float y, float left, float top, float width,
+                                                         float height, std::size_t picture_width,
+                                                         std::size_t picture_height);
+
+// Mouse handling, rendering when needed and painting of one frame; only while the state holds a model.
+void show_reference_model_view(ReferenceViewState& state, float width, float height);
+
+// The view at the width the side panel leaves (at least 100 points after the item spacing), then the side
+// panel to its right at its own width and the same height.
+float reference_view_width(float total_width, float side_width);
+void lay_out_reference_view_row(float total_width, float side_width, float height, ReferenceViewState& state,
+                                const std::function<void()>& side_panel);
+
+}  // namespace ortval::ifc

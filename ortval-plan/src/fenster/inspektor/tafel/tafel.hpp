@@ -1,0 +1,67 @@
+#pragma once
+// The object inspector: the one selected item's edit copy shown with its title, structure place, type and
+// parameters, turned into a model change only by "Anwenden". It edits the active storey in the side panel
+// and the open proposal's items in the proposal review.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+
+namespace ortval::inspektor {
+
+// The element's area in the project structure, by its reference or, for an opening, its host wall's.
+std::optional<std::string> structure_label(const app::Model& model, const app::Items& items, std::uint32_t id);
+
+// Applies the operations to the active storey through the edit path and the checked change, carrying
+// joined walls when "Wandanschlüsse mitziehen" is on; a refusal is posted as a warning. Nothing while a
+// proposal is open.
+bool apply_plan_ops(app::EditorState& state, const std::vector<kern::Op>& ops);
+
+// Applies the edit copy to the open proposal as one set, when it is one of the proposal's new or changed
+// items and differs from it; the proposal is marked adjusted.
+bool adjust_proposal_item(app::EditorState& state);
+
+// What the inspector shows this frame, decided before anything is drawn.
+struct InspectorContent {
+  bool shown = false;
+  std::string title;  // "Wand  ·  Nr. 7"
+  std::optional<std::string> structure, type_line;
+  bool changed = false;          // the edit copy differs from its list item: the edit row is enabled
+  std::size_t openings = 0;      // items the list holds on this one
+  bool opening_order = false;    // "Am Bauteil ändern"
+  bool evidence_sources = false;  // "Quellen am Bauteil"
+  std::optional<std::string> consequences;  // the change-consequences button's label
+  bool transform_order = false;  // "Umformen"
+  bool carry_box = false;        // "Wandanschlüsse mitziehen"
+  bool proposal_note = false;    // "Anwenden ändert nur den Vorschlag."
+  bool item_row = false;         // "Duplizieren" and "Löschen"
+};
+InspectorContent inspector_content(const app::EditorState& state, bool proposal_mode);
+
+enum class InspectorAction : std::uint8_t {
+  none, reset, apply, remove, duplicate, opening_order, evidence_sources, change_consequences, transform_order,
+  structure_dialog
+};
+
+// The windows of the evidence sources and of the change consequences are held above the inspector; the
+// editor hands their openers down. Without them the inspector offers neither button.
+struct InspectorStarters {
+  void (*open_evidence_sources)(app::EditorState&, std::uint32_t id) = nullptr;
+  void (*start_change_consequences)(app::EditorState&) = nullptr;
+};
+void install_inspector_starters(const InspectorStarters& starters);
+
+// "Änderungsfolgen", or "Änderungsfolgen prüfen" while confirmed consequences of the element's wall wait for
+// a check.
+std::string change_consequences_label(const app::EditorState& state, std::uint32_t id);
+// Carries out one button of the inspector; the frame's drawing calls it for the button clicked.
+void carry_out_inspector_action(app::EditorState& state, InspectorAction action, bool proposal_mode);
+
+// Draws the inspector into the current window, edits the copy and carries out the button clicked.
+void show_object_inspector(app::EditorState& state, bool proposal_mode);
+
+}  // namespace ortval::inspektor

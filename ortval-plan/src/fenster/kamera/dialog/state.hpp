@@ -1,0 +1,174 @@
+#pragma once
+// The camera calibration window's state between frames: the photo set, the inputs of its tabs, the profile
+// computed last, and the one job on the worker thread "Kameraprofil" with its progress, stop and outcome.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/result_slot.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/daten/aufnahme/manifest.hpp"
+#include "ortval-plan/src/dienste/aufnahme/transfer/calibration_photo.hpp"
+#include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
+#include "ortval-plan/src/daten/kamera/messfeld/marks.hpp"
+
+namespace ortval::kamera {
+
+inline constexpr std::size_t max_calibration_photos = 24;
+
+// The picture shown for a photo, reduced to fit 1140 × 840 pixels and shared with the texture upload.
+using DisplayImage = aufnahme::RgbImage;
+
+// One photo of the set; its first four fields are the stored photo record.
+struct CalibrationPhoto {
+  Photo photo;
+  std::vector<MarkCandidate> candidates;
+  std::string note;                           // empty when the photo is fine
+  std::shared_ptr<const DisplayImage> image;  // for display
+  bool use = true;
+  bool in_use() const { return use && note.empty(); }
+};
+
+// A stored original of an imported capture, chosen in the project photo picker.
+struct ProjectPhoto {
+  aufnahme::Capture capture;
+  std::string digest;  // the depot key of its original
+};
+
+struct LoadExample {};
+struct ImportFiles {
+  std::vector<std::string> paths;
+};
+struct ImportProjectPhotos {
+  std::vector<ProjectPhoto> entries;
+  std::string plan_path;  // the depot lies beside it
+};
+struct ComputeProfile {
+  std::vector<Photo> photos;
+  std::string label;
+  double spacing_mm{};
+  Provenance origin{};
+};
+using CalibrationJob = std::variant<LoadExample, ImportFiles, ImportProjectPhotos, ComputeProfile>;
+
+struct PhotoSet {
+  std::vector<CalibrationPhoto> photos;
+  std::vector<std::string> skipped;
+  Provenance origin{};
+};
+struct ComputedProfile {
+  Profile profile;
+};
+using JobOutcome = std::variant<PhotoSet, ComputedProfile, grundlage::Message>;
+
+struct CalibrationTask {
+  grundlage::ResultSlot<JobOutcome> slot;
+  grundlage::CancelFlag cancel;
+  std::shared_ptr<std::atomic<std::uint64_t>> progress;
+  std::uint64_t total{};
+  std::weak_ptr<void> worker;  // expires when the job body has returned
+};
+
+enum class CalibrationTab : std::uint8_t { field, manual, project };
+
+// The texture of the shown photo and the digest it was made from.
+struct PhotoTexture {
+  plattform::gui::Texture texture;
+  std::string digest;
+};
+
+struct CalibrationDialog {
+  std::optional<Profile> computed;
+  std::optional<PhotoTexture> texture;
+  std::optional<CalibrationTask> task;
+  Catalog catalog;
+  std::string camera_label = "Hauptkamera · 1×";
+  std::string manual_label = "Objektiv · manuell";
+  std::vector<CalibrationPhoto> photos;
+  std::vector<std::string> skipped;
+  std::string message;
+  std::optional<std::vector<std::array<double, 2>>> picks;
+  std::size_t chosen_profile{};
+  std::string profile_filter;  // of the "Projektprofile" list; empty: every profile
+  Lens manual_lens{{1280, 960}, 1280, 1280, 640, 480, 0, 0, 0, 0};
+  double spacing_mm = 25.0;
+  std::size_t shown_photo{};
+  std::size_t step{};
+  std::vector<std::pair<std::size_t, std::size_t>> ticked;  // (capture state, capture) in the photo picker
+  bool open{}, example{}, error{}, picker_open{}, changed{}, confirm_discard{};
+  CalibrationTab tab{};
+};
+
+// Repaint requests of the window: after a delay in milliseconds, from any thread.
+using RepaintAfter = std::function<void(int)>;
+
+// The eight built-in photos of the test field (1280 × 960, grey), each with its marks found and ordered.
+grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grundlage::CancelFlag& cancel);
+// The grey picture of example photo k (0..7), row by row.
+aufnahme::GreyImage example_picture(int k);
+
+// A photo file's bytes decoded, hashed and searched for the marks; in use only when the grid was assigned
+// automatically, else the assignment's message is its note.
+grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
+                                                            const grundlage::CancelFlag& cancel);
+// The same for the stored original of a capture, read from the depot beside the plan file.
+grundlage::Result<CalibrationPhoto> import_photo_original(const std::string& plan_path, const ProjectPhoto& entry,
+                                                          const std::string& name,
+                                                          const grundlage::CancelFlag& cancel);
+
+// One import: one to 24 items read in order, an unreadable one listed as skipped, a later copy of the
+// same content noted as a duplicate; `progress` counts read and skipped items alike.
+grundlage::Result<PhotoSet> read_photo_files(const std::vector<std::string>& paths,
+                                             const grundlage::CancelFlag& cancel,
+                                             std::atomic<std::uint64_t>& progress);
+grundlage::Result<PhotoSet> read_project_photos(const std::vector<ProjectPhoto>& entries,
+                                                const std::string& plan_path, const grundlage::CancelFlag& cancel,
+                                                std::atomic<std::uint64_t>& progress);
+// The photos in use as the adjustment takes them.
+std::vector<Photo> photos_in_use(const CalibrationDialog& dialog);
+
+void set_calibration_message(CalibrationDialog& dialog, bool error, std::string text);
+void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> photos,
+                       std::vector<std::string> skipped, Provenance origin);
+// Does nothing while a job runs.
+// The body of the worker thread: loads the example set, reads photo files or project photos, or computes
+// the profile; progress counts the photos read.
+JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::CancelFlag& cancel,
+                               std::atomic<std::uint64_t>& progress);
+void start_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint, CalibrationJob job);
+void poll_calibration_job(CalibrationDialog& dialog, const RepaintAfter& repaint);
+
+// What the window's tab offers for adoption: the computed profile under the typed label, the typed lens, or
+// the chosen project profile.
+std::optional<Profile> candidate_profile(const CalibrationDialog& dialog);
+
+}  // namespace ortval::kamera
+
+namespace ortval::kamera {
+
+// Photos whose use flag is set and which carry no note.
+std::size_t count_in_use(const CalibrationDialog& dialog);
+
+// The image view's changes of the dialog. Showing another photo ends a corner assignment and drops the
+// texture; a use flag or a new set of marks drops the computed profile.
+void show_calibration_photo(CalibrationDialog& dialog, std::size_t index);
+void set_photo_use(CalibrationDialog& dialog, bool use);
+// Only for a photo with at least 48 mark candidates.
+void start_corner_assignment(CalibrationDialog& dialog);
+void end_corner_assignment(CalibrationDialog& dialog);
+// The 48 marks put into the photo record and the record checked.
+grundlage::Result<Photo> replace_photo_marks(const Photo& photo, const std::vector<Pixel>& marks);
+// A click of the running assignment, in pixels of the full-size photo: the nearest candidate is taken;
+// the fourth corner assigns all 48 marks or starts the assignment again.
+void pick_photo_corner(CalibrationDialog& dialog, Pixel at);
+// The largest distance between a control mark of the shown photo and its projection through the computed
+// profile; none without a sample of that photo.
+std::optional<double> control_deviation(const CalibrationDialog& dialog);
+
+}  // namespace ortval::kamera

@@ -1,0 +1,62 @@
+#include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
+
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+
+namespace ortval::laserscan {
+namespace {
+
+using duzurazoruz::passung::Role;
+
+ImVec4 colour_of(const std::array<int, 3>& c) { return ImVec4(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f); }
+
+using duzurazoruz::passung::final_pose;
+
+}  // namespace
+
+MarkRowLook mark_row_look(const duzurazoruz::passung::Mark& mark,
+                          const std::optional<duzurazoruz::passung::Report>& report) {
+  const std::array<int, 3> role_colour =
+      mark.role == Role::check ? std::array<int, 3>{0, 120, 140} : std::array<int, 3>{17, 32, 51};
+  if (!report) return {mark.role == Role::check ? "Kontrolle" : "Pass", role_colour};
+  const double mm = duzurazoruz::passung::mark_residual_mm(mark, final_pose(*report));
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f mm", mm);
+  return {text, mm > 20.000001 ? std::array<int, 3>{174, 54, 34} : role_colour};
+}
+
+void show_mark_rows(const std::vector<duzurazoruz::passung::Mark>& marks, std::optional<std::size_t>& selection,
+                    const std::optional<duzurazoruz::passung::Report>& report) {
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const MarkRowLook look = mark_row_look(marks[i], report);
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::PushStyleColor(ImGuiCol_Text, colour_of(look.colour));
+    const std::string label = marks[i].id + "  " + look.text;
+    if (ImGui::Selectable(label.c_str(), selection == i)) selection = i;
+    ImGui::PopStyleColor();
+    ImGui::PopID();
+  }
+}
+
+std::string second_station_label(const std::optional<LoadedScan>& b) {
+  return b ? "Stationen und Werte" : "Zweite Station öffnen";
+}
+
+std::string station_summary_line(const duzurazoruz::passung::Report& report) {
+  const auto stats = duzurazoruz::passung::final_mark_statistics(report);
+  char text[96];
+  std::snprintf(text, sizeof text, "%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(stats.count),
+                stats.max_mm);
+  return text;
+}
+
+void second_station_button(const std::optional<LoadedScan>& b, const std::optional<duzurazoruz::passung::Report>& report,
+                           bool& requested) {
+  if (ImGui::Button(second_station_label(b).c_str())) requested = true;
+  if (report) ImGui::TextColored(colour_of({80, 101, 123}), "%s", station_summary_line(*report).c_str());
+}
+
+}  // namespace ortval::laserscan

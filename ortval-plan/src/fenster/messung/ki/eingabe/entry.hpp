@@ -1,0 +1,16 @@
+#pragma once
+// The editor's one free-text order field: a submitted text goes to the first feature that takes it (the
+// opening order, the transform tools, a direct move command) or becomes a plan order for the local model.
+// The entry never changes the plan; every target opens its own dialog or a proposal for review.
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::kontrolle {
+
+struct OrderEntryOptions {
+  bool surroundings = false;  // the order is about the selected item's surroundings only
+};
+
+// Reads the order field (which keeps its text) and answers through the status line when it takes nothing.
+void submit_selection_order(app::EditorState& state, const OrderEntryOptions& options = {});
+
+}  // namespace ortval::kontrolle

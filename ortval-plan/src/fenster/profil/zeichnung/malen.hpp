@@ -1,0 +1,96 @@
+#pragma once
+// Painting of the profile canvas: background, grid and scale bar, the storey's items and other profiles
+// as context, the reference axes, the draft (or the proposal or prepared change under review) with fill,
+// selection, vertices and handles, the next-edge preview with its labels, overall dimensions, error places
+// and the shaping preview. The measuring parts are plain functions; the painters draw them into an ImGui
+// draw list clipped to the canvas.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
+
+struct ImDrawList;
+
+namespace ortval::profil::zeichnung {
+
+constexpr std::uint32_t rgba(unsigned r, unsigned g, unsigned b, unsigned a = 255) {
+  return r | (g << 8) | (b << 16) | (a << 24);
+}
+// A premultiplied tint as the painter's straight-alpha colour.
+constexpr std::uint32_t premultiplied(unsigned r, unsigned g, unsigned b, unsigned a) {
+  return a == 0 ? 0 : rgba(r * 255 / a, g * 255 / a, b * 255 / a, a);
+}
+inline constexpr std::uint32_t kInk = rgba(0x11, 0x20, 0x33);
+inline constexpr std::uint32_t kTeal = rgba(0x00, 0x78, 0x8C);
+inline constexpr std::uint32_t kSlate = rgba(0x50, 0x65, 0x7B);
+inline constexpr std::uint32_t kSlateLight = rgba(0x56, 0x69, 0x95);
+inline constexpr std::uint32_t kError = rgba(0xAE, 0x36, 0x22);
+inline constexpr std::uint32_t kShaping = rgba(0xAA, 0x4E, 0x1A);
+inline constexpr std::uint32_t kGuide = rgba(0xB9, 0x4B, 0x0A);
+inline constexpr std::uint32_t kPaper = rgba(0xF8, 0xFA, 0xFC);
+inline constexpr std::uint32_t kFrame = rgba(0xD8, 0xE1, 0xE9);
+inline constexpr std::uint32_t kWhite = rgba(255, 255, 255);
+
+// Grid line spacing in metres: the base step (0.1 m without a grid) grown by powers of ten until the
+// lines are at least 12 px apart.
+double profile_grid_spacing(double view_scale, double grid_step);
+
+struct ScaleBar {
+  double metres{};
+  std::string label;  // "200 mm", "2 m"
+};
+ScaleBar profile_scale_bar(double view_scale);
+
+// One overall dimension in screen pixels: the measured side from a to b, its offset to the outer side,
+// where the extension lines begin and end (fractions of the offset) and the text.
+struct DimensionLine {
+  ScreenPoint a, b;
+  ScreenPoint offset;
+  float extension_from{}, extension_to{};
+  bool rectangle{};  // rectangle style, else the extent's
+  std::string label;
+};
+// The two first sides of an exact rectangle, else the extent's width and depth when they fit.
+std::vector<DimensionLine> overall_dimensions(const ViewMap& view, const geometriekern::Bounds& extent,
+                                              const std::optional<geometriekern::Path>& outside);
+
+// The box of a canvas label around `centre` kept 4 px inside the rectangle; none when it cannot fit or a
+// coordinate is not a number.
+struct LabelBox {
+  float min_x{}, min_y{}, max_x{}, max_y{};
+};
+std::optional<LabelBox> canvas_label_box(const CanvasRect& rect, ScreenPoint centre, float text_w, float text_h);
+
+// Each ring's polyline in screen pixels (outside first); a ring off screen or beyond 131,072 points is empty.
+std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const geometriekern::Profile& profile);
+
+// "L 1.200 mm   ·   90°" of the next edge from `from` to `to` (R for the circle's radius); angles clockwise.
+std::string next_edge_label(Point from, Point to, bool circle);
+
+// ---- Painters ----
+
+void paint_profile(ImDrawList* painter, const ViewMap& view, const geometriekern::Profile& profile,
+                   std::uint32_t stroke, std::optional<std::uint32_t> fill,
+                   const std::optional<EdgeSelection>& selection, bool vertices);
+void paint_profile_grid(ImDrawList* painter, const ViewMap& view, double grid_step);
+// The ends of an arrow's two head strokes at the tip (x + dx, y + dy): a quarter of the vector long, 36°
+// either side back along it. Both at the tip for a zero vector.
+std::array<ScreenPoint, 2> arrow_head_ends(float x, float y, float dx, float dy);
+// A line from (x, y) along (dx, dy) with its head strokes.
+void paint_arrow(ImDrawList* painter, float x, float y, float dx, float dy, float stroke,
+                 std::uint32_t colour);
+// The overall dimensions of `extent` (of `outside` when it is an exact rectangle), each drawn when it fits.
+void paint_overall_dimensions(ImDrawList* painter, const ViewMap& view, const geometriekern::Bounds& extent,
+                              const std::optional<geometriekern::Path>& outside);
+// Text in "Semi" on a box, held inside the canvas; nothing when it cannot fit.
+void paint_canvas_label(ImDrawList* painter, const CanvasRect& rect, ScreenPoint centre, const std::string& text,
+                        std::uint32_t ink, std::uint32_t background, float size);
+
+// The whole canvas after its interaction: `frame` is what run_canvas_frame returned.
+void paint_profile_canvas(ImDrawList* painter, const ProfileEditor& editor, const app::EditorState& project,
+                          const CanvasFrame& frame, bool pointer_over);
+
+}  // namespace ortval::profil::zeichnung

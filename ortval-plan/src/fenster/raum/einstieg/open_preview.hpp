@@ -1,0 +1,81 @@
+#pragma once
+// The open screen of a plan that is still being read: a view-only 3D preview of the scene the loader sends
+// ahead, and the timing record of the opening (when the preview was first drawn, turned and checked).
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/timing.hpp"
+#include "ortval-plan/src/modell/raum/view.hpp"
+
+struct ImGuiContext;
+
+namespace ortval::raum::einstieg {
+
+// The preview's own camera, apart from the editor's.
+struct PreviewCamera {
+  float yaw{}, pitch{}, zoom{1};
+  std::array<float, 2> pan{};
+};
+
+struct OpenScreen {
+  std::chrono::steady_clock::time_point started;
+  Timing timing;
+  std::optional<View> saved_view;  // the plan's saved view direction, when the work state holds one
+  std::optional<identitaet::Revision> identity;  // the project state the loader reported
+  // The preview: the prepared scene's extreme points, its scene handle and paint statistics.
+  std::optional<SceneSource> scene;
+  std::shared_ptr<SceneHandle> handle;
+  std::shared_ptr<gpu::GpuFrameStats> stats;
+  PreviewCamera camera;
+  std::uint64_t polls{};  // also the generation of the preview's paint callbacks
+  std::optional<std::uint64_t> frame_target;
+};
+
+inline constexpr std::string_view open_interrupted_text = "Öffnen wurde unterbrochen.";
+inline constexpr std::string_view open_changed_text = "Der Projektstand hat sich beim Öffnen geändert.";
+
+double ms_since(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point now);
+
+// The loader's progress: the identity and timing facts; with a GPU state its prepared scene becomes the
+// preview, starting from the saved view when there is one. A scene that fails the device check is not shown.
+void take_open_progress(OpenScreen& screen, const modellkern::speicher::OpenPreview& progress,
+                        const std::optional<SharedGpuState>& gpu);
+// Counts this poll and notes the preview's painted frames, its first picture and its turned picture.
+void count_open_poll(OpenScreen& screen, std::chrono::steady_clock::time_point now);
+// The final answer: a project only of the state the progress reported; notes when it came. A closed channel
+// without an answer is passed as none.
+modellkern::speicher::OpenOutcome settle_open(OpenScreen& screen, std::optional<modellkern::speicher::OpenOutcome> outcome,
+                                              std::chrono::steady_clock::time_point now);
+
+// While the saved-view check runs: one turn of 0.19 rad once the first picture is drawn, then 0.0015 rad
+// per frame once the turned picture is.
+void turn_for_view_check(OpenScreen& screen);
+
+// The panel's input in points: a drag, whether it pans (secondary or middle button, or Shift), a double
+// click, the wheel in points and the pointer's offset from the panel centre as fractions of its size.
+struct PreviewInput {
+  float dx{}, dy{};
+  bool pan_drag{}, double_click{};
+  float scroll{}, pinch{1};
+  std::array<float, 2> pointer{};
+};
+void apply_preview_input(PreviewCamera& camera, const PreviewInput& input, float width, float height);
+
+// The picture of a panel of w × h points: 1.25 × the panel, at most 2800 × 2200.
+std::array<std::uint64_t, 2> open_preview_size(float width, float height);
+
+// The central panel's content at (x, y, w, h) points: the preview painted through its paint callback with the
+// badge "Vorschau · nur Ansicht"; nothing without a preview scene.
+void show_open_preview(OpenScreen& screen, bool view_check_running, float x, float y, float width, float height);
+// The whole open screen over the window: top and bottom panels and the preview between them. Asks for the
+// next frame after 8 ms, or 65 ms once the first picture is drawn while no saved-view check runs.
+void show_open_screen(OpenScreen& screen, bool view_check_running);
+
+}  // namespace ortval::raum::einstieg

@@ -1,0 +1,70 @@
+#pragma once
+// Small pieces every GPU run step uses: durations in milliseconds, numbers that are null when not finite,
+// the 3D pane's rectangle, the window's run size and the one state of each run per GUI context.
+#include <imgui.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "Grundlage/json/value.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::raum::messfenster {
+
+// A run's state per GUI context: the frame that steps a run knows only its context.
+template <class Run>
+class RunSlots {
+ public:
+  void store(ImGuiContext* gui, std::shared_ptr<Run> run) { slots_[gui] = std::move(run); }
+  std::shared_ptr<Run> load(ImGuiContext* gui) const {
+    const auto it = slots_.find(gui);
+    return it == slots_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::map<ImGuiContext*, std::shared_ptr<Run>> slots_;
+};
+
+inline double ms_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+inline grundlage::json::Value finite_number(double v) {
+  return std::isfinite(v) ? grundlage::json::Value(v) : grundlage::json::Value(nullptr);
+}
+
+// The rectangle in points in which the editor drew the plan field, and with it the 3D pane.
+inline std::array<float, 4> pane_rect(const app::EditorState& s) {
+  const app::Rect& r = s.last_field_rect.rect;
+  return {r.min_x, r.min_y, r.max_x, r.max_y};
+}
+
+// The drawing items over all storeys; the active storey counts with its working list.
+inline std::uint64_t count_drawing_items(const app::EditorState& s) {
+  if (!s.model.house) return s.items.size();
+  std::uint64_t n = 0;
+  for (std::size_t k = 0; k < s.model.house->levels.size(); ++k)
+    if (const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, k)) n += items->size();
+  return n;
+}
+
+inline float pixels_per_point() {
+  const float p = ImGui::GetIO().DisplayFramebufferScale.x;
+  return p > 0 ? p : 1.0f;
+}
+
+// True when the window measures 1920 × 1200 pixels; otherwise asks for that size.
+inline bool window_has_run_size() {
+  const ImGuiIO& io = ImGui::GetIO();
+  const float p = pixels_per_point();
+  if (std::lround(io.DisplaySize.x * p) == 1920 && std::lround(io.DisplaySize.y * p) == 1200) return true;
+  plattform::fenster::request_inner_size(int(std::lround(1920 / p)), int(std::lround(1200 / p)));
+  return false;
+}
+
+}  // namespace ortval::raum::messfenster

@@ -1,0 +1,30 @@
+#pragma once
+// The section line tool on screen: the section toolbar, the line editing pane with its floor-plan canvas
+// (two clicks set a new line, a drag moves it; 5 cm raster, Shift for 90°) and the coordinate rows.
+#include <optional>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
+
+namespace ortval::schnitt_ui {
+
+// The extents of the items (walls by half their thickness, lights and outlets by 0.15 m, circles by their
+// radius) and the line's ends, widened by 1.05 m left and right and 0.5 m above and below, fitted into the
+// canvas with a margin of 58 pixels (30 on a canvas 500 pixels wide or less).
+LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line, float x, float y, float width,
+                        float height);
+
+// "A–A", "Linie zeichnen", "Quer", "Längs", "Blick umkehren" and, wider than 666 pixels, "Schnittblatt".
+void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
+                          const querschnitt::SaveFileDialog& save_dialog);
+
+// The hint row and the canvas; a changed line becomes the pending line and is placed as soon as no button
+// is held (line editing stays on after a move, ends after a new line).
+void show_line_editing_pane(app::EditorState& state, SectionViewState& view);
+
+// X1, Y1, X2, Y2: a value confirmed with Enter, all within ±300005 m and 5 cm apart, becomes the pending
+// line, placed once no button is held.
+void show_coordinate_rows(app::EditorState& state, SectionViewState& view);
+
+}  // namespace ortval::schnitt_ui

@@ -1,0 +1,122 @@
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+
+#include <imgui.h>
+
+#include <array>
+#include <string>
+
+#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+
+namespace ortval::studio {
+namespace {
+
+constexpr std::array<Workspace, 11> table{{
+    {"PROJEKT", "projekt", "Projekt"},
+    {"PROJEKT", "aufmass", "Aufmaß"},
+    {"PROJEKT", "standort", "Grundstück"},
+    {"PROJEKT", "umbau", "Bestand und Umbau"},
+    {"PLANUNG", "entwurf", "Architektur"},
+    {"PLANUNG", "ausbau", "Gebäudetechnik"},
+    {"PLANUNG", "koordination", "Koordination"},
+    {"PLANUNG", "analyse", "Analyse"},
+    {"ERGEBNISSE", "ausgabe", "Planausgabe"},
+    {"ERGEBNISSE", "mengen", "Mengen und Kosten"},
+    {"ERGEBNISSE", "baustelle", "Baustelle"},
+}};
+
+std::string_view label_of(std::string_view id) {
+  for (const auto& w : table)
+    if (w.id == id) return w.label;
+  return {};
+}
+
+}  // namespace
+
+std::span<const Workspace> workspaces() { return table; }
+
+std::string_view active_workspace(const app::EditorState& s) {
+  const ShellState* sh = find_shell_state(s);
+  if (sh && sh->command_search.open && !sh->command_search.search) return "projekt";
+  if (window_hooks().workspace)
+    if (const auto id = window_hooks().workspace(s); id == "aufmass" || id == "standort") return id;
+  if (sh && sh->phase_dialog.open) return "umbau";
+  if (s.cost_view && *s.cost_view) return "mengen";
+  if (window_hooks().workspace && window_hooks().workspace(s) == "koordination") return "koordination";
+  if (window_hooks().workspace && window_hooks().workspace(s) == "analyse") return "analyse";
+  if (sh && sh->site_dialog.open) return "baustelle";
+  if (s.views.services_view) return "ausbau";
+  if (s.views.plan_output_view) return "ausgabe";
+  return "entwurf";
+}
+
+float navigation_width(std::uint8_t mode, float w, bool full) {
+  constexpr float expanded = 224, symbols = 72, none = 0;
+  switch (mode) {
+    case 0:
+      if (w < 960) return none;
+      if (full) return w < 1230 ? none : symbols;
+      return w < 1400 ? symbols : expanded;
+    case 1: return (w < 980 || (full && w < 1380)) ? symbols : expanded;
+    case 2: return symbols;
+    default: return none;
+  }
+}
+
+bool full_width_mode(const app::EditorState& s) {
+  return s.views.services_view || s.views.plan_output_view || s.detail_focus.open || s.views.stair_design_view ||
+         s.views.section_view;
+}
+
+std::uint8_t navigation_mode_code(const app::EditorState& s) {
+  const std::string& m = s.navigation_mode;
+  return m == "Text" ? 1 : m == "Symbole" ? 2 : m == "Aus" ? 3 : 0;
+}
+
+bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t setting) {
+  if (s.open_proposal || s.detail_focus.hold) return true;
+  if (setting != 2) return setting == 1;
+  if (width - navigation_width(navigation_mode_code(s), width, full_width_mode(s)) < 930) return false;
+  const bool multiple = !s.plan_interaction.selected.empty();
+  const bool house_view = s.three_d_mode && s.model.house && !s.detail_focus.open && !s.views.section_view;
+  if (s.selection.item || multiple || house_view) return true;  // no proposal is open here
+  return s.tool != app::default_tool;
+}
+
+void choose_workspace(app::EditorState& s, std::string_view id) {
+  const auto run = [&](Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+  if (id == "projekt") return open_entry_window(s, false);
+  if (id == "aufmass" && open_hooked_window(s, "series")) return;
+  if (id == "koordination" && open_hooked_window(s, "references")) return;
+  if (id == "analyse" && open_hooked_window(s, "analysis")) return;
+  if (id == "standort") return run(Command::earthworks);
+  if (id == "umbau") return run(Command::phases);
+  if (id == "entwurf") return run(Command::plan);
+  if (id == "ausbau") return run(Command::services);
+  if (id == "ausgabe") return run(Command::output);
+  if (id == "mengen") return run(Command::quantities);
+  if (id == "baustelle") return run(Command::site);
+  if (const auto label = label_of(id); !label.empty()) app::show_status_notice(s, missing_window_text(label), 0);
+}
+
+void show_workspace_choice(app::EditorState& s) {
+  const std::string active(label_of(active_workspace(s)));
+  ImGui::SetNextItemWidth(130);
+  std::string_view chosen;
+  if (ImGui::BeginCombo("##arbeitsbereich", active.c_str())) {
+    std::string_view group;
+    for (const auto& w : table) {
+      if (w.group != group) {
+        group = w.group;
+        ImGui::TextDisabled("%.*s", int(group.size()), group.data());
+      }
+      const std::string label(w.label);
+      if (ImGui::Selectable(label.c_str(), label == active)) chosen = w.id;
+    }
+    ImGui::EndCombo();
+  }
+  if (!chosen.empty()) choose_workspace(s, chosen);
+}
+
+}  // namespace ortval::studio

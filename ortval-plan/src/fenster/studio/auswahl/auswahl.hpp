@@ -1,0 +1,52 @@
+#pragma once
+// The single and the multiple selection of the plan editor, bringing an element into the detail panel,
+// the selection keys of the plan field, and copying or moving the multiple selection by an offset.
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::studio {
+
+// Makes the item with that id (from the shown items) the single selection, or clears it.
+void select_plan_element(app::EditorState& state, std::optional<std::uint32_t> id);
+
+// Selects a wall or window for the element detail panel, switching to its storey first.
+void focus_plan_element(app::EditorState& state, std::uint32_t id);
+
+// The selected wall or window, else the last focused one, else the storey's first.
+void focus_panel_wall(app::EditorState& state);
+
+// Makes the ids the multiple selection; an id not on the active storey refuses the whole request.
+void select_plan_elements(app::EditorState& state, const std::vector<std::uint32_t>& ids);
+
+// The ids inside the selection window while one is dragged, else the multiple selection, each with the
+// doors and windows of selected walls.
+std::set<std::uint32_t> selected_objects(const app::EditorState& state);
+
+// The keys of one frame as the plan field sees them.
+struct SelectionKeys {
+  bool ctrl = false;
+  bool a = false, d = false, m = false, escape = false, enter = false;
+  bool text_field_focused = false;  // a text field of the editor has the keyboard
+  bool gui_wants_keyboard = false;
+};
+
+// True when a key was consumed.
+bool handle_selection_keys(app::EditorState& state, const SelectionKeys& keys);
+
+// Opens the offset input for a copy or a move of the multiple selection, keeping an offset already given.
+void start_offset_input(app::EditorState& state, bool copy);
+
+// Executes the open offset input as one undoable change; the copies or moved elements become the
+// multiple selection.
+void copy_or_move_selection(app::EditorState& state);
+
+// The assistant's answer to a move or copy order of the held group, once taken: the offset input opens on
+// the group with the answer's offset and copy flag, marked with the order's values for review. Without the
+// group, or with a proposal open, the answer is dropped with a warning.
+void take_group_move_result(app::EditorState& state);
+
+}  // namespace ortval::studio

@@ -1,0 +1,261 @@
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using Kind = app::OpenRequest::Kind;
+
+void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
+  app::show_status_notice(s, std::move(text), kind);
+}
+
+void to_plan_select(app::EditorState& s) {
+  switch_editor_tool(s, select_tool);
+  s.three_d_mode = false;
+}
+
+std::string_view title_of(Command c) {
+  for (const auto& e : einstieg::command_catalogue())
+    if (e.command.tag == c) return e.title;
+  return {};
+}
+
+void missing(app::EditorState& s, Command c) { notice(s, missing_window_text(title_of(c))); }
+
+std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
+
+void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t storey) {
+  if (s.open_proposal || s.plan_interaction.selected.size() > 1 ||
+      s.assistant_order)
+    return notice(s, "Vor der Bauteilsuche die aktuelle Bearbeitung abschließen.");
+  if (storey != active_storey(s) && !app::set_active_storey(s, std::size_t(storey))) return;
+  const auto it = std::find_if(s.items.begin(), s.items.end(),
+                               [&](const app::Item& i) { return std::int64_t(i.id) == std::int64_t(id); });
+  if (it == s.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
+  switch_editor_tool(s, select_tool);
+  select_plan_element(s, it->id);
+  s.last_field_rect.known = false;
+  s.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
+  const double length = std::hypot(it->b.x - it->a.x, it->b.y - it->a.y);
+  s.zoom = float(std::clamp(294.0 / std::max(length, 1.5), 0.0005, 170.0));
+  s.fit_pending = false;
+}
+
+void open_site_dialog(app::EditorState& s) {
+  SiteDialog& d = shell_state(s).site_dialog;
+  if (d.open) return;
+  d = {};
+  d.open = true;
+}
+
+void open_phases(app::EditorState& s) {
+  PhaseDialog& d = shell_state(s).phase_dialog;
+  d = {};
+  d.storey = active_storey(s);
+  d.open = true;
+}
+
+}  // namespace
+
+void open_type_editor(app::EditorState& s) {
+  if (s.open_proposal) return notice(s, "Bitte zuerst den Zeichenvorschlag abschließen.", 1);
+  const auto it = s.selection.item ? std::find_if(s.items.begin(), s.items.end(),
+                                                  [&](const app::Item& i) { return i.id == *s.selection.item; })
+                                   : s.items.end();
+  if (it != s.items.end() &&
+      (it->kind == gebaeude::Kind::wall || it->kind == gebaeude::Kind::door || it->kind == gebaeude::Kind::window)) {
+    std::optional<std::uint32_t> type;
+    if (const auto link = s.model.types.links.find(it->id); link != s.model.types.links.end()) type = link->second.source;
+    return typen::fenster::open_type_panel(s, it->kind, type, it->id);
+  }
+  typen::fenster::open_type_panel(s, gebaeude::Kind::window,
+                                  typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::window));
+}
+
+void open_output_panel(app::EditorState& s) { bedienung::open_plan_output_window(s); }
+
+std::string missing_window_text(std::string_view title) {
+  return "„" + std::string(title) + "“ ist in diesem Programmstand noch nicht enthalten.";
+}
+
+bool floor_plan_order_open(const app::EditorState& s) { return s.open_proposal || s.assistant_order; }
+
+void open_entry_window(app::EditorState& s, bool search) {
+  CommandSearch& c = shell_state(s).command_search;
+  c = {};
+  c.open = true;
+  c.search = search;
+  c.focus_request = true;
+}
+
+void open_opening_series_for_selection(app::EditorState& s, const char* refusal) {
+  to_plan_select(s);
+  const auto id = s.selection.item;
+  const auto it = id ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *id; })
+                     : s.items.end();
+  if (it == s.items.end() || (it->kind != gebaeude::Kind::door && it->kind != gebaeude::Kind::window))
+    return notice(s, refusal);
+  if (s.open_proposal) return notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
+  if (!open_hooked_window(s, "opening_series")) missing(s, Command::opening_series);
+}
+
+void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
+  switch (c.tag) {
+    case Command::start_window: return open_entry_window(s, false);
+    case Command::command_search: return open_entry_window(s, true);
+    case Command::blank: return request_project_open(s, {Kind::blank, {}});
+    case Command::recent_file:
+      if (s.last_project_path) request_project_open(s, {Kind::project_file, *s.last_project_path});
+      return;
+    case Command::sample_house: return request_project_open(s, {Kind::example, {}});
+    case Command::office_park: return request_project_open(s, {Kind::office_park, {}});
+    case Command::residential: return request_project_open(s, {Kind::sample_house, {}});
+    case Command::restore_work_state:
+      if (!s.latest_local_save) return notice(s, "Keine lokale Sicherung vorhanden.");
+      return request_project_open(s, {Kind::work_state_file, *s.latest_local_save});
+    case Command::open_file: return choose_project_to_open(s);
+    case Command::save: save_project_in_format(s, "oplan"); return;
+    case Command::undo: return journal::undo_redo_command(s, false);
+    case Command::redo: return journal::undo_redo_command(s, true);
+    case Command::draw_tool:
+      switch_editor_tool(s, c.tool);
+      s.three_d_mode = false;
+      return;
+    case Command::plan: return to_plan_select(s);
+    case Command::building_model:
+      switch_editor_tool(s, select_tool);
+      s.three_d_mode = true;
+      return;
+    case Command::fit_plan:
+      to_plan_select(s);
+      s.fit_pending = true;
+      return;
+    case Command::section:
+      if (open_hooked_window(s, "section")) return;
+      if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
+      to_plan_select(s);
+      s.views.section_view = true;
+      return;
+    case Command::stair: return treppen_ui::open_stair_window(s);
+    case Command::detail: return focus_panel_wall(s);
+    case Command::services:
+      if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
+      switch_editor_tool(s, select_tool);
+      s.views.services_view = true;
+      return;
+    case Command::output: return open_output_panel(s);
+    case Command::toggle_snap:
+      s.snap_enabled = !s.snap_enabled;
+      return notice(s, s.snap_enabled ? "Fang eingeschaltet." : "Fang ausgeschaltet.");
+    case Command::toggle_ortho:
+      s.ortho_enabled = !s.ortho_enabled;
+      return notice(s, s.ortho_enabled ? "Orthogonal eingeschaltet." : "Orthogonal ausgeschaltet.");
+    case Command::join:
+      to_plan_select(s);
+      return verbinden::open_wall_join_tool(s);
+    case Command::room_book: return raeume::open_room_book(s);
+    case Command::types: return open_type_editor(s);
+    case Command::bindings: return open_bindings(s);
+    case Command::site: return open_site_dialog(s);
+    case Command::account: s.account_window_open = true; return;
+    case Command::quantities: return raeume::kosten::open_cost_view(s);
+    case Command::consequences:
+      if (!open_hooked_window(s, "consequences")) missing(s, c.tag);
+      return;
+    case Command::earthworks:
+      if (!open_hooked_window(s, "earthworks")) missing(s, c.tag);
+      return;
+    case Command::terrain:
+      if (!open_hooked_window(s, "terrain")) missing(s, c.tag);
+      return;
+    case Command::slabs_roofs:
+      if (!open_hooked_window(s, "bodies")) missing(s, c.tag);
+      return;
+    case Command::plan_book:
+      if (!open_hooked_window(s, "plan_book")) missing(s, c.tag);
+      return;
+    case Command::networks:
+      if (!open_hooked_window(s, "networks")) missing(s, c.tag);
+      return;
+    case Command::history:
+      if (!open_hooked_window(s, "history")) missing(s, c.tag);
+      return;
+    case Command::office_templates:
+      if (!open_hooked_window(s, "office_templates")) missing(s, c.tag);
+      return;
+    case Command::analysis:
+      if (!open_hooked_window(s, "analysis")) missing(s, c.tag);
+      return;
+    case Command::voice:
+      if (!open_hooked_window(s, "voice")) missing(s, c.tag);
+      return;
+    case Command::ifc_overlay:
+      if (!open_hooked_window(s, "references")) missing(s, c.tag);
+      return;
+    case Command::structure: return open_project_structure(s);
+    case Command::transform:
+      // Nothing selected: the pick window asks what to transform.
+      if (s.selection.empty() && s.plan_interaction.selected.empty() && !s.items.empty() &&
+          open_hooked_window(s, "transform_pick"))
+        return;
+      return umformen::start_transform_order(s, "");
+    case Command::opening_grips: return greifen::start_opening_order(s, std::string());
+    case Command::phases: return open_phases(s);
+    case Command::parallel_offset:
+      if (!open_hooked_window(s, "offset")) missing(s, c.tag);
+      return;
+    case Command::opening_series:
+      return open_opening_series_for_selection(s, "Zuerst eine Tür oder ein Fenster wählen.");
+    case Command::window_details:
+      to_plan_select(s);
+      if (!open_hooked_window(s, "window_details")) missing(s, c.tag);
+      return;
+    case Command::component: return jump_to_component(s, c.id, c.storey);
+    case Command::opening_shift:
+      if (!open_hooked_window(s, "opening_shift")) missing(s, c.tag);
+      return;
+    case Command::profile_sketch:
+      if (!open_hooked_window(s, "profile_sketch")) missing(s, c.tag);
+      return;
+    case Command::body_link:
+      if (!open_hooked_window(s, "body_link")) missing(s, c.tag);
+      return;
+    case Command::measure_control:
+      if (!open_hooked_window(s, "measure_control")) missing(s, c.tag);
+      return;
+    case Command::survey:
+      if (!open_hooked_window(s, "survey")) missing(s, c.tag);
+      return;
+    case Command::profile_body:
+      if (!open_hooked_window(s, "profile_body")) missing(s, c.tag);
+      return;
+    case Command::transitions:
+      if (!open_hooked_window(s, "transitions")) missing(s, c.tag);
+      return;
+    case Command::property_sources:
+      if (!open_hooked_window(s, "property_sources")) missing(s, c.tag);
+      return;
+  }
+}
+
+}  // namespace ortval::studio

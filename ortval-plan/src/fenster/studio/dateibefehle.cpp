@@ -1,0 +1,288 @@
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
+#include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/fenster/gebaeude/sicherung/question.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+
+namespace ortval::studio {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = app::OpenRequest::Kind;
+using Purpose = app::FileChooser::Purpose;
+
+constexpr const char* question_id = "##ungespeichert";
+
+// Both paths name one existing file; a path that cannot be made canonical names no file.
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code ea, eb;
+  auto ca = fs::canonical(a, ea), cb = fs::canonical(b, eb);
+  return !ea && !eb && ca == cb;
+}
+
+bool lists_media_originals(const app::Model& model) {
+  for (const auto& study : model.media)
+    if (study && (!study->hashes.empty() || !study->data.captures.empty())) return true;
+  return false;
+}
+
+// Where the chooser starts: beside the open file, the imported file or the last project.
+std::string chooser_folder(const app::EditorState& s) {
+  if (s.current_file) return fs::path(s.current_file->path).parent_path().string();
+  if (s.import_source) return fs::path(*s.import_source).parent_path().string();
+  if (s.last_project_path) return fs::path(*s.last_project_path).parent_path().string();
+  return {};
+}
+
+// The save chooser's title says what it writes: the project itself, or a copy in another format.
+std::string save_chooser_title(std::string_view format) {
+  if (format == "json") return "JSON-Kopie exportieren";
+  if (format == "dxf") return "DXF exportieren";
+  if (format == "svg") return "SVG exportieren";
+  return "Projekt speichern";
+}
+
+bool ctrl_key(char key, bool shift) {
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.KeyCtrl && io.KeyShift == shift && !io.KeyAlt && ImGui::IsKeyPressed(key, false);
+}
+
+}  // namespace
+
+bool is_plan_file_path(const std::string& path) {
+  return fs::path(path).extension() == ".oplan";
+}
+
+void choose_project_to_open(app::EditorState& s) {
+  open_file_chooser(s.file_chooser,
+                    Purpose::open_project,
+                    "Projekt öffnen",
+                    {{"ORTVAL.plan und frühere Projekte", {"oplan", "json"}},
+                     {"ORTVAL.plan", {"oplan"}},
+                     {"Projekt importieren", {"json"}}},
+                    "",
+                    chooser_folder(s),
+                    "");
+}
+
+void request_project_open(app::EditorState& s, app::OpenRequest request) {
+  if (s.pending_open) return;
+  s.opened_from_start_window = s.start_dialog.open;
+  s.start_dialog.open = false;
+  if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
+    if (auto r = open_project_now(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
+    return;
+  }
+  s.pending_open = std::move(request);
+  s.unsaved_changes_dialog = true;
+}
+
+grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenRequest& request, bool keep) {
+  // A newer open replaces one still reading.
+  cancel_background_open(s);
+  if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
+    auto started = start_background_open(s, request, keep);
+    if (!started) return std::unexpected(started.error());
+    shell_state(s).background_open = std::move(*started);
+    return {};
+  }
+  auto r = dateien::open_project_file(s, request, keep);
+  // Only a background open reads a saved view; every other open restores without one.
+  if (r && request.kind != Kind::close) app::restore_project_view(s, std::nullopt);
+  if (r && window_hooks().project_left) window_hooks().project_left(s);
+  if (r && request.kind == Kind::close) {
+    s.closing = true;
+    plattform::fenster::request_close();
+  }
+  return r;
+}
+
+bool request_window_close(app::EditorState& s) {
+  if (s.closing) return true;
+  // A check run ends its own window: nobody is there to answer the question, and nothing is kept.
+  if (kontrolle::process_check_run().check_closing) return s.closing = true;
+  // A chooser left open would hide the question; a save the question asked for is given up with it.
+  if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
+  request_project_open(s, app::OpenRequest{Kind::close, {}});
+  return s.closing;
+}
+
+bool save_project_in_format(app::EditorState& s, std::string_view format) {
+  if (format == "oplan" && s.current_file) return save_project_to_path(s, s.current_file->path, "oplan");
+  return save_project_as_dialog(s, format);
+}
+
+bool save_project_as_dialog(app::EditorState& s, std::string_view format) {
+  std::string name = s.project_title + (s.restored_work_state ? "-Wiederhergestellt" : "");
+  std::string word(format);
+  open_file_chooser(s.file_chooser,
+                    Purpose::save_project,
+                    save_chooser_title(format),
+                    {{word, {word}}},
+                    word,
+                    chooser_folder(s),
+                    name + "." + word);
+  return false;
+}
+
+bool save_project_to_path(app::EditorState& s, const std::string& path, std::string_view format) {
+  if (s.import_source && same_file(*s.import_source, path)) {
+    app::show_status_notice(s, "Die Importdatei bleibt unverändert. Bitte einen neuen Namen wählen.", 1);
+    return false;
+  }
+  if (format == "json") {
+    auto fail = [&](const std::string& text) {
+      app::show_status_notice(s, text, 1);
+      return false;
+    };
+    if (fs::path(path).extension() != ".json")
+      return fail("Für den JSON-Export bitte die Endung .json verwenden.");
+    auto bytes = dateien::encode_project_file(s.items, s.model);
+    if (!bytes) return fail(bytes.error().text);
+    if (bytes->size() > dateien::json_project_limit) return fail("Die JSON-Kopie überschreitet 256 MiB.");
+    if (auto w = dateien::write_verified_project_copy(path, *bytes, s); !w) return fail(w.error().text);
+    app::show_status_notice(s,
+                            (lists_media_originals(s.model) ? "JSON mit Metadaten ohne Originalmedien · "
+                                                            : "JSON-Kopie exportiert · ") +
+                                path,
+                            0);
+    return true;
+  }
+  const bool drafts = dateien::detail_orders_open(s) || has_open_drafts(s);
+  auto saved = dateien::save_project_copy(s, path, format);
+  if (!saved) {
+    app::show_status_notice(s, saved.error().text, 1);
+    return false;
+  }
+  std::string text = "Gespeichert";
+  if (format == "oplan") {
+    refresh_quick_start_template(s);
+    if (drafts) text = "Nur Modell gespeichert. Entwürfe bleiben getrennt.";
+    if (s.current_file) text += " · Dateirevision " + std::to_string(s.current_file->revision.number);
+  }
+  text += "   " + path;
+  // A path that could not be remembered is worth a warning, the save itself stands.
+  if (!saved->empty()) text += " · " + *saved;
+  app::show_status_notice(s, text, saved->empty() ? 0 : 1);
+  return true;
+}
+
+namespace {
+
+// Takes the parked request out and, unless the user keeps working, carries it out.
+void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
+  s.unsaved_changes_dialog = false;
+  app::OpenRequest request = std::move(*s.pending_open);
+  s.pending_open.reset();
+  if (answer == OpenAnswer::keep_working) return;
+  if (auto r = open_project_now(s, request, answer == OpenAnswer::keep_work_state); !r)
+    app::show_status_notice(s, r.error().text, 1);
+}
+
+}  // namespace
+
+void answer_open_request(app::EditorState& s, OpenAnswer answer) {
+  if (!s.pending_open) {
+    s.unsaved_changes_dialog = false;
+    return;
+  }
+  if (answer == OpenAnswer::save_first && !save_project_in_format(s, "oplan")) return;
+  settle_pending_open(s, answer);
+}
+
+void take_chosen_file(app::EditorState& s, const std::string& path) {
+  switch (s.file_chooser.purpose) {
+    case Purpose::open_project:
+      return request_project_open(s, app::OpenRequest{Kind::project_file, path});
+    case Purpose::save_project:
+      // The question's "save first" asked for this file; once saved, the parked request goes on.
+      if (save_project_to_path(s, path, s.file_chooser.format) && s.unsaved_changes_dialog && s.pending_open)
+        settle_pending_open(s, OpenAnswer::save_first);
+      return;
+    case Purpose::pick_file:
+      s.file_chooser.picked = path;
+      return;
+  }
+}
+
+void handle_file_keys(app::EditorState& s) {
+  if (s.file_chooser.open || s.unsaved_changes_dialog || ImGui::GetIO().WantTextInput) return;
+  if (ctrl_key('N', false)) request_project_open(s, app::OpenRequest{Kind::blank, {}});
+  if (ctrl_key('O', false)) choose_project_to_open(s);
+  if (ctrl_key('S', false)) save_project_in_format(s, "oplan");
+  if (ctrl_key('S', true)) save_project_as_dialog(s, "oplan");
+}
+
+namespace {
+
+OpenAnswer open_answer(gebaeude::UnsavedChoice choice) {
+  switch (choice) {
+    case gebaeude::UnsavedChoice::keep_working:
+      return OpenAnswer::keep_working;
+    case gebaeude::UnsavedChoice::discard:
+      return OpenAnswer::discard;
+    case gebaeude::UnsavedChoice::save_model:
+      return OpenAnswer::save_first;
+    case gebaeude::UnsavedChoice::keep_work_state:
+      return OpenAnswer::keep_work_state;
+  }
+  return OpenAnswer::keep_working;
+}
+
+}  // namespace
+
+bool other_previews_open(const app::EditorState& s) {
+  return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
+}
+
+void draw_file_dialogs(app::EditorState& s) {
+  if (s.file_chooser.open) {
+    if (auto path = draw_file_chooser(s.file_chooser)) take_chosen_file(s, *path);
+    return;  // the question waits behind the chooser of a save it asked for
+  }
+  if (!s.unsaved_changes_dialog) return;
+  if (!s.pending_open) {
+    s.unsaved_changes_dialog = false;
+    return;
+  }
+  if (!ImGui::IsPopupOpen(question_id)) ImGui::OpenPopup(question_id);
+  ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(ImVec2(520, 0));
+  std::optional<OpenAnswer> answer;
+  if (ImGui::BeginPopupModal(
+          question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), other_previews_open(s), has_open_drafts(s)};
+    std::optional<gebaeude::UnsavedChoice> choice;
+    gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
+    // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press
+    // landed decides: once it has made one of the buttons active, the toolkit no longer counts the question
+    // as hovered, and each answer would be taken for a click beside it.
+    const ImVec2 at = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+    const ImVec2 min = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const bool inside = at.x >= min.x && at.y >= min.y && at.x < min.x + size.x && at.y < min.y + size.y;
+    const bool clicked_beside =
+        ImGui::IsMouseClicked(ImGuiMouseButton_Left) && !ImGui::IsWindowAppearing() && !inside;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) || clicked_beside)
+      choice = gebaeude::UnsavedChoice::keep_working;
+    if (choice) answer = open_answer(*choice);
+    if (answer) {
+      answer_open_request(s, *answer);
+      // A save that asks for its file reopens the question once the chooser is done.
+      if (!s.unsaved_changes_dialog || s.file_chooser.open) ImGui::CloseCurrentPopup();
+    }
+    ImGui::EndPopup();
+  }
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,35 @@
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+
+namespace ortval::studio {
+
+std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
+  if (gui) {
+    apply_theme(gui);
+    apply_look(gui);
+  }
+  auto s = std::make_unique<app::EditorState>();
+  release_shell_state(*s);  // left by an earlier state at the same address
+  // The brand images are part of the program: one that does not load is a fault of the build, shown once.
+  if (gui)
+    if (auto fault = dateien::leiste::load_brand_images(gui)) app::show_status_notice(*s, fault->text, 1);
+  s->items = beispiel::build_example_plan();
+  s->saved_items = s->items;
+  auto it = std::find_if(s->items.begin(), s->items.end(), [](const app::Item& i) { return i.id == 18; });
+  if (it != s->items.end()) s->inspected = app::Inspector{18, *it};
+  // A new project has an identity of its own from the start, so that its copies open again.
+  s->model.meta.uid = messung::new_project_meta(s->project_title).uid;
+  s->baseline_model = gebaeude::clone_model(s->model);
+  return s;
+}
+
+}  // namespace ortval::studio

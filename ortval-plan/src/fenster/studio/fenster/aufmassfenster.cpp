@@ -1,0 +1,373 @@
+#include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
+
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/draw.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/workspace.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
+#include "ortval-plan/src/daten/bildserie/video/foto.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
+#include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/vermessung/dialog/window.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+constexpr std::string_view kCaptureFileTag = "aufnahme-sicherung";
+constexpr std::string_view kOriginalCopyTag = "aufnahme-original";
+constexpr std::string_view kFieldBookReportTag = "aufmass-messbericht";
+constexpr std::string_view kSourcesReportTag = "aufmass-quellenbericht";
+constexpr std::string_view kControlReportTag = "aufmass-kontrollbericht";
+constexpr std::string_view kTestFieldTag = "kamera-messfeld";
+constexpr std::string_view kCalibrationPhotosTag = "kamera-fotos";
+constexpr std::string_view kPointListTag = "vermessung-punktliste";
+constexpr std::string_view kSurveyReportTag = "vermessung-bericht";
+
+// A report's folder through the editor's chooser, opened in the project's folder. The chooser answers in a
+// later frame: the call only asks, and the host carries the report out once take_picked_file hands the
+// folder over under `tag`.
+std::function<std::optional<std::string>()> ask_report_folder(app::EditorState& s, std::string_view tag,
+                                                              std::string title) {
+  return [&s, tag, title = std::move(title)]() -> std::optional<std::string> {
+    if (s.file_chooser.open) return std::nullopt;  // another question is on show
+    const auto folder = project_folder(s);
+    studio::ask_for_folder(s.file_chooser, std::string(tag), title, folder ? folder->string() : std::string());
+    return std::nullopt;
+  };
+}
+
+aufnahme::DialogHost job_host() {
+  // Workers ask with 0 from their own thread; the dialog's poll asks with a delay on the UI thread.
+  return {[](int ms) {
+    if (ms <= 0)
+      plattform::fenster::wake_from_any_thread();
+    else
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms));
+  }};
+}
+
+// Where an output may depend on and hand back to, as the windows stand in this frame.
+aufnahme::ReleaseContext release_context(app::EditorState& s, HeldWindows& held) {
+  aufnahme::ReleaseContext context;
+  SurveyWindows& w = held.survey;
+  context.workspace = w.workspace.get();
+  context.control_open = w.control != nullptr;
+  if (w.control)
+    context.control_reply = [&s, &w, control = w.control.get()](std::string text, bool is_error) {
+      aufmass::kontrollstand::finish_control_action(*control, s, std::move(text), is_error,
+                                                    aufnahme::current_media_check(w.capture, s));
+    };
+  if (held.output) {
+    context.output_panel = &held.output->order;
+    context.output_worker_busy = held.output->output_run.running() || s.jobs.plan_output_running;
+  }
+  context.issue_preparation = held.plan_book.get();
+  return context;
+}
+
+// The release window while an order waits, else the capture dialog while it is open.
+void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
+  SurveyWindows& w = held.survey;
+  const aufnahme::DialogHost host = job_host();
+  if (w.parked_output) {
+    const bool cancel = aufnahme::show_release_window(w.parked_output->order, w.capture);
+    aufnahme::drive_output_release(s, w.capture, w.parked_output, release_context(s, held), host, cancel);
+    if (!w.parked_output) aufnahme::close_release_window();
+    return;
+  }
+  if (!w.capture.open) return;
+  // The capture window steps aside while the editor's file chooser asks: a modal opened over it would
+  // close it, and its own reopening would close the chooser again.
+  if (s.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, kCaptureFileTag)) {
+    aufnahme::reset_capture_dialog(w.capture);
+    w.capture.pending_file = std::move(*path);
+  }
+  if (auto target = studio::take_picked_file(s.file_chooser, kOriginalCopyTag))
+    aufnahme::export_selected_original(w.capture, s, *target, host);
+  aufnahme::CaptureWindowHost window_host;
+  window_host.jobs = host;
+  window_host.choose_capture_file = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(s.file_chooser, std::string(kCaptureFileTag), "Sicherung öffnen",
+                         {{"Lokale Aufnahmen", {"oaufnahme"}}});
+    return std::nullopt;  // the answer arrives through take_picked_file in a later frame
+  };
+  window_host.save_plan = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  window_host.choose_original_target = [&s](const std::string& proposed) -> std::optional<std::string> {
+    const std::string ending = std::filesystem::path(proposed).extension().string();
+    const auto folder = project_folder(s);
+    studio::ask_for_save_file(s.file_chooser, std::string(kOriginalCopyTag),
+                              "Original in eine neue lokale Datei kopieren",
+                              {{"Original", {ending.empty() ? std::string() : ending.substr(1)}}},
+                              folder ? folder->string() : std::string(), proposed);
+    return std::nullopt;  // the copy starts once the chooser answered
+  };
+  window_host.decode = capture_media_decoder();
+  if (!w.capture.viewer) w.capture_picture.reset();
+  window_host.draw_picture = [&w](const aufnahme::CaptureViewer& viewer, float width, float height) {
+    const std::string key = viewer.digest + '\n' + viewer.texture_name;
+    if (!w.capture_picture || w.capture_picture->first != key)
+      w.capture_picture.emplace(key, plattform::gui::upload_rgba_texture(viewer.picture.width, viewer.picture.height,
+                                                                         viewer.picture.rgba, viewer.texture_name));
+    ImGui::Image(ImTextureID(w.capture_picture->second.id), ImVec2(width, height));
+  };
+  if (aufnahme::show_capture_dialog(w.capture, s, window_host)) open_field_book_for_capture(s, w);
+}
+
+// The calibration window steps aside while the editor's file chooser asks, as the capture dialog does; on
+// either exit the dialog goes and the survey workspace comes back.
+void show_calibration(app::EditorState& s, SurveyWindows& w) {
+  if (!w.calibration || s.file_chooser.open) return;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kTestFieldTag))
+    kamera::save_test_field_sheet(*w.calibration, *folder);
+  kamera::CalibrationWindowHost host;
+  host.repaint = job_host().repaint_after;
+  if (auto paths = studio::take_picked_files(s.file_chooser, kCalibrationPhotosTag); paths && !paths->empty())
+    kamera::start_calibration_job(*w.calibration, host.repaint, kamera::ImportFiles{std::move(*paths)});
+  host.choose_photo_files = [&s]() -> std::vector<std::string> {
+    const auto folder = project_folder(s);
+    studio::ask_for_files(s.file_chooser, std::string(kCalibrationPhotosTag), "Aufnahmen des Messfelds",
+                          {{"Fotos", {"jpg", "jpeg", "png", "heic"}}}, folder ? folder->string() : std::string());
+    return {};  // the photos arrive through take_picked_files in a later frame
+  };
+  host.choose_folder = ask_report_folder(s, kTestFieldTag, "Zielordner für das Druckblatt");
+  host.upload = kamera::upload_display_image;
+  if (kamera::show_calibration_window(*w.calibration, s, host) == kamera::CalibrationExit::open) return;
+  w.calibration.reset();
+  return_to_survey(s, w);
+}
+
+// The reference window steps aside while the editor's file chooser asks; the chosen list or folder is
+// carried out once the chooser answered.
+void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
+  if (!w.reference || s.file_chooser.open) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, kPointListTag))
+    vermessung::read_point_list_file(*w.reference, *path);
+  if (auto folder = studio::take_picked_file(s.file_chooser, kSurveyReportTag))
+    vermessung::save_survey_report(*w.reference, *folder);
+  vermessung::SurveyWindowHost host;
+  host.choose_point_list = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(
+        s.file_chooser, std::string(kPointListTag), "CSV einlesen", {{"Punktliste", {"csv", "txt"}}});
+    return std::nullopt;  // the answer arrives through take_picked_file in a later frame
+  };
+  host.choose_report_folder = ask_report_folder(s, kSurveyReportTag, "Zielordner für die Vermessung");
+  if (vermessung::show_survey_window(*w.reference, s, host) != vermessung::SurveyExit::open)
+    w.reference.reset();
+}
+
+void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
+  if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
+    aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
+  aufnahme::field_book_report_buttons(*w.workspace, s, w.capture, w.parked_output, job_host(),
+                                      ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
+}
+
+void show_workspace(app::EditorState& s, SurveyWindows& w) {
+  if (!w.workspace) return;
+  aufmass::WorkspaceRequests requests;
+  ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Aufmaß##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    aufmass::show_survey_workspace(*w.workspace, s, requests, [&] { show_workspace_header_buttons(s, w); });
+  ImGui::End();
+  // The window's own close control acts as its close button: it asks first while changes are pending.
+  if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
+  if (requests.take_over)
+    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
+  if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
+  if (requests.open_sources) open_sources_window_for_selection(s, w);
+  const dialog_frames::SurveyToolbarRequests& source = requests.survey_sources;
+  if (source.captures) open_capture_window(s, w);
+  if (source.camera_profiles) open_calibration_window(s, w);
+  if (source.laser_scans) studio::open_hooked_window(s, "scan");
+  if (source.image_sequences) studio::open_hooked_window(s, "series");
+  if (source.transitions) studio::open_hooked_window(s, "transitions");
+  if (requests.close) w.workspace.reset();
+}
+
+// "Zum Plan" and "Zum Aufmaß" leave the window; the report goes into the folder the user chose.
+void show_sources(app::EditorState& s, SurveyWindows& w) {
+  if (!w.sources) return;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kSourcesReportTag))
+    aufmass::belege::write_sources_report(*w.sources, s, *folder);
+  aufmass::belege::SourcesWindowHost host;
+  host.choose_report_folder =
+      ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
+  if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
+  // The change with its evidence takes its size from the screen; the scan row is not shown, since the
+  // window holds no scan check of its element.
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, false);
+  ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(frame.width + 16, 0), ImVec2(FLT_MAX, FLT_MAX));
+  bool open = true, leave = false;
+  if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    leave = aufmass::belege::draw_sources_window(*w.sources, s, host);
+  ImGui::End();
+  if (!open || leave) w.sources.reset();
+}
+
+void show_control(app::EditorState& s, SurveyWindows& w) {
+  namespace ks = aufmass::kontrollstand;
+  if (!w.control) return;
+  // Photo measures are judged by the current check of the capture originals, as the output gate judges them.
+  const aufnahme::DepotReport* check = aufnahme::current_media_check(w.capture, s);
+  ks::ControlWindowHost host;
+  host.media_check = check;
+  host.choose_report_folder = ask_report_folder(s, kControlReportTag, "Kontrollbericht für die gewählte Kategorie");
+  ks::ControlResult result;
+  if (auto folder = studio::take_picked_file(s.file_chooser, kControlReportTag))
+    result = ks::request_control_report(*w.control, *folder);
+  ImGui::SetNextWindowSize(ImVec2(1080, 720), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Bestandskontrolle##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    if (auto drawn = ks::measurement_control_window(*w.control, s, host); drawn.kind != ks::ControlResult::Kind::none)
+      result = std::move(drawn);
+  ImGui::End();
+  if (!open && ks::control_close_request(*w.control)) result.kind = ks::ControlResult::Kind::close;
+  switch (result.kind) {
+    case ks::ControlResult::Kind::none: return;
+    case ks::ControlResult::Kind::close: w.control.reset(); return;
+    case ks::ControlResult::Kind::open_field_book:
+      open_survey_workspace_window(s, w);
+      if (result.observation) w.workspace->selected = result.observation;
+      return;
+    case ks::ControlResult::Kind::show_element:
+      if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == result.element; }))
+        studio::focus_plan_element(s, result.element);
+      else
+        ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      return;
+    case ks::ControlResult::Kind::carry_out: {
+      if (!result.request) return;
+      // Confirmations and reports wait for the check of the capture originals; a parked one replies later.
+      auto reply = aufnahme::request_output(s, w.capture, w.parked_output, aufnahme::Control{*result.request},
+                                            job_host(), release_context(s, held_windows(s)));
+      if (!reply) {
+        ks::finish_control_action(*w.control, s, reply.error().text, true, check);
+      } else if (*reply) {
+        ks::finish_control_action(*w.control, s, **reply, false, check);
+      } else {
+        w.control->message = "Originale werden geprüft …";  // the reply follows once the check ended
+        w.control->message_is_error = false;
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
+  if (!w.workspace) w.workspace = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+}
+
+void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = kamera::open_calibration_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.calibration = std::move(*opened);
+}
+
+void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
+  auto opened = vermessung::open_survey_window(s);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.reference = std::move(*opened);
+}
+
+void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  // A fresh copy would drop the open one's changes.
+  if (w.workspace && aufmass::workspace_pending(*w.workspace))
+    return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
+  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+  if (s.selection.item)
+    for (const aufmass::SurveyObservation& o : d->observations)
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
+        d->selected = o.id;
+        break;
+      }
+  aufmass::open_new_measurement(*d, s);
+  w.workspace = std::move(d);
+}
+
+void return_to_survey(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
+  open_survey_workspace_window(s, w);
+}
+
+void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
+                                     const std::optional<std::string>& observation) {
+  auto opened = aufmass::kontrollstand::open_measurement_control(
+      s, observation, w.workspace && aufmass::workspace_pending(*w.workspace),
+      aufnahme::current_media_check(w.capture, s));
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.control = std::make_unique<aufmass::kontrollstand::ControlDialog>(std::move(*opened));
+}
+
+void open_sources_window_for_selection(app::EditorState& s, SurveyWindows& w) {
+  aufmass::belege::show_sources_for_selection(s, w.sources, w.sources_last_part, s.selection.item.has_value(),
+                                              s.selection.item.value_or(0));
+}
+
+aufnahme::MediaDecoder capture_media_decoder() {
+  return [](std::string_view bytes,
+            const grundlage::CancelFlag& cancel) -> grundlage::Result<aufnahme::DecodedImage> {
+    auto picture = bildserie::video::decode_media_with_ffmpeg(
+        std::vector<std::uint8_t>(bytes.begin(), bytes.end()), cancel);
+    if (!picture) return std::unexpected(picture.error());
+    return aufnahme::DecodedImage{int(picture->width), int(picture->height), std::move(picture->rgb)};
+  };
+}
+
+void open_capture_window(app::EditorState& s, SurveyWindows& w) {
+  aufnahme::open_capture_dialog(w.capture, s, job_host());
+}
+
+void request_release_output(app::EditorState& s, aufnahme::OutputOrder order) {
+  HeldWindows& held = held_windows(s);
+  SurveyWindows& w = held.survey;
+  const aufnahme::ReleaseContext context = release_context(s, held);
+  const aufnahme::OutputOrder asked = order;
+  auto result = aufnahme::request_output(s, w.capture, w.parked_output, std::move(order), job_host(), context);
+  if (!result)
+    aufnahme::deliver_output_result(asked, s, context, result.error().text, true);
+  else if (*result)
+    aufnahme::deliver_output_result(asked, s, context, **result, false);
+}
+
+bool survey_windows_hold_work(const SurveyWindows& w) {
+  if (w.calibration && (w.calibration->changed || w.calibration->task)) return true;
+  if (w.reference && vermessung::survey_inputs_changed(*w.reference)) return true;
+  return w.workspace && aufmass::workspace_pending(*w.workspace);
+}
+
+void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
+  show_workspace(s, w);
+  show_control(s, w);
+  show_sources(s, w);
+  show_calibration(s, w);
+  show_survey_reference(s, w);
+  show_capture_and_release(s, held_windows(s));
+}
+
+}  // namespace ortval::studio_fenster

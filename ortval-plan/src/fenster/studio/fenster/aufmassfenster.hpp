@@ -1,0 +1,65 @@
+#pragma once
+// "Aufmaß", the field book's working copy, and "Bestandskontrolle", the measurement control: opened from
+// their commands, drawn every frame, their requests carried out after the frame. Beside them the capture
+// dialog's state, through which every output of the editor waits for a fresh check of the capture originals.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
+#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+
+namespace ortval::studio_fenster {
+
+struct SurveyWindows {
+  std::unique_ptr<aufmass::MeasureDialog> workspace;
+  std::unique_ptr<aufmass::kontrollstand::ControlDialog> control;
+  std::optional<aufmass::belege::SourcesWindow> sources;  // "Quellen am Bauteil"
+  std::optional<gebaeude::Item> sources_last_part;
+  aufnahme::CaptureDialogState capture;                  // "Lokale Aufnahmeprojekte" and its evidence check
+  std::optional<aufnahme::PendingOutput> parked_output;  // an output waiting for that check
+  // The capture viewer's picture on the GPU, with the digest of the original it shows.
+  std::optional<std::pair<std::string, plattform::gui::Texture>> capture_picture;
+  std::optional<kamera::CalibrationDialog> calibration;    // "Kameraprofil"
+  std::optional<vermessung::SurveyDialogState> reference;  // "Georeferenzierung"
+};
+
+// Originals decoded by the photo series' decoder, on the job's thread.
+aufnahme::MediaDecoder capture_media_decoder();
+// "Lokale Aufnahmeprojekte" opened fresh; the check of the originals starts when the project has any.
+void open_capture_window(app::EditorState& state, SurveyWindows& windows);
+// An output through the release of evidence: at once without capture originals, else after a fresh check
+// of the originals in the release window. The result reaches the place that asked for it.
+void request_release_output(app::EditorState& state, aufnahme::OutputOrder order);
+
+// "Aufmaß" on a fresh working copy of the field book; an open one stays as it is.
+void open_survey_workspace_window(app::EditorState& state, SurveyWindows& windows);
+// "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
+void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
+// "Georeferenzierung" on a copy of the project's survey reference; the refusal is a status notice.
+void open_survey_reference_window(app::EditorState& state, SurveyWindows& windows);
+// The capture dialog asked for a new field-book measure: the survey workspace on a fresh working copy at the
+// selected item's observation, with the measure form open. Refused in the status line while a drawing
+// proposal or an order is open, or while the open working copy holds changes.
+void open_field_book_for_capture(app::EditorState& state, SurveyWindows& windows);
+// Once the photo series or the calibration window closed: the survey workspace again; while a drawing
+// proposal or an order is open only the status line asks to check it first.
+void return_to_survey(app::EditorState& state, SurveyWindows& windows);
+// "Maßkontrolle" at `observation`, else at the selected item's; the refusal is a status notice.
+void open_measurement_control_window(app::EditorState& state, SurveyWindows& windows,
+                                     const std::optional<std::string>& observation = std::nullopt);
+// "Quellen am Bauteil" for the selected part, else the active storey's first wall; a refusal is a status notice.
+void open_sources_window_for_selection(app::EditorState& state, SurveyWindows& windows);
+// The working copy, the calibration window or the reference window holds changes that are not taken over.
+bool survey_windows_hold_work(const SurveyWindows& windows);
+
+void show_survey_windows(app::EditorState& state, SurveyWindows& windows);
+
+}  // namespace ortval::studio_fenster

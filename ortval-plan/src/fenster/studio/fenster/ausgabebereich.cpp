@@ -1,0 +1,312 @@
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/file_commands.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/reference_commands.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/modell/detail/serie/output.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+constexpr const char* package_folder_tag = "ausgabepaket";
+constexpr const char* detail_series_tag = "detailserie";
+constexpr const char* section_sheet_tag = "schnittblatt";
+constexpr const char* output_file_tag = "ausgabedatei";
+constexpr const char* plan_book_pdf_tag = "planbuch-pdf";
+
+// The chooser starts in the project's folder, or in the working folder while the project has no file.
+std::string chooser_start(const app::EditorState& s) {
+  const auto folder = project_folder(s);
+  return folder ? folder->string() : std::string();
+}
+
+// Runs twice: on "Speicherort wählen …" it asks for the folder; once the chooser answered, the package is
+// written there through the release of evidence, which shows the outcome and remembers the folder.
+void finish_package_dialog(app::EditorState& s, OutputWorkspace& w, const ausgabe_ui::ChooseFolder& folder) {
+  auto notice = ausgabe_ui::finish_output_package_dialog(
+      w.output_package_dialog_open, false, true, w.order.draft.has_value(),
+      w.order.running_order || s.jobs.plan_output_running, folder, s.model.meta,
+      [&s](const std::string& chosen) { request_release_output(s, aufnahme::Package{chosen}); });
+  if (notice) app::show_status_notice(s, notice->text, notice->error ? 1 : 0);
+}
+
+bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
+  return s.assistant_order || s.jobs.assistant_reply || s.jobs.detail_order_running || s.jobs.stair_job_running ||
+         w.output_run.running() || s.jobs.plan_output_running || s.open_proposal;
+}
+
+}  // namespace
+
+std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w, const std::string& text) {
+  if (local_model_busy(s, w)) return local_model_busy_text;
+  if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
+  const ausgabe::Meta base = w.order.draft ? *w.order.draft : s.model.meta;
+  if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
+  std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
+  if (order.empty()) return "Bitte einen Auftrag eingeben.";
+  if (!ausgabe_ki::start_output_order(w.output_run, std::move(order), base, s.model, s.items, s.local_model,
+                                      [] { plattform::fenster::wake_from_any_thread(); }))
+    return local_model_busy_text;
+  s.jobs.plan_output_running = true;
+  w.order.running_order = true;
+  w.assistant.job_started = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+  w.assistant.message.reset();
+  return std::nullopt;
+}
+
+void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
+  // The panel's file commands, adoption and package read the running order from the panel's record.
+  w.order.running_order = w.output_run.running();
+  if (!w.order.running_order) return;
+  const ausgabe::Meta current = w.order.draft ? *w.order.draft : s.model.meta;
+  auto taken = ausgabe_ki::take_output_order(
+      w.output_run, s.local_model, current, s.items, s.model,
+      [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
+  if (!taken) return;
+  s.jobs.plan_output_running = false;
+  w.order.running_order = false;
+  w.assistant.job_started.reset();
+  if (!*taken) {
+    w.assistant.message = taken->error().text;
+    return;
+  }
+  w.order.draft = taken->value().meta;
+  w.order.suggestion = taken->value().meta;
+  w.order.order_text = std::move(taken->value().order);
+  w.order.base_snapshot = std::move(taken->value().snapshot);
+  w.assistant.proposal_open = true;
+  w.view = 0;
+  if (!s.views.plan_output_view) app::show_status_notice(s, "Die Planausgabe liegt zur Prüfung bereit. Mit P öffnen.", 0);
+}
+
+std::optional<std::filesystem::path> project_folder(const app::EditorState& s) {
+  if (!s.current_file || s.current_file->path.empty()) return std::nullopt;
+  return std::filesystem::path(s.current_file->path).parent_path();
+}
+
+float output_side_width(float window_width) { return window_width < 1200 ? 303.0f : 333.0f; }
+
+void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& s, std::size_t findings,
+                                const ausgabe::Meta& shown) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 6));
+  const std::string checks = "Prüfliste   " + std::to_string(findings);
+  const std::pair<std::string_view, float> pages[] = {{"Planblatt", 90}, {"Räume", 73},        {"Mengen", 84},
+                                                      {"Öffnungen", 99}, {checks, 113},        {"IFC-Abgleich", 119},
+                                                      {"Schichten", 92}};
+  for (int i = 0; i < 7; ++i) {
+    if (i) ImGui::SameLine();
+    if (studio::tool_button(pages[i].second, 33, {}, pages[i].first, w.view == i, false).clicked && w.view != i) {
+      w.view = i;
+      w.checks.row_filter.clear();
+    }
+  }
+  ImGui::SameLine();
+  const float rest = std::max(0.0f, ImGui::GetContentRegionAvail().x);
+  ausgabe_ui::show_output_package_button(rest, s.open_proposal.has_value(),
+                                         w.order.draft ? w.order.draft : std::optional<ausgabe::Meta>{}, shown,
+                                         w.output_package_dialog_open);
+  ImGui::PopStyleVar();
+}
+
+std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& s) {
+  auto folder = project_folder(s);
+  if (!folder) app::show_status_notice(s, no_project_file, 1);
+  return folder;
+}
+
+planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& s) {
+  return [&s](std::string_view, std::string_view extension, std::string_view name) -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    if (!folder) return std::nullopt;
+    std::string file(name);
+    if (!extension.empty() && !std::string_view(file).ends_with("." + std::string(extension)))
+      file += "." + std::string(extension);
+    return (*folder / file).string();
+  };
+}
+
+std::optional<int> asked_output_file_kind(const std::string& name, const gebaeude::Model& model) {
+  const std::string base = ausgabe::plan_base_name(model.meta) + "-";
+  if (!name.starts_with(base)) return std::nullopt;
+  const std::string_view part = std::string_view(name).substr(base.size());
+  static constexpr std::pair<int, std::string_view> fixed[] = {{1, "Rooms.csv"},    {2, "Quantities.csv"},
+                                                               {3, "Openings.csv"}, {4, "Pruefung.txt"},
+                                                               {5, "Modell.ifc"},   {6, "Alle.pdf"},
+                                                               {7, "Layers.csv"}};
+  for (const auto& [kind, file] : fixed)
+    if (part == file) return kind;
+  const std::size_t active = model.house ? std::size_t(model.house->active) : 0;
+  if (part == gebaeude::storey_label(model, active) + ".pdf") return 0;
+  return std::nullopt;
+}
+
+planbuch_editor::SaveFileDialog choose_output_file(app::EditorState& s, OutputWorkspace& w) {
+  auto ask = studio::chooser_save_dialog(s.file_chooser, output_file_tag, "Ausgabedatei speichern", chooser_start(s));
+  return [&w, ask](std::string_view filter, std::string_view extension,
+                   std::string_view name) -> std::optional<std::string> {
+    auto path = ask(filter, extension, name);
+    if (!path) w.asked_output_file = std::string(name);
+    return path;
+  };
+}
+
+// The answer is taken before the command runs again, so that a refusal then is shown once.
+void take_output_file(app::EditorState& s, OutputWorkspace& w) {
+  const auto path = studio::take_picked_file(s.file_chooser, output_file_tag);
+  if (!path) return;
+  if (const auto kind = asked_output_file_kind(w.asked_output_file, s.model))
+    ausgabe_ui::run_output_file_command(s, w.order, *kind, [&](auto, auto, auto) { return path; });
+}
+
+planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, detail_series_tag, "Detailserie als SVG ausgeben", chooser_start(s));
+}
+
+void take_detail_series_file(app::EditorState& s) {
+  if (const auto path = studio::take_picked_file(s.file_chooser, detail_series_tag))
+    save_detail_series_svg(s, [&](auto, auto, auto) { return path; });
+}
+
+planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, section_sheet_tag, "Gebäudeschnitt speichern", chooser_start(s));
+}
+
+void take_section_sheet_file(app::EditorState& s) {
+  if (const auto path = studio::take_picked_file(s.file_chooser, section_sheet_tag))
+    querschnitt::save_building_section(s, [&](auto, auto, auto) { return path; });
+}
+
+planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& s) {
+  return studio::chooser_save_dialog(s.file_chooser, plan_book_pdf_tag, "Planbuch als PDF speichern", chooser_start(s));
+}
+
+bool plan_book_pdf_file_chosen(const app::EditorState& s) {
+  return studio::chooser_answered(s.file_chooser, plan_book_pdf_tag);
+}
+
+void save_detail_series_svg(app::EditorState& s, const planbuch_editor::SaveFileDialog& save_dialog) {
+  const std::optional<std::uint32_t> component = s.detail_focus.open ? s.detail_focus.id : s.selection.item;
+  auto sheet = detail_serie::prepare_detail_series(s.items, s.model, s.project_title, component);
+  if (!sheet) return app::show_status_notice(s, sheet.error().text, 1);
+  const std::optional<std::string> path = save_dialog("Detailserie", "svg", sheet->file_name);
+  if (!path) return;
+  if (auto written = dateien::write_file_atomically(*path, sheet->svg); !written)
+    return app::show_status_notice(s, written.error().text, 1);
+  app::show_status_notice(s, "Detailserie als SVG gespeichert · " + *path, 0);
+}
+
+void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, float top, float bottom) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  constexpr ImGuiWindowFlags fixed =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  const ausgabe::Meta shown = w.order.draft ? *w.order.draft : s.model.meta;
+  const std::vector<ausgabe::Deviation> deviations = ausgabe_export::output_check_labels(s.items, s.model, shown);
+
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
+  if (ImGui::Begin("##ausgabe", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    // The proposal is reviewed in the output panel; once it is adopted or discarded the order field returns.
+    if (w.assistant.proposal_open && !w.order.suggestion) w.assistant.proposal_open = false;
+    dialog_pieces::output_order_panel(
+        w.assistant, ImGui::GetContentRegionAvail().x, {},
+        [&](const std::string& text) { return start_plan_output_order(s, w, text); }, [] {},
+        [] { ImGui::TextUnformatted("Vorschlag im Ausgabefeld prüfen."); });
+    if (w.assistant.message) ImGui::TextWrapped("%s", w.assistant.message->c_str());
+    ImGui::Separator();
+    show_output_workspace_tabs(w, s, deviations.size(), shown);
+    ImGui::Separator();
+    if (w.view == 5) {
+      // The editor's chooser answers in a later frame; the reference is read when it does.
+      constexpr const char* tag = "ifc-referenz";
+      if (auto path = studio::take_picked_file(s.file_chooser, tag)) {
+        const auto picked = [&](std::string_view, std::string_view) { return std::optional<std::string>(*path); };
+        if (auto ok = ausgabe_ui::open_reference_model(w.reference, picked); !ok)
+          app::show_status_notice(s, ok.error().text, 1);
+      }
+      const auto commands = [&] {
+        ausgabe_ui::ifc_commands(s, w.order, w.reference, choose_output_file(s, w),
+                                 [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+                                   studio::ask_for_file(s.file_chooser, tag, "Referenzmodell öffnen",
+                                                        {{std::string(filter), {std::string(extension)}}});
+                                   return std::nullopt;
+                                 });
+      };
+      ausgabe_ui::show_ifc_comparison_view(s, w.reference, shown, commands);
+    }
+    else
+      ausgabe_ui::show_output_checks_panel(s, w.order, w.checks, w.view, shown, deviations, choose_output_file(s, w));
+  }
+  ImGui::End();
+  ausgabe_ui::show_target_correction(s, w.checks);  // a card's "Anpassen …" opens it
+  if (w.checks.room_book_requested) {
+    w.checks.room_book_requested = false;
+    raeume::open_room_book(s);
+  }
+  if (w.checks.plan_book_requested) {
+    w.checks.plan_book_requested = false;
+    open_plan_book(s);
+  }
+
+  ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
+  ImGui::SetNextWindowSize(ImVec2(side, height));
+  ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(216, 225, 233, 255));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1);
+  bool adopt = false;
+  if (ImGui::Begin("##ausgabe_seite", nullptr, fixed)) {
+    ImGui::BeginChild("##ausgabe_formular", ImVec2(0, 0), false);
+    adopt = ausgabe_ui::show_output_panel(s, w.order, w.view, w.identifier_window_open);
+    ImGui::EndChild();
+  }
+  ImGui::End();
+  ImGui::PopStyleVar();
+  ImGui::PopStyleColor();
+  // "Übernehmen" waits for the check of the capture originals like every output.
+  if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
+
+  if (w.identifier_window_open) {
+    ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("Objektkennungen##fenster", &w.identifier_window_open, ImGuiWindowFlags_NoCollapse)) {
+      dialog_pieces::identity_dialog_heading(w.identifier_window_open);
+      baustelle_dialog::show_element_identity_list(s.items, s.model, size.x, size.y);
+    }
+    ImGui::End();
+  }
+
+  if (const auto folder = studio::take_picked_file(s.file_chooser, package_folder_tag))
+    finish_package_dialog(s, w, [&](std::string_view) { return folder; });
+  take_output_file(s, w);
+  if (w.output_package_dialog_open) {
+    ImGui::OpenPopup("Ausgabepaket speichern");
+    bool choose = false;
+    if (ImGui::BeginPopupModal("Ausgabepaket speichern", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+      ausgabe_ui::show_output_package_dialog(w.output_package_dialog_open, shown, deviations.size(), choose);
+      if (!w.output_package_dialog_open || choose) ImGui::CloseCurrentPopup();
+      ImGui::EndPopup();
+    }
+    if (choose)
+      finish_package_dialog(s, w, studio::chooser_folder_dialog(s.file_chooser, package_folder_tag, chooser_start(s)));
+  }
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,84 @@
+#pragma once
+// The output workspace: the tab row with the package command over the central checks panel, and the
+// output panel in the side column; the object identifier window and the package confirmation beside them.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/ifc_comparison.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
+#include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
+#include "ortval-plan/src/fenster/planbuch/editor/output_buttons.hpp"
+
+namespace ortval::studio_fenster {
+
+// The order field starts with the example order.
+inline dialog_pieces::OutputOrder example_output_order() {
+  dialog_pieces::OutputOrder order;
+  order.text = std::string(dialog_pieces::kOutputOrderExample);
+  return order;
+}
+
+struct OutputWorkspace {
+  ausgabe_ui::OutputOrder order;
+  ausgabe_ui::OutputChecksState checks;
+  ausgabe_ui::IfcReference reference;
+  int view = 0;  // 0 "Planblatt" … 6 "Schichten"
+  bool identifier_window_open = false;
+  bool output_package_dialog_open = false;
+  std::string asked_output_file;  // the proposed name a single-file command asked the chooser with
+  // The assistant's plan-output order: its panel and the run on the local model.
+  dialog_pieces::OutputOrder assistant = example_output_order();
+  ausgabe_ki::OutputOrderRun output_run;
+};
+
+inline constexpr const char* local_model_busy_text = "Der lokale Agent ist beschäftigt.";
+// "Ausgabe vorbereiten": the order (trimmed, at most 640 characters) on the output data on show, started on
+// the local model; the refusal while the model is busy, a proposal waits, the data is invalid or the text
+// is empty.
+std::optional<std::string> start_plan_output_order(app::EditorState& state, OutputWorkspace& w, const std::string& text);
+// Every frame while an order runs: its answer becomes the draft under review, or the panel's message.
+void take_plan_output_order(app::EditorState& state, OutputWorkspace& w);
+
+inline constexpr const char* no_project_file =
+    "Das Projekt zuerst speichern. Die Dateien entstehen neben der Projektdatei.";
+// The folder of the project file; none while the project has no file.
+std::optional<std::filesystem::path> project_folder(const app::EditorState& state);
+// The same, with the warning `no_project_file` while there is none.
+std::optional<std::filesystem::path> project_folder_or_notice(app::EditorState& state);
+
+// The side column's width: 303 points below a window width of 1200, else 333.
+float output_side_width(float window_width);
+
+// The page buttons; a click selects the page and clears the row filter. The package command follows at
+// the right end. `findings` is the check list's count.
+void show_output_workspace_tabs(OutputWorkspace& w, const app::EditorState& state, std::size_t findings,
+                                const ausgabe::Meta& shown);
+
+// The host's save dialog for the output commands: the file beside the project file; none, with a notice,
+// while the project has no file.
+planbuch_editor::SaveFileDialog save_beside_project(app::EditorState& state);
+// "SVG · Detailserie": the junction series of the component in the detail editor (else the selection) into
+// the chosen file; "Aufbau und Geometrie vor der Ausgabe abgleichen." when it cannot be derived.
+void save_detail_series_svg(app::EditorState& state, const planbuch_editor::SaveFileDialog& save_dialog);
+// Its save dialog: the editor's chooser, which answers in a later frame; take_detail_series_file (every
+// frame) then writes the series into the chosen file.
+planbuch_editor::SaveFileDialog choose_detail_series_file(app::EditorState& state);
+void take_detail_series_file(app::EditorState& state);
+// The plan book's PDF asks the editor's chooser as well, starting beside the project file (in the working
+// folder while the project has none); once plan_book_pdf_file_chosen, the PDF command runs again with it.
+planbuch_editor::SaveFileDialog choose_plan_book_pdf_file(app::EditorState& state);
+bool plan_book_pdf_file_chosen(const app::EditorState& state);
+// The section sheet's save dialog: the editor's chooser as well; take_section_sheet_file (every frame) then
+// writes the sheet into the chosen file.
+planbuch_editor::SaveFileDialog choose_section_sheet_file(app::EditorState& state);
+void take_section_sheet_file(app::EditorState& state);
+
+// The workspace right of `left`, from `top` to `bottom`, one frame.
+void show_output_workspace(app::EditorState& state, OutputWorkspace& w, float left, float top, float bottom);
+
+}  // namespace ortval::studio_fenster

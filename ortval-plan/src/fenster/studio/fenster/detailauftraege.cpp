@@ -1,0 +1,196 @@
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/queue_controls.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+bool queued(const app::EditorState& s, std::uint32_t id) {
+  return std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) != s.detail_orders.queue.end();
+}
+
+bool conflicting(const app::EditorState& s, const detail_ui::DetailOrder& order) {
+  if (order.status == detail::OrderStatus::conflict) return true;
+  const std::uint32_t id = order.source.basis.id;
+  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+  return !figures || !detail_ui::order_basis_current(order, *figures);
+}
+
+detail_ui::DetailWork& held_detail_work(app::EditorState& s) {
+  HeldWindows& w = held_windows(s);
+  if (!w.detail) w.detail.emplace();
+  return *w.detail;
+}
+
+}  // namespace
+
+detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& s, const detail_ui::DetailWork& work,
+                                                    const detail_ui::DetailOrderRun& run) {
+  detail_auftrag::DetailOrderQueue q;
+  q.queue = s.detail_orders.queue;
+  q.paused = s.detail_orders.paused;
+  q.collaborate = s.detail_orders.enabled;
+  for (const auto& [id, order] : work.orders) {
+    if (order.group != 0) q.order_info[id].group = static_cast<std::uint32_t>(order.group);
+    if (run.running && run.running->id == id) continue;
+    const detail::Basis& b = order.source.basis;
+    detail_auftrag::DetailOrderRecord record{b.id, b.wall, order.error, order.edited, order.ai, conflicting(s, order)};
+    (order.status == detail::OrderStatus::waiting ? q.prepared : q.results).insert_or_assign(id, std::move(record));
+  }
+  if (run.running) {
+    const detail::Basis& b = run.running->order.source.basis;
+    q.running = detail_auftrag::RunningDetailOrder{run.running->id, b.id, b.wall, run.running->started,
+                                                   run.running->order.request};
+  }
+  return q;
+}
+
+void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
+                                  const detail_auftrag::DetailOrderQueue& shown,
+                                  const detail_auftrag::DetailPanelRequests& r) {
+  if (shown.collaborate != s.detail_orders.enabled) {
+    if (!shown.collaborate) {
+      // The panel kept only the queued items with a prepared order; the other prepared orders go.
+      s.detail_orders.queue = shown.queue;
+      std::erase_if(work.orders, [&](const auto& entry) {
+        return entry.second.status == detail::OrderStatus::waiting && !queued(s, entry.first);
+      });
+    }
+    app::switch_auto_detailing(s, shown.collaborate);
+  }
+  if (r.cancel_running) detail_ui::cancel_detail_order(work, run, s);
+  if (r.pause_toggle) detail_ui::toggle_detail_queue_pause(s.detail_orders, work.selected);
+  if (r.clear_queue) {
+    // "Liste leeren" empties the queue with its prepared orders; drafts under review stay.
+    std::erase_if(work.orders, [&](const auto& entry) {
+      return entry.second.status == detail::OrderStatus::waiting && queued(s, entry.first);
+    });
+    detail_ui::clear_detail_queue(s.detail_orders, work.selected);
+  }
+  if (r.discard) {
+    if (run.running && run.running->id == *r.discard) detail_ui::cancel_detail_order(work, run, s);
+    if (work.selected == *r.discard) work.selected.reset();
+    detail_ui::forget_detail_orders(work, s, *r.discard);
+  }
+  if (r.focus) {
+    work.selected = *r.focus;  // a paused queue still starts the order picked in the list
+    studio::focus_plan_element(s, *r.focus);
+  }
+  if (r.plan_series && !studio::open_hooked_window(s, "window_details"))
+    app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);
+  if (r.close_panel) s.views.detail_orders_view = false;
+}
+
+void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id, const std::function<void()>& body) {
+  const auto now = detail_auftrag::Clock::now();
+  // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
+  const HeldWindows* held = find_held_windows(s);
+  detail_auftrag::DetailOrderQueue q;
+  if (held && held->detail) {
+    q = detail_order_queue(s, *held->detail, held->detail_run);
+  } else {
+    q.queue = s.detail_orders.queue;
+    q.paused = s.detail_orders.paused;
+    q.collaborate = s.detail_orders.enabled;
+  }
+  detail_auftrag::show_detail_orders_button(q, s.views.detail_orders_view, now);
+  const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
+  const std::optional<detail_auftrag::DetailPanelRequests> requests = detail_auftrag::detail_orders_or_body(
+      s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body);
+  if (!requests) return;
+  HeldWindows& w = held_windows(s);
+  handle_detail_panel_requests(s, held_detail_work(s), w.detail_run, q, *requests);
+}
+
+detail::auftraege::Snapshot collect_detail_work(const app::EditorState& s) {
+  detail::auftraege::Snapshot out;
+  out.project = s.model.meta.uid;
+  out.paused = s.detail_focus.correction_pending;
+  const HeldWindows* held = find_held_windows(s);
+  const detail_ui::DetailWork* work = held && held->detail ? &*held->detail : nullptr;
+  std::set<std::uint32_t> taken;
+  const auto add = [&](std::uint32_t id, detail_ui::DetailOrder order, detail::OrderStatus status) {
+    if (!taken.insert(id).second) return;
+    order.status = status;
+    out.jobs.push_back(std::move(order));
+  };
+  const bool running_elsewhere = held && held->detail_run.running;
+  // The workshop's drafts prepared by hand come back as detail orders under review.
+  if (held && held->window_details)
+    for (const auto& [id, draft] : held->window_details->series.prepared) {
+      if (running_elsewhere && held->detail_run.running->id == id) continue;
+      detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, draft.basis);
+      order.spec = draft.current;
+      order.suggested = draft.suggested;
+      order.ai = draft.ai;
+      order.edited = draft.edited;
+      order.request = draft.request;
+      order.reason = draft.reason;
+      order.check = draft.check;
+      order.error = draft.error;
+      add(id, std::move(order), draft.edited ? detail::OrderStatus::edited : detail::OrderStatus::ready);
+    }
+  if (work)
+    for (const auto& [id, order] : work->orders)
+      if (order.status != detail::OrderStatus::waiting && !(running_elsewhere && held->detail_run.running->id == id))
+        add(id, order, order.status);
+  if (held && held->detail_run.running)
+    add(held->detail_run.running->id, held->detail_run.running->order, detail::OrderStatus::running);
+  for (std::uint32_t id : s.detail_orders.queue) {
+    if (taken.contains(id)) continue;
+    if (work)
+      if (const auto prepared = work->orders.find(id); prepared != work->orders.end()) {
+        add(id, prepared->second, detail::OrderStatus::waiting);
+        continue;
+      }
+    const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+    if (figures) add(id, detail_ui::make_detail_order(s.model, *figures), detail::OrderStatus::waiting);
+  }
+  if (work)
+    for (std::uint32_t id : work->junctions.selected)
+      if (taken.contains(id)) out.selected.ids.insert(id);
+  return out;
+}
+
+void restore_detail_orders(app::EditorState& s, detail::auftraege::Snapshot tasks) {
+  if (tasks.project != s.model.meta.uid || tasks.jobs.empty()) return;
+  detail_ui::DetailWork& work = held_detail_work(s);
+  work.orders.clear();
+  s.detail_orders.queue.clear();
+  for (detail_ui::DetailOrder& order : tasks.jobs) {
+    const std::uint32_t id = order.source.basis.id;
+    if (order.status == detail::OrderStatus::waiting) {
+      if (std::find(s.detail_orders.queue.begin(), s.detail_orders.queue.end(), id) == s.detail_orders.queue.end())
+        s.detail_orders.queue.push_back(id);
+    } else if (order.status == detail::OrderStatus::running) {
+      // Its worker ended with the editor; the user starts it again from the review.
+      order.status = detail::OrderStatus::interrupted;
+      order.error = kontrolle::job_interrupted_text;
+    }
+    work.attempts[id] = order.attempts;
+    work.orders.insert_or_assign(id, std::move(order));
+  }
+  // A restored queue asks the local model only once the user starts it again.
+  s.detail_orders.paused = !s.detail_orders.queue.empty();
+  s.detail_focus.correction_pending = tasks.paused;
+  work.junctions.selected = std::move(tasks.selected.ids);
+}
+
+void store_detail_proposal(app::EditorState& s, const detail::Basis& figures, const detail::Spec& values) {
+  detail_ui::DetailWork& work = held_detail_work(s);
+  detail_ui::store_detail_proposal(work, held_windows(s).detail_run, s, figures, values);
+}
+
+}  // namespace ortval::studio_fenster

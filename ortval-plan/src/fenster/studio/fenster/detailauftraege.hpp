@@ -1,0 +1,49 @@
+#pragma once
+// The detail orders panel on the editor's detail orders: the queue as the panel reads it, made each frame
+// from the editor's queue, the detail editor's drafts and the running order; the panel's requests carried
+// out on them; the side panels that show the panel in place of their body; and a component's values stored
+// as its detail proposal.
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/detail/auftraege.hpp"
+#include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/fenster/detail/auftrag/tafel/panel.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+
+namespace ortval::studio_fenster {
+
+// Waiting drafts are the prepared orders, every other draft a result; the running order's own draft is
+// neither. A draft whose component is gone or whose wall group changed is a conflict.
+detail_auftrag::DetailOrderQueue detail_order_queue(const app::EditorState& state, const detail_ui::DetailWork& work,
+                                                    const detail_ui::DetailOrderRun& run);
+
+// `shown` is the queue the panel drew and may have pruned ("Beim Zeichnen mitarbeiten" switched off).
+void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork& work,
+                                  detail_ui::DetailOrderRun& run, const detail_auftrag::DetailOrderQueue& shown,
+                                  const detail_auftrag::DetailPanelRequests& requests);
+
+// The "ai" button, then the detail orders panel while it is switched on, else `body` in the scroll area
+// `scroll_id` (none when empty).
+void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id, const std::function<void()>& body);
+
+// The editor's detail proposal of a component, replacing an earlier one; the model stays as it is.
+void store_detail_proposal(app::EditorState& state, const detail::Basis& figures, const detail::Spec& values);
+
+// The open detail work for the work-state backup, each component once: the window workshop's drafts
+// prepared by hand (as edited orders), the drafts by ascending id, the running order (status running),
+// then the queue in order with its prepared order or, without one, an order made from the model (status
+// waiting); a queued id that is no wall or window is left out. The selected junctions among them; "paused"
+// holds the detail panel's pending correction.
+detail::auftraege::Snapshot collect_detail_work(const app::EditorState& state);
+
+// Puts a restored project's detail work back: its drafts for review, its queue paused until the user starts
+// it, and the order that ran when the backup was written as an interrupted draft. Work recorded for another
+// project is dropped.
+void restore_detail_orders(app::EditorState& state, detail::auftraege::Snapshot tasks);
+
+}  // namespace ortval::studio_fenster

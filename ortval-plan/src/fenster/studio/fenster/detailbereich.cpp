@@ -1,0 +1,277 @@
+#include "ortval-plan/src/fenster/studio/fenster/detailbereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/layout_pieces.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+constexpr ImU32 kOutline = IM_COL32(216, 225, 233, 255), kWhite = IM_COL32(255, 255, 255, 255),
+                kCanvas = IM_COL32(240, 244, 247, 255), kInk = IM_COL32(17, 32, 51, 255);
+
+struct Margin {
+  float left{}, right{}, top{}, bottom{};
+};
+
+// One fixed panel: no resizing, no rounding, a 1-point outline unless `outline` is cleared. The inner
+// margin is taken by the content region, so the content starts and ends where the table puts it.
+bool begin_panel(const char* id, ImVec2 at, ImVec2 size, ImU32 fill, Margin m, bool outline = true) {
+  ImGui::SetNextWindowPos(at);
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), std::max(1.0f, size.y)));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
+  ImGui::PushStyleColor(ImGuiCol_Border, kOutline);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, outline ? 1.0f : 0.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  constexpr ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  const bool shown = ImGui::Begin(id, nullptr, fixed);
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor(2);
+  if (!shown) return false;
+  const ImVec2 inner(std::max(1.0f, size.x - m.left - m.right), std::max(1.0f, size.y - m.top - m.bottom));
+  ImGui::SetCursorPos(ImVec2(m.left, m.top));
+  ImGui::BeginChild("##inhalt", inner, false, ImGuiWindowFlags_NoBackground);
+  return true;
+}
+
+void end_panel(bool shown) {
+  if (shown) ImGui::EndChild();
+  ImGui::End();
+}
+
+void semi_line(const std::string& text, ImU32 colour) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour);
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopStyleColor();
+}
+
+// A window shows its sill, reveal and head, a wall its base and slab edge.
+std::pair<std::uint8_t, std::uint8_t> junction_range(const detail::Basis& target) {
+  return target.id != target.wall ? std::pair<std::uint8_t, std::uint8_t>{0, 2}
+                                  : std::pair<std::uint8_t, std::uint8_t>{3, 4};
+}
+
+// The running order as the bar names it.
+dialog_frames::RunningDetailOrder bar_running_order(const detail_ui::RunningDetailOrder& job) {
+  const detail::Basis& basis = job.order.source.basis;
+  return {{basis.id, basis.wall}, job.started, job.order.request};
+}
+
+}  // namespace
+
+float detail_side_width(float usable_width) { return usable_width > 1250 ? 343.0f : 302.0f; }
+
+void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run) {
+  // An editor whose element left the active storey's list closes before any answer is filed.
+  if (s.detail_focus.open && (!s.detail_focus.id || !gebaeude::wall_figures(s.items, *s.detail_focus.id)))
+    s.detail_focus.open = false;
+  detail_ui::poll_detail_order(work, run, s);
+  detail_ui::run_detail_order_queue(work, run, s);
+}
+
+void take_detail_dictation(app::EditorState& s, DetailWorkspace& w) {
+  // Only a bar that asked takes the result: the slot is shared with the other dictating windows.
+  if (!w.listening) return;
+  std::optional<app::DictationMessage> message;
+  if (!s.dictation_channel) {
+    message = grundlage::fail("Diktat unterbrochen.");
+  } else {
+    const auto poll = s.dictation_channel->poll(message);
+    if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return;
+    if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone)
+      message = grundlage::fail("Diktat unterbrochen.");
+    s.dictation_channel.reset();
+  }
+  w.listening = false;
+  if (*message)
+    w.strip.order_text = std::move(**message);
+  else
+    app::show_status_notice(s, message->error().text, 1);
+}
+
+void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, const detail::Basis& target) {
+  ImGui::Dummy(ImVec2(0, 4));
+  semi_line(detail_ui::component_label(target.id, target.wall) + "   ·   " +
+                std::string(detail_ui::junction_name(work.junction)),
+            kInk);
+  const auto [first, last] = junction_range(target);
+  for (std::uint8_t j = first; j <= last; ++j) {
+    if (j != first) ImGui::SameLine();
+    ImGui::PushID(j);
+    if (dialog_frames::small_toggle_chip(detail_ui::junction_name(j), work.junction == j) && work.junction != j) {
+      s.detail_focus.junction = j;
+      detail_ui::choose_detail_junction(work, j);
+    }
+    ImGui::PopID();
+  }
+  // The zoom bar at the right edge of the same row edits the drawing pane's view.
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetContentRegionMax().x - 200));
+  aufnahme::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
+  aufnahme::show_detail_zoom_bar(zoom, [&work] { work.series_request = true; });
+  work.pane.view.zoom = float(zoom.factor);
+  work.pane.view.pan_x = zoom.pan[0];
+  work.pane.view.pan_y = zoom.pan[1];
+}
+
+void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work, const detail::Basis& target,
+                               const detail::Spec& reference) {
+  bool close = false;
+  aufnahme::show_panel_header("Konstruktionsdetail", close);
+  if (close) s.detail_focus.open = false;
+  detail_ui::show_detail_side_column(work, s, target, reference, false);
+}
+
+void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
+                                  DetailWorkspace& w, const detail::Basis& target) {
+  dialog_frames::DetailStripState& strip = w.strip;
+  strip.running.reset();
+  if (run.running) strip.running = bar_running_order(*run.running);
+  strip.dictation_running = w.listening;
+  const auto order = work.orders.find(target.id);
+  strip.result_for_junction = order != work.orders.end() && order->second.ai;
+  strip.show_unchanged = work.read_only;
+  strip.part = work.junction;
+  ImGui::Dummy(ImVec2(0, (detail_assistant_bar_height - 34) / 2 - ImGui::GetStyle().ItemSpacing.y));
+  dialog_frames::DetailStripRequests asked;
+  dialog_frames::show_detail_assistant_strip(strip, {target.id, target.wall}, asked);
+  if (strip.result_for_junction) work.read_only = strip.show_unchanged;
+  if (asked.cancel_order) detail_ui::cancel_detail_order(work, run, s);
+  if (asked.start_dictation && !s.dictation_channel && app::start_dictation(s, false))
+    w.listening = s.dictation_channel.has_value();
+  if (asked.submit && !detail_ui::queue_detail_order(work, run, s, target.id, *asked.submit)) strip.order_text.clear();
+  if (asked.leave_view) {
+    // The order keeps running; the plan shows again.
+    s.detail_focus.open = false;
+    s.three_d_mode = false;
+  }
+}
+
+std::optional<float> detail_reference_height(const app::EditorState& s, const detail::Basis& target,
+                                             const detail::Spec& shown, const detail::Spec& model_record) {
+  if (!s.model.house || s.model.house->levels.empty()) return std::nullopt;
+  const gebaeude::House& house = *s.model.house;
+  const std::size_t storey = detail::detail_storey(s.model, target.id).value_or(house.active);
+  float level = float(bezug::storey_elevation(house, storey) * 1000);
+  const auto floor = [](const detail::Spec& d) { return d.slab + d.finish + d.impact + d.screed; };
+  if (house.active != 0) level += floor(shown) - floor(model_record);
+  return level;
+}
+
+bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
+                           DetailWorkspace& w, float left, float top, float bottom) {
+  const std::optional<detail::Basis> target =
+      s.detail_focus.id ? gebaeude::wall_figures(s.items, *s.detail_focus.id) : std::nullopt;
+  if (!target) {
+    s.detail_focus.open = false;
+    return false;
+  }
+  detail_ui::choose_detail_junction(work, s.detail_focus.junction);
+  detail_ui::refresh_junction_selection(work, s);
+  const detail::Spec reference = detail::lookup_detail_record(s.model, *target);
+  const float right = ImGui::GetIO().DisplaySize.x, usable = std::max(1.0f, right - left);
+  const float side = detail_side_width(usable);
+  const float middle_top = top + detail_top_bar_height;
+  const float middle_bottom = std::max(middle_top + 1, bottom - detail_assistant_bar_height);
+
+  bool shown = begin_panel("##detail-kopf", {left, top}, {usable, detail_top_bar_height}, kWhite, {13, 13, 0, 0});
+  if (shown) detail_top_bar_content(s, work, *target);
+  end_panel(shown);
+
+  shown = begin_panel("##detail-assistent", {left, middle_bottom}, {usable, detail_assistant_bar_height}, kWhite,
+                      {16, 16, 0, 0});
+  if (shown) detail_assistant_bar_content(s, work, run, w, *target);
+  end_panel(shown);
+
+  shown = begin_panel("##detail-seite", {right - side, middle_top}, {side, middle_bottom - middle_top}, kWhite,
+                      {15, 15, 13, 13});
+  if (shown)
+    show_detail_orders_or_body(s, "", [&] { detail_side_panel_content(s, work, *target, reference); });
+  end_panel(shown);
+
+  shown = begin_panel("##detail-zeichnung", {left, middle_top}, {usable - side, middle_bottom - middle_top}, kCanvas,
+                      {0, 0, 0, 0}, false);
+  // The side panel may have stored an edit this frame: the drawing shows it at once.
+  if (shown) {
+    const detail::Spec drawn = detail_ui::shown_detail_spec(work, *target, reference);
+    detail_ui::show_detail_drawing_pane(work, s.model, *target, drawn,
+                                        detail_reference_height(s, *target, drawn, reference));
+  }
+  end_panel(shown);
+  detail_ui::take_hand_edited_out_of_queue(work, s, target->id);
+  return true;
+}
+
+void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
+  // Another wall or window picked in the editor's element row: the plan and the editor follow it.
+  if (auto pick = std::exchange(work.focus_request, std::nullopt); pick && s.detail_focus.open)
+    studio::focus_plan_element(s, *pick);
+  if (work.status) {
+    app::show_status_notice(s, *work.status, 0);
+    work.status.reset();
+  }
+  if (std::exchange(work.series_request, false)) save_detail_series_svg(s, choose_detail_series_file(s));
+}
+
+ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorState& s, const detail_ui::DetailWork& work,
+                                                           const detail_ui::DetailOrderRun& run) {
+  ebenen::stempel::DetailStripReadings out;
+  for (const auto& [id, order] : work.orders)
+    if (order.status == detail::OrderStatus::ready) ++out.waiting;
+  if (!run.running) return out;
+  const detail::Basis& basis = run.running->order.source.basis;
+  ebenen::stempel::RunningDetailOrder& r = out.running.emplace();
+  r.window = basis.id != basis.wall;
+  r.number = basis.id;
+  r.started = run.running->started;
+  if (s.model.house) r.storey_label = gebaeude::storey_label(s.model, gebaeude::storey_of(*s.model.house, basis.id));
+  return out;
+}
+
+bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
+  for (const auto& [id, order] : work.orders) {
+    if (order.status != detail::OrderStatus::ready || !gebaeude::wall_figures(s.items, id)) continue;
+    studio::focus_plan_element(s, id);
+    if (!s.detail_focus.open) return false;  // refused, with its notice
+    work.tab = 1;
+    return true;
+  }
+  return false;
+}
+
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, typen::entwurf::TypeApplication applied) {
+  HeldWindows& w = held_windows(s);
+  if (!w.detail) w.detail.emplace();
+  // The wall is read before the save, which closes the type draft that names it.
+  std::optional<std::uint32_t> wall;
+  if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
+  if (auto ok = typen::fenster::save_wall_type_order(s, w.detail->wall_type_drafts, std::move(applied)); !ok) return ok;
+  if (wall) {
+    detail_ui::forget_detail_orders(*w.detail, s, *wall);
+    s.detail_focus.draft_exists = false;
+    studio::focus_plan_element(s, *wall);
+  }
+  return {};
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,1323 @@
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+
+#include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
+#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cfloat>
+#include <cmath>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/text_field.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/fenster/analyse/dialog/fenster_ansicht.hpp"
+#include "ortval-plan/src/fenster/analyse/dialog/prioritaet.hpp"
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/fenster/baustelle/dialog/commands.hpp"
+#include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
+#include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
+#include "ortval-plan/src/fenster/folgen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/gelaende/erdarbeit/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/scene_start.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/background_build.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/auswahl.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/versatz/dialog.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/fenster/profil/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+#include "ortval-plan/src/zustand/profil/bearbeitung/kurven.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
+#include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/window.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+bool open_named(app::EditorState& s, std::string_view window) {
+  if (window == "earthworks") return open_earthworks(s), true;
+  if (window == "terrain") return open_terrain_variants(s), true;
+  if (window == "consequences") return open_consequences(s), true;
+  if (window == "scan") return open_scan_dialog(s), true;
+  if (window == "series") return open_series_window(s), true;
+  if (window == "references") return open_reference_window(s), true;
+  if (window == "bodies") return open_body_window(s), true;
+  if (window == "turn") return open_turn_window(s), true;
+  if (window == "plan_book") return open_plan_book(s), true;
+  if (window == "transform_pick") return open_transform_pick(s), true;
+  if (window == "detail_review") {
+    HeldWindows& w = held_windows(s);
+    if (!w.detail) w.detail.emplace();
+    return open_detail_review(s, *w.detail), true;
+  }
+  if (window == "analysis") {
+    auto& w = held_windows(s);
+    if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
+    return true;
+  }
+  if (window == "networks") return open_network_window(s), true;
+  if (window == "history") return open_change_history(s), true;
+  if (window == "offset") return begin_offset_command(s), true;
+  if (window == "opening_series") return open_opening_series(s), true;
+  if (window == "profile_sketch") return open_profile_sketch(s), true;
+  if (window == "opening_shift") {
+    auto& w = held_windows(s);
+    journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
+    return true;
+  }
+  if (window == "body_link") return open_body_link_window(s), true;
+  if (window == "profile_body") return start_profile_body_order(s), true;
+  if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
+  if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
+  if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
+  if (window == "survey_reference") return open_survey_reference_window(s, held_windows(s).survey), true;
+  if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
+  if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
+  if (window == "window_details") return open_window_workshop(s), true;
+  if (window == "section_svg") return querschnitt::save_building_section(s, choose_section_sheet_file(s)), true;
+  if (window == "detail_series_svg") return save_detail_series_svg(s, choose_detail_series_file(s)), true;
+  if (window == "section") {
+    auto& w = held_windows(s);
+    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+    schnitt_ui::open_section_view(s, w.section->view);
+    return true;
+  }
+  if (window == "voice") {
+    auto& w = held_windows(s);
+    if (!w.voice) w.voice = buero::open_voice_commands(s);
+    return true;
+  }
+  if (window == "office_templates") {
+    auto& w = held_windows(s);
+    if (!w.office) w.office = buero::open_office_dialog(s, false);
+    return true;
+  }
+  return false;
+}
+
+std::string_view workspace_of(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (w && (w->series || w->scan)) return "aufmass";
+  if (w && (w->earthworks || w->terrain)) return "standort";
+  if (w && w->references) return "koordination";
+  if (w && w->analysis) return "analyse";
+  if (w && w->bodies) return "architektur";
+  return {};
+}
+
+}  // namespace
+
+bool editing_in_progress(const app::EditorState& s) {
+  if (s.open_proposal || s.placement || s.plan_interaction.selected.size() > 1) return true;
+  if (!s.selection.item) return false;
+  const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; });
+  return it == s.items.end() || (s.selection.copy && !(*s.selection.copy == *it));
+}
+
+void open_change_history(app::EditorState& s) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Bitte zuerst die aktuelle Bearbeitung abschließen.", 0);
+  held_windows(s).journal.emplace();
+}
+
+HeldWindows& held_windows(app::EditorState& s) {
+  auto& slot = studio::shell_state(s).held_windows;
+  if (!slot) slot = std::make_shared<HeldWindows>();
+  return *static_cast<HeldWindows*>(slot.get());
+}
+
+OutputWorkspace& output_workspace(app::EditorState& s) {
+  HeldWindows& w = held_windows(s);
+  if (!w.output) w.output = std::make_unique<OutputWorkspace>();
+  return *w.output;
+}
+
+const HeldWindows* find_held_windows(const app::EditorState& s) {
+  const studio::ShellState* shell = studio::find_shell_state(s);
+  return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
+}
+
+void open_earthworks(app::EditorState& s, std::string_view order) {
+  gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
+}
+
+void open_consequences(app::EditorState& s) { folgen::open_consequences_dialog(held_windows(s).consequences, s); }
+
+void open_scan_dialog(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.scan) w.scan = std::make_unique<laserscan::ScanDialogState>();
+}
+
+void open_series_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.series) return;
+  w.series = std::make_unique<bildserie::SeriesWindow>(bildserie::open_series_window(s));
+  // The pages show the working images and the depth overlay as textures of the window's GPU context.
+  w.series->image_textures.upload = [](int width, int height, const std::vector<std::uint8_t>& rgba, const std::string&) {
+    return std::optional(plattform::gui::upload_rgba_texture(width, height, rgba));
+  };
+}
+
+void open_reference_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.references)
+    w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+}
+
+void open_network_window(app::EditorState& s) {
+  // The network is drawn on copies of the plan: a proposal still open would be left out of them.
+  if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
+  auto& w = held_windows(s);
+  // A draft already open keeps its points: opening again must not drop work that was not adopted.
+  if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
+}
+
+void open_body_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.bodies) w.bodies = baukoerper::open_body_edits(s.items, s);
+}
+
+void open_turn_window(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.bodies && w.bodies->turn) return;
+  baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+}
+
+void open_opening_series(app::EditorState& s) {
+  if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  auto series = serie::start_series(s, *s.selection.item);
+  if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  auto& w = held_windows(s);
+  w.opening_series = std::move(*series);
+  w.pending_opening_series.reset();
+}
+
+void open_profile_sketch(app::EditorState& s, const std::string& order_text) {
+  auto& w = held_windows(s);
+  if (w.profile && w.profile_open) return;
+  auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
+  if (!editor) return;
+  w.profile = std::move(*editor);
+  w.profile_open = true;
+}
+
+std::string transform_item_label(const app::Item& item) {
+  static constexpr const char* kinds[] = {"Wand", "Linie", "Kreis", "Tür", "Fenster", "Maß", "Leuchte", "Luftauslass"};
+  const auto kind = static_cast<std::size_t>(item.kind);
+  return std::string(kind < std::size(kinds) ? kinds[kind] : "Bauteil") + " #" + std::to_string(item.id);
+}
+
+app::Items transform_picker_candidates(const app::Items& items, std::string_view search) {
+  const std::string key = grundlage::text::trimmed_lower(search);
+  app::Items found;
+  for (const app::Item& item : items)
+    if (key.empty() || grundlage::text::full_lower(transform_item_label(item)).find(key) != std::string::npos)
+      found.push_back(item);
+  return found;
+}
+
+void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& items, bool& close, bool& confirm) {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(display.x - 60, 355.f, 590.f), 0), ImGuiCond_Always);
+  bool open = true;
+  if (ImGui::Begin("Umformen · Auswahl", &open, ImGuiWindowFlags_NoCollapse)) {
+    studio::show_rich_text(studio::semibold_ink_text("Was möchtest du umformen?", 19));
+    ImGui::TextDisabled("Eine Wand nimmt ihre Fenster und Türen mit.");
+    ImGui::SetNextItemWidth(std::max(1.f, ImGui::GetContentRegionAvail().x - 10));
+    plattform::gui::text_field("##umformen_auftrag", pick.order_text, "Nummer oder Bauteil");
+    umformen::picker_action_row(items, pick.chosen, pick.message);
+    const app::Items candidates = transform_picker_candidates(items, pick.order_text);
+    ImGui::Separator();
+    const float height = std::clamp(ImGui::GetContentRegionAvail().y - 272, 125.f, 459.f);
+    if (ImGui::BeginChild("Umformen · verfügbare Bauteile", ImVec2(0, height), true)) {
+      ImGuiListClipper clipper;
+      clipper.Begin(int(candidates.size()));
+      // The rows run from the first shown to the end of the shown range.
+      while (clipper.Step()) umformen::picker_item_rows(clipper.DisplayStart, clipper.DisplayEnd, candidates, pick.chosen);
+    }
+    ImGui::EndChild();
+    ImGui::Separator();
+    if (!pick.message.empty())
+      ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", pick.message.c_str());
+    dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
+      confirm = dialog_pieces::plain_choice_button("Weiter", 104);
+    });
+  }
+  ImGui::End();
+  if (!open) close = true;
+}
+
+void open_transform_pick(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.transform_pick) w.transform_pick.emplace();
+}
+
+void confirm_transform_pick(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.transform_pick) return;
+  HeldWindows::TransformPick& pick = *w.transform_pick;
+  if (pick.chosen.empty()) {
+    pick.message = "Mindestens ein Bauteil wählen.";
+    return;
+  }
+  if (pick.chosen.size() == 1) {
+    studio::switch_editor_tool(s, studio::select_tool);
+    studio::select_plan_element(s, *pick.chosen.begin());
+  } else {
+    studio::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
+  }
+  const std::string order = pick.order_text;
+  w.transform_pick.reset();
+  umformen::start_transform_order(s, order);
+}
+
+std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app::EditorState& s) {
+  if (!w.project) return "Kein Modell geladen.";
+  if (baustelle::plan_state_digest(w.items, *w.project) != baustelle::plan_state_digest(s.items, s.model))
+    return "Modell wurde geändert. Analyse neu öffnen.";
+  if (auto refused = analyse::validate_analysis_inputs(w.draft)) return refused;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.analysis = w.draft;
+  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  return std::nullopt;
+}
+
+std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::OfficeProposal& proposal,
+                                               std::string_view order) {
+  if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
+    studio::switch_editor_tool(s, studio::select_tool);
+    studio::select_plan_element(s, select->object);
+    return std::nullopt;
+  }
+  if (std::holds_alternative<buero::SetMeasure>(proposal.command)) {
+    if (s.open_proposal) return "Bitte zuerst den Zeichenvorschlag abschließen.";
+    if (!proposal.changed || proposal.items.empty()) return std::string(buero::command_unclear_text);
+    // The list was checked against the plan the order was read on; the plan may have moved on since.
+    auto checked = app::validate_object_list(s, proposal.items);
+    if (!checked) return checked.error().text;
+    const std::uint32_t id = proposal.changed->id;
+    app::OpenProposal p;
+    p.order_text = std::string(order);
+    p.items = std::move(*checked);
+    p.title = proposal.title;
+    p.focus = id;
+    p.had_selection = true;
+    p.selected_id = id;
+    s.open_proposal = std::move(p);
+    s.show_before = false;
+    studio::return_to_default_tool(s);
+    studio::select_plan_element(s, id);
+    return std::nullopt;
+  }
+  if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
+    HeldWindows& w = held_windows(s);
+    if (w.output && (w.output->order.running_order || w.output->order.draft))
+      return "Zuerst den offenen Ausgabevorschlag abschließen.";
+    studio::open_output_panel(s);
+    if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
+    ausgabe_ui::OutputOrder& o = output_workspace(s).order;
+    o.draft = output->meta;
+    o.suggestion = output->meta;
+    o.order_text = std::string(order);
+    o.base_snapshot.emplace(gebaeude::clone_model(s.model), s.items);
+    return std::nullopt;
+  }
+  // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
+  const auto& group = std::get<buero::DetailGroup>(proposal.command);
+  HeldWindows& w = held_windows(s);
+  studio::switch_editor_tool(s, studio::select_tool);
+  if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
+  w.window_details->shown = true;
+  w.window_details->series.marked = group.windows;
+  w.window_details->series.review_open = false;
+  w.window_details->state.message.clear();
+  return std::nullopt;
+}
+
+void open_body_link_window(app::EditorState& s) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
+  HeldWindows& w = held_windows(s);
+  if (w.link) return;
+  std::optional<std::string> newest;
+  if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
+  auto opened = profilbau::open_link_editor(s, newest, false);
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+}
+
+void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
+  if (editing_in_progress(s)) return app::show_status_notice(s, "Die laufende Änderung zuerst abschließen.", 1);
+  auto opened = profilbau::open_body_dialog(s, profilbau::choose_body_for_order(s, order_text));
+  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+  if (!order_text.empty()) {
+    if (const auto kind = profilbau::body_kind_from_order(order_text))
+      profilbau::set_body_kind(*opened, *kind);
+    opened->order_text = std::string(order_text);
+    opened->order_mode = true;
+    opened->page_shown = true;
+    if (auto ok = profilbau::read_typed_body_order(*opened); !ok) opened->error = ok.error().text;
+  }
+  held_windows(s).profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(*opened));
+}
+
+void begin_offset_command(app::EditorState& s) {
+  if (studio::floor_plan_order_open(s)) return app::show_status_notice(s, "Zuerst den offenen Zeichenauftrag abschließen.", 0);
+  const bool one = s.selection.item && s.plan_interaction.selected.size() <= 1;
+  const auto it = one ? std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == *s.selection.item; })
+                      : s.items.end();
+  if (it == s.items.end() || (it->kind != gebaeude::Kind::wall && it->kind != gebaeude::Kind::line))
+    return app::show_status_notice(s, "Für den Versatz eine Wand oder Linie auswählen.", 0);
+  versatz::OffsetRequest r;
+  r.source = it->id;
+  r.distance = 1200;
+  r.count = 1;
+  const double mm = std::round(it->thick * 1000);
+  r.thickness = std::uint32_t(std::clamp(std::isfinite(mm) ? mm : 240.0, 10.0, 2000.0));
+  r.right = true;
+  r.clear = false;
+  r.as_lines = it->kind == gebaeude::Kind::line;
+  held_windows(s).offset = r;
+}
+
+void apply_offset_copies(app::EditorState& s, app::Items items, std::uint32_t count) {
+  const std::optional<std::uint32_t> last = items.empty() ? std::nullopt : std::optional(items.back().id);
+  if (auto done = app::apply_checked_change(s, std::move(items)); !done)
+    return app::show_status_notice(s, done.error().text, 1);
+  s.plan_interaction = {};
+  if (last) studio::select_plan_element(s, *last);
+  s.fit_pending = true;
+  app::show_status_notice(s, std::to_string(count) + " Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.", 0);
+}
+
+namespace {
+baustelle_dialog::SiteDialogState& site_state(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.site) w.site = std::make_unique<baustelle_dialog::SiteDialogState>();
+  return *w.site;
+}
+constexpr const char* site_issue_tag = "baustelle-ausgabe";
+constexpr const char* site_reply_tag = "baustelle-rueckmeldung";
+constexpr const char* site_package_tag = "baustelle-paket";
+}  // namespace
+
+namespace {
+// Each handover command starts with empty message lines; its failure or its success then fills one.
+baustelle_dialog::SiteDialogState& fresh_site_lines(app::EditorState& s) {
+  auto& d = site_state(s);
+  d.error.clear();
+  d.status.clear();
+  return d;
+}
+}  // namespace
+
+void prepare_site_handover_from(app::EditorState& s, const std::string& folder) {
+  auto& d = fresh_site_lines(s);
+  d.package.reset();  // a new choice replaces the package prepared before, also when it fails
+  if (auto refused = studio::check_local_path(folder)) {
+    d.error = *refused;
+    return;
+  }
+  if (auto done = baustelle_dialog::prepare_site_handover(d, folder, s.items, s.model); !done) d.error = done.error().text;
+}
+
+void write_site_package(app::EditorState& s, const std::string& folder) {
+  auto& d = fresh_site_lines(s);
+  if (!d.package) {
+    d.error = "Zuerst die Planbuchausgabe prüfen.";
+    return;
+  }
+  if (auto refused = studio::check_local_path(folder)) {
+    d.error = *refused;
+    return;
+  }
+  if (auto written = baustelle_dialog::save_site_package(s, d, folder); !written)
+    d.error = written.error().text;
+  else
+    d.status = "Paket geprüft. Projekt mit Register speichern. Einstieg über " +
+               (std::filesystem::path(*written) / "Start.html").string();
+}
+
+void take_site_reply(app::EditorState& s, const std::string& path) {
+  auto& d = fresh_site_lines(s);
+  if (auto refused = studio::check_local_regular_file(path)) {
+    d.error = *refused;
+    return;
+  }
+  if (auto done = baustelle_dialog::read_site_reply(d, path, s.model); !done) d.error = done.error().text;
+}
+
+void record_waiting_site_reply(app::EditorState& s) {
+  auto& d = fresh_site_lines(s);
+  const bool earlier = std::exchange(d.assign_earlier_requested, false);
+  if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
+}
+
+void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s,
+                        const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
+  const auto files = netze::network_draft_files(panel, s.items, s.model);
+  if (!files) return;  // the check's refusal is in the panel's message line
+  const auto folder = choose_folder ? choose_folder("Zielordner für das Netzschema") : std::nullopt;
+  if (!folder) return;
+  std::vector<studio::paket::PackageFile> package;
+  for (const auto& [name, bytes] : *files) package.push_back({name, bytes});
+  netze::note_network_draft_saved(panel, studio::paket::publish_file_package(*folder, "Netzentwurf", package));
+}
+
+void open_plan_book(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.plan_book) return;
+  w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
+  w.plan_book->sheets = s.model.sheets.pages.empty() ? blatt::new_plan_book(s.model) : s.model.sheets;
+  w.plan_book->original = w.plan_book->sheets;
+  w.plan_book_base = s.model.sheets;
+}
+
+void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::WorkspaceRequests& requests) {
+  auto& w = held_windows(s);
+  if (!w.plan_book) return;
+  planbuch_editor::PlanBookWorkspace& ws = *w.plan_book;
+  // A prepared issue waits on its page until "Freigeben und Ordner wählen …" names the folder.
+  // Released through the check of the capture originals; the outcome lands in the plan book's status.
+  if (ws.held && requests.release_folder)
+    request_release_output(s, aufnahme::IssuePrepared{*requests.release_folder});
+  if (requests.apply) {
+    // Adopting over a plan book changed elsewhere (an undo, another window) would silently drop that change.
+    // A release re-bases the working copy on the project's book, so that book is no change of its own.
+    if (!(s.model.sheets == w.plan_book_base) && !(s.model.sheets == ws.original)) {
+      ws.status = "Das Planbuch hat sich zwischenzeitlich geändert.";
+    } else if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
+      ws.status = valid.error().text;
+    } else {
+      gebaeude::Model model = gebaeude::clone_model(s.model);
+      model.sheets = ws.sheets;
+      if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+        ws.status = done.error().text;
+      else {
+        ws.original = ws.sheets;
+        w.plan_book_base = s.model.sheets;
+      }
+    }
+  }
+  if (!requests.keep_open) {
+    w.plan_book.reset();
+    return;
+  }
+  if (requests.close) {
+    if (ws.mode != 2)
+      planbuch_editor::leave_issue_page(ws);
+    else if (ws.sheets == ws.original)
+      w.plan_book.reset();
+    else
+      ws.close_question = true;
+  }
+}
+
+bool earthworks_holds_work(const gelaende::EarthworksWindow& w) {
+  if (!(w.form == w.form_at_open) || w.proposal || w.checked_site || w.held_point.set || w.listening) return true;
+  return !blank(w.order_text);
+}
+
+bool holds_work(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (!w) return false;
+  if (w->earthworks && earthworks_holds_work(*w->earthworks)) return true;
+  if (w->terrain && terrain_study_changed(*w->terrain)) return true;
+  if (w->scan && (w->scan->changed || w->scan->job || w->scan->pending)) return true;
+  if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
+                    bildserie::image_selection_changed(*w->series)))
+    return true;
+  if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
+    return true;
+  if (w->detail && !w->detail->orders.empty()) return true;
+  if (w->stair_orders && w->stair_orders->orders.job) return true;
+  if (w->analysis && analyse::analysis_draft_unconfirmed(*w->analysis)) return true;
+  if (w->networks && netze::network_draft_changed(*w->networks)) return true;
+  if (w->voice && w->voice->proposal) return true;
+  if (w->profile && w->profile_open && profil::dialog::draft_has_changes(*w->profile)) return true;
+  if (w->site && w->site->incoming) return true;  // a read reply not yet recorded
+  if (w->services && technik::services_work_changed(w->services->work)) return true;
+  if (w->office && buero::office_settings_changed(*w->office)) return true;
+  if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
+  if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
+  if (w->window_details && !w->window_details->series.prepared.empty()) return true;
+  if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
+  if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
+  if (survey_windows_hold_work(w->survey)) return true;
+  return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
+}
+
+namespace {
+
+// "Körper verschneiden": its jobs polled, then the window; "Ausgeben …" writes beside the project file.
+void show_body_link(app::EditorState& s, HeldWindows& w) {
+  if (!w.link) return;
+  if (profilbau::poll_link_dialog(*w.link, s, w.account.get()))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const profilbau::LinkSaveDialog save = [&s](std::string_view, std::span<const profilbau::ExportFilter> filters,
+                                              std::string_view proposed) -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    if (!folder) return std::nullopt;
+    std::string name(proposed);
+    if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
+    return (*folder / name).string();
+  };
+  if (profilbau::show_body_link_window(*w.link, s, save, w.account.get())) return;
+  const bool bodies = w.link->open_bodies_window;
+  w.link.reset();
+  if (bodies) start_profile_body_order(s);
+}
+
+constexpr const char* transitions_csv_tag = "uebergaenge-csv";
+
+// "Aufmaß · Übergänge": a point list comes through the editor's file chooser a frame later; reports go beside
+// the project file. Closing returns to the survey workspace.
+void show_transitions(app::EditorState& s, HeldWindows& w) {
+  if (!w.transitions) return;
+  if (auto path = studio::take_picked_file(s.file_chooser, transitions_csv_tag)) {
+    auto read = uebergaenge::read_transition_point_list_file(*path);
+    if (read)
+      uebergaenge::load_transition_draft(*w.transitions, std::move(*read));
+    else
+      app::show_status_notice(s, read.error().text, 1);
+  }
+  uebergaenge::TransitionHost host;
+  host.choose_point_list = [&s]() -> std::optional<std::string> {
+    studio::ask_for_file(s.file_chooser, transitions_csv_tag, "Punktliste", {{"Punktliste", {"csv"}}});
+    return std::nullopt;
+  };
+  host.choose_folder = [&s]() -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+  };
+  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_survey_workspace_window(s, w.survey);
+}
+
+constexpr const char* body_export_tag = "profilkoerper-ausgabe";
+constexpr const char* profile_curves_tag = "profil-kurven";
+
+// The exports that create a new file ask the editor's chooser and get nothing for now (unless another
+// question is on show); the host takes the answer and runs the export again with it, so that a refusal then
+// is shown once.
+void ask_for_export_file(app::EditorState& s, const char* tag, std::string_view title, app::ChooserFilter filter,
+                         std::string_view proposed) {
+  if (s.file_chooser.open) return;
+  const auto start = project_folder(s);
+  studio::ask_for_save_file(s.file_chooser, tag, std::string(title), {std::move(filter)},
+                            start ? start->string() : "", std::string(proposed));
+}
+
+// "Körper aus Profil": its order polled, then the window; on leaving, the profile editor or the link window
+// it asked for opens. "Ausgabe …" writes where the chooser says.
+void show_profile_body(app::EditorState& s, HeldWindows& w) {
+  if (!w.profile_body) return;
+  if (profilbau::poll_body_dialog(*w.profile_body, s))
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  if (const auto path = studio::take_picked_file(s.file_chooser, body_export_tag))
+    profilbau::show_body_outputs_dialog(*w.profile_body, s, [&](std::string_view) { return path; });
+  const profilbau::BodySaveDialog save = [&s](std::string_view proposed) -> std::optional<std::string> {
+    ask_for_export_file(s, body_export_tag, "Profilkörper ausgeben",
+                        {"OBJ, SVG, CSV oder JSON", {"obj", "svg", "csv", "json"}}, proposed);
+    return std::nullopt;
+  };
+  if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
+  const profilbau::BodyLeave leave = *w.profile_body->leave;
+  w.profile_body.reset();
+  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return open_body_link_window(s);
+  if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
+  if (!leave.drawing) return open_profile_sketch(s);
+  auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
+  if (!editor) return app::show_status_notice(s, editor.error().text, 1);
+  w.profile = std::move(*editor);
+  w.profile_open = true;
+}
+
+// "Bestand aus Laserscan", started by the point-cloud window's "Raum ableiten". Its reports go beside the
+// project file; the window's close steps back one level first. Leaving it frees the plane panel.
+void show_asbuilt(app::EditorState& s, HeldWindows& w) {
+  namespace modell = laserscan::modell;
+  modell::AsBuiltHost host;
+  host.save_project = [&s] { return studio::save_project_in_format(s, "oplan"); };
+  host.choose_folder = [&s](const std::string&) -> std::optional<std::string> {
+    const auto folder = project_folder_or_notice(s);
+    return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+  };
+  host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
+  host.account = w.account.get();
+  ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
+  bool open = true;
+  modell::AsBuiltAction action;
+  if (ImGui::Begin("Bestand aus Laserscan##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const ImVec2 avail = ImGui::GetContentRegionAvail();
+    action = modell::show_asbuilt_window(*w.asbuilt, avail.x, avail.y, s, host);
+  }
+  ImGui::End();
+  if (!open) action = modell::step_back_asbuilt_window(*w.asbuilt);
+  if (!carry_out_asbuilt_action(s, w, action)) return;
+  w.asbuilt.reset();
+  if (w.scan) laserscan::end_scan_room_request(*w.scan);
+}
+
+bool stair_orders_busy(const app::EditorState& s, const HeldWindows& w) {
+  static const treppen_ui::StairOrders none;
+  return treppen_ui::local_model_busy(s, w.stair_orders ? w.stair_orders->orders : none);
+}
+
+constexpr const char* office_template_tag = "buero-vorlage";
+constexpr const char* office_save_tag = "buero-vorlage-speichern";
+constexpr const char* network_folder_tag = "netzentwurf";
+constexpr const char* consequences_folder_tag = "aenderungsfolgen";
+
+// "Gebäudeanalyse", "Leitungsnetze", "Änderungsverlauf", "Bürovorlagen" and "KI und Konto".
+void show_tool_windows(app::EditorState& s, HeldWindows& w) {
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  if (w.analysis) {
+    analyse::AnalysisWindow& a = *w.analysis;
+    const float width = std::clamp(screen.x - 72, 800.0f, 1180.0f), height = std::clamp(screen.y - 246, 308.0f, 626.0f);
+    ImGui::SetNextWindowSize(ImVec2(width + 16, height + 150), ImGuiCond_FirstUseEver);
+    bool open = true;
+    analyse::AnalysisRequest request = analyse::AnalysisRequest::none;
+    if (ImGui::Begin("Gebäudeanalyse##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      request = analyse::show_analysis_window(a, width, height, save_beside_project(s));
+    ImGui::End();
+    if (!open) request = analyse::AnalysisRequest::close;
+    switch (request) {
+      case analyse::AnalysisRequest::close:
+        if (analyse::analysis_draft_unconfirmed(a))
+          a.information = "Bitte die Vorschau übernehmen oder verwerfen.";
+        else
+          w.analysis.reset();
+        break;
+      case analyse::AnalysisRequest::discard: w.analysis.reset(); break;
+      case analyse::AnalysisRequest::adopt:
+        if (auto refused = adopt_analysis_draft(a, s))
+          a.error = *refused;
+        else
+          w.analysis.reset();
+        break;
+      case analyse::AnalysisRequest::prioritise: analyse::start_local_prioritisation(a, s); break;
+      case analyse::AnalysisRequest::none: break;
+    }
+  }
+  if (w.networks) {
+    netze::NetworkDraftPanel& n = *w.networks;
+    ImGui::SetNextWindowSize(ImVec2(1180, 760), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      netze::show_network_draft_panel(n, avail.x, s.model, s.items, std::max(160.0f, avail.y - 230));
+    }
+    ImGui::End();
+    // The title bar's close leaves a changed draft open; the panel's own close button drops it.
+    if (!open && !netze::network_draft_changed(n)) n.close_requested = true;
+    if (n.adopt_requested) {
+      n.adopt_requested = false;
+      // The project's network changed since the draft was taken from it (an undo, moved items carrying their
+      // points): adopting would overwrite that change.
+      if (!(s.model.network == n.taken_from))
+        n.editor.status = "Modell inzwischen geändert. Netz erneut öffnen.";
+      else if (auto done = netze::adopt_network_draft(n, s); !done)
+        app::show_status_notice(s, done.error().text, 1);
+    }
+    if (std::exchange(n.save_requested, false)) {
+      const auto start = project_folder(s);
+      save_network_draft(n, s, studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
+    }
+    if (const auto folder = studio::take_picked_file(s.file_chooser, network_folder_tag))
+      save_network_draft(n, s, [&](std::string_view) { return folder; });
+    if (n.close_requested) w.networks.reset();
+  }
+  if (w.journal) {
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const dialog_frames::FrameSize frame = dialog_frames::journal_window_frame(screen.x, screen.y);
+    // The panes and the head, status and bottom rows around them, with the title bar.
+    ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
+    bool open = true, to_plan = false, opening_offset = false;
+    if (ImGui::Begin("Änderungsverlauf##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      dialog_frames::show_journal_window(*w.journal, s.history, s.stamp.state, screen.x, screen.y, to_plan,
+                                         opening_offset);
+    }
+    ImGui::End();
+    if (opening_offset) journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
+    if (!open || to_plan) w.journal.reset();
+  }
+  if (w.office) {
+    buero::OfficeDialogState& d = *w.office;
+    if (auto path = studio::take_picked_file(s.file_chooser, office_template_tag)) buero::open_office_template(d, *path);
+    if (auto path = studio::take_picked_file(s.file_chooser, office_save_tag)) buero::save_office_template(d, *path);
+    buero::OfficeFileDialogs dialogs;
+    // The editor's chooser answers in a later frame; the template is read when it does.
+    dialogs.open = [&s](std::string_view filter, std::string_view extension) -> std::optional<std::string> {
+      studio::ask_for_file(s.file_chooser, office_template_tag, "Vorlage öffnen",
+                           {{std::string(filter), {std::string(extension)}}});
+      return std::nullopt;
+    };
+    const auto start = project_folder(s);
+    dialogs.save = studio::chooser_save_dialog(s.file_chooser, office_save_tag, "Bürovorlage speichern",
+                                               start ? start->string() : "");
+    ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    buero::OfficeWindowRequests requests;
+    if (ImGui::Begin("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      requests = buero::show_office_window(d, dialogs, &s);
+    ImGui::End();
+    if (!open) requests.close = true;
+    if (requests.apply) {
+      if (auto done = buero::apply_office_settings(d, s); !done)
+        d.status = done.error().text;
+      else
+        w.office.reset();
+    } else if (requests.close) {
+      if (d.confirming)
+        d.confirming = false;
+      else if (buero::office_settings_changed(d))
+        d.discard_question = true;
+      else
+        w.office.reset();
+    }
+    if (w.office && !w.office->open) w.office.reset();  // "Verwerfen"
+  }
+  if (w.offset) {
+    versatz::OffsetRequest r = *w.offset;
+    w.offset.reset();
+    const auto source = std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == r.source; });
+    // A row whose source was deleted meanwhile stays closed.
+    if (source != s.items.end()) {
+      const ImVec2 screen = ImGui::GetIO().DisplaySize;
+      bool open = true, close = false;
+      std::optional<app::Items> copies;
+      if (ImGui::Begin("Parallelversatz##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize)) {
+        grundlage::Result<app::Items> check = grundlage::fail("Bitte Wand oder Linie auswählen.");
+        fensterdetails::ParallelOffsetBodies bodies;
+        bodies.preview = [&](float, float) { check = versatz::offset_dialog(r, s).check; };
+        bodies.footer = [&] {
+          dialog_pieces::coloured_text("Links und rechts gelten in Zeichenrichtung.", 12, dialog_pieces::kSecondary);
+          if (dialog_pieces::plain_choice_button("Abbrechen")) close = true;
+          ImGui::SameLine();
+          if (dialog_pieces::highlighted_apply_button("Kopien anlegen", bool(check)) && check) copies = std::move(*check);
+        };
+        fensterdetails::show_parallel_offset_window(screen.x, screen.y, std::uint8_t(source->kind),
+                                                    std::int32_t(source->id), bodies);
+      }
+      ImGui::End();
+      if (copies) apply_offset_copies(s, std::move(*copies), r.count);
+      else if (open && !close) w.offset = r;
+    }
+  }
+  if (studio::find_shell_state(s) && studio::find_shell_state(s)->site_dialog.open) {
+    baustelle_dialog::SiteDialogState& d = site_state(s);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_issue_tag)) prepare_site_handover_from(s, *folder);
+    if (auto folder = studio::take_picked_file(s.file_chooser, site_package_tag)) write_site_package(s, *folder);
+    if (auto file = studio::take_picked_file(s.file_chooser, site_reply_tag)) take_site_reply(s, *file);
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Baustelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      baustelle_dialog::show_site_panel(d, s.items, s.model, s.project_title, [&] {
+        if (dialog_pieces::plain_choice_button("Ausgabe wählen …")) {
+          if (!s.model.sheets.last) {
+            fresh_site_lines(s).error = "Im Planbuch zuerst eine Ausgabe erstellen.";
+          } else {
+            const auto start = project_folder(s);
+            studio::ask_for_folder(s.file_chooser, site_issue_tag, "Letzte Planbuchausgabe wählen",
+                                   start ? start->string() : "");
+          }
+        }
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!d.package);
+        if (dialog_pieces::plain_choice_button("Paket schreiben")) {
+          const auto start = project_folder(s);
+          studio::ask_for_folder(s.file_chooser, site_package_tag, "Lokaler Zielordner für das Baustellenpaket",
+                                 start ? start->string() : "");
+        }
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        if (dialog_pieces::plain_choice_button("Rückmeldung lesen …"))
+          studio::ask_for_file(s.file_chooser, site_reply_tag, "Rückmeldung wählen", {{"Rückmeldung", {"json"}}});
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!d.incoming);
+        if (dialog_pieces::highlighted_apply_button("Rückmeldung eintragen", bool(d.incoming))) record_waiting_site_reply(s);
+        ImGui::EndDisabled();
+      });
+      if (d.assign_earlier_requested && d.incoming) record_waiting_site_reply(s);
+    }
+    ImGui::End();
+    if (!open) studio::shell_state(s).site_dialog.open = false;
+  }
+  if (w.voice) {
+    buero::VoiceCommandState& v = *w.voice;
+    buero::poll_voice_dictation(v, [](std::chrono::milliseconds wait) { plattform::fenster::request_repaint_after(wait); });
+    ImGui::SetNextWindowSize(ImVec2(920, 560), ImGuiCond_FirstUseEver);
+    bool open = true;
+    buero::VoiceRequest request = buero::VoiceRequest::none;
+    // An output command waits while the plan output's proposal is still open for review.
+    v.output_proposal_open = w.output && w.output->order.draft.has_value();
+    if (ImGui::Begin("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      request = buero::show_voice_window(v, s, false);
+    ImGui::End();
+    // The title bar's close acts as "Schließen": not while a dictation runs, and asking first when a
+    // checked proposal would be lost.
+    if (!open && !v.dictation) {
+      if (v.proposal) v.discard_question = true;
+      else v.close_requested = true;
+    }
+    if (request == buero::VoiceRequest::act && v.proposal) {
+      if (auto refused = hand_voice_proposal(s, *v.proposal, v.order))
+        v.message = std::move(*refused);
+      else
+        v.close_requested = true;
+    } else if (request == buero::VoiceRequest::close && v.proposal && !v.discard_question) {
+      v.close_requested = false;
+      v.discard_question = true;
+    }
+    if (v.close_requested) w.voice.reset();
+  }
+  if (s.account_window_open) {
+    s.account_window_open = false;
+    if (!w.account) w.account = std::make_unique<konto::AccountState>();
+    konto::open_account_window(*w.account);
+  }
+  if (w.account) konto::show_account_window(*w.account);
+}
+
+// "Öffnungsserie": drawn on the snapshot it was opened with; a commit is applied after the frame as one step.
+void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
+  if (!w.opening_series) return;
+  serie::SeriesState& d = *w.opening_series;
+  ImGui::SetNextWindowSize(ImVec2(980, 680), ImGuiCond_FirstUseEver);
+  bool open = true, close = false, again = false;
+  const std::string title = std::string(serie::series_title(d)) + "###oeffnungsserie";
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse))
+    again = serie::show_series_window(ImGui::GetContentRegionAvail().x, d, close, s, s.items, s.open_proposal.has_value(),
+                                      w.pending_opening_series);
+  ImGui::End();
+  if (again) plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  if (auto done = serie::commit_pending_series(s, w.pending_opening_series))
+    app::show_status_notice(s, *done ? **done : done->error().text, *done ? 0 : 1);
+  if (!open || close) w.opening_series.reset();
+}
+
+// A listening opening-move window takes its dictation before the assistant panel can.
+void take_window_results(app::EditorState& s) {
+  take_detail_series_file(s);
+  take_section_sheet_file(s);
+  if (!find_held_windows(s) && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
+  HeldWindows& w = held_windows(s);
+  // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
+  // and the detail queue (which runs whether the editor is shown or not).
+  if (w.stair_orders && w.stair_orders->orders.job) treppen_ui::poll_stair_order(s, w.stair_orders->orders);
+  if (!w.detail) w.detail.emplace();
+  take_detail_results(s, *w.detail, w.detail_run);
+  take_detail_dictation(s, w.detail_workspace);
+  gelaende::take_earthworks_dictation(w.earthworks, s);
+  if (w.opening_move) journal::take_move_window_dictation(*w.opening_move, s);
+  if (w.profile_body) profilbau::take_body_dictation(*w.profile_body, s);
+  if (w.profile && w.profile_open) profil::bearbeitung::take_profile_dictation(*w.profile, s);
+  if (w.output) take_plan_output_order(s, *w.output);
+}
+
+// The stair workspace in the plan's area, with the held stair orders (an adoption abandons a running one)
+// and the section view "Schnitt am Lauf" opens.
+bool show_stair_area(app::EditorState& s, float x, float y, float width, float height) {
+  HeldWindows& w = held_windows(s);
+  if (!w.stair_orders) w.stair_orders.emplace();
+  if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+  return treppen_ui::show_stair_workspace(s, w.stair_orders->orders, w.section->view, ImVec2(x, y), ImVec2(width, height));
+}
+
+void show_stair_order_strip(app::EditorState& s, HeldWindows& w) {
+  if (!w.stair_orders) {
+    if (!s.views.stair_design_view) return;
+    w.stair_orders.emplace();
+  }
+  HeldWindows::StairOrderPanel& p = *w.stair_orders;
+  if (s.views.stair_design_view && !p.workspace_seen) p.orders.panel_open = true;
+  p.workspace_seen = s.views.stair_design_view;
+  const bool storeys = s.model.house && s.model.house->levels.size() >= 2;
+  if (storeys && !s.stair_design) p.orders.panel_open = false;
+  if (!p.orders.panel_open || !storeys) return;
+  constexpr float strip = 65, status_bar = 34;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(0.0f, size.y - status_bar - strip)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), strip));
+  constexpr ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  if (ImGui::Begin("##treppenauftrag", nullptr, flags)) {
+    treppen_ui::show_stair_order_panel(s, p.orders, p.bar);
+    if (!p.orders.message.empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+      ImGui::TextUnformatted(p.orders.message.c_str());
+      ImGui::PopStyleColor();
+    }
+  }
+  ImGui::End();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* reference_ifc_tag = "referenz-ifc";
+constexpr const char* reference_bcf_tag = "referenz-bcf";
+constexpr const char* reference_ids_tag = "referenz-ids";
+
+// The file buttons of the reference window: files to read come from the editor's chooser, files to write
+// go beside the project file under the names the window proposes.
+void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceWindowState& r) {
+  using Request = referenzen::ReferenceWindowState::FileRequest;
+  const Request request = std::exchange(r.file_request, Request::none);
+  const auto beside = [&](const char* name) -> std::optional<std::string> {
+    const auto folder = project_folder(s);
+    if (!folder) r.texts.notice = no_project_file;
+    return folder ? std::optional((*folder / name).string()) : std::nullopt;
+  };
+  switch (request) {
+    case Request::none: return;
+    case Request::open_ifc:
+      return studio::ask_for_file(s.file_chooser, reference_ifc_tag, "IFC wählen", {{"IFC", {"ifc"}}});
+    case Request::import_bcf:
+      return studio::ask_for_file(s.file_chooser, reference_bcf_tag, "Rückmeldung", {{"BCF", {"bcfzip", "bcf"}}});
+    case Request::load_ids:
+      return studio::ask_for_file(s.file_chooser, reference_ids_tag, "IDS laden", {{"IDS", {"ids"}}});
+    case Request::save_bcf:
+      if (auto path = beside("Pruefpunkte.bcfzip")) referenzen::save_bcf_topics(r, *path);
+      return;
+    case Request::save_ids:
+      if (auto path = beside("Anforderungen.ids")) referenzen::save_ids_rules_to(r, *path);
+      return;
+  }
+}
+
+void take_reference_files(app::EditorState& s, referenzen::ReferenceWindowState& r) {
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
+    referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag)) referenzen::import_bcf_file(r, *path);
+  if (auto path = studio::take_picked_file(s.file_chooser, reference_ids_tag)) referenzen::load_ids_rules(r, *path);
+}
+
+}  // namespace
+
+// While a large plan is read on its worker: its name, the progress mark and "Öffnen abbrechen" above the
+// status line.
+void show_background_open_row(app::EditorState& s) {
+  const studio::ShellState* sh = studio::find_shell_state(s);
+  if (!sh || !sh->background_open) return;
+  const studio::BackgroundOpen& open = *sh->background_open;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - 560), std::max(0.0f, size.y - 34 - 52)));
+  ImGui::SetNextWindowSize(ImVec2(std::min(size.x, 540.0f), 44));
+  bool cancel = false;
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+  if (ImGui::Begin("##projekt_oeffnen", nullptr, flags)) {
+    // Over the open screen, so that the opening can still be cancelled.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const std::string name = std::filesystem::path(open.path).filename().string();
+    netze::show_open_cancel_row(name, cancel, [&] {
+      if (open.preview) ImGui::TextDisabled("%llu Objekte", static_cast<unsigned long long>(open.preview->objects));
+    });
+  }
+  ImGui::End();
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+  if (cancel) studio::cancel_project_open(s);
+}
+
+void show_held_windows(app::EditorState& s) {
+  show_background_open_row(s);
+  const studio::ShellState* shell = studio::find_shell_state(s);
+  const bool site_open = shell && shell->site_dialog.open;
+  const bool phases_open = shell && shell->phase_dialog.open;
+  if (!find_held_windows(s) && !s.detail_focus.open && !s.views.stair_design_view && !s.account_window_open &&
+      !site_open && !phases_open && s.detail_orders.queue.empty() && !s.dialogs.storey_arrangement_open)
+    return;
+  HeldWindows& w = held_windows(s);
+  if (std::exchange(s.dialogs.storey_arrangement_open, false)) stapel::open_storey_stack_dialog(s, w.storey_stack);
+  if (w.storey_stack.order) {
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    stapel::show_storey_stack_window(s, w.storey_stack, size.x, size.y);
+  }
+  show_renovation_window(s, w.renovation);
+  if (w.window_details && !show_window_details(s, *w.window_details)) w.window_details.reset();
+  show_body_link(s, w);
+  show_profile_body(s, w);
+  show_transitions(s, w);
+  show_survey_windows(s, w.survey);
+  if (w.detail) finish_detail_requests(s, *w.detail);
+  show_stair_order_strip(s, w);
+  if (w.earthworks) {
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      gelaende::show_earthworks_window(*w.earthworks, s);
+    ImGui::End();
+    // The close control acts as the window's own closing button: it asks first when work would be lost.
+    if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
+    if (w.earthworks->close_requested) w.earthworks.reset();
+  }
+  show_terrain_window(s);
+  show_opening_series_window(s, w);
+  if (w.opening_move && !journal::show_opening_move_window(*w.opening_move, s, w.opening_move_view))
+    w.opening_move.reset();
+  if (w.profile) {
+    profil::dialog::DialogHooks hooks;
+    hooks.repaint = [] { plattform::fenster::wake_from_any_thread(); };
+    hooks.open_body_page = [&w](profilbau::ProfileBodyEditor page) {
+      w.profile_body = std::make_unique<profilbau::ProfileBodyEditor>(std::move(page));
+    };
+    // The curve file is chosen in the editor's chooser; the export runs again with its answer.
+    if (const auto path = studio::take_picked_file(s.file_chooser, profile_curves_tag))
+      profil::dialog::export_draft_curves(*w.profile, [&](const profil::Drawing& d) {
+        return profil::bearbeitung::export_profile_curves(
+            d, [&](auto, auto, auto) { return std::optional<std::filesystem::path>(*path); });
+      });
+    hooks.export_curves = [&s](const profil::Drawing& d) {
+      return profil::bearbeitung::export_profile_curves(
+          d, [&s](std::string_view title, std::string_view filter,
+                  std::string_view name) -> std::optional<std::filesystem::path> {
+            ask_for_export_file(s, profile_curves_tag, title, {std::string(filter), {"svg", "dxf"}}, name);
+            return std::nullopt;
+          });
+    };
+    profil::dialog::run_profile_dialog_frame(w.profile, w.profile_open, s, hooks);
+  }
+  if (w.consequences) {
+    // "Bericht …" asks the chooser for its folder; the report is written once the chooser answered.
+    if (const auto folder = studio::take_picked_file(s.file_chooser, consequences_folder_tag))
+      folgen::export_consequence_report(*w.consequences, [&](const std::string&) { return folder; });
+    ImGui::SetNextWindowSize(ImVec2(1000, 640), ImGuiCond_FirstUseEver);
+    bool open = true, close = false;
+    const auto start = project_folder(s);
+    if (ImGui::Begin("Änderungsfolgen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      folgen::show_consequences_window(
+          *w.consequences, s, close,
+          studio::chooser_folder_dialog(s.file_chooser, consequences_folder_tag, start ? start->string() : ""));
+    ImGui::End();
+    // A clicked plan content closes the window and moves the plan book to that sheet and view.
+    if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
+      if (!w.plan_book) open_plan_book(s);
+      if (w.plan_book)
+        if (auto refused = folgen::select_plan_content(w.plan_book->sheets, w.plan_book->original,
+                                                       w.plan_book->sheet, w.plan_book->view, *target))
+          app::show_status_notice(s, *refused, 1);
+    }
+  }
+  if (w.scan && laserscan::poll_scan_job(*w.scan, s)) end_scan_dialog_after_adoption(s, w);
+  if (w.scan) {
+    bool open = true;
+    laserscan::show_scan_dialog(*w.scan, s, open);
+    if (auto req = laserscan::take_scan_room_request(*w.scan)) {
+      if (w.asbuilt) {
+        laserscan::end_scan_room_request(*w.scan);
+        app::show_status_notice(s, "„Bestand aus Laserscan“ ist bereits geöffnet.", 1);
+      } else {
+        w.asbuilt = laserscan::modell::start_derivation_job(
+            {std::move(req->finding), std::move(req->excluded), std::move(req->source), std::move(req->record)},
+            [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); });
+      }
+    }
+    // A running job keeps the dialog: its worker hands its result to the dialog's channel.
+    if (!open && !w.scan->job) w.scan.reset();
+  }
+  if (w.asbuilt) show_asbuilt(s, w);
+  if (w.series) {
+    bildserie::show_series_window(*w.series, s);
+    if (!w.series->open) {
+      w.series.reset();
+      return_to_survey(s, w.survey);
+    }
+  }
+  if (w.references) {
+    referenzen::ReferenceWindowState& r = *w.references;
+    if (referenzen::finish_reference_load(r)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
+    take_reference_files(s, r);
+    ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    if (ImGui::Begin("Referenzmodelle##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      referenzen::show_reference_window(r, s.model, s.items, avail.x, avail.y);
+    }
+    ImGui::End();
+    if (r.apply_requested) {
+      r.apply_requested = false;
+      // References changed in the project since the window took them (an undo) are not overwritten.
+      if (!(s.model.references == r.project_references))
+        r.texts.notice = "Das Modell wurde geändert. Die Referenzen neu öffnen.";
+      else {
+        const auto wall = r.pending_adoption;
+        if (referenzen::apply_reference_window(r, s))
+          app::show_status_notice(s,
+                                  !wall               ? "Referenzlagen im Projekt übernommen."
+                                  : wall->keep_local ? "Lokale Ausnahme im Projekt vermerkt."
+                                                      : "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.",
+                                  0);
+      }
+    }
+    ask_for_reference_file(s, r);
+    // The title bar's close leaves changed references open; "Verwerfen" drops them.
+    if ((!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+      w.references.reset();
+  }
+  show_tool_windows(s, w);
+  if (w.transform_pick) {
+    bool close = false, confirm = false;
+    show_transform_picker(*w.transform_pick, s.items, close, confirm);
+    if (close)
+      w.transform_pick.reset();
+    else if (confirm)
+      confirm_transform_pick(s);
+  }
+  if (w.plan_book && plan_book_pdf_file_chosen(s))
+    planbuch_editor::save_plan_book_pdf(w.plan_book->sheets, w.plan_book->status, s.model, s.items,
+                                        choose_plan_book_pdf_file(s));
+  if (w.plan_book) {
+    ImGui::SetNextWindowSize(ImVec2(1200, 760), ImGuiCond_FirstUseEver);
+    bool open = true;
+    planbuch_editor::WorkspaceRequests requests;
+    if (ImGui::Begin("Planbuch##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      planbuch_editor::show_plan_book_tile(*w.plan_book, s.model.meta, s.model, s.items, avail.x, avail.y, requests,
+                                           choose_plan_book_pdf_file(s), [&s]() -> std::optional<std::string> {
+                                             const auto folder = project_folder_or_notice(s);
+                                             return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
+                                           });
+    }
+    ImGui::End();
+    // The close control asks as "Schließen" does.
+    if (!open) requests.close = true;
+    handle_plan_book_requests(s, requests);
+  }
+  if (w.bodies && !w.bodies->turn) {
+    ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
+    bool open = true;
+    baukoerper::BodyWindowFlags flags;
+    if (ImGui::Begin("Platten und Dächer##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      flags = baukoerper::show_body_window(*w.bodies, s);
+    ImGui::End();
+    // The close control asks as the window's own closing button does: a draft is kept until adopted or
+    // discarded.
+    if (!open) flags.close = true;
+    baukoerper::handle_body_window_flags(w.bodies, s, flags);
+  } else if (w.bodies) {
+    baukoerper::TurnWindow& t = *w.bodies->turn;
+    const baukoerper::Turn before = t.edited;
+    baukoerper::poll_turn_variant_order(t);
+    ImGui::SetNextWindowSize(ImVec2(1000, 680), ImGuiCond_FirstUseEver);
+    bool open = true;
+    baukoerper::TurnWindowRequests requests;
+    if (ImGui::Begin("L- und U-Treppe##fenster", &open, ImGuiWindowFlags_NoCollapse))
+      requests = baukoerper::show_turn_window(t, w.bodies->working, s.model, s.local_model,
+                                              stair_orders_busy(s, w));
+    ImGui::End();
+    if (!open) requests.close = true;
+    baukoerper::handle_turn_window_requests(w.bodies, s, requests, before);
+  }
+}
+
+bool show_work_area(app::EditorState& s, float left, float top, float bottom) {
+  if (s.views.services_view) {
+    HeldWindows& w = held_windows(s);
+    if (!w.services) w.services = std::make_unique<ServicesWorkspace>();
+    show_services_workspace(s, *w.services, left, top, bottom);
+    return true;
+  }
+  // A junction opened from the section shows its detail; closing it returns to the section.
+  if (s.detail_focus.open) {
+    HeldWindows& w = held_windows(s);
+    if (!w.detail) w.detail.emplace();
+    if (show_detail_workspace(s, *w.detail, w.detail_run, w.detail_workspace, left, top, bottom)) return true;
+  }
+  if (s.views.section_view) {
+    HeldWindows& w = held_windows(s);
+    if (!w.section) w.section = std::make_unique<SectionWorkspace>();
+    show_section_workspace(s, *w.section, left, top, bottom);
+    return true;
+  }
+  if (!s.views.plan_output_view) return false;
+  show_output_workspace(s, output_workspace(s), left, top, bottom);
+  return true;
+}
+
+namespace {
+konto::AccountState* shared_account(app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  return w && w->account ? held_windows(s).account.get() : nullptr;
+}
+
+// A reading of the local accounts and the account's plan orders belong to the project they were made in.
+void leave_project(app::EditorState& s) {
+  konto::AccountState* account = shared_account(s);
+  if (account) konto::cancel_account_loading(*account);
+  studio::drop_account_orders(s, account);
+}
+}  // namespace
+
+namespace {
+ebenen::stempel::DetailStripReadings held_detail_strip_readings(const app::EditorState& s) {
+  const HeldWindows* w = find_held_windows(s);
+  if (!w || !w->detail) return {};  // an order runs only once the detail work is held
+  return detail_strip_readings(s, *w->detail, w->detail_run);
+}
+
+// The plan's side panel: in the building model the palette scrolls per storey, so each storey keeps its place.
+void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::function<void()>& body) {
+  const std::string scroll_id =
+      own_scroll && s.three_d_mode
+          ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
+                                                           : std::nullopt)
+          : std::string();
+  show_detail_orders_or_body(s, scroll_id, body);
+}
+}  // namespace
+
+void install() {
+  typen::fenster::install_wall_type_order_save(save_detail_wall_type_order);
+  studio::install_detail_strip_reader(held_detail_strip_readings);
+  // The inspector's element is the selection: the sources window opens for it.
+  inspektor::install_inspector_starters(
+      {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
+       open_consequences});
+  studio::install_detail_orders_panel(show_plan_detail_orders);
+  dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
+  app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
+  studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
+                                take_window_results, shared_account, leave_project});
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,357 @@
+#include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+namespace pieces = dialog_pieces;
+using anschlussserie::SeriesRequest;
+
+void show_heading(WindowDetailsWindow& w) {
+  pieces::heading("Fensterdetails", 21);
+  pieces::secondary_label(std::to_string(w.series.marked.size()) + " markiert   ·   " +
+                          std::to_string(w.series.queue.size()) + " in der Warteliste");
+  if (ImGui::Selectable("Prüfung", w.series.review_open, 0, ImGui::CalcTextSize("Prüfung"))) w.series.review_open = true;
+  ImGui::SameLine(0, 18);
+  if (ImGui::Selectable("Auftrag", !w.series.review_open, 0, ImGui::CalcTextSize("Auftrag")))
+    w.series.review_open = false;
+}
+
+void show_workshop_bar(const app::EditorState& s, WindowDetailsWindow& w, const std::vector<std::uint32_t>& windows) {
+  werkstatt::WorkshopState bar;
+  const std::size_t storey = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+  for (std::uint32_t id : windows) {
+    const bool prepared = w.series.prepared.contains(id);
+    bar.windows.push_back({id, storey, prepared, prepared, false});
+  }
+  bar.marked = w.series.marked;
+  bar.active_storey = storey;
+  werkstatt::show_window_workshop_bar(bar);
+  if (bar.marked != w.series.marked) {
+    w.series.marked = std::move(bar.marked);
+    w.state.message.clear();
+  }
+}
+
+anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDetailsWindow& w, const app::Item& item,
+                                           const std::string& storey) {
+  anschlussserie::WindowSeriesRow row;
+  row.marked = &w.series.marked;
+  row.storey = storey;
+  const std::uint32_t id = item.id;
+  row.window = id;
+  row.width = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
+  row.sill = item.sill;
+  if (auto f = gebaeude::wall_figures(s.items, id)) row.wall = f->wall;
+  row.proposal = w.series.prepared.contains(id);
+  row.comparison = row.proposal;
+  row.state = row.proposal ? "Zur Prüfung" : "";
+  return row;
+}
+
+// The sill's measures always; joint, over-insulation and indent only while reveal and lintel are adjusted,
+// since the series takes them only then.
+void show_direct_input(anschlussserie::DirectInput& in, bool reveal_and_lintel) {
+  // The measures' own labels and ranges: the draft's fit check refuses what the drawing cannot take.
+  const std::pair<float*, std::size_t> fields[] = {{&in.projection, 9}, {&in.slope, detail::slope_field}};
+  for (const auto& [value, index] : fields) {
+    const detail::DetailParameter& p = detail::detail_parameters[index];
+    ImGui::SetNextItemWidth(90);
+    ImGui::InputFloat(("##" + std::string(p.key)).c_str(), value, 0, 0, index == detail::slope_field ? "%.1f °" : "%.1f mm");
+    *value = std::clamp(*value, p.min, p.max);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(std::string(p.label).c_str());
+    ImGui::SameLine(0, 16);
+  }
+  ImGui::NewLine();
+  if (reveal_and_lintel) eingabezeilen::show_window_junction_rows(in.gap, in.overlap, in.recess);
+}
+
+void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
+  const std::optional<anschlussserie::SeriesAction> action = std::exchange(w.review.action, std::nullopt);
+  if (!action) return;
+  switch (action->request) {
+    case SeriesRequest::toggle_comparison:
+      w.review.compared = w.review.compared == action->window ? std::nullopt : std::optional(action->window);
+      return;
+    case SeriesRequest::discard:
+      w.series.prepared.erase(action->window);
+      if (w.review.compared == action->window) w.review.compared.reset();
+      return;
+    case SeriesRequest::open_in_detail:
+      w.close = true;
+      studio::focus_plan_element(s, action->window);
+      return;
+    default: return;  // orders for the local model are not run from this window
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> detail_series_windows(const app::Items& items) {
+  std::vector<std::uint32_t> out;
+  for (const app::Item& it : items)
+    if (it.kind == gebaeude::Kind::window) out.push_back(it.id);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
+  if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started) {
+    w.state.message = started.error().text;
+    return;
+  }
+  w.state.message.clear();
+  w.series.review_open = true;
+}
+
+bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
+  if (auto done = adopt_marked_details(s); !done) {
+    w.state.message = done.error().text;
+    return false;
+  }
+  // Adopted from its own button the window stays on the screen with its notice, as before.
+  w.shown = true;
+  w.review.compared.reset();
+  w.state.message.clear();
+  return true;
+}
+
+namespace {
+
+bool holds_window(const app::Items& items, std::uint32_t id) {
+  return std::any_of(items.begin(), items.end(),
+                     [&](const app::Item& i) { return i.id == id && i.kind == gebaeude::Kind::window; });
+}
+
+// An order of the window waits for the local model, runs, or has left an answer not yet reviewed.
+bool detail_order_open(const app::EditorState& s, const HeldWindows& held, std::uint32_t id) {
+  const auto& queue = s.detail_orders.queue;
+  if (std::find(queue.begin(), queue.end(), id) != queue.end()) return true;
+  if (held.detail_run.running && held.detail_run.running->id == id) return true;
+  return held.detail && held.detail->orders.contains(id);
+}
+
+WindowDetailsWindow& workshop(HeldWindows& held) {
+  if (!held.window_details) held.window_details = std::make_unique<WindowDetailsWindow>();
+  return *held.window_details;
+}
+
+}  // namespace
+
+void open_window_workshop(app::EditorState& s) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  w.shown = true;
+  w.close = false;
+  std::erase_if(w.series.marked, [&](std::uint32_t id) { return !holds_window(s.items, id); });
+  if (std::any_of(w.series.marked.begin(), w.series.marked.end(), [&](std::uint32_t id) {
+        return w.series.prepared.contains(id) || detail_order_open(s, held, id);
+      }))
+    w.series.review_open = true;
+}
+
+std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by_model) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  auto refuse = [&](const std::string& text) {
+    w.state.message = text;
+    return std::optional<std::string>(text);
+  };
+  if (!by_model) {
+    if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started)
+      return refuse(started.error().text);
+    w.state.message.clear();
+    return std::nullopt;
+  }
+  // The orders are composed on a copy: a window whose detail order waits or runs is refused as one of the
+  // series' own, and the copy's queue is left behind since the editor's detail queue runs them.
+  anschlussserie::WindowSeries trial = w.series;
+  trial.queue = s.detail_orders.queue;
+  trial.working = held.detail_run.running ? std::optional(held.detail_run.running->id) : std::nullopt;
+  if (auto started = anschlussserie::start_window_series(trial, s.items, s.model, true); !started)
+    return refuse(started.error().text);
+  for (std::uint32_t id : trial.current)
+    if (held.detail && held.detail->orders.contains(id) &&
+        held.detail->orders.at(id).status != detail::OrderStatus::waiting)
+      return refuse("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.");
+  app::DetailOrderState& orders = s.detail_orders;
+  std::vector<std::uint32_t> queued;
+  for (std::uint32_t id : trial.current) {
+    const detail::DetailDraft& draft = trial.pending.at(id);
+    orders.jobs[id] = app::DetailJob{draft.basis, draft.request, 0};
+    orders.queue.push_back(id);
+    queued.push_back(id);
+  }
+  app::enqueue_detail_jobs(orders, queued, 0);
+  w.series.current = std::move(trial.current);
+  w.series.started = trial.started;
+  w.series.focused = trial.focused;
+  w.series.review_open = true;
+  w.state.message.clear();
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  return std::nullopt;
+}
+
+grundlage::Result<detail::DetailDraft> workshop_proposal_for(const app::EditorState& s, std::uint32_t window) {
+  if (const HeldWindows* held = find_held_windows(s)) {
+    if (held->window_details)
+      if (const auto prepared = held->window_details->series.prepared.find(window);
+          prepared != held->window_details->series.prepared.end())
+        return prepared->second;
+    // An answered, failed or hand-stored order is up for review; its error text then blocks the adoption.
+    if (held->detail && held->detail->running != window)
+      if (const auto order = held->detail->orders.find(window); order != held->detail->orders.end() &&
+                                                                 order->second.status != detail::OrderStatus::waiting &&
+                                                                 order->second.status != detail::OrderStatus::running)
+        return detail_ui::order_draft(order->second, s.model);
+  }
+  return grundlage::fail(anschlussserie::window_code(window) + " ist noch nicht zur Prüfung bereit.");
+}
+
+grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
+  HeldWindows& held = held_windows(s);
+  WindowDetailsWindow& w = workshop(held);
+  // The group adoption reads prepared drafts; the detail orders' proposals join them on a copy, in the
+  // order of the marked ids, the first window not ready stopping the whole group.
+  anschlussserie::WindowSeries group = w.series;
+  for (std::uint32_t id : group.marked) {
+    if (group.prepared.contains(id)) continue;
+    auto proposal = workshop_proposal_for(s, id);
+    if (!proposal) return std::unexpected(proposal.error());
+    group.prepared.emplace(id, std::move(*proposal));
+  }
+  if (auto done = kontrolle::adopt_marked_details(s, group); !done) return done;
+  for (std::uint32_t id : w.series.marked) {
+    w.series.prepared.erase(id);
+    if (held.detail) detail_ui::forget_detail_orders(*held.detail, s, id);
+  }
+  w.series.review_open = false;
+  w.shown = false;
+  return {};
+}
+
+kontrolle::WorkshopJobs workshop_jobs(const app::EditorState& s) {
+  kontrolle::WorkshopJobs out;
+  out.waiting = s.detail_orders.queue;
+  out.paused = s.detail_orders.paused;
+  const HeldWindows* held = find_held_windows(s);
+  if (!held) return out;
+  if (held->detail_run.running) out.running = held->detail_run.running->id;
+  // The prepared draft comes first, as the adoption reads it first.
+  const auto add = [&](std::uint32_t id, detail::DetailDraft draft) {
+    if (out.running == id) return;
+    kontrolle::WorkshopJob job;
+    job.decided = draft.edited;
+    job.hand_mm = draft.edited ? draft.current.projection : 0.0f;
+    job.proposal = std::move(draft);
+    out.jobs.emplace(id, std::move(job));
+  };
+  if (held->window_details)
+    for (const auto& [id, draft] : held->window_details->series.prepared) add(id, draft);
+  if (held->detail)
+    for (const auto& [id, order] : held->detail->orders)
+      if (order.status != detail::OrderStatus::waiting && order.source.basis.id != order.source.basis.wall)
+        add(id, detail_ui::order_draft(order, s.model));
+  return out;
+}
+
+bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
+  if (!w.shown) return true;
+  std::vector<std::uint32_t> windows = detail_series_windows(s.items);
+  w.state.marked = w.series.marked;
+  // The order field edits the text the model orders are sent with.
+  w.state.order_text = w.series.order_text;
+  bool prepare = false, adopt = false;
+  fensterdetails::WindowDetailBodies bodies;
+  bodies.header = [&] { show_heading(w); };
+  bodies.filter_row = [&] { show_workshop_bar(s, w, windows); };
+  bodies.comparison_row = [&] {
+    if (anschlussserie::show_series_template_choice(w.series.template_window, s.items, s.model))
+      w.review.preview_reset = true;
+  };
+  // The comparison's groups scroll with the list, so the rows below it keep their place on the screen.
+  bodies.list = [&] {
+    if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
+    if (windows.empty()) pieces::add_hint_text("Im aktiven Geschoss gibt es keine Fenster.");
+    const std::string storey =
+        gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
+    std::unordered_map<std::uint32_t, const app::Item*> by_id;
+    for (const app::Item& item : s.items)
+      if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
+    for (std::uint32_t id : windows) {  // in the frame's order: by id, or by queue while the queue is shown
+      anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(id), storey), w.review);
+      if (w.review.compared == id) anschlussserie::show_draft_review(w.series, w.review, id, s.items, s.model);
+      ImGui::Separator();
+    }
+  };
+  // The direct entry stands under its heading with its measures row below it, so the direct input is open.
+  w.state.direct_input = true;
+  bodies.input_row = [&] {
+    const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, w.series.template_window).spec;
+    const std::array<double, 5> stored{t.projection, t.slope, t.gap, t.overlap, t.recess};
+    anschlussserie::DirectInput& in = w.series.input;
+    std::array<double, 5> direct{in.projection, in.slope, in.gap, in.overlap, in.recess};
+    const std::array<double, 5> before = direct;
+    aufnahme::show_direct_frame_entry(w.series.reveal_and_lintel, &stored, direct);
+    if (direct != before)
+      in = {float(direct[0]), float(direct[1]), float(direct[2]), float(direct[3]), float(direct[4])};
+  };
+  bodies.direct_dimension_row = [&] { show_direct_input(w.series.input, w.series.reveal_and_lintel); };
+  bodies.footer = [&] {
+    if (ImGui::Button("Schließen")) w.close = true;
+    ImGui::SameLine();
+    ImGui::TextUnformatted((std::to_string(w.series.marked.size()) + " gewählt").c_str());
+    ImGui::SameLine(0, 16);
+    if (w.series.review_open) {
+      pieces::add_hint_text("Nur die markierten Details werden gemeinsam übernommen.");
+      ImGui::SameLine(0, 16);
+      adopt = dialog_frames::window_series_button(true);
+    } else {
+      pieces::add_hint_text("Die KI bearbeitet die Fenster nacheinander, während du weiterzeichnest.");
+      ImGui::SameLine(0, 16);
+      ImGui::BeginDisabled(!w.state.direct_input);
+      prepare = ImGui::Button("Direkt vorbereiten");
+      ImGui::EndDisabled();
+    }
+  };
+
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  // The list's height leaves the rest of the screen to the other rows: the window takes the screen's height.
+  const float width = fensterdetails::window_details_width(screen.x) + 24;
+  ImGui::SetNextWindowPos(ImVec2(std::max((screen.x - width) / 2, 0.0f), 8), ImGuiCond_FirstUseEver);
+  ImGui::SetNextWindowSize(ImVec2(width, std::max(screen.y - 16, 400.0f)), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Fensterdetails##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
+  ImGui::End();
+  w.series.order_text = w.state.order_text;
+  if (prepare) prepare_direct_series(s, w);
+  if (adopt) adopt_marked_drafts(s, w);
+  carry_out(s, w);
+  return open && !w.close;
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,97 @@
+#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
+#include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+
+namespace {
+
+// A building already there: the variant then comes as free slabs beside it.
+aufnahme::BuildingPresence building_presence(const app::EditorState& s) {
+  return {s.model.house && !s.model.house->levels.empty(), !s.items.empty(), !s.model.volumes.bodies.empty(),
+          !s.model.volumes.turns.empty()};
+}
+
+}  // namespace
+
+void open_terrain_variants(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (!w.terrain) w.terrain = gelaende::new_terrain_dialog_state(s.items, s.model);
+}
+
+std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& d, app::EditorState& s) {
+  if (!d.start) return "Der Ausgangsstand fehlt.";
+  if (!app::same_drawing(d.start->first, d.start->second, s.model, s.items))
+    return "Projekt wurde geändert. Die Studie neu öffnen.";
+  if (auto checked = gelaende::validate_site(d.site); !checked) return checked.error().text;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  gelaende::Site site = d.site;
+  app::Items items = s.items;
+  if (d.adopt_variant) {
+    auto placed = baukoerper::place_variant_bodies(site, s.items, model);
+    if (!placed) return placed.error().text;
+    items = std::move(*placed);
+  }
+  model.site = std::move(site);
+  if (auto done = app::commit_model_change(s, std::move(items), std::move(model), false); !done)
+    return done.error().text;
+  app::invalidate_3d_scene(s.view3d);
+  s.plan_picture_cached = false;
+  app::show_status_notice(s, "Gelände übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  return std::nullopt;
+}
+
+bool terrain_study_changed(const gelaende::TerrainDialogState& d) {
+  return gelaende::has_unreviewed_terrain_change(d) || !(d.site == d.site_at_open);
+}
+
+void show_terrain_window(app::EditorState& s) {
+  HeldWindows& w = held_windows(s);
+  if (!w.terrain) return;
+  gelaende::TerrainDialogState& d = *w.terrain;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(std::clamp(screen.x - 80, 760.0f, 1240.0f), std::clamp(screen.y - 120, 480.0f, 760.0f)),
+                           ImGuiCond_FirstUseEver);
+  bool open = true, earthworks = false, adopt = false, close = false;
+  if (ImGui::Begin("Gelände und Varianten##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const bool variant_chosen = d.site.selected < d.site.variants.size();
+    const bool variant_row = !d.free_mode && variant_chosen;
+    // The variant row puts its box above the buttons and frames them.
+    const float footer = ImGui::GetFrameHeightWithSpacing() * (variant_row ? 2 : 1) +
+                         ImGui::GetStyle().ItemSpacing.y * 2 + (variant_row ? 16 : 4);
+    gelaende::show_terrain_dialog_column(d, s, earthworks, footer, save_beside_project(s));
+    ImGui::Separator();
+    const bool changed = terrain_study_changed(d);
+    const auto bottom_row = [&] { dialog_pieces::terrain_apply_close_row(changed, adopt, close); };
+    if (variant_row)
+      aufnahme::show_variant_adoption_row(d.free_mode, variant_chosen, building_presence(s), d.adopt_variant,
+                                          bottom_row);
+    else
+      bottom_row();
+  }
+  ImGui::End();
+  if (earthworks) open_earthworks(s);
+  if (adopt) {
+    if (auto refused = adopt_terrain_variants(d, s)) {
+      d.error = *refused;
+      d.notice.clear();
+    } else {
+      w.terrain.reset();
+      return;
+    }
+  }
+  if (!open || close) w.terrain.reset();
+}
+
+}  // namespace ortval::studio_fenster

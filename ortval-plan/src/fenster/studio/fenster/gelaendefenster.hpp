@@ -1,0 +1,23 @@
+#pragma once
+// "Gelände und Varianten": the terrain study on a copy of the project's site, with its variants, the
+// free-form reference mesh and the way into cut and fill. Nothing reaches the plan until it is adopted.
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/gelaende/dialog/dialog.hpp"
+
+namespace ortval::studio_fenster {
+
+// Opens the study on the active storey and the model; an open study keeps its unapplied input.
+void open_terrain_variants(app::EditorState& state);
+// The working site into the project as one undoable step, with the chosen variant as free slabs when
+// `adopt_variant` is set. Refused, changing nothing, when the study has no starting state, when the plan
+// moved on since it opened, or with the site check's or the placement's own message.
+std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& dialog, app::EditorState& state);
+// The study holds something not adopted: a changed working site or a ticked variant box.
+bool terrain_study_changed(const gelaende::TerrainDialogState& dialog);
+// One frame of the open study; closes it after an adoption or on "Schließen"/"Verwerfen".
+void show_terrain_window(app::EditorState& state);
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,74 @@
+#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+
+namespace ortval::studio_fenster {
+
+namespace modell = laserscan::modell;
+
+void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
+  if (!w.scan) return;
+  laserscan::ScanDialogState& d = *w.scan;
+  // Flags first, so no worker hands a result to a state that is being released.
+  if (d.job && d.job->cancel) d.job->cancel->cancel();
+  if (d.cloud && d.cloud->job && d.cloud->job->cancel) d.cloud->job->cancel->cancel();
+  if (d.comparison) modell::stop_asbuilt_job(*d.comparison);
+  w.scan.reset();
+  open_survey_workspace_window(s, w.survey);
+}
+
+bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell::AsBuiltAction& action) {
+  switch (action.kind) {
+    case 1: return true;
+    case 2: studio::focus_plan_element(s, action.element); return false;
+    case 3:
+      studio::focus_plan_element(s, action.element);
+      aufmass::belege::show_sources_for_selection(s, w.survey.sources, w.survey.sources_last_part, true,
+                                                  action.element);
+      return true;
+    default: return false;
+  }
+}
+
+std::unique_ptr<modell::AsBuiltWindow> open_scan_image_check(const app::EditorState& s, std::size_t index,
+                                                             bool by_element, std::uint32_t element,
+                                                             const modell::RepaintAfter& repaint) {
+  const modell::Stock& stock = s.model.stock;
+  std::shared_ptr<const modell::Receipt> receipt;
+  std::size_t position = 0;
+  if (by_element) {
+    const std::string token = identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(element));
+    for (const auto& r : stock) {
+      if (!r) continue;
+      const auto& entries = r->snapshot.items;
+      const auto found = std::find_if(entries.begin(), entries.end(), [&](const modell::Recorded& e) {
+        return e.item.id == element && e.key == token;
+      });
+      if (found == entries.end()) continue;
+      receipt = r;
+      position = static_cast<std::size_t>(found - entries.begin());
+      break;
+    }
+  } else if (index < stock.size()) {
+    receipt = stock[stock.size() - 1 - index];
+  }
+  if (!receipt) return nullptr;
+  auto w = std::make_unique<modell::AsBuiltWindow>();
+  w->check = std::make_unique<modell::AsBuiltCheck>();
+  w->check->page.receipt = receipt;
+  w->check->selected = position;
+  if (by_element) {
+    w->opened_for_element = 1;
+    w->element = element;
+  }
+  modell::start_original_check_job(*w, s, repaint);
+  return w;
+}
+
+}  // namespace ortval::studio_fenster

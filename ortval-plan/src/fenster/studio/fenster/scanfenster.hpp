@@ -1,0 +1,32 @@
+#pragma once
+// "Laserscans" and "Bestand aus Laserscan" as the editor drives them: the scan dialog ended once its job
+// adopted a scan state, the as-built window's requests carried out, and the check of an adopted scan state
+// opened on the receipt that holds a plan element.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+
+// The scan dialog's job adopted its scan state: the dialog's remaining jobs are told to stop, its state is
+// released and "Aufmaß" opens. "Bestand aus Laserscan" keeps its own work.
+void end_scan_dialog_after_adoption(app::EditorState& state, HeldWindows& windows);
+
+// The as-built window's action: 2 shows the element in the plan; 3 shows it and opens its evidence
+// ("Quellen am Bauteil"); 1 and 3 end the window. True when the window ends.
+bool carry_out_asbuilt_action(app::EditorState& state, HeldWindows& windows,
+                              const laserscan::modell::AsBuiltAction& action);
+
+// The check of an adopted scan state. By element: the first receipt, in stored order, that recorded an item
+// with that id under the element's current identity token, checked at that item; its back leads to the
+// element's evidence. By index: the receipt `index` places from the newest, at its first item. None when no
+// receipt fits. The check of the scan original starts at once (without a project file the window says so).
+std::unique_ptr<laserscan::modell::AsBuiltWindow> open_scan_image_check(
+    const app::EditorState& state, std::size_t index, bool by_element, std::uint32_t element,
+    const laserscan::modell::RepaintAfter& repaint);
+
+}  // namespace ortval::studio_fenster

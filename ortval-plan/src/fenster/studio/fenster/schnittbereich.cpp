@@ -1,0 +1,74 @@
+#include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/fenster.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+namespace ortval::studio_fenster {
+
+void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || io.KeyCtrl || io.KeyAlt || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup)) return;
+  const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) return schnitt_ui::section_view_escape(s, w.view);
+  if (pressed(ImGui::GetKeyIndex(ImGuiKey_Home))) {
+    w.view.zoom = 1;
+    w.view.pan_x = w.view.pan_y = 0;
+    return;
+  }
+  if (pressed('D')) {
+    const std::optional<std::uint32_t> id = s.selection.item;
+    if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
+    app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+  }
+}
+
+void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {
+  section_view_keys(s, w);
+  if (!s.views.section_view) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  constexpr ImGuiWindowFlags fixed =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  const gebaeude::Axis line = schnitt_ui::shown_section_line(s, w.view);
+  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(s.items, line.a, line.b);
+
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
+  if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
+    ImGui::SameLine();
+    studio::show_header_tools(s);
+    if (w.view.line_editing)
+      schnitt_ui::show_line_editing_pane(s, w.view);
+    else
+      schnitt_ui::show_section_view(s, w.view, cut);
+  }
+  ImGui::End();
+
+  ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
+  ImGui::SetNextWindowSize(ImVec2(side, height));
+  if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
+    show_detail_orders_or_body(s, detail_auftrag::section_properties_scroll_id, [&] {
+      schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
+    });
+  }
+  ImGui::End();
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,144 @@
+#include "ortval-plan/src/fenster/studio/fenster/technikbereich.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/fenster/gebaeude/technikkarte/summary.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/daten/technik/upkeep.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
+
+namespace ortval::studio_fenster {
+
+namespace {
+
+constexpr const char* services_list_tag = "technikliste";
+
+constexpr const char* plan_moved_on =
+    "Der Plan wurde seit Beginn der Technikbearbeitung geändert. Änderungen verwerfen und neu beginnen.";
+
+bool plan_still_adopted(const ServicesWorkspace& w, const app::EditorState& s) {
+  return gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+}
+
+void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+  w.work.items = w.work.adopted_items;
+  w.work.nodes = w.work.adopted_nodes;
+  sync_services_work(w, s);
+}
+
+}  // namespace
+
+void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
+  if (technik::services_work_changed(w.work) || plan_still_adopted(w, s)) return;
+  w.work.adopted_items = w.work.items = s.items;
+  w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
+  if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
+}
+
+std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
+  if (!technik::services_work_changed(w.work)) return std::nullopt;
+  if (!plan_still_adopted(w, s)) return plan_moved_on;
+  if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return ok.error().text;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.tech.nodes = w.work.nodes;
+  if (auto done = app::commit_model_change(s, w.work.items, std::move(model), false); !done) return done.error().text;
+  w.work.adopted_items = w.work.items;
+  w.work.adopted_nodes = w.work.nodes;
+  return std::nullopt;
+}
+
+void save_services_list(app::EditorState& s) {
+  const auto folder = project_folder(s);
+  const std::string stem =
+      s.current_file ? std::filesystem::path(s.current_file->path).stem().string() : s.project_title;
+  studio::ask_for_save_file(s.file_chooser, services_list_tag, "Technikliste speichern", {{"CSV", {"csv"}}},
+                            folder ? folder->string() : "", stem + "-Technik.csv");
+}
+
+void take_services_list_file(app::EditorState& s) {
+  const auto path = studio::take_picked_file(s.file_chooser, services_list_tag);
+  if (!path) return;
+  if (auto done = dateien::write_file_atomically(*path, ausgabe_export::services_table_csv(s.items, s.model)); !done)
+    return app::show_status_notice(s, done.error().text, 1);
+  app::show_status_notice(s, "Gespeichert   " + *path, 0);
+}
+
+void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float left, float top, float bottom) {
+  sync_services_work(w, s);
+  take_services_list_file(s);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
+  constexpr ImGuiWindowFlags fixed =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+  ImGui::SetNextWindowPos(ImVec2(left, top));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));
+  technik::NetworkToolBarRequests bar;
+  if (ImGui::Begin("##technik", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+    const technik::NetworkToolBarFlags flags{.active_storey = s.model.house ? std::size_t(s.model.house->active) : 0,
+                                             .preview_open = technik::services_work_changed(w.work),
+                                             .wide = ImGui::GetContentRegionAvail().x > 1150,
+                                             .can_undo = !s.history.undo.empty(),
+                                             .can_redo = !s.history.redo.empty()};
+    technik::show_network_tool_bar(w.view, w.work, s.model, flags, bar);
+    if (auto refused = technik::show_services_view(w.view, w.work, s.model)) app::show_status_notice(s, *refused, 1);
+  }
+  ImGui::End();
+  if (bar.storey) app::set_active_storey(s, *bar.storey);
+  if (bar.history != technik::NetworkToolBarRequests::History::none)
+    journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
+  if (bar.open_networks) open_network_window(s);
+  if (bar.discard) discard_services_work(w, s);
+  if (bar.adopt)
+    if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
+
+  ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
+  ImGui::SetNextWindowSize(ImVec2(side, height));
+  if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const bool changed = technik::services_work_changed(w.work);
+    bool export_clicked = false;
+    gebaeude::show_services_summary(s.model.tech.nodes, s.model.house, s.items, changed, export_clicked);
+    if (export_clicked) save_services_list(s);
+    ImGui::Separator();
+    const float half = (width - 8) / 2;
+    if (technik::compact_button(half, "Leuchten setzen", true, w.view.placing && !w.view.air)) {
+      w.view.air = false;
+      w.view.placing = true;
+    }
+    ImGui::SameLine(0, 8);
+    if (technik::compact_button(half, "Luftauslässe setzen", true, w.view.placing && w.view.air)) {
+      w.view.air = true;
+      w.view.placing = true;
+    }
+    const float rows = changed ? 84 : 44;
+    if (ImGui::BeginChild(w.view.air ? "technik-luft-seite" : "technik-elektro-seite",
+                          ImVec2(0, std::max(60.0f, ImGui::GetContentRegionAvail().y - rows))))
+      technik::show_services_panel(w.view, w.work);
+    ImGui::EndChild();
+    if (changed) {
+      switch (ausgabe_ui::draft_decision_row(width, true)) {
+        case 1: discard_services_work(w, s); break;
+        case 2:
+          if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);
+          break;
+        default: break;
+      }
+    }
+  }
+  ImGui::End();
+}
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,34 @@
+#pragma once
+// The services workspace: the plan view of lights and air outlets with their circuits and air systems, the
+// side panel of the kind in focus, and the editor's decision when the work is adopted into the plan.
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/view.hpp"
+
+namespace ortval::studio_fenster {
+
+struct ServicesWorkspace {
+  technik::ServicesViewState view;
+  technik::ServicesWorkState work;
+};
+
+// While the work holds no change of its own: the active storey's list and the project's services nodes
+// become both the adopted and the working pair.
+void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
+
+// "Übernehmen": the working list and nodes into the plan as one undoable step. Refused, with nothing
+// changed, when the plan moved on since the work began (another storey, an edit, an undo).
+std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& state);
+
+// The services card's "CSV-Liste": asks for the file, "{project file stem}-Technik.csv" proposed; once the chooser
+// answered, take_services_list_file (every frame of the workspace) writes every storey's lights and air
+// outlets there, and the status line reports where it went or why not.
+void save_services_list(app::EditorState& state);
+void take_services_list_file(app::EditorState& state);
+
+// The workspace right of `left`, from `top` to `bottom`, one frame.
+void show_services_workspace(app::EditorState& state, ServicesWorkspace& w, float left, float top, float bottom);
+
+}  // namespace ortval::studio_fenster

@@ -1,0 +1,169 @@
+#include "ortval-plan/src/fenster/studio/fenster/umbaufenster.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+std::vector<gebaeude::StoreySnapshot> design_state(const app::EditorState& s) {
+  return gebaeude::storey_snapshots(s.model, s.items, 0, gebaeude::storey_count(s.model));
+}
+
+void show_header(app::EditorState& s, umbau::RenovationState& st) {
+  ImGui::TextUnformatted("Umbau");
+  ImGui::SameLine(0, 24);
+  for (std::uint8_t phase = 0; phase < 3; ++phase) {
+    if (phase) ImGui::SameLine();
+    if (studio::semi_choice_button(110, phasen::phase_name(phase), umbau::shown_phase(st.phase) == phase).clicked) {
+      st.phase = phase;
+      st.selected.reset();
+    }
+  }
+  const std::size_t storeys = gebaeude::storey_count(s.model);
+  if (storeys < 2) return;
+  ImGui::SameLine(0, 24);
+  ImGui::SetNextItemWidth(180);
+  const std::string shown = phasen::storey_label_for_list(s.model, st.storey_filter);
+  if (ImGui::BeginCombo("##umbau-geschoss", shown.c_str())) {
+    for (std::size_t n = 0; n < storeys; ++n)
+      if (ImGui::Selectable((phasen::storey_label_for_list(s.model, n) + "##" + std::to_string(n)).c_str(),
+                            n == st.storey_filter)) {
+        st.storey_filter = n;
+        st.selected.reset();
+      }
+    ImGui::EndCombo();
+  }
+}
+
+void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c) {
+  const auto folder = project_folder(s);
+  if (!folder) {
+    st.status = no_project_file;
+    return;
+  }
+  std::vector<studio::paket::PackageFile> package;
+  for (phasen::OutputFile& f : phasen::write_phase_outputs(c, s.model)) package.push_back({f.name, std::move(f.bytes)});
+  auto written = studio::paket::publish_file_package(folder->string(), "Umbau", package);
+  st.status = written ? "Gesichert in " + *written : written.error().text;
+}
+
+}  // namespace
+
+phasen::PhaseComparison renovation_comparison(const app::EditorState& s) {
+  const auto planned = design_state(s);
+  return phasen::compare_phases(s.model.phases.empty() ? planned : mengen::frozen_existing_state(s.model), planned);
+}
+
+std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseComparison& c) {
+  std::vector<umbau::RenovationPosition> out;
+  out.reserve(c.rows.size());
+  for (const phasen::PhaseRow& r : c.rows)
+    out.push_back({r.token, r.item.a.x, r.item.a.y, r.item.id, static_cast<std::uint8_t>(r.item.kind), r.storey,
+                   r.volume, false, r.phase});
+  return out;
+}
+
+std::optional<std::string> freeze_existing_state(app::EditorState& s) {
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.phases.clear();
+  for (gebaeude::StoreySnapshot& snapshot : design_state(s))
+    model.phases.push_back({std::move(snapshot.token), snapshot.elevation, {std::move(snapshot.items)},
+                            std::move(snapshot.tokens)});
+  if (auto done = journal::apply_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  return std::nullopt;
+}
+
+void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>& window) {
+  studio::ShellState& shell = studio::shell_state(s);
+  if (!shell.phase_dialog.open) {
+    window.reset();
+    return;
+  }
+  if (!window) {
+    window.emplace();
+    window->state.storey_filter = shell.phase_dialog.storey;
+  }
+  umbau::RenovationState& st = window->state;
+  if (const auto now = std::pair(s.stamp, s.model.meta.uid); window->made_for != now) {
+    window->comparison = renovation_comparison(s);
+    window->positions = renovation_positions(window->comparison);
+    window->made_for = now;
+  }
+  const phasen::PhaseComparison& comparison = window->comparison;
+  const std::vector<umbau::RenovationPosition>& positions = window->positions;
+  const bool captured = !s.model.phases.empty();
+  bool record = false, redefine = false, replace = false, save_all = false;
+
+  umbau::RenovationBodies bodies;
+  bodies.header = [&] { show_header(s, st); };
+  bodies.left_column = [&] {
+    window->view.storey = st.storey_filter;
+    window->view.selected = st.selected;
+    phasen::show_phase_plan(comparison, window->view, umbau::shown_phase(st.phase),
+                            ImGui::GetContentRegionAvail().y);
+    st.selected = window->view.selected;
+  };
+  bodies.position_list = [&](const umbau::CollectedPositions& collected) {
+    for (const umbau::RenovationPosition* p : collected.positions) {
+      const phasen::PhaseRow& row = comparison.rows[static_cast<std::size_t>(p - positions.data())];
+      char volume[32];
+      std::snprintf(volume, sizeof volume, "   %.3f m³", p->volume);
+      const std::string label = phasen::phase_row_title(row) + (p->volume > 0 ? volume : "") + "##" + p->key +
+                                std::to_string(p - positions.data());
+      if (ImGui::Selectable(label.c_str(), st.selected == p->key)) st.selected = p->key;
+    }
+  };
+  bodies.confirm_row = [&] {
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+    ImGui::TextUnformatted("Bisherigen Bestand durch den aktuellen Entwurf ersetzen?");
+    ImGui::PopStyleColor();
+    if (studio::semi_choice_button(120, "Abbrechen", false).clicked) st.confirm_replace = false;
+    ImGui::SameLine();
+    replace = studio::semi_choice_button(185, "Bestand ersetzen", false).clicked;
+  };
+  bodies.command_row = [&] {
+    if (!captured) {
+      record = studio::semi_choice_button(210, "Bestand festhalten", true).clicked;
+      return;
+    }
+    redefine = studio::semi_choice_button(210, "Bestand neu festlegen", false).clicked;
+    ImGui::SameLine();
+    save_all = studio::semi_choice_button(244, "Alle Pläne und CSV sichern", false).clicked;
+    ImGui::SameLine();
+    ImGui::TextDisabled("Drei SVG-Pläne je Geschoss");
+  };
+
+  ImGui::SetNextWindowSize(ImVec2(980, 620), ImGuiCond_FirstUseEver);
+  bool open = true;
+  if (ImGui::Begin("Umbau##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 760.0f);
+    const float column = std::max(ImGui::GetContentRegionAvail().y - 150, 120.0f);
+    umbau::show_renovation_window(width, column, st, positions, !captured, bodies);
+  }
+  ImGui::End();
+
+  if (record || replace) {
+    st.confirm_replace = false;
+    const std::optional<std::string> failure = freeze_existing_state(s);
+    st.status = failure ? *failure : "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.";
+  } else if (redefine) {
+    st.confirm_replace = true;
+  } else if (save_all) {
+    save_renovation_plans(s, st, comparison);
+  }
+  if (!open) {
+    shell.phase_dialog.open = false;
+    window.reset();
+  }
+}
+
+}  // namespace ortval::studio_fenster

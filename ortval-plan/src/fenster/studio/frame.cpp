@@ -1,0 +1,763 @@
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+
+#include <filesystem>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/reply.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
+#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
+#include "ortval-plan/src/fenster/direkt/order_bar.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/panel.hpp"
+#include "ortval-plan/src/fenster/flaeche/feld/eingabe.hpp"
+#include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
+#include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/auswahl.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
+#include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/gliederung/dialog/window.hpp"
+#include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
+#include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
+#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/studio/notice.hpp"
+#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/window.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
+
+namespace ortval::studio {
+namespace {
+
+// Two rows: the top bar with the project and files, under it the plan's own tools.
+constexpr float header_height = 88;
+constexpr float assistant_bar_height = 66;
+
+void take_background_results(app::EditorState& s) {
+  // Plan output, stair variants, detail orders and the background open of large project files hand back
+  // their results here once their workers exist; the assistant's replies already do.
+  if (window_hooks().take_results) window_hooks().take_results(s);
+  // An open tool window that dictates takes the finished dictation before the assistant's order field does.
+  if (s.transform_window && *s.transform_window) umformen::take_transform_dictation(**s.transform_window, s);
+  if (s.opening_edit && *s.opening_edit) greifen::take_opening_dictation(**s.opening_edit, s);
+  app::receive_assistant_reply(s);
+  take_group_move_result(s);
+}
+
+// The top bar's choice through the editor's own commands, after the bar was drawn.
+void carry_out_bar_choice(app::EditorState& s, const dateien::leiste::BarChoice& choice) {
+  using dateien::leiste::BarAction;
+  using dateien::leiste::FileEntry;
+  const auto run = [&s](Command tag) { handle_editor_shortcut(s, EditorCommand{tag}); };
+  switch (choice.action) {
+    case BarAction::none: return;
+    case BarAction::choose_project: return run(Command::start_window);
+    case BarAction::command_search: return run(Command::command_search);
+    case BarAction::save: return run(Command::save);
+    case BarAction::account: return run(Command::account);
+    case BarAction::file_entry: break;
+  }
+  if (!choice.entry) return;
+  if (const auto format = dateien::leiste::copy_format(*choice.entry)) {
+    save_project_as_dialog(s, *format);
+    return;
+  }
+  switch (*choice.entry) {
+    case FileEntry::blank: return run(Command::blank);
+    case FileEntry::open: return run(Command::open_file);
+    case FileEntry::choose_project: return run(Command::start_window);
+    case FileEntry::structure: return run(Command::structure);
+    case FileEntry::history: return run(Command::history);
+    case FileEntry::save: return run(Command::save);
+    case FileEntry::output: return run(Command::output);
+    case FileEntry::section_svg:
+      if (!open_hooked_window(s, "section_svg")) app::show_status_notice(s, missing_window_text("Schnitt"), 0);
+      return;
+    case FileEntry::detail_series_svg:
+      if (!open_hooked_window(s, "detail_series_svg"))
+        app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
+      return;
+    case FileEntry::keyboard_help: shell_state(s).keyboard_help_open = true; return;
+    default: return;  // the navigation entry acts inside the menu; copies were asked for above
+  }
+}
+
+void draw_header(app::EditorState& s) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(size.x, header_height));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  dateien::leiste::BarChoice bar;
+  if (ImGui::Begin("##kopfzeile", nullptr, flags)) {
+    bar = dateien::leiste::top_bar_navigation(s, size.x, s.detail_focus.open, s.account_window_open);
+    show_workspace_choice(s);
+    if (s.model.house) {
+      ImGui::SameLine();
+      ImGui::TextDisabled(
+          "·  Geschoss %zu von %zu", std::size_t(s.model.house->active) + 1, s.model.house->levels.size());
+    }
+    ImGui::SameLine();
+    ebenen::stempel::show_storey_picker(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Raumbuch")) raeume::open_room_book(s);
+    if (s.model.house) {
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Geschosse")) s.dialogs.storey_panel_open = !s.dialogs.storey_panel_open;
+    }
+    ImGui::SameLine();
+    auto_detailing_panel(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Umformen")) umformen::start_transform_order(s, "");
+    if (s.selection.copy && (s.selection.copy->kind == gebaeude::Kind::door ||
+                             s.selection.copy->kind == gebaeude::Kind::window)) {
+      ImGui::SameLine();
+      if (ImGui::SmallButton("Am Bauteil ändern")) greifen::start_opening_order(s, s.selection.copy->id);
+    }
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Bauteiltypen"))
+      typen::fenster::open_type_panel(s, gebaeude::Kind::wall,
+                                      typen::entwurf::first_type_of_kind(s.model.types, gebaeude::Kind::wall));
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Mengen und Kosten")) raeume::kosten::open_cost_view(s);
+    ImGui::SameLine();
+    if (ImGui::SmallButton("Laserscans") && !open_hooked_window(s, "scan"))
+      app::show_status_notice(s, missing_window_text("Laserscans"), 0);
+  }
+  ImGui::End();
+  carry_out_bar_choice(s, bar);
+}
+
+constexpr float hint_bar_height = 34;
+
+float rail_width(const app::EditorState& s);
+
+// The side panel ends above the assistant and hint bars, which run on under it.
+float side_panel_height() {
+  return std::max(1.0f, ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
+}
+
+// The side panel's width from the room the navigation leaves in this frame.
+float side_panel_width(const app::EditorState& s) {
+  return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
+}
+
+constexpr ImGuiWindowFlags fixed_panel =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+
+bool construction_details_button() {
+  ImFont* font = plattform::gui::fonts().small;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 120, 140, 255));
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(222, 246, 248, 255));
+  const bool clicked = ImGui::Button("Konstruktionsdetails öffnen  ·  D", ImVec2(-1, 34));
+  ImGui::PopStyleColor(2);
+  if (font) ImGui::PopFont();
+  return clicked;
+}
+
+void carry_out_palette_action(app::EditorState& s, flaeche::PaletteAction action) {
+  switch (action) {
+    case flaeche::PaletteAction::discard_proposal: finish_proposal_review(s, false); break;
+    case flaeche::PaletteAction::accept_proposal: finish_proposal_review(s, true); break;
+    case flaeche::PaletteAction::open_join_tool: verbinden::open_wall_join_tool(s); break;
+    case flaeche::PaletteAction::none: break;
+  }
+}
+
+// The backup's problem stays in sight until a backup folder works again, not only as a passing notice.
+void show_backup_warning(const app::EditorState& s) {
+  const std::string text = backup_warning_text(s);
+  if (text.empty()) return;
+  ImFont* font = plattform::gui::fonts().notice;
+  if (font) ImGui::PushFont(font);
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::min(580.0f, ImGui::GetContentRegionAvail().x));
+  ImGui::TextUnformatted(text.c_str());
+  ImGui::PopTextWrapPos();
+  ImGui::PopStyleColor();
+  if (font) ImGui::PopFont();
+}
+
+DetailOrdersPanel detail_orders_panel = nullptr;
+
+// The side panel beside the plan: the backup warning, the building block of a project without a building,
+// then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
+// open.
+void show_plan_side_panel(app::EditorState& s) {
+  if (s.dialogs.storey_panel_open && s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
+  flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  bedienung::RowCommand row = bedienung::RowCommand::none;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(16, 12));
+  const bool panel = ImGui::Begin("##seitenleiste", nullptr, fixed_panel);
+  ImGui::PopStyleVar();
+  if (panel) {
+    show_backup_warning(s);
+    if (!s.open_proposal && !s.model.house) {
+      flaeche::show_building_block(s);
+      ImGui::Separator();
+    }
+    if (flaeche::selection_panel_shown(s)) {
+      flaeche::show_plan_selection_panel(s);
+    } else {
+      const auto palette = [&] {
+        if (!s.open_proposal && !s.three_d_mode) row = bedienung::show_command_row(s);
+        if (!s.open_proposal && s.selection.item && gebaeude::wall_figures(s.items, *s.selection.item) &&
+            construction_details_button())
+          handle_editor_shortcut(s, {Command::detail, 0, 0, 0});
+        action = flaeche::show_drawing_tool_palette(s);
+      };
+      if (detail_orders_panel) detail_orders_panel(s, true, palette);
+      else palette();
+    }
+  }
+  ImGui::End();
+  carry_out_palette_action(s, action);
+  // The row's windows are held above the shell; a build without them names the missing window.
+  struct RowWindow {
+    bedienung::RowCommand command;
+    const char* window;
+    const char* title;
+  };
+  static constexpr RowWindow row_windows[] = {
+      {bedienung::RowCommand::opening_series, "opening_series", "Öffnungsserie"},
+      {bedienung::RowCommand::offset, "offset", "Parallelversatz"},
+      {bedienung::RowCommand::window_overview, "window_details", "Fensterdetails"},
+  };
+  for (const RowWindow& w : row_windows)
+    if (w.command == row && !open_hooked_window(s, w.window)) app::show_status_notice(s, missing_window_text(w.title), 1);
+}
+
+// The trim-and-join window over the editor while the tool is open; its flags are acted on after it.
+void draw_wall_join_window(app::EditorState& s) {
+  verbinden::WallJoinState* tool = verbinden::wall_join_tool(s);
+  if (!tool) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float w = std::clamp(size.x - 110, 700.0f, 1150.0f), h = std::clamp(size.y - 100, 380.0f, 690.0f);
+  ImGui::SetNextWindowSize(ImVec2(w, h));
+  ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  bool close = false, adopt = false;
+  const app::Items items = verbinden::current_join_items(s);
+  if (ImGui::Begin("Trimmen und verbinden##fenster", nullptr,
+                   ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
+    verbinden::show_wall_join_window(s, *tool, items, close, adopt);
+  ImGui::End();
+  if (adopt)
+    verbinden::adopt_wall_join(s);
+  else if (close)
+    verbinden::close_wall_join_tool(s);
+}
+
+// The hint line along the bottom edge, across the whole window.
+void show_hint_bar(app::EditorState& s) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
+  if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
+    flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar();
+}
+
+// The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
+void draw_storey_panel(app::EditorState& s) {
+  if (!s.dialogs.storey_panel_open || !s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
+  ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
+  const ImGuiWindowFlags flags =
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+  flaeche::PaletteAction action = flaeche::PaletteAction::none;
+  flaeche::Plan3dPanel side_view;
+  ebenen::stempel::StoreyPanelRequests asked;
+  if (ImGui::Begin("##geschosse", nullptr, flags)) {
+    // The storey panel scrolls per storey inside its own tab.
+    const auto body = [&] {
+      asked = ebenen::stempel::show_storey_side_panel(
+          s, [&] { action = flaeche::show_drawing_tool_palette(s); },
+          [&](const app::Rect& r) { flaeche::show_plan_3d_panel(s, side_view, r, false); });
+    };
+    if (detail_orders_panel) detail_orders_panel(s, false, body);
+    else body();
+  }
+  ImGui::End();
+  carry_out_palette_action(s, action);
+  if (side_view.focus_requested) focus_3d_on_selection(s);
+  if (asked.search_element && s.model.house)
+    handle_editor_shortcut(s, {Command::component, 0, std::int32_t(*asked.search_element), s.model.house->active});
+  ebenen::stempel::show_storey_removal_window(s);
+}
+
+void draw_bindings_window(app::EditorState& s) {
+  auto& slot = s.dialogs.bindings_window;
+  if (!slot || !*slot) return;
+  bindungen::BindingsWindow& w = **slot;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowSize(ImVec2(bindings_window_width(screen.x), bindings_window_height(screen.y)));
+  // The title bar's close is the window's "Schließen": the pending binding is dropped with the window.
+  bool open = true;
+  if (ImGui::Begin("Maßbindungen##fenster", &open, ImGuiWindowFlags_NoCollapse))
+    bindungen::show_bindings_window(w, s.items, s.model);
+  ImGui::End();
+  if (w.accept_requested && bindungen::accept_bindings_window(w, s)) open = false;
+  if (!open || w.close_requested) slot.reset();
+}
+
+void draw_structure_window(app::EditorState& s) {
+  auto& slot = s.dialogs.structure_dialog;
+  if (!slot || !*slot) return;
+  gliederung::StructureDialog& d = **slot;
+  bool open = true;
+  const ImVec2 screen = ImGui::GetIO().DisplaySize;
+  if (ImGui::Begin("Projektstruktur##fenster", &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize))
+    gliederung::show_project_structure_window(d, screen.x, screen.y);
+  ImGui::End();
+  if (d.close_requested) open = false;
+  if (d.apply_requested && open) {
+    d.apply_requested = false;
+    if (auto ok = gliederung::apply_structure_dialog(d, s); ok)
+      open = false;
+    else
+      d.message = ok.error().text;
+  }
+  if (!open) slot.reset();
+}
+
+// Typed lengths reach the plan field while a drawing tool is active and no text field takes the keyboard;
+// Enter commits them, and Enter on an empty input ends the step or returns to selecting. True when the
+// input used this frame's keys, so that they do not also act as commands.
+bool typed_input_keys(app::EditorState& s) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || s.three_d_mode || !flaeche::is_drawing_tool(s.tool)) return false;
+  std::string text;
+  for (ImWchar c : io.InputQueueCharacters) grundlage::text::append_utf8(text, char32_t(c));
+  bool used = !text.empty() && flaeche::take_typed_text(s, text, false, io.KeyCtrl);
+  if (io.KeyCtrl && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_V)))
+    if (const char* pasted = ImGui::GetClipboardText())
+      used |= flaeche::take_typed_text(s, pasted, true, false);
+  if (!s.typed_length.empty() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace))) {
+    flaeche::typed_backspace(s);
+    used = true;
+  }
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) {
+    if (s.typed_length.empty())
+      return_to_default_tool(s);
+    else
+      flaeche::commit_typed_input(s);
+    used = true;
+  }
+  return used;
+}
+
+constexpr int key_f1 = 290;  // the window layer's code; the toolkit has no name for it
+
+bool pressed(int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); }
+bool pressed(ImGuiKey_ key) { return pressed(ImGui::GetKeyIndex(key)); }
+
+void run(app::EditorState& s, Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); }
+
+// F1 and Strg+K come before every other key: the keyboard help (not while a proposal is reviewed) and the
+// command search. True when one of them was used.
+bool route_shell_keys(app::EditorState& s) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput) return false;
+  if (!s.open_proposal && !io.KeyCtrl && pressed(key_f1)) {
+    shell_state(s).keyboard_help_open = true;
+    return true;
+  }
+  if (io.KeyCtrl && !io.KeyShift && pressed('K')) {
+    open_entry_window(s, true);
+    return true;
+  }
+  return false;
+}
+
+// Entf: the selected element and the doors and windows it hosts leave the plan as one change.
+void delete_selected_element(app::EditorState& s) {
+  if (!s.selection.item || s.open_proposal) return;
+  const std::uint32_t id = *s.selection.item;
+  app::Items items;
+  items.reserve(s.items.size());
+  for (const app::Item& i : s.items)
+    if (i.id != id && !(i.host == id && (i.kind == gebaeude::Kind::door || i.kind == gebaeude::Kind::window)))
+      items.push_back(i);
+  if (items.size() == s.items.size()) return;
+  select_plan_element(s, std::nullopt);
+  if (auto r = app::apply_checked_change(s, std::move(items)); !r) app::show_status_notice(s, r.error().text, 1);
+}
+
+// The editor's keys after the typed input and the selection keys, in the order the key hints promise:
+// P, the Strg commands, Escape out of the output and services views, the plan's letter commands, the
+// views' own keys, then the drawing tools. Letters come with the window layer's key codes, their
+// upper-case character codes.
+void route_editor_keys(app::EditorState& s) {
+  ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || io.KeyAlt) return;
+  if (pressed('P')) {
+    if (s.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, select_tool);
+    if (!io.KeyCtrl) return run(s, Command::output);
+  }
+  if (io.KeyCtrl) {
+    if (pressed('Z')) journal::undo_redo_command(s, io.KeyShift);
+    if (pressed('Y') && !io.KeyShift) journal::undo_redo_command(s, true);
+    return;
+  }
+  if ((s.views.plan_output_view || s.views.services_view) && pressed(ImGuiKey_Escape))
+    return switch_editor_tool(s, select_tool);
+  const bool plan_only = !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
+  if (plan_only) {
+    if (pressed('Z')) return verbinden::open_wall_join_tool(s);
+    if (pressed('J')) return run(s, Command::window_details);
+    if (pressed('B')) return open_opening_series_for_selection(s, "Bitte zuerst ein Fenster oder eine Tür wählen.");
+    if (pressed('O')) return run(s, Command::parallel_offset);
+  }
+  if (s.three_d_mode) {
+    if (pressed(ImGuiKey_End)) focus_3d_on_selection(s);
+    if (pressed(ImGuiKey_Home)) {
+      s.view3d.camera.zoom = 1;
+      s.view3d.camera.pan_x = s.view3d.camera.pan_y = 0;
+      s.view3d.camera.yaw = -0.65f;
+      s.view3d.camera.pitch = 0.69f;
+    }
+    return;
+  }
+  if (pressed('G')) return treppen_ui::open_stair_window(s);
+  if (pressed('S')) return run(s, Command::section);
+  if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, select_tool);
+  // D and Pos1 belong to the section view's own keys while it is shown.
+  if (pressed('D') && !s.views.section_view) return run(s, Command::detail);
+  if (pressed(ImGuiKey_Home) && !s.views.section_view) s.fit_pending = true;
+  if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
+  if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
+  static constexpr std::pair<char, std::uint8_t> tools[] = {
+      {'V', select_tool},
+      {'W', std::uint8_t(gebaeude::Kind::wall)},
+      {'R', wall_rectangle_tool},
+      {'T', std::uint8_t(gebaeude::Kind::door)},
+      {'F', std::uint8_t(gebaeude::Kind::window)},
+      {'L', std::uint8_t(gebaeude::Kind::line)},
+      {'K', std::uint8_t(gebaeude::Kind::circle)},
+      {'M', std::uint8_t(gebaeude::Kind::dim)},
+      {'E', std::uint8_t(gebaeude::Kind::light)},
+      {'A', std::uint8_t(gebaeude::Kind::air)},
+      {'H', pan_tool},
+  };
+  for (const auto& [key, tool] : tools)
+    if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins
+}
+
+// The selection keys of the plan field, then Escape for the plan's step back; true when a key was used.
+// Letters come with the window layer's key codes, which are their upper-case character codes.
+bool select_tool_keys(app::EditorState& s) {
+  ImGuiIO& io = ImGui::GetIO();
+  SelectionKeys keys;
+  keys.ctrl = io.KeyCtrl;
+  keys.a = ImGui::IsKeyPressed('A');
+  keys.d = ImGui::IsKeyPressed('D');
+  keys.m = ImGui::IsKeyPressed('M');
+  keys.escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  keys.enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+               ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+  keys.text_field_focused = keys.gui_wants_keyboard = io.WantTextInput;
+  if (handle_selection_keys(s, keys)) return true;
+  if (!keys.escape || io.WantTextInput || s.three_d_mode) return false;
+  return_to_default_tool(s);
+  return true;
+}
+
+// The central area: the plan field.
+// The workspace rail's width by the navigation setting, the window width and an open full-width mode.
+float rail_width(const app::EditorState& s) {
+  return navigation_width(navigation_mode_code(s), ImGui::GetIO().DisplaySize.x, full_width_mode(s));
+}
+
+// The workspace rail along the left edge, from the header down to the status bar.
+void draw_rail(app::EditorState& s, float width) {
+  if (width <= 0) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  const float height = std::max(1.0f, size.y - header_height - hint_bar_height);
+  ImGui::SetNextWindowPos(ImVec2(0, header_height));
+  ImGui::SetNextWindowSize(ImVec2(width, height));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(16, 27, 44, 255));
+  std::optional<std::string> chosen;
+  bool help = false;
+  if (ImGui::Begin("##navigation", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus))
+    dialog_frames::workspace_rail(width > 100, active_workspace(s), s.open_proposal.has_value(), height,
+                                  [&](const dialog_frames::RailEntry& e) { chosen = std::string(e.key); },
+                                  [&] { dialog_frames::rail_help_entry(width > 100, help); });
+  ImGui::End();
+  ImGui::PopStyleColor();
+  if (chosen) choose_workspace(s, *chosen);
+  if (help) shell_state(s).keyboard_help_open = true;
+}
+
+// `strip` is the height the detail assistant strip takes above the order bar.
+void draw_plan(app::EditorState& s, float left, float strip) {
+  ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(left, header_height));
+  ImGui::SetNextWindowSize(
+      ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left),
+             std::max(1.0f, size.y - header_height - assistant_bar_height - hint_bar_height - strip)));
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                           ImGuiWindowFlags_NoScrollWithMouse;
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.97f, 0.98f, 0.99f, 1));
+  if (ImGui::Begin("##grundriss", nullptr, flags)) {
+    // The stair view takes the working area while its design can be shown; otherwise it closes itself.
+    const ImVec2 pos = ImGui::GetWindowPos(), area = ImGui::GetWindowSize();
+    const auto hook = window_hooks().stair_workspace;
+    const bool stair = s.views.stair_design_view &&
+                       (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
+    if (!stair) {
+      s.views.stair_design_view = false;
+      flaeche::Plan3dPanel view;
+      flaeche::show_floor_plan_canvas(s, view, shell_state(s).plan_networks);
+      if (view.focus_requested) focus_3d_on_selection(s);
+    }
+  }
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
+// The plan's area shows the building model: no proposal, stair view, detail editor or section takes it.
+bool three_d_layout(const app::EditorState& s) {
+  return s.three_d_mode && s.model.house && !s.open_proposal && !s.views.stair_design_view && !s.detail_focus.open &&
+         !s.views.section_view;
+}
+
+DetailStripReader detail_strip_reader = nullptr;
+
+// The strip belongs to the building model's view; a workspace that takes the plan's area has its own bars.
+bool detail_strip_shown(const app::EditorState& s, bool workspace) {
+  return s.three_d_mode && s.model.house && !workspace;
+}
+
+// The detail assistant strip between the plan's area and the order bar. "Im Grundriss weiter" leaves the
+// building model, "Änderungen prüfen" opens the first waiting draft in the detail editor's review, and the
+// variant's buttons order the slab edge or select its wall.
+void draw_detail_strip(app::EditorState& s, float left) {
+  if (!s.model.house) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(
+      ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height - detail_strip_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side_panel_width(s) - left), detail_strip_height));
+  const ebenen::stempel::DetailStripReadings readings =
+      detail_strip_reader ? detail_strip_reader(s) : ebenen::stempel::DetailStripReadings{};
+  ebenen::stempel::DetailStripRequests asked;
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12, 7));
+  if (ImGui::Begin("##detail-ki-leiste", nullptr,
+                   fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoScrollWithMouse))
+    asked = ebenen::stempel::show_detail_assistant_strip(*s.model.house, readings);
+  ImGui::End();
+  ImGui::PopStyleVar();
+  if (asked.back_to_plan) s.three_d_mode = false;
+  if (asked.detail_review_requested && !open_hooked_window(s, "detail_review"))
+    app::show_status_notice(s, missing_window_text("Konstruktionsdetails"), 0);
+  ebenen::stempel::carry_out_variant_requests(s, asked);
+}
+
+konto::AccountState* shared_account(app::EditorState& s) {
+  return window_hooks().account ? window_hooks().account(s) : nullptr;
+}
+
+// With the outside account chosen for plan orders, the order is prepared for the user's one-time release; a
+// held group makes it a move or copy order.
+void submit_plan_order(app::EditorState& s) {
+  const konto::AccountState* account = shared_account(s);
+  if (!account || !account->chatgpt_chosen) return kontrolle::submit_selection_order(s);
+  std::optional<std::vector<std::uint32_t>> group;
+  if (s.group_move.group_held) {
+    group.emplace(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
+    if (group->empty() && s.selection.item) group->push_back(*s.selection.item);
+  }
+  const std::string text(grundlage::text::trim_white_space(s.assistant_fields.floor_plan_order));
+  if (auto prepared = prepare_account_order(s, *account, std::move(group), std::nullopt, text); !prepared)
+    app::show_status_notice(s, prepared.error().text, 1);
+}
+
+// The last step of the frame: the sent order's answer, then the one-time release of a waiting order, drawn
+// over the whole screen while the account window is closed.
+void run_account_step(app::EditorState& s) {
+  konto::AccountState* account = shared_account(s);
+  if (!account) return;
+  take_account_order_result(s, *account);
+  if (account_order_sent(s)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(150));
+  const AccountOrder* order = prepared_account_order(s);
+  if (!order || account->window_open || s.account_window_open) return;
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(size);
+  bool send = false, close = false;
+  if (ImGui::Begin("einmalige-chatgpt-freigabe", nullptr, fixed_panel))
+    close = konto::show_transmission_review_window(size.x, size.y, *account,
+                                                   account_order_transmission(*order, *account), send);
+  ImGui::End();
+  if (send) {
+    auto sent = send_prepared_account_order(
+        s, *account, [] { plattform::fenster::request_repaint_after(std::chrono::milliseconds(0)); });
+    if (!sent) app::show_status_notice(s, sent.error().text, 1);
+    else s.status_notice.reset();
+  } else if (close) {
+    take_prepared_account_order(s);
+  }
+}
+
+// The assistant's order bar above the hint line, below the plan field and the side panel.
+void show_assistant_bar(app::EditorState& s, float left) {
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(left, std::max(header_height, size.y - hint_bar_height - assistant_bar_height)));
+  ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - left), assistant_bar_height));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+  if (ImGui::Begin("##auftragsleiste", nullptr, flags))
+    direkt::show_order_bar(s, submit_plan_order);
+  ImGui::End();
+}
+
+}  // namespace
+
+void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
+void install_detail_orders_panel(DetailOrdersPanel panel) { detail_orders_panel = panel; }
+
+std::string backup_warning_text(const app::EditorState& s) {
+  return s.work_state_problem ? "Lokale Sicherung prüfen · " + *s.work_state_problem : std::string();
+}
+
+void open_bindings(app::EditorState& s) { kontrolle::open_dimension_bindings(s); }
+
+void open_project_structure(app::EditorState& s) {
+  if (s.dialogs.structure_dialog && *s.dialogs.structure_dialog) return;
+  auto d = gliederung::open_structure_dialog(s);
+  if (!d) return app::show_status_notice(s, d.error().text, 0);
+  s.dialogs.structure_dialog = std::make_shared<gliederung::StructureDialog>(std::move(*d));
+}
+
+constexpr const char* cost_folder_tag = "kosten";
+
+static std::string project_folder_of(const app::EditorState& s) {
+  return s.current_file ? std::filesystem::path(s.current_file->path).parent_path().string() : std::string();
+}
+
+// The cost view's list goes out as a package folder.
+static grundlage::Result<std::string> publish_cost_list(const std::string& parent, const std::string& name,
+                                                        const std::vector<raeume::kosten::NamedFile>& files) {
+  std::vector<paket::PackageFile> package;
+  for (const auto& f : files) package.push_back({f.name, f.bytes});
+  return paket::publish_file_package(parent, name, package);
+}
+
+void show_central_panel(app::EditorState& s, const std::function<void()>& body) {
+  draw_header(s);
+  const ImVec2 size = ImGui::GetIO().DisplaySize;
+  ImGui::SetNextWindowPos(ImVec2(0, header_height));
+  ImGui::SetNextWindowSize(ImVec2(size.x, std::max(1.0f, size.y - header_height)));
+  if (ImGui::Begin("##mitte", nullptr, fixed_panel | ImGuiWindowFlags_NoBringToFrontOnFocus) && body) body();
+  ImGui::End();
+}
+
+void run_editor_frame(app::EditorState& s) {
+  take_background_results(s);
+  end_frame_phase("Ereignisse");
+  draw_header(s);
+  end_frame_phase("Kopfzeile");
+  // The file chooser, the unsaved-work question and trim and join take the keys while they are open; an
+  // open proposal answers only Escape, which discards it.
+  const ShellState* shell = find_shell_state(s);
+  const bool modal = s.file_chooser.open || s.unsaved_changes_dialog || verbinden::wall_join_tool(s) ||
+                     (shell && shell->command_search.open) || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+  if (!modal && route_shell_keys(s)) {
+  } else if (!modal && s.open_proposal) {
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::GetIO().WantTextInput)
+      finish_proposal_review(s, false);
+  } else if (!modal && !select_tool_keys(s) && !typed_input_keys(s)) {
+    route_editor_keys(s);
+  }
+  // A hooked workspace (output, services, section) may take the plan's area and its side panel.
+  const float left = rail_width(s);
+  draw_rail(s, left);
+  const float bars_top = ImGui::GetIO().DisplaySize.y - hint_bar_height - assistant_bar_height;
+  const bool workspace = window_hooks().work_area && window_hooks().work_area(s, left, header_height, bars_top);
+  const bool strip = detail_strip_shown(s, workspace);
+  if (!workspace) draw_plan(s, left, strip ? detail_strip_height : 0);
+  // Only the building model's view books its bars and its storey panel apart, as the view run reads them.
+  const bool model_view = !workspace && three_d_layout(s);
+  if (strip) draw_detail_strip(s, left);
+  show_assistant_bar(s, left);
+  show_hint_bar(s);
+  if (model_view) end_frame_phase("Werkzeugleisten");
+  if (!workspace) show_plan_side_panel(s);
+  draw_storey_panel(s);
+  if (model_view) end_frame_phase("Geschosse");
+  // A closed room book leaves no list behind: the next opening starts with an empty search.
+  if (s.dialogs.room_data)
+    raeume::show_room_book_window(s, shell_state(s).room_list);
+  else if (const ShellState* held = find_shell_state(s); held && held->room_list.list)
+    shell_state(s).room_list = {};
+  draw_bindings_window(s);
+  draw_structure_window(s);
+  umformen::show_transform_window(s);
+  greifen::show_opening_dialog(s, shared_account(s));
+  draw_wall_join_window(s);
+  handle_file_keys(s);
+  draw_file_dialogs(s);
+  typen::fenster::show_type_window(s);
+  // The cost list's folder comes from the chooser in a later frame, which asks for the export once more.
+  if (auto folder = take_picked_file(s.file_chooser, cost_folder_tag); folder && s.cost_view && *s.cost_view) {
+    (*s.cost_view)->export_request = true;
+    raeume::kosten::show_cost_window(s, publish_cost_list, [&](std::string_view) { return folder; });
+  } else {
+    raeume::kosten::show_cost_window(s, publish_cost_list, chooser_folder_dialog(s.file_chooser, cost_folder_tag, project_folder_of(s)));
+  }
+  show_shell_windows(s);
+  show_keyboard_help(s);
+  show_entry_window(s);
+  poll_background_open(s);
+  const auto now = std::chrono::steady_clock::now();
+  watch_open_cad_view(s, now);
+  work_state_tick(s, now);
+  draw_status_notice(s);
+  run_account_step(s);
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,49 @@
+#pragma once
+// The editor's frame: background results first, then the header, the typed input of the plan field, the
+// plan field in the working area, and the status notice, every frame on the UI thread.
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
+
+namespace ortval::studio {
+
+void run_editor_frame(app::EditorState& state);
+
+// The editor's top bar and, below it, one central panel that draws `body`: the frame of a measuring run
+// that shows a single window in the editor's place.
+void show_central_panel(app::EditorState& state, const std::function<void()>& body);
+
+// The header's windows: "Maßbindungen" on the plan as it is now, and "Projektstruktur" on a working copy
+// of the structure (a refusal becomes a warning notice). An open window stays as it is.
+void open_bindings(app::EditorState& state);
+void open_project_structure(app::EditorState& state);
+
+// While the building model is shown, the detail assistant strip sits above the order bar. What it reads of
+// the detail orders (the running one, the drafts that wait) comes from the module that holds them; without
+// a reader it shows only the floor build-up variant.
+using DetailStripReader = ebenen::stempel::DetailStripReadings (*)(const app::EditorState&);
+void install_detail_strip_reader(DetailStripReader reader);
+inline constexpr float detail_strip_height = 48;
+
+// While the detail orders panel is switched on it takes the tool palette's place in the plan's side panel
+// and the storey panel's place; the module that holds the orders draws it, or `body` when it is off.
+// `own_scroll` is false where the body scrolls itself.
+using DetailOrdersPanel = void (*)(app::EditorState&, bool own_scroll, const std::function<void()>& body);
+void install_detail_orders_panel(DetailOrdersPanel panel);
+
+// The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
+// ends above the assistant and hint bars.
+inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }
+
+// The dimension-bindings window: the screen less 110 by 122 points, within 715 to 1170 by 350 to 720.
+inline float bindings_window_width(float screen_width) { return std::clamp(screen_width - 110, 715.0f, 1170.0f); }
+inline float bindings_window_height(float screen_height) { return std::clamp(screen_height - 122, 350.0f, 720.0f); }
+
+// "Lokale Sicherung prüfen · " and the local backup's problem, shown atop the plan's side panel while
+// there is one; empty otherwise.
+std::string backup_warning_text(const app::EditorState& state);
+
+}  // namespace ortval::studio

@@ -1,0 +1,184 @@
+#include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include <imgui.h>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/prepared.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+
+namespace ortval::studio {
+namespace {
+
+bool oplan_ending(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  if (ext.size() != 6) return false;
+  static constexpr char word[] = ".oplan";
+  for (std::size_t i = 0; i < 6; ++i) {
+    const char c = ext[i] >= 'A' && ext[i] <= 'Z' ? char(ext[i] - 'A' + 'a') : ext[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+raum::einstieg::CadViewPlace cad_view_place(const app::EditorState& s, const ShellState& sh) {
+  const std::string& path = s.current_file->path;
+  return {sh.work_state_folder, path, s.current_file->revision, background_open_running(s), is_large_plan_file(path)};
+}
+
+// A freshly installed plan: the watch starts from the view it shows. Without a saved view for this state of
+// the plan, its CAD view is written to the work state now, so that the next opening can enter through it; the
+// editor then shows the view it saved (a camera outside the saved bounds is saved as the default view).
+void start_cad_view_watch(app::EditorState& s, bool save_now) {
+  ShellState& sh = shell_state(s);
+  raum::einstieg::CadViewWatch& watch = sh.cad_view_watch;
+  watch.error.reset();
+  watch.observed_since.reset();
+  watch.saved.reset();
+  if (save_now && s.current_file && !sh.work_state_folder.empty()) {
+    raum::einstieg::save_cad_view(watch, s, cad_view_place(s, sh));
+    if (watch.saved && watch.job) raum::einstieg::restore_saved_view(s, watch.saved);
+  }
+  if (!watch.saved) watch.saved = raum::einstieg::current_saved_view(s);
+}
+
+}  // namespace
+
+bool is_large_plan_file(const std::string& path) {
+  if (!oplan_ending(path)) return false;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return std::uintmax_t(st.st_size) >= large_plan_bytes;
+}
+
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, app::OpenRequest request,
+                                                        bool keep) {
+  BackgroundOpen open;
+  open.started = std::chrono::steady_clock::now();
+  open.path = request.path;
+  open.cancel = grundlage::new_cancel_flag();
+  open.request = std::move(request);
+  open.keep = keep;
+  open.stamp = s.stamp;
+  open.screen.started = open.started;
+  std::optional<modellkern::speicher::ViewCachePaths> cache;
+  if (const ShellState* sh = find_shell_state(s); sh && !sh->work_state_folder.empty())
+    if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
+      cache = modellkern::speicher::ViewCachePaths{p->view.string(), p->direction.string()};
+  auto job = modellkern::speicher::make_open_request(open.path, open.cancel, true, std::move(cache), open.channels);
+  job.started = open.started;
+  try {
+    std::thread([job = std::move(job)]() mutable {
+      // Linux keeps 15 bytes of a thread name: "CAD-Projekt öffnen" is cut after "öf".
+      ::pthread_setname_np(::pthread_self(), "CAD-Projekt öf");
+      modellkern::speicher::run_open_thread(std::move(job));
+    }).detach();
+  } catch (const std::system_error& e) {
+    return grundlage::fail(std::string("Das Projekt konnte nicht im Hintergrund geöffnet werden. ") + e.what());
+  }
+  return open;
+}
+
+bool background_open_running(const app::EditorState& s) {
+  const ShellState* sh = find_shell_state(s);
+  return sh && sh->background_open;
+}
+
+void cancel_background_open(app::EditorState& s) {
+  ShellState& sh = shell_state(s);
+  if (!sh.background_open) return;
+  sh.background_open->cancel->cancel();
+  sh.background_open.reset();
+}
+
+namespace {
+
+// The project page the open started from comes back in its first form; the mark is spent either way.
+void return_to_project_page(app::EditorState& s) {
+  if (std::exchange(s.opened_from_start_window, false)) {
+    s.start_dialog = {};
+    s.start_dialog.open = true;
+  }
+}
+
+}  // namespace
+
+void cancel_project_open(app::EditorState& s) {
+  if (!background_open_running(s)) return;
+  cancel_background_open(s);
+  app::show_status_notice(s, "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.", 0);
+  return_to_project_page(s);
+}
+
+void poll_background_open(app::EditorState& s) {
+  if (!background_open_running(s)) return;
+  ShellState* sh = &shell_state(s);
+  BackgroundOpen& open = *sh->background_open;
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<modellkern::speicher::OpenPreview> preview;
+  if (open.channels.preview.poll(preview) == grundlage::OneShot<modellkern::speicher::OpenPreview>::Poll::received)
+    open.preview = std::move(preview);
+  if (open.preview && !open.progress_taken) {
+    open.progress_taken = true;
+    // The preview and the project start from the direction saved for this very state of the plan.
+    if (!sh->work_state_folder.empty())
+      if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
+        open.screen.saved_view = modellkern::speicher::read_view_state(p->direction.string(), open.preview->revision);
+    raum::einstieg::take_open_progress(open.screen, *open.preview,
+                                       raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
+  }
+  raum::einstieg::count_open_poll(open.screen, now);
+  std::optional<modellkern::speicher::OpenOutcome> outcome;
+  const auto got = open.channels.result.poll(outcome);
+  if (got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::waiting) {
+    raum::einstieg::show_open_screen(open.screen, sh->start_view_check);
+    return;
+  }
+  BackgroundOpen done = std::move(open);
+  sh->background_open.reset();
+  const bool received = got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::received && outcome;
+  modellkern::speicher::OpenOutcome settled =
+      raum::einstieg::settle_open(done.screen, received ? std::move(outcome) : std::nullopt, now);
+  sh->open_timing = done.screen.timing;
+  sh->open_error.reset();
+  auto failed = [&](const std::string& text) {
+    sh->open_error = text;
+    return_to_project_page(s);
+    app::show_status_notice(s, text, 1);
+  };
+  if (!settled) return failed(settled.error().text);
+  // Whatever was drawn on the left project while the file was read is not thrown away unasked.
+  const bool edited = !(s.stamp == done.stamp);
+  if (auto r = dateien::open_project_file(s, done.request, done.keep || edited, std::move(*settled)); !r)
+    return failed(r.error().text);
+  s.opened_from_start_window = false;
+  raum::einstieg::restore_saved_view(s, done.screen.saved_view);
+  start_cad_view_watch(s, !done.screen.saved_view);
+  if (window_hooks().project_left) window_hooks().project_left(s);
+}
+
+void watch_open_cad_view(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+  if (!s.current_file) return;
+  ShellState& sh = shell_state(s);
+  if (sh.work_state_folder.empty()) return;
+  (void)raum::einstieg::watch_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh), now);  // it asks for its own repaints
+}
+
+void refresh_quick_start_template(app::EditorState& s) {
+  if (!s.current_file) return;
+  ShellState& sh = shell_state(s);
+  if (sh.work_state_folder.empty()) return;
+  raum::einstieg::save_cad_view(sh.cad_view_watch, s, cad_view_place(s, sh));
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,96 @@
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+
+#include <imgui.h>
+
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+
+namespace ortval::studio {
+namespace {
+
+constexpr float button_w = 32, button_h = 30;
+const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
+
+// Places the next item of width w left of `right` on the current row and moves `right` past it.
+void place_left_of(float& right, float w) {
+  right -= w;
+  ImGui::SetCursorPosX(right);
+  right -= ImGui::GetStyle().ItemSpacing.x;
+}
+
+void header_tools(app::EditorState& s, const char* undo_hover, float threshold) {
+  // The detail-orders button belongs to the detail-order panel, which this program does not have yet.
+  const float y = ImGui::GetCursorPosY();
+  float right = ImGui::GetWindowContentRegionMax().x;
+  place_left_of(right, button_w);
+  show_undo_redo_button(s, true, "Wiederholen");
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(y);
+  place_left_of(right, button_w);
+  show_undo_redo_button(s, false, undo_hover);
+  if (right - ImGui::GetWindowContentRegionMin().x > threshold) {
+    ImGui::SameLine();
+    ImGui::SetCursorPosY(y);
+    const float w = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("KI parallel").x;
+    place_left_of(right, w);
+    auto_detailing_panel(s);
+  }
+}
+
+}  // namespace
+
+void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover) {
+  const bool enabled = redo ? !s.history.redo.empty() : !s.history.undo.empty();
+  ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
+  ImGui::BeginDisabled(!enabled);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const bool clicked = ImGui::Button("##knopf", ImVec2(button_w, button_h));
+  const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+  symbole::paint_icon(ImGui::GetWindowDrawList(), at.x + button_w / 2, at.y + button_h / 2, redo ? "redo" : "undo", ink);
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
+  ImGui::PopID();
+  if (clicked && enabled) journal::undo_redo_command(s, redo);
+}
+
+void auto_detailing_panel(app::EditorState& s) {
+  bool on = s.detail_orders.enabled;
+  if (ImGui::Checkbox("KI parallel", &on)) app::switch_auto_detailing(s, on);
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Neue und geänderte Fenster und Wände automatisch zur Ausarbeitung vormerken. Vor dem "
+                      "Übernehmen prüfst du jeden Entwurf.");
+}
+
+void show_header_tools(app::EditorState& s) { header_tools(s, "Rückgängig", 114); }
+void show_detail_header_tools(app::EditorState& s) { header_tools(s, "Übernahme rückgängig", 111); }
+
+void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
+  const float y = ImGui::GetCursorPosY();
+  ImGui::PushID("diktatsprache");
+  static constexpr treppen_ui::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
+  treppen_ui::choice_row(language, choices, {}, {}, enabled, [&](std::size_t i, float width) {
+    if (i) {
+      ImGui::SameLine();
+      ImGui::SetCursorPosY(y);
+    }
+    place_left_of(right, width);
+  });
+  ImGui::PopID();
+}
+
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language) {
+  const float y = ImGui::GetCursorPosY();
+  float right = ImGui::GetWindowContentRegionMax().x;
+  dictation_language_choice(dictation_state == -1, language, right);
+  const char* caption = ui_language == 1 ? "Dettatura locale" : "Diktat auf diesem Gerät";
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(y);
+  ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
+  place_left_of(right, ImGui::CalcTextSize(caption).x);
+  ImGui::TextColored(secondary, "%s", caption);
+  ImGui::SetWindowFontScale(1.0f);
+}
+
+}  // namespace ortval::studio

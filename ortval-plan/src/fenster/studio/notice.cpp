@@ -1,0 +1,60 @@
+#include "ortval-plan/src/fenster/studio/notice.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+
+namespace ortval::studio {
+
+int notice_seconds(std::uint8_t kind) {
+  return kind == 0 ? 5 : 16;
+}
+
+bool notice_visible(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+  if (!s.status_notice) return false;
+  auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - s.status_notice->shown_at).count();
+  if (elapsed >= notice_seconds(s.status_notice->kind)) {
+    s.status_notice.reset();
+    return false;
+  }
+  return true;
+}
+
+void draw_status_notice(app::EditorState& s) {
+  if (!notice_visible(s, std::chrono::steady_clock::now())) return;
+  // Before a drawing field has been laid out, the notice sits at the lower left of the screen.
+  app::Rect area = s.last_field_rect.rect;
+  if (area.empty()) {
+    ImVec2 size = ImGui::GetIO().DisplaySize;
+    area = app::Rect{0, 0, size.x, size.y};
+  }
+  const app::StatusNotice& n = *s.status_notice;
+  ImGui::SetNextWindowPos(ImVec2(area.min_x + 12, area.max_y - 12), ImGuiCond_Always, ImVec2(0, 1));
+  ImVec4 fill = n.kind == 0 ? ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1)
+                            : ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, fill);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 7.0f);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+  ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                           ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+                           ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  bool close = false;
+  if (ImGui::Begin("##status-notice", nullptr, flags)) {
+    const auto& fonts = plattform::gui::fonts();
+    if (fonts.notice) ImGui::PushFont(fonts.notice);
+    dialog_frames::toast_body(n.text, area.width(), close);
+    if (fonts.notice) ImGui::PopFont();
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(3);
+  ImGui::PopStyleColor();
+  plattform::fenster::request_repaint_after(std::chrono::seconds(1));
+  if (close) s.status_notice.reset();
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,63 @@
+#include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+
+#include <cmath>
+
+#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+
+namespace ortval::studio {
+namespace {
+
+bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+template <class T>
+const T* boxed(const app::NotCopied<std::shared_ptr<T>>& slot) {
+  return slot && *slot ? slot->get() : nullptr;
+}
+
+bool moved(double now, double stored) { return !(std::abs(now - stored) <= 1e-9); }
+
+bool opening_work(const greifen::OpeningEdit& e) {
+  return e.proposal || e.taken || e.entry_active || opening_measures_moved(e.values, e.context.prior);
+}
+
+bool join_work(const verbinden::WallJoinState& j) { return j.is_open && (j.proposed_command || !blank(j.request_text)); }
+
+}  // namespace
+
+bool opening_measures_moved(const greifen::Size& now, const greifen::Size& stored) {
+  return moved(now.width, stored.width) || moved(now.left, stored.left) || moved(now.sill, stored.sill) ||
+         moved(now.sill + now.height, stored.sill + stored.height);
+}
+
+bool has_open_drafts(const app::EditorState& s) {
+  const ShellState* w = find_shell_state(s);
+  // The services preview keeps no copy of the network it came from, so an open one always counts.
+  if (s.services_preview_open) return true;
+  if (s.canvas_edit_running || s.storeys_edit_open || s.pending_storey_inputs) return true;
+  if (s.plan_interaction.offset.active() || s.placement) return true;
+  if (const auto* j = boxed(s.wall_join); j && join_work(*j)) return true;
+  if (s.dialogs.room_data && raeume::has_unsaved_input(*s.dialogs.room_data)) return true;
+  if (const auto* t = boxed(s.type_draft); t && t->summary && t->summary->changes_model) return true;
+  if (const auto* b = boxed(s.dialogs.bindings_window); b && b->pending.editing) return true;
+  if (w && w->site_dialog.open && w->site_dialog.pending_entry) return true;
+  if (window_hooks().holds_work && window_hooks().holds_work(s)) return true;
+  if (const auto* d = boxed(s.dialogs.structure_dialog); d && !(d->structure == d->baseline)) return true;
+  if (const auto* t = boxed(s.transform_window); t && umformen::window_has_changes(*t)) return true;
+  if (const auto* o = boxed(s.opening_edit); o && opening_work(*o)) return true;
+  if (w && w->phase_dialog.changed) return true;
+  if (s.jobs.plan_output_running || s.jobs.assistant_reply) return true;
+  if (s.open_proposal || s.assistant_order) return true;
+  if (s.dialogs.storey_removal) return true;  // a deletion waiting for its confirmation
+  if (s.stair_design) return !treppe::stair_design_unchanged(*s.stair_design);
+  return false;
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,137 @@
+#pragma once
+// The shell's own state beside the editor state: the entry window, the keyboard help, the small dialogs
+// it opens itself and the work-state tick; and the hooks through which the tool windows that are built on
+// the shell's own file commands are opened, drawn and asked for unapplied work.
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/fenster/einstieg/ansicht/ansicht.hpp"
+#include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
+#include "ortval-plan/src/modell/raum/timing.hpp"
+#include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/fenster/raeume/raumliste/room_list_view.hpp"
+#include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+
+namespace ortval::konto {
+struct AccountState;
+}
+
+namespace ortval::studio {
+
+struct AccountOrder;
+struct AccountOutputOrder;
+struct SentAccountOrder;
+
+// The entry window: the start view with the project choice, or the command search ("Befehl suchen").
+// Reset (empty text, nothing chosen) whenever it opens.
+struct CommandSearch {
+  bool open = false;
+  bool search = false;         // true: the command search; false: the start view
+  bool focus_request = false;  // its text field takes the keyboard in the next frame
+  std::string text;
+  float scroll = 0;
+  std::optional<std::size_t> chosen;  // the catalogue row chosen in the current frame
+};
+
+// "Umbauphasen"; `choice` 255 while nothing is chosen.
+struct PhaseDialog {
+  bool open = false, changed = false;
+  std::string text;
+  std::optional<std::string> second_text;
+  std::size_t storey{};
+  std::uint8_t choice = 255;
+};
+
+// "Baustelle": its texts, the entry waiting to be recorded, and its counters.
+struct SiteDialog {
+  bool open = false, sent = false, confirmed = false;
+  std::string handover_text, reply_text;
+  std::optional<std::string> reply_id;
+  std::optional<std::string> pending_entry;
+  double first{}, second{};
+  std::uint32_t count{};
+};
+
+struct ShellState {
+  CommandSearch command_search;
+  einstieg::StartViewState start_view;  // the start view's highlighted result
+  bool keyboard_help_open = false;
+  PhaseDialog phase_dialog;
+  SiteDialog site_dialog;
+  std::chrono::steady_clock::time_point last_work_state_tick{};
+  std::shared_ptr<void> held_windows;  // the records of the hooked windows, owned by their module
+  std::optional<BackgroundOpen> background_open;  // a large plan being read on its worker
+  raeume::RoomListView room_list;  // the "Raumbuch" window's list; fresh each time the window opens
+  // The open plan's CAD view, written to the work state once the 3D view stands still.
+  raum::einstieg::CadViewWatch cad_view_watch;
+  std::filesystem::path work_state_folder;  // where the CAD views are kept; empty: nowhere
+  bool start_view_check = false;            // a start-view check turns the open screen's preview
+  std::optional<raum::Timing> open_timing;  // the last background opening's timing record
+  std::optional<std::string> open_error;    // why the last background opening failed
+  std::shared_ptr<AccountOrder> prepared_account_order;  // waiting for the account service
+  std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
+  std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
+  flaeche::PlanNetworkDisplay plan_networks;  // the services networks the floor plan shows
+};
+
+// The shell state of this editor state, made on first use. A copy of an editor state starts without
+// one; `new_editor_state` starts with a fresh one, and the owner releases it before the state ends.
+ShellState& shell_state(app::EditorState& state);
+// None while the state has none yet.
+const ShellState* find_shell_state(const app::EditorState& state);
+void release_shell_state(const app::EditorState& state);
+
+// The windows of a module above the shell. `open` is given the window's name ("earthworks",
+// "consequences", "scan") and returns false for a name it does not know; `workspace` names the workspace
+// the open windows claim, empty for none. Installed once by the program before its first frame.
+struct WindowHooks {
+  bool (*open)(app::EditorState&, std::string_view window) = nullptr;
+  void (*show)(app::EditorState&) = nullptr;
+  bool (*holds_work)(const app::EditorState&) = nullptr;
+  std::string_view (*workspace)(const app::EditorState&) = nullptr;
+  // Draws a workspace that takes the plan's area right of `left` from `top` to `bottom` and its side panel; false when
+  // none is shown, and the plan is drawn.
+  bool (*work_area)(app::EditorState&, float left, float top, float bottom) = nullptr;
+  // The stair workspace with the stair orders and the section view the module holds; false when it cannot
+  // be shown. Without it the frame draws the workspace on its own.
+  bool (*stair_workspace)(app::EditorState&, float x, float y, float width, float height) = nullptr;
+  // First thing in the frame, before the assistant's replies are taken: a window that listens for a
+  // dictation takes it here.
+  void (*take_results)(app::EditorState&) = nullptr;
+  // The outside account the windows share, once the account window has been opened; none before.
+  konto::AccountState* (*account)(app::EditorState&) = nullptr;
+  // The open project was left (another opened, or the program closes): work tied to it stops.
+  void (*project_left)(app::EditorState&) = nullptr;
+};
+void install_window_hooks(const WindowHooks& hooks);
+const WindowHooks& window_hooks();
+// Opens the named hooked window; false when no installed module knows it.
+bool open_hooked_window(app::EditorState& state, std::string_view window);
+
+// The local backup: at most every 5 seconds the work state is written beside the project (or removed when
+// nothing needs keeping). True when this call wrote or checked it.
+inline constexpr std::chrono::seconds work_state_interval{5};
+bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_point now);
+
+// Every frame: the hooked windows.
+void show_shell_windows(app::EditorState& state);
+
+// Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
+void watch_open_cad_view(app::EditorState& state, std::chrono::steady_clock::time_point now);
+// After a save: the open plan file's CAD view (scene and direction) is written afresh for its new revision on
+// a worker, so that the next opening of a large plan enters through it; nothing without a work-state folder
+// or a plan file. A job still running is cancelled.
+void refresh_quick_start_template(app::EditorState& state);
+
+// Makes the folder the editor's work-state folder: the automatic backup's lease (a folder that cannot be used
+// leaves the notice "Automatische Sicherung nicht verfügbar. " and the reason) and the plans' saved CAD views.
+void set_work_state_folder(app::EditorState& state, const std::filesystem::path& folder);
+
+// The timing record of the opening running in the background, and of the last one that finished.
+raum::OpenTimings open_timings(const app::EditorState& state);
+
+}  // namespace ortval::studio

@@ -1,0 +1,65 @@
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+
+namespace ortval::studio {
+namespace {
+
+constexpr std::uint8_t notice = 0, error = 1;
+
+// The single selection as it was when the order was made, looked up in the model's items.
+void restore_selection(app::EditorState& s, const app::OpenProposal& p) {
+  s.selection = {};
+  s.inspected = {};
+  if (!p.had_selection) return;
+  auto it =
+      std::find_if(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == p.selected_id; });
+  if (it == s.items.end()) return;
+  s.selection.item = it->id;
+  s.selection.copy = *it;
+  s.inspected = app::Inspector{it->id, *it};
+}
+
+}  // namespace
+
+void finish_proposal_review(app::EditorState& s, bool accept) {
+  if (!s.open_proposal) return;
+  app::OpenProposal proposal = std::move(*s.open_proposal);
+  s.open_proposal.reset();
+  s.show_before = false;
+  if (accept) {
+    if (auto ok = app::apply_checked_change(s, proposal.items); !ok) {
+      s.open_proposal = std::move(proposal);
+      return app::show_status_notice(s, ok.error().text, error);
+    }
+    s.assistant_fields.floor_plan_order.clear();
+    return app::show_status_notice(s, "Änderung übernommen. Strg+Z macht sie rückgängig.", notice);
+  }
+  s.plan_interaction = {};  // the multiple selection with it
+  restore_selection(s, proposal);
+  app::show_status_notice(s, "Vorschlag verworfen. Der Plan bleibt unverändert.", notice);
+}
+
+bool apply_item_edit(app::EditorState& s, const app::Item* items, std::size_t count) {
+  if (s.open_proposal) return false;
+  std::vector<kern::Op> edits;
+  for (std::size_t i = 0; i < count; ++i) edits.push_back(kern::SetOp{items[i]});
+  auto changed = umformen::update_dependent_geometry(
+      s.items, edits, s.keep_wall_joints, gebaeude::highest_item_id(s.model.house, s.items));
+  if (!changed) {
+    app::show_status_notice(s, changed.error().text, error);
+    return false;
+  }
+  if (auto ok = app::apply_checked_change(s, std::move(*changed)); !ok) {
+    app::show_status_notice(s, ok.error().text, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ortval::studio

@@ -1,0 +1,20 @@
+#pragma once
+// The building bodies and landing stairs of the active storey over the floor plan: outlines, cut-outs,
+// ridge lines, treads, landings and walking lines. Paints only.
+#include <imgui.h>
+
+#include <cstddef>
+
+#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::treppen_ui {
+
+// The overlay's choice of what the active storey shows.
+bool body_on_active_storey(const baukoerper::Body& body, const gebaeude::Model& model);
+bool turn_on_active_storey(const baukoerper::Turn& turn, const gebaeude::Model& model);
+
+// A model point (X, Y) is painted at (ox + s·X, oy + s·Y).
+void paint_plan_bodies_and_turns(ImDrawList* painter, const gebaeude::Model& model, float ox, float oy, float s);
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,24 @@
+#pragma once
+// The heading row of the stair panel: "Treppe", the storey pair of the stair (offered only while the
+// working stair is the stored one and nothing else holds it) and the state of the stair being edited.
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+
+namespace ortval::treppen_ui {
+
+// The working stair came from the local model's proposal.
+bool stair_from_assistant(const treppe::StairDesign& design);
+
+// Not marked for removal, unchanged, and no stair order running.
+bool stair_pair_choice_enabled(const treppe::StairDesign& design, const app::EditorState& state);
+
+// "Rückbau", "KI-Entwurf", "Modellstand" or "Vorschau", by the first that applies.
+std::string stair_state_label(const treppe::StairDesign& design);
+
+// Draws the row, the cube "3D-Modell" at its right end; choosing another pair starts the design of that
+// pair's lower storey. True when the cube asks for the adopted state in the 3D view.
+bool show_stair_panel_header(app::EditorState& state);
+
+}  // namespace ortval::treppen_ui

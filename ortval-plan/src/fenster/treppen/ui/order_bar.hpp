@@ -1,0 +1,33 @@
+#pragma once
+// The one-line bar of the stair assistant ("Treppen-KI"): the order typed or dictated, a variant asked
+// for, and a running order watched, cancelled or drawn on beside.
+#include <chrono>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::treppen_ui {
+
+// What the frame hands the bar and reads back after it.
+struct StairOrderBar {
+  bool running = false;
+  std::chrono::steady_clock::time_point started{};
+  bool result_open = false;
+  std::string result;
+  bool variant_requested = false;  // set in the frame of the request only
+  bool cancel_requested = false;   // set in the frame of "Abbrechen" only
+};
+
+// "75 s   ·   Variante wird vorbereitet. Du kannst im Plan weiterzeichnen."
+std::string stair_order_running_text(std::chrono::steady_clock::duration elapsed);
+
+// The order field's width for the available width: 269 less, at least 130.
+float stair_order_field_width(float available);
+
+// The order text cut to at most 800 characters (code points), never inside one.
+void limit_stair_order(std::string& text);
+
+void show_stair_order_bar(app::EditorState& state, StairOrderBar& bar,
+                          std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+
+}  // namespace ortval::treppen_ui

@@ -1,0 +1,47 @@
+#pragma once
+// The side panel of the stair review: the proposal's figures and review buttons, its check message and the
+// editor's stair messages in a scroll area, then "Verwerfen" and the adopt button. The buttons only raise
+// request flags; the editor discards or adopts after the panel has drawn.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/modell/treppe/design.hpp"
+
+namespace ortval::treppen_ui {
+
+struct StairReviewRequests {
+  bool discard_requested = false;
+  bool adopt_requested = false;
+};
+
+// The scroll area's height: the available height less 64 points, at least 140.
+float stair_review_scroll_height(float available_height);
+
+// Content: a removal, a new stair, or a stair that differs from the stored one. Adoptable: content, no
+// check message and not held.
+bool stair_proposal_has_content(const treppe::StairDesign& design);
+bool stair_proposal_adoptable(const treppe::StairDesign& design, const std::optional<std::string>& check_message,
+                              bool held);
+// "Entfernen" for a removal, else "Übernehmen".
+std::string_view stair_adopt_label(const treppe::StairDesign& design);
+
+// The red lines under the panel, in order: the design check's message, the adoption's last refusal and the
+// order panel's message (a refused start stays there until the next successful start empties it).
+std::vector<std::string> stair_panel_messages(const treppe::StairDesign& design,
+                                              const std::optional<std::string>& check_message,
+                                              const std::string& order_message);
+
+// The figures and review buttons, then the messages in semibold 12-point red.
+void show_stair_panel_host(const gebaeude::House& house, treppe::StairDesign& design,
+                           const std::optional<std::string>& check_message, const std::string& order_message);
+// "Verwerfen" (101 points) into discard_requested; the full-width adopt button, disabled unless adoptable,
+// into adopt_requested.
+void stair_review_actions(const treppe::StairDesign& design, bool adoptable, StairReviewRequests& requests);
+
+// The whole panel into the current layout: the design is checked against the house once for both parts.
+void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
+                             treppe::StairDesign& design, bool held, StairReviewRequests& requests,
+                             const std::string& order_message = {});
+
+}  // namespace ortval::treppen_ui

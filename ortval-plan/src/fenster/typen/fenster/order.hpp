@@ -1,0 +1,35 @@
+#pragma once
+// The wall-type order's editor commands: starting it from the reviewed detail draft of a wall, and saving
+// the applied type draft as one undoable model change. The reviewed drafts are kept by the detail editor,
+// at most one per component.
+#include <cstdint>
+#include <map>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+
+namespace ortval::typen::fenster {
+
+using PreparedDrafts = std::map<std::uint32_t, detail::DetailDraft>;
+
+// Refuses while a floor-plan order is open or the wall's detail is still worked on, and without a prepared
+// draft of the wall; else the order's type draft replaces the editor's and the type panel shows it.
+grundlage::Result<void> start_wall_type_order(app::EditorState& state, const PreparedDrafts& prepared,
+                                              std::uint32_t wall);
+
+// Installs `applied` (the open type draft applied) as one journal step once the open order still matches
+// the prepared draft it came from and that draft still fits the plan; then the prepared draft of the wall
+// is gone and the type draft closed. A refusal changes nothing.
+grundlage::Result<void> save_wall_type_order(app::EditorState& state, PreparedDrafts& prepared,
+                                             entwurf::TypeApplication applied);
+
+// How the window module that holds the detail editor saves a draft that reviews a wall-build-up order
+// (against its reviewed drafts, which the type panel cannot see). Installed once before the first frame;
+// while none is installed such a draft saves as any other.
+using WallTypeOrderSave = grundlage::Result<void> (*)(app::EditorState&, entwurf::TypeApplication);
+void install_wall_type_order_save(WallTypeOrderSave save);
+WallTypeOrderSave wall_type_order_save();
+
+}  // namespace ortval::typen::fenster

@@ -1,0 +1,59 @@
+#pragma once
+// The type panel "Bauteiltypen": creates, edits, assigns and dissolves wall, door and window types through
+// one type draft with a live preview of what saving changes. It changes only the draft; saving applies the
+// draft as one model change.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/serie/profile.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+
+namespace ortval::typen::fenster {
+
+// Written by the header's kind buttons and read by the window after the frame.
+struct KindSwitch {
+  gebaeude::Kind kind{};
+  bool found{};
+  std::uint32_t type{};
+};
+
+// Opens the panel on a draft of `kind`: type `type` when it exists, else a new one, for `focus`.
+void open_type_panel(app::EditorState& state, gebaeude::Kind kind,
+                     std::optional<std::uint32_t> type = std::nullopt,
+                     std::optional<std::uint32_t> focus = std::nullopt);
+
+enum class PanelAction { none, close, reload, save, update_types };
+
+// The whole panel for one frame at `width` px; the action row's request is returned.
+PanelAction show_type_panel(float width, app::EditorState& state, std::optional<KindSwitch>& request);
+
+// The project's door or window templates of the draft's kind that "Maße aus Vorlage …" lists; none for a
+// wall type or a type with a build-up.
+std::vector<const serie::Profile*> type_templates(const entwurf::TypeDraft& draft, const gebaeude::Model& model);
+// A template chosen: its width, height and sill become the type's dimensions.
+void take_type_template(entwurf::TypeDraft& draft, const serie::Profile& chosen);
+
+void show_type_form(entwurf::TypeDraft& draft, const gebaeude::Model& model);
+void show_type_dimensions(entwurf::TypeDraft& draft, const gebaeude::Model& model);
+// Rows first … last - 1 of the component list.
+void show_type_rows(std::size_t first, std::size_t last, entwurf::TypeDraft& draft,
+                    const gebaeude::Model& model);
+
+// Saves the open draft through the commit path and reopens the panel on the saved type; false with the
+// message in the panel's message row. A draft reviewing a wall-build-up order is refused once the order's
+// wall no longer stands as it did.
+bool save_type_draft(app::EditorState& state);
+
+// "Bauteiltypen aktualisieren": brings every wall, door and window of the plan under a type as one undo
+// step and reports the outcome in the status line; on success the panel reopens on the same type.
+void update_types_from_panel(app::EditorState& state);
+
+// Ends the panel without a model change; a draft reviewing a wall-build-up order selects its wall again.
+void close_type_draft(app::EditorState& state);
+
+// Draws the panel's window while a draft is open, and carries out its requests.
+void show_type_window(app::EditorState& state);
+
+}  // namespace ortval::typen::fenster

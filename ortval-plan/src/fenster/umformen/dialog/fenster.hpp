@@ -1,0 +1,100 @@
+#pragma once
+// The transform window: its state around one capture of the selection, the actions behind its buttons,
+// the editor's entry to it, and the window drawn each frame while it is open.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/umformen/auftrag.hpp"
+#include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
+#include "ortval-plan/src/zustand/umformen/modell.hpp"
+#include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
+#include "ortval-plan/src/zustand/umformen/vorschau.hpp"
+
+namespace ortval::umformen {
+
+// A local model order on its worker; dropping it sets the abandon flag and leaves the worker detached.
+struct PendingOrderRequest {
+  std::shared_ptr<grundlage::OneShot<TransformModelResult>> slot;
+  grundlage::CancelFlag abandon;
+  std::chrono::steady_clock::time_point started;
+  TransformForm form;  // as it was when the order was sent
+};
+
+struct TransformWindowState {
+  TransformSnapshot selection;
+  TransformForm form, form_snapshot;
+  std::string order_text, message;
+  std::optional<TransformOrder> order_proposal, taken_order;
+  std::optional<TransformProposal> proposal;
+  std::optional<TransformOperation> proposal_operation, preview_operation;
+  grundlage::Result<TransformResult> preview = grundlage::fail("Maße eingeben.");
+  PreviewView view;  // the drawing field's view, its snap label and a handle drag
+  std::optional<PendingOrderRequest> pending_request;
+  bool show_before{}, order_tab{}, adopted{}, plan_changed{}, confirm_discard{}, close_requested{};
+  bool listening{};       // a dictation for the order text runs
+  bool narrow{};          // one column this frame
+  bool show_form_page{};  // in one column: the form page (true) or the drawing
+};
+
+// Window width and body height from the screen; one column below 916 px.
+struct TransformWindowLayout {
+  float width{}, body{};
+  bool narrow{};
+  float form_column{}, drawing{};
+};
+TransformWindowLayout transform_window_layout(float screen_width, float screen_height);
+
+enum class StatusTone : std::uint8_t { error, accent, secondary };
+struct StatusLine {
+  std::string text;
+  StatusTone tone{};
+  friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+// The first rule that applies to the window's state.
+StatusLine transform_status_line(const TransformWindowState& w);
+// "Abbrechen", "Verwerfen", "Korrigieren", "Zurück" or "Schließen".
+const char* transform_back_label(const TransformWindowState& w);
+// The selection's label, with storey and model state from 750 px on.
+std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width);
+// A new form for the operation; rotate and mirror hand each other the point and the copy flag.
+void choose_transform_operation(TransformWindowState& w, OperationKind kind);
+// "Zurücksetzen": the form as the window opened, without a taken order.
+void reset_transform_form(TransformWindowState& w);
+// The whole window content for one frame.
+void run_transform_window(TransformWindowState& w, app::EditorState& editor);
+
+TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot);
+grundlage::Result<void> evaluate_order(TransformWindowState& w);
+grundlage::Result<void> take_order_into_form(TransformWindowState& w);
+grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
+grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);
+// The preview of the form's current operation, recomputed when the operation changed.
+void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor);
+bool window_has_changes(const TransformWindowState& w);
+// "Lokale KI beauftragen": checks the order and the selection, then asks the local model on a worker.
+grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor);
+// Every frame: takes a finished order's answer, or drops it when the form or the plan changed meanwhile.
+void poll_transform_order(TransformWindowState& w, app::EditorState& editor);
+void drop_order_request(TransformWindowState& w);
+// "Diktieren": starts the editor's one dictation for the order text unless one runs anywhere.
+bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor);
+// Every frame while listening: a recognised text is appended to the order text, a failure becomes the
+// message.
+void take_transform_dictation(TransformWindowState& w, app::EditorState& editor);
+// The footer's left button, the close control and Escape.
+void transform_back_action(TransformWindowState& w);
+
+// Opens the window on the plan selection (with an order text, if given) or reports in the status line.
+void start_transform_order(app::EditorState& editor, const std::string& order_text);
+// Every frame: the staleness check, then the window while it is open; closes it on request.
+void show_transform_window(app::EditorState& editor);
+
+}  // namespace ortval::umformen

@@ -1,0 +1,47 @@
+#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
+
+#include <map>
+
+#include <algorithm>
+
+namespace ortval::agent {
+
+bool is_record_key(std::string_view key) {
+  return key.size() >= 3 && key.size() <= 72 && std::all_of(key.begin(), key.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+         });
+}
+
+grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model, const std::string& key) {
+  const auto body = model.solids.find(key);
+  if (body == model.solids.end())
+    return grundlage::fail("Der gewählte Profilkörper fehlt. Bitte die Verknüpfung zuerst lösen.");
+  return &body->second;
+}
+
+grundlage::Result<void> validate_links(const gebaeude::Model& model) {
+  if (model.cuts.size() > max_body_links) return grundlage::fail("Mehr als 128 Verschneidungen im Modell.");
+  for (const auto& [key, link] : model.cuts)
+    if (!is_record_key(key) || model.solids.contains(key) || model.sketches.contains(key))
+      return grundlage::fail("Ungültige Kennung einer Verschneidung.");
+  for (const auto& [key, link] : model.cuts) {
+    if (auto tool = find_profile_body(model, link.tool); !tool) return std::unexpected(tool.error());
+    for (const std::string& target : link.targets)
+      if (auto body = find_profile_body(model, target); !body) return std::unexpected(body.error());
+  }
+  // Which links use each body, as tool or as target.
+  std::map<std::string, std::size_t> uses;
+  for (const auto& [key, link] : model.cuts) {
+    std::map<std::string, bool> bodies{{link.tool, true}};
+    for (const std::string& t : link.targets) bodies.emplace(t, true);
+    for (const auto& [body, _] : bodies) ++uses[body];
+  }
+  for (const auto& [key, link] : model.cuts)
+    for (const std::string& target : link.targets)
+      if (uses[target] > 1)
+        return grundlage::fail(target +
+                               " wird schon verwendet. Einem Werkzeug alle seine Ziele zusammen zuordnen.");
+  return {};
+}
+
+}  // namespace ortval::agent

@@ -1,0 +1,21 @@
+#pragma once
+// The model-wide rules every set of Boolean links between profile bodies must keep: their number, the form
+// of their keys, bodies that exist and one link per target body.
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::agent {
+
+inline constexpr std::size_t max_body_links = 128;
+
+// 3 to 72 bytes, ASCII letters, digits and "-" only: the key form of sketches, bodies and links.
+bool is_record_key(std::string_view key);
+
+// The profile body with that key, or the message that it is missing.
+grundlage::Result<const profil::Body*> find_profile_body(const gebaeude::Model& model, const std::string& key);
+
+// The links of `model.cuts` in key order; the first broken rule ends the check: their number, their keys,
+// every tool and target found, and no target used by two links.
+grundlage::Result<void> validate_links(const gebaeude::Model& model);
+
+}  // namespace ortval::agent

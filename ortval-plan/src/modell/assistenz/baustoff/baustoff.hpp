@@ -1,0 +1,59 @@
+#pragma once
+// The build-up assistant's parameters: the seventeen dimensions with their labels and drawing limits, the
+// material classes of the load-bearing layer, the legend the model reads, the order state of one component,
+// and the checks that turn a model's answer into a proposal or one German sentence.
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "Grundlage/json/value.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+
+namespace ortval::assistenz {
+
+using detail::Basis;
+using detail::Spec;
+
+struct Parameter {
+  std::string_view name, label;
+  float min, max;
+  float Spec::*member;
+};
+// Rows 4 to 10 are the window parameters.
+extern const std::array<Parameter, 17> buildup_parameters;
+std::optional<std::size_t> parameter_row(std::string_view name);
+constexpr bool is_window_row(std::size_t row) { return row >= 4 && row <= 10; }
+
+struct MaterialClass {
+  std::string_view key, label;
+};
+extern const std::array<MaterialClass, 5> material_classes;
+// The class of a build-up: its system's number when set, else 1 for concrete and 0 for masonry.
+std::size_t material_class(const Spec& spec);
+// Sets system and concrete as the class stores them.
+void set_material_class(Spec& spec, std::size_t material);
+
+grundlage::json::Value material_legend();
+
+// One assistant order on one component; the assistant returns a changed copy.
+struct DetailOrder {
+  Basis basis;
+  std::string request, reason, check;
+  Spec spec;
+  std::optional<Spec> suggested;
+  std::optional<std::pair<float, float>> slab_order;  // target impact-sound insulation and screed, mm
+  bool model_mark = false;
+  bool is_window() const { return basis.id != basis.wall; }
+};
+
+std::optional<std::string> check_material_order(const DetailOrder& order, const Spec& proposed);
+std::optional<std::string> check_buildup_limits(const Spec& spec, const Basis& basis);
+grundlage::Result<std::string> clean_note_text(std::string_view text);
+grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, std::string_view answer);
+
+}  // namespace ortval::assistenz

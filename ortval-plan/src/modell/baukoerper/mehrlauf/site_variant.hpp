@@ -1,0 +1,18 @@
+#pragma once
+// A massing variant of the site study placed as one free slab per storey: on the plot, clear of every
+// storey slab, body and wall that exists, checked with the bodies record as a whole.
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gelaende/site.hpp"
+
+namespace ortval::baukoerper {
+
+// The variant's corners p, p + (width, 0), p + (width, depth), p + (0, depth).
+std::vector<Pt> variant_rectangle(const gelaende::Variant& variant);
+
+// On success site, model and the returned items are the new state; on a refusal the caller drops the
+// copies it passed.
+grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, const gebaeude::Items& items,
+                                                        gebaeude::Model& model);
+
+}  // namespace ortval::baukoerper

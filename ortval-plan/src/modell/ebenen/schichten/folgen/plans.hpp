@@ -1,0 +1,25 @@
+#pragma once
+// The views on the plan sheets that concern one wall: floor plans of its storey, details of the wall or its
+// openings, every section and elevation, each with the fingerprint of what it shows.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/planbuch/drawing.hpp"
+
+namespace ortval::schichten {
+
+// SHA-256 of the compact JSON array [nr, index, format, name, view, section line or null, the shown item's
+// window build-up or null]; empty when it cannot be written.
+std::string view_fingerprint(const gebaeude::Model& model, const planbuch::Sheet& sheet,
+                             const planbuch::View& view);
+
+// In sheet order, then view order. A view is taken only while its stored token is the one of what it
+// shows.
+std::vector<planbuch::Drawing> list_wall_plan_contents(const gebaeude::Model& model, std::size_t storey,
+                                                       std::uint32_t wall_id,
+                                                       const std::vector<const gebaeude::Item*>& openings);
+
+}  // namespace ortval::schichten

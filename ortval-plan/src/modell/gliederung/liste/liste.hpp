@@ -1,0 +1,16 @@
+#pragma once
+// The CSV list "Projektstruktur.csv" of the output package: one row per assignment of each area, sorted by
+// path label; an area without assignments gives one row with empty object cells.
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::gliederung {
+
+// UTF-8 with byte-order mark, ";" between cells, CR LF line ends; none for a structure without areas and
+// assignments.
+std::optional<std::string> write_structure_csv(const Structure& structure, const gebaeude::Items& working,
+                                               const gebaeude::Model& model);
+
+}  // namespace ortval::gliederung

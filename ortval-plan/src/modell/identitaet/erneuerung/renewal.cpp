@@ -1,0 +1,29 @@
+#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
+
+namespace ortval::identitaet {
+namespace {
+
+bool same_outline(const ModelOutline& a, const ModelOutline& b) {
+  if (a.house != b.house || a.floor_finish != b.floor_finish || a.stairs != b.stairs ||
+      a.items.size() != b.items.size())
+    return false;
+  for (std::size_t i = 0; i < a.items.size(); ++i)
+    if (a.items[i].id != b.items[i].id || a.items[i].kind != b.items[i].kind) return false;
+  return true;
+}
+
+}  // namespace
+
+void update_identity_tokens(const std::vector<gebaeude::Item>& old_items, const projekt::Book& old_model,
+                            const std::vector<gebaeude::Item>& new_items, projekt::Book& new_model) {
+  const auto before = projekt::model_outline(old_model, old_items);
+  const auto after = projekt::model_outline(new_model, new_items);
+  if (same_outline(before, after)) {
+    new_model.identities = old_model.identities;
+    return;
+  }
+  new_model.identities =
+      renew_identity_map(old_model.identities, list_model_element_keys(before), list_model_element_keys(after));
+}
+
+}  // namespace ortval::identitaet

@@ -1,0 +1,17 @@
+#pragma once
+// The identities of a model about to replace another, kept current on every path that installs a whole
+// model: the edit tools' commit, the store's model transactions, the sample building and the test runs.
+#include <vector>
+
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+
+namespace ortval::identitaet {
+
+// The new model's identities after a change from the old pair: unchanged slots keep their tokens, new or
+// reclassified ones get generated tokens, vanished ones lose theirs. Moves and resizes that keep every id
+// and kind only copy the old map.
+void update_identity_tokens(const std::vector<gebaeude::Item>& old_items, const projekt::Book& old_model,
+                            const std::vector<gebaeude::Item>& new_items, projekt::Book& new_model);
+
+}  // namespace ortval::identitaet

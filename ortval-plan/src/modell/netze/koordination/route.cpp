@@ -1,0 +1,413 @@
+#include "ortval-plan/src/modell/netze/koordination/route.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+
+namespace ortval::netze {
+namespace {
+
+constexpr double eps = 1e-8;
+
+double reach(const RouteSpec& spec) {
+  return (spec.width_mm / 2 + spec.clearance_mm + spec.reserve_mm) * 0.001;
+}
+
+struct Candidate {
+  double length{};
+  std::size_t corners{};
+  double side{};
+  std::vector<gebaeude::Pt> points;
+};
+
+// Drops repeated values (the same wall end on every storey), keeping first occurrences: the sort and the
+// 0.01 m spacing that follow keep the same values. With a zero present nothing is dropped, so that the sort
+// meets −0 and +0 as before.
+void drop_repeats(std::vector<double>& v) {
+  if (v.size() < 64) return;
+  for (double x : v)
+    if (x == 0) return;
+  std::size_t size = 1;
+  while (size < 2 * v.size()) size *= 2;
+  std::vector<std::uint64_t> table(size, 0);  // 0 (the bits of +0) marks an empty slot
+  std::size_t kept = 0;
+  for (double x : v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    std::size_t slot = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (size - 1);
+    while (table[slot] != 0 && table[slot] != bits) slot = (slot + 1) & (size - 1);
+    if (table[slot] == bits) continue;
+    table[slot] = bits;
+    v[kept++] = x;
+  }
+  v.resize(kept);
+}
+
+bool total_less(double a, double b) {
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  return a < b;
+}
+
+}  // namespace
+
+grundlage::Result<RouteEnds> resolve_route_ends(const RouteSpec& spec, const Network& network,
+                                                const gebaeude::Model& model) {
+  auto s = network.points.find(spec.start);
+  if (s == network.points.end()) return grundlage::fail("Startpunkt im Netz wählen.");
+  auto e = network.points.find(spec.end);
+  if (e == network.points.end()) return grundlage::fail("Zielpunkt im Netz wählen.");
+  if (s->second.s != e->second.s || s->second.group != e->second.group)
+    return grundlage::fail("Start und Ziel müssen im selben Strang liegen.");
+  if (!node_storey_key(s->second, model) || !node_storey_key(e->second, model))
+    return grundlage::fail("Geschossbezug der Punkte prüfen.");
+  RouteEnds ends{s->second.p, e->second.p, node_absolute_height(s->second, model), node_absolute_height(e->second, model)};
+  const double d = std::hypot(std::hypot(ends.b.x - ends.a.x, ends.b.y - ends.a.y), ends.z_b - ends.z_a);
+  if (!(d >= 0.001)) return grundlage::fail("Start und Ziel liegen übereinander.");
+  return ends;
+}
+
+namespace {
+
+// The polyline from start to end through the inner points, and its plan length.
+std::vector<gebaeude::Pt> route_polyline(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends, double& L) {
+  std::vector<gebaeude::Pt> poly{ends.a};
+  poly.insert(poly.end(), inner.begin(), inner.end());
+  poly.push_back(ends.b);
+  L = 0;
+  for (std::size_t j = 0; j + 1 < poly.size(); ++j) L += std::hypot(poly[j + 1].x - poly[j].x, poly[j + 1].y - poly[j].y);
+  return poly;
+}
+
+bool in_zone(const std::vector<gebaeude::Pt>& poly, const RouteSpec& spec) {
+  const double e = reach(spec);
+  for (const gebaeude::Pt& p : poly)
+    if (!(spec.zone.x_min + e - eps <= p.x && p.x <= spec.zone.x_max - e + eps && spec.zone.y_min + e - eps <= p.y &&
+          p.y <= spec.zone.y_max - e + eps))
+      return false;
+  return true;
+}
+
+// The last of the rules on the task's ends and the strand that fails, whatever the way between.
+std::string ends_rule_message(const RouteEnds& ends, const RouteSpec& spec, const Network& network) {
+  std::string message;
+  const Node* start = network.points.contains(spec.start) ? &network.points.at(spec.start) : nullptr;
+  const Node* end = network.points.contains(spec.end) ? &network.points.at(spec.end) : nullptr;
+  if (start && start->s == Medium::drain && ends.z_a >= ends.z_b - eps)
+    message = "Abwasser braucht Gefälle in Flussrichtung.";
+  if ((end && end->role == Role::source) ||
+      (start && (start->role == Role::end || start->role == Role::terminal || start->role == Role::tap ||
+                 start->role == Role::open)))
+    message = "Anschlussrichtung prüfen. An der Zentrale beginnen.";
+  for (const auto& [id, link] : network.links) {
+    if (spec.replaces_link && id == spec.link) continue;
+    auto a = network.points.find(link.a);
+    if (a == network.points.end()) continue;
+    const std::uint32_t fed = is_return_medium(a->second.s) ? link.a : link.b;
+    if (fed == spec.end) {
+      message = "Das Ziel besitzt bereits eine Zuleitung.";
+      break;
+    }
+  }
+  return message;
+}
+
+// The pieces of the polyline with heights shared out by plan length, with the shape rules' last failure.
+struct RouteShape {
+  std::vector<RouteSegment> pieces;
+  std::vector<RouteEvaluation::Waypoint> waypoints;
+  std::string message;
+  int bends{};
+};
+RouteShape route_shape(const std::vector<gebaeude::Pt>& poly, double L, bool has_inner, const RouteEnds& ends,
+                       const RouteSpec& spec) {
+  RouteShape out;
+  const double e = reach(spec);
+  double S = 0, z = ends.z_a;
+  for (std::size_t j = 0; j + 1 < poly.size(); ++j) {
+    const gebaeude::Pt p = poly[j], q = poly[j + 1];
+    const double plan = std::hypot(q.x - p.x, q.y - p.y);
+    S += plan;
+    const double z_end = L < eps ? ends.z_b : ends.z_a + (S / L) * (ends.z_b - ends.z_a);
+    const RouteSegment piece{p, q, z, z_end};
+    if (std::hypot(plan, z_end - z) < 0.001 || (has_inner && plan < 0.001)) out.message = "Zwei Wegpunkte fallen zusammen.";
+    if (j >= 1) {
+      const RouteSegment& prev = out.pieces.back();
+      const double pl = std::hypot(prev.b.x - prev.a.x, prev.b.y - prev.a.y);
+      const double px = pl < eps ? 1.0 : (prev.b.x - prev.a.x) / pl, py = pl < eps ? 0.0 : (prev.b.y - prev.a.y) / pl;
+      const double cx = plan < eps ? 1.0 : (q.x - p.x) / plan, cy = plan < eps ? 0.0 : (q.y - p.y) / plan;
+      const double dot = px * cx + py * cy;
+      if (dot < -0.99999999)
+        out.message = "Der Weg läuft auf sich selbst zurück.";
+      else if (dot < 0.99999999)
+        ++out.bends;
+    }
+    if (j >= 2)
+      for (std::size_t k = 0; k + 1 < j; ++k)
+        if (segment_pair_clash(out.pieces[k], piece, 2 * e, spec.height_mm * 0.001)) {
+          out.message = "Der Weg kreuzt sich oder ist zu eng.";
+          break;
+        }
+    if (j + 2 < poly.size()) out.waypoints.push_back({q.x, q.y, z_end});
+    out.pieces.push_back(piece);
+    z = z_end;
+  }
+  return out;
+}
+
+RouteEvaluation evaluate_with_scene(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                    const RouteSpec& spec, const Network& network, const ClashScene& scene) {
+  RouteEvaluation ev;
+  double L = 0;
+  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
+  ev.length = std::hypot(L, ends.z_b - ends.z_a);
+  if (!in_zone(poly, spec)) ev.message = "Die Trasse mit Reserve liegt außerhalb der Freigabezone.";
+  if (std::string m = ends_rule_message(ends, spec, network); !m.empty()) ev.message = std::move(m);
+  RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
+  if (!shape.message.empty()) ev.message = std::move(shape.message);
+  ev.bends = shape.bends;
+  ev.waypoints = std::move(shape.waypoints);
+  for (const RouteSegment& piece : shape.pieces)
+    for (Clash& c : scene.detect(piece)) {
+      auto same = std::find_if(ev.clashes.begin(), ev.clashes.end(), [&](const Clash& x) { return x.key == c.key; });
+      if (same == ev.clashes.end())
+        ev.clashes.push_back(std::move(c));
+      else if (c.conflict && !same->conflict)
+        *same = std::move(c);
+    }
+  return ev;
+}
+
+// The length of a search candidate that evaluate_route_conflicts would find free with one bend per inner
+// point; none otherwise. Checks the cheap rules first and stops at the first clash.
+std::optional<double> free_candidate_length(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                            const RouteSpec& spec, const ClashScene& scene, ClashScene::Hint& hint) {
+  double L = 0;
+  const std::vector<gebaeude::Pt> poly = route_polyline(inner, ends, L);
+  if (!in_zone(poly, spec)) return std::nullopt;
+  const RouteShape shape = route_shape(poly, L, !inner.empty(), ends, spec);
+  if (!shape.message.empty() || static_cast<std::size_t>(shape.bends) != inner.size()) return std::nullopt;
+  for (const RouteSegment& piece : shape.pieces)
+    if (scene.touches(piece, &hint)) return std::nullopt;
+  return std::hypot(L, ends.z_b - ends.z_a);
+}
+
+}  // namespace
+
+RouteEvaluation evaluate_route_conflicts(const std::vector<gebaeude::Pt>& inner, const RouteEnds& ends,
+                                         const RouteSpec& spec, const Network& network,
+                                         const gebaeude::Items& working, const gebaeude::Model& model) {
+  // Preparing the walls pays from two pieces on.
+  const ClashScene scene(spec, network, working, model, !inner.empty());
+  return evaluate_with_scene(inner, ends, spec, network, scene);
+}
+
+void sync_route_spec_link(RouteSpec& spec, const Network& network) {
+  for (const auto& [id, link] : network.links) {
+    if (!((link.a == spec.start && link.b == spec.end) || (link.a == spec.end && link.b == spec.start))) continue;
+    spec.replaces_link = true;
+    spec.link = id;
+    spec.width_mm = link.size[0];
+    spec.height_mm = link.size[1];
+    auto a = network.points.find(link.a);
+    const bool back = a != network.points.end() && is_return_medium(a->second.s);
+    spec.start = back ? link.b : link.a;
+    spec.end = back ? link.a : link.b;
+    return;
+  }
+  spec.replaces_link = false;
+  if (auto s = network.points.find(spec.start); s != network.points.end()) {
+    const auto size = default_link_size(s->second.s);
+    spec.width_mm = size[0];
+    spec.height_mm = size[1];
+  }
+}
+
+RouteAxes route_candidate_axes(const RouteSpec& spec, const RouteEnds& ends, const Network& network,
+                               const gebaeude::Items& working, const gebaeude::Model& model) {
+  const double C = ends.a.x, G = ends.a.y, H = ends.b.x, I = ends.b.y;
+  const double e = reach(spec);
+  std::vector<double> X, Y;
+  // Only coordinates inside the zone by the reach are kept.
+  const double x_lo = spec.zone.x_min + e - eps, x_hi = spec.zone.x_max - e + eps;
+  const double y_lo = spec.zone.y_min + e - eps, y_hi = spec.zone.y_max - e + eps;
+  auto push = [](std::vector<double>& v, double x, double lo, double hi) {
+    if (lo <= x && x <= hi) v.push_back(x);
+  };
+  auto add = [&](double x, double y, double offset) {
+    const double d = e + offset + 0.05;
+    push(X, x - d, x_lo, x_hi);
+    push(X, x + d, x_lo, x_hi);
+    push(Y, y - d, y_lo, y_hi);
+    push(Y, y + d, y_lo, y_hi);
+  };
+  add(spec.zone.x_min, spec.zone.y_min, 0);
+  add(spec.zone.x_max, spec.zone.y_max, 0);
+  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+    if (const gebaeude::Items* items = gebaeude::model_storey_items(model, working, n))
+      for (const gebaeude::Item& it : *items)
+        if (it.kind == gebaeude::Kind::wall) {
+          add(it.a.x, it.a.y, it.thick / 2);
+          add(it.b.x, it.b.y, it.thick / 2);
+        }
+  for (const auto& body : model.volumes.bodies)
+    for (const gebaeude::Pt& p : body.ring) add(p.x, p.y, 0);
+  for (const auto& [id, node] : network.points) add(node.p.x, node.p.y, 0.2);
+  for (int k = 1; k <= 15; ++k) {
+    push(X, spec.zone.x_min + (spec.zone.x_max - spec.zone.x_min) * k / 16, x_lo, x_hi);
+    push(Y, spec.zone.y_min + (spec.zone.y_max - spec.zone.y_min) * k / 16, y_lo, y_hi);
+  }
+  auto prune = [&](std::vector<double>& in, double centre) {
+    drop_repeats(in);
+    std::sort(in.begin(), in.end());
+    std::vector<double> kept;
+    for (double x : in)
+      if (kept.empty() || x - kept.back() >= 0.01) kept.push_back(x);
+    std::stable_sort(kept.begin(), kept.end(),
+                     [&](double a, double b) { return std::fabs(a - centre) < std::fabs(b - centre); });
+    if (kept.size() > 56) kept.resize(56);
+    in = std::move(kept);
+  };
+  prune(X, (C + H) / 2);
+  prune(Y, (G + I) / 2);
+  return {std::move(X), std::move(Y)};
+}
+
+std::optional<std::string> compute_route_variants(RouteSearchState& state, const Network& network,
+                                                  const gebaeude::Items& working, const gebaeude::Model& model,
+                                                  bool manual) {
+  sync_route_spec_link(state.spec, network);
+  auto ends = resolve_route_ends(state.spec, network, model);
+  if (!ends) return ends.error().text;
+  auto store = [&](bool set_points) {
+    state.selected = 0;
+    state.finding = 0;
+    state.dragging = false;
+    state.set_points = set_points;
+    state.snapshot = RouteSnapshot{gebaeude::clone_model(model), working, network, state.spec};
+  };
+  if (manual) {
+    if (state.snapshot && !route_inputs_changed(state, network, working, model)) {
+      auto it = std::find_if(state.variants.begin(), state.variants.end(),
+                             [](const RouteVariant& v) { return v.name == "Manuell"; });
+      if (it == state.variants.end()) {
+        state.variants.push_back({"Manuell", {}, true});
+        it = state.variants.end() - 1;
+      }
+      state.selected = static_cast<std::size_t>(it - state.variants.begin());
+      state.dragging = false;
+      state.message.clear();
+      state.set_points = true;
+      return std::nullopt;
+    }
+    state.variants = {{"Manuell", {}, true}};
+    state.message.clear();
+    store(true);
+    return std::nullopt;
+  }
+
+  const RouteSpec& spec = state.spec;
+  const double C = ends->a.x, G = ends->a.y, H = ends->b.x, I = ends->b.y;
+  const double e = reach(spec);
+  auto [X, Y] = route_candidate_axes(spec, *ends, network, working, model);
+
+  std::vector<std::vector<gebaeude::Pt>> polylines{{}};
+  if (std::fabs(C - H) > eps && std::fabs(G - I) > eps) {
+    polylines.push_back({{C, I}});
+    polylines.push_back({{H, G}});
+  }
+  if (std::fabs(G - I) > eps)
+    for (double x : X) polylines.push_back({{x, G}, {x, I}});
+  if (std::fabs(C - H) > eps)
+    for (double y : Y) polylines.push_back({{C, y}, {H, y}});
+  for (std::size_t i = 0; i < std::min<std::size_t>(7, X.size()); ++i)
+    for (std::size_t j = 0; j < std::min<std::size_t>(7, Y.size()); ++j) {
+      polylines.push_back({{X[i], G}, {X[i], Y[j]}, {H, Y[j]}});
+      polylines.push_back({{C, Y[j]}, {X[i], Y[j]}, {X[i], I}});
+    }
+
+  const double len = std::hypot(H - C, I - G);
+  const double ux = len < eps ? 1.0 : (H - C) / len, uy = len < eps ? 0.0 : (I - G) / len;
+  std::vector<Candidate> kept;
+  // The rules on the ends hold for every candidate alike.
+  if (ends_rule_message(*ends, spec, network).empty()) {
+    // Every candidate's heights lie between those of its ends.
+    const ClashScene scene(spec, network, working, model, true, std::min(ends->z_a, ends->z_b),
+                           std::max(ends->z_a, ends->z_b));
+    ClashScene::Hint hint;
+    for (auto& points : polylines) {
+      const std::optional<double> length = free_candidate_length(points, *ends, spec, scene, hint);
+      if (!length) continue;
+      double side = 0;
+      for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
+      side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
+      kept.push_back({*length, points.size(), side, std::move(points)});
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(), [&](const Candidate& a, const Candidate& b) {
+    if (spec.priority == 0) {
+      if (a.length != b.length) return total_less(a.length, b.length);
+      return a.corners < b.corners;
+    }
+    if (a.corners != b.corners) return a.corners < b.corners;
+    return total_less(a.length, b.length);
+  });
+  state.variants.clear();
+  if (kept.empty()) {
+    state.message = "Kein freier Weg gefunden. Die Verbindung bleibt unverändert.";
+  } else {
+    state.message.clear();
+    const Candidate a = kept.front();
+    state.variants.push_back({"A", a.points, false});
+    if (kept.size() > 1) {
+      auto pick = std::find_if(kept.begin() + 1, kept.end(), [&](const Candidate& c) { return c.side * a.side < -eps; });
+      if (pick == kept.end())
+        pick = std::find_if(kept.begin() + 1, kept.end(),
+                            [&](const Candidate& c) { return std::fabs(c.side - a.side) > 2 * e; });
+      if (pick == kept.end()) pick = kept.begin() + 1;
+      state.variants.push_back({"B", pick->points, false});
+    }
+  }
+  store(false);
+  return std::nullopt;
+}
+
+std::optional<std::string> recompute_route_variants(RouteSearchState& state, const Network& network,
+                                                    const gebaeude::Items& working, const gebaeude::Model& model) {
+  if (!state.snapshot) return std::nullopt;
+  std::vector<RouteVariant> manual;
+  for (const RouteVariant& v : state.variants)
+    if (v.manual) manual.push_back(v);
+  std::optional<std::string> selected_name;
+  if (state.selected < state.variants.size() && state.variants[state.selected].manual)
+    selected_name = state.variants[state.selected].name;
+  if (auto failed = compute_route_variants(state, network, working, model, false)) return failed;
+  for (RouteVariant& v : manual) {
+    auto same = std::find_if(state.variants.begin(), state.variants.end(),
+                             [&](const RouteVariant& x) { return x.name == v.name; });
+    std::size_t at;
+    if (same != state.variants.end()) {
+      at = static_cast<std::size_t>(same - state.variants.begin());
+      *same = std::move(v);
+    } else {
+      at = state.variants.size();
+      state.variants.push_back(std::move(v));
+    }
+    if (selected_name && state.variants[at].name == *selected_name) state.selected = at;
+  }
+  return std::nullopt;
+}
+
+bool route_inputs_changed(const RouteSearchState& state, const Network& network, const gebaeude::Items& working,
+                          const gebaeude::Model& model) {
+  if (!state.snapshot) return false;
+  const RouteSnapshot& s = *state.snapshot;
+  return !gebaeude::same_items(s.items, working) || !gebaeude::models_equal(s.model, model) ||
+         !(s.network == network) || !(s.spec == state.spec);
+}
+
+}  // namespace ortval::netze

@@ -1,0 +1,31 @@
+#pragma once
+// The shaft example: two slabs on neighbouring storeys and a sloped shaft through both, as profile bodies
+// with the Boolean link that cuts the shaft out of them. Nothing is inserted: the caller decides where the
+// new sketches and bodies go.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/profil/koerper.hpp"
+#include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/daten/profil/verknuepfung.hpp"
+
+namespace ortval::profilbau {
+
+struct ShaftExample {
+  std::vector<std::pair<std::string, profil::Drawing>> sketches;  // lower slab, upper slab, shaft
+  std::vector<std::pair<std::string, profil::Body>> bodies;       // in the same order
+  profil::Link link;
+};
+
+// "K-", nanoseconds since 1970, "-", the process number, "-", a running counter, all lower-case hex; taken
+// again while the model already uses the key for a sketch, a body or a link.
+std::string new_object_key(const gebaeude::Model& model);
+
+// The slabs lie on the active storey and the one above it (the two highest storeys when the active one is
+// the top); without a second storey both lie on storey 0 with a storey height of 3.33 m.
+grundlage::Result<ShaftExample> build_shaft_example(const gebaeude::Model& model);
+
+}  // namespace ortval::profilbau

@@ -1,0 +1,22 @@
+#pragma once
+// The project data of a project the program makes itself: a fresh identity, today's date and the
+// drawing defaults of the sample header.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ortval-plan/src/daten/ausgabe/meta.hpp"
+
+namespace ortval::messung {
+
+ausgabe::Meta new_project_meta(std::string_view title);
+
+// The pieces the identity and the date are made of, apart so that they can be checked.
+struct HeaderClock {
+  unsigned __int128 nanoseconds{};  // since 1970-01-01 00:00 UTC, 0 before
+  std::uint32_t process{};
+  int year{}, month{}, day{};  // local calendar date
+};
+ausgabe::Meta new_project_meta(std::string_view title, const HeaderClock& clock);
+
+}  // namespace ortval::messung

@@ -1,0 +1,45 @@
+#include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
+
+#include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
+#include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+
+namespace ortval::raeume {
+
+grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
+                                                 const gebaeude::Model& model) {
+  const std::size_t storeys = gebaeude::storey_count(model);
+  for (const auto& [key, sketch] : sketches)
+    if (!identitaet::storey_index_for_token(sketch.floor, model.identities, storeys))
+      return grundlage::fail(
+          sketch.title + " verweist auf ein fehlendes Geschoss. Profil vorher verschieben oder entfernen.");
+  return {};
+}
+
+grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
+                                               const gebaeude::Model& model) {
+  constexpr const char* limit = "Grenze für Konstruktionen in dieser Projektversion erreicht.";
+  if (sketches.size() > max_profile_sketches) return grundlage::fail(limit);
+  std::size_t edges = 0;
+  for (const auto& [key, sketch] : sketches) {
+    edges += sketch.shape.outside.edges.size();
+    for (const auto& hole : sketch.shape.holes) edges += hole.edges.size();
+  }
+  if (edges > max_profile_sketch_edges) return grundlage::fail(limit);
+  if (auto ok = check_sketch_storey_refs(sketches, model); !ok) return ok;
+  for (const auto& [key, sketch] : sketches)
+    if (!agent::is_record_key(key)) return grundlage::fail("Ungültige Kennung der Konstruktionskurve.");
+  return {};
+}
+
+grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches) {
+  for (const auto& [key, sketch] : sketches) {
+    if (auto check = profil::skizze::validate_drawing(sketch); !check) return std::unexpected(check.error());
+    // A drawing made from an order keeps that order only while the order still yields it.
+    if (sketch.source)
+      if (auto origin = profil::check_order_origin(*sketch.source); !origin) return origin;
+  }
+  return {};
+}
+
+}  // namespace ortval::raeume

@@ -1,0 +1,26 @@
+#pragma once
+// The profile sketches of a project checked as a collection: their count and edges, and the form of their
+// keys.
+#include <map>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
+namespace ortval::raeume {
+
+inline constexpr std::size_t max_profile_sketches = 4096;
+inline constexpr std::size_t max_profile_sketch_edges = 250000;
+
+// Every sketch's floor names a storey of the model.
+grundlage::Result<void> check_sketch_storey_refs(const std::map<std::string, profil::Drawing>& sketches,
+                                                 const gebaeude::Model& model);
+
+// Keys of 3 to 72 bytes of ASCII letters, digits and "-"; visited in key order.
+grundlage::Result<void> check_profile_sketches(const std::map<std::string, profil::Drawing>& sketches,
+                                               const gebaeude::Model& model);
+
+// Each drawing's own rules (name, height, geometry), in key order.
+grundlage::Result<void> check_sketch_drawings(const std::map<std::string, profil::Drawing>& sketches);
+
+}  // namespace ortval::raeume

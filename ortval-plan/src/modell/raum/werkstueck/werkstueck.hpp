@@ -1,0 +1,82 @@
+#pragma once
+// The 3D preview of one body mesh for the workpiece views: the mesh as shaded triangles with its feature
+// edges, centred on its box, painted by the GPU scene callback when the preview holds an uploaded scene and
+// otherwise as a CPU picture kept while size and camera stay.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Geometriekern/src/koerper/mesh.hpp"
+#include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/modell/raum/cpu_frame.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/modell/raum/scene.hpp"
+
+#include <imgui.h>
+
+namespace ortval::raum::werkstueck {
+
+// Pans are fractions of the picture's width and height.
+struct PreviewCamera {
+  float yaw{}, pitch{}, zoom{1}, pan_x{}, pan_y{};
+  friend bool operator==(const PreviewCamera&, const PreviewCamera&) = default;
+};
+
+struct BodyPreview {
+  SceneSource cpu_scene;     // triangles and feature lines only
+  SceneSource preview_part;  // the extreme points the GPU view is fitted over
+  std::array<double, 3> centre{};
+  std::shared_ptr<SceneHandle> gpu_scene;
+  std::shared_ptr<gpu::GpuFrameStats> stats;
+  struct Cached {
+    std::uint64_t width{}, height{};
+    PreviewCamera camera;
+    RgbImage image;
+    std::optional<plattform::gui::Texture> texture;  // "Körper · Vorschau"; none without a renderer
+  };
+  std::optional<Cached> cached;
+  std::uint64_t cpu_renders{};
+};
+
+// None for a mesh without vertices. `gpu`: the shared GPU state, given only when the scene may go to the
+// GPU (a hardware adapter and no "--cpu"); `accent` colours hole and added-body sides orange.
+std::optional<BodyPreview> build_body_preview(const geometriekern::koerper::Mesh& mesh,
+                                              const std::optional<SharedGpuState>& gpu, bool accent);
+
+// The preview of a scene already in preview coordinates (`centre`: where their origin lies in the project):
+// its fitting points, and its GPU scene when `gpu` is given and no software adapter.
+BodyPreview finish_body_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu,
+                                const std::array<double, 3>& centre);
+// The same preview of a finished scene (a wall with its layers and openings), in the scene's own coordinates;
+// none for a scene without blocks or triangles.
+std::optional<BodyPreview> build_scene_preview(SceneSource scene, const std::optional<SharedGpuState>& gpu);
+
+// The fitted camera of the preview for a W × H picture, with zoom about the centre and the pans.
+OrthoView body_preview_view(const BodyPreview& preview, const PreviewCamera& camera, std::uint64_t width,
+                            std::uint64_t height);
+
+// The paint callback of an uploaded preview scene for the rectangle (min x, min y, max x, max y).
+gpu::SceneCallback make_body_scene_callback(std::shared_ptr<SceneHandle> scene,
+                                            std::shared_ptr<gpu::GpuFrameStats> stats, const OrthoView& view,
+                                            std::uint64_t width, std::uint64_t height,
+                                            const std::array<float, 4>& rect);
+
+// Paints the preview into the rectangle with the section outlines (project metres) over it; the scale in
+// pixels per metre after zoom.
+float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::array<float, 4>& rect,
+                         const PreviewCamera& camera,
+                         const std::vector<std::vector<geometriekern::Point3>>& outlines);
+
+// The workpiece views' painters: the 52 px grid, a centred message, the empty state with its slab, the
+// scale bar (5, 2 or 1 × 10ⁿ m, at most 96 px) and the axis cross.
+void draw_view_grid(ImDrawList* painter, ImVec2 a, ImVec2 b);
+void draw_view_message(ImDrawList* painter, ImVec2 a, ImVec2 b, const std::string& text);
+void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
+double scale_bar_metres(double pixels_per_metre);
+void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
+void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
+
+}  // namespace ortval::raum::werkstueck

@@ -1,0 +1,46 @@
+#include "ortval-plan/src/modell/treppe/figures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
+
+namespace ortval::treppe {
+
+grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const gebaeude::House& house,
+                                                   double target) {
+  if (!(stair.lower + 1 < house.levels.size()) || !(target >= 1.0 && target <= 4.5))
+    return grundlage::fail("Höhenziel im Zeichenbereich 1,00 bis 4,50 m angeben.");
+  const double clear = house.levels[stair.lower].clear;
+  const double r = bezug::stair_riser_height(stair, house);
+  const double q = std::floor((clear - target + 1e-9) / r);
+  // A NaN quotient (no risers, no clear height) is no count at all.
+  if (!(q >= 0)) {
+    if (q < 0) return grundlage::fail("Der Zielwert ist größer als die lichte Höhe der unteren Ebene.");
+    return grundlage::fail("Höhenziel im Zeichenbereich 1,00 bis 4,50 m angeben.");
+  }
+  constexpr double top = 9.2e18;
+  const std::int64_t k = q >= top ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(q);
+  const std::uint64_t rises = stair.rises;
+  const std::uint64_t cap = rises >= 2 ? rises - 2 : 0;
+  stair.covered = std::min<std::uint64_t>(static_cast<std::uint64_t>(k), cap);
+  return k;
+}
+
+double slab_net_concrete(const gebaeude::House& house, std::size_t s) {
+  if (s >= house.levels.size()) return 0.0;
+  const gebaeude::Plate& plate = house.levels[s].plate;
+  const double area = std::abs(platte::polygon_signed_area(plate.outline));
+  double opening = 0.0;
+  if (s > 0)
+    for (const stufen::Stair& st : house.stairs)
+      if (st.lower + 1 == s) {
+        opening = bezug::stair_void_area(st);
+        break;
+      }
+  return area * plate.slab - opening * plate.slab;
+}
+
+}  // namespace ortval::treppe

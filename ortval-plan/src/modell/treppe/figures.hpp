@@ -1,0 +1,21 @@
+#pragma once
+// Stair figures that reach beyond the run: covered treads for a wanted free height and the slab concrete
+// left around a stair opening. The run's own figures are those of gebaeude_bezug.
+#include <cstddef>
+#include <cstdint>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+
+namespace ortval::treppe {
+
+// Sets `covered` to the most treads whose free height still reaches `target` (within 1e-9), capped at
+// rises − 2, and returns the uncapped count. On failure `covered` stays as it was.
+grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const gebaeude::House& house,
+                                                   double target);
+
+// Outline area × slab thickness of storey s, less the opening of the stair that arrives on it ("Beton
+// netto"); storey 0 never loses an opening. Not clamped.
+double slab_net_concrete(const gebaeude::House& house, std::size_t s);
+
+}  // namespace ortval::treppe

@@ -1,0 +1,282 @@
+// The tour's scenes that open the storey, camera, survey reference, laser-scan and journal windows.
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <cstdio>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "Grundlage/messages/try.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/bild/png.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
+#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
+#include "ortval-plan/src/fenster/kamera/dialog/window.hpp"
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
+#include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
+#include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/fenster/stapel/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+
+namespace ortval::fensterprobe {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+
+namespace {
+
+// A job the capture must show finished: polled on this thread until it ends or a minute has passed.
+template <class Poll>
+void wait_for(Poll still_running) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (still_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+std::string field_photo_name(int k) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Feld-%02d.png", k);
+  return name;
+}
+
+}  // namespace
+
+void close_other_station_windows(app::EditorState& s, std::size_t station) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  const auto within = [&](std::initializer_list<std::size_t> group) {
+    return std::find(group.begin(), group.end(), station) != group.end();
+  };
+  if (!within({10, 11, 12}) && held.survey.capture.open) aufnahme::close_capture_dialog(held.survey.capture);
+  if (!within({13, 14})) stapel::close_storey_stack_dialog(held.storey_stack);
+  if (!within({38, 39})) s.type_draft.reset();
+  if (!within({17, 18, 19, 20})) held.survey.calibration.reset();
+  if (!within({21, 22, 23})) held.survey.reference.reset();
+  if (!within({24, 25, 26, 27, 32, 33})) held.scan.reset();
+  if (!within({63, 64})) held.journal.reset();
+  if (!within({69, 70}) && held.opening_move) {
+    journal::close_move_window(*held.opening_move, s);
+    held.opening_move.reset();
+  }
+}
+
+grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::size_t station) {
+  stapel::StoreyStackDialog& dialog = studio_fenster::held_windows(s).storey_stack;
+  if (station == 13) {
+    stapel::close_storey_stack_dialog(dialog);
+    TRY(install_house_scene(s));
+    s.three_d_mode = true;
+    stapel::open_storey_stack_dialog(s, dialog);
+    if (!dialog.order) return fail("Einstieg Geschosse fehlt.");
+    dialog.order->name = "Tiefkeller";
+    dialog.order->clear = 2.45;
+    return {};
+  }
+  if (station != 14) return fail("Unbekannte Ansicht.");
+  if (!dialog.order) return fail("Entwurf fehlt.");
+  auto proposal = stapel::arrange_storey_stack(s.items, gebaeude::clone_model(s.model), *dialog.order);
+  if (!proposal) {
+    dialog.error = proposal.error().text;
+    return {};
+  }
+  dialog.error.clear();
+  dialog.proposal = std::move(*proposal);
+  return {};
+}
+
+grundlage::Result<void> write_test_field_series(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return fail(folder.filename().string() + " · " + ec.message());
+  for (int k = 0; k < 8; ++k) {
+    const aufnahme::GreyImage grey = kamera::example_picture(k);
+    plattform::bild::Image image{int(grey.width), int(grey.height), {}};
+    image.rgba.reserve(grey.grey.size() * 4);
+    for (std::uint8_t v : grey.grey) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
+    TRY(plattform::bild::write_png(folder / field_photo_name(k + 1), image));
+  }
+  return {};
+}
+
+grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::size_t station,
+                                                    const fs::path& series_folder) {
+  std::optional<kamera::CalibrationDialog>& slot = studio_fenster::held_windows(s).survey.calibration;
+  const kamera::RepaintAfter no_repaint = [](int) {};
+  if (station == 20 && slot && slot->computed) {
+    // The profile of the series adopted as the window's button does; the window then opens on the project.
+    TRY(kamera::apply_camera_profile(s, slot->catalog, *slot->computed));
+  }
+  if (station == 17 || station == 20) {
+    auto opened = kamera::open_calibration_window(s);
+    if (!opened) return std::unexpected(opened.error());
+    slot = std::move(*opened);
+  }
+  if (!slot) return fail("Kameraprofil fehlt.");
+  kamera::CalibrationDialog& d = *slot;
+  switch (station) {
+    case 17: {
+      // The series goes through the window's own file import, as photos chosen by hand would.
+      TRY(write_test_field_series(series_folder));
+      std::vector<std::string> paths;
+      for (int k = 1; k <= 8; ++k) paths.push_back((series_folder / field_photo_name(k)).string());
+      kamera::start_calibration_job(d, no_repaint, kamera::ImportFiles{std::move(paths)});
+      break;
+    }
+    case 18:
+      kamera::start_calibration_job(
+          d, no_repaint,
+          kamera::ComputeProfile{kamera::photos_in_use(d),
+                                 std::string(grundlage::text::trim_white_space(d.camera_label)),
+                                 d.spacing_mm,
+                                 d.example ? kamera::Provenance::example : kamera::Provenance::measured});
+      break;
+    case 19:
+      d.tab = kamera::CalibrationTab::manual;
+      d.step = 0;
+      return {};
+    case 20: return {};
+    default: return fail("Unbekannte Ansicht.");
+  }
+  wait_for([&] {
+    kamera::poll_calibration_job(d, no_repaint);
+    return d.task.has_value();
+  });
+  if (d.task) return fail("Die Bildprüfung wurde unterbrochen.");
+  if (d.error) return fail(d.message);
+  return {};
+}
+
+void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
+  studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
+  survey.calibration.reset();
+  survey.reference.reset();
+  studio_fenster::open_survey_reference_window(s, survey);
+  if (!survey.reference) return;
+  vermessung::SurveyDialogState& d = *survey.reference;
+  if (station == 21) return;
+  // The pages after the first show the built-in series placed from its pass points.
+  vermessung::load_survey_example(d);
+  vermessung::compute_survey_reference(d);
+  if (station == 22) vermessung::choose_survey_tab(d, vermessung::SurveyTab(2));
+  if (station == 23) vermessung::check_survey_reference(d);
+}
+
+grundlage::Result<void> prepare_scan_tour_station(app::EditorState& s, std::size_t station, const fs::path& base) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  if (station == 24) {
+    held.scan.reset();
+    studio_fenster::open_scan_dialog(s);
+    return {};
+  }
+  if (station == 32 || station == 33) {
+    const fs::path room_folder = sample_room_folder(base);
+    if (!fs::is_directory(room_folder)) return fail("Das Beispiel fehlt.");
+    auto built = laserscan::build_corner_room_example(cancel);
+    if (!built) return std::unexpected(built.error());
+    auto room = open_in_sample_room(base, "Eckraum.ply", std::move(*built), cancel);
+    if (!room) return std::unexpected(room.error());
+    // The photo series of the stations before would cover the cloud; its next station starts it afresh.
+    held.series.reset();
+    held.scan.reset();
+    studio_fenster::open_scan_dialog(s);
+    laserscan::ScanDialogState& d = *held.scan;
+    laserscan::install_scan_job_result(d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*room), true}});
+    // The sample's tiles go into the measuring room beside its cloud: the sample house has no project file
+    // beside which the dialog would keep them.
+    d.cloud = laserscan::open_scan_cloud_window(d.workspace.a, 0, room_folder.string(), false);
+    if (!d.cloud) return fail("Das Beispiel fehlt.");
+    d.cloud->camera.yaw = -0.49;
+    d.cloud->camera.pitch = 0.59;
+    d.pick.yaw = -0.28f;
+    d.pick.pitch = 0.15f;
+    if (station == 33) {
+      // The plane panel needs the cloud's view, which the window takes from the finished import.
+      wait_for([&] { return d.cloud->job && d.cloud->job->running->load(); });
+      d.cloud->planes.plane_mode = true;
+    }
+    return {};
+  }
+  if (!held.scan) return fail("Laserscans fehlt.");
+  laserscan::ScanDialogState& d = *held.scan;
+  switch (station) {
+    case 25: {
+      auto pair = laserscan::build_example_scans(cancel);
+      if (!pair) return std::unexpected(pair.error());
+      laserscan::install_scan_job_result(d, s, {laserscan::ScanJobResult::NewWorkspace{std::move(*pair), true}});
+      laserscan::ScanJobResult fitted =
+          laserscan::run_scan_job(laserscan::ScanJob{laserscan::ScanJobKind::fit, {}}, d.workspace, cancel);
+      if (const auto* failure = std::get_if<std::string>(&fitted.value)) return fail(*failure);
+      laserscan::install_scan_job_result(d, s, std::move(fitted));
+      return {};
+    }
+    case 26: d.page = laserscan::ScanPage::pairs; return {};
+    case 27:
+      d.page = laserscan::ScanPage::view;
+      d.check_open = true;
+      return {};
+    default: return fail("Unbekannte Ansicht.");
+  }
+}
+
+grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::size_t station) {
+  studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
+  switch (station) {
+    case 63: {
+      // The as-built window of the stations before would show behind the history; its next station
+      // derives the room afresh.
+      held.asbuilt.reset();
+      held.opening_move.reset();
+      TRY(install_house_scene(s));
+      // Three steps: the first three windows each 10 cm lower.
+      std::size_t lowered = 0;
+      for (std::size_t i = 0; i < s.items.size() && lowered < 3; ++i) {
+        if (s.items[i].kind != gebaeude::Kind::window) continue;
+        app::Items items = s.items;
+        items[i].height -= 0.1;
+        TRY(app::apply_checked_change(s, std::move(items)));
+        ++lowered;
+      }
+      if (lowered < 3) return fail("Wand oder Fenster fehlt.");
+      studio_fenster::open_change_history(s);
+      if (!held.journal) return fail("Verlauf fehlt.");
+      held.journal->show_fields = true;
+      return {};
+    }
+    case 64: {
+      // The newest step taken back: the history offers it again.
+      if (!held.journal || s.history.undo.empty()) return fail("Verlauf fehlt.");
+      journal::undo_redo_command(s, false);
+      held.journal.emplace();
+      held.journal->from_redo = true;
+      held.journal->show_fields = true;
+      return {};
+    }
+    case 69: {
+      held.asbuilt.reset();
+      held.journal.reset();
+      journal::opening_move_command(s, held.opening_move, held.opening_move_view,
+                                    "Versetze Fenster 125 um 125 mm zum Wandende.");
+      if (!held.opening_move) return fail("Versatz fehlt.");
+      return {};
+    }
+    case 70: {
+      if (!held.opening_move) return fail("Versatz fehlt.");
+      journal::MoveWindow& w = *held.opening_move;
+      if (auto started = journal::start_move_check(w, s); !started) {
+        w.message = started.error().text;
+        return {};
+      }
+      wait_for([&] { return journal::poll_move_check(w, s); });
+      return {};
+    }
+    default: return fail("Unbekannte Ansicht.");
+  }
+}
+
+}  // namespace ortval::fensterprobe

@@ -1,0 +1,285 @@
+#include "ortval-plan/src/programm/folgen/probe/probe.hpp"
+
+#include <cstdio>
+#include <fstream>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/folgen/costs.hpp"
+#include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
+#include "ortval-plan/src/modell/folgen/berechnung/fenster.hpp"
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+
+namespace ortval::folgen {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t window_id = 125, wall_id = 122;
+constexpr const char* move_order = "Fenster 125 um 125 mm in Richtung B verschieben.";
+constexpr const char* move_answer = R"({"ops":[{"op":"move","id":125,"dx":0,"dy":0.125}]})";
+
+Result<ConsequencesView> fresh_view(const app::EditorState& s) {
+  auto rows = compute_wall_consequences(s.items, s.model, {});
+  if (!rows) return std::unexpected(rows.error());
+  ConsequencesView v;
+  v.rows = std::move(*rows);
+  return v;
+}
+
+Result<void> check(bool condition, const std::string& message) {
+  if (!condition) return fail(message);
+  return {};
+}
+
+bool none_calculated(const ConsequencesView& v) {
+  return std::none_of(v.rows.begin(), v.rows.end(), [](const auto& r) { return r.calculated; });
+}
+
+std::string view_fingerprint(const ConsequencesView& v) {
+  return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(consequence_report_record(v))));
+}
+
+Result<void> commit_items(app::EditorState& s, gebaeude::Items items) {
+  return app::commit_model_change(s, std::move(items), s.model, false);
+}
+
+Result<void> confirm_all(app::EditorState& s, const ConsequencesView& v, const std::optional<std::string>& key = {}) {
+  auto n = confirm_wall_states(s, v, key);
+  if (!n) return std::unexpected(n.error());
+  return {};
+}
+
+}  // namespace
+
+Result<void> add_neighbour_plot(gebaeude::Model& model, const std::vector<std::uint32_t>& ids) {
+  auto plot = wohnhaus::add_structure_node(model.structure, std::nullopt, "Nebengrundstück");
+  if (!plot) return std::unexpected(plot.error());
+  auto house = wohnhaus::add_structure_node(model.structure, *plot, "Gartenhaus");
+  if (!house) return std::unexpected(house.error());
+  for (std::uint32_t id : ids)
+    TRY(gliederung::assign_to_structure_node(model.structure, identitaet::item_element_ref(model.identities, id), *house));
+  return {};
+}
+
+Result<void> build_consequences_test_project(app::EditorState& state, bool garden_house) {
+  auto sample = wohnhaus::build_sample_house();
+  if (!sample) return std::unexpected(sample.error());
+  gebaeude::Model model = std::move(sample->model);
+  gebaeude::Items items = std::move(sample->working);
+  if (garden_house) {
+    const gebaeude::Items old_items = items;
+    const gebaeude::Model old_model = model;
+    gebaeude::Item wall{{22, 4}, {28, 4}, 0.32, 2.6, 0, 9111, 0, gebaeude::Kind::wall, false};
+    gebaeude::Item door{{23, 4}, {24, 4}, 0.32, 2.1, 0, 9112, 9111, gebaeude::Kind::door, false};
+    items.push_back(wall);
+    items.push_back(door);
+    app::update_identity_tokens(old_items, old_model, items, model);
+    TRY(add_neighbour_plot(model, {9111, 9112}));
+  }
+  model.sheets = blatt::build_sample_plan_book(model);
+  app::install_project(state, std::move(items), std::move(model), "Wohnhaus mit Anbau");
+  if (std::any_of(state.items.begin(), state.items.end(), [](const auto& it) { return it.id == window_id; }))
+    state.selection.item = window_id;
+  auto view = fresh_view(state);
+  if (!view) return std::unexpected(view.error());
+  const auto row = std::find_if(view->rows.begin(), view->rows.end(),
+                                [](const auto& r) { return consequence_state(r).shape.wall.id == wall_id; });
+  if (row == view->rows.end()) return fail("Wand 122 fehlt.");
+  gebaeude::Model priced = state.model;
+  for (const auto& p : consequence_state(*row).prices)
+    set_test_rate(priced.costs.rates, p.key, p.opening ? 750 : p.label == "Mauerwerk" ? 285 : 125);
+  return app::commit_model_change(state, state.items, std::move(priced), false);
+}
+
+void set_test_rate(std::map<std::string, raeume::kosten::Rate>& rates, const std::string& key, double unit) {
+  rates[key] = raeume::kosten::Rate{unit, "EUR", "2026-12-12", "Interne Rechenprobe", 2.5};
+}
+
+std::optional<raeume::kosten::Position> find_masonry_position(const State& state) {
+  for (const auto& p : state.prices)
+    if (p.label == "Mauerwerk") return p;
+  return std::nullopt;
+}
+
+std::optional<State> confirmed_state_for(const analyse::folgen::Results& results, const std::string& token) {
+  auto it = results.find(token);
+  if (it == results.end() || !it->second) return std::nullopt;
+  return it->second->data;
+}
+
+std::size_t count_open_consequences(const ConsequencesView& view) {
+  return std::size_t(std::count_if(view.rows.begin(), view.rows.end(), [](const auto& r) { return consequence_differs(r); }));
+}
+
+Result<void> propose_window_move(app::EditorState& state, bool accept) {
+  auto reply = agent::parse_ops_reply(move_answer);
+  if (!reply) return std::unexpected(reply.error());
+  const auto* ops = std::get_if<std::vector<agent::Op>>(&*reply);
+  if (!ops) return fail("Vorschlag abgewiesen.");
+  auto items = umformen::update_dependent_geometry(state.items, agent::edit_ops(*ops), state.keep_wall_joints);
+  if (!items) return std::unexpected(items.error());
+  app::OpenProposal proposal;
+  proposal.order_text = move_order;
+  proposal.items = std::move(*items);
+  proposal.original_commands = move_answer;
+  proposal.focus = window_id;
+  state.open_proposal = std::move(proposal);
+  studio::finish_proposal_review(state, accept);
+  return check(!state.open_proposal, "Vorschlag abgewiesen.");
+}
+
+Result<void> move_window_by_tool(app::EditorState& state) {
+  const std::vector<kern::Op> ops{kern::MoveOp{window_id, 0, 0.125}};
+  auto items = umformen::update_dependent_geometry(state.items, ops, state.keep_wall_joints);
+  if (!items || *items == state.items) return fail("Das Fenster konnte nicht verschoben werden.");
+  return commit_items(state, std::move(*items));
+}
+
+namespace {
+Result<void> change_item(app::EditorState& state, std::uint32_t id, void (*change)(gebaeude::Item&)) {
+  gebaeude::Items items = state.items;
+  auto it = std::find_if(items.begin(), items.end(), [&](const auto& x) { return x.id == id; });
+  if (it == items.end()) return fail("Wand oder Fenster fehlt.");
+  change(*it);
+  if (items == state.items) return fail("Maßänderung gescheitert.");
+  if (auto ok = commit_items(state, std::move(items)); !ok) return fail("Maßänderung gescheitert.");
+  return {};
+}
+}  // namespace
+
+Result<void> widen_test_window(app::EditorState& state) {
+  return change_item(state, window_id, [](gebaeude::Item& it) { it.b.y += 0.2; });
+}
+
+Result<void> thicken_test_wall(app::EditorState& state) {
+  return change_item(state, wall_id, [](gebaeude::Item& it) { it.thick = 0.36; });
+}
+
+Result<void> write_step_report(const fs::path& run, const std::string& name, const ConsequencesView& view) {
+  auto files = build_consequence_report(view);
+  if (!files) return std::unexpected(files.error());
+  std::vector<studio::paket::PackageFile> package;
+  for (auto& f : *files) package.push_back({f.name, std::move(f.text)});
+  auto published = studio::paket::publish_file_package(run.string(), name, package);
+  if (!published) return std::unexpected(published.error());
+  return {};
+}
+
+Result<void> save_and_reopen_check(app::EditorState& state, const std::string& path, std::uint64_t revision) {
+  auto same = dateien::copy_reopens_as_saved(state, path, revision);
+  if (!same) return std::unexpected(same.error());
+  return check(*same, "Stand " + std::to_string(revision) + " weicht nach dem Öffnen ab.");
+}
+
+Result<void> run_consequences_test(const fs::path& test_folder) {
+  std::optional<fs::path> run;
+  for (int n = 1; n <= 999 && !run; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "0.9.9-%02d", n);
+    std::error_code ec;
+    if (!fs::exists(test_folder / name, ec) || ec) run = test_folder / name;
+  }
+  if (!run) return fail("Kein freier Prüfordner.");
+  std::error_code ec;
+  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? ec.message() : "Kein freier Prüfordner.");
+
+  auto s = std::make_unique<app::EditorState>();
+  TRY(build_consequences_test_project(*s, true));
+  const std::string plan = (*run / "Wandvergleich.oplan").string();
+
+  auto base = fresh_view(*s);
+  if (!base) return std::unexpected(base.error());
+  TRY(write_step_report(*run, "Ausgang", *base));
+  TRY(confirm_all(*s, *base));
+  TRY(save_and_reopen_check(*s, plan, 1));
+  TRY(check(gebaeude::wall_figures(s->items, window_id).has_value(), "Fenster fehlt."));
+  const WindowContext window_context = record_window_context(s->items, s->model, window_id);
+
+  auto v = fresh_view(*s);
+  if (!v) return std::unexpected(v.error());
+  TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Erster Vergleich verworfen."));
+
+  TRY(propose_window_move(*s, false));
+  v = fresh_view(*s);
+  if (!v) return std::unexpected(v.error());
+  TRY(check(count_open_consequences(*v) == 0, "Ablehnung veränderte das Projekt."));
+
+  TRY(propose_window_move(*s, true));
+  auto a = fresh_view(*s);
+  if (!a) return std::unexpected(a.error());
+  TRY(write_step_report(*run, "Vorschlag", *a));
+  journal::undo_redo_command(*s, false);
+  v = fresh_view(*s);
+  if (!v) return std::unexpected(v.error());
+  TRY(check(count_open_consequences(*v) == 0, "Rücknahme unvollständig."));
+
+  TRY(move_window_by_tool(*s));
+  auto b = fresh_view(*s);
+  if (!b) return std::unexpected(b.error());
+  TRY(check(view_fingerprint(*a) == view_fingerprint(*b) && !window_context_changed(window_context, s->items, s->model),
+            "Gleichwertigkeit oder Detailbezug prüfen."));
+  TRY(write_step_report(*run, "Verschoben", *b));
+  TRY(save_and_reopen_check(*s, plan, 2));
+
+  TRY(widen_test_window(*s));
+  TRY(check(!confirm_wall_states(*s, *b, std::nullopt), "Veraltete Sicht übernommen."));
+  auto c = fresh_view(*s);
+  if (!c) return std::unexpected(c.error());
+  TRY(write_step_report(*run, "Breiter", *c));
+  TRY(confirm_all(*s, *c, schichten::lookup_identity_i32(s->model, wall_id)));
+  TRY(save_and_reopen_check(*s, plan, 3));
+
+  TRY(thicken_test_wall(*s));
+  auto d = fresh_view(*s);
+  if (!d) return std::unexpected(d.error());
+  TRY(write_step_report(*run, "Dicker", *d));
+  TRY(confirm_all(*s, *d));
+  TRY(save_and_reopen_check(*s, plan, 4));
+
+  gebaeude::Model priced = s->model;
+  const auto state = confirmed_state_for(priced.results, schichten::lookup_identity_i32(priced, wall_id));
+  const auto masonry = state ? find_masonry_position(*state) : std::nullopt;
+  TRY(check(masonry.has_value(), "Mauerwerk fehlt."));
+  set_test_rate(priced.costs.rates, masonry->key, 302.5);
+  TRY(app::commit_model_change(*s, s->items, std::move(priced), false));
+  auto e = fresh_view(*s);
+  if (!e) return std::unexpected(e.error());
+  TRY(write_step_report(*run, "Preise", *e));
+  TRY(confirm_all(*s, *e));
+  TRY(save_and_reopen_check(*s, plan, 5));
+
+  journal::undo_redo_command(*s, false);
+  v = fresh_view(*s);
+  if (!v) return std::unexpected(v.error());
+  TRY(check(count_open_consequences(*v) == 1, "Rücknahme der Preisprüfung fehlgeschlagen."));
+  journal::undo_redo_command(*s, true);
+  v = fresh_view(*s);
+  if (!v) return std::unexpected(v.error());
+  TRY(check(count_open_consequences(*v) == 0 && none_calculated(*v), "Restliche ungeprüfte Wandstände."));
+  TRY(write_step_report(*run, "Ergebnis", *v));
+
+  std::ofstream last(test_folder / "Letzter-Test.txt", std::ios::binary | std::ios::trunc);
+  if (last) last << run->filename().string();
+  if (last) last.close();
+  if (!last) return fail("Letzter-Test.txt lässt sich nicht schreiben.");
+  return {};
+}
+
+}  // namespace ortval::folgen

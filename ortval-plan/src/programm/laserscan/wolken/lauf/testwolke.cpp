@@ -1,0 +1,69 @@
+#include "ortval-plan/src/programm/laserscan/wolken/lauf/testwolke.hpp"
+
+#include <imgui.h>
+
+#include <system_error>
+
+#include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
+#include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+
+namespace ortval::laserscan {
+
+namespace fs = std::filesystem;
+
+void CloudRunTiming::mark_file_ready(Instant at) {
+  std::lock_guard lock(mutex_);
+  if (!file_ready_) file_ready_ = at;
+}
+
+std::optional<CloudRunTiming::Instant> CloudRunTiming::file_ready() const {
+  std::lock_guard lock(mutex_);
+  return file_ready_;
+}
+
+fs::path test_cloud_path(const fs::path& base) { return base / "Test" / "GPU-06" / "Wohnblock.opc"; }
+
+grundlage::Result<OpenedPointCloud> prepare_test_cloud(const fs::path& base, const grundlage::CancelFlag& flag,
+                                                       CloudRunTiming& timing) {
+  return prepare_test_cloud(test_cloud_path(base), duzurazoruz::passung::synthetic_scan_source(), flag, timing);
+}
+
+grundlage::Result<OpenedPointCloud> prepare_test_cloud(const fs::path& file, const duzurazoruz::kacheln::Source& source,
+                                                       const grundlage::CancelFlag& flag, CloudRunTiming& timing) {
+  std::error_code ec;
+  const bool existed = fs::exists(fs::symlink_status(file, ec));
+  if (!existed) {
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) return grundlage::fail(grundlage::system_error_text(ec));
+    if (flag) flag->start(source.points);
+    if (auto ok = write_synthetic_cloud_file(file.string(), source, flag); !ok) return std::unexpected(ok.error());
+  }
+  timing.mark_file_ready(std::chrono::steady_clock::now());
+  return open_point_cloud_file(file.string(), source, existed);
+}
+
+void run_test_cloud_preparation(fs::path file, duzurazoruz::kacheln::Source source, grundlage::CancelFlag flag,
+                                grundlage::ResultSlot<PointCloudResult> slot, std::shared_ptr<CloudRunTiming> timing,
+                                std::shared_ptr<std::atomic<bool>> running) {
+  auto result = prepare_test_cloud(file, source, flag, *timing);
+  if (result) slot.put(std::make_shared<OpenedPointCloud>(std::move(*result)));
+  else slot.put(std::unexpected(result.error()));
+  grundlage::hashing::release_thread_state();
+  running->store(false);
+  plattform::fenster::wake_from_any_thread();
+}
+
+void show_test_cloud_panel(CloudWindowState& window) {
+  dialog_pieces::heading("ORTVAL.plan", 20);
+  dialog_pieces::spaced_separator(6);
+  dialog_pieces::heading("Wohnblock · 100 Millionen Messpunkte", 16);
+  dialog_pieces::spaced_separator(6);
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  // The run has no laser-scan dialog: "Zum Scanvergleich" has nowhere to go and is ignored.
+  (void)show_point_cloud_window(window, room.x, room.y - 170);
+}
+
+}  // namespace ortval::laserscan

@@ -1,0 +1,309 @@
+#include "ortval-plan/src/programm/main/entry.hpp"
+
+#include <fcntl.h>
+#include <imgui.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <span>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/fensterprobe/update.hpp"
+#include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/fenster/kontrolle/szenen/werkstatt.hpp"
+#include "ortval-plan/src/programm/main/bp_library_test.hpp"
+#include "ortval-plan/src/programm/main/icon_png.hpp"
+#include "ortval-plan/src/programm/main/self_tests.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+
+namespace ortval::main {
+namespace {
+
+using fensterprobe::has_argument;
+
+int snapshot_mode(const std::vector<std::string>& args) {
+  if (args.size() != 4) {
+    std::cerr << "Plan und Ausgabe erforderlich\n";
+    return 2;
+  }
+  auto text = analyse::build_bp_plan_snapshot(args[2]);
+  if (!text) {
+    std::cerr << text.error().text << "\n";
+    return 2;
+  }
+  if (auto ok = write_snapshot_file(args[3], *text); !ok) {
+    std::cerr << ok.error().text << "\n";
+    return 2;
+  }
+  return 0;
+}
+
+bool is_plan_file(const std::string& arg) {
+  auto dot = arg.rfind('.');
+  if (dot == std::string::npos || arg.find('/', dot) != std::string::npos) return false;
+  std::string ext = arg.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(c | 0x20); });
+  return ext == "oplan" || ext == "json";
+}
+
+std::optional<std::filesystem::path> start_file() {
+  const auto& args = fensterprobe::process_arguments();
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (grundlage::text::valid_utf8(args[i]) && is_plan_file(args[i])) return std::filesystem::path(args[i]);
+  return std::nullopt;
+}
+
+// The rotation pictures turn the XXL office park: large enough that the 3D view's frame timing means something.
+void install_rotation_park(app::EditorState& s) {
+  auto size = bueropark::office_park_size("xxl");
+  if (!size) return app::show_status_notice(s, size.error().text, 1);
+  auto park = bueropark::build_office_park_model(*size);
+  if (!park) return app::show_status_notice(s, park.error().text, 1);
+  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
+  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
+}
+
+void open_start_dialog(app::EditorState& s) {
+  s.start_dialog = app::StartDialog{};
+  s.start_dialog.open = true;
+}
+
+std::optional<std::string> read_limited(const std::filesystem::path& file, std::size_t limit) {
+  std::ifstream f(file, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string bytes(limit + 1, '\0');
+  f.read(bytes.data(), std::streamsize(bytes.size()));
+  if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
+  bytes.resize(std::size_t(f.gcount()));
+  return bytes;
+}
+
+class PlanApp : public plattform::fenster::App {
+ public:
+  PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
+      : state_(std::move(state)), hook_(std::move(hook)) {}
+  ~PlanApp() override { studio::release_shell_state(*state_); }
+  PlanApp(const PlanApp&) = delete;
+  PlanApp& operator=(const PlanApp&) = delete;
+  void update(ImGuiContext*) override { fensterprobe::update_app_frame(*state_); }
+  void after_render() override {
+    if (hook_) hook_(*state_, frame_);
+    ++frame_;
+  }
+  // The window manager's close goes through the question about unsaved work.
+  bool allow_close() override { return studio::request_window_close(*state_); }
+
+ private:
+  std::unique_ptr<app::EditorState> state_;
+  FrameHook hook_;
+  int frame_ = 0;
+};
+
+}  // namespace
+
+std::filesystem::path base_folder() {
+  return ORTVAL_BASE_DIR;
+}
+
+std::filesystem::path work_state_folder() {
+  // The user's data folder holds what the local application data folder holds elsewhere.
+  if (auto data = plattform::user_data_folder())
+    return std::filesystem::path(*data) / "ORTVAL" / "Lokal" / "Arbeitsstaende";
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path root = ec || exe.parent_path().empty() ? base_folder() : exe.parent_path();
+  return root / "Lokal" / "Arbeitsstaende";
+}
+
+grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text) {
+  // Never over an existing file: the caller names a path that does not exist yet.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return grundlage::fail(std::strerror(errno));
+  std::size_t done = 0;
+  int error = 0;
+  while (done < text.size() && !error) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += std::size_t(n);
+  }
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error) return {};
+  // A truncated snapshot must not be read by the study program.
+  ::unlink(path.c_str());
+  return grundlage::fail(std::strerror(error));
+}
+
+void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
+  auto nav = folder / "Navigation.json";
+  s.navigation_file = nav;
+  if (auto text = read_limited(nav, 1 << 20)) {
+    auto mode = grundlage::json::read<std::string>(*text);
+    if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
+      s.navigation_mode = *mode;
+  }
+  studio::set_work_state_folder(s, folder);  // the plans' saved CAD views live there too
+}
+
+void prepare_default_start_plan(app::EditorState& s) {
+  // The example's straight stair and the stair design step join with the stair service.
+  if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+  s.three_d_mode = false;
+  studio::switch_editor_tool(s, app::default_tool);
+  s.plan_interaction = {};
+  const app::Items& shown = app::shown_items(s);
+  auto it = std::find_if(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 21; });
+  s.inspected = it == shown.end() ? app::Inspector{} : app::Inspector{21, *it};
+  s.fit_pending = true;
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.saved_items = s.items;
+}
+
+void prepare_start(app::EditorState& s) {
+  const auto& o = fensterprobe::launch_options();
+  auto file = start_file();
+  // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
+  // here once they exist.
+  bool probe = o.window_probe || o.point_cloud_probe || o.start_path_probe || o.gpu_run_mode;
+  bool framed_run = has_argument("--parallel") || has_argument("--studio") || has_argument("--bilder") ||
+                    has_argument("--ablauf");
+  if (!probe && !file && !framed_run) {
+    if (has_argument("--schnitt") || has_argument("--schnitt-ki")) {
+      // The section command's own opener, with its guard and the element it shows.
+      if (!studio::open_hooked_window(s, "section")) app::show_status_notice(s, studio::missing_window_text("Schnitt"), 0);
+    } else if (has_argument("--europa-ki")) {
+      bedienung::start_output_order_scenario(s);
+    } else {
+      if (has_argument("--haus") || has_argument("--haus-ki")) {
+        if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+      } else if (has_argument("--treppe") || has_argument("--treppe-ki")) {
+        if (auto ok = treppen_ui::load_example_stair(s); !ok) app::show_status_notice(s, ok.error().text, 1);
+      } else {
+        prepare_default_start_plan(s);
+        if (has_argument("--werkstatt-ki")) kontrolle::prepare_workshop_start(s);
+        if (has_argument("--entwurf") || has_argument("--entwurf-ki")) {
+          s.selection = {};
+          for (std::uint32_t id : {1u, 2u, 4u, 20u, 24u})
+            if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == id; }))
+              s.plan_interaction.selected.insert(id);
+        }
+      }
+      s.history.undo.clear();
+      s.history.redo.clear();
+    }
+  }
+  if (!probe && !file && (has_argument("--parallel") || has_argument("--studio"))) {
+    // The new editor's sample plan with window 18 focused and selected: the detail editor opens on its sill.
+    studio::focus_plan_element(s, 18);
+  }
+  if (has_argument("--campus-bilder")) {
+    open_start_dialog(s);
+  } else if (has_argument("--drehbilder")) {
+    install_rotation_park(s);
+  } else {
+    const auto& args = fensterprobe::process_arguments();
+    bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
+      return a != "--wohnhaus" && a != "--cpu";
+    });
+    if (!file && other) {
+      if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
+        // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
+        restore_work_state(s, work_state_folder());
+        if (has_argument("--alltag")) open_start_dialog(s);
+      }
+    } else {
+      restore_work_state(s, work_state_folder());
+      open_start_dialog(s);
+      if (file) {
+        studio::request_project_open(s,
+                                     app::OpenRequest{app::OpenRequest::Kind::project_file, file->string()});
+      } else if (has_argument("--wohnhaus")) {
+        studio::request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+      }
+    }
+  }
+  if (has_argument("--konto")) s.account_window_open = true;
+  studio::shell_state(s).start_view_check =
+      raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
+}
+
+grundlage::Result<void> open_main_window(const FrameHook& hook) {
+  const auto& o = fensterprobe::launch_options();
+  plattform::fenster::WindowOptions w;
+  w.title = std::string(window_title);
+  if (auto icon = plattform::bild::decode_png(std::span(icon_png, icon_png_size))) w.icon = std::move(*icon);
+  w.opengl_renderer = has_argument("--cpu");
+  w.unattended = o.start_path_probe || o.point_cloud_probe ||
+                 (o.gpu_run_mode && (*o.gpu_run_mode == 3 || *o.gpu_run_mode == 4 || *o.gpu_run_mode == 12 ||
+                                     *o.gpu_run_mode == 13)) ||
+                 o.window_probe;
+  if (o.window_probe) {
+    w.width = o.window_probe->width;
+    w.height = o.window_probe->height;
+  }
+  w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
+                     (o.window_probe && o.window_probe->scale_percent));
+  auto ran = plattform::fenster::run_native_window(
+      w,
+      [&](const plattform::fenster::CreationContext& c)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
+        // states are kept by context address, which a window of an earlier run in this process may have had.
+        raum::gpu::forget_shared_gpu_state(c.gui);
+        if (c.gpu && !w.opengl_renderer)
+          raum::gpu::store_shared_gpu_state(
+              c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+        studio_fenster::install();
+        auto state = studio::new_editor_state(c.gui);
+        prepare_start(*state);
+        // The per-frame update runs the point-cloud probe only without a window probe.
+        if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
+        return std::make_unique<PlanApp>(std::move(state), hook);
+      });
+  (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
+  return ran;
+}
+
+int run_program(const std::vector<std::string>& args) {
+  fensterprobe::set_process_arguments(args);
+  if (args.size() > 1 && args[1] == "--bp-library-test") return run_bp_library_test(args);
+  if (args.size() > 1 && args[1] == "--bp-snapshot") return snapshot_mode(args);
+  if (auto code = run_self_test(args)) return *code;
+  auto ok = open_main_window();
+  // A reference read started from a window may still run: the process ends after it.
+  ifc::finish_ifc_workers(std::chrono::seconds(10));
+  if (!ok) {
+    std::cerr << "ORTVAL.plan: " << ok.error().text << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace ortval::main

@@ -1,0 +1,41 @@
+#pragma once
+// The program entry: plan snapshot, one self-test, or the main window, decided from the arguments.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::main {
+
+inline constexpr std::string_view window_title = "ORTVAL.plan  ·  CAD Vela  ·  0.9.9";
+
+// The exit code; messages go to the error stream.
+int run_program(const std::vector<std::string>& args);
+
+// Creates the snapshot file as a new file, writes and flushes it; an existing file is never touched, and a
+// failed write removes the file it created. The error text is the system's.
+grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, std::string_view text);
+
+// Called after each rendered frame of the main window; the window test captures and closes through it.
+using FrameHook = std::function<void(app::EditorState& state, int frame)>;
+grundlage::Result<void> open_main_window(const FrameHook& hook = {});
+
+// The application creator's work on a fresh state, after new_editor_state.
+void prepare_start(app::EditorState& state);
+
+// Fills the work-state part of the state from one folder; problems end in state, never as an error.
+void restore_work_state(app::EditorState& state, const std::filesystem::path& folder);
+
+// `ORTVAL/Lokal/Arbeitsstaende` in the user's data folder; without one below the program file's folder,
+// else below the base folder.
+std::filesystem::path work_state_folder();
+std::filesystem::path base_folder();
+
+// The default start plan: the example house, default tool, inspector on item 21, plan fitted.
+void prepare_default_start_plan(app::EditorState& state);
+
+}  // namespace ortval::main

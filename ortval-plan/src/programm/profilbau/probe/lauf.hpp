@@ -1,0 +1,28 @@
+#pragma once
+// What the profile and body check runs share: the checks' sentence, a copy of the open project to compare
+// with, and the next free measuring folder.
+#include <filesystem>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::profilbau::lauf {
+
+inline constexpr const char* kVersion = "0.9.9";
+
+grundlage::Result<void> require(bool condition, const char* sentence);
+
+struct Snapshot {
+  gebaeude::Items items;
+  gebaeude::Model model;
+};
+Snapshot snapshot(const app::EditorState& state);
+bool equals(const gebaeude::Items& items, const gebaeude::Model& model, const Snapshot& copy);
+
+// "0.9.9-<variant>-NN" (n = 1 … 999, at least two digits), the first name the file system knows nothing of,
+// created with its parents; `none_free` when all are taken.
+grundlage::Result<std::filesystem::path> measuring_folder(const std::filesystem::path& test_folder,
+                                                          const std::string& variant, const char* none_free);
+
+}  // namespace ortval::profilbau::lauf

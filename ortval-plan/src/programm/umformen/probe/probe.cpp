@@ -1,0 +1,429 @@
+#include "ortval-plan/src/programm/umformen/probe/probe.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
+#include "ortval-plan/src/modell/papier/pdf.hpp"
+#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/zustand/umformen/typ.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+
+namespace ortval::umformen {
+namespace {
+
+namespace json = grundlage::json;
+using grundlage::fail;
+using geometriekern::Reflect;
+using geometriekern::Rotate;
+using geometriekern::Stretch;
+
+const Item* find(const Items& items, std::uint32_t id) {
+  for (const Item& it : items)
+    if (it.id == id) return &it;
+  return nullptr;
+}
+
+json::Value point(double x, double y) {
+  return json::Object{{"x", x}, {"y", y}};
+}
+json::Value ids(const auto& list) {
+  json::Array out;
+  for (std::uint32_t id : list) out.emplace_back(std::uint64_t{id});
+  return out;
+}
+json::Value items_by_id(const std::map<std::uint32_t, Item>& items) {
+  json::Object out;
+  for (const auto& [id, it] : items) out.emplace(std::to_string(id), json::to_value(it));
+  return out;
+}
+
+geometriekern::Point door_tip(const Item& d) {
+  const double s = d.back_swing ? -1 : 1;
+  return {d.a.x - s * (d.b.y - d.a.y), d.a.y + s * (d.b.x - d.a.x)};
+}
+
+grundlage::Result<void> copy_bytes(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return fail(ec.message());
+  return {};
+}
+
+}  // namespace
+
+// Every stored field; a number that is not a number never equals.
+bool same_item(const Item& a, const Item& b) {
+  return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
+         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
+         a.b.y == b.b.y;
+}
+bool same_list(const Items& a, const Items& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_item);
+}
+
+Capture capture(const app::EditorState& s) {
+  return {s.items, gebaeude::clone_model(s.model)};
+}
+bool unchanged_against(const app::EditorState& s, const Capture& c) {
+  return same_list(s.items, c.items) && gebaeude::models_equal(s.model, c.model);
+}
+
+grundlage::Result<void> require(bool condition, const std::string& message) {
+  if (!condition) return fail(message);
+  return {};
+}
+
+grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const std::string& path,
+                                                 std::uint64_t expected) {
+  TRY(dateien::save_project_copy(editor, path, "oplan"));
+  auto loaded = modellkern::speicher::load_project_file(path);
+  if (!loaded) return std::unexpected(loaded.error());
+  return require(same_list(loaded->items, editor.items) && gebaeude::models_equal(loaded->model, editor.model) &&
+                     loaded->revision.number == expected,
+                 "Dateirevision weicht ab.");
+}
+
+grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
+                                             const std::string& text) {
+  // Whole or not at all: a stopped run never leaves a half-written output behind.
+  return dateien::write_file_atomically((folder / name).string(), text);
+}
+
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
+                                                     const ausgabe::Meta& meta) {
+  const std::size_t storey = model.house ? static_cast<std::size_t>(model.house->active) : 0;
+  auto sheet = planblatt::compose_floor_plan_sheet(items, model, meta, storey);
+  if (!sheet) return std::unexpected(sheet.error());
+  std::vector<papier::SheetPage> pages;
+  pages.push_back(std::move(*sheet));
+  return papier::write_floor_plan_pdf(std::move(pages));
+}
+
+grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
+                                            const std::string& stage, bool with_opening_lists) {
+  TRY(write_test_text_file(folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
+  TRY(write_test_text_file(folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
+  auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
+  if (!ifc) return std::unexpected(ifc.error());
+  TRY(write_test_text_file(folder, stage + ".ifc", *ifc));
+  auto pdf = render_floor_plan_pdf(editor.items, editor.model, editor.model.meta);
+  if (!pdf) return std::unexpected(pdf.error());
+  TRY(write_test_text_file(folder, stage + ".pdf", *pdf));
+  if (with_opening_lists) {
+    const ausgabe::Meta& meta = editor.model.meta;
+    const std::vector<mengen::ScheduleTable> lists = mengen::build_area_schedule(editor.model, editor.items, meta);
+    if (lists.size() < 3) return fail("Die Flächenliste ist unvollständig.");
+    TRY(write_test_text_file(folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
+    TRY(write_test_text_file(folder, stage + "-Mengen.csv", ausgabe_export::write_list_csv(lists[1], meta)));
+    TRY(write_test_text_file(folder, stage + "-Schichten.csv",
+                             ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
+                                                            meta)));
+  }
+  auto document = dateien::encode_project_file(editor.items, editor.model);
+  if (!document) return std::unexpected(document.error());
+  return write_test_text_file(folder, stage + ".json", *document);
+}
+
+json::Value transform_request_to_json_value(const TransformOperation& op) {
+  json::Object act;
+  if (const auto* map = std::get_if<MapAct>(&op.act)) {
+    json::Object change;
+    if (const auto* r = std::get_if<Rotate>(&map->op))
+      change = {{"art", "rotate"}, {"center", point(r->center.x, r->center.y)}, {"angle", r->angle}};
+    else if (const auto* m = std::get_if<Reflect>(&map->op))
+      change = {{"art", "reflect"}, {"through", point(m->through.x, m->through.y)}, {"bearing", m->bearing}};
+    else {
+      const auto& s = std::get<Stretch>(map->op);
+      change = {{"art", "stretch"}, {"a", point(s.a.x, s.a.y)}, {"b", point(s.b.x, s.b.y)},
+                {"delta", point(s.delta.x, s.delta.y)}};
+    }
+    act = {{"werkzeug", "map"}, {"op", std::move(change)}, {"copy", map->copy}};
+  } else if (const auto* split = std::get_if<SplitAct>(&op.act)) {
+    act = {{"werkzeug", "split"}, {"at", split->at}};
+  } else {
+    const auto& e = std::get<ExtendAct>(op.act);
+    act = {{"werkzeug", "extend"}, {"delta", e.delta}, {"start", e.start}};
+  }
+  return json::Object{{"act", std::move(act)}, {"linked", op.linked}};
+}
+
+json::Value transform_order_to_json_value(const TransformOrder& order) {
+  json::Array measures, indices;
+  for (const std::string& m : order.measures) measures.emplace_back(m);
+  for (std::uint8_t p : order.positions) indices.emplace_back(std::uint64_t{p});
+  return json::Object{{"task", order.text},
+                      {"model", order.model ? json::Value(*order.model) : json::Value(nullptr)},
+                      {"act", *transform_request_to_json_value(order.operation).get<json::Object>()->find("act")->second.get<json::Object>()},
+                      {"indices", std::move(indices)},
+                      {"measures", std::move(measures)}};
+}
+
+json::Value transform_proposal_to_json_value(const TransformProposal& p) {
+  const TransformResult& r = p.preview;
+  json::Object copies;
+  for (const auto& [from, to] : r.copies) copies.emplace(std::to_string(from), std::uint64_t{to});
+  json::Array hosts;
+  for (const HostChange& h : r.hosts)
+    hosts.emplace_back(json::Array{std::uint64_t{h.opening}, std::uint64_t{h.before}, std::uint64_t{h.after}});
+  json::Object preview{{"next", items_by_id(r.next)}, {"copies", std::move(copies)},     {"hosts", std::move(hosts)},
+                       {"fixed", ids(r.fixed)},       {"chosen", ids(r.chosen)},          {"following", ids(r.following)},
+                       {"interrupted", ids(r.interrupted)}};
+  json::Object keys;
+  for (const auto& [id, token] : p.keys) keys.emplace(std::to_string(id), token);
+  return json::Object{{"rev", p.rev.state},
+                      {"request", transform_request_to_json_value(p.request)},
+                      {"preview", std::move(preview)},
+                      {"before", items_by_id(p.before)},
+                      {"rooms", p.rooms},
+                      {"network", p.network},
+                      {"references", p.references},
+                      {"keys", std::move(keys)}};
+}
+
+bool proposals_equal(const TransformProposal& a, const TransformProposal& b) {
+  // Members compared exactly; a number that is not a number never equals through operator==.
+  return a == b;
+}
+
+grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor, const TransformOperation& op) {
+  auto snapshot = start_transform(editor);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  auto proposal = transform_proposal_summary(editor, *snapshot, op);
+  if (!proposal) return std::unexpected(proposal.error());
+  TRY(adopt_transform_proposal(*proposal, editor, *snapshot, op));
+  return proposal;
+}
+
+grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, false);
+}
+
+grundlage::Result<json::Value> run_local_transform_test(const std::filesystem::path& run) {
+  return run_transform_script(run, true);
+}
+
+grundlage::Result<json::Value> run_transform_script(const std::filesystem::path& run, bool use_local_model) {
+  app::EditorState s;
+  auto sample = wohnhaus::build_sample_house();
+  if (!sample) return std::unexpected(sample.error());
+  app::install_project(s, sample->working, sample->model, "Wohnhaus mit Anbau");
+  // The sample with its annex fills an A3 sheet only at 1:100; the stage sheets are drawn at that scale.
+  s.model.meta.scale = 100;
+  const std::vector<std::uint32_t> annex{4, 121, 122, 123};
+  studio::select_plan_elements(s, annex);
+  const std::string path = (run / "Anbau.oplan").string();
+  const Capture a = capture(s);
+  TRY(save_and_verify_revision(s, path, 1));
+  TRY(write_stage_outputs(s, run, "Ausgang"));
+  TRY(copy_bytes(path, run / "Anbau-Ausgang.oplan"));
+
+  auto snapshot = start_transform(s);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  const auto started = std::chrono::steady_clock::now();
+  grundlage::Result<TransformOrder> order = grundlage::fail("Zuordnung fehlt.");
+  if (use_local_model) {
+    auto answered = run_transform_order(
+        s.local_model,
+        "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
+        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.",
+        nullptr);
+    if (!answered) return std::unexpected(answered.error());
+    s.local_model = answered->service;
+    order = std::move(answered->order);
+  } else {
+    order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (!order) return std::unexpected(order.error());
+
+  TransformForm form = default_transform_form(*snapshot, s.keep_wall_joints, OperationKind::mirror);
+  fill_form_from_operation(form, order->operation);
+  TransformForm typed = default_transform_form(*snapshot, s.keep_wall_joints, OperationKind::mirror);
+  typed.as_copy = true;
+  write_form_value(typed.texts, 0, 87);
+  write_form_point(typed.texts, 1, 18, 4.25);
+  auto typed_op = read_transform_form(typed);
+  if (!typed_op) return std::unexpected(typed_op.error());
+  auto p1 = transform_proposal_summary(s, *snapshot, *typed_op);
+  if (!p1) return std::unexpected(p1.error());
+  auto order_op = read_transform_form(form);
+  if (!order_op) return std::unexpected(order_op.error());
+  auto p2 = transform_proposal_summary(s, *snapshot, *order_op);
+  if (!p2) return std::unexpected(p2.error());
+  TRY(require(proposals_equal(*p1, *p2), "Maßauftrag und direkte Eingabe unterscheiden sich."));
+
+  write_form_value(form.texts, 0, 83.5);
+  auto corrected = read_transform_form(form);
+  if (!corrected) return std::unexpected(corrected.error());
+  auto mirrored = transform_proposal_summary(s, *snapshot, *corrected);
+  if (!mirrored) return std::unexpected(mirrored.error());
+  TRY(require(unchanged_against(s, a), "Prüfung verändert das Projekt."));
+  TRY(adopt_transform_proposal(*mirrored, s, *snapshot, *corrected));
+
+  const Change& adopted = std::get<MapAct>(corrected->act).op;
+  double tip_error = 0;
+  for (const auto& [o, c] : mirrored->preview.copies) {
+    const Item* source = find(a.items, o);
+    TRY(require(source, "Original fehlt."));
+    const Item* copy = find(s.items, c);
+    TRY(require(copy, "Kopie fehlt."));
+    if (copy->kind == Kind::door) {
+      const auto expected = geometriekern::profil::apply_change_to_point(adopted, door_tip(*source));
+      const auto got = door_tip(*copy);
+      TRY(require(copy->back_swing != source->back_swing, "Öffnungsrichtung blieb gleich."));
+      const double d = std::hypot(expected.x - got.x, expected.y - got.y);
+      if (d > tip_error) tip_error = d;
+    }
+    auto entry_equal = [&](const auto& before, const auto& after) {
+      auto x = before.find(o);
+      auto y = after.find(c);
+      return (x == before.end()) == (y == after.end()) && (x == before.end() || x->second == y->second);
+    };
+    TRY(require(item_type_label(a.model.types, o) == item_type_label(s.model.types, c) &&
+                    entry_equal(a.model.walls, s.model.walls) && entry_equal(a.model.windows, s.model.windows),
+                "Kopie ohne Typ oder lokalen Aufbau."));
+  }
+  TRY(require(tip_error < 1e-8, "Türanschlag nicht gespiegelt."));
+  const std::uint32_t door_copy = mirrored->preview.copies.at(127);
+  const Capture b = capture(s);
+  TRY(save_and_verify_revision(s, path, 2));
+  TRY(write_stage_outputs(s, run, "Gespiegelt"));
+  journal::undo_redo_command(s, false);
+  TRY(require(unchanged_against(s, a), "Rücknahme der Kopie ist unvollständig."));
+  TRY(save_and_verify_revision(s, path, 3));
+  journal::undo_redo_command(s, true);
+  TRY(require(unchanged_against(s, b), "Wiederholung änderte Kennungen."));
+  TRY(save_and_verify_revision(s, path, 4));
+
+  studio::select_plan_elements(s, {mirrored->preview.chosen.begin(), mirrored->preview.chosen.end()});
+  auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
+  if (!turned) return std::unexpected(turned.error());
+  TRY(save_and_verify_revision(s, path, 5));
+  TRY(write_stage_outputs(s, run, "Gedreht"));
+
+  studio::select_plan_element(s, 122);
+  json::Array refused;
+  auto cut = run_direct_transform(s, {SplitAct{2.4}, false});
+  TRY(require(!cut, "Öffnung durchschnitten."));
+  refused.emplace_back(cut.error().text);
+  {
+    auto stale_snapshot = start_transform(s);
+    if (!stale_snapshot) return std::unexpected(stale_snapshot.error());
+    const TransformOperation split{SplitAct{0.5}, false};
+    auto stale = transform_proposal_summary(s, *stale_snapshot, split);
+    if (!stale) return std::unexpected(stale.error());
+    studio::select_plan_element(s, 121);
+    auto taken = adopt_transform_proposal(*stale, s, *stale_snapshot, split);
+    TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
+    studio::select_plan_element(s, 122);
+    refused.emplace_back(taken.error().text);
+  }
+  auto split = run_direct_transform(s, {SplitAct{0.5}, false});
+  if (!split) return std::unexpected(split.error());
+  const std::uint32_t piece = split->preview.copies.at(122);
+  const Item* window = find(s.items, 125);
+  auto wall_entry = [&](const app::Model& m, std::uint32_t id) {
+    auto at = m.walls.find(id);
+    return at == m.walls.end() ? std::optional<detail::Spec>{} : std::optional<detail::Spec>{at->second};
+  };
+  TRY(require(window && window->host == piece &&
+                  item_type_label(s.model.types, piece) == item_type_label(a.model.types, 122) &&
+                  wall_entry(s.model, piece) == wall_entry(a.model, 122),
+              "Fenster, Typ oder Aufbau am Folgestück verloren."));
+  TRY(save_and_verify_revision(s, path, 6));
+  TRY(write_stage_outputs(s, run, "Geteilt"));
+
+  studio::select_plan_element(s, piece);
+  auto longer = run_direct_transform(s, {ExtendAct{0.45, false}, true});
+  if (!longer) return std::unexpected(longer.error());
+  window = find(s.items, 125);
+  TRY(require(longer->preview.following.contains(123) && window && window->a.x == 16.0 && window->a.y == 2.8,
+              "Anschluss oder Fenster hat die falsche Lage."));
+  TRY(save_and_verify_revision(s, path, 7));
+
+  studio::select_plan_elements(s, {4, 121, 122, 123, piece});
+  auto stretched = run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
+  if (!stretched) return std::unexpected(stretched.error());
+  TRY(save_and_verify_revision(s, path, 8));
+  TRY(write_stage_outputs(s, run, "Gestreckt"));
+
+  auto loaded = modellkern::speicher::load_project_file(path);
+  if (!loaded) return std::unexpected(loaded.error());
+  auto document = modellkern::abbild::roundtrip_model_image(loaded->items, loaded->model);
+  if (!document) return std::unexpected(document.error());
+  auto ref = modellkern::transaktion::make_object_ref(*document, door_copy);
+  if (!ref) return std::unexpected(ref.error());
+  auto list = modellkern::transaktion::open_change_list(*document);
+  TRY(modellkern::transaktion::add_offset_change(list, *ref, 0.125));
+  TRY(modellkern::transaktion::run_model_transaction(*document, std::move(list)));
+  auto [after_items, after_model] = modellkern::transaktion::take_document_model(std::move(*document));
+  const Item* followed = find(after_items, door_copy);
+  TRY(require(followed && followed->back_swing && after_model.identities == loaded->model.identities,
+              "Band oder Kennung nach Folgeauftrag verloren."));
+
+  return json::Object{
+      {"abgewiesen", std::move(refused)},
+      {"auftrag", transform_order_to_json_value(*order)},
+      {"direkt_gleich", true},
+      {"drehung", transform_proposal_to_json_value(*turned)},
+      {"folgekennung", identitaet::identity_token_u32(after_model.identities, "item", door_copy)},
+      {"folgeschritt", json::to_value(*followed)},
+      {"revision", loaded->revision.number},
+      {"sekunden", seconds},
+      {"spiegelung", transform_proposal_to_json_value(*mirrored)},
+      {"streckung", transform_proposal_to_json_value(*stretched)},
+      {"teilung", transform_proposal_to_json_value(*split)},
+      {"tuerspitze_fehler_m", tip_error},
+      {"verlaengerung", transform_proposal_to_json_value(*longer)},
+      {"vorschlag", transform_proposal_to_json_value(*p2)},
+  };
+}
+
+int run_self_test_in_folder(const std::filesystem::path& test_folder, const std::string& variant,
+                            const std::function<grundlage::Result<json::Value>(const std::filesystem::path&)>& test,
+                            bool copy_failure_to_test_folder) {
+  auto failed = [&](const std::string& message, const std::optional<std::filesystem::path>& run) {
+    if (run) (void)write_test_text_file(*run, "Fehler.txt", message);
+    if (copy_failure_to_test_folder || !run) (void)write_test_text_file(test_folder, "Fehler.txt", message);
+    std::cerr << message << '\n';
+    return 1;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(test_folder, ec);
+  if (ec) return failed(ec.message(), std::nullopt);
+  std::optional<std::filesystem::path> run;
+  for (int n = 1; n <= 999 && !run; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "0.9.9-%s-%02d", variant.c_str(), n);
+    const std::filesystem::path candidate = test_folder / name;
+    if (std::filesystem::exists(candidate, ec)) continue;
+    if (!std::filesystem::create_directory(candidate, ec)) return failed(ec ? ec.message() : "Kein Messordner.", std::nullopt);
+    run = candidate;
+  }
+  if (!run) return failed("Kein Messordner.", std::nullopt);
+  auto record = test(*run);
+  if (!record) return failed(record.error().text, run);
+  if (auto ok = write_test_text_file(*run, "Schritte.json", json::write_pretty(*record)); !ok)
+    return failed(ok.error().text, run);
+  return 0;
+}
+
+}  // namespace ortval::umformen

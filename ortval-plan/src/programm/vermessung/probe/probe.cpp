@@ -1,0 +1,111 @@
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
+
+#include <cstdio>
+
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/try.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/daten/vermessung/bericht.hpp"
+#include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+
+namespace ortval::vermessung {
+namespace {
+
+using grundlage::fail;
+using grundlage::Result;
+namespace fs = std::filesystem;
+namespace json = grundlage::json;
+
+json::Value triple_value(const Triple& t) {
+  return json::Array{t[0], t[1], t[2]};
+}
+
+}  // namespace
+
+Result<fs::path> create_free_test_folder(const fs::path& base) {
+  for (int n = 0; n <= 999; ++n) {
+    char name[32];
+    if (n == 0)
+      std::snprintf(name, sizeof name, "0.9.9");
+    else
+      std::snprintf(name, sizeof name, "0.9.9-%02d", n);
+    const fs::path candidate = base / name;
+    std::error_code ec;
+    (void)fs::symlink_status(candidate, ec);
+    if (!ec) continue;
+    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? ec.message() : "Prüfordner belegt.");
+    return candidate;
+  }
+  return fail("Prüfordner belegt.");
+}
+
+json::Value reference_transform_table() {
+  json::Array rows;
+  for (int k = -12; k <= 12; ++k) {
+    const Placement placement{
+        {44, -12.65, 7.92}, {38675893.389, 5127637.552, 256.482}, k * 14.93, k % 2 == 0 ? 1.0 : 0.9996};
+    for (int i = -8; i <= 8; ++i) {
+      const Triple local{i * 0.001, i * i * 2.281, i * 0.039};
+      const Triple grid = grid_from_local(placement, local);
+      rows.push_back(json::Object{{"abbildung", json::to_value(placement)},
+                                  {"gitter", triple_value(grid)},
+                                  {"lokal", triple_value(local)},
+                                  {"rueckweg", triple_value(local_from_grid(placement, grid))}});
+    }
+  }
+  return rows;
+}
+
+Result<void> run_reference_test(const fs::path& base) {
+  auto folder = create_free_test_folder(base);
+  if (!folder) return std::unexpected(folder.error());
+  app::EditorState editor;
+  auto sample = wohnhaus::build_sample_house();
+  if (!sample) return std::unexpected(sample.error());
+  app::install_project(editor, sample->working, sample->model, "Wohnhaus mit Anbau");
+  const gebaeude::Model before_model = gebaeude::clone_model(editor.model);
+  const gebaeude::Items before_items = editor.items;
+
+  System system = example_survey_system();
+  TRY(apply_fitted_placement(system));
+  TRY(set_survey_system(editor, std::nullopt, system));  // refused when the project already has one
+
+  const std::string plan = (*folder / "Vermessung.oplan").string();
+  TRY(dateien::save_project_copy(editor, plan, "oplan"));
+  auto reloaded = modellkern::speicher::load_project_file(plan);
+  if (!reloaded) return std::unexpected(reloaded.error());
+  if (!gebaeude::models_equal(reloaded->model, editor.model) ||
+      !gebaeude::same_items(reloaded->items, editor.items) ||
+      !gebaeude::same_items(reloaded->items, before_items))
+    return fail("Die Geometrie wurde verändert.");
+
+  auto reports = write_survey_reference_json(system);
+  if (!reports) return std::unexpected(reports.error());
+  auto with_reference = ifc::export_ifc4_step(reloaded->items, reloaded->model, reloaded->model.meta);
+  if (!with_reference) return std::unexpected(with_reference.error());
+  gebaeude::Model local = gebaeude::clone_model(reloaded->model);
+  local.coordinates.reset();
+  auto without_reference = ifc::export_ifc4_step(reloaded->items, local, local.meta);
+  if (!without_reference) return std::unexpected(without_reference.error());
+
+  std::vector<ReportFile> files = std::move(*reports);
+  files.push_back({"Wohnhaus.ifc", std::move(*with_reference)});
+  files.push_back({"Wohnhaus-lokal.ifc", std::move(*without_reference)});
+  files.push_back({"Koordinaten.json", json::write_pretty(reference_transform_table())});
+  for (const ReportFile& file : files) TRY(dateien::write_file_atomically((*folder / file.name).string(), file.text));
+
+  journal::undo_redo_command(editor, false);
+  if (!gebaeude::models_equal(editor.model, before_model))
+    return fail("Rücknahme des Bezugs fehlgeschlagen.");
+  return {};
+}
+
+}  // namespace ortval::vermessung

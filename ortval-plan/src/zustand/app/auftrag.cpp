@@ -1,0 +1,83 @@
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+
+#include <thread>
+
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/order_worker.hpp"
+#include "ortval-plan/src/modell/mikro/diktat.hpp"
+
+namespace ortval::app {
+
+namespace {
+
+grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
+  if (s.assistant_order) return grundlage::fail("Der lokale Agent bearbeitet bereits einen Auftrag.");
+  if (s.open_proposal) return grundlage::fail("Bitte zuerst den Grundrissauftrag abschließen.");
+  PendingOrder order;
+  order.text = std::move(text);
+  order.items_at_start = s.items;
+  if (s.selection.item) {
+    order.selection_kind = 1;
+    order.selection_id = *s.selection.item;
+  }
+  order.started_at = std::chrono::steady_clock::now();
+  order.started_service.emplace();
+  return order;
+}
+
+// The worker takes the editor's service and the order's cancel flag; the editor keeps the order.
+void run_order(EditorState& s, PendingOrder order, OrderWorkerJob job) {
+  job.local_model_service = s.local_model;
+  job.abandoned = s.jobs.cancel = grundlage::new_cancel_flag();
+  start_order_worker(std::move(job));
+  s.assistant_order = std::move(order);
+}
+
+}  // namespace
+
+grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text) {
+  return start_local_drawing_order(s, std::move(order_text), false);
+}
+
+grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text,
+                                                  bool keep_wall_with_openings) {
+  auto order = new_order(s, order_text);
+  if (!order) return std::unexpected(order.error());
+  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  job.order_text = std::move(order_text);
+  job.items = s.items;
+  job.selection_kind = order->selection_kind;
+  job.selection_id = order->selection_id;
+  job.keep_wall_with_openings = keep_wall_with_openings;
+  run_order(s, std::move(*order), std::move(job));
+  return {};
+}
+
+grundlage::Result<void> start_group_offset_order(EditorState& s, std::string order_text) {
+  auto order = new_order(s, order_text);
+  if (!order) return std::unexpected(order.error());
+  std::vector<std::uint32_t> ids(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
+  if (ids.empty() && s.selection.item) ids = {*s.selection.item};
+  OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};
+  job.order_text = std::move(order_text);
+  job.group_move = GroupMoveRequest{std::move(ids), gebaeude::clone_model(s.model)};
+  run_order(s, std::move(*order), std::move(job));
+  s.group_move.group_held = true;  // the answer is taken for this group only
+  return {};
+}
+
+void run_dictation_job(DictationJob job) {
+  auto text = mikro::dictate_text(job.italian);
+  job.sender.send(std::move(text));
+  // The window shows the text at once instead of at its next polling frame.
+  plattform::fenster::wake_from_any_thread();
+}
+
+bool start_dictation(EditorState& s, bool italian) {
+  if (s.dictation_channel) return false;
+  s.dictation_channel.emplace();
+  std::thread(run_dictation_job, DictationJob{s.dictation_channel->sender(), italian}).detach();
+  return true;
+}
+
+}  // namespace ortval::app

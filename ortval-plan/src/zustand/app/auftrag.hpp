@@ -1,0 +1,35 @@
+#pragma once
+// The local drawing order of the editor: a worker thread with a copy of the active storey, the selection
+// and the order text asks the local model and hands back the checked operations or one sentence, which
+// `receive_assistant_reply` turns into the proposal under review.
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// Refuses while an order runs or a proposal is open; the service the editor holds is reused, else the
+// worker starts one and hands it back with its result.
+grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text);
+// With `keep_wall_with_openings` and one object selected the model sees only that object's wall group, and
+// its operations are carried over to the whole storey (transfer_cutout_ops).
+grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text,
+                                                  bool keep_wall_with_openings);
+
+// The same for the held group: the model gives one offset and copy or move, which the editor takes as the
+// group's pending move while selection and project are still those of the start.
+grundlage::Result<void> start_group_offset_order(EditorState& state, std::string order_text);
+
+// The dictation thread's job: the channel's sending end and the language.
+struct DictationJob {
+  grundlage::OneShot<DictationMessage>::Sender sender;
+  bool italian = false;
+};
+// Records and transcribes, and hands the text or the failure to the channel; touches no editor state.
+void run_dictation_job(DictationJob job);
+
+// Starts one dictation for the assistant's fields unless one runs; the editor takes its text each frame.
+bool start_dictation(EditorState& state, bool italian);
+
+}  // namespace ortval::app

@@ -1,0 +1,177 @@
+#include "ortval-plan/src/zustand/app/commit.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+
+namespace ortval::app {
+namespace {
+
+using gebaeude::Kind;
+
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
+}
+
+// The one position where two lists of equal length differ; none when they are equal or differ at more.
+std::optional<std::size_t> single_difference(const Items& a, const Items& b) {
+  if (a.size() != b.size()) return std::nullopt;
+  std::optional<std::size_t> at;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!(a[i] == b[i])) {
+      if (at) return std::nullopt;
+      at = i;
+    }
+  return at;
+}
+
+bool same_slot(const Item& a, const Item& b) {
+  return a.id == b.id && a.host == b.host && a.kind == b.kind && is_opening(a.kind);
+}
+
+// The one change an incremental 3D update can carry: one door or window in place on one storey, and
+// nothing else.
+std::optional<SceneUpdate> opening_update(const journal::JournalStep& step) {
+  if (step.storey_changes.size() != 1 || !step.section_changes.empty() || step.house || !step.walls.empty() ||
+      !step.windows.empty())
+    return std::nullopt;
+  const auto& c = step.storey_changes.front();
+  if (c.changes[0].size() != 1 || c.changes[1].size() != 1 || c.changes[0][0].row != c.changes[1][0].row)
+    return std::nullopt;
+  const Item& a = c.changes[0][0].part;
+  const Item& b = c.changes[1][0].part;
+  if (!same_slot(a, b)) return std::nullopt;
+  return SceneUpdate{a, b};
+}
+
+void push_step(EditorState& s, const Items& items_after, const Model& model_after) {
+  journal::push_undo(
+      s.history, journal::record_step(s.items, s.model, items_after, model_after, s.project_title, s.stamp));
+}
+
+// The fast path keeps the plan-wide stair rules too: no accepted change leaves a stair that does not fit.
+grundlage::Result<void> check_single_opening_edit(const EditorState& s, const Items& items) {
+  if (auto ok = kern::check_storey_items(items); !ok) return ok;
+  if (s.model.house) return bezug::check_house_stairs(*s.model.house, items);
+  return {};
+}
+
+}  // namespace
+
+bool is_single_opening_edit(const EditorState& s, const Items& items) {
+  if (!s.model.rooms.records.empty() || !s.model.constraints.empty()) return false;
+  auto at = single_difference(s.items, items);
+  return at && same_slot(s.items[*at], items[*at]);
+}
+
+grundlage::Result<Items> validate_object_list(const EditorState& s, Items items) {
+  if (is_single_opening_edit(s, items)) {
+    if (auto ok = check_single_opening_edit(s, items); !ok) return std::unexpected(ok.error());
+    return items;
+  }
+  if (s.model.house)
+    if (auto ok = gebaeude::validate_house(*s.model.house, items); !ok) return std::unexpected(ok.error());
+  if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
+  return items;
+}
+
+void refresh_derived_parts(Model& model, const Items& items) {
+  gebaeude::recompute_derived_parts(model, items);
+}
+
+void queue_detail_orders(DetailOrderState& d, const Items& before, const Items& after) {
+  std::set<std::uint32_t> alive;
+  for (const Item& it : after) alive.insert(it.id);
+  // Orders of items that are gone are dropped.
+  std::erase_if(d.queue, [&](std::uint32_t id) { return !alive.contains(id); });
+  std::erase_if(d.ordered, [&](std::uint32_t id) { return !alive.contains(id); });
+  note_detail_changes(d, before, after);
+}
+
+void note_detail_changes(DetailOrderState& d, const Items& before, const Items& after) {
+  std::map<std::uint32_t, const Item*> old_by_id;
+  for (const Item& it : before) old_by_id.emplace(it.id, &it);
+  if (d.enabled) {
+    std::set<std::uint32_t> hosts_of_windows;
+    for (const Item& it : after)
+      if (it.kind == Kind::window) hosts_of_windows.insert(it.host);
+    for (const Item& it : after) {
+      if (it.kind != Kind::wall && it.kind != Kind::window) continue;
+      if (auto old = old_by_id.find(it.id); old != old_by_id.end() && *old->second == it) continue;
+      if (it.kind == Kind::wall && (it.thick < 0.165 || hosts_of_windows.contains(it.id))) continue;
+      // A window supersedes the queued order of its host wall.
+      if (it.kind == Kind::window) std::erase(d.queue, it.host);
+      bool queued = std::find(d.queue.begin(), d.queue.end(), it.id) != d.queue.end();
+      if (queued || d.finished.contains(it.id) || d.in_progress == it.id) continue;
+      d.queue.push_back(it.id);
+    }
+  }
+  d.last_change = std::chrono::system_clock::now();
+}
+
+void after_model_change(EditorState& s) {
+  // An adopted change becomes the element editing's unchanged state.
+  if (s.element_edit.remembered) {
+    const std::uint32_t id = s.element_edit.remembered->id;
+    auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
+    if (it != s.items.end()) s.element_edit.remembered = *it;
+  }
+  journal::clear_redo(s.history);
+  s.plan_picture_cached = false;
+  std::optional<SceneUpdate> update;
+  if (!s.history.undo.empty()) update = opening_update(s.history.undo.back());
+  if (update && !s.view3d.build_waiting && s.view3d.scene_built && s.view3d.pending_updates.empty()) {
+    s.scene_update = update;
+  } else {
+    s.scene_update.reset();
+    invalidate_3d_scene(s.view3d);
+  }
+  // Derived records follow their items to the storey that now holds them.
+  std::map<std::uint32_t, std::size_t> holder;
+  std::size_t active = s.model.house ? std::size_t(s.model.house->active) : 0;
+  for (const Item& it : s.items) holder.emplace(it.id, active);
+  if (s.model.house)
+    for (std::size_t n = 0; n < s.model.house->levels.size(); ++n)
+      if (n != active)
+        for (const Item& it : s.model.house->levels[n].plan->items) holder.emplace(it.id, n);
+  std::erase_if(s.derived_queue, [&](std::uint32_t id) { return !holder.contains(id); });
+  s.derived_storeys.clear();
+  for (std::uint32_t id : s.derived_queue) s.derived_storeys[id] = holder[id];
+  s.plan_interaction = {};
+  if (s.inspected.id) {
+    const Items& shown = shown_items(s);
+    auto it =
+        std::find_if(shown.begin(), shown.end(), [&](const Item& i) { return i.id == *s.inspected.id; });
+    if (it == shown.end()) {
+      s.inspected = {};
+    } else {
+      s.inspected.item = *it;
+    }
+  }
+}
+
+grundlage::Result<void> apply_checked_change(EditorState& s, Items items) {
+  if (is_single_opening_edit(s, items)) {
+    if (auto ok = check_single_opening_edit(s, items); !ok) return ok;
+    if (!s.compose_details_directly) {
+      compose_detail_order(s, items, s.model);
+      if (s.detail_orders.queue.empty()) s.detail_orders.busy = false;
+    }
+    push_step(s, items, s.model);
+    s.items = std::move(items);
+    after_model_change(s);
+    return {};
+  }
+  auto checked = validate_object_list(s, std::move(items));
+  if (!checked) return std::unexpected(checked.error());
+  Model copy = gebaeude::clone_model(s.model);
+  refresh_derived_parts(copy, *checked);
+  return commit_model_change(s, std::move(*checked), std::move(copy), true);
+}
+
+}  // namespace ortval::app

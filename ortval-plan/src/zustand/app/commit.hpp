@@ -1,0 +1,31 @@
+#pragma once
+// The accept path of every plan change: checks, derived parts, one journal step and the refresh of
+// whatever caches the old state.
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// One door or window changed in place (same number, host and kind) in a model without rooms, bindings
+// and construction details: the plan-wide checks can be skipped.
+bool is_single_opening_edit(const EditorState& state, const Items& items);
+
+// The plan-wide checks of a new active list; the list unchanged or the first refusal.
+grundlage::Result<Items> validate_object_list(const EditorState& state, Items items);
+
+// Checks, derives and installs the list as one undoable step; a refusal changes nothing.
+grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
+
+// Drops construction details of items that no storey and no list holds any more.
+void refresh_derived_parts(Model& model, const Items& items);
+
+// Feeds the automatic detail orders with the walls and windows that changed.
+void queue_detail_orders(DetailOrderState& orders, const Items& before, const Items& after);
+// The noting half alone: the walls and windows of one storey list that are new or changed, while
+// automatic detailing is on.
+void note_detail_changes(DetailOrderState& orders, const Items& before, const Items& after);
+
+// The refresh after every installation: redo history, caches, 3D scene, derived queue, canvas, inspector.
+void after_model_change(EditorState& state);
+
+}  // namespace ortval::app

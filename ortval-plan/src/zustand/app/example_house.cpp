@@ -1,0 +1,56 @@
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+
+namespace ortval::app {
+
+grundlage::Result<Model> build_example_house(Items& working) {
+  working = beispiel::build_example_plan();
+  auto house = ebenen::build_house_from_items(working);
+  if (!house) return std::unexpected(house.error());
+  if (auto ok = gebaeude::add_storey(*house, working, true); !ok) return std::unexpected(ok.error());
+  gebaeude::Floor& upper = house->levels[1];
+  upper.clear = 2.75;
+  Items items = upper.plan->items;
+  for (Item& it : items) {
+    if (it.kind == gebaeude::Kind::wall) it.height = 2.75;
+    if (it.id == 49) it.kind = gebaeude::Kind::window;
+    if (it.kind == gebaeude::Kind::window) {
+      it.sill = 0.85;
+      it.height = 1.45;
+    }
+  }
+  std::erase_if(items, [](const Item& it) { return it.id == 47 || it.id == 53; });
+  gebaeude::store_plan(upper, std::move(items));
+  if (auto ok = gebaeude::validate_house(*house, working); !ok) return std::unexpected(ok.error());
+  Model model;
+  model.house = std::move(*house);
+  model.section = ebenen::section_line_through_walls(working);
+  return model;
+}
+
+grundlage::Result<void> load_example_house(EditorState& s) {
+  Items working;
+  auto model = build_example_house(working);
+  if (!model) return std::unexpected(model.error());
+  // A project of its own, but with the opening targets of a new model, so its check list judges the doors
+  // and sills.
+  ausgabe::Meta meta = messung::new_project_meta("Haus am Hof");
+  meta.door_mm = model->meta.door_mm;
+  meta.sill_mm = model->meta.sill_mm;
+  model->meta = std::move(meta);
+  install_project(s, std::move(working), std::move(*model), "Haus am Hof");
+  s.three_d_mode = true;
+  s.view3d.storey_spacing_m = 1.15f;
+  s.view3d.spacing_on = true;
+  s.view3d.camera.pitch = 0.53f;
+  return {};
+}
+
+}  // namespace ortval::app

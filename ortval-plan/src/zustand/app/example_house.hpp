@@ -1,0 +1,16 @@
+#pragma once
+// The built-in example "Haus am Hof" opened as a ready project: two storeys derived from the example
+// drawing, a section line through the ground storey, and the 3D view it opens with.
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// The house and working list of the example, validated.
+grundlage::Result<Model> build_example_house(Items& working);
+
+// Installs the example; the example is fixed data, and a failure of any step is a defect of the build,
+// reported instead of a half-made project.
+grundlage::Result<void> load_example_house(EditorState& state);
+
+}  // namespace ortval::app

@@ -1,0 +1,45 @@
+#pragma once
+// The floor-plan order worker: one thread per running order, working on copies handed to it at the start.
+// It makes the local model service available, asks the model and sends exactly one `OrderReply`; it
+// touches no editor state.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// The held group of a group move order: its ids and the project model at the start.
+struct GroupMoveRequest {
+  std::vector<std::uint32_t> ids;
+  Model model;
+};
+
+// Everything the worker owns.
+struct OrderWorkerJob {
+  grundlage::OneShot<OrderReply>::Sender reply;
+  // Hands back a service the worker had to start, so that later orders reuse it.
+  grundlage::OneShot<lokal::SharedLocalModelService>::Sender service_handback;
+  std::string order_text;
+  Items items;                                 // the active storey at the start
+  std::optional<GroupMoveRequest> group_move;  // present: a group move order
+  std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
+  bool keep_wall_with_openings = false;
+  lokal::SharedLocalModelService local_model_service;  // none: the worker starts one
+  // Raised when the editor drops the order (another project installed); a service started after that is
+  // released again.
+  grundlage::CancelFlag abandoned;
+};
+
+// The thread body; its only output is the reply (and a started service on the hand-back channel). The
+// window is woken once the reply is sent.
+void local_order_worker(OrderWorkerJob job);
+
+// Runs the body on its own named thread.
+void start_order_worker(OrderWorkerJob job);
+
+}  // namespace ortval::app

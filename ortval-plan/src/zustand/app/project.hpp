@@ -1,0 +1,60 @@
+#pragma once
+// Making a project the open project of the editor, switching its active storey, comparing drawings, and
+// the one path through which every edit tool commits a changed model.
+#include <cstddef>
+#include <optional>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::app {
+
+// Installs the items and the model without a journal step, after cutting off the old project's work and
+// returning every per-project state to its initial value. Refused silently while a proposal is open.
+void install_project(EditorState& state, Items items, Model model, std::string title);
+
+void invalidate_3d_scene(View3d& view);
+void reset_3d_camera(View3d& view);
+
+// True when n is the active storey afterwards; a refusal posts its reason in the status line when there is
+// one. An index past the storeys is refused without a message.
+bool set_active_storey(EditorState& state, std::size_t n);
+
+// Moves the working list into the active storey's plan and storey n's plan into the working list.
+void swap_storey_items(gebaeude::House& house, Items& working, std::size_t n);
+
+// A project's saved 3D view: its active storey, the storey gap, the show-only-active-storey switch and the
+// camera values.
+struct SavedProjectView {
+  std::size_t storey{};
+  float storey_gap_m{};
+  bool single_storey{};
+  Camera3d camera;
+};
+// After a project was opened and installed. Without a saved view only the 3D scene is marked for
+// rebuilding (with a house). Else the saved storey becomes active (a storey the house lacks leaves the
+// active one) with its clear height for new walls, the view settings are taken over (values that are not
+// finite, a negative gap and a zoom outside 0.1 … 1024 keep the installed ones) and the 3D pane starts
+// afresh.
+void restore_project_view(EditorState& state, const std::optional<SavedProjectView>& saved);
+
+// Both states show the same drawing, on whichever storey each is active.
+bool same_drawing(const Model& a, const Items& items_a, const Model& b, const Items& items_b);
+bool has_unsaved_changes(const EditorState& state);
+
+// The new model's identities after a change from the old pair: unchanged slots keep their tokens, new or
+// reclassified ones get generated tokens, vanished ones lose theirs.
+void update_identity_tokens(const Items& old_items, const Model& old_model, const Items& new_items,
+                            Model& new_model);
+
+// Bindings, identity renewal, then the install as one journal step; on a message the editor's items,
+// model and journal are untouched.
+grundlage::Result<void> commit_model_change(EditorState& state, Items items, Model model,
+                                            bool queue_detail_orders);
+
+// Replaces the working list and the model, recomputing the type marks; with `record` pushes one journal step
+// (at most 100 kept) and empties the redo list. Nothing happens when both equal the open ones.
+void install_model_change(EditorState& state, Items items, Model model, bool queue_detail_orders,
+                          bool record);
+
+}  // namespace ortval::app

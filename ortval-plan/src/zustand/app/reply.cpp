@@ -1,0 +1,235 @@
+#include "ortval-plan/src/zustand/app/reply.hpp"
+
+#include <cmath>
+#include <map>
+
+#include "Grundlage/json/json.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/support.hpp"
+#include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+
+namespace ortval::app {
+namespace {
+
+using namespace std::chrono_literals;
+using gebaeude::Kind;
+
+constexpr std::uint8_t info = 0, warning = 1;
+constexpr const char* stale_text =
+    "Zeichnung inzwischen geändert. Bitte den Auftrag auf dem neuen Stand wiederholen.";
+
+void append_text(std::string& field, const std::string& text) {
+  if (!field.empty()) field += ' ';
+  field += text;
+}
+
+void take_dictation(EditorState& s) {
+  if (!s.dictation_channel) return;
+  plattform::fenster::request_repaint_after(250ms);
+  std::optional<DictationMessage> message;
+  auto poll = s.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<DictationMessage>::Poll::waiting) return;
+  if (poll == grundlage::OneShot<DictationMessage>::Poll::sender_gone)
+    message = grundlage::fail("Diktat unterbrochen.");
+  s.dictation_channel.reset();
+  // The tool windows that offer dictation (terrain, openings, body links, transforms, profile bodies and
+  // sketches, moving openings) keep their target flags with their own dialogs; the assistant panel
+  // takes what none of them asked for.
+  AssistantFields& f = s.assistant_fields;
+  if (message->has_value()) {
+    std::string* field = &f.floor_plan_order;
+    if (f.to_plan_output) {
+      field = &f.plan_output_order;
+      f.to_plan_output = false;
+    } else if (f.to_stair) {
+      field = &f.stair_order;
+      f.to_stair = false;
+    } else if (f.to_section_detail) {
+      field = &f.section_detail_order;
+      f.to_section_detail = false;
+    } else if (f.to_window_detail) {
+      field = &f.window_detail_order;
+    }
+    append_text(*field, **message);
+    show_status_notice(s, "Diktat eingefügt. Prüfe den Text vor dem Absenden.", info);
+  } else {
+    f.to_plan_output = f.to_stair = f.to_section_detail = false;
+    show_status_notice(s, message->error().text, warning);
+  }
+}
+
+const agent::Set* only_set(const OrderReply& reply) {
+  auto* ops = std::get_if<std::vector<agent::Op>>(&reply);
+  if (!ops || ops->size() != 1) return nullptr;
+  return std::get_if<agent::Set>(&ops->front());
+}
+
+// A reply on a changed plan is taken only for a cut-out order on one selected door or window whose
+// reply sets just that opening.
+bool parallel_edit_accepted(const PendingOrder& order, const OrderReply& reply) {
+  if (!order.context || !order.context->group_mode) return false;
+  const agent::Set* set = only_set(reply);
+  if (!set) return false;
+  const Item& item = set->item;
+  const ContextSnapshot& c = *order.context;
+  if (c.selection_kind != 1 || c.selection_id != item.id ||
+      (item.kind != Kind::door && item.kind != Kind::window))
+    return false;
+  return std::any_of(c.cut_out.begin(), c.cut_out.end(), [&](const Item& i) {
+    return i.id == item.id && i.host == item.host && i.kind == item.kind;
+  });
+}
+
+// Only the selected object may differ between the current and the validated list.
+bool changes_only_selected(const Items& before, const Items& after, std::uint32_t kind, std::uint32_t id) {
+  std::map<std::uint32_t, const Item*> old_by_id;
+  for (const Item& i : before) old_by_id.emplace(i.id, &i);
+  std::size_t seen = 0;
+  for (const Item& i : after) {
+    auto o = old_by_id.find(i.id);
+    if (o == old_by_id.end()) {
+      if (kind != 1 || i.id != id) return false;
+      continue;
+    }
+    ++seen;
+    if (!(*o->second == i) && (kind != 1 || i.id != id)) return false;
+  }
+  return seen == before.size() || (kind == 1 && seen + 1 == before.size() && !old_by_id.contains(id));
+}
+
+void select_plan_element(EditorState& s, const std::optional<Item>& focus) {
+  s.selection = {};
+  if (!focus) {
+    s.inspected = {};
+    return;
+  }
+  s.selection.item = focus->id;
+  s.inspected = Inspector{focus->id, *focus};
+}
+
+void take_operations(EditorState& s, const PendingOrder& order, const std::vector<agent::Op>& ops,
+                     bool plan_changed) {
+  // Walls joined to a moved wall follow it when the order was sent with that choice.
+  const std::vector<kern::Op> edit = agent::edit_ops(ops);
+  auto applied = umformen::update_dependent_geometry(
+      s.items, edit, order.carry_wall_junctions, gebaeude::highest_item_id(s.model.house, s.items));
+  if (!applied) return show_status_notice(s, applied.error().text, warning);
+  auto checked = validate_object_list(s, std::move(*applied));
+  if (!checked) return show_status_notice(s, checked.error().text, warning);
+  if (gebaeude::same_items(*checked, s.items))
+    return show_status_notice(s, "Der Vorschlag enthält keine Änderung.", info);
+  if (plan_changed && !changes_only_selected(s.items, *checked, order.selection_kind, order.selection_id))
+    return show_status_notice(
+        s, "Der Vorschlag würde weitere Objekte im geänderten Plan betreffen. Bitte erneut prüfen.", warning);
+  std::optional<Item> focus = first_changed_item(*checked, s.items);
+  OpenProposal p;
+  p.order_text = order.text;
+  p.original_commands = format_ops_json(ops);
+  p.items = std::move(*checked);
+  if (order.context) {
+    p.note = order.context->label;
+    if (plan_changed)
+      *p.note +=
+          "\nParallel bearbeitet. Wand und Öffnungen erneut geprüft. Deine anderen Änderungen bleiben "
+          "erhalten.";
+  }
+  p.had_selection = order.selection_kind == 1;
+  p.selected_id = order.selection_id;
+  if (focus) p.focus = focus->id;
+  s.open_proposal = std::move(p);
+  s.show_before = false;
+  studio::switch_editor_tool(s, default_tool);
+  select_plan_element(s, focus);
+  const Item* inspected = s.inspected.item ? &*s.inspected.item : nullptr;
+  if (inspected && order.selection_kind == 1 && order.selection_id == inspected->id &&
+      (inspected->kind == Kind::door || inspected->kind == Kind::window)) {
+    double cx = (inspected->a.x + inspected->b.x) / 2, cy = (inspected->a.y + inspected->b.y) / 2;
+    if (std::abs(cx - s.view_centre.x) * s.zoom > 0.43 * s.last_field_rect.rect.width() ||
+        std::abs(cy - s.view_centre.y) * s.zoom > 0.43 * s.last_field_rect.rect.height())
+      s.view_centre = {cx, cy};
+  } else {
+    s.fit_pending = true;
+  }
+}
+
+}  // namespace
+
+void take_group_move(EditorState& s, std::string_view order_text, const GroupMoveReply& reply) {
+  GroupMoveOrder& g = s.group_move;
+  std::vector<std::uint32_t> selected(s.plan_interaction.selected.begin(), s.plan_interaction.selected.end());
+  if (selected.empty() && s.selection.item) selected = {*s.selection.item};
+  bool fits = g.group_held && !g.pending && !g.preview_pending && !s.open_proposal && selected == reply.ids &&
+              gebaeude::models_equal(s.model, reply.model);
+  if (!fits)
+    return show_status_notice(
+        s, "Auswahl, Vorschau oder Projekt geändert. Der Auftrag wurde verworfen.", warning);
+  g.pending = GroupMoveOrder::Pending{reply.dx, reply.dy, reply.copy};
+  g.last = GroupMoveOrder::Last{reply.dx, reply.dy, reply.copy, std::string(order_text)};
+  s.fit_pending = true;
+}
+
+namespace {
+
+// A service the worker started stays with the editor for the next orders.
+void take_started_service(EditorState& s, PendingOrder& order) {
+  if (!order.started_service) return;
+  using Poll = grundlage::OneShot<lokal::SharedLocalModelService>::Poll;
+  std::optional<lokal::SharedLocalModelService> service;
+  const Poll poll = order.started_service->poll(service);
+  if (poll == Poll::received) s.local_model = std::move(*service);
+  if (poll != Poll::waiting) order.started_service.reset();
+}
+
+void take_floor_plan_order(EditorState& s) {
+  if (!s.assistant_order) return;
+  take_started_service(s, *s.assistant_order);
+  plattform::fenster::request_repaint_after(150ms);
+  std::optional<OrderReply> reply;
+  auto poll = s.assistant_order->reply.poll(reply);
+  if (poll == grundlage::OneShot<OrderReply>::Poll::waiting) return;
+  if (poll == grundlage::OneShot<OrderReply>::Poll::sender_gone)
+    reply = OrderReply{grundlage::Message{"Auftrag wurde unterbrochen."}};
+  PendingOrder order = std::move(*s.assistant_order);
+  s.assistant_order.reset();
+  take_started_service(s, order);
+  // The outside account's approval request and stream belong to the account services; nothing of them
+  // is held here yet.
+  bool plan_changed = !gebaeude::same_items(s.items, order.items_at_start);
+  if (order.context && !context_still_valid(*order.context, s))
+    return show_status_notice(s, stale_text, warning);
+  if (plan_changed && !parallel_edit_accepted(order, *reply))
+    return show_status_notice(s, stale_text, warning);
+  if (auto* failure = std::get_if<grundlage::Message>(&*reply))
+    return show_status_notice(s, failure->text, warning);
+  if (auto* ops = std::get_if<std::vector<agent::Op>>(&*reply))
+    return take_operations(s, order, *ops, plan_changed);
+  take_group_move(s, order.text, std::get<GroupMoveReply>(*reply));
+}
+
+}  // namespace
+
+std::optional<Item> first_changed_item(const Items& new_items, const Items& old_items) {
+  std::map<std::uint32_t, const Item*> old_by_id;
+  for (const Item& i : old_items) old_by_id.emplace(i.id, &i);
+  for (const Item& i : new_items) {
+    auto o = old_by_id.find(i.id);
+    if (o == old_by_id.end() || !(*o->second == i)) return i;
+  }
+  return std::nullopt;
+}
+
+std::string format_ops_json(const std::vector<agent::Op>& ops) {
+  auto text = grundlage::json::write_pretty(ops);
+  return text ? std::move(*text) : std::string("[]");
+}
+
+void receive_assistant_reply(EditorState& s) {
+  take_dictation(s);
+  take_floor_plan_order(s);
+}
+
+}  // namespace ortval::app

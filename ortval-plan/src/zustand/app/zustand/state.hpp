@@ -1,0 +1,551 @@
+#pragma once
+// The part of the editor state that the model core acts on: the open project with the working list of
+// its active storey, the baseline for the unsaved-changes test, the journal, selection and inspector, the
+// open proposal and pending orders, the status notice, the view settings that follow the project, and the
+// slots and flags of background work. One per window, used on the UI thread only.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <set>
+#include <variant>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/uebernahme/order.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/kern/snap.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+
+namespace ortval::bindungen {
+struct BindingsWindow;
+}
+namespace ortval::gliederung {
+struct StructureDialog;
+}
+namespace ortval::raum::fenster {
+struct SceneWindow;
+}
+namespace ortval::umformen {
+struct TransformWindowState;
+}
+namespace ortval::greifen {
+struct OpeningEdit;
+}
+namespace ortval::verbinden {
+struct WallJoinState;
+}
+namespace ortval::typen::entwurf {
+struct TypeDraft;
+}
+namespace ortval::raeume::kosten {
+struct CostView;
+}
+
+namespace ortval::app {
+
+using gebaeude::Item;
+using gebaeude::Items;
+using gebaeude::Model;
+
+inline constexpr std::uint8_t default_tool = 8;
+
+// The assistant's proposal under review: the complete item list of the active storey after the change,
+// shown instead of the model until it is accepted as one change or discarded.
+struct OpenProposal {
+  std::string order_text;
+  Items items;
+  std::string original_commands;  // the answer's operations, pretty JSON
+  std::string title;
+  std::optional<std::uint32_t> focus;
+  bool adjusted = false;  // edited inside the proposal; the review then shows "Angepasst"
+  std::optional<std::string> note;
+  bool had_selection = false;  // one element was selected when the order was made
+  std::uint32_t selected_id{};
+};
+
+// What an assistant order was built from; only the validity test looks beyond the named fields.
+struct ContextSnapshot {
+  std::string project_uid;
+  Items items;    // the context items: the active list when the order is about the whole plan
+  Items cut_out;  // the wall group of the selected object when sent as a cut-out
+  std::string label;
+  std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
+  std::size_t storey{};
+  bool group_mode = false;
+};
+
+// A reply that moves or copies a held group of objects.
+struct GroupMoveReply {
+  std::vector<std::uint32_t> ids;
+  Model model;
+  double dx{}, dy{};
+  bool copy = false;
+};
+
+// The one message of a floor-plan order worker: operations, a failure text, or a group move.
+using OrderReply = std::variant<std::vector<agent::Op>, grundlage::Message, GroupMoveReply>;
+
+// An order to the drawing assistant that has not finished.
+struct PendingOrder {
+  std::string text;
+  grundlage::OneShot<OrderReply> reply;
+  Items items_at_start;
+  std::optional<ContextSnapshot> context;
+  std::uint32_t selection_kind{}, selection_id{};
+  std::chrono::steady_clock::time_point started_at{};
+  bool carry_wall_junctions = false;
+  // A local model service the worker started, handed back so that later orders reuse it.
+  std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> started_service;
+};
+
+// The assistant panel's order that moves or copies the held group.
+struct GroupMoveOrder {
+  bool group_held = false;
+  struct Pending {
+    double dx{}, dy{};
+    bool copy = false;
+  };
+  std::optional<Pending> pending;  // taken, not yet applied
+  bool preview_pending = false;
+  struct Last {
+    double dx{}, dy{};
+    bool copy = false;
+    std::string order;
+  };
+  std::optional<Last> last;
+};
+
+// A dictation hands back the recognised sentence or a failure text.
+using DictationMessage = grundlage::Result<std::string>;
+
+// The assistant panel's text fields that a dictation can fill, and the one-shot flags choosing them.
+struct AssistantFields {
+  std::string floor_plan_order;
+  std::string plan_output_order, stair_order, section_detail_order, window_detail_order;
+  bool to_plan_output = false, to_stair = false, to_section_detail = false, to_window_detail = false;
+};
+
+struct StatusNotice {
+  std::string text;
+  std::uint8_t kind{};  // 0 information, any other value a warning
+  std::chrono::steady_clock::time_point shown_at;
+};
+
+// A screen rectangle in points; empty while nothing has been laid out.
+struct Rect {
+  float min_x = std::numeric_limits<float>::infinity(), min_y = std::numeric_limits<float>::infinity();
+  float max_x = -std::numeric_limits<float>::infinity(), max_y = -std::numeric_limits<float>::infinity();
+  bool empty() const { return !(max_x >= min_x && max_y >= min_y); }
+  float width() const { return max_x - min_x; }
+  float height() const { return max_y - min_y; }
+};
+
+// The plan field's rectangle of the previous frame and the size of the region around it; `known` is
+// cleared in the 3D view so that the first plan frame after it does not compensate.
+struct FieldRect {
+  bool known = false;
+  Rect rect;
+  float region_width = 0, region_height = 0;
+};
+
+// What the editor is asked to open, by the kind numbers of the editor's commands; `path` only for a
+// project file or a work-state file. Closing the window is the last kind.
+struct OpenRequest {
+  enum class Kind : std::uint8_t {
+    blank,
+    example,
+    office_park,
+    sample_house,
+    project_file,
+    work_state_file,
+    close
+  } kind = Kind::blank;
+  std::string path;
+  friend bool operator==(const OpenRequest&, const OpenRequest&) = default;
+};
+
+// An optional resource that belongs to one editor state: a copy of the state starts without it, so no two
+// states share a store connection or a work-state lock.
+template <class T>
+struct NotCopied : std::optional<T> {
+  using std::optional<T>::optional;
+  using std::optional<T>::operator=;
+  NotCopied() = default;
+  NotCopied(const NotCopied&) noexcept : std::optional<T>() {}
+  NotCopied& operator=(const NotCopied&) noexcept {
+    this->reset();
+    return *this;
+  }
+  NotCopied(NotCopied&&) noexcept = default;
+  NotCopied& operator=(NotCopied&&) noexcept = default;
+};
+
+// The `.oplan` file the project was opened from or last saved to, with the revision it holds.
+struct CurrentFile {
+  std::string path;
+  std::string project_name;
+  identitaet::Revision revision;
+};
+
+// A JSON project file with exactly the bytes read from it or last written to it.
+struct ImportSource {
+  std::string path;
+  std::string bytes;
+};
+
+// The editor's own file chooser: a modal over the folders and files of one folder.
+struct ChooserFilter {
+  std::string label;
+  std::vector<std::string> endings;  // without the full stop
+};
+struct ChooserEntry {
+  std::string name;
+  bool folder{};
+  friend bool operator==(const ChooserEntry&, const ChooserEntry&) = default;
+};
+struct FileChooser {
+  // pick_file: one existing file for the dialog named by `tag`, which takes it from `picked`.
+  enum class Purpose : std::uint8_t { open_project, save_project, pick_file } purpose = Purpose::open_project;
+  bool open = false;
+  std::string tag;
+  std::optional<std::string> picked;
+  std::string title;
+  std::string format;  // the format word of a save
+  std::vector<ChooserFilter> filters;
+  std::size_t filter = 0;
+  std::string folder;  // absolute
+  std::string name;    // the path field: a name in the folder or a whole path
+  std::vector<ChooserEntry> entries;
+  std::optional<std::string> problem;
+};
+
+// The "Projekt starten" window.
+struct StartDialog {
+  std::string search, filter;
+  std::optional<std::size_t> selection;
+  bool open = false, new_project_mode = false, third_mode = false;
+};
+
+// A detail job for one wall or window: its figures, the order text for the local model, and its state
+// (0 noted; the job runner counts on from there).
+struct DetailJob {
+  detail::Basis basis;
+  std::string text;
+  std::uint32_t state{};
+  friend bool operator==(const DetailJob&, const DetailJob&) = default;
+};
+
+// One handed-over detail job in the schedule. `stamp` orders the hand-overs (larger is later); `result`
+// holds the finished job's text until it is taken; `origin` 1 for automatic detailing, 0 for dialogs.
+struct DetailScheduleEntry {
+  std::uint64_t stamp{};
+  std::optional<std::string> result;
+  std::uint32_t state{};
+  std::uint32_t origin{};
+  friend bool operator==(const DetailScheduleEntry&, const DetailScheduleEntry&) = default;
+};
+
+// The automatic detail orders fed by the commit path, and the schedule of handed-over jobs.
+struct DetailOrderState {
+  std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
+  std::set<std::uint32_t> ordered, pending, finished;
+  std::optional<std::uint32_t> in_progress;
+  bool enabled = false;  // automatic detailing ("KI parallel"), off when the editor starts
+  std::uint8_t template_mode{};      // 1: a project window is the window orders' template
+  std::uint32_t template_window{};
+  bool busy = false;
+  std::chrono::system_clock::time_point last_change{};
+  std::set<std::uint32_t> in_work;              // jobs taken into work
+  std::map<std::uint32_t, DetailJob> jobs;      // the job map, at most one job per item id
+  std::optional<std::uint32_t> under_review;    // the job whose proposal is open
+  std::map<std::uint32_t, DetailScheduleEntry> schedule;
+  bool paused = false;
+  // The snapshots of the orders made from the model (a slab-edge variant), by wall id, and the earliest
+  // time the queue may start its next job.
+  std::map<std::uint32_t, gebaeude::DetailOrder> orders;
+  std::optional<std::chrono::steady_clock::time_point> next_start;
+};
+
+// The storey panel's element editing: on while the panel edits one element picked in the plan, with the
+// element as it was then (brought up to date by every adopted change), and the pick the panel saw last, so
+// that only a new pick enters the mode.
+struct ElementEdit {
+  bool on = false;
+  std::optional<Item> remembered;
+  std::optional<std::uint32_t> pick;
+};
+
+// An incremental 3D update: one door or window changed on the same wall.
+struct SceneUpdate {
+  Item before, after;
+};
+
+// The single selection: the selected local id and a working copy of the item.
+struct Selection {
+  std::optional<std::uint32_t> item;  // set exactly while an element is selected
+  std::optional<Item> copy;
+  bool empty() const { return !item; }
+};
+
+// The selection window of the plan field, in model coordinates.
+struct SelectionWindow {
+  gebaeude::Pt start, current;
+  bool add = false;  // Shift was held when it opened: toggle within the current selection
+  friend bool operator==(const SelectionWindow&, const SelectionWindow&) = default;
+};
+
+// The offset input of copy and move. `following`: the offset follows the pointer from `start`;
+// `open`: the offset is fixed until executed.
+struct OffsetInput {
+  enum class State : std::uint8_t { closed, open, following } state = State::closed;
+  gebaeude::Pt start;
+  double dx{}, dy{};
+  bool copy = false;
+  bool pick_in_plan = false;  // the offset is still to be taken from the plan
+  struct AssistantOrder {
+    std::string text;
+    double dx{}, dy{};
+    bool copy = false;
+    friend bool operator==(const AssistantOrder&, const AssistantOrder&) = default;
+  };
+  std::optional<AssistantOrder> assistant;
+  bool active() const { return state != State::closed; }
+  friend bool operator==(const OffsetInput&, const OffsetInput&) = default;
+};
+
+// The plan field's interaction state; its empty value is the reset state.
+struct PlanInteraction {
+  bool press_pending = false;
+  gebaeude::Pt press;  // model point of the last primary press inside the field
+  std::optional<SelectionWindow> window;
+  OffsetInput offset;
+  std::set<std::uint32_t> selected;  // the multiple selection
+  friend bool operator==(const PlanInteraction&, const PlanInteraction&) = default;
+};
+
+// Which part of an element a drag moves.
+enum class DragPart : std::uint8_t { Whole, EndA, EndB };
+
+// The element drag of the plan field: the dragged element and the list its drag gives so far.
+struct Placement {
+  std::variant<std::monostate, Items, std::string> result;  // none, the new storey list, or a refusal
+  gebaeude::Pt press;
+  std::uint32_t id{};
+  DragPart part = DragPart::Whole;
+};
+
+// The element detail panel beside the plan.
+struct DetailFocus {
+  bool open = false;
+  std::optional<std::uint32_t> id;  // the focused element, kept after the panel closes
+  std::uint8_t junction{}, preset{};
+  float zoom = 1.0f, scroll = 0, order_panel = 0;
+  std::uint8_t section_orientation{};  // 0: the first choice
+  std::optional<std::string> pending_text;
+  bool draft_exists = false, correction_pending = false, hold = false;
+};
+
+struct Inspector {
+  std::optional<std::uint32_t> id;
+  std::optional<Item> item;
+};
+
+struct Camera3d {
+  float yaw = -0.65f, pitch = 0.69f, zoom = 1.0f;
+  float pan_x = 0, pan_y = 0;
+  std::optional<std::array<double, 3>> focus_target;
+  bool zoom_set = false;  // the zoom value's companion flag
+};
+
+struct View3d {
+  bool scene_built = false;
+  bool build_waiting = false;
+  std::uint64_t scene_revision = 0;
+  std::vector<std::string> pending_updates;
+  Camera3d camera;
+  float storey_spacing_m = 0;
+  bool spacing_on = true;
+  bool show_roof = true;
+  bool single_storey = false;  // only the active storey is shown
+};
+
+// The flags of the views that the default tool clears.
+struct ViewFlags {
+  bool section_view = false;
+  bool plan_output_view = false;
+  bool stair_design_view = false;
+  bool services_view = false;
+  bool detail_orders_view = false;
+  bool alternate_side_panel = false;
+};
+
+// Background work of the open project: the shared model-job slot and what waits on it.
+struct Jobs {
+  bool model_job_waiting = false;
+  grundlage::CancelFlag cancel;  // of the running assistant drawing job
+  bool detail_order_running = false;
+  bool stair_job_running = false;
+  bool plan_output_running = false;
+  bool dictation = false;
+  bool assistant_reply = false;
+};
+
+// The top storey's removal dialog while open: the storey it removes, the model and working list without it
+// once computed, and the message of the last refused attempt.
+struct StoreyRemovalDialog {
+  std::size_t storey{};
+  std::optional<Model> plan;
+  Items plan_items;
+  std::optional<std::string> message;
+  float width{};
+};
+
+// Per-project dialog and tool states; each starts closed and empty.
+struct Dialogs {
+  bool storey_arrangement_open = false;
+  bool bindings_open = false;
+  bool storey_panel_open = false;
+  std::optional<StoreyRemovalDialog> storey_removal;
+  NotCopied<std::shared_ptr<bindungen::BindingsWindow>> bindings_window;     // "Maßbindungen" while open
+  NotCopied<std::shared_ptr<gliederung::StructureDialog>> structure_dialog;  // "Projektstruktur" while open
+  bool types_open = false;
+  bool transform_open = false;
+  bool opening_open = false;
+  bool profile_bodies_open = false;
+  bool references_open = false;
+  std::string plan_output_order =
+      "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
+  std::chrono::system_clock::time_point detail_panel_stamp{};
+  grundlage::CancelFlag reference_cancel;
+  std::string project_settings_title = "Projekt";
+  std::optional<raeume::RoomDataState> room_data;  // the "Raumbuch" window while it is open
+};
+
+struct EditorState {
+  Model model;
+  Items items;  // the working list of the active storey
+  Model baseline_model;
+  Items saved_items;
+  std::string project_title = "Haus am Hof";
+  bool changed_mark = false;
+
+  journal::JournalHistory history;  // undo and redo
+  journal::ModelStamp stamp;
+
+  // Selection and drags of the plan field (its tool and drawing step are below).
+  Selection selection;
+  PlanInteraction plan_interaction;
+  std::optional<Placement> placement;
+  DetailFocus detail_focus;
+
+  Inspector inspected;
+  std::optional<OpenProposal> open_proposal;
+  std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
+  bool show_before = false;  // the plan field shows the model instead of the open proposal
+  bool show_storey_outline = false;
+  bool show_wall_layers = true;
+  std::optional<PendingOrder> assistant_order;
+  lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
+  bool storeys_edit_open = false;  // an edit in progress in the storeys panel
+  std::optional<ebenen::StoreyInputs> pending_storey_inputs;
+  ElementEdit element_edit;
+  std::optional<Rect> view_tab_region;  // below the "Ansicht" tab's header row, in screen points
+  std::map<std::string, double, std::less<>> frame_timing;  // milliseconds of the last frame, by name
+  bool canvas_edit_running = false;
+  bool services_preview_open = false;
+
+  GroupMoveOrder group_move;
+  std::optional<grundlage::OneShot<DictationMessage>> dictation_channel;
+  AssistantFields assistant_fields;
+
+  std::optional<StatusNotice> status_notice;
+  std::string navigation_mode = "Auto";
+
+  // The plan field: tool, drawing step, typed input, snapping, the defaults of new items, and its view
+  // (screen = field centre + (model − view_centre) × zoom).
+  std::uint8_t tool = default_tool;
+  std::optional<gebaeude::Pt> step_start;   // first point (or corner) of the current step
+  std::optional<gebaeude::Pt> chain_start;  // first point of the current wall or line chain
+  std::string typed_length;                 // at most 64 bytes
+  gebaeude::Pt pointer_model;               // snapped unless the tool is the selection
+  std::string snap_label;
+  double default_wall_thickness = 0.36;
+  double default_wall_height = 3.0;
+  double default_door_width = 0.9, default_window_width = 1.5;
+  double grid_step = 0.1;
+  bool snap_enabled = true, ortho_enabled = false;
+  bool keep_wall_joints = true;  // "Wandanschlüsse mitziehen"
+  bool three_d_mode = false;     // the field shows the 3D view
+  gebaeude::Pt view_centre{6.0, 4.0};
+  float zoom = 64.0f;  // screen points per metre
+  bool fit_pending = true;
+  FieldRect last_field_rect;
+  kern::ItemIndex plan_index;  // snapping and picking of the shown items
+
+  DetailOrderState detail_orders;
+  bool compose_details_directly = false;
+  std::deque<std::uint32_t> derived_queue;
+  std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it
+  std::optional<SceneUpdate> scene_update;
+
+  // Work state restored at start.
+  std::optional<std::filesystem::path> navigation_file;
+  std::optional<std::string> last_project_path;
+  std::optional<std::string> work_state_problem;
+  std::optional<OpenRequest> pending_open;
+  bool unsaved_changes_dialog = false;
+  bool closing = false;  // the close request was carried out; the window ends after this frame
+
+  // The file the project is bound to, and the local work state.
+  std::optional<CurrentFile> current_file;
+  NotCopied<modellkern::speicher::LoadedStore> loaded_store;
+  std::optional<std::string> import_source;  // the JSON file the project was imported from
+  std::optional<ImportSource> import_copy;   // what that file (or the last JSON copy) holds
+  bool restored_work_state = false;          // restored from a work state and not saved since
+  std::optional<std::string> restored_from;  // that work-state file
+  NotCopied<dateien::WorkStateLease> work_state_store;
+  std::optional<std::string> latest_local_save;  // an abandoned work-state file offered for restore
+  std::optional<std::string> last_written_work_state;
+  bool opened_from_start_window = false;
+  FileChooser file_chooser;
+  StartDialog start_dialog;
+  bool account_window_open = false;
+  bool plan_picture_cached = false;
+  ViewFlags views;
+  View3d view3d;
+  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D pane, made on first show
+  NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
+  NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
+  NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;  // while trim and join is open
+  NotCopied<std::shared_ptr<typen::entwurf::TypeDraft>> type_draft;  // while "Bauteiltypen" is open
+  NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;     // while "Mengen und Kosten" is open
+  Jobs jobs;
+  Dialogs dialogs;
+};
+
+// The items the plan shows: the proposal's while one is open and not switched to the state before it.
+const Items& shown_items(const EditorState& state);
+
+void show_status_notice(EditorState& state, std::string text, std::uint8_t kind);
+
+}  // namespace ortval::app

@@ -1,0 +1,415 @@
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+
+#include <filesystem>
+
+#include "Grundlage/jobs/cancel_flag.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+
+namespace ortval::dateien {
+namespace {
+
+namespace fs = std::filesystem;
+using grundlage::fail;
+using grundlage::Result;
+using Kind = app::OpenRequest::Kind;
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool has_oplan_extension(const std::string& path) {
+  return ascii_iequal(fs::path(path).extension().string(), ".oplan");
+}
+
+bool same_path(const std::string& a, const std::string& b) {
+  return fs::path(a) == fs::path(b);
+}
+
+// Only work-state files of this folder are ever removed.
+void remove_restored_from(app::EditorState& s) {
+  if (!s.restored_from || !s.work_state_store) return;
+  fs::path p(*s.restored_from);
+  if (p.parent_path() == fs::path(s.work_state_store->folder()) && p.extension() == ".stand" &&
+      p != fs::path(s.work_state_store->work_state_path())) {
+    std::error_code ec;
+    fs::remove(p, ec);
+  }
+  s.restored_from.reset();
+}
+
+// The document copy's check: what was written reads back as the editor's drawing and model.
+ReadBackCheck same_project_check(const app::EditorState& s) {
+  return [&s](std::string_view back) { return verify_written_file("json", s.model, s.items, back); };
+}
+
+// The read copy against the model and the active storey's items; a copy the reader refuses keeps its
+// reader's message.
+Result<bool> reads_back_as(std::string_view bytes, const app::Model& model, const app::Items& items) {
+  auto loaded = modellkern::abbild::load_project_model(bytes);
+  if (!loaded) return std::unexpected(loaded.error());
+  return gebaeude::same_items(loaded->items, items) && gebaeude::models_equal(loaded->model, model);
+}
+
+// The saved state becomes the new comparison base; the path is remembered and the work state renewed.
+std::string after_save(app::EditorState& s, const std::string& path) {
+  s.baseline_model = gebaeude::clone_model(s.model);
+  s.saved_items = s.items;
+  s.restored_work_state = false;
+  s.changed_mark = false;
+  s.project_title = project_title_from_path(path);
+  std::string note;
+  if (auto r = app::remember_last_project(s, path); !r) note = "Pfad nicht vorgemerkt. " + r.error().text;
+  // Without a work-state folder there is nothing to write; that is no failure of the save.
+  if (s.work_state_store)
+    if (auto w = write_work_state(s); !w) note = "Pfad nicht vorgemerkt. " + w.error().text;
+  return note;
+}
+
+DetailWorkHooks detail_work_hooks;
+
+struct Loaded {
+  app::Items items;
+  app::Model model;
+  std::string title;
+  std::optional<detail::auftraege::Snapshot> tasks;  // of a work state
+  std::optional<modellkern::speicher::LoadedStore> store;
+  identitaet::Revision revision;
+  std::optional<std::string> import_bytes;
+};
+
+Result<Loaded> load_source(const app::OpenRequest& r, std::optional<modellkern::speicher::LoadedProject> preloaded) {
+  Loaded out;
+  switch (r.kind) {
+    case Kind::blank:
+    case Kind::example:
+    case Kind::close:
+      return out;
+    case Kind::office_park: {
+      auto park = bueropark::build_office_park_model(bueropark::gross_park);
+      if (!park) return std::unexpected(park.error());
+      out.items = std::move(park->working);
+      out.model = std::move(park->model);
+      return out;
+    }
+    case Kind::sample_house: {
+      auto house = wohnhaus::build_sample_house();
+      if (!house) return std::unexpected(house.error());
+      out.items = std::move(house->working);
+      out.model = std::move(house->model);
+      return out;
+    }
+    case Kind::project_file:
+      out.title = project_title_from_path(r.path);
+      if (has_oplan_extension(r.path)) {
+        auto p = preloaded ? Result<modellkern::speicher::LoadedProject>(std::move(*preloaded))
+                           : modellkern::speicher::load_project_store(r.path);
+        if (!p) return std::unexpected(p.error());
+        out.items = std::move(p->items);
+        out.model = std::move(p->model);
+        out.revision = p->revision;
+        out.store = std::move(p->store);
+        return out;
+      } else {
+        auto bytes = read_file_limited(r.path, json_project_limit);
+        if (!bytes) return std::unexpected(bytes.error());
+        auto m = modellkern::abbild::load_project_model(*bytes);
+        if (!m) return std::unexpected(m.error());
+        out.items = std::move(m->items);
+        out.model = std::move(m->model);
+        if (!m->older_format) out.import_bytes = std::move(*bytes);
+        return out;
+      }
+    case Kind::work_state_file: {
+      auto bytes = read_file_limited(r.path, work_state_limit);
+      if (!bytes) return std::unexpected(bytes.error());
+      auto w = parse_work_state(*bytes);
+      if (!w) return std::unexpected(w.error());
+      out.items = std::move(w->items);
+      out.model = std::move(w->model);
+      out.title = std::move(w->title);
+      out.tasks = std::move(w->tasks);
+      return out;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<std::string> encode_project_file(const app::Items& items, const app::Model& model) {
+  return projekt::write_project_file(projekt::project_file(model, items));
+}
+
+std::string project_title_from_path(const std::string& path) {
+  return grundlage::text::replace_malformed_utf8(fs::path(path).stem().string());
+}
+
+app::ImportSource make_import_source(const std::string& path, std::string bytes) {
+  return app::ImportSource{path, std::move(bytes)};
+}
+
+bool detail_orders_open(const app::EditorState& s) {
+  return !s.detail_orders.queue.empty() || !s.detail_orders.pending.empty() || s.detail_orders.in_progress;
+}
+
+bool has_unsaved_work(const app::EditorState& s) {
+  return s.restored_work_state || app::has_unsaved_changes(s) || detail_orders_open(s);
+}
+
+void install_detail_work_hooks(DetailWorkHooks hooks) { detail_work_hooks = hooks; }
+
+Result<void> write_work_state(app::EditorState& s) {
+  if (!s.work_state_store) return fail("Kein lokaler Sicherungsordner.");
+  detail::auftraege::Snapshot tasks;
+  if (detail_work_hooks.collect) tasks = detail_work_hooks.collect(s);
+  tasks.project = s.model.meta.uid;
+  if (!s.restored_work_state && !app::has_unsaved_changes(s) && !detail_orders_open(s) && tasks.jobs.empty()) {
+    discard_work_state(s);
+    return {};
+  }
+  auto project = encode_project_file(s.items, s.model);
+  if (!project) return std::unexpected(project.error());
+  detail::auftraege::Recovery r;
+  r.version = 1;
+  r.title = s.project_title;
+  r.project = std::move(*project);
+  r.tasks = std::move(tasks);
+  auto bytes = grundlage::json::write(r);
+  if (!bytes) return std::unexpected(bytes.error());
+  const std::string& path = s.work_state_store->work_state_path();
+  std::error_code ec;
+  if (s.last_written_work_state && *s.last_written_work_state == *bytes && fs::exists(path, ec)) return {};
+  if (bytes->size() > work_state_limit) return fail("Arbeitsstand ist zu groß für die lokale Sicherung.");
+  if (auto w = write_work_state_atomically(path, *bytes); !w) return w;
+  s.last_written_work_state = std::move(*bytes);
+  remove_restored_from(s);
+  s.latest_local_save = find_restorable_work_state(*s.work_state_store);
+  return {};
+}
+
+void discard_work_state(app::EditorState& s) {
+  if (!s.work_state_store) return;
+  std::error_code ec;
+  if (s.last_written_work_state) fs::remove(s.work_state_store->work_state_path(), ec);
+  s.last_written_work_state.reset();
+  remove_restored_from(s);
+  s.latest_local_save = find_restorable_work_state(*s.work_state_store);
+}
+
+Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& request, bool keep,
+                               std::optional<modellkern::speicher::LoadedProject> preloaded) {
+  auto loaded = load_source(request, std::move(preloaded));
+  if (!loaded) return std::unexpected(loaded.error());
+
+  if (keep) {
+    if (auto w = write_work_state(s); !w) return w;
+    if (auto r = app::renew_work_state_lease(s); !r) return r;
+  } else {
+    discard_work_state(s);
+  }
+
+  // A floor-plan order or proposal of the left project must never reach the new one.
+  s.assistant_order.reset();
+  s.open_proposal.reset();
+  s.show_before = false;
+  s.pending_open.reset();
+
+  std::optional<std::string> notice;
+  std::uint8_t kind = 0;
+  switch (request.kind) {
+    case Kind::close:
+      return {};
+    case Kind::blank: {
+      auto book = projekt::default_book();
+      book.meta = messung::new_project_meta("Unbenannt");
+      app::install_project(s, {}, std::move(book), "Unbenannt");
+      break;
+    }
+    case Kind::example:
+      if (auto ok = app::load_example_house(s); !ok) return ok;
+      s.history = {};
+      break;
+    case Kind::office_park:
+      loaded->model.meta.uid = messung::new_project_meta("Büropark").uid;
+      app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Büropark");
+      break;
+    case Kind::sample_house:
+      // Each project made from the sample is a project of its own.
+      loaded->model.meta.uid = messung::new_project_meta("Wohnhaus mit Anbau").uid;
+      app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Wohnhaus mit Anbau");
+      s.view3d.camera.yaw = -0.65f;
+      s.view3d.camera.pitch = 0.46f;
+      break;
+    case Kind::project_file: {
+      bool store = has_oplan_extension(request.path);
+      app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
+      if (store) {
+        notice = "Projekt geöffnet · Dateirevision " + std::to_string(loaded->revision.number);
+        s.current_file = app::CurrentFile{request.path, loaded->title, loaded->revision};
+        s.loaded_store = std::move(loaded->store);
+        s.import_source.reset();
+        s.import_copy.reset();
+      } else {
+        notice =
+            "JSON-Projekt importiert. Speichern legt eine neue .oplan-Datei an. Die Quelle bleibt erhalten.";
+        s.current_file.reset();
+        s.loaded_store.reset();
+        s.import_source = request.path;
+        if (loaded->import_bytes)
+          s.import_copy = make_import_source(request.path, std::move(*loaded->import_bytes));
+        else
+          s.import_copy.reset();
+      }
+      if (!s.model.media.empty())
+        notice = "Projekt geöffnet · " + std::to_string(s.model.media.size()) +
+                 " Aufnahmestände. Belege vor der Verwendung unter Aufmaß → Aufnahmen prüfen.";
+      if (auto r = app::remember_last_project(s, request.path); !r) {
+        notice = "Projekt geöffnet. Pfad nicht vorgemerkt. " + r.error().text;
+        kind = 1;
+      }
+      s.restored_work_state = false;
+      if (notice) app::show_status_notice(s, *notice, kind);
+      return {};
+    }
+    case Kind::work_state_file:
+      app::install_project(s, std::move(loaded->items), std::move(loaded->model), loaded->title);
+      if (detail_work_hooks.restore && loaded->tasks) detail_work_hooks.restore(s, std::move(*loaded->tasks));
+      s.restored_work_state = true;
+      s.restored_from = request.path;
+      s.latest_local_save.reset();
+      notice =
+          s.model.media.empty()
+              ? "Arbeitsstand wiederhergestellt. Bitte separat speichern und offene Detailaufträge prüfen."
+              : "Arbeitsstand wiederhergestellt. Als neues Projekt speichern und Belege unter Aufmaß aus "
+                "der ursprünglichen .oaufnahme-Datei wiederherstellen.";
+      break;
+  }
+  if (request.kind != Kind::work_state_file) s.restored_work_state = false;
+  // No `.oplan` file holds these projects: the next save asks for a new file.
+  s.current_file.reset();
+  s.loaded_store.reset();
+  s.import_source.reset();
+  s.import_copy.reset();
+  if (notice) app::show_status_notice(s, *notice, kind);
+  return {};
+}
+
+Result<void> verify_json_copy(const app::EditorState& s, std::string_view bytes) {
+  auto same = reads_back_as(bytes, s.model, s.items);
+  if (!same) return std::unexpected(same.error());
+  if (!*same) return fail("Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  return {};
+}
+
+Result<void> verify_written_file(std::string_view extension, const app::Model& model, const app::Items& items,
+                                 std::string_view bytes) {
+  if (extension != "json") return {};
+  auto same = reads_back_as(bytes, model, items);
+  if (!same) return std::unexpected(same.error());
+  if (!*same) return fail("Die Datei stimmt nach dem Lesen nicht mit dem Modell überein.");
+  return {};
+}
+
+Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
+                                        const app::EditorState& s) {
+  return write_file_atomically(path, bytes, same_project_check(s));
+}
+
+Result<std::string> save_project_copy(app::EditorState& s, const std::string& target,
+                                      std::string_view format) {
+  if (format == "oplan") {
+    std::optional<identitaet::Revision> base;
+    // The originals lie in the media depot beside the plan: a copy under another name takes them along.
+    std::optional<std::string> new_depot;
+    if (s.current_file && same_path(s.current_file->path, target)) {
+      base = s.current_file->revision;
+    } else if (!s.model.media.empty()) {
+      std::error_code ec;
+      auto st = fs::symlink_status(target, ec);
+      if (ec && ec != std::errc::no_such_file_or_directory)
+        return fail(grundlage::system_error_text(ec, "Das Ziel konnte nicht geprüft werden."));
+      if (fs::exists(st)) return fail("Das Ziel ist belegt. Für die Kopie einen neuen Namen wählen.");
+      // A JSON source has no depot of its own to copy from.
+      if (!s.current_file && s.import_source)
+        return fail(
+            "Die Kopie der Belege ist in diesem Programmstand nicht enthalten. Bitte unter dem "
+            "bisherigen Namen speichern.");
+      if (s.current_file) {
+        const std::string folder = aufnahme::depot_folder_for_plan(target);
+        if (!fs::exists(fs::symlink_status(folder, ec))) new_depot = folder;
+        if (auto copied = aufnahme::copy_depot_for_plan_copy(s.current_file->path, target, s.model.media,
+                                                             grundlage::new_cancel_flag());
+            !copied) {
+          if (new_depot) fs::remove_all(*new_depot, ec);
+          return std::unexpected(copied.error());
+        }
+      }
+    }
+    auto saved = modellkern::speicher::save_project_store(target, s.items, s.model, base, s.loaded_store);
+    if (!saved) {
+      // A depot made for this copy goes with the failed save; nothing else refers to it.
+      std::error_code ec;
+      if (new_depot) fs::remove_all(*new_depot, ec);
+      return std::unexpected(saved.error());
+    }
+    s.current_file = app::CurrentFile{target, project_title_from_path(target), saved->revision};
+    s.import_copy.reset();
+    return after_save(s, target);
+  }
+
+  if ((s.current_file && same_path(s.current_file->path, target)) || has_oplan_extension(target))
+    return fail("Die Projektdatei bleibt erhalten. Bitte einen eigenen Exportnamen wählen.");
+  if (format == "svg" || format == "dxf") {
+    // A drawing of the active storey leaves the project's file and saved state as they are.
+    const std::string text = format == "svg" ? ausgabe_export::export_plan_svg_file(s.items, s.model)
+                                             : ausgabe_export::export_plan_dxf_file(s.items, s.model);
+    if (auto w = write_file_atomically(target, text); !w) return std::unexpected(w.error());
+    return std::string();
+  }
+  if (format != "json") return fail("Dateiformat unbekannt.");
+  auto bytes = encode_project_file(s.items, s.model);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (bytes->size() > json_project_limit) return fail("Projekt größer als 256 MiB.");
+  if (s.import_copy && same_path(s.import_copy->path, target)) {
+    auto now = read_file_limited(target, json_project_limit);
+    if (!now || *now != s.import_copy->bytes)
+      return fail(
+          "Die Datei wurde außerhalb dieses Fensters verändert oder entfernt. Bitte mit "
+          "Strg+Umschalt+S eine Kopie sichern.");
+  }
+  if (auto w = write_verified_project_copy(target, *bytes, s); !w) return std::unexpected(w.error());
+  s.current_file.reset();
+  s.loaded_store.reset();
+  s.import_copy = make_import_source(target, std::move(*bytes));
+  return after_save(s, target);
+}
+
+grundlage::Result<bool> copy_reopens_as_saved(app::EditorState& state, const std::string& path,
+                                              std::uint64_t revision) {
+  if (auto saved = save_project_copy(state, path, "oplan"); !saved) return std::unexpected(saved.error());
+  auto loaded = modellkern::speicher::load_project_file(path);
+  if (!loaded) return std::unexpected(loaded.error());
+  return loaded->revision.number == revision && gebaeude::same_items(loaded->items, state.items) &&
+         gebaeude::models_equal(loaded->model, state.model);
+}
+
+}  // namespace ortval::dateien

@@ -1,0 +1,231 @@
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+
+namespace ortval::ebenen {
+
+grundlage::Result<void> check_building_change_allowed(const app::EditorState& s) {
+  using grundlage::fail;
+  if (s.assistant_order) return fail("Zuerst den Grundrissauftrag abschließen.");
+  if (s.canvas_edit_running)
+    return fail("Im Grundriss zuerst die laufende Bearbeitung abschließen oder abbrechen.");
+  if (s.pending_storey_inputs)
+    return fail("Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+  if (s.services_preview_open) return fail("Unter Technik zuerst die Vorschau übernehmen oder verwerfen.");
+  return {};
+}
+
+void apply_storey_change(app::EditorState& s, StoreyChange change, bool with_detail_order) {
+  if (!s.model.house) return;
+  const std::size_t storeys = change.model.house ? change.model.house->levels.size() : 0;
+  std::size_t order_storey = s.model.house->active;
+  if (change.adjusted_walls > 0 && storeys > 0) order_storey = std::min<std::size_t>(order_storey + 1, storeys - 1);
+  auto ok = app::commit_model_change(s, std::move(change.items), std::move(change.model), false);
+  if (!ok) {
+    app::show_status_notice(s, ok.error().text, 1);
+    return;
+  }
+  const gebaeude::House& h = *s.model.house;
+  s.default_wall_height = h.levels[h.active].clear;
+  s.pending_storey_inputs.reset();
+  if (!with_detail_order)
+    return app::show_status_notice(s, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.", 0);
+  auto wall = app::request_slab_edge_detail(s, order_storey);
+  if (!wall) return app::show_status_notice(s, "Änderung übernommen. KI-Auftrag offen. " + wall.error().text, 1);
+  app::show_status_notice(s,
+                          "Geändert. Die KI bearbeitet den Anschluss an Wand " + std::to_string(*wall) + " im " +
+                              gebaeude::storey_label(s.model, order_storey) + ".",
+                          0);
+}
+
+grundlage::Result<void> extend_building(app::EditorState& s, BuildingExtension mode) {
+  if (auto ok = check_building_change_allowed(s); !ok) return ok;
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  if (!model.house) {
+    auto house = build_house_from_items(s.items);
+    if (!house) return std::unexpected(house.error());
+    if (!model.walls.empty()) {
+      const detail::Spec& first = model.walls.begin()->second;
+      for (const auto& [id, spec] : model.walls)
+        if (spec.slab != first.slab || spec.screed != first.screed || spec.impact != first.impact ||
+            spec.finish != first.finish)
+          return grundlage::fail(
+              "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
+      gebaeude::Plate& p = house->levels[0].plate;
+      p.slab = first.slab / 1000.0;
+      p.screed = first.screed / 1000.0;
+      p.top = first.finish / 1000.0;
+      p.finish = (first.finish + first.screed + first.impact) / 1000.0;
+    }
+    model.house = std::move(*house);
+    if (!model.section) model.section = section_line_through_walls(s.items);
+  }
+  gebaeude::House& h = *model.house;
+  if (mode != BuildingExtension::create_building) {
+    Items kept = *gebaeude::storey_items_of(h, s.items, h.levels.size() - 1);
+    bool copy = mode == BuildingExtension::copy_top_plan;
+    if (auto ok = gebaeude::add_storey(h, s.items, copy); !ok) return ok;
+    if (copy) {
+      const Items& fresh = h.levels.back().plan->items;
+      for (std::size_t i = 0; i < std::min(fresh.size(), kept.size()); ++i) {
+        std::uint32_t old_id = kept[i].id, new_id = fresh[i].id;
+        if (auto link = model.types.links.find(old_id); link != model.types.links.end())
+          model.types.links[new_id] = link->second;
+        for (auto* specs : {&model.walls, &model.windows})
+          if (auto spec = specs->find(old_id); spec != specs->end()) (*specs)[new_id] = spec->second;
+      }
+    }
+  }
+  if (auto ok = gebaeude::validate_house(h, s.items); !ok) return ok;
+  if (auto ok = app::commit_model_change(s, s.items, std::move(model), false); !ok) return ok;
+  std::size_t top = s.model.house->levels.size() - 1;
+  app::set_active_storey(s, top);
+  s.default_wall_height = s.model.house->levels[s.model.house->active].clear;
+  s.view3d.camera.zoom = 1.15f;
+  s.view3d.camera.zoom_set = true;
+  s.views.detail_orders_view = false;
+  return {};
+}
+
+std::string storey_picker_caption(const app::EditorState& s) {
+  if (!s.model.house) return "Gebäude anlegen";
+  return gebaeude::storey_label_for_messages(*s.model.house, s.model.house->active);
+}
+
+void storey_picker_create_building(app::EditorState& s) {
+  if (auto ok = extend_building(s, BuildingExtension::create_building); !ok)
+    app::show_status_notice(s, ok.error().text, 1);
+}
+
+void storey_picker_choose(app::EditorState& s, std::size_t storey) {
+  if (s.model.house && storey != s.model.house->active) app::set_active_storey(s, storey);
+}
+
+namespace {
+
+// The removal with the room book reconciled, as the commit would install it.
+grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, const gebaeude::Model& model) {
+  auto removal = gebaeude::remove_top_storey(items, model);
+  if (!removal) return removal;
+  auto reconciled = raeume::check_model_change(items, model, removal->items, std::move(removal->model));
+  if (!reconciled) return std::unexpected(reconciled.error());
+  removal->model = std::move(*reconciled);
+  return removal;
+}
+
+}  // namespace
+
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
+  using grundlage::fail;
+  if (auto ok = check_building_change_allowed(s); !ok) return ok;
+  if (!s.model.house || s.model.house->levels.empty()) return fail("Gebäudemodell fehlt.");
+  const gebaeude::House& h = *s.model.house;
+  const std::size_t top = h.levels.size() - 1;
+  // The removal drops every stair that reaches the top storey, so a design of such a run would be lost.
+  if (s.jobs.stair_job_running ||
+      (s.stair_design && (s.stair_design->proposed || (std::size_t(s.stair_design->current.lower) + 1 >= top &&
+                                                        !treppe::stair_design_unchanged(*s.stair_design)))))
+    return fail("Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen.");
+  if (s.jobs.plan_output_running) return fail("Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen.");
+  const gebaeude::Items* items = gebaeude::storey_items_of(h, s.items, top);
+  auto on_top = [&](std::uint32_t id) {
+    return items && std::ranges::any_of(*items, [&](const gebaeude::Item& it) { return it.id == id; });
+  };
+  const app::DetailOrderState& d = s.detail_orders;
+  std::vector<std::uint32_t> queued(d.queue.begin(), d.queue.end());
+  queued.insert(queued.end(), d.pending.begin(), d.pending.end());
+  queued.insert(queued.end(), d.in_work.begin(), d.in_work.end());
+  if (d.in_progress) queued.push_back(*d.in_progress);
+  for (std::uint32_t id : queued)
+    if (on_top(id))
+      return fail("Detailauftrag für Objekt " + std::to_string(id) +
+                  " zuerst unter Detailaufträge abschließen oder abbrechen.");
+  if (d.under_review && on_top(*d.under_review)) {
+    const auto job = d.jobs.find(*d.under_review);
+    const std::string name = job != d.jobs.end() ? querschnitt::detail_order_label(job->second.basis)
+                                                 : "Objekt " + std::to_string(*d.under_review);
+    return fail("Der Entwurf für " + name + " verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen.");
+  }
+  return {};
+}
+
+void open_storey_removal(app::EditorState& s) {
+  if (!s.model.house) return;
+  if (auto ok = check_top_storey_removal(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  app::StoreyRemovalDialog d;
+  d.storey = s.model.house->levels.size() - 1;
+  if (auto plan = planned_removal(s.items, s.model)) {
+    d.plan = std::move(plan->model);
+    d.plan_items = std::move(plan->items);
+  } else {
+    d.message = plan.error().text;
+  }
+  s.dialogs.storey_removal = std::move(d);
+}
+
+grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
+  auto& slot = s.dialogs.storey_removal;
+  auto refuse = [&](std::string text) -> grundlage::Result<void> {
+    if (slot) slot->message = text;
+    return grundlage::fail(std::move(text));
+  };
+  if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
+  const std::string name =
+      gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
+  const std::size_t active_before = s.model.house->active;
+  // Computed afresh: the plan shown may stem from an older state.
+  auto removal = planned_removal(s.items, s.model);
+  if (!removal) return refuse(removal.error().text);
+  if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
+    return refuse(ok.error().text);
+  slot.reset();
+  const gebaeude::House& h = *s.model.house;
+  if (h.active != active_before) {
+    s.selection = {};
+    s.inspected = {};
+    s.fit_pending = true;
+  }
+  s.plan_picture_cached = false;
+  s.pending_storey_inputs.reset();
+  s.default_wall_height = h.levels[h.active].clear;
+  app::show_status_notice(s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
+  return {};
+}
+
+std::optional<std::string> last_removed_storey_label(const app::EditorState& s) {
+  if (s.history.undo.empty() || !s.model.house) return std::nullopt;
+  auto rebuilt = journal::preview_storey_removal_undo(s.history.undo.back(), s);
+  if (!rebuilt || !rebuilt->model.house) return std::nullopt;
+  auto removal = planned_removal(rebuilt->items, rebuilt->model);
+  if (!removal) return std::nullopt;
+  // The consequences the commit brings up to date: bindings, identities, derived parts and type marks.
+  if (!bindungen::propagate_dimension_bindings(rebuilt->items, rebuilt->model, removal->items, removal->model))
+    return std::nullopt;
+  app::update_identity_tokens(rebuilt->items, rebuilt->model, removal->items, removal->model);
+  app::refresh_derived_parts(removal->model, removal->items);
+  gebaeude::mark_type_deviations(removal->model.types, removal->items, removal->model.house);
+  if (!app::same_drawing(removal->model, removal->items, s.model, s.items)) return std::nullopt;
+  return gebaeude::storey_label(rebuilt->model, s.model.house->levels.size());
+}
+
+void restore_removed_storey(app::EditorState& s) {
+  if (auto ok = check_building_change_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  journal::undo_redo_command(s, false);
+}
+
+}  // namespace ortval::ebenen

@@ -1,0 +1,51 @@
+#pragma once
+// Changes of the building as a whole, committed through the commit path: adopting previewed storey
+// inputs, creating the building from the floor plan and adding a storey on top.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
+
+namespace ortval::ebenen {
+
+enum class BuildingExtension : std::uint8_t { empty_storey, copy_top_plan, create_building };
+
+// Refuses while a floor-plan order, a canvas edit, pending storey inputs or a services preview is open.
+grundlage::Result<void> check_building_change_allowed(const app::EditorState& state);
+
+// Commits a change that apply_storey_inputs made in the same frame and reports in the status line; a failed
+// commit becomes a warning and the pending inputs stay.
+void apply_storey_change(app::EditorState& state, StoreyChange change, bool with_detail_order);
+
+// Creates the building from the floor plan, or adds an empty storey or a copy of the top floor plan. On
+// every refusal the editor's items, model, journal and active storey stay as they were.
+grundlage::Result<void> extend_building(app::EditorState& state, BuildingExtension mode);
+
+// The storey picker's decisions. Without a house it offers "Gebäude anlegen" (hover text
+// "Platten aus geschlossenen Außenwandachsen ableiten"), whose failure becomes a warning notice; with one
+// it shows the active storey's label over the storey pick list and switches to the chosen storey.
+std::string storey_picker_caption(const app::EditorState& state);
+void storey_picker_create_building(app::EditorState& state);
+void storey_picker_choose(app::EditorState& state, std::size_t storey);
+
+// The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
+// changed stair design whose run the removal drops, a running output, a detail order queued for an object of
+// the top storey, and an open detail proposal that would lose its object.
+grundlage::Result<void> check_top_storey_removal(const app::EditorState& state);
+
+// Opens the top storey's removal dialog with its removal plan, or with the refusal as its message; the
+// guard's refusal becomes a warning notice instead.
+void open_storey_removal(app::EditorState& state);
+// Removes the top storey as one journal step and closes the dialog; a refusal stays in the dialog.
+grundlage::Result<void> confirm_storey_removal(app::EditorState& state);
+
+// The label of the storey that the newest undo step removed from the top, when that step did nothing else.
+std::optional<std::string> last_removed_storey_label(const app::EditorState& state);
+// "… wiederherstellen": the building guard, then undo.
+void restore_removed_storey(app::EditorState& state);
+
+}  // namespace ortval::ebenen

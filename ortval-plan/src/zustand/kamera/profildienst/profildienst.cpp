@@ -1,0 +1,72 @@
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Grundlage/messages/system_error.hpp"
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
+
+namespace ortval::kamera {
+
+namespace {
+
+constexpr const char* kTooLarge = "Lokale Bilddatei bis 64 MiB wählen.";
+
+}  // namespace
+
+grundlage::Result<void> apply_camera_profile(app::EditorState& state, const Catalog& seen, const Profile& profile) {
+  if (!(state.model.cameras == seen) || state.assistant_order || state.open_proposal)
+    return grundlage::fail("Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
+  auto next = upsert_camera_profile(seen, profile);
+  if (!next) return std::unexpected(next.error());
+  app::Model copy = state.model;
+  copy.cameras = std::move(*next);
+  return app::commit_model_change(state, state.items, std::move(copy), false);
+}
+
+grundlage::Result<LocalImageFile> read_local_image_file(const std::string& path,
+                                                        const grundlage::CancelFlag& cancel) {
+  const std::string name = plattform::file_name(path);
+  if (name.empty() || !grundlage::text::valid_utf8(name)) return grundlage::fail("Bildname nicht lesbar.");
+  auto info = plattform::file_info(path);
+  if (!info) return grundlage::fail(info.error());
+  if (info->link || info->directory || !info->regular || info->size > kLocalImageLimit)
+    return grundlage::fail(kTooLarge);
+  if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
+  LocalImageFile out{name, {}};
+  {
+    auto file = plattform::open_for_reading(path);  // a link swapped in after the check is not followed
+    if (!file) {
+      if (file.error() == grundlage::system_error_text(ELOOP)) return grundlage::fail(kTooLarge);
+      return grundlage::fail(file.error());
+    }
+    // One byte past the limit tells a file that grew since the check.
+    out.content.resize(kLocalImageLimit + 1);
+    std::size_t got = 0;
+    while (got < out.content.size()) {
+      const ssize_t r = ::read(file->fd(), out.content.data() + got, out.content.size() - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return grundlage::fail(grundlage::system_error_text(errno));
+      if (r == 0) break;
+      got += static_cast<std::size_t>(r);
+    }
+    if (got > kLocalImageLimit) return grundlage::fail(kTooLarge);
+    out.content.resize(got);
+  }
+  return out;
+}
+
+grundlage::Result<Lens> lens_for_image(const Profile& profile, std::uint32_t width, std::uint32_t height) {
+  if (profile.origin == Provenance::example)
+    return grundlage::fail("Das Übungsprofil gilt nur für die synthetischen Testbilder.");
+  if (profile.lens.size[0] != width || profile.lens.size[1] != height)
+    return grundlage::fail("Die Aufnahme hat eine andere Bildgröße als das Kameraprofil.");
+  return profile.lens;
+}
+
+}  // namespace ortval::kamera

@@ -1,0 +1,232 @@
+#include "ortval-plan/src/zustand/laserscan/modell/aenderung/aenderung.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+
+namespace ortval::laserscan::modell {
+namespace {
+
+namespace bestand = duzurazoruz::bestand;
+using gebaeude::Item;
+using gebaeude::Kind;
+
+constexpr const char* no_id = "Keine weitere Objektkennung frei.";
+constexpr const char* changed_basis =
+    "Der Projektstand hat sich geändert. Den Bezug mit dem aktuellen Modell neu prüfen.";
+
+double round_mm(double v) { return static_cast<double>(std::llround(v * 1000.0)) * 0.001; }
+
+std::string trimmed(const std::string& s) {
+  const char* space = " \t\r\n\f\v";
+  std::size_t a = s.find_first_not_of(space);
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(space) - a + 1);
+}
+
+std::uint32_t largest_item_id(const app::Model& model, const app::Items& working) {
+  std::uint32_t largest = 0;
+  for (const Item& it : working) largest = std::max(largest, it.id);
+  if (model.house)
+    for (const auto& level : model.house->levels)
+      for (const Item& it : level.plan->items) largest = std::max(largest, it.id);
+  return largest;
+}
+
+// The span of the wall's inner face along its axis: the derived face's ends projected onto the axis.
+std::array<double, 2> face_span(const Item& axis, const Pt& a, const Pt& b) {
+  double dx = axis.b.x - axis.a.x, dy = axis.b.y - axis.a.y;
+  double l = std::max(std::hypot(dx, dy), 1e-12);
+  auto along = [&](const Pt& p) { return ((p.x - axis.a.x) * dx + (p.y - axis.a.y) * dy) / l; };
+  return {along(a), along(b)};
+}
+
+}  // namespace
+
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(std::span<const Item> items, const Bundle& bundle,
+                                                                const Recipe& recipe,
+                                                                const std::vector<Recorded>& entries) {
+  std::map<std::uint64_t, std::optional<bestand::Room>> derived;
+  std::map<std::uint32_t, std::array<double, 2>> spans;
+  for (const Recorded& e : entries) {
+    if (e.cut || e.room >= bundle.rooms.size() || e.room >= recipe.rooms.size()) continue;
+    auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == e.item.id; });
+    if (it == items.end()) continue;
+    auto [room, fresh] = derived.try_emplace(e.room);
+    if (fresh)
+      if (auto r = validate_scan_room_contour(recipe.rooms[e.room], bundle.rooms[e.room], recipe.transform))
+        room->second = std::move(*r);
+    if (!room->second || e.wall >= room->second->walls.size()) continue;
+    const bestand::Wall& f = room->second->walls[e.wall];
+    const Transform& t = recipe.transform;
+    spans[e.item.id] = face_span(*it, place_scan_point(t, f.a[0], f.a[1]), place_scan_point(t, f.b[0], f.b[1]));
+  }
+  return spans;
+}
+
+ReviewedBasis review_basis(const app::EditorState& state, const Bundle& bundle) {
+  return {state.items, active_storey_token(state.model), bundle.scan};
+}
+
+grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& w, const app::EditorState& state) {
+  if (!w.bundle || !(w.basis.items == state.items) || w.basis.level != active_storey_token(state.model) ||
+      !same_scan(w.basis.scan, w.bundle->scan))
+    return grundlage::fail(changed_basis);
+  return {};
+}
+
+bool recorded_items_equal(std::span<const Item> items, const std::vector<Recorded>& entries) {
+  if (items.size() != entries.size()) return false;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!(items[i] == entries[i].item)) return false;
+  return true;
+}
+
+grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& w,
+                                                            const app::EditorState& state) {
+  if (auto ok = adoption_basis_current(w, state); !ok) return std::unexpected(ok.error());
+  const Bundle& bundle = *w.bundle;
+  const app::Model& model = state.model;
+  std::uint64_t next = std::uint64_t{largest_item_id(model, state.items)} + 1;
+  const Transform& t = w.recipe.transform;
+  if (auto ok = check_transform_limits(t); !ok) return std::unexpected(ok.error());
+  const double elevation = active_elevation(model);
+
+  PendingAdoption out;
+  std::vector<Recorded> entries;
+  std::vector<Plate> plates;
+  auto take_id = [&]() -> std::optional<std::uint32_t> {
+    if (next > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(next++);
+  };
+  const std::size_t rooms = std::min(bundle.rooms.size(), w.recipe.rooms.size());
+  for (std::size_t i = 0; i < rooms; ++i) {
+    const Choice& c = w.recipe.rooms[i];
+    if (!c.keep) continue;
+    const bestand::Room& r = bundle.rooms[i];
+    if (scan_room_already_adopted(model.stock, bundle, i, model))
+      return grundlage::fail(c.name + " wurde aus dieser Punktfolge in diesem Geschoss schon übernommen. "
+                                      "Im Bestand prüfen.");
+    if (auto ok = check_room_choice(c, r, t.z, elevation); !ok) return std::unexpected(ok.error());
+    auto walls = derive_scan_room_walls(c, r, t);
+    if (!walls) return std::unexpected(walls.error());
+    for (std::size_t j = 0; j < r.walls.size(); ++j) {
+      const Shape& s = c.walls[j];
+      if (!s.create) continue;
+      if (!(s.offset == Pt{0, 0}) || c.height != round_mm(r.height)) ++out.changed;
+      auto id = take_id();
+      if (!id) return grundlage::fail(no_id);
+      Item wall{walls->axes[j].a, walls->axes[j].b, s.thick, c.height, 0, *id, 0, Kind::wall, false};
+      entries.push_back(Recorded{i, j, std::nullopt, wall, {}, std::nullopt});
+      const bestand::Wall& face = walls->room.walls[j];
+      for (std::size_t k = 0; k < s.cuts.size(); ++k) {
+        const Cut& cut = s.cuts[k];
+        if (cut.label == GapLabel::blocked) ++out.blocked;
+        if (cut.label == GapLabel::open) ++out.open;
+        if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
+        auto cut_id = take_id();
+        if (!cut_id) return grundlage::fail(no_id);
+        PlanSegment seg = opening_segment(cut, face, t, s.thick);
+        Item opening{seg.a, seg.b, s.thick, cut.height, cut.sill, *cut_id, *id,
+                     cut.label == GapLabel::door ? Kind::door : Kind::window, false};
+        bool repeats = false;
+        if (cut.source && *cut.source < r.walls[j].gaps.size()) {
+          const bestand::Opening& o = r.walls[j].gaps[*cut.source];
+          repeats = cut.start == round_mm(t.scale * o.start) && cut.width == round_mm(t.scale * (o.end - o.start)) &&
+                    cut.height == round_mm(o.head - o.sill) && cut.sill == round_mm(o.sill);
+        }
+        if (!repeats) ++out.changed;
+        entries.push_back(Recorded{i, j, k, opening, {}, std::nullopt});
+      }
+    }
+    for (bool ceiling : {false, true}) {
+      if (!(ceiling ? c.ceiling : c.slab)) continue;
+      std::vector<Pt> ring;
+      for (const bestand::Wall& wall : walls->room.walls) ring.push_back(place_scan_point(t, wall.a[0], wall.a[1]));
+      baukoerper::Body body = baukoerper::new_body(baukoerper::BodyKind::slab, std::move(ring), model);
+      body.label = std::string(ceiling ? "Decke" : "Boden") + " · " + trimmed(c.name);
+      body.z = ceiling ? c.height + c.upper : 0.0;
+      body.depth = ceiling ? c.upper : c.lower;
+      if (auto ok = baukoerper::check_building_body(body); !ok) return std::unexpected(ok.error());
+      plates.emplace_back(i, ceiling, std::move(body));
+    }
+  }
+  if (entries.empty()) return grundlage::fail("Mindestens einen neuen Bereich zur Übernahme wählen.");
+
+  app::Items items = state.items;
+  for (const Recorded& e : entries) items.push_back(e.item);
+  app::Model copy = model;
+  app::refresh_derived_parts(copy, items);
+  for (const auto& plate : plates) copy.volumes.bodies.push_back(std::get<2>(plate));
+  if (auto ok = bindungen::propagate_dimension_bindings(state.items, model, items, copy); !ok)
+    return std::unexpected(ok.error());
+  if (copy.house) {
+    if (auto ok = gebaeude::validate_house(*copy.house, items); !ok) return std::unexpected(ok.error());
+  } else if (auto ok = kern::check_storey_items(items); !ok) {
+    return std::unexpected(ok.error());
+  }
+  const std::size_t old = state.items.size();
+  if (items.size() < old || !std::equal(state.items.begin(), state.items.end(), items.begin()) ||
+      !recorded_items_equal(std::span<const Item>(items).subspan(old), entries))
+    return grundlage::fail("Bestehende Geometrie würde sich ändern. Die Bindungen prüfen.");
+  app::update_identity_tokens(state.items, model, items, copy);
+  for (Recorded& e : entries) e.key = identitaet::identity_token_u32(copy.identities, "item", e.item.id);
+  if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
+  if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok) return std::unexpected(ok.error());
+  const auto spans = inner_face_spans(std::span<const Item>(items).subspan(old), bundle, w.recipe, entries);
+  for (Recorded& e : entries) {
+    if (e.cut) continue;
+    auto span = spans.find(e.item.id);
+    if (span == spans.end() || !(span->second[0] < span->second[1]))
+      return grundlage::fail("Innenfläche an der Ecke zu kurz. Wandstärken prüfen.");
+    e.span = span->second;
+  }
+  Snapshot snapshot{bundle, w.recipe, std::move(entries), std::move(plates), active_storey_token(model),
+                    elevation};
+  auto receipt = make_scan_receipt(std::move(snapshot));
+  if (!receipt) return std::unexpected(receipt.error());
+  out.receipt = std::move(*receipt);
+  out.items = std::move(items);
+  out.model = std::move(copy);
+  return out;
+}
+
+std::string adoption_summary(const PendingAdoption& p) {
+  std::size_t walls = 0, windows = 0, doors = 0;
+  for (const Recorded& r : p.receipt.snapshot.items)
+    (r.item.kind == Kind::door ? doors : r.item.kind == Kind::window ? windows : walls) += 1;
+  const std::size_t plates = p.receipt.snapshot.plates.size();
+  auto part = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return part(walls, "Wand", "Wände") + "   ·   " + part(windows, "Fenster", "Fenster") + "   ·   " +
+         part(doors, "Tür", "Türen") + "   ·   " + part(plates, "Platte", "Platten");
+}
+
+grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& w, app::EditorState& state,
+                                             PendingAdoption pending) {
+  if (pending.receipt.snapshot.items.empty()) return grundlage::fail("Es fehlen die geprüften Wände.");
+  if (auto ok = adoption_basis_current(w, state); !ok) return std::unexpected(ok.error());
+  if (!(pending.receipt.snapshot.recipe == w.recipe) || !(pending.receipt.snapshot.basis == *w.bundle))
+    return grundlage::fail("Auswahl, Messpunkte oder Parameter wurden seit der Vorschau geändert.");
+  pending.model.stock.push_back(std::make_shared<const Receipt>(std::move(pending.receipt)));
+  if (auto ok = check_scan_receipts(pending.model.stock, pending.model.media); !ok)
+    return std::unexpected(ok.error());
+  app::install_model_change(state, std::move(pending.items), std::move(pending.model), false, true);
+  return {};
+}
+
+}  // namespace ortval::laserscan::modell

@@ -1,0 +1,62 @@
+#pragma once
+// An as-built recipe applied to the active storey: walls, doors, windows and slabs of the kept rooms on a
+// copy of the project, with the receipt that ties them to the scan. Nothing is installed until the user
+// adopts the pending result as one journal step.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <memory>
+#include <string>
+
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
+
+namespace ortval::laserscan::modell {
+
+// What the user reviewed: the working list and the scan the bundle was derived from.
+struct ReviewedBasis {
+  app::Items items;
+  std::string level;
+  Scan scan;
+};
+
+struct AdoptionWorkspace {
+  Recipe recipe;
+  std::shared_ptr<const Bundle> bundle;
+  ReviewedBasis basis;
+};
+
+struct PendingAdoption {
+  Receipt receipt;
+  app::Items items;  // the working list followed by the adopted items
+  app::Model model;  // the changed copy, receipt not yet in its stock
+  std::uint64_t open{}, blocked{}, changed{};
+};
+
+ReviewedBasis review_basis(const app::EditorState& state, const Bundle& bundle);
+
+// The reviewed basis still is the editor's project.
+grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& workspace, const app::EditorState& state);
+
+// Same length and every item equal to its entry's, numbers compared exactly.
+bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vector<Recorded>& entries);
+
+// Per wall entry found among the items (by id): the span (from, to) along the item's axis that its
+// corrected scan face covers.
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(std::span<const gebaeude::Item> items,
+                                                                const Bundle& bundle, const Recipe& recipe,
+                                                                const std::vector<Recorded>& entries);
+
+grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& workspace,
+                                                            const app::EditorState& state);
+
+// "3 Wände   ·   1 Fenster   ·   1 Tür   ·   2 Platten"
+std::string adoption_summary(const PendingAdoption& pending);
+
+// Installs the pending adoption with its receipt as one journal step.
+grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& workspace, app::EditorState& state,
+                                             PendingAdoption pending);
+
+}  // namespace ortval::laserscan::modell

@@ -1,0 +1,160 @@
+#include "ortval-plan/src/zustand/profil/bearbeitung/auftrag.hpp"
+
+#include <thread>
+
+#include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
+
+namespace ortval::profil::bearbeitung {
+namespace {
+
+using grundlage::fail;
+using lokal_auftrag::ProfileOrderResult;
+
+// Sets the cancel flag and drops the receiving end.
+void drop_running_order(ProfileEditor& e) {
+  if (!e.running_order) return;
+  e.running_order->cancel->cancel();
+  e.running_order.reset();
+}
+
+}  // namespace
+
+bool order_input_enabled(const ProfileEditor& e) {
+  return !e.dictation_running && !e.running_order && !e.proposal;
+}
+
+bool model_order_enabled(const ProfileEditor& e) {
+  return order_input_enabled(e) && !is_extension_command(e.order_text);
+}
+
+std::string model_order_note(const ProfileEditor& e) {
+  if (is_extension_command(e.order_text))
+    return "Den Anbau mit Maßauftrag lesen direkt prüfen. Für die freie Sprache zuerst ein Rechteck mit Schacht "
+           "wählen.";
+  return "Nur der Text geht an den lokalen Sprachdienst. Er ordnet Anfang, Abmessungen und Schacht zu. Maße und "
+         "Flächen prüft der CAD-Kern.";
+}
+
+std::string running_order_text(const ProfileEditor& e, std::chrono::steady_clock::time_point now) {
+  const auto started = e.running_order ? e.running_order->started : now;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
+  return "Lokale KI · " + std::to_string(seconds < 0 ? 0 : seconds) + " s";
+}
+
+void start_model_order(ProfileEditor& e, const app::EditorState& state, std::function<void()> repaint) {
+  if (auto request = lokal_auftrag::build_profile_order_request(e.order_text, "local"); !request) {
+    e.status_text = request.error().text;
+    return;
+  }
+  RunningOrder order{{}, std::chrono::steady_clock::now(), grundlage::new_cancel_flag()};
+  e.status_text.clear();
+  e.notice_text.clear();
+  e.proposal.reset();
+  drop_running_order(e);
+  std::thread([sender = order.answer.sender(), repaint = std::move(repaint), service = state.local_model,
+               text = e.order_text, cancel = order.cancel]() mutable {
+    lokal_auftrag::run_order_worker(std::move(sender), std::move(repaint), std::move(service), std::move(text),
+                                    std::move(cancel));
+  }).detach();
+  e.running_order = std::move(order);
+}
+
+void stop_model_order(ProfileEditor& e) {
+  drop_running_order(e);
+  e.notice_text = "Späte Antworten werden verworfen.";
+}
+
+bool poll_profile_order(ProfileEditor& e, app::EditorState& state) {
+  if (!e.running_order) return false;
+  std::optional<ProfileOrderResult> got;
+  using Poll = grundlage::OneShot<ProfileOrderResult>::Poll;
+  const Poll poll = e.running_order->answer.poll(got);
+  if (poll == Poll::waiting) return true;
+  drop_running_order(e);
+  if (poll == Poll::sender_gone) {
+    e.status_text = "Lokaler Auftrag wurde unterbrochen.";
+    return false;
+  }
+  if (!*got) {
+    e.status_text = got->error().text;
+    return false;
+  }
+  if ((*got)->origin.task != e.order_text || e.model_changed) {
+    e.status_text = "Auftrag oder Zeichnung geändert. Antwort verworfen.";
+    return false;
+  }
+  state.local_model = std::move((*got)->service);
+  e.proposal = std::move((*got)->origin);
+  e.fit_view_requested = true;
+  e.side_panel_shown = true;
+  e.order_mode = true;
+  e.status_text.clear();
+  return false;
+}
+
+void take_dictation_result(ProfileEditor& e, const grundlage::Result<std::string>& result) {
+  e.dictation_running = false;
+  e.proposal.reset();
+  if (!result) {
+    e.status_text = result.error().text;
+    return;
+  }
+  if (!grundlage::text::trim_white_space(e.order_text).empty()) e.order_text += ' ';
+  e.order_text += *result;
+  e.notice_text = "Diktat prüfen und Auswertung wählen.";
+}
+
+bool start_order_dictation(ProfileEditor& e, app::EditorState& s) {
+  if (!order_input_enabled(e) || s.dictation_channel) return false;
+  e.dictation_running = app::start_dictation(s, false) && s.dictation_channel.has_value();
+  return e.dictation_running;
+}
+
+std::optional<app::DictationMessage> take_finished_dictation(app::EditorState& s) {
+  if (!s.dictation_channel) return std::nullopt;
+  std::optional<app::DictationMessage> message;
+  const auto poll = s.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
+    message = fail("Diktat unterbrochen.");
+  s.dictation_channel.reset();
+  return message;
+}
+
+void take_profile_dictation(ProfileEditor& e, app::EditorState& s) {
+  if (!e.dictation_running) return;
+  // The channel went elsewhere (the dialog was reopened or the frame dropped it): nothing will arrive.
+  if (!s.dictation_channel) return take_dictation_result(e, fail("Diktat unterbrochen."));
+  if (auto message = take_finished_dictation(s)) take_dictation_result(e, *message);
+}
+
+grundlage::Result<void> adopt_offer(ProfileEditor& e) {
+  if (auto allowed = check_edit_allowed(e); !allowed) return allowed;
+  if (!e.proposal) return fail("Kein Angebot.");
+  if (auto checked = check_order_origin(*e.proposal); !checked) return checked;
+  auto profile = build_profile_from_recipe(e.proposal->recipe);
+  if (!profile) return std::unexpected(profile.error());
+  ProfileDraft before = snapshot_draft(e);
+  e.draft.outside = std::move(profile->outside);
+  e.draft.holes = std::move(profile->holes);
+  e.draft.pending_points.clear();
+  e.draft.selection = skizze::EdgeSelection{0, 0};
+  e.draft.active_contour = 0;
+  e.draft.tool = SketchTool::Select;
+  if (e.proposal->recipe.placement) e.draft.z = e.proposal->recipe.placement->z;
+  e.draft.origin = std::move(*e.proposal);
+  e.proposal.reset();
+  e.order_mode = false;
+  e.side_panel_shown = false;
+  push_history_step(e, std::move(before));
+  return {};
+}
+
+void discard_offer(ProfileEditor& e) {
+  e.proposal.reset();
+}
+
+}  // namespace ortval::profil::bearbeitung

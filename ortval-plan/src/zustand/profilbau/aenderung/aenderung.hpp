@@ -1,0 +1,39 @@
+#pragma once
+// A new, changed or removed profile body: checked against the model and held for review, then applied as
+// one journal step once nothing it relied on has moved.
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
+
+namespace ortval::profilbau {
+
+using ExampleDrawings = std::vector<std::pair<std::string, profil::Drawing>>;
+
+struct ProfileBodyChange {
+  std::optional<geometriekern::Quantities> before_quantities;
+  std::optional<geometriekern::Quantities> after_quantities;
+  std::optional<profil::Body> before;  // none for a new body
+  std::optional<profil::Body> after;   // none for a removal
+  journal::ModelStamp model_stamp;
+  std::string storey;
+  std::string key;
+  ExampleDrawings examples;  // drawings created together with the body
+  std::vector<std::string> linked_results;
+  std::uint64_t revision{};
+  Sketches sources;  // the model drawings `before` and `after` use, as they were at check time
+};
+
+// Reads only. `key` none: a new body under a new key; `after` none: the removal of the stored body.
+grundlage::Result<ProfileBodyChange> check_profile_body_change(const app::EditorState& state,
+                                                               const std::optional<std::string>& key,
+                                                               const std::optional<profil::Body>& after,
+                                                               const ExampleDrawings& examples);
+
+grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& change, app::EditorState& state);
+
+}  // namespace ortval::profilbau

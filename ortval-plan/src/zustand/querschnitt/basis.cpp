@@ -1,0 +1,76 @@
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+
+namespace ortval::querschnitt {
+
+std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, const gebaeude::Model& model,
+                                                  std::uint32_t id) {
+  std::optional<detail::Basis> basis = gebaeude::wall_figures(plan, id);
+  if (!basis) return std::nullopt;
+  const detail::Spec spec = detail::lookup_detail_record(model, *basis);
+  std::optional<std::pair<float, float>> opening;
+  if (basis->id != basis->wall) opening = std::pair{basis->width, basis->height};
+  const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
+  if (!(std::abs(layers - double(basis->thickness)) < 0.05)) return std::nullopt;
+  if (!detail::check_detail_fit(spec, basis->wall_height, opening)) return std::nullopt;
+  return basis;
+}
+
+std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut) {
+  std::vector<std::uint32_t> ids;
+  for (const kontrolle::CutSpan& piece : cut.spans) {
+    if (piece.kind == kontrolle::SpanKind::opening) ids.push_back(piece.opening);
+    ids.push_back(piece.wall);
+  }
+  return unique_item_ids(ids);
+}
+
+std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& components) {
+  std::vector<std::uint32_t> ids;
+  for (const std::uint32_t id : components)
+    if (std::ranges::find(ids, id) == ids.end()) ids.push_back(id);
+  return ids;
+}
+
+std::vector<detail::Basis> collect_free_detail_bases(const gebaeude::Items& plan, const gebaeude::Model& model,
+                                                     const std::vector<std::uint32_t>& components,
+                                                     std::optional<std::uint32_t> selected) {
+  std::vector<detail::Basis> out;
+  for (const std::uint32_t id : unique_item_ids(components)) {
+    if (selected && *selected != id) continue;
+    if (auto basis = detail_basis_of_item(plan, model, id)) out.push_back(std::move(*basis));
+  }
+  std::erase_if(out, [&](const detail::Basis& b) {
+    return b.id == b.wall && std::ranges::any_of(out, [&](const detail::Basis& w) {
+             return w.id != w.wall && w.wall == b.wall;
+           });
+  });
+  return out;
+}
+
+gebaeude::Axis middle_section_line(const gebaeude::Items& items, bool vertical) {
+  double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (const gebaeude::Item& it : items) {
+    if (it.kind != gebaeude::Kind::wall) continue;
+    for (const gebaeude::Pt p : {it.a, it.b}) {
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  }
+  if (!(x0 <= x1)) x0 = 0, x1 = 12, y0 = 0, y1 = 8;
+  if (vertical) {
+    const double x = (x0 + x1) / 2;
+    return {{x, y0 - 1}, {x, y1 + 1}};
+  }
+  const double y = (y0 + y1) / 2;
+  return {{x0 - 1, y}, {x1 + 1, y}};
+}
+
+}  // namespace ortval::querschnitt

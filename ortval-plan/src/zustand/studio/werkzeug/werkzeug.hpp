@@ -1,0 +1,26 @@
+#pragma once
+// The active tool of the plan editor and the resets every tool change goes through, so that a switch
+// never leaves a half-drawn step, a stale drag or another tool's panel behind.
+#include <cstdint>
+
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+
+namespace ortval::studio {
+
+// Tool codes: 0 … 7 draw the item kind of the same number; 9 is never used.
+inline constexpr std::uint8_t select_tool = app::default_tool;
+inline constexpr std::uint8_t wall_rectangle_tool = 10;
+inline constexpr std::uint8_t pan_tool = 11;
+
+// Back to the empty plan interaction: no press, no selection window, the offset input closed, no
+// multiple selection.
+void reset_plan_interaction(app::EditorState& state);
+
+// Makes `tool` active after ending every pending step. Any tool but select clears the single selection;
+// any tool but pan leaves the 3D view.
+void switch_editor_tool(app::EditorState& state, std::uint8_t tool);
+
+// Escape in the plan: the first press ends the pending step, the next returns to selecting.
+void return_to_default_tool(app::EditorState& state);
+
+}  // namespace ortval::studio

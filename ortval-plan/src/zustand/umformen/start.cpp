@@ -1,0 +1,110 @@
+#include "ortval-plan/src/zustand/umformen/start.hpp"
+
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+
+namespace ortval::umformen {
+namespace {
+
+using grundlage::fail;
+
+constexpr const char* changed_plan = "Die Auswahl oder das Projekt hat sich geändert. Umformen neu starten.";
+
+std::string storey_token(const app::EditorState& editor) {
+  return identitaet::identity_token_u64(editor.model.identities, "storey", active_storey(editor));
+}
+
+std::string item_token(const app::EditorState& editor, std::uint32_t id) {
+  return identitaet::identity_token_u32(editor.model.identities, "item", id);
+}
+
+}  // namespace
+
+std::size_t active_storey(const app::EditorState& editor) {
+  return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
+}
+
+grundlage::Result<void> no_edit_in_progress(const app::EditorState& e) {
+  bool busy = e.open_proposal || e.assistant_order || e.dictation_channel || e.storeys_edit_open ||
+              e.pending_storey_inputs || e.canvas_edit_running || e.group_move.pending ||
+              e.plan_interaction.offset.state != app::OffsetInput::State::closed;
+  if (!busy && e.inspected.id && e.inspected.item) {
+    const Item* stored = nullptr;
+    for (const Item& it : e.items)
+      if (it.id == *e.inspected.id) stored = &it;
+    busy = !stored || !(*stored == *e.inspected.item);
+  }
+  if (busy) return fail("Bitte zuerst die laufende Bearbeitung beenden oder zurücknehmen.");
+  return {};
+}
+
+std::vector<std::uint32_t> current_selection_ids(const app::EditorState& editor) {
+  const auto& multi = editor.plan_interaction.selected;
+  if (!multi.empty() && !editor.open_proposal) return {multi.begin(), multi.end()};
+  if (editor.selection.item) return {*editor.selection.item};
+  return {};
+}
+
+std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::EditorState& editor,
+                                                        const std::set<std::uint32_t>& ids) {
+  std::uint32_t next = gebaeude::highest_item_id(editor.model.house, editor.items);
+  std::map<std::uint32_t, std::uint32_t> out;
+  for (std::uint32_t id : ids) out.emplace(id, ++next);
+  return out;
+}
+
+grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor) {
+  const std::vector<std::uint32_t> raw = current_selection_ids(editor);
+  if (auto ok = no_edit_in_progress(editor); !ok) return std::unexpected(ok.error());
+  if (raw.empty()) return fail("Im Plan eine Wand, Linie oder Gruppe wählen.");
+  TransformSnapshot s;
+  s.selected = {raw.begin(), raw.end()};
+  const std::set<std::uint32_t> chosen = s.selected;
+  for (const Item& it : editor.items) {
+    const bool hosted = (it.kind == Kind::door || it.kind == Kind::window) && chosen.contains(it.host);
+    if (!chosen.contains(it.id) && !hosted) continue;
+    if (hosted) s.selected.erase(it.id);
+    s.items.emplace(it.id, it);
+  }
+  for (std::uint32_t id : chosen)
+    if (!s.items.contains(id)) return fail("Die Auswahl enthält unbekannte Bauteile.");
+  for (const auto& [id, item] : s.items) {
+    s.ids.insert(id);
+    s.tokens.emplace(id, item_token(editor, id));
+  }
+  s.reserved = reserve_item_ids(editor, s.ids);
+  s.storey = storey_token(editor);
+  s.project = editor.model.meta.uid;
+  s.stamp = editor.stamp;
+  s.selection = raw;
+  return s;
+}
+
+grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s, const app::EditorState& editor) {
+  if (auto ok = no_edit_in_progress(editor); !ok) return ok;
+  if (editor.model.meta.uid != s.project || !(editor.stamp == s.stamp) || storey_token(editor) != s.storey ||
+      current_selection_ids(editor) != s.selection)
+    return fail(changed_plan);
+  for (const auto& [id, token] : s.tokens)
+    if (item_token(editor, id) != token) return fail(changed_plan);
+  kern::IdIndex index(editor.items.size());
+  for (std::size_t i = 0; i < editor.items.size(); ++i) index.insert(editor.items[i].id, i);
+  for (const auto& [id, item] : s.items) {
+    auto at = index.find(id);
+    if (!at || !(editor.items[*at] == item)) return fail(changed_plan);
+  }
+  return {};
+}
+
+std::optional<app::DictationMessage> take_editor_dictation(app::EditorState& editor) {
+  if (!editor.dictation_channel) return grundlage::fail("Diktat unterbrochen.");
+  std::optional<app::DictationMessage> message;
+  const auto poll = editor.dictation_channel->poll(message);
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::waiting) return std::nullopt;
+  if (poll == grundlage::OneShot<app::DictationMessage>::Poll::sender_gone || !message)
+    message = grundlage::fail("Diktat unterbrochen.");
+  editor.dictation_channel.reset();
+  return message;
+}
+
+}  // namespace ortval::umformen

@@ -1,0 +1,228 @@
+// The depot of originals: its layout, how originals enter it (work files, staging, a final move that never
+// replaces), the proofs on reading, the check of all originals, the copy for a plan copy and the export.
+#include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
+#include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+namespace h = grundlage::hashing;
+using namespace ortval::aufnahme;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string block_checksum(const std::string& bytes) {
+  ortval::dateien::OriginalHashes sums;
+  for (std::size_t i = 0; i < bytes.size(); i += 1048576)
+    ortval::dateien::update_original_hashes(sums, std::string_view(bytes).substr(i, 1048576));
+  return h::to_hex(sums.blocks.finish());
+}
+
+Capture capture_of(const std::string& bytes, std::string name = "IMG_1.jpg") {
+  Capture c = ortval::aufnahme::testing::sample_manifest().captures[0];
+  c.name = std::move(name);
+  c.bytes = bytes.size();
+  c.checksum = block_checksum(bytes);
+  return c;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (fs::exists(folder))
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Depot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("ortval-depot-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    plan = (dir / "Haus.oplan").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Writes, stages and commits one original; the batch's result.
+  grundlage::Result<std::size_t> store(const std::string& plan_path, const std::string& bytes,
+                                       const Capture& c) {
+    DepotBatch batch(plan_path);
+    auto work = create_depot_work_file(batch);
+    if (!work) return std::unexpected(work.error());
+    EXPECT_TRUE(plattform::write_all(work->second, bytes));
+    EXPECT_TRUE(work->second.close());
+    if (auto r = stage_depot_original(batch, work->first, h::sha256_hex(bytes), c, nullptr); !r)
+      return std::unexpected(r.error());
+    return commit_depot_batch(std::move(batch));
+  }
+
+  fs::path dir;
+  std::string plan;
+};
+
+TEST_F(Depot, OriginalsEnterOnceAndAreNeverReplaced) {
+  std::string bytes = "\xFF\xD8\xFF photo";
+  Capture c = capture_of(bytes);
+  std::string digest = h::sha256_hex(bytes);
+  EXPECT_EQ(depot_folder_for_plan(plan), plan + ".Daten");
+  auto first = store(plan, bytes, c);
+  ASSERT_TRUE(first) << first.error().text;
+  EXPECT_EQ(*first, 1u);
+  EXPECT_EQ(names_in(plan + ".Daten"), std::vector<std::string>{digest + ".bin"});
+  EXPECT_EQ(slurp(*original_path_for_digest(plan, digest)), bytes);
+
+  // The same original again: verified, kept, the new work file gone.
+  EXPECT_EQ(*store(plan, bytes, c), 0u);
+  EXPECT_EQ(names_in(plan + ".Daten"), std::vector<std::string>{digest + ".bin"});
+
+  // An altered existing original stops the import and stays as it is.
+  put(plan + ".Daten/" + digest + ".bin", "\xFF\xD8\xFF PHOTO");
+  EXPECT_EQ(
+      store(plan, bytes, c).error().text,
+      "Der vorhandene Beleg „IMG_1.jpg“ ist verändert. Die fremde Datei bleibt erhalten. Das Original aus "
+      "einer Sicherung wiederherstellen.");
+  EXPECT_EQ(slurp(plan + ".Daten/" + digest + ".bin"), "\xFF\xD8\xFF PHOTO");
+  EXPECT_EQ(names_in(plan + ".Daten").size(), 1u);
+}
+
+TEST_F(Depot, BatchRefusesForeignWorkFilesAndDropsItsOwn) {
+  DepotBatch batch(plan);
+  auto work = create_depot_work_file(batch);
+  ASSERT_TRUE(work);
+  EXPECT_TRUE(fs::path(work->first).filename().string().starts_with(".aufnahme-"));
+  EXPECT_EQ(fs::path(work->first).filename().string().size(), 10u + 64 + 5);
+  put(dir / "fremd.teil", "x");
+  EXPECT_EQ(stage_depot_original(
+                batch, (dir / "fremd.teil").string(), std::string(64, '0'), capture_of("x"), nullptr)
+                .error()
+                .text,
+            "Fremde Arbeitsdatei im Mediendepot.");
+  { DepotBatch gone = std::move(batch); }
+  EXPECT_TRUE(names_in(plan + ".Daten").empty());
+}
+
+TEST_F(Depot, ReadingProvesLengthChecksumAndDigest) {
+  std::string bytes(1048577, 'a');
+  Capture c = capture_of(bytes);
+  std::string digest = h::sha256_hex(bytes);
+  ASSERT_TRUE(store(plan, bytes, c));
+  std::string out = "x";
+  ASSERT_TRUE(read_depot_original(plan, c, digest, nullptr, out));
+  EXPECT_EQ(out, "x" + bytes);
+
+  std::string path = plan + ".Daten/" + digest + ".bin";
+  struct Case {
+    std::string content;
+    std::string message;
+  } cases[] = {
+      {bytes + "a", "Dateilänge von „IMG_1.jpg“ stimmt nicht."},
+      {bytes.substr(1), "Dateilänge von „IMG_1.jpg“ stimmt nicht."},
+      {std::string(1048576, 'a') + "b", "Blockprüfsumme von „IMG_1.jpg“ stimmt nicht."},
+  };
+  for (const auto& k : cases) {
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    put(path, k.content);
+    EXPECT_EQ(verify_depot_original(plan, c, digest, nullptr).error().text, k.message);
+  }
+  // Intact bytes under another digest's name.
+  std::string other_digest(64, '0');
+  put(plan + ".Daten/" + other_digest + ".bin", bytes);
+  EXPECT_EQ(verify_depot_original(plan, c, other_digest, nullptr).error().text,
+            "Prüfwert von „IMG_1.jpg“ stimmt nicht.");
+  EXPECT_EQ(verify_depot_original(plan, c, std::string(64, 'A'), nullptr).error().text,
+            "Ungültige Kennung im Mediendepot.");
+  auto cancel = grundlage::new_cancel_flag();
+  cancel->cancel();
+  EXPECT_EQ(verify_depot_original(plan, c, digest, cancel).error().text,
+            "Vorgang abgebrochen. Das Modell ist unverändert.");
+}
+
+TEST_F(Depot, LinkedDepotFolderIsRefusedForEveryUse) {
+  std::string bytes = "\xFF\xD8\xFF";
+  Capture c = capture_of(bytes);
+  fs::create_directories(dir / "anderswo");
+  fs::create_directory_symlink(dir / "anderswo", plan + ".Daten");
+  const char* refused = "Das Depot muss ein lokaler Ordner ohne Umleitung sein.";
+  EXPECT_EQ(store(plan, bytes, c).error().text, refused);
+  EXPECT_EQ(verify_depot_original(plan, c, h::sha256_hex(bytes), nullptr).error().text, refused);
+  EXPECT_EQ(original_path_for_digest(plan, h::sha256_hex(bytes)).error().text, refused);
+}
+
+TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
+  std::string a = "\xFF\xD8\xFF a", b = "\xFF\xD8\xFF b";
+  Study s{ortval::aufnahme::testing::sample_manifest(), {}};
+  s.data.captures.push_back(s.data.captures[0]);
+  s.data.captures[1].id = ortval::aufnahme::testing::hex32('f');
+  s.data.captures[0] = [&] {
+    Capture k = capture_of(a);
+    k.id = s.data.captures[0].id;
+    return k;
+  }();
+  s.data.captures[1] = [&] {
+    Capture k = capture_of(b, "IMG_2.jpg");
+    k.id = ortval::aufnahme::testing::hex32('f');
+    return k;
+  }();
+  s.hashes = {{s.data.captures[0].id, h::sha256_hex(a)},
+              {ortval::aufnahme::testing::hex32('f'), h::sha256_hex(b)}};
+  Media media{std::make_shared<const Study>(s)};
+  ASSERT_TRUE(store(plan, a, s.data.captures[0]));
+  ASSERT_TRUE(store(plan, b, s.data.captures[1]));
+
+  auto cancel = grundlage::new_cancel_flag();
+  auto report = verify_depot_originals(plan, media, cancel);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->verified.size(), 2u);
+  EXPECT_EQ(cancel->total.load(), a.size() + b.size());
+
+  std::string copy = (dir / "Kopie.oplan").string();
+  ASSERT_TRUE(copy_depot_for_plan_copy(plan, copy, media, nullptr));
+  EXPECT_EQ(names_in(copy + ".Daten"), names_in(plan + ".Daten"));
+
+  // A damaged original in the old depot: the copy fails and leaves no work file anywhere.
+  std::string other = (dir / "Zweite.oplan").string();
+  put(plan + ".Daten/" + h::sha256_hex(b) + ".bin", "\xFF\xD8\xFF B");
+  EXPECT_EQ(copy_depot_for_plan_copy(plan, other, media, nullptr).error().text,
+            "Blockprüfsumme von „IMG_2.jpg“ stimmt nicht.");
+  EXPECT_TRUE(names_in(other + ".Daten").empty());
+  report = verify_depot_originals(plan, media, nullptr);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->results.at(h::sha256_hex(b)), "Blockprüfsumme von „IMG_2.jpg“ stimmt nicht.");
+  EXPECT_EQ(report->verified.size(), 1u);
+}
+
+TEST_F(Depot, ExportWantsANewNameWithTheCapturesType) {
+  std::string bytes = "\xFF\xD8\xFF photo";
+  Capture c = capture_of(bytes);
+  std::string digest = h::sha256_hex(bytes);
+  ASSERT_TRUE(store(plan, bytes, c));
+  const char* wrong = "Für das Original einen neuen Dateinamen mit passender Endung wählen.";
+  EXPECT_TRUE(export_original_copy(plan, c, digest, (dir / "Foto.JPG").string(), nullptr));
+  EXPECT_EQ(slurp(dir / "Foto.JPG"), bytes);
+  EXPECT_EQ(export_original_copy(plan, c, digest, (dir / "Foto.JPG").string(), nullptr).error().text, wrong);
+  EXPECT_EQ(export_original_copy(plan, c, digest, (dir / "Foto.png").string(), nullptr).error().text, wrong);
+  EXPECT_EQ(export_original_copy(plan, c, digest, "Foto2.jpg", nullptr).error().text,
+            "Das Ziel hat keinen Ordner.");
+  for (const auto& n : names_in(dir)) EXPECT_FALSE(n.ends_with(".teil")) << n;
+}
+
+}  // namespace

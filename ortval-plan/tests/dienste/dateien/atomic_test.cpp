@@ -1,0 +1,103 @@
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "Plattform/dateisystem/dateisystem.hpp"
+
+namespace fs = std::filesystem;
+using namespace ortval::dateien;
+
+namespace {
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("ortval-atomic-" + unique_stamp());
+  Folder() { fs::create_directories(dir); }
+  ~Folder() {
+    std::error_code ec;
+    fs::permissions(dir, fs::perms::owner_all, ec);
+    fs::remove_all(dir, ec);
+  }
+  std::string at(const char* name) const { return (dir / name).string(); }
+  // Names in the folder besides the ones the test made.
+  int leftovers() const {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().starts_with(".ortval-O-")) ++n;
+    return n;
+  }
+};
+
+std::string slurp(const std::string& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(AtomicWrite, CreatesAndReplacesWithoutTailOrLeftovers) {
+  Folder f;
+  auto target = f.at("a.json");
+  ASSERT_TRUE(write_file_atomically(target, "long old content"));
+  ASSERT_TRUE(write_file_atomically(target, "new"));
+  EXPECT_EQ(slurp(target), "new");
+  EXPECT_EQ(f.leftovers(), 0);
+}
+
+TEST(AtomicWrite, RefusalsLeaveTargetAsItWas) {
+  Folder f;
+  auto target = f.at("a.json");
+  ASSERT_TRUE(write_file_atomically(target, "old"));
+  auto failed = write_file_atomically(target, "new", [](std::string_view) -> grundlage::Result<void> {
+    return grundlage::fail("Vorlage stimmt nicht überein.");
+  });
+  EXPECT_EQ(failed.error().text, "Vorlage stimmt nicht überein.");
+
+  // A full disk surfaces as a failing write of the intermediate file.
+  plattform::inject_write_fault(0, ENOSPC);
+  auto full = write_file_atomically(target, "new");
+  plattform::inject_write_fault(-1, 0);
+  EXPECT_EQ(full.error().text,
+            "Schreiben fehlgeschlagen. Der Datenträger ist voll. (No space left on device)");
+  EXPECT_EQ(slurp(target), "old");
+  EXPECT_EQ(f.leftovers(), 0);
+
+  const std::string guarded =
+      "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.";
+  fs::create_directory(f.dir / "folder");
+  EXPECT_EQ(write_file_atomically(f.at("folder"), "x").error().text, guarded);
+  fs::create_symlink(target, f.dir / "link");
+  EXPECT_EQ(write_file_atomically(f.at("link"), "x").error().text, guarded);
+  ::chmod(target.c_str(), 0444);
+  EXPECT_EQ(write_file_atomically(target, "x").error().text, guarded);
+  EXPECT_EQ(slurp(target), "old");
+  EXPECT_EQ(write_file_atomically("", "x").error().text, "Das Ziel hat keinen Ordner.");
+  EXPECT_EQ(write_file_atomically(f.at("missing/a.json"), "x")
+                .error()
+                .text.rfind("Zwischendatei konnte nicht angelegt werden. ", 0),
+            0u);
+  EXPECT_EQ(f.leftovers(), 0);
+}
+
+TEST(AtomicWrite, StampIsHexTimeAndProcess) {
+  auto s = unique_stamp();
+  auto dash = s.find('-');
+  ASSERT_NE(dash, std::string::npos);
+  EXPECT_EQ(s.find_first_not_of("0123456789abcdef-"), std::string::npos);
+  EXPECT_GE(dash, 15u);
+}
+
+TEST(ReadLimited, LimitMissingAndExact) {
+  Folder f;
+  auto p = f.at("eleven");
+  ASSERT_TRUE(write_file_atomically(p, "0123456789a"));
+  EXPECT_EQ(read_file_limited(p, 10).error().text, "Datei größer als 0 MiB.");
+  EXPECT_EQ(*read_file_limited(p, 11), "0123456789a");
+  auto missing = f.at("none");
+  EXPECT_EQ(read_file_limited(missing, 10).error().text,
+            missing + " · Die Datei wurde nicht gefunden. (No such file or directory)");
+}

@@ -1,0 +1,54 @@
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
+
+namespace fs = std::filesystem;
+using namespace ortval::dateien;
+
+TEST(LocalFile, RegularOpensFoldersAndLinksAreRefused) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-lokal-" + unique_stamp());
+  fs::create_directories(dir);
+  std::ofstream((dir / "a.jpg").string()) << "x";
+  fs::create_symlink(dir / "a.jpg", dir / "link.jpg");
+  EXPECT_TRUE(open_regular_local_file((dir / "a.jpg").string()));
+  for (auto name : {"link.jpg", ""})
+    EXPECT_EQ(open_regular_local_file((dir / name).string()).error().text,
+              "Nur lokale, reguläre Belegdateien öffnen.");
+  EXPECT_TRUE(
+      open_regular_local_file((dir / "none").string()).error().text.starts_with("Lokales Mediendepot · "));
+  fs::remove_all(dir);
+}
+
+TEST(OriginalHashes, PiecesOfOneMebibyte) {
+  namespace h = grundlage::hashing;
+  auto raw = [](const h::Digest& d) {
+    return std::string(reinterpret_cast<const char*>(d.data()), d.size());
+  };
+  std::string one(original_piece_bytes, 'a');
+  std::string two = one + "b";
+
+  ortval::aufnahme::Capture c;
+  c.name = "IMG_1.jpg";
+  OriginalHashes single;
+  update_original_hashes(single, one);
+  c.checksum = h::sha256_hex(raw(h::sha256(one)));
+  EXPECT_EQ(*finish_original_hashes(single, c), h::sha256_hex(one));
+
+  OriginalHashes split;
+  update_original_hashes(split, one);
+  update_original_hashes(split, "b");
+  c.checksum = h::sha256_hex(raw(h::sha256(one)) + raw(h::sha256("b")));
+  EXPECT_EQ(*finish_original_hashes(split, c), h::sha256_hex(two));
+
+  OriginalHashes wrong;
+  update_original_hashes(wrong, two.substr(0, 10));
+  update_original_hashes(wrong, two.substr(10));
+  EXPECT_EQ(finish_original_hashes(wrong, c).error().text, "Blockprüfsumme von „IMG_1.jpg“ stimmt nicht.");
+}

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::ausgabe_export {
+namespace {
+
+PlanPrimitive line(double x1, double y1, double x2, double y2) { return {PrimitiveKind::line, {x1, y1, x2, y2, 0, 0}}; }
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = ::pclose(p);
+  if (WEXITSTATUS(status) != 0) out = "exit " + std::to_string(WEXITSTATUS(status)) + ": " + out;
+  return out;
+}
+
+// The storey's DXF and SVG files in a fresh folder, and what a Python script prints about them; the script
+// finds the files as `dxf` and `svg`.
+struct WrittenPlan {
+  std::filesystem::path dir;
+  explicit WrittenPlan(const fixtures::HouseFixture& f)
+      : dir(std::filesystem::temp_directory_path() / ("ortval-export-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "plan.dxf", std::ios::binary) << export_plan_dxf_file(f.working, f.model);
+    std::ofstream(dir / "plan.svg", std::ios::binary) << export_plan_svg_file(f.working, f.model);
+  }
+  ~WrittenPlan() { std::filesystem::remove_all(dir); }
+  std::string python(const std::string& script) const {
+    std::ofstream(dir / "read.py") << "import ezdxf, collections\ndxf = '" << (dir / "plan.dxf").string()
+                                   << "'\nsvg = '" << (dir / "plan.svg").string() << "'\n" << script;
+    return shell("/usr/bin/python3 '" + (dir / "read.py").string() + "'");
+  }
+  std::string render() const {
+    return shell("rsvg-convert -w 400 -o '" + (dir / "plan.png").string() + "' '" + (dir / "plan.svg").string() +
+                 "' && echo gut");
+  }
+};
+
+TEST(PlanNumbers, FormatAndBounds) {
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {{2.5, "2.5"}, {-0.3, "-0.3"}, {12, "12"}, {0.0000006, "0.000001"}, {0.0000004, "0"},
+               {-0.0000004, "0"}, {-0.0, "0"}, {1234.5678904, "1234.56789"}};
+  for (const Case& c : cases) EXPECT_EQ(format_plan_number(c.x), c.text) << c.x;
+
+  PlanDrawing empty;
+  const PlanBounds none = plan_bounds(empty);
+  EXPECT_EQ(none.max_x, 10);
+  EXPECT_EQ(none.max_y, 7);
+  PlanDrawing d;
+  d[linie].push_back(line(0, 0, 4, 3));
+  d[kreis].push_back({PrimitiveKind::circle, {1, std::nan(""), 2, 0, 0, 0}});
+  const PlanBounds b = plan_bounds(d);
+  EXPECT_DOUBLE_EQ(b.min_x, -0.25);
+  EXPECT_DOUBLE_EQ(b.min_y, -0.25);
+  EXPECT_DOUBLE_EQ(b.max_x, 4.25);
+  EXPECT_DOUBLE_EQ(b.max_y, 3.25);
+}
+
+TEST(PlanDxf, EmptyPlanAndEntityHandles) {
+  const std::string empty = write_plan_dxf({});
+  EXPECT_NE(empty.find("$EXTMIN\r\n10\r\n0\r\n20\r\n-7\r\n30\r\n0\r\n9\r\n$EXTMAX\r\n10\r\n10\r\n20\r\n0\r\n"),
+            std::string::npos);
+  EXPECT_NE(empty.find("LAYER\r\n5\r\n3\r\n100\r\nAcDbSymbolTable\r\n70\r\n9\r\n"), std::string::npos);
+  EXPECT_NE(empty.find("ENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"), std::string::npos);
+  EXPECT_TRUE(empty.ends_with("EOF\r\n"));
+  for (std::size_t at = empty.find('\n'); at != std::string::npos; at = empty.find('\n', at + 1))
+    ASSERT_EQ(empty[at - 1], '\r');
+
+  PlanDrawing d;
+  for (int i = 0; i < 11; ++i) d[linie].push_back(line(0, 0, 4, 3));
+  d[bemassung].push_back({PrimitiveKind::text, {90, 3.25, 1, 2, 0, 0}});
+  const std::string dxf = write_plan_dxf(d);
+  EXPECT_NE(dxf.find("LINE\r\n5\r\n100\r\n100\r\nAcDbEntity\r\n8\r\nLINIE\r\n100\r\nAcDbLine\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
+                     "11\r\n4\r\n21\r\n-3\r\n31\r\n0\r\n"),
+            std::string::npos);
+  EXPECT_NE(dxf.find("LINE\r\n5\r\n109\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("LINE\r\n5\r\n10A\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("TEXT\r\n5\r\n10B\r\n"), std::string::npos);
+  EXPECT_NE(dxf.find("LAYER\r\n5\r\n10\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n2\r\n0\r\n"),
+            std::string::npos);
+  EXPECT_NE(dxf.find("\r\n1\r\n3,25 m\r\n50\r\n-90\r\n72\r\n1\r\n"), std::string::npos);
+  EXPECT_EQ(dxf.find("TREPPE"), std::string::npos);
+}
+
+TEST(PlanSvg, EmptyPlanAndOneLine) {
+  EXPECT_EQ(write_plan_svg({}),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10000mm\" height=\"7000mm\" viewBox=\"0 0 10 7\" "
+            "fill=\"none\" stroke-linecap=\"round\">\n<title>ORTVAL.plan · Grundriss in Metern</title>\n</svg>\n");
+  PlanDrawing d;
+  d[linie].push_back(line(0, 0, 4, 3));
+  d[bemassung].push_back({PrimitiveKind::text, {90, 3.25, 1, 2, 0, 0}});
+  d[tuer].push_back({PrimitiveKind::arc, {0, 0, 0, 1, 1, 0}});
+  const std::string svg = write_plan_svg(d);
+  EXPECT_NE(svg.find("<g id=\"LINIE\" stroke=\"#405260\" stroke-width=\"0.012\">\n<path d=\"M0 0 L4 3\"/>\n</g>\n"),
+            std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M0 1 A1 1 0 0 1 1 0\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("rotate(90)\" stroke=\"none\" fill=\"#526776\""), std::string::npos);
+  EXPECT_NE(svg.find(">3,25 m</text>"), std::string::npos);
+  EXPECT_EQ(svg.find('\r'), std::string::npos);
+}
+
+// ezdxf reads the storey plan back with its layers, entity counts and coordinates in metres; rsvg renders
+// the SVG of the same plan.
+TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
+  fixtures::HouseFixture f = fixtures::house_of(2, 0);
+  f.working.push_back(fixtures::window(10, {2, 0}, {3, 0}, 1));
+  f.working.push_back(fixtures::door(11, {10, 4}, {10, 5}, 2));
+  f.working.push_back(gebaeude::Item{.a = {0, 12}, .b = {10, 12}, .id = 12, .kind = gebaeude::Kind::dim});
+  f.model.house->stairs.push_back(stufen::Stair{.lower = 0, .start = {5, 2}, .end = {5, 6}, .width = 1.0, .rises = 16,
+                                                .covered = 10, .margin = 0.1});
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "doc = ezdxf.readfile(dxf)\n"
+      "print(doc.dxfversion, doc.header['$INSUNITS'])\n"
+      "print(' '.join(l.dxf.name for l in doc.layers))\n"
+      "c = collections.Counter((e.dxf.layer, e.dxftype()) for e in doc.modelspace())\n"
+      "print(' '.join(f'{k[0]}:{k[1]}={v}' for k, v in sorted(c.items())))\n"
+      "t = [e for e in doc.modelspace() if e.dxftype() == 'TEXT'][0]\n"
+      "print(t.dxf.text, round(t.dxf.insert.x, 6), round(t.dxf.insert.y, 6))\n"
+      "w = [e for e in doc.modelspace() if e.dxf.layer == 'WAND'][0]\n"
+      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n");
+  EXPECT_NE(read.find("AC1015 6\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("0 WAND LINIE KREIS TUER FENSTER BEMASSUNG ELEKTRO LUEFTUNG TREPPE LAUFRICHTUNG"),
+            std::string::npos) << read;
+  // Walls: 10 m with the window (2 pieces) and with the door (2 pieces) and two whole walls.
+  EXPECT_NE(read.find("BEMASSUNG:LINE=3 BEMASSUNG:TEXT=1 FENSTER:LINE=4 LAUFRICHTUNG:CIRCLE=1 LAUFRICHTUNG:LINE=3 "
+                      "TREPPE:LINE=18 TUER:ARC=1 TUER:LINE=1 WAND:LINE=24"),
+            std::string::npos) << read;
+  EXPECT_NE(read.find("10 m 5.0 -12.16\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("0.0 -0.12 2.0 -0.12\n"), std::string::npos) << read;
+
+  const std::string render = written.render();
+  EXPECT_NE(render.find("gut"), std::string::npos) << render;
+  const std::string svg_read = written.python(
+      "import lxml.etree as e\n"
+      "print(len(e.parse(svg).findall('.//s:g[@id=\"WAND\"]/s:path', {'s': 'http://www.w3.org/2000/svg'})))\n");
+  EXPECT_EQ(svg_read, "24\n");
+}
+
+// Profile sketches of the storey join its plan on their two layers and share the entity handles.
+TEST(PlanExport, ProfileSketchesOnTheirStorey) {
+  fixtures::HouseFixture f = fixtures::house_of(2, 0);
+  using geometriekern::Line;
+  profil::Drawing niche;
+  niche.title = "Nische";
+  niche.floor = identitaet::identity_token_u64(f.model.identities, "storey", 0);
+  niche.shape.outside = {{20, 0}, {Line{{26, 0}}, Line{{26, 5}}, Line{{20, 5}}, Line{{20, 0}}}};
+  niche.shape.holes.push_back({{22, 2}, {Line{{23, 2}}, Line{{23, 3}}, Line{{22, 3}}, Line{{22, 2}}}});
+  profil::Drawing upstairs = niche;
+  upstairs.floor = identitaet::identity_token_u64(f.model.identities, "storey", 1);
+  f.model.sketches = {{"a", niche}, {"b", upstairs}};
+  const PlanSketches shown = storey_plan_sketches(f.model);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->floor, niche.floor);
+
+  const std::string alone = export_profile_drawing(niche, false);
+  EXPECT_NE(alone.find("AcDbSymbolTable\r\n70\r\n11\r\n"), std::string::npos);
+  EXPECT_NE(alone.find("$EXTMIN\r\n10\r\n19.75\r\n20\r\n-5.25\r\n"), std::string::npos) << alone.substr(0, 400);
+  EXPECT_NE(alone.find("ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
+            std::string::npos);
+  EXPECT_EQ(alone.find("\r\nWAND\r\n", alone.find("ENTITIES")), std::string::npos);
+  const std::string alone_svg = export_profile_drawing(niche, true);
+  EXPECT_NE(alone_svg.find("viewBox=\"19.75 -0.25 6.5 5.5\""), std::string::npos) << alone_svg;
+  EXPECT_NE(alone_svg.find("<g class=\"ORTVAL_PROFILE\""), std::string::npos);
+
+  const WrittenPlan written(f);
+  const std::string read = written.python(
+      "doc = ezdxf.readfile(dxf)\n"
+      "print(' '.join(l.dxf.name for l in doc.layers))\n"
+      "c = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
+      "print(c['WAND'] > 0, c['ORTVAL_PROFILE'], c['ORTVAL_CUT'])\n"
+      "h = [int(e.dxf.handle, 16) for e in doc.modelspace()]\n"
+      "print(h == list(range(256, 256 + len(h))))\n");
+  EXPECT_NE(read.find("LUEFTUNG ORTVAL_PROFILE ORTVAL_CUT"), std::string::npos) << read;
+  EXPECT_NE(read.find("True 4 4\nTrue\n"), std::string::npos) << read;
+  const std::string render = written.render();
+  EXPECT_NE(render.find("gut"), std::string::npos) << render;
+}
+
+}  // namespace
+}  // namespace ortval::ausgabe_export

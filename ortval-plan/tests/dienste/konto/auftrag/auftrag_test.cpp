@@ -1,0 +1,254 @@
+// Account orders: the gate, the panel's taking of task results, the image order's checks and the drawing
+// answer read on one wall's cut-out and carried to the whole storey.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
+#include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+
+using namespace ortval::konto;
+using ortval::agent::Add;
+using ortval::agent::Move;
+using ortval::agent::Op;
+using ortval::fixtures::door;
+using ortval::fixtures::wall;
+using ortval::fixtures::window;
+
+const AccountKey key_a{"app", "urn:uuid:1"};
+
+AccountState tested_state() {
+  AccountState s;
+  s.accounts = {{key_a, "a@b.de", true, true}, {{"app2", "urn:uuid:2"}, "ChatGPT-Konto 2", true, false}};
+  s.accounts_loaded = true;
+  s.models = {{"gpt-a", "A"}, {"gpt-b", "B"}};
+  s.passed_test = PassedTest{key_a, "gpt-a"};
+  s.chatgpt_chosen = true;
+  return s;
+}
+
+TEST(AccountGate, OnlyTheTestedPairMayOrder) {
+  const std::string busy = "Ein weiterer Kontoauftrag läuft. Später erneut prüfen.";
+  const std::string choose = "Unter KI und Konto ChatGPT wählen und den Testauftrag ausführen.";
+  struct Row {
+    const char* name;
+    std::function<void(AccountState&)> change;
+    std::string expected;
+  } rows[] = {
+      {"tested pair", [](AccountState&) {}, "gpt-a"},
+      {"other model", [](AccountState& s) { s.selected_model = 1; }, untested_model_message()},
+      {"new generation", [](AccountState& s) { s.accounts[0].key.generation = "urn:uuid:9"; }, untested_model_message()},
+      {"ChatGPT not chosen", [](AccountState& s) { s.chatgpt_chosen = false; }, choose},
+      {"signed out", [](AccountState& s) { s.accounts[0].signed_in = false; }, choose},
+      {"order running", [](AccountState& s) { s.order_running = true; }, busy},
+      {"release waiting", [](AccountState& s) { s.release_pending = true; }, busy},
+      {"task pending", [](AccountState& s) { s.task = AccountTask{}; }, busy},
+  };
+  for (const Row& row : rows) {
+    AccountState s = tested_state();
+    row.change(s);
+    auto r = check_account_order_ready(s);
+    EXPECT_EQ(r ? r->model.slug : r.error().text, row.expected) << row.name;
+  }
+}
+
+TEST(AccountGate, ImageOrderChecks) {
+  const AccountState s = tested_state();
+  const std::string signature = "\x89PNG\r\n\x1a\n";
+  const std::string missing = "Ausschnitt oder Messwerte fehlen. Bild erneut eingrenzen.";
+  auto outcome = [&](std::string order, std::string png) {
+    auto r = prepare_image_order(s, "Regeln", std::move(order), std::move(png));
+    return r ? "ok " + r->label : r.error().text;
+  };
+  EXPECT_EQ(outcome("Maße lesen", signature), "ok a@b.de");
+  EXPECT_EQ(outcome(std::string(1600, 'x'), signature + std::string(4194304 - 8, '\0')), "ok a@b.de");
+  EXPECT_EQ(outcome("x", signature + std::string(4194304 - 7, '\0')), missing);
+  EXPECT_EQ(outcome(std::string(1601, 'x'), signature), missing);
+  EXPECT_EQ(outcome("   ", signature), missing);
+  EXPECT_EQ(outcome("x", "GIF89a.."), missing);
+}
+
+TEST(AccountPanel, TaskResultsAreTakenOnlyForTheCurrentChoice) {
+  auto run = [](AccountState& s, std::optional<AccountTaskResult> result, bool cancelled = false, bool gone = false) {
+    AccountTask task{{}, grundlage::new_cancel_flag(), std::make_shared<const bool>(true)};
+    if (result) task.slot.put(std::move(*result));
+    if (cancelled) task.cancel->cancel();
+    auto alive = task.alive;
+    s.task = std::move(task);
+    if (gone) alive.reset();
+    int repaints = 0;
+    take_account_task_result(s, [&](std::chrono::milliseconds) { ++repaints; });
+    EXPECT_EQ(repaints, 1);
+    return s.notice ? s.notice->text + (s.notice->error ? " (Fehler)" : "") : std::string("-");
+  };
+  AccountState s = tested_state();
+  EXPECT_EQ(run(s, ModelsLoaded{{"app2", "urn:uuid:2"}, {{"m", "M"}}}), "Konto gewechselt. (Fehler)");
+  EXPECT_EQ(run(s, ModelsLoaded{key_a, {{"x", "X"}, {"gpt-6.2-sol", "Sol"}}}),
+            "Prüfe das gewählte Modell jetzt mit dem Testauftrag.");
+  EXPECT_EQ(s.models[s.selected_model].slug, "gpt-6.2-sol");
+  EXPECT_EQ(run(s, TestPassed{key_a, "x"}), "Modell zwischenzeitlich geändert. (Fehler)");
+  EXPECT_FALSE(tested_account_choice(s).has_value());
+  EXPECT_EQ(run(s, TestPassed{key_a, "gpt-6.2-sol"}),
+            "Geprüft. Fenster 21 um 125 mm nach rechts versetzt. Breite und übrige Bauteile sind unverändert.");
+  EXPECT_TRUE(tested_account_choice(s).has_value());
+  EXPECT_EQ(run(s, TaskError{"Antwort zu groß."}, true), "Vorgang abgebrochen. Es wurde keine Zeichnung geändert.");
+  EXPECT_EQ(run(s, std::nullopt, false, true), "Kontoverbindung wurde unterbrochen. (Fehler)");
+  EXPECT_FALSE(s.task.has_value());
+  AccountTask waiting{{}, nullptr, std::make_shared<const bool>(true)};
+  s.task = waiting;  // the worker still holds its token
+  take_account_task_result(s, {});
+  EXPECT_TRUE(s.task.has_value());
+  s.task.reset();
+  EXPECT_EQ(run(s, AccountsLoaded{1, tested_state().accounts, ""}), "-");
+  EXPECT_EQ(s.selected_account, 1u);
+  EXPECT_TRUE(s.models.empty());
+  EXPECT_FALSE(s.chatgpt_chosen);
+}
+
+TEST(AccountDrawingReply, WallScopeReadsOneWallAndCarriesTheChangeBack) {
+  const ortval::kern::Items items{wall(1, {0, 0}, {6, 0}), window(21, {2, 0}, {3, 0}, 1), wall(2, {0, 4}, {6, 4}),
+                                  window(22, {2, 4}, {3, 4}, 2)};
+  const std::string left = R"({"dir":"left","n":10,"unit":"cm"})";
+  auto ops = apply_account_drawing_reply(items, 21u, true, "Verschiebe dieses Fenster um 10 cm nach links", left);
+  ASSERT_TRUE(ops.has_value()) << ops.error().text;
+  EXPECT_EQ(*ops, (std::vector<Op>{Move{21, -0.1, 0}}));
+  ortval::kern::Items loose = items;
+  loose.push_back(door(23, {4, 4}, {5, 4}, 0));
+  EXPECT_EQ(apply_account_drawing_reply(loose, 23u, true, "Verschiebe die Tür um 10 cm nach links", left),
+            ortval::agent::run_drawing_order({}, 23u, "Verschiebe die Tür um 10 cm nach links", left));
+
+  const ortval::kern::Items cut{items[0], items[1]};
+  EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Move{21, 0.1, 0}}).value(), (std::vector<Op>{Move{21, 0.1, 0}}));
+  EXPECT_EQ(merge_wall_scoped_ops(items, {}, {}).error().text, "Bitte zuerst ein Objekt auswählen.");
+  EXPECT_EQ(merge_wall_scoped_ops(items, {items[0]}, {}).error().text,
+            "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen.");
+  ortval::kern::Items moved = cut;
+  moved[1].a.x += 0.5;
+  EXPECT_EQ(merge_wall_scoped_ops(items, moved, {}).error().text,
+            "Der Ausschnitt ist unvollständig oder veraltet. Bitte erneut auswählen.");
+  const std::string unclear = "Der Vorschlag lässt sich nicht eindeutig auf den Gesamtplan übertragen.";
+  EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Move{22, 0.1, 0}}).error().text, unclear);
+  EXPECT_EQ(merge_wall_scoped_ops(items, cut, {Add{window(22, {4, 0}, {5, 0}, 1)}}).error().text, unclear);
+  // Moving the wall drags its window along, and nothing outside the cut-out changes.
+  EXPECT_TRUE(merge_wall_scoped_ops(items, cut, {Move{1, 0, 0.2}}).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+using ortval::lokal::AccountOrder;
+
+TEST(AccountRelease, ChangesCloseTheReleaseAndAnswersTakeTheLocalShape) {
+  const AccountState account = tested_state();
+  const AccountOrder order{"Regeln", "Tür 105 cm breit", "T-21"};
+  ReleaseState release;
+  EXPECT_EQ(check_release(release, account, order).error().text, "Keine Freigabe vorhanden.");
+  ASSERT_TRUE(begin_release(release, account, order));
+  EXPECT_EQ(begin_release(release, account, order).error().text, "Die aktuelle Freigabe zuerst beenden.");
+  EXPECT_TRUE(check_release(release, account, order).has_value());
+  AccountState pending = account;
+  pending.release_pending = true;  // the dialog's own open release does not block it
+  EXPECT_TRUE(check_release(release, pending, order).has_value());
+
+  const std::string changed = "Modell, Auftrag, Auswahl oder Konto geändert. Freigabe erneut prüfen.";
+  AccountOrder edited = order;
+  edited.input += ".";
+  AccountState other_model = account;
+  other_model.selected_model = 1;
+  const std::pair<const char*, std::function<std::string(ReleaseState&)>> rows[] = {
+      {"one character more", [&](ReleaseState& r) { return poll_released_order(r, account, edited, {})->error().text; }},
+      {"other model", [&](ReleaseState& r) { return poll_released_order(r, other_model, order, {})->error().text; }},
+      {"order now invalid",
+       [&](ReleaseState& r) {
+         return poll_released_order(r, account, grundlage::fail("Maß fehlt."), {})->error().text;
+       }},
+  };
+  const std::string expected[] = {changed, changed, "Maß fehlt."};
+  for (std::size_t i = 0; i < 3; ++i) {
+    ReleaseState r;
+    ASSERT_TRUE(begin_release(r, account, order));
+    EXPECT_EQ(rows[i].second(r), expected[i]) << rows[i].first;
+    EXPECT_FALSE(r.release.has_value());
+  }
+
+  // Not confirmed yet: nothing. A running job asks for the next frame, then delivers in the local shape.
+  EXPECT_FALSE(poll_released_order(release, account, order, {}).has_value());
+  release.job.emplace();
+  auto sender = std::make_unique<grundlage::OneShot<ReleaseResult>::Sender>(release.job->sender());
+  int repaints = 0;
+  EXPECT_FALSE(poll_released_order(release, account, order, [&](auto) { ++repaints; }).has_value());
+  EXPECT_EQ(repaints, 1);
+  sender->send(std::string("{\"dir\":\"left\"}"));
+  auto reply = poll_released_order(release, account, order, {});
+  ASSERT_TRUE(reply && *reply);
+  EXPECT_EQ(grundlage::json::write((*reply)->answer),
+            R"({"choices":[{"finish_reason":"stop","message":{"content":"{\"dir\":\"left\"}"}}]})");
+  EXPECT_EQ((*reply)->source, "ChatGPT · gpt-a");
+  EXPECT_FALSE(release.release.has_value());
+
+  ASSERT_TRUE(begin_release(release, account, order));
+  release.job.emplace();
+  { auto gone = release.job->sender(); }
+  EXPECT_EQ(poll_released_order(release, account, order, {})->error().text,
+            "Übertragung unterbrochen. Den Auftrag erneut prüfen.");
+
+  grundlage::OneShot<ReleaseResult> channel;
+  auto cancel = grundlage::new_cancel_flag();
+  cancel->cancel();
+  run_account_order(key_a, "gpt-a", "Regeln", "x", cancel, channel.sender());
+  std::optional<ReleaseResult> out;
+  ASSERT_EQ(channel.poll(out), grundlage::OneShot<ReleaseResult>::Poll::received);
+  EXPECT_EQ(out->error().text, "Vorgang abgebrochen.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AccountTestOrder, OnlyTheExactMovePasses) {
+  const std::string wrong = "Die Geometrie im Testauftrag stimmt nicht.";
+  EXPECT_EQ(test_plan().size(), 36u);
+  EXPECT_TRUE(check_test_answer(R"({"dir":"right","n":125,"unit":"mm"})").has_value());
+  EXPECT_FALSE(check_test_answer(R"({"dir":"right","n":12.5,"unit":"cm"})").has_value());
+  // A move the other way is refused by the order reader already, with its own message.
+  EXPECT_FALSE(check_test_answer(R"({"dir":"left","n":125,"unit":"mm"})"));
+
+  // The result check itself.
+  const auto changed = [](auto edit) {
+    ortval::kern::Items items = test_plan();
+    for (ortval::kern::Item& it : items)
+      if (it.id == 21) {
+        it.a.x += 0.125;
+        it.b.x += 0.125;
+      }
+    edit(items);
+    return check_test_result(items);
+  };
+  const auto window = [](ortval::kern::Items& items) -> ortval::kern::Item& {
+    return *std::find_if(items.begin(), items.end(), [](const ortval::kern::Item& i) { return i.id == 21; });
+  };
+  EXPECT_TRUE(changed([](ortval::kern::Items&) {}));
+  const std::pair<std::function<void(ortval::kern::Items&)>, std::string> refused[] = {
+      {[&](ortval::kern::Items& i) { window(i).a.x -= 0.25; window(i).b.x -= 0.25; }, wrong},
+      {[&](ortval::kern::Items& i) { window(i).sill += 0.01; }, wrong},
+      {[&](ortval::kern::Items& i) { i.back().a.x += 0.01; }, wrong},
+      {[&](ortval::kern::Items& i) { std::erase_if(i, [](const ortval::kern::Item& it) { return it.id == 21; }); }, "Testfenster entfernt."},
+  };
+  for (const auto& [edit, text] : refused) {
+    auto out = changed(edit);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error().text, text);
+  }
+  auto request = build_test_request();
+  ASSERT_TRUE(request.has_value());
+  EXPECT_NE(request->data.find("125 mm nach rechts"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Preparing a scan's point tiles: built once and then reopened, one file per unit, rebuilt on request, and
+// refused without leaving anything behind when the source changed, the job was cancelled or the target is
+// no regular file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
+
+namespace {
+using namespace ortval::laserscan;
+namespace fs = std::filesystem;
+namespace wolke = duzurazoruz::wolke;
+
+// With `swapped` the last two lines change places: other bytes, the same summary.
+std::string cloud_text(int n, bool swapped = false) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) {
+    std::ostringstream s;
+    s << (i % 50) * 0.02 << ' ' << (i / 50) * 0.02 << ' ' << (i == 0 ? "1" : "0.5") << '\n';
+    lines.push_back(s.str());
+  }
+  if (swapped) std::swap(lines[n - 1], lines[n - 2]);
+  std::string text;
+  for (const auto& l : lines) text += l;
+  return text;
+}
+
+class PointCloudImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / ("ortval-cloud-import-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    depot = (dir / "Scans").string();
+    source = (dir / "Raum.xyz").string();
+    std::ofstream(source, std::ios::binary) << cloud_text(20'000);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  LoadedScan chosen(wolke::Unit unit = wolke::Unit::metre) {
+    return open_scan_source(local_source_from_path(source), unit, grundlage::new_cancel_flag()).value();
+  }
+  std::vector<std::string> depot_names() const {
+    std::vector<std::string> names;
+    if (fs::exists(depot))
+      for (const auto& e : fs::directory_iterator(depot)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir;
+  std::string depot, source;
+};
+
+TEST_F(PointCloudImport, BuiltOnceReopenedAfterwardsOneFilePerUnit) {
+  LoadedScan scan = chosen();
+  auto flag = grundlage::new_cancel_flag();
+  auto built = import_point_cloud_job(scan, depot, flag, false);
+  ASSERT_TRUE(built) << built.error().text;
+  EXPECT_FALSE(built->reopened);
+  EXPECT_EQ(depot_names(), std::vector<std::string>{scan.hash + "-4607182418800017408-01.opc"});
+  EXPECT_FALSE(built->overview->empty());
+  std::uint64_t points = 0;
+  for (const auto& page : built->tiles.index.pages) points += page.count;
+  EXPECT_EQ(points, 20'000u);
+  EXPECT_EQ(built->bytes, fs::file_size(fs::path(depot) / depot_names()[0]));
+
+  // Reopened: the source is not read again, even once it is gone.
+  fs::rename(source, source + ".weg");
+  auto again = import_point_cloud_job(scan, depot, flag, false);
+  ASSERT_TRUE(again) << again.error().text;
+  EXPECT_TRUE(again->reopened);
+  EXPECT_EQ(again->tiles.index, built->tiles.index);
+  fs::rename(source + ".weg", source);
+
+  auto mm = import_point_cloud_job(chosen(wolke::Unit::millimetre), depot, flag, false);
+  ASSERT_TRUE(mm) << mm.error().text;
+  EXPECT_EQ(depot_names().size(), 2u);
+  auto rebuilt = import_point_cloud_job(scan, depot, flag, true);
+  ASSERT_TRUE(rebuilt) << rebuilt.error().text;
+  EXPECT_FALSE(rebuilt->reopened);
+  EXPECT_EQ(depot_names().size(), 2u);  // replaced, no working file left
+}
+
+TEST_F(PointCloudImport, RefusalsLeaveNothingBehind) {
+  LoadedScan scan = chosen();
+  auto cancelled = grundlage::new_cancel_flag();
+  cancelled->cancel();
+  EXPECT_EQ(import_point_cloud_job(scan, depot, cancelled, false).error().text, "Aufbau abgebrochen.");
+  EXPECT_TRUE(depot_names().empty());
+
+  std::ofstream(source, std::ios::binary) << cloud_text(19'999);  // more points the tile writer refuses itself
+  EXPECT_EQ(import_point_cloud_job(scan, depot, nullptr, false).error().text,
+            "Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
+  EXPECT_TRUE(depot_names().empty());
+  // The same points in another order.
+  std::ofstream(source, std::ios::binary) << cloud_text(20'000, true);
+  EXPECT_EQ(import_point_cloud_job(scan, depot, nullptr, false).error().text,
+            "Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
+  EXPECT_TRUE(depot_names().empty());
+
+  // A folder where the tile file belongs stays.
+  std::ofstream(source, std::ios::binary) << cloud_text(20'000);
+  const std::string name = scan.hash + "-4607182418800017408-01.opc";
+  fs::create_directories(fs::path(depot) / name);
+  auto r = import_point_cloud_job(scan, depot, nullptr, true);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(fs::is_directory(fs::path(depot) / name));
+  EXPECT_EQ(depot_names(), std::vector<std::string>{name});
+}
+
+TEST_F(PointCloudImport, WorkerPutsItsResultIntoTheSlot) {
+  grundlage::ResultSlot<PointCloudResult> slot;
+  int repaints = 0;
+  run_point_cloud_import(chosen(), depot, false, grundlage::new_cancel_flag(), slot, [&repaints] { ++repaints; });
+  auto result = slot.take();
+  ASSERT_TRUE(result && *result);
+  EXPECT_FALSE((**result)->reopened);
+  EXPECT_EQ(repaints, 1);
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Grundlage/json/value.hpp"
+
+#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
+
+using namespace ortval;
+using namespace ortval::modellkern;
+using namespace ortval::modellkern::abbild;
+
+namespace {
+
+StoreImage encoded(const fixtures::HouseFixture& h) {
+  auto image = build_model_image(h.working, gebaeude::clone_model(h.model));
+  if (!image) throw std::runtime_error(image.error().text);
+  auto store = encode_store_image(*image);
+  if (!store) throw std::runtime_error(store.error().text);
+  return *store;
+}
+
+// Rewrites the object body of one row.
+void edit_body(StoreImage& s, const std::string& token, const std::function<void(speicher::Object&)>& fn) {
+  auto o = grundlage::json::read<speicher::Object>(s.rows.at(token).body);
+  fn(*o);
+  s.rows.at(token).body = *gebaeude::encode_object_body(*o);
+}
+
+}  // namespace
+
+TEST(ModelImage, RoundTripIsStableAndSorted) {
+  auto h = store_testing::project(3);
+  auto first = encoded(h);
+  EXPECT_EQ(*gebaeude::encode_json_value(*grundlage::json::parse_value(first.body)), first.body);
+  EXPECT_EQ(first.body.rfind("{\"book\":", 0), 0u);
+  auto d = decode_project_store(first, nullptr);
+  ASSERT_TRUE(d) << d.error().text;
+  EXPECT_TRUE(gebaeude::same_items(d->items, h.working));
+  EXPECT_TRUE(gebaeude::models_equal(d->model, h.model));
+  EXPECT_EQ(encoded({d->model, d->items}), first);
+  EXPECT_EQ(first.rows.at("9").host, "1");
+  EXPECT_TRUE(roundtrip_model_image(h.working, h.model)->content_digest.size() == 64);
+}
+
+// Ids are unsigned 32-bit in the rows as in the model: 2^31 and above neither wrap nor collide.
+TEST(ModelImage, HighIdsStayUnsigned) {
+  fixtures::HouseFixture h;
+  h.model.meta.uid = "ORTVAL-TEST";
+  h.working = {fixtures::wall(4294967295u, {0, 0}, {5, 0}),
+               fixtures::window(2147483648u, {1, 0}, {2, 0}, 4294967295u)};
+  auto s = encoded(h);
+  EXPECT_EQ(s.rows.at("4294967295").local_id, 4294967295u);
+  EXPECT_EQ(s.rows.at("2147483648").host, "4294967295");
+  auto d = decode_project_store(s, nullptr);
+  ASSERT_TRUE(d) << d.error().text;
+  EXPECT_TRUE(gebaeude::same_items(d->items, h.working));
+}
+
+TEST(ModelImage, WithoutHouseOneStoreyAndItsEntry) {
+  fixtures::HouseFixture h;
+  h.model.meta.uid = "ORTVAL-TEST";
+  h.working = fixtures::four_walls(1);
+  auto s = encoded(h);
+  EXPECT_NE(s.body.find("\"levels\":[[1,2,3,4]]"), std::string::npos);
+  EXPECT_NE(
+      s.body.find("\"other\":[{\"kind\":\"BUILDINGSTOREY\",\"slot\":\"storey/0\",\"token\":\"storey/0\"}]"),
+      std::string::npos);
+}
+
+TEST(ModelImage, EncodeLimits) {
+  fixtures::HouseFixture h;
+  h.model.meta.uid = "ORTVAL-TEST";
+  h.working = {fixtures::wall(1, {0, 0}, {0.0009, 0})};
+  auto image = build_model_image(h.working, h.model);
+  // The storey check may already refuse such a wall; either way the axis is never stored.
+  if (image) {
+    EXPECT_EQ(encode_store_image(*image).error().text,
+              "Für den lokalen Bezug ist eine gültige Wandachse nötig.");
+  }
+  h.working = {fixtures::wall(1, {0, 0}, {0.001, 0})};
+  EXPECT_TRUE(encode_store_image(*build_model_image(h.working, h.model)));
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(StoreImage&)> damage;
+  std::string message;
+};
+
+TEST(ModelImage, DecodeRefusesInconsistentRows) {
+  const Damage rows[] = {
+      {"same_id_twice",
+       [](StoreImage& s) {
+         auto r = s.rows.at("2");
+         s.rows.erase("2");
+         edit_body(s, "3", [](speicher::Object& o) { o.item.id = 4; });
+         s.rows.at("3").local_id = 4;
+         s.rows.emplace("2x", r);
+       },
+       "Doppelte Kennung in den Objektzeilen."},
+      {"kind_text",
+       [](StoreImage& s) { s.rows.at("2").kind = "LINE"; },
+       "Objektkennung, Typ oder Geschoss ist widersprüchlich."},
+      {"storey_past_end",
+       [](StoreImage& s) { s.rows.at("2").storey = 7; },
+       "Objektkennung, Typ oder Geschoss ist widersprüchlich."},
+      {"wrong_storey",
+       [](StoreImage& s) { s.rows.at("2").storey = 1; },
+       "Ein Objekt steht im falschen Geschoss."},
+      {"missing_in_levels",
+       [](StoreImage& s) {
+         auto p = s.body.find("[1,2,3,4,9]");
+         s.body.replace(p, 11, "[1,2,3,4,8]");
+       },
+       "Die Zeichenreihenfolge verweist auf ein fehlendes Objekt."},
+      {"levels_count",
+       [](StoreImage& s) {
+         auto p = s.body.find("[1,2,3,4,9]");
+         s.body.replace(p, 11, "[1,2,3,4]");
+       },
+       "Die Geschossstruktur der Projektdatei ist beschädigt."},
+      {"center_off",
+       [](StoreImage& s) {
+         edit_body(
+             s, "9", [](speicher::Object& o) { std::get<gebaeude::Opening>(o.parameters).center += 2e-8; });
+       },
+       "Die lokalen Maße der Öffnung 9 stimmen nicht mit der Wand überein."},
+      {"tangent_off",
+       [](StoreImage& s) {
+         edit_body(
+             s, "1", [](speicher::Object& o) { std::get<gebaeude::Frame>(o.parameters).tangent.y = 1e-11; });
+       },
+       "Die gespeicherte Wandachse ist widersprüchlich."},
+      {"tangent_within",
+       [](StoreImage& s) {
+         edit_body(
+             s, "1", [](speicher::Object& o) { std::get<gebaeude::Frame>(o.parameters).tangent.y = 1e-13; });
+       },
+       ""},
+      {"other_project",
+       [](StoreImage& s) {
+         edit_body(s, "9", [](speicher::Object& o) {
+           std::get<gebaeude::Opening>(o.parameters).host.project = "X";
+         });
+       },
+       "Die Bauteilparameter passen nicht zum Objekttyp."},
+      {"wall_as_drawing",
+       [](StoreImage& s) {
+         edit_body(s, "1", [](speicher::Object& o) { o.parameters = gebaeude::NoParameters{}; });
+       },
+       "Die Bauteilparameter passen nicht zum Objekttyp."},
+      {"body_not_json",
+       [](StoreImage& s) { s.rows.at("1").body = "{"; },
+       "Ungültige Parameter in der Projektdatei. "},
+  };
+  auto h = store_testing::project(2);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto s = encoded(h);
+    row.damage(s);
+    auto d = decode_project_store(s, nullptr);
+    if (row.message.empty()) {
+      EXPECT_TRUE(d) << d.error().text;
+    } else {
+      ASSERT_FALSE(d);
+      EXPECT_TRUE(d.error().text.starts_with(row.message)) << d.error().text;
+    }
+  }
+}
+
+// More rows than one parse block go to a team of threads: the project comes back whole, and of two broken
+// rows the first in token order decides, in one block or in the next.
+TEST(ModelImage, DecodeAcrossParseBlocks) {
+  auto h = store_testing::large_project(19000);
+  const auto clean = encoded(h);
+  ASSERT_GT(clean.rows.size(), 16384u);
+  auto d = decode_project_store(clean, nullptr);
+  ASSERT_TRUE(d) << d.error().text;
+  EXPECT_TRUE(gebaeude::same_items(d->items, h.working));
+  EXPECT_TRUE(gebaeude::models_equal(d->model, h.model));
+  auto token_at = [&](std::size_t k) { return std::next(clean.rows.begin(), std::ptrdiff_t(k))->first; };
+  auto bad_body = [](StoreImage& s, const std::string& t) { s.rows.at(t).body = "{"; };
+  auto bad_kind = [](StoreImage& s, const std::string& t) { s.rows.at(t).kind = "DIM"; };
+  const std::string body_text = "Ungültige Parameter in der Projektdatei. ";
+  const std::string kind_text = "Objektkennung, Typ oder Geschoss ist widersprüchlich.";
+  using Break = void (*)(StoreImage&, const std::string&);
+  struct Case {
+    std::size_t first;
+    Break first_break;
+    std::size_t second;
+    Break second_break;
+    std::string message;
+  };
+  const std::size_t last = clean.rows.size() - 1;
+  const Case cases[] = {
+      {100, bad_kind, 17000, bad_body, kind_text},
+      {16383, bad_body, 16384, bad_kind, body_text},
+      {16500, bad_kind, 18000, bad_body, kind_text},
+      {17000, bad_body, last, bad_kind, body_text},
+      {last, bad_body, last, bad_body, body_text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto s = clean;
+    c.first_break(s, token_at(c.first));
+    c.second_break(s, token_at(c.second));
+    auto r = decode_project_store(s, nullptr);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().text.starts_with(c.message)) << r.error().text;
+  }
+}
+
+TEST(ModelImage, ChangedRowsAreTheWallAndItsOpenings) {
+  auto h = store_testing::project(2);
+  auto s = encoded(h);
+  auto items = h.working;
+  EXPECT_TRUE(std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model)).empty());
+  items[0].height = 2.4;  // the window's host
+  auto changed = std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model));
+  ASSERT_EQ(changed.size(), 1u);  // the window's parameters do not depend on the height
+  items[0].a.x = -1;              // moves the wall's origin, so the window's centre along it
+  changed = std::get<ChangedRows>(*encode_changed_rows(s.rows, h.working, items, h.model));
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].first, "1");
+  EXPECT_EQ(changed[1].first, "9");
+  items.pop_back();
+  EXPECT_TRUE(
+      std::holds_alternative<FullEncodingNeeded>(*encode_changed_rows(s.rows, h.working, items, h.model)));
+}
+
+TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {
+  auto h = store_testing::project();
+  auto store = encoded(h);
+  auto header = grundlage::json::read<speicher::Header>(store.body);
+  ASSERT_TRUE(header);
+  header->book.walls[424242] = detail::Spec{};
+  store.body = *gebaeude::encode_json_value(*grundlage::json::parse_value(*grundlage::json::write(*header)));
+  auto d = decode_project_store(store, nullptr);
+  ASSERT_FALSE(d);
+  EXPECT_EQ(d.error().text,
+            "Ein Verweis aus Technik oder Detailplanung führt zu einem fehlenden oder unpassenden Bauteil.");
+}

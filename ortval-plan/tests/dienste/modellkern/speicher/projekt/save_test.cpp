@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <random>
+
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
+
+using namespace ortval;
+using namespace ortval::modellkern::speicher;
+using namespace ortval::store_testing;
+
+namespace {
+
+const std::string conflict = text_conflict;
+
+void shift_window(gebaeude::Items& items, double dx) {
+  items.back().a.x += dx;
+  items.back().b.x += dx;
+}
+
+}  // namespace
+
+TEST(StoreSave, NewFileLoadsEqualAndLeavesNoTemporary) {
+  Folder f;
+  auto h = project(3);
+  std::optional<LoadedStore> slot;
+  auto s = save_project_store(f.at("p.oplan"), h.working, h.model, std::nullopt, slot);
+  ASSERT_TRUE(s) << s.error().text;
+  EXPECT_EQ(s->revision.number, 1u);
+  EXPECT_EQ(s->objects, 13u);
+  EXPECT_EQ(f.entries(), 1);
+  ASSERT_TRUE(slot);
+  auto loaded = load_project_file(f.at("p.oplan"));
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  EXPECT_TRUE(gebaeude::same_items(loaded->items, h.working));
+  EXPECT_TRUE(gebaeude::models_equal(loaded->model, h.model));
+
+  EXPECT_EQ(save_project_store(f.at("p.oplan"), h.working, h.model, std::nullopt, slot).error().text,
+            "Dieses Ziel existiert bereits. Bitte einen neuen Dateinamen wählen.");
+  for (auto name : {"p.json", "p"})
+    EXPECT_EQ(save_without_loaded_store(f.at(name), h.working, h.model, std::nullopt).error().text,
+              "Für ein Modell im Format 2 bitte die Endung .oplan verwenden.");
+  EXPECT_TRUE(save_without_loaded_store(f.at("Q.OPLAN"), h.working, h.model, std::nullopt));
+}
+
+TEST(StoreSave, IncrementalUnchangedAndStructuralSaves) {
+  Folder f;
+  auto path = saved(f, project());
+  auto loaded = load_project_store(path);
+  ASSERT_TRUE(loaded && loaded->store);
+  std::optional<LoadedStore> slot = std::move(loaded->store);
+  auto items = loaded->items;
+  auto model = loaded->model;
+
+  auto same = save_project_store(path, items, model, slot->revision, slot);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->revision.number, 1u);
+  EXPECT_EQ(same->written, 0u);
+  EXPECT_TRUE(slot->incremental);
+  EXPECT_EQ(slot->verified, 0u);
+
+  shift_window(items, 1.0);
+  auto moved = save_project_store(path, items, model, slot->revision, slot);
+  ASSERT_TRUE(moved) << moved.error().text;
+  EXPECT_EQ(moved->revision.number, 2u);
+  EXPECT_EQ(moved->written, 1u);
+  EXPECT_TRUE(slot->incremental);
+  EXPECT_EQ(slot->encoded, 1u);
+
+  items.erase(items.end() - 1);
+  auto removed = save_project_store(path, items, model, slot->revision, slot);
+  ASSERT_TRUE(removed) << removed.error().text;
+  EXPECT_EQ(removed->removed, 1u);
+  EXPECT_TRUE(slot->incremental);  // the full image, but the stored state was still trusted
+
+  auto back = load_project_file(path);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(gebaeude::same_items(back->items, items));
+}
+
+TEST(StoreSave, StaleBaseIsAConflictAndChangesNothing) {
+  Folder f;
+  auto h = project();
+  auto path = saved(f, h);
+  auto a = load_project_store(path);
+  auto b = load_project_store(path);
+  std::optional<LoadedStore> sa = std::move(a->store), sb = std::move(b->store);
+  auto base = sa->revision;
+  shift_window(a->items, 1.0);
+  ASSERT_TRUE(save_project_store(path, a->items, a->model, base, sa));
+  shift_window(b->items, 2.0);
+  EXPECT_EQ(save_project_store(path, b->items, b->model, base, sb).error().text, conflict);
+  EXPECT_FALSE(sb);
+  auto now = load_project_file(path);
+  EXPECT_TRUE(gebaeude::same_items(now->items, a->items));
+}
+
+TEST(StoreSave, TwoProcessesSavingOneFileOneWins) {
+  Folder f;
+  auto path = saved(f, project());
+  int wins = 0, conflicts = 0;
+  std::vector<pid_t> pids;
+  for (int k = 0; k < 2; ++k) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      auto l = load_project_store(path);
+      std::optional<LoadedStore> slot = std::move(l->store);
+      usleep(20000);
+      shift_window(l->items, 1.0 + k);
+      auto s = save_project_store(path, l->items, l->model, Revision{1, slot->revision.digest}, slot);
+      _exit(s ? 0 : (s.error().text == conflict ? 1 : 2));
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int st = 0;
+    waitpid(pid, &st, 0);
+    (WEXITSTATUS(st) == 0 ? wins : conflicts) += WEXITSTATUS(st) <= 1;
+  }
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(conflicts, 1);
+  auto now = load_project_file(path);
+  ASSERT_TRUE(now);
+}
+
+TEST(StoreSave, ReadOnlyFolderRefusesNewFileAndLeavesNothing) {
+  Folder f;
+  auto h = project();
+  fs::permissions(f.dir,
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                      fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+  // As an unprivileged user, since root writes into any folder.
+  int rc = in_child([&] {
+    if (getuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 3;
+    auto s = save_without_loaded_store(f.at("p.oplan"), h.working, h.model, std::nullopt);
+    return !s && s.error().text.starts_with("Das neue Projekt konnte nicht vorbereitet werden. ") ? 0 : 1;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(f.entries(), 0);
+}
+
+// The folder is read-only, the file writable: the rollback journal cannot be created, so the next revision
+// is refused before anything is written and the file keeps its last revision.
+TEST(StoreSave, ReadOnlyFolderRefusesTheNextRevisionAndKeepsTheFile) {
+  Folder f;
+  auto h = project();
+  auto path = saved(f, h);
+  fs::permissions(path,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  fs::permissions(f.dir,
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                      fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+  int rc = in_child([&] {
+    if (getuid() == 0 && setresuid(65534, 65534, 65534) != 0) return 3;
+    for (bool incremental : {true, false}) {
+      auto l = load_project_store(path);
+      if (!l || !l->store) return 4;
+      std::optional<LoadedStore> slot = std::move(l->store);
+      auto base = slot->revision;
+      if (!incremental) slot.reset();
+      shift_window(l->items, 1.0);
+      auto s = save_project_store(path, l->items, l->model, base, slot);
+      if (s) return 1;
+      if (s.error().text !=
+          std::string(text_store_error) +
+              "Keine Berechtigung für diesen Ordner. (attempt to write a readonly database)") {
+        std::fprintf(stderr, "%s\n", s.error().text.c_str());
+        return 2;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(f.entries(), 1);
+  auto now = load_project_file(path);
+  ASSERT_TRUE(now) << now.error().text;
+  EXPECT_EQ(now->revision.number, 1u);
+  EXPECT_TRUE(gebaeude::same_items(now->items, h.working));
+}
+
+// A child saving a large project again and again is killed at random moments: the file always opens,
+// verifies and loads the last committed revision.
+TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
+  Folder f;
+  auto h = large_project(3000);
+  auto path = saved(f, h);
+  std::uint64_t last = 1;
+  std::mt19937 rng(20261226);
+  for (int round = 0; round < 200; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(ready[0]);
+      auto l = load_project_store(path);
+      if (!l) _exit(2);
+      std::optional<LoadedStore> slot = std::move(l->store);
+      for (int k = 1;; ++k) {
+        auto& w = l->items.back();
+        w.a.x = w.a.x == 2.5 ? 2.0 : 2.5;  // every save changes the wall, so each one is a new revision
+        w.b.x = w.a.x + 1.0;
+        // Every third save is a full one.
+        if (k % 3 == 0) slot.reset();
+        auto rev = slot ? std::optional<Revision>(slot->revision) : std::nullopt;
+        if (!rev) {
+          auto c = open_project_store(path, false);
+          execute_statement(*c, "BEGIN");
+          auto v = verify_project_store(*c, nullptr);
+          if (!v) _exit(3);
+          rev = v->revision;
+        }
+        if (auto s = save_project_store(path, l->items, l->model, rev, slot); !s) {
+          std::fprintf(stderr, "%s\n", s.error().text.c_str());
+          _exit(4);
+        }
+        // The parent's random moment starts once this child has committed a revision.
+        if (k == 1 && write(ready[1], "x", 1) != 1) _exit(5);
+      }
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "child gave up in round " << round;
+    close(ready[0]);
+    usleep(std::uniform_int_distribution<int>(0, 40000)(rng));
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st)) << "child ended with " << WEXITSTATUS(st) << " in round " << round;
+    auto l = load_project_file(path);
+    ASSERT_TRUE(l) << l.error().text << " in round " << round;
+    auto c = open_project_store(path, false);
+    execute_statement(*c, "BEGIN");
+    auto v = verify_project_store(*c, nullptr);
+    ASSERT_TRUE(v);
+    EXPECT_GE(v->revision.number, last);  // a committed revision is never lost
+    last = v->revision.number;
+  }
+  EXPECT_GT(last, 200u);
+  for (auto& e : fs::directory_iterator(f.dir))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".ortval-O-"));
+}

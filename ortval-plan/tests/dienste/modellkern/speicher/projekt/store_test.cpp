@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
+
+using namespace ortval::modellkern::speicher;
+using namespace ortval::store_testing;
+
+TEST(StoreDigest, KnownVectorsAndByteOrder) {
+  StoreImage abc{"abc", {}};
+  auto content = content_digest(abc);
+  EXPECT_EQ(content, "0157bd8eadc87534e301d7ec6f5f7c5e99cb84164a987c3524181e63619e22f2");
+  EXPECT_EQ(revision_digest(1, "", content, 0, 0, 0),
+            "8e841f844bfb0f148457449f6dec3fce22b4d3b7b55f3c029018e182fa11131f");
+  StoreImage cased{"abc",
+                   {{"a", {0, 1, "WALL", std::nullopt, "x"}}, {"B", {0, 2, "WALL", std::nullopt, "y"}}}};
+  EXPECT_EQ(cased.rows.begin()->first, "B");
+}
+
+// Revision digests recomputed from the rows by an independent SHA-256 over the same byte layout.
+TEST(StoreDigest, PythonRecomputesTheChainAndSqliteShellChecksIntegrity) {
+  Folder f;
+  auto h = project();
+  auto path = saved(f, h);
+  std::optional<LoadedStore> slot;
+  auto loaded = load_project_store(path);
+  ASSERT_TRUE(loaded);
+  slot = std::move(loaded->store);
+  auto items = loaded->items;
+  items.back().a.x += 0.5;
+  items.back().b.x += 0.5;
+  ASSERT_TRUE(save_project_store(path, items, loaded->model, slot->revision, slot));
+
+  if (fs::exists("/usr/bin/python3")) {
+    auto script = f.at("chain.py");
+    std::ofstream(script) << R"(import hashlib, sqlite3, struct, sys
+db = sqlite3.connect(sys.argv[1])
+u = lambda v: struct.pack('<Q', v)
+fld = lambda b: u(len(b)) + b
+prev = ''
+for n, parent, content, digest, o, w, r in db.execute('SELECT number,parent,content,digest,objects,written,removed FROM revisions ORDER BY number'):
+    d = hashlib.sha256(b'ORTVAL.plan/2/revision\0' + u(n) + parent.encode() + content.encode() + u(o) + u(w) + u(r)).hexdigest()
+    assert d == digest and parent == prev, n
+    prev = digest
+h = hashlib.sha256(b'ORTVAL.plan/2/content\0' + fld(db.execute('SELECT body FROM project').fetchone()[0]))
+rows = db.execute('SELECT token,storey,local_id,kind,host,body FROM objects').fetchall()
+rows.sort(key=lambda t: t[0].encode())
+h.update(u(len(rows)))
+for t, s, l, k, host, body in rows:
+    h.update(fld(t.encode()) + struct.pack('<II', s, l) + fld(k.encode()) + fld((host or '').encode()) + fld(body))
+assert h.hexdigest() == content
+a = hashlib.sha256(b'ORTVAL.plan/2/content\0' + fld(b'abc') + u(0)).hexdigest()
+assert a == '0157bd8eadc87534e301d7ec6f5f7c5e99cb84164a987c3524181e63619e22f2'
+print('ok')
+)";
+    auto cmd = "/usr/bin/python3 " + script + " " + path;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[64] = {};
+    std::fgets(buf, sizeof buf, p);
+    EXPECT_EQ(pclose(p), 0);
+    EXPECT_STREQ(buf, "ok\n");
+  }
+  if (!fs::exists("/usr/bin/sqlite3")) GTEST_SKIP() << "no sqlite3 shell";
+  FILE* p = popen(("/usr/bin/sqlite3 " + path + " 'PRAGMA integrity_check'").c_str(), "r");
+  char buf[64] = {};
+  std::fgets(buf, sizeof buf, p);
+  pclose(p);
+  EXPECT_STREQ(buf, "ok\n");
+}
+
+struct Tamper {
+  const char* name;
+  const char* sql;
+  const char* message;
+};
+
+TEST(StoreVerify, RefusesEveryAlteredFile) {
+  const Tamper rows[] = {
+      {"application_id", "PRAGMA application_id=7", "Diese Datei ist kein ORTVAL.plan-Projekt."},
+      {"user_version",
+       "PRAGMA user_version=1",
+       "Projektformat 1 wird nicht unterstützt. Erwartet wird .oplan 2."},
+      {"fourth_table", "CREATE TABLE x(a)", "Das Projekt enthält unerwartete Tabellen oder Regeln."},
+      {"index", "CREATE INDEX i ON objects(kind)", "Das Projekt enthält unerwartete Tabellen oder Regeln."},
+      {"schema_text",
+       "DROP TABLE revisions; CREATE TABLE revisions (number INTEGER PRIMARY KEY,  parent TEXT)",
+       "Das Schema der Projektdatei wurde verändert."},
+      {"incomplete", "DROP TABLE revisions", "Das Projektschema ist unvollständig."},
+      {"long_token",
+       "UPDATE objects SET token=printf('%.65c','t') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"big_body",
+       "UPDATE objects SET body=zeroblob(4097) WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"row_changed",
+       "UPDATE objects SET body=CAST('{}' AS BLOB) WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      // length() stops at a NUL, so a field passes the limits with 2 MB behind it (a piece of its own).
+      {"field_past_a_nul",
+       "UPDATE objects SET kind='WALL'||char(0)||printf('%.2000000c','x') WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      // The limits count characters as the database does: up to a NUL, a lead byte with every
+      // continuation byte after it as one, a stray continuation byte as one.
+      {"token_64_umlauts",
+       "UPDATE objects SET token=replace(printf('%.64c','a'),'a','ä') WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"token_65_umlauts",
+       "UPDATE objects SET token=replace(printf('%.65c','a'),'a','ä') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"token_65_stray_bytes",
+       "UPDATE objects SET token=replace(printf('%.65c','a'),'a',CAST(x'80' AS TEXT)) WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"token_one_long_sequence",
+       "UPDATE objects SET token=CAST(x'C3' AS TEXT)||replace(printf('%.100c','a'),'a',CAST(x'80' AS TEXT)) "
+       "WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"token_empty", "UPDATE objects SET token='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"token_nul_first",
+       "UPDATE objects SET token=char(0)||'x' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"kind_33", "UPDATE objects SET kind=printf('%.33c','K') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"kind_32_umlauts",
+       "UPDATE objects SET kind=replace(printf('%.32c','a'),'a','ö') WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"host_empty", "UPDATE objects SET host='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_65", "UPDATE objects SET host=printf('%.65c','h') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_64_umlauts",
+       "UPDATE objects SET host=replace(printf('%.64c','a'),'a','ü') WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"body_empty", "UPDATE objects SET body=x'' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"body_at_limit",
+       "UPDATE objects SET body=zeroblob(4096) WHERE token='1'",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"extra_row",
+       "INSERT INTO objects VALUES('zz',0,77,'LINE',NULL,x'00')",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"no_revision",
+       "DELETE FROM revisions",
+       "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
+      {"parent_set",
+       "UPDATE revisions SET parent='x' WHERE number=1",
+       "Die Revisionsfolge der Datei ist beschädigt."},
+      {"negative_storey",
+       "UPDATE objects SET storey=-1 WHERE token='1'",
+       "Die lokale Projektdatei konnte nicht verarbeitet werden. Die Projektdatei ist beschädigt. (datatype "
+       "mismatch)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Folder f;
+    auto path = saved(f, project());
+    raw(path, row.sql);
+    auto loaded = load_project_file(path);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error().text, row.message);
+  }
+}
+
+TEST(StoreVerify, FileChecks) {
+  Folder f;
+  auto path = saved(f, project());
+  const std::string refused =
+      "Die Datei ist schreibgeschützt oder kein reguläres Projekt. Bitte eine Kopie sichern.";
+  fs::create_symlink(path, f.at("link.oplan"));
+  EXPECT_EQ(check_project_file(f.at("link.oplan"), false).error().text, refused);
+  EXPECT_EQ(check_project_file(f.dir.string(), false).error().text, refused);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_TRUE(check_project_file(path, false));
+  EXPECT_EQ(check_project_file(path, true).error().text, refused);
+  fs::permissions(path, fs::perms::owner_all);
+  fs::resize_file(path, max_file_bytes);
+  EXPECT_TRUE(check_project_file(path, false));
+  fs::resize_file(path, max_file_bytes + 1);
+  EXPECT_EQ(check_project_file(path, false).error().text, "Die Projektdatei ist größer als 512 MiB.");
+}
+
+TEST(StoreVerify, CancelStopsVerification) {
+  Folder f;
+  auto path = saved(f, project());
+  auto c = open_project_store(path, false);
+  ASSERT_TRUE(c);
+  auto flag = grundlage::new_cancel_flag();
+  flag->cancel();
+  EXPECT_EQ(verify_project_store(*c, flag).error().text, "Öffnen abgebrochen.");
+}
+
+// The load decodes the rows while its scan still reads them, in blocks of 16,384, whether it keeps the
+// store or not: a sealed file with broken rows gives the first broken row's message, in one block or the
+// next, and a storey list that names fewer rows than the file holds is the structure's message whatever
+// the rows say. Rows changed, added or removed behind the seal are the seal's message before anything the
+// rows say.
+TEST(StoreLoad, RowsDecodedWhileReadKeepTheirMessagesInOrder) {
+  Folder f;
+  auto h = large_project(19000);
+  auto image =
+      ortval::modellkern::abbild::build_model_image(h.working, ortval::gebaeude::clone_model(h.model));
+  ASSERT_TRUE(image);
+  const auto clean = *ortval::modellkern::abbild::encode_store_image(*image);
+  ASSERT_GT(clean.rows.size(), 16384u);
+  int files = 0;
+  auto sealed = [&](const StoreImage& s) {
+    auto path = f.at("rows-" + std::to_string(files++) + ".oplan");
+    if (!create_project_file(path, s)) throw std::runtime_error("not written");
+    return path;
+  };
+  for (const auto& path : {sealed(clean), saved(f, h, "saved.oplan")})
+    for (bool keep : {false, true}) {
+      auto l = keep ? load_project_store(path) : load_project_file(path);
+      ASSERT_TRUE(l) << l.error().text;
+      EXPECT_TRUE(ortval::gebaeude::same_items(l->items, h.working));
+      EXPECT_TRUE(ortval::gebaeude::models_equal(l->model, h.model));
+      EXPECT_EQ(l->store.has_value(), keep);
+    }
+
+  auto token_at = [&](std::size_t k) { return std::next(clean.rows.begin(), std::ptrdiff_t(k))->first; };
+  auto bad_body = [](StoreImage& s, const std::string& t) { s.rows.at(t).body = "{"; };
+  auto bad_kind = [](StoreImage& s, const std::string& t) { s.rows.at(t).kind = "DIM"; };
+  auto unlisted = [](StoreImage& s, const std::string&) {
+    s.rows.emplace("~unlisted", ObjectRow{0, 99999, "LINE", std::nullopt, s.rows.begin()->second.body});
+  };
+  const std::string body_text = "Ungültige Parameter in der Projektdatei. ";
+  const std::string kind_text = "Objektkennung, Typ oder Geschoss ist widersprüchlich.";
+  const std::string structure_text = "Die Geschossstruktur der Projektdatei ist beschädigt.";
+  using Break = void (*)(StoreImage&, const std::string&);
+  const std::size_t last = clean.rows.size() - 1;
+  const struct {
+    std::size_t first;
+    Break first_break;
+    std::size_t second;
+    Break second_break;
+    std::string message;
+  } cases[] = {
+      {100, bad_kind, 17000, bad_body, kind_text},
+      {16383, bad_body, 16384, bad_kind, body_text},
+      {16500, bad_kind, last, bad_body, kind_text},
+      {last, bad_body, last, bad_body, body_text},
+      {100, bad_body, 0, unlisted, structure_text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+    auto s = clean;
+    c.first_break(s, token_at(c.first));
+    c.second_break(s, token_at(c.second));
+    auto path = sealed(s);
+    for (auto load : {load_project_file, load_project_store}) {
+      auto l = load(path);
+      ASSERT_FALSE(l);
+      EXPECT_TRUE(l.error().text.starts_with(c.message)) << l.error().text;
+    }
+    raw(path, "UPDATE objects SET body=CAST('{}' AS BLOB) WHERE token='" + token_at(17000) + "'");
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
+  }
+  for (const char* sql : {"INSERT INTO objects VALUES('~extra',0,77,'LINE',NULL,x'00')",
+                          "DELETE FROM objects WHERE token=(SELECT min(token) FROM objects)"}) {
+    SCOPED_TRACE(sql);
+    auto path = sealed(clean);
+    raw(path, sql);
+    for (auto load : {load_project_file, load_project_store})
+      EXPECT_EQ(load(path).error().text, text_digest_mismatch);
+  }
+}

@@ -1,0 +1,89 @@
+// The model change check: sections checked always, and sections checked only when the change touched them.
+#include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using namespace ortval;
+using fixtures::message;
+
+TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
+  const auto f = fixtures::house_of(2);
+  gebaeude::Model damaged_log = f.model;
+  damaged_log.inspections.push_back({});  // seq 0 where 1 belongs
+  gebaeude::Model bad_structure = f.model;
+  bad_structure.structure.assignments["item/1"] = "missing";
+  gebaeude::Model lost_storey = f.model;
+  baukoerper::Body wing;
+  wing.id = "K-wing";
+  wing.label = "Flügel";
+  wing.level = "9";  // no such storey
+  lost_storey.volumes.bodies.push_back(wing);
+
+  struct Case {
+    const char* name;
+    const gebaeude::Model& before;
+    const gebaeude::Model& after;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"unchanged", f.model, f.model, "ok"},
+      {"log damaged by the change",
+       f.model,
+       damaged_log,
+       "Prüfprotokoll der Maßkontrolle ab Eintrag 1 beschädigt."},
+      {"log already damaged before", damaged_log, damaged_log, "ok"},
+      {"structure always checked",
+       bad_structure,
+       bad_structure,
+       "Ungültige Zuordnung in der Projektstruktur."},
+      {"bodies resolved against the storeys",
+       f.model,
+       lost_storey,
+       "Flügel verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(
+        message(raeume::check_model_change(f.working, c.before, f.working, gebaeude::clone_model(c.after))),
+        c.text)
+        << c.name;
+}
+
+// A network point bound to a light follows the light the change moved.
+TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
+  auto f = fixtures::house_of(1);
+  f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
+  gebaeude::Model before = gebaeude::clone_model(f.model);
+  const auto point =
+      netze::push_network_node(before.network, netze::Medium::power, 1, netze::Role::light, 0, before, 2, 2, 2.5);
+  before.network.points.at(point).anchor = {{60, "60"}};
+  gebaeude::Items moved = f.working;
+  moved.back().a = {3.5, 1.5};
+  auto after = raeume::check_model_change(f.working, before, moved, gebaeude::clone_model(before));
+  ASSERT_TRUE(after) << after.error().text;
+  EXPECT_EQ(after->network.points.at(point).p, (gebaeude::Pt{3.5, 1.5}));
+}
+
+// The room book is brought in step last: a moved wall gives its room's record the new area.
+TEST(ModelChangeCheck, SynchronisesTheRoomBookLast) {
+  const auto f = fixtures::house_of(1);
+  gebaeude::Model before = gebaeude::clone_model(f.model);
+  const auto rooms = raeume::rooms_of_storey(f.working, &*before.house, 0);
+  ASSERT_EQ(rooms.size(), 1u);
+  const std::string key = raeume::room_keys(before, 0, rooms)[0];
+  before.rooms.records.push_back({key, key, 0, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});
+  gebaeude::Items moved = f.working;
+  moved[1].a.x = moved[1].b.x = 12;
+  moved[0].b.x = moved[2].a.x = 12;
+  auto after = raeume::check_model_change(f.working, before, moved, gebaeude::clone_model(before));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->rooms.records[0].key, key);
+  EXPECT_NEAR(after->rooms.records[0].last_area, (12 - 0.24) * (10 - 0.24), 1e-9);
+}
+
+}  // namespace

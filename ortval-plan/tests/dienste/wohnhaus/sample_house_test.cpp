@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+
+namespace ortval::wohnhaus {
+namespace {
+
+using gebaeude::Kind;
+
+const gebaeude::Item* find(const gebaeude::Items& items, std::uint32_t id) {
+  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
+  return it == items.end() ? nullptr : &*it;
+}
+
+// The two stairs, the extension's slabs and the main house's roof, measured from the upper floor.
+TEST(SampleHouse, StairsBodiesAndRoof) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& h = *house->model.house;
+  ASSERT_EQ(h.stairs.size(), 2u);
+  EXPECT_EQ(h.stairs[0].lower, 0u);
+  EXPECT_EQ(h.stairs[1].rises, 18u);
+  const auto& bodies = house->model.volumes.bodies;
+  ASSERT_EQ(bodies.size(), 3u);
+  EXPECT_EQ(bodies[0].label, "Bodenplatte Anbau");
+  EXPECT_EQ(bodies[1].z, 3.24);
+  EXPECT_EQ(bodies[2].kind, baukoerper::BodyKind::roof);
+  EXPECT_EQ(bodies[2].pitch, 27);
+  EXPECT_EQ(bodies[2].angle, 90);
+  EXPECT_DOUBLE_EQ(bodies[2].z, h.roof.slab + h.roof.finish + h.levels[2].clear + 0.32);
+  EXPECT_EQ(gebaeude::body_storey(bodies[2], house->model), std::optional<std::size_t>(2));
+  EXPECT_EQ(gebaeude::body_storey(bodies[0], house->model), std::optional<std::size_t>(1));
+}
+
+TEST(SampleHouse, ThreeStoreysWithTheExtensionOnTheGroundFloor) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& h = *house->model.house;
+  ASSERT_EQ(h.levels.size(), 3u);
+  EXPECT_EQ(h.active, 1u);
+  EXPECT_EQ(h.datum.ground, 1u);
+  EXPECT_EQ(house->model.meta.project, "Wohnhaus mit Anbau");
+  EXPECT_EQ(house->model.meta.code, "WH-01");
+  EXPECT_EQ(house->model.meta.uid, "ORTVAL-MUSTER-HOF");
+  EXPECT_EQ(house->working.size(), 45u);
+  EXPECT_EQ(find(house->working, 24), nullptr);
+  EXPECT_EQ(find(house->working, 34)->a.x, 11.24);
+  EXPECT_EQ(find(house->working, 27)->b.x, 16.75);
+  EXPECT_EQ(find(house->working, 21)->sill, 0.82);
+  EXPECT_EQ(find(house->working, 127)->host, 4u);
+
+  const auto& basement = h.levels[0].plan->items;
+  EXPECT_EQ(basement.size(), 35u);
+  EXPECT_EQ(h.levels[0].clear, 2.55);
+  // The door on y = 2 became a window; no window is left on the east wall x = 12.
+  for (const auto& i : basement) {
+    EXPECT_FALSE(i.kind == Kind::door && i.a.y == 2 && i.b.y == 2);
+    if (i.kind == Kind::window) {
+      EXPECT_EQ(i.sill, 1.6);
+      EXPECT_FALSE(i.a.x == 12 && i.b.x == 12);
+    }
+    if (i.kind == Kind::wall) {
+      EXPECT_EQ(i.height, 2.55);
+    }
+  }
+  const auto& upper = h.levels[2].plan->items;
+  EXPECT_EQ(upper.size(), 36u);
+  EXPECT_EQ(h.levels[2].clear, 2.75);
+  EXPECT_EQ(std::count_if(upper.begin(), upper.end(), [](const auto& i) { return i.kind == Kind::door; }), 4);
+  ASSERT_EQ(h.datum.planes.size(), 3u);
+  EXPECT_EQ(h.datum.planes[0].offset, -0.18);
+  EXPECT_EQ(house->model.structure.nodes.size(), 8u);
+}
+
+TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {
+  gliederung::Structure s;
+  std::optional<std::string> key;
+  for (const char* name : {"Parzelle", "Haus", "Teil", "Zone"}) {
+    auto k = add_structure_node(s, key, name);
+    ASSERT_TRUE(k);
+    key = *k;
+  }
+  auto refused = add_structure_node(s, key, "Unterzone");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Hier kann kein Unterbereich ergänzt werden.");
+  EXPECT_FALSE(add_structure_node(s, std::string("fehlt"), "x"));
+  EXPECT_EQ(s.nodes.at(key.value()).title, "Zone");
+}
+
+}  // namespace
+}  // namespace ortval::wohnhaus
+
+namespace ortval::wohnhaus {
+namespace {
+
+// The sample comes with one linked record per room, named from its storey and label point.
+TEST(SampleHouse, RoomBookNamesEveryRoom) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& records = house->model.rooms.records;
+  ASSERT_FALSE(records.empty());
+  std::map<std::string, std::string> names;
+  for (const auto& r : records) {
+    EXPECT_EQ(r.state, raeume::RecordState::linked);
+    names[r.info.number] = r.info.name;
+  }
+  EXPECT_TRUE(names.contains("U.01"));
+  EXPECT_TRUE(names.contains("E.01"));
+  EXPECT_TRUE(names.contains("O.01"));
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) {
+    return r.ix == 1 && r.info.name == "Wintergarten" && r.info.target == 22;
+  }));
+}
+
+// The practice measures of the field book name their items on the ground floor; without the item the
+// sample refuses the measure.
+TEST(SampleHouse, FieldBookHoldsThePracticeMeasures) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& book = house->model.survey.observations;
+  ASSERT_EQ(book.size(), 4u);
+  const std::pair<const char*, std::uint32_t> expected[] = {
+      {"Übung · M-01", 121}, {"Übung · M-02", 122}, {"Übung · M-03", 125}, {"Übung · M-04", 127}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(book[i].evidence, expected[i].first);
+    const auto* element = std::get_if<aufmass::Element>(&book[i].segment);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->id, expected[i].second);
+    EXPECT_EQ(element->key, aufmass::item_token(house->model.identities, element->id));
+    EXPECT_NE(find(house->working, element->id), nullptr);
+    EXPECT_EQ(book[i].sigma_mm, 2);
+  }
+  EXPECT_EQ(book[2].role, aufmass::ObservationRole::detail);
+  EXPECT_EQ(book[3].role, aufmass::ObservationRole::fabrication);
+
+  gebaeude::Model model;
+  gebaeude::Items without = house->working;
+  std::erase_if(without, [](const gebaeude::Item& i) { return i.id == 127; });
+  EXPECT_EQ(add_sample_measures(model, without).error().text, "Das Beispielmaß hat keinen Planbezug.");
+}
+
+}  // namespace
+}  // namespace ortval::wohnhaus

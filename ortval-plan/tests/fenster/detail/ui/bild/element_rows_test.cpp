@@ -1,0 +1,62 @@
+// The detail editor's element and tab rows: texts, offered elements, tab captions and widths as tables,
+// and in headless frames that a tab click selects its tab and that picking the shown element moves
+// nothing.
+#include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <functional>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::detail_ui;
+
+TEST(DetailElementRows, TextsAndTabs) {
+  gebaeude::Items items = fixtures::four_walls(7);
+  items.push_back(fixtures::window(3, {1, 0}, {2, 0}, 7));
+  items.push_back(fixtures::door(12, {4, 0}, {5, 0}, 7));
+  EXPECT_EQ(detail_element_text(items[0]), "Wand 07");
+  EXPECT_EQ(detail_element_text(items[4]), "Fenster 03");
+  EXPECT_EQ(detail_elements(items).size(), 5u) << "four walls and the window, no door";
+
+  EXPECT_FALSE(element_pick_moves_focus({true, 7}, 7));
+  EXPECT_TRUE(element_pick_moves_focus({true, 8}, 7));
+  EXPECT_FALSE(element_pick_moves_focus({false, 8}, 7));
+
+  EXPECT_EQ(detail_tab_caption(0, true), "Aufbau");
+  EXPECT_EQ(detail_tab_caption(1, false), "Prüfung");
+  EXPECT_EQ(detail_tab_caption(1, true), "Prüfung •");
+  EXPECT_EQ(detail_tab_caption(2, true), "Verlauf");
+  EXPECT_EQ(detail_tab_width(314), 100.0f);
+}
+
+TEST(DetailElementRows, TabClicksInFrames) {
+  plattform::gui::HeadlessGui gui(600, 400);
+  std::uint8_t tab = 0;
+  bool proposal = true;
+  const auto frame = [&](const char* activate) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(340, 300));
+    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+    detail_tab_row(tab, proposal);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(nullptr);
+  frame("###detailtab1");
+  frame(nullptr);
+  EXPECT_EQ(tab, 1);
+  proposal = false;
+  frame("###detailtab2");
+  frame(nullptr);
+  EXPECT_EQ(tab, 2);
+}
+
+}  // namespace

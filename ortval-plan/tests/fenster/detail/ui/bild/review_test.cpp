@@ -1,0 +1,235 @@
+// The detail editor's review of a component's order: adoption through the plan-wide resolution, a restart
+// that rebuilds a stale order and keeps the user's build-up, the wall-type review's refusals in their
+// order, the rooms a thicker wall shrinks, and the review tab drawn in each of its states.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <set>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using detail_ui::DetailWork;
+
+struct Review {
+  app::EditorState s;
+  DetailWork work;
+  detail::Basis target;
+  Review() {
+    auto f = fixtures::house_of(2, 0);
+    s.model = std::move(f.model);
+    s.items = std::move(f.working);
+    target = *gebaeude::wall_figures(s.items, 1);
+  }
+  // A hand edit that thickens the insulation by `more` millimetres.
+  detail::Spec edit(float more) {
+    detail::Spec spec = detail::lookup_detail_record(s.model, target);
+    spec.insulation += more;
+    detail_ui::store_hand_edit(work, s.model, target, spec);
+    return spec;
+  }
+  void thicken_wall_in_plan(double metres) {
+    for (auto& it : s.items)
+      if (it.id == target.wall) it.thick += metres;
+  }
+};
+
+TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
+  Review r;
+  r.edit(20);
+  const auto& order = r.work.orders.at(1);
+  ASSERT_TRUE(order.source.floor) << "the slab of the order's time is recorded";
+  ASSERT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
+  const auto lines = detail_ui::detail_consequence_lines(order, r.s.model);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Wand 01   "); }))
+      << "the wall grows by the thicker insulation";
+
+  r.thicken_wall_in_plan(0.01);
+  auto refused = detail_ui::resolve_detail_order(r.work, r.s, 1);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
+  EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s, 2).error().text, "Das Wanddetail fehlt.");
+}
+
+TEST(DetailReview, RestartKeepsTheOwnBuildupOnTheNewBasisAndQueuesOnce) {
+  Review r;
+  const detail::Spec mine = r.edit(20);
+  r.thicken_wall_in_plan(0.01);
+  const detail::Basis now = *gebaeude::wall_figures(r.s.items, 1);
+  ASSERT_FALSE(detail_ui::order_basis_current(r.work.orders.at(1), now));
+
+  r.work.read_only = true;
+  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), std::nullopt);
+  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), std::nullopt);
+  const auto& order = r.work.orders.at(1);
+  EXPECT_TRUE(detail_ui::order_basis_current(order, now));
+  EXPECT_EQ(order.spec, mine);
+  EXPECT_TRUE(order.edited);
+  EXPECT_FALSE(r.work.read_only);
+  EXPECT_EQ(std::count(r.s.detail_orders.queue.begin(), r.s.detail_orders.queue.end(), 1u), 1);
+  EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
+  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 3), "Das Wanddetail fehlt.");
+}
+
+TEST(DetailReview, AdoptionForgetsTheOrderAndRefusesUnderAnOpenProposal) {
+  Review r;
+  const detail::Spec mine = r.edit(20);
+  r.s.detail_orders.queue = {1, 2};
+  r.s.open_proposal.emplace();
+  EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1));
+  EXPECT_TRUE(r.work.orders.contains(1));
+  r.s.open_proposal.reset();
+
+  ASSERT_TRUE(detail_ui::adopt_construction_state(r.work, r.s, 1));
+  EXPECT_FALSE(r.work.orders.contains(1));
+  EXPECT_EQ(r.s.detail_orders.queue, (std::deque<std::uint32_t>{2}));
+  EXPECT_EQ(r.s.model.walls.at(1).insulation, mine.insulation);
+  EXPECT_EQ(r.work.focus_request, 1u) << "the frame selects the adopted element";
+  EXPECT_FALSE(detail_ui::adopt_construction_state(r.work, r.s, 1)) << "nothing left to adopt";
+}
+
+TEST(DetailReview, WallTypeReviewRefusesInItsOrder) {
+  Review r;
+  r.edit(20);
+  r.s.open_proposal.emplace();
+  r.work.running = 1;
+  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Den Grundrissauftrag zuerst abschließen.");
+  r.s.open_proposal.reset();
+  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
+  r.work.running.reset();
+  r.s.detail_orders.queue = {1};
+  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), "Die Detailbearbeitung läuft noch.");
+  r.s.detail_orders.queue.clear();
+  EXPECT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 2), "Das Wanddetail fehlt.");
+  EXPECT_FALSE(r.s.type_draft.has_value());
+
+  r.s.detail_focus.open = true;
+  ASSERT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), std::nullopt);
+  EXPECT_TRUE(r.s.type_draft && *r.s.type_draft);
+  EXPECT_TRUE(r.work.wall_type_drafts.contains(1));
+  EXPECT_FALSE(r.s.detail_focus.open) << "the detail editor closes for the type review";
+}
+
+TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
+  Review r;
+  gebaeude::Items thicker = r.s.items;
+  for (auto& it : thicker)
+    if (it.id == 1) it.thick += 0.1;
+  const auto lines = detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("Raum 1    ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(" m² innen")) << lines[0];
+  EXPECT_NE(lines[0].find(" → "), std::string::npos);
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 99).empty()) << "wall bounds no room";
+}
+
+// Every state of the review tab draws and closes its stacks: no order, a current order, an order whose
+// wall moved on (restart offered), a failed order.
+TEST(DetailReview, ReviewTabDrawsInEveryState) {
+  plattform::gui::HeadlessGui gui(420, 1200);
+  Review r;
+  r.work.tab = 1;
+  const auto frame = [&] {
+    const detail::Basis target = *gebaeude::wall_figures(r.s.items, 1);
+    const detail::Spec reference = detail::lookup_detail_record(r.s.model, target);
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({420, 1200});
+    ImGui::Begin("Prüfung", nullptr, ImGuiWindowFlags_NoDecoration);
+    detail_ui::show_detail_side_panel(r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference),
+                                      reference);
+    detail_ui::show_detail_bottom_row(r.work, r.s, target);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame();
+  EXPECT_FALSE(r.work.series_request);
+  r.edit(20);
+  r.work.review = true;
+  frame();
+  r.thicken_wall_in_plan(0.01);
+  frame();
+  r.work.orders.at(1).error = "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.";
+  frame();
+  EXPECT_EQ(r.work.tab, 1);
+  EXPECT_TRUE(r.work.orders.contains(1));
+}
+
+// Without an order the bottom row offers only the detail series, which the frame then writes.
+TEST(DetailReview, BottomRowWithoutAnOrderRequestsTheSeries) {
+  plattform::gui::HeadlessGui gui(420, 200);
+  Review r;
+  for (bool down : {false, true, false}) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = {60.5f, 20.5f};
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({420, 200});
+    ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoDecoration);
+    detail_ui::show_detail_bottom_row(r.work, r.s, r.target);
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_TRUE(r.work.series_request);
+  EXPECT_TRUE(r.work.orders.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Wall 1 runs (0,0)–(10,0) in the fixture: a window in its middle shares its junction point.
+TEST(DetailReview, JunctionSelectionFollowsTheModelAndTheOrders) {
+  struct Row {
+    const char* name;
+    std::set<std::uint32_t> selected;
+    std::optional<std::uint32_t> selected_element;
+    std::set<std::uint32_t> expected;
+  };
+  const Row rows[] = {
+      {"kept ids stay, gone ones leave", {1, 2, 77}, std::nullopt, {1, 2}},
+      {"empty: the selected element with its point", {}, 2, {2}},
+      {"empty: a window and its wall at one point go together", {}, 50, {1, 50}},
+      {"empty without a selected junction: the first", {}, 900, {1, 50}},
+  };
+  for (const Row& row : rows) {
+    Review r;
+    r.s.items.push_back(fixtures::window(50, {4, 0}, {6, 0}, 1));
+    r.s.items.push_back(fixtures::door(900, {7, 0}, {8, 0}, 1));
+    r.work.junctions.selected = row.selected;
+    r.work.junctions.stale = true;
+    if (row.selected_element) r.s.selection.item = row.selected_element;
+    detail_ui::refresh_junction_selection(r.work, r.s);
+    EXPECT_EQ(r.work.junctions.selected, row.expected) << row.name;
+    EXPECT_TRUE(r.work.junctions.valid && !r.work.junctions.stale) << row.name;
+    EXPECT_FALSE(r.work.junctions.has_order) << row.name;
+  }
+
+  Review r;
+  r.work.junctions.focused = 3;
+  detail_ui::refresh_junction_selection(r.work, r.s);
+  EXPECT_EQ(r.work.junctions.focused, std::nullopt) << "no detail record holds junction 3";
+  r.work.junctions = {{2}, 1};
+  r.s.model.walls[1] = detail::lookup_detail_record(r.s.model, r.target);
+  detail_ui::refresh_junction_selection(r.work, r.s);
+  EXPECT_EQ(r.work.junctions.focused, 1u);
+  for (int how = 0; how < 3; ++how) {
+    Review o;
+    o.work.junctions.selected = {2};
+    if (how == 0) o.work.orders[2] = {};
+    if (how == 1) o.s.detail_orders.queue = {2};
+    if (how == 2) o.work.running = 2;
+    detail_ui::refresh_junction_selection(o.work, o.s);
+    EXPECT_TRUE(o.work.junctions.has_order) << how;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// Pieces of the journal, transform picker, building body, identifier and account dialogs: the details rule
+// as a table, and in headless frames the body row's written and set requests and the window head's close.
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+
+namespace {
+using namespace ortval::dialog_pieces;
+
+TEST(JournalIdentityPieces, DetailsRule) {
+  struct Case {
+    bool details;
+    JournalSelection selection;
+    bool shown;
+  };
+  const Case cases[] = {
+      {true, {false, 2, 0}, true},  {false, {false, 2, 1}, true}, {false, {false, 2, 0}, false},
+      {true, {false, 3, 0}, false},  // the index equals the undo list's length
+      {true, {true, 0, 0}, true},    {true, {true, 1, 0}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(journal_details_shown(c.details, c.selection, 3, 1), c.shown);
+}
+
+TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
+  plattform::gui::HeadlessGui gui(600, 300);
+  ImVec2 second{};
+  const auto frame = [&](const std::function<void()>& piece, ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(600, 300));
+    ImGui::Begin("Stücke");
+    piece();
+    second = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    ImGui::End();
+    gui.end_frame();
+  };
+  bool apply = false, discard = false, close = false;
+  bool changed = true;
+  const auto row = [&] { body_apply_row(changed, false, apply, discard, close); };
+  frame(row, ImVec2(-1, -1), false);
+  const ImVec2 at = second;
+  for (bool down : {false, true, false}) frame(row, at, down);
+  EXPECT_TRUE(discard);  // "Entwurf verwerfen" counts in the frame of its click only
+  frame(row, ImVec2(-1, -1), false);
+  EXPECT_FALSE(discard);
+  changed = false;
+  for (bool down : {false, true, false}) frame(row, at, down);
+  frame(row, ImVec2(-1, -1), false);
+  EXPECT_TRUE(close);  // "Schließen" stays recorded
+
+  bool closed = false;
+  const auto head = [&] { closed = titled_window_head("KI und Konto") || closed; };
+  frame(head, ImVec2(-1, -1), false);
+  ImVec2 close_at{};
+  // The close button is the head's last control; find it through a second drawing of the title row.
+  frame([&] {
+    heading("KI und Konto", 21);
+    ImGui::SameLine();
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    close_at = ImVec2(p.x + 20, p.y + 14);
+  }, ImVec2(-1, -1), false);
+  for (bool down : {false, true, false}) frame(head, close_at, down);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace

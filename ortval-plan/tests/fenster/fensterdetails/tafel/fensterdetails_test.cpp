@@ -1,0 +1,114 @@
+// The window details and parallel offset frames: sizes and titles as tables, the queue order, the group
+// header's marking in a headless frame, and which bodies the list and the queue view draw.
+#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace {
+using namespace ortval::fensterdetails;
+
+TEST(WindowDetailsFrame, SizesTitlesAndQueueOrder) {
+  EXPECT_EQ(window_details_width(600), 740.0f);
+  EXPECT_EQ(window_details_width(1000), 890.0f);
+  EXPECT_EQ(window_details_width(1600), 1000.0f);
+  struct Height {
+    float screen;
+    bool queue, direct;
+    float height;
+  };
+  const Height heights[] = {{1000, true, true, 610}, {800, true, false, 526}, {800, false, true, 360},
+                            {800, false, false, 395}, {300, false, false, 142}};
+  for (const Height& h : heights)
+    EXPECT_EQ(window_details_list_height(h.screen, h.queue, h.direct), h.height) << h.screen << h.queue << h.direct;
+
+  EXPECT_EQ(parallel_offset_size(1280, 800), std::make_pair(1030.0f, 515.0f));
+  EXPECT_EQ(parallel_offset_size(800, 400), std::make_pair(720.0f, 365.0f));
+  EXPECT_EQ(parallel_offset_size(1000, 650), std::make_pair(890.0f, 460.0f));
+  EXPECT_EQ(parallel_offset_title(0, 7), "Parallelversatz    /    Wand 07");
+  EXPECT_EQ(parallel_offset_title(6, 112), "Parallelversatz    /    Leuchte 112");
+
+  std::vector<std::uint32_t> windows{1, 2, 3, 4, 5};
+  sort_by_queue_order(windows, {{1, 30}, {2, 10}, {4, -5}, {5, 10}});
+  EXPECT_EQ(windows, (std::vector<std::uint32_t>{3, 4, 2, 5, 1}))
+      << "no record and a negative value count as 0 and keep their order";
+}
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1200, 900};
+  ImGuiID window{};
+  void operator()(const std::function<void()>& draw, const std::function<ImGuiID()>& activate = {}) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1150, 860));
+    ImGui::Begin("Fensterdetails", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    window = ImGui::GetCurrentWindow()->ID;
+    if (activate) ImGui::ActivateItem(activate());
+    draw();
+    ImGui::End();
+    gui.end_frame();
+  }
+};
+
+TEST(WindowDetailsFrame, GroupHeaderAndViews) {
+  Frames f;
+  WindowDetailState state;
+  state.marked = {1, 2, 3, 4, 5};
+  state.message = "Fenster 03 ist in Arbeit.";
+  const WindowGroup group{{7, 8, 9}, 2, 1, &state.marked, &state.message};
+  EXPECT_EQ(window_group_heading(group), "Gruppe 2   ·   1 von 3 zur Prüfung");
+
+  std::vector<std::uint32_t> windows{7, 8, 9};
+  std::vector<std::string> drawn;
+  const auto note = [&](const char* what) { return [&drawn, what] { drawn.push_back(what); }; };
+  bool press_group = false;  // the button's id belongs to the list's own scroll area
+  const auto list = [&] {
+    if (press_group) {
+      ImGui::PushID(2);
+      ImGui::ActivateItem(ImGui::GetID("Nur diese Gruppe markieren"));
+      ImGui::PopID();
+      press_group = false;
+    }
+    show_window_group_header(group);
+  };
+  WindowDetailBodies bodies{note("header"), note("filter"), note("comparison"), list,
+                            note("input"), note("direct"), note("options"), note("footer")};
+  const auto frame = [&](const std::function<ImGuiID()>& activate = {}) {
+    drawn.clear();
+    f([&] { show_window_details_window(1300, 900, state, windows, {{7, 5}, {8, 1}}, bodies); }, activate);
+  };
+  frame();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"header", "filter", "comparison", "input", "options", "footer"}));
+  EXPECT_EQ(windows, (std::vector<std::uint32_t>{7, 8, 9})) << "the list keeps its order";
+  press_group = true;
+  frame();
+  frame();
+  EXPECT_EQ(state.marked, (std::set<std::uint32_t>{7, 8, 9}));
+  EXPECT_EQ(state.message, "");
+
+  state.queue_view = true;
+  state.direct_input = true;
+  frame();
+  EXPECT_EQ(drawn, (std::vector<std::string>{"header", "filter", "comparison", "footer"}));
+  EXPECT_EQ(windows, (std::vector<std::uint32_t>{9, 8, 7}));
+  state.queue_view = false;
+  frame();
+  EXPECT_EQ(drawn,
+            (std::vector<std::string>{"header", "filter", "comparison", "input", "direct", "options", "footer"}));
+}
+
+TEST(ParallelOffsetFrame, PreviewGetsItsSize) {
+  Frames f;
+  std::pair<float, float> size;
+  bool footer = false;
+  f([&] {
+    show_parallel_offset_window(1280, 800, 0, 7, {[&](float w, float h) { size = {w, h}; }, [&] { footer = true; }});
+  });
+  EXPECT_EQ(size, std::make_pair(1030.0f, 515.0f));
+  EXPECT_TRUE(footer);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The output checks' target rows: when "Anpassen …" is offered, the correction a row starts (clicked in a
+// headless frame, then carried out), and "Im Plan zeigen" across storeys.
+#include "ortval-plan/src/fenster/korrektur/dialog/target_row.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::korrektur {
+namespace {
+
+app::EditorState house_with_narrow_door() {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  f.working.push_back(fixtures::door(10, {5 - 0.4425, 0}, {5 + 0.4425, 0}, 1));  // 885 mm
+  f.working.push_back(fixtures::window(11, {7, 0}, {8, 0}, 1));
+  app::install_project(s, f.working, f.model, "Test");
+  s.model.meta = ausgabe::Meta{};  // valid output data
+  return s;
+}
+
+TargetRow row_of(std::size_t storey, std::uint32_t id) {
+  return TargetRow{"EG", "T-10", "885 mm", "950 mm", "Türrohöffnung unter dem Ziel", storey, id};
+}
+
+TEST(TargetRow, AdjustIsOfferedOnlyWithoutOpenProposalsAndWithValidOutputData) {
+  app::EditorState s = house_with_narrow_door();
+  ausgabe::Meta meta;
+  EXPECT_TRUE(target_row_correctable(s, false, meta));
+  EXPECT_FALSE(target_row_correctable(s, true, meta));
+  ausgabe::Meta bad = meta;
+  bad.scale = 75;
+  EXPECT_FALSE(target_row_correctable(s, false, bad));
+  s.open_proposal.emplace();
+  EXPECT_FALSE(target_row_correctable(s, false, meta));
+}
+
+TEST(TargetRow, TheTargetFollowsTheItemKind) {
+  const app::EditorState s = house_with_narrow_door();
+  ausgabe::Meta meta;
+  meta.door_mm = 1010;
+  meta.sill_mm = 850;
+  struct Case {
+    std::size_t storey;
+    std::uint32_t id;
+    std::uint32_t value;
+  };
+  for (const Case& c : {Case{0, 10, 1010}, Case{0, 11, 850}, Case{0, 99, 850}, Case{7, 10, 850}}) {
+    const CorrectionDialog d = start_target_correction(s, row_of(c.storey, c.id), meta);
+    EXPECT_EQ(d.value_mm, c.value) << c.id << " on " << c.storey;
+    EXPECT_EQ(d.hint.id, c.id);
+    EXPECT_EQ(d.hint.storey, c.storey);
+  }
+}
+
+// "Anpassen …" clicked in a frame starts the correction with the door target; the correction then widens
+// the door to the target about its centre.
+TEST(TargetRow, ADoorCorrectedFromItsRow) {
+  app::EditorState s = house_with_narrow_door();
+  plattform::gui::HeadlessGui gui(600, 400);
+  std::optional<CorrectionDialog> correction;
+  const TargetRow row = row_of(0, 10);
+  ImVec2 button;  // the middle of "Anpassen …", the row's first button
+  auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 300));
+    ImGui::Begin("Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar);
+    button = ImVec2(ImGui::GetCursorScreenPos().x + 52, ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight() / 2);
+    show_target_row(s, row, s.model.meta, correction, false);
+    ImGui::End();
+    gui.end_frame();
+  };
+  ImGuiIO& io = ImGui::GetIO();
+  frame();
+  io.MousePos = button;
+  frame();
+  io.MouseDown[0] = true;
+  frame();
+  io.MouseDown[0] = false;
+  frame();
+  ASSERT_TRUE(correction);
+  EXPECT_EQ(correction->value_mm, s.model.meta.door_mm);
+  auto proposal = correct_opening(s.items, s.model, correction->hint, correction->value_mm);
+  ASSERT_TRUE(proposal) << proposal.error().text;
+  auto door = std::find_if(proposal->items.begin(), proposal->items.end(), [](const gebaeude::Item& i) { return i.id == 10; });
+  ASSERT_NE(door, proposal->items.end());
+  EXPECT_NEAR(std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), 0.95, 1e-9);
+  EXPECT_NEAR((door->a.x + door->b.x) / 2, 5.0, 1e-9);
+
+  // With a proposal open the click starts nothing.
+  correction.reset();
+  s.open_proposal.emplace();
+  io.MouseDown[0] = true;
+  frame();
+  io.MouseDown[0] = false;
+  frame();
+  EXPECT_FALSE(correction);
+}
+
+TEST(TargetRow, ShownInThePlanOnItsStorey) {
+  app::EditorState s = house_with_narrow_door();
+  s.plan_interaction.selected = {1, 2};
+  s.fit_pending = false;
+  show_target_in_plan(s, row_of(1, 101));
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 101u);
+  EXPECT_TRUE(s.plan_interaction.selected.empty());
+  EXPECT_TRUE(s.fit_pending);
+
+  // A refused switch leaves the current storey, where the item is missing: nothing is selected.
+  s.open_proposal.emplace();
+  show_target_in_plan(s, row_of(0, 10));
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_FALSE(s.selection.item);
+}
+
+}  // namespace
+}  // namespace ortval::korrektur

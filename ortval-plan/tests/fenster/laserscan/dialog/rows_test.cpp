@@ -1,0 +1,70 @@
+// The station form pieces: what a mark row shows with and without a report, a click selecting a row in a
+// headless frame, and the second-station button with its summary.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
+
+namespace {
+using namespace ortval::laserscan;
+using duzurazoruz::passung::Mark;
+using duzurazoruz::passung::Report;
+using duzurazoruz::passung::Role;
+
+const std::vector<Mark> marks = {{"P1", Role::anchor, {0.003, 0, 0}, {0, 0, 0}},
+                                 {"K1", Role::check, {0, 0.020000001, 0}, {0, 0, 0}},
+                                 {"K2", Role::check, {0, 0, 0.0301}, {0, 0, 0}}};
+
+TEST(MarkRows, RoleOrDistanceAndColour) {
+  EXPECT_EQ(mark_row_look(marks[0], std::nullopt).text, "Pass");
+  EXPECT_EQ(mark_row_look(marks[0], std::nullopt).colour, (std::array<int, 3>{17, 32, 51}));
+  EXPECT_EQ(mark_row_look(marks[1], std::nullopt).text, "Kontrolle");
+  EXPECT_EQ(mark_row_look(marks[1], std::nullopt).colour, (std::array<int, 3>{0, 120, 140}));
+  // A report without sweeps measures under the identity.
+  const Report report{1, marks, 1, 1, {}, false};
+  EXPECT_EQ(mark_row_look(marks[0], report).text, "3.0 mm");
+  EXPECT_EQ(mark_row_look(marks[1], report).colour, (std::array<int, 3>{0, 120, 140}));  // 20.000001 mm is within
+  EXPECT_EQ(mark_row_look(marks[2], report).text, "30.1 mm");
+  EXPECT_EQ(mark_row_look(marks[2], report).colour, (std::array<int, 3>{174, 54, 34}));
+  EXPECT_EQ(station_summary_line(report), "2 Kontrollen · max. 30.10 mm");
+  EXPECT_EQ(second_station_label(std::nullopt), "Zweite Station öffnen");
+}
+
+TEST(MarkRows, AClickSelectsItsRowAndTheButtonAsks) {
+  plattform::gui::HeadlessGui gui(800, 600);
+  std::optional<std::size_t> selection;
+  bool requested = false;
+  ImVec2 second_row, button;
+  auto frame = [&](ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 300));
+    ImGui::Begin("Punktpaare");
+    show_mark_rows(marks, selection, std::nullopt);
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY());
+    second_station_button(std::nullopt, std::nullopt, requested);
+    button = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(ImVec2(-100, -100), false);
+  // The rows follow each other at one line's height; the second one's middle.
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  second_row = ImVec2(40, ImGui::GetStyle().WindowPadding.y + ImGui::GetFrameHeight() + line * 1.5f);
+  frame(second_row, false);
+  frame(second_row, true);
+  frame(second_row, false);
+  EXPECT_EQ(selection, 1u);
+  const ImVec2 at = button;
+  frame(at, false);
+  frame(at, true);
+  frame(at, false);
+  EXPECT_TRUE(requested);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The room data column in headless frames: its controls live under a scope keyed by the selection, so
+// every entry and the empty selection keep their own control states.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <set>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::raeume;
+
+TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
+  const std::optional<RoomSelection> selections[] = {std::nullopt,
+                                                     RoomSelection{SelectionKind::entry, 0},
+                                                     RoomSelection{SelectionKind::entry, 1},
+                                                     RoomSelection{SelectionKind::record, 0}};
+  std::set<std::string> keys;
+  for (const auto& s : selections) keys.insert(room_data_scope_key(s));
+  EXPECT_EQ(keys.size(), std::size(selections)) << "different entries give different keys";
+
+  plattform::gui::HeadlessGui gui(900, 600);
+  app::EditorState state;
+  for (const auto& selection : {selections[1], selections[2]}) {
+    RoomDataState d;
+    d.selection = selection;
+    ImGuiID last{}, expected{};
+    int depth_before{}, depth_after{};
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 500));
+    ImGui::Begin("Raumdaten", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    depth_before = window->IDStack.Size;
+    show_room_data_scope(state, d, 380);
+    depth_after = window->IDStack.Size;
+    last = ImGui::GetItemID();
+    expected = ImHashStr("##bezug", 0, ImHashStr(room_data_scope_key(selection).c_str(), 0, window->ID));
+    ImGui::End();
+    gui.end_frame();
+    EXPECT_EQ(depth_after, depth_before);
+    EXPECT_EQ(last, expected) << "the body's last field sits inside the selection's scope";
+  }
+}
+
+}  // namespace

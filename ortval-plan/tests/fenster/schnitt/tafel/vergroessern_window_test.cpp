@@ -1,0 +1,52 @@
+// The line editor's enlarge toggle, clicked in headless frames.
+#include "ortval-plan/src/fenster/schnitt/tafel/vergroessern.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace ortval::schnitt {
+namespace {
+
+TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
+  plattform::gui::HeadlessGui gui{500, 300};
+  SectionPanelState panel;
+  panel.remembered = SectionLine{0, 5, 10, 5};
+  schnitt_ui::SectionViewState view;
+  bool clicked = false;
+  const auto frame = [&](const char* activate) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 200));
+    ImGui::Begin("Schnittführung", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+    clicked = enlarge_toggle_button(panel, view);
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame(nullptr);
+  frame("##toolfitGrößer");
+  frame(nullptr);
+  EXPECT_TRUE(panel.enlarged);
+
+  // A drag in the enlarged editor, then "Zurück": the dragged and the typed line are gone.
+  view.pending = gebaeude::Axis{{1, 1}, {9, 1}};
+  view.line_drag = schnitt_ui::LineDrag{schnitt_ui::LineGrip::end, {}, 0, 0, {}, true};
+  panel.line = SectionLine{1, 1, 9, 1};
+  frame("##toolfitZurück");
+  frame(nullptr);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(panel.enlarged);
+  EXPECT_FALSE(view.pending);
+  EXPECT_FALSE(view.line_drag);
+  EXPECT_FALSE(panel.line);
+  EXPECT_EQ(panel.remembered, (SectionLine{0, 5, 10, 5}));
+  frame(nullptr);
+  EXPECT_FALSE(clicked) << "a click is reported in its own frame only";
+  EXPECT_FALSE(panel.enlarged);
+}
+
+}  // namespace
+}  // namespace ortval::schnitt

@@ -1,0 +1,2225 @@
+// The editor's commands as a user meets them, headless: each from its key and from "Befehl suchen", the
+// "Modell" menu, the workspaces, the component search and the refusals of windows this program lacks.
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <thread>
+#include <set>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
+#include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/file_commands.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
+#include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/fenster/studio/hintergrund.hpp"
+#include "ortval-plan/src/modell/raum/prepared.hpp"
+#include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/modellmenue.hpp"
+#include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fensterdetailsfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
+#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/fenster/versatz/offset.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using einstieg::command_catalogue;
+
+// An editor on a house of two storeys of four 10 m walls (1 … 4 below, 101 … 104 above).
+struct Editor {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  Editor() {
+    studio_fenster::install();
+    ImGuiIO& io = ImGui::GetIO();
+    for (ImGuiKey_ k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Home, ImGuiKey_Delete, ImGuiKey_Backspace})
+      io.KeyMap[k] = 400 + k;
+    auto h = fixtures::house_of(2);
+    app::install_project(*state, h.working, std::move(h.model), "Hof");
+    step(2);
+  }
+  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  ~Editor() {
+    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
+      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+    release_shell_state(*state);
+  }
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+  void key(int code, bool ctrl = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[code] = true;
+    step();
+    io.KeysDown[code] = false;
+    io.KeyCtrl = false;
+  }
+  // Strg+K, the text typed into the search, Enter: the first hit runs in that frame.
+  void search(const std::string& text) {
+    key('K', true);
+    step(2);
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    step();
+    key(ImGui::GetIO().KeyMap[ImGuiKey_Enter]);
+  }
+  std::string notice() const { return state->status_notice ? state->status_notice->text : ""; }
+};
+
+using Check = std::function<bool(app::EditorState&)>;
+bool tool_is(app::EditorState& s, std::uint8_t t) { return s.tool == t && !s.three_d_mode; }
+
+struct Case {
+  const char* title;
+  int key;  // 0: the command has no single key of its own here
+  Check check;
+};
+
+const Case cases[] = {
+    {"Wand zeichnen", 'W', [](auto& s) { return tool_is(s, 0); }},
+    {"Raum zeichnen", 'R', [](auto& s) { return tool_is(s, 10); }},
+    {"Tür einsetzen", 'T', [](auto& s) { return tool_is(s, 3); }},
+    {"Fenster einsetzen", 'F', [](auto& s) { return tool_is(s, 4); }},
+    {"Abstand bemaßen", 'M', [](auto& s) { return tool_is(s, 5); }},
+    {"Linie zeichnen", 'L', [](auto& s) { return tool_is(s, 1); }},
+    {"Kreis zeichnen", 'K', [](auto& s) { return tool_is(s, 2); }},
+    {"Leuchte setzen", 'E', [](auto& s) { return tool_is(s, 6); }},
+    {"Luftauslass setzen", 'A', [](auto& s) { return tool_is(s, 7); }},
+    {"Ausschnitt verschieben", 'H', [](auto& s) { return tool_is(s, 11); }},
+    {"Raumbuch", 0, [](auto& s) { return s.dialogs.room_data.has_value(); }},
+    {"Bauteiltypen", 0, [](auto& s) { return s.type_draft && *s.type_draft; }},
+    {"Maßbindungen", 0, [](auto& s) { return s.dialogs.bindings_window && *s.dialogs.bindings_window; }},
+    {"Projektstruktur", 0, [](auto& s) { return s.dialogs.structure_dialog && *s.dialogs.structure_dialog; }},
+    {"Mengen und Kosten", 0, [](auto& s) { return s.cost_view && *s.cost_view; }},
+    {"Verbinden", 'Z', [](auto& s) { return verbinden::wall_join_tool(s) != nullptr; }},
+    {"Treppe", 'G', [](auto& s) { return s.views.stair_design_view || s.stair_design.has_value(); }},
+    {"Schnitt", 'S', [](auto& s) { return s.views.section_view; }},
+    {"Ausgabe", 'P', [](auto& s) { return s.views.plan_output_view; }},
+    {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == select_tool; }},
+    {"Gebäudemodell", 0, [](auto& s) { return s.three_d_mode; }},
+    {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
+    {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
+    {"Startfenster", 0, [](auto& s) { return shell_state(s).command_search.open && !shell_state(s).command_search.search; }},
+    {"Profile zeichnen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->profile && w->profile_open; }},
+    // The house has no openings: the window's own opener refuses.
+    {"Öffnungen versetzen", 0, [](auto& s) { return s.status_notice->text == "Zuerst mindestens ein Fenster oder eine Tür zeichnen."; }},
+    {"Gelände und Varianten", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->terrain; }},
+    {"Abtrag und Auftrag", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->earthworks; }},
+    {"IFC überlagern", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->references; }},
+    {"Änderungsfolgen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->consequences; }},
+    {"Gebäudeanalyse", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->analysis; }},
+    {"Leitungsnetze", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->networks; }},
+    {"Änderungsverlauf", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->journal; }},
+    {"Bürovorlagen", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->office; }},
+    {"Sprachbefehle", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->voice; }},
+    // The account window opens in the frame after the command.
+    {"KI und Konto", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s);
+                                       return s.account_window_open || (w && w->account && w->account->window_open); }},
+    {"Planbuch", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->plan_book; }},
+    {"Platten und Dächer", 0, [](auto& s) { const auto* w = studio_fenster::find_held_windows(s); return w && w->bodies && !w->bodies->turn; }},
+    {"Orthogonal umschalten", 0,
+     [](auto& s) { return s.ortho_enabled && s.status_notice->text == "Orthogonal eingeschaltet."; }},
+    {"Leeres Blatt", 0, [](auto& s) { return s.items.empty(); }},
+};
+
+TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    {
+      Editor e;
+      e.search(c.title);
+      EXPECT_FALSE(shell_state(*e.state).command_search.open && std::string(c.title) != "Startfenster");
+      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+    }
+    if (c.key) {
+      Editor e;
+      e.key(c.key);
+      EXPECT_TRUE(c.check(*e.state)) << e.notice();
+    }
+  }
+}
+
+// The network draft works on copies of the plan: not while a proposal is open; a second opening keeps the
+// draft that is already open.
+TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
+  Editor e;
+  e.state->open_proposal = app::OpenProposal{};
+  e.search("Leitungsnetze");
+  EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
+  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
+  e.state->open_proposal.reset();
+  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
+  studio_fenster::held_windows(*e.state).networks->editor.network.counter = 77;  // stands for drawn, unadopted points
+  ASSERT_TRUE(open_hooked_window(*e.state, "networks"));
+  EXPECT_EQ(studio_fenster::find_held_windows(*e.state)->networks->editor.network.counter, 77u);
+}
+
+// The opening dialog's outside release reads the account the account window signed in with.
+TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
+  Editor e;
+  ASSERT_TRUE(window_hooks().account);
+  EXPECT_EQ(window_hooks().account(*e.state), nullptr);
+  e.search("KI und Konto");
+  e.step(2);
+  const auto* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->account);
+  EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+
+  // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
+  konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
+  konto::start_account_loading(account);
+  ASSERT_TRUE(account.task && account.task->loading);
+  request_project_open(*e.state, app::OpenRequest{app::OpenRequest::Kind::blank, {}});
+  EXPECT_EQ(e.state->project_title, "Unbenannt");
+  EXPECT_FALSE(account.task);
+}
+
+TEST(EditorCommands, EverySingleKeyHintOfTheCatalogueIsBound) {
+  // Letters the frame binds (tools and plan commands); the others are Pos1, F8 and the Strg combinations.
+  const std::set<std::string> bound = {"W", "R", "T", "F", "M", "V", "L", "K", "Z", "O", "B", "J", "E",
+                                       "A", "H", "S", "D", "G", "P", "Pos1", "F8", "Strg+Z", "Strg+Y",
+                                       "Strg+N", "Strg+O", "Strg+S"};
+  std::set<std::string> seen;
+  for (const auto& e : command_catalogue())
+    if (!e.key_hint.empty()) {
+      EXPECT_TRUE(bound.contains(std::string(e.key_hint))) << e.title;
+      EXPECT_TRUE(seen.insert(std::string(e.key_hint)).second) << "twice: " << e.key_hint;
+    }
+}
+
+// "Quellen am Bauteil" opens on the active storey's first wall and is drawn; on a storey without walls it is
+// refused and nothing changes.
+TEST(EditorCommands, SourcesCommandOpensItsWindowOrIsRefused) {
+  Editor e;
+  e.search("Quellen am Bauteil");
+  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->survey.sources) << e.notice();
+  e.step(2);
+  EXPECT_TRUE(ImGui::FindWindowByName("Quellen am Bauteil##fenster"));
+  studio_fenster::held_windows(*e.state).survey.sources.reset();
+
+  Editor bare;
+  app::install_project(*bare.state, {}, projekt::default_book(), "Leer");
+  bare.step(2);
+  bare.search("Quellen am Bauteil");
+  EXPECT_EQ(bare.notice(), "Zuerst eine Wand, eine Öffnung oder eine Strecke wählen.");
+  EXPECT_TRUE(bare.state->items.empty());
+  EXPECT_FALSE(studio_fenster::held_windows(*bare.state).survey.sources);
+}
+
+// "Geschosse anordnen …" of the storey menu opens the storey stack window with the frame after it.
+TEST(EditorCommands, StoreyArrangementOpensTheStackWindow) {
+  Editor e;
+  e.state->dialogs.storey_arrangement_open = true;
+  e.step(2);
+  EXPECT_FALSE(e.state->dialogs.storey_arrangement_open);
+  ASSERT_TRUE(studio_fenster::held_windows(*e.state).storey_stack.order) << e.notice();
+  stapel::close_storey_stack_dialog(studio_fenster::held_windows(*e.state).storey_stack);
+  e.step();
+  EXPECT_FALSE(studio_fenster::held_windows(*e.state).storey_stack.order);
+}
+
+// "Ausgabe …" of the body window asks the editor's chooser and writes the chosen file once it answered; a
+// second export under the same name leaves the file alone.
+TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-koerperausgabe-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  e.search("Körper aus Profil");
+  profilbau::ProfileBodyEditor& body = *studio_fenster::held_windows(s).profile_body;
+  profilbau::apply_body_example(body, s, 1);
+  e.step(3);
+  ASSERT_TRUE(body.workpiece && !body.workpiece->error);
+  const std::filesystem::path path = dir / "Sitzring.csv";
+  const auto export_to = [&] {
+    ImGui::ActivateItem(ImGui::FindWindowByName(profilbau::kBodyWindowTitle)->GetID("Ausgabe …"));
+    e.step(2);
+    ASSERT_TRUE(s.file_chooser.open);
+    EXPECT_EQ(s.file_chooser.title, "Profilkörper ausgeben");
+    take_chosen_file(s, path.string());
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  export_to();
+  EXPECT_EQ(body.info, "Ausgegeben · " + path.string()) << body.error;
+  std::ifstream in(path);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
+  const auto size = std::filesystem::file_size(path);
+  export_to();
+  EXPECT_EQ(body.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
+  EXPECT_EQ(std::filesystem::file_size(path), size);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(EditorCommands, ProfileBodyCommandOpensItsWindowAndCloseLeavesNothing) {
+  Editor e;
+  e.search("Körper aus Profil");
+  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->profile_body);
+  EXPECT_EQ(w->profile_body->inputs.body.name, "Profilkörper");
+  e.step(2);
+  EXPECT_TRUE(ImGui::FindWindowByName(profilbau::kBodyWindowTitle));
+  studio_fenster::held_windows(*e.state).profile_body->leave = profilbau::BodyLeave{};
+  e.step(2);
+  EXPECT_FALSE(studio_fenster::find_held_windows(*e.state)->profile_body);
+
+  e.search("Übergänge im Aufmaß");
+  EXPECT_TRUE(studio_fenster::find_held_windows(*e.state)->transitions);
+}
+
+TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto run = [&](einstieg::Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); };
+  run(einstieg::Command::toggle_snap);
+  EXPECT_EQ(e.notice(), "Fang ausgeschaltet.");
+  run(einstieg::Command::toggle_snap);
+  EXPECT_EQ(e.notice(), "Fang eingeschaltet.");
+  EXPECT_TRUE(s.snap_enabled);
+
+  // F8 flips the orthogonal lock without a message.
+  s.status_notice.reset();
+  e.key(plattform::fenster::key_f8);
+  EXPECT_TRUE(s.ortho_enabled);
+  EXPECT_FALSE(s.status_notice);
+
+  for (std::optional<std::uint32_t> pick : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1}}) {
+    select_plan_element(s, pick);
+    run(einstieg::Command::opening_series);
+    EXPECT_EQ(e.notice(), "Zuerst eine Tür oder ein Fenster wählen.");
+  }
+  e.key('B');
+  EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
+
+  // "Letzte Datei" without a stored file changes nothing; "Arbeitsstand wiederherstellen" without one says so.
+  s.current_file.reset();
+  const app::Items before = s.items;
+  s.status_notice.reset();
+  run(einstieg::Command::recent_file);
+  EXPECT_EQ(s.items, before);
+  EXPECT_FALSE(s.status_notice);
+  s.latest_local_save.reset();
+  run(einstieg::Command::restore_work_state);
+  EXPECT_EQ(e.notice(), "Keine lokale Sicherung vorhanden.");
+
+  // A floor-plan order keeps the section and the services view closed.
+  s.open_proposal = app::OpenProposal{};
+  run(einstieg::Command::services);
+  EXPECT_EQ(e.notice(), "Zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.services_view);
+  run(einstieg::Command::section);
+  EXPECT_FALSE(s.views.section_view);
+  run(einstieg::Command::output);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.plan_output_view);
+  run(einstieg::Command::types);
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Zeichenvorschlag abschließen.");
+  EXPECT_FALSE(s.type_draft && *s.type_draft);
+}
+
+TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.items.push_back(fixtures::window(7, {1, 0}, {2, 0}, 1));
+  s.items.push_back(fixtures::wall(8, {0, 5}, {3, 5}));
+  s.items.back().kind = gebaeude::Kind::line;
+  const std::pair<std::optional<std::uint32_t>, gebaeude::Kind> rows[] = {
+      {1, gebaeude::Kind::wall}, {7, gebaeude::Kind::window}, {8, gebaeude::Kind::window}, {{}, gebaeude::Kind::window}};
+  for (const auto& [pick, kind] : rows) {
+    s.type_draft.reset();
+    select_plan_element(s, pick);
+    handle_editor_shortcut(s, {einstieg::Command::types, 0, 0, 0});
+    ASSERT_TRUE(s.type_draft && *s.type_draft);
+    EXPECT_EQ((*s.type_draft)->definition.kind, kind);
+  }
+}
+
+TEST(EditorCommands, ComponentSearchSwitchesStoreyAndZoomsToTheItem) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  // Wall 101 lies on the upper storey and is 10 m long.
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 101, 1});
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 101u);
+  EXPECT_FLOAT_EQ(s.zoom, 29.4f);
+  EXPECT_FALSE(s.fit_pending);
+
+  // A short item zooms to the limit.
+  s.items.push_back(fixtures::wall(150, {1, 1}, {1.2, 1}));
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 150, 1});
+  EXPECT_FLOAT_EQ(s.zoom, 170.0f);
+
+  // Gone meanwhile: the storey is switched and the error shown.
+  select_plan_element(s, std::nullopt);
+  handle_editor_shortcut(s, {einstieg::Command::component, 0, 999, 0});
+  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_EQ(e.notice(), "Das gewählte Bauteil ist nicht mehr vorhanden.");
+  EXPECT_EQ(s.status_notice->kind, 1);
+}
+
+TEST(CommandSearch, FindsElementsOfEveryStoreyAndJumpsToThem) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto hits = search_components(s, "wand 10");
+  ASSERT_EQ(hits.size(), 4u);  // walls 101 … 104 of the upper storey
+  EXPECT_EQ(hits.front().label, "Wand 101 · Geschoss 2");
+  EXPECT_TRUE(search_components(s, "  ").empty());
+  EXPECT_EQ(search_components(s, "wand", 3).size(), 3u);
+  // A search that names no command takes the first element on Enter.
+  e.search("Wand 103");
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.selection.item, 103u);
+}
+
+TEST(CommandSearch, FindsByTitleWordsAndKeyInAnyCase) {
+  const auto cat = command_catalogue();
+  const auto first_title = [&](std::string_view text) {
+    const auto hits = einstieg::search_commands(text);
+    return hits.empty() ? std::string() : std::string(cat[hits.front()].title);
+  };
+  EXPECT_EQ(first_title("Grundriss"), "Grundriss");
+  EXPECT_EQ(first_title("fang"), "Fang umschalten");
+  EXPECT_EQ(first_title("ÄNDERUNGSFOLGEN"), "Änderungsfolgen");
+  EXPECT_EQ(first_title("strg+y"), "Wiederholen");
+  EXPECT_EQ(first_title("  kosten  mengen "), "Mengen und Kosten");
+  EXPECT_TRUE(einstieg::search_commands("xyzzy").empty());
+  EXPECT_EQ(einstieg::search_commands("").size(), cat.size());
+  // Every title finds its own row first.
+  for (std::size_t i = 0; i < cat.size(); ++i) EXPECT_EQ(einstieg::search_commands(cat[i].title).front(), i);
+}
+
+TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto labels = model_menu_labels(s);
+  ASSERT_EQ(labels.size(), 24u);
+  EXPECT_EQ(labels[3], "Trimmen und verbinden   Z");
+  EXPECT_EQ(labels[5], "Tastaturhilfe    F1");
+  EXPECT_EQ(labels.back(), "Befehl suchen   Strg+K");
+  EXPECT_EQ(model_menu_label(s), "Modell");
+
+  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch"));
+  EXPECT_TRUE(s.dialogs.room_data);
+  // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
+  s.open_proposal = app::OpenProposal{};
+  EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
+  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_EQ(model_menu_label(s), "Modell •");
+  s.open_proposal.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, "Befehl suchen   Strg+K"));
+  EXPECT_TRUE(shell_state(s).command_search.open && shell_state(s).command_search.search);
+
+  // A room whose assignment awaits review marks the room book entry.
+  raeume::Record r;
+  r.state = raeume::RecordState::review;
+  s.model.rooms.records.push_back(r);
+  EXPECT_EQ(model_menu_labels(s)[1], "Raumbuch · Zuordnung prüfen");
+  EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch · Zuordnung prüfen"));
+
+  // The landing stair opens on the bodies' working copy; an open body draft refuses it.
+  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->bodies && held->bodies->turn);
+  EXPECT_TRUE(studio_fenster::holds_work(s));  // a new stair is a draft until stored
+  studio_fenster::held_windows(s).bodies.reset();
+  EXPECT_TRUE(run_model_menu_entry(s, "Platten und Dächer"));
+  baukoerper::add_body(*studio_fenster::held_windows(s).bodies, baukoerper::BodyKind::slab, s.items, s);
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
+  EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
+  EXPECT_EQ(s.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
+}
+
+TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
+  Editor e;
+  // The pointer sweeps along the status line until the toolkit reports the button under it.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+  ASSERT_TRUE(bar);
+  const ImGuiID button = bar->GetID("Modell##modellmenue");
+  ImGuiIO& io = ImGui::GetIO();
+  bool found = false;
+  for (float x = 0; x < bar->Size.x && !found; x += 6) {
+    io.MousePos = ImVec2(bar->Pos.x + x, bar->Pos.y + bar->Size.y / 2);
+    e.step();
+    found = g.HoveredIdPreviousFrame == button;
+  }
+  ASSERT_TRUE(found);
+  io.MouseDown[0] = true;
+  e.step();
+  io.MouseDown[0] = false;
+  e.step(2);
+  ASSERT_FALSE(g.OpenPopupStack.empty());
+  EXPECT_TRUE(g.OpenPopupStack.back().Window);
+}
+
+TEST(Workspaces, NavigationWidthFollowsModeWindowAndFullWidth) {
+  struct Row {
+    std::uint8_t mode;
+    float width;
+    bool full;
+    float bar;
+  };
+  const Row rows[] = {{0, 1399, false, 72}, {0, 1400, false, 224}, {0, 959, false, 0},  {0, 1229, true, 0},
+                      {0, 1230, true, 72},  {1, 979, false, 72},   {1, 1379, true, 72}, {1, 1380, true, 224},
+                      {2, 2000, false, 72}, {3, 2000, false, 0}};
+  for (const Row& r : rows)
+    EXPECT_EQ(navigation_width(r.mode, r.width, r.full), r.bar) << int(r.mode) << " " << r.width << " " << r.full;
+}
+
+TEST(Workspaces, ChoosingOneOpensItsWindowAndMarksIt) {
+  for (const char* id : {"mengen", "baustelle", "standort", "umbau", "aufmass", "projekt", "ausbau", "ausgabe",
+                         "koordination", "analyse"}) {
+    Editor e;
+    EXPECT_EQ(active_workspace(*e.state), "entwurf");
+    choose_workspace(*e.state, id);
+    EXPECT_EQ(active_workspace(*e.state), id);
+    e.step(2);  // the window drawn
+    EXPECT_EQ(active_workspace(*e.state), id);
+  }
+  // The project page wins over every other open window.
+  Editor e;
+  choose_workspace(*e.state, "mengen");
+  choose_workspace(*e.state, "projekt");
+  EXPECT_EQ(active_workspace(*e.state), "projekt");
+}
+
+TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto window_drawn = [] {
+    const ImGuiWindow* w = ImGui::FindWindowByName("##detail-zeichnung");
+    return w && w->Active;
+  };
+  select_plan_element(s, 1);
+  e.step();
+  // The side panel offers the selected wall's details; its button opens them.
+  ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+  ASSERT_NE(panel, nullptr);
+  ImGui::ActivateItem(panel->GetID("Konstruktionsdetails öffnen  ·  D"));
+  e.step(3);
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_EQ(s.detail_focus.id, 1u);
+  EXPECT_TRUE(window_drawn());
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->detail);
+  EXPECT_EQ(held->detail->junction, s.detail_focus.junction);
+  EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
+
+  switch_editor_tool(s, select_tool);  // back to the plan closes the focus, the window follows
+  e.step();
+  EXPECT_FALSE(window_drawn());
+  e.key('D');
+  e.step();
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_TRUE(window_drawn());
+
+  // A focused element without wall figures (a door) draws no editor and ends the focus.
+  s.items.push_back(fixtures::door(900, {2, 0}, {3, 0}, 1));
+  s.detail_focus.id = 900;
+  e.step(2);
+  EXPECT_FALSE(s.detail_focus.open);
+  EXPECT_FALSE(window_drawn());
+}
+
+TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto strip_drawn = [] {
+    const ImGuiWindow* w = ImGui::FindWindowByName("##treppenauftrag");
+    return w && w->Active;
+  };
+  e.step();
+  EXPECT_FALSE(strip_drawn());
+  e.key('G');
+  e.step();
+  ASSERT_TRUE(s.views.stair_design_view);
+  ASSERT_TRUE(s.stair_design);
+  EXPECT_TRUE(strip_drawn());
+  // Back in the plan the panel stays, so an order can be watched while drawing on.
+  switch_editor_tool(s, select_tool);
+  e.step();
+  EXPECT_FALSE(s.views.stair_design_view);
+  EXPECT_TRUE(strip_drawn());
+  // Without a design the panel closes and stays closed until the workspace opens again.
+  s.stair_design.reset();
+  e.step(2);
+  EXPECT_FALSE(strip_drawn());
+  ASSERT_TRUE(studio_fenster::find_held_windows(s)->stair_orders);
+  EXPECT_FALSE(studio_fenster::find_held_windows(s)->stair_orders->orders.panel_open);
+}
+
+TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto drawn = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+  };
+  e.key('P');
+  e.step();
+  ASSERT_TRUE(s.views.plan_output_view);
+  EXPECT_TRUE(drawn("##ausgabe"));
+  EXPECT_TRUE(drawn("##ausgabe_seite"));
+  EXPECT_FALSE(drawn("##seitenleiste"));
+  EXPECT_FALSE(drawn("##grundriss"));
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  // A page button selects its page and clears the row filter.
+  w.checks.row_filter = "Küche";
+  ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("##toolMengen"));
+  e.step(2);
+  EXPECT_EQ(w.view, 2);
+  EXPECT_EQ(w.checks.row_filter, "");
+  // A draft of the output data is open work until adopted or discarded.
+  EXPECT_FALSE(has_open_drafts(s));
+  w.order.draft = s.model.meta;
+  w.order.draft->project = "Hof Süd";
+  EXPECT_TRUE(has_open_drafts(s));
+  // Escape goes back to the plan and its side panel.
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  EXPECT_FALSE(s.views.plan_output_view);
+  EXPECT_TRUE(drawn("##grundriss"));
+  EXPECT_TRUE(drawn("##seitenleiste"));
+}
+
+// The assistant's plan-output order from the workspace's order field: refused while the local model is busy,
+// a proposal waits or the text is empty; sent, its answer becomes the draft under review.
+TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
+  fixtures::StandIn standin("ausgabe-auftrag");
+  standin.answer({R"({"lang":"FR","paper":"A1","scale":100,"revision":"C"})", R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('P');
+  e.step();
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  EXPECT_EQ(w.assistant.text, dialog_pieces::kOutputOrderExample);
+  // Output data that fails its check stops the order before the text is looked at.
+  EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, w.assistant.text).value_or("started"),
+            "Projekt-ID hat keinen gültigen Eintrag.");
+  s.model.meta = messung::new_project_meta("Hof");
+  struct Refusal {
+    std::function<void()> set, reset;
+    std::string text, message;
+  };
+  const Refusal refusals[] = {
+      {[&] { s.jobs.stair_job_running = true; }, [&] { s.jobs.stair_job_running = false; }, w.assistant.text,
+       studio_fenster::local_model_busy_text},
+      {[&] { w.order.suggestion = s.model.meta; }, [&] { w.order.suggestion.reset(); }, w.assistant.text,
+       "Bitte zuerst den Vorschlag prüfen."},
+      {[] {}, [] {}, " \t ", "Bitte einen Auftrag eingeben."},
+  };
+  for (const Refusal& r : refusals) {
+    r.set();
+    EXPECT_EQ(studio_fenster::start_plan_output_order(s, w, r.text).value_or("started"), r.message);
+    EXPECT_FALSE(w.output_run.running());
+    r.reset();
+  }
+  // While an order runs the panel's file commands refuse as beside an open draft; its answer waits for review.
+  ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Französisch"), std::nullopt);
+  EXPECT_TRUE(w.order.running_order);
+  ausgabe_ui::run_output_file_command(s, w.order, 1, [](auto, auto, auto) -> std::optional<std::string> {
+    ADD_FAILURE() << "no file is asked for";
+    return std::nullopt;
+  });
+  EXPECT_EQ(e.notice(), "Bitte zuerst den Entwurf übernehmen oder verwerfen.");
+  for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(w.order.running_order);
+  ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  ausgabe_ui::discard_output_draft(w.order);
+  e.step();
+  ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
+  ASSERT_TRUE(area);
+  ImGui::ActivateItem(area->GetID("Ausgabe vorbereiten"));
+  e.step(2);
+  ASSERT_TRUE(w.output_run.running() || w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
+  EXPECT_EQ(w.order.suggestion->scale, 50u);
+  EXPECT_EQ(w.order.draft, w.order.suggestion);
+  EXPECT_EQ(w.order.order_text, dialog_pieces::kOutputOrderExample);
+  EXPECT_TRUE(w.assistant.proposal_open);
+  EXPECT_FALSE(s.jobs.plan_output_running);
+  EXPECT_EQ(standin.requests().size(), 2u);
+  ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
+  ::unsetenv("ORTVAL_GGUF");
+}
+
+TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto save = studio_fenster::save_beside_project(s);
+  s.current_file.reset();
+  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), std::nullopt);
+  EXPECT_TRUE(e.notice().starts_with("Das Projekt zuerst speichern.")) << e.notice();
+  s.current_file = app::CurrentFile{"/home/plan/Hof/Hof.oplan", "Hof", {}};
+  EXPECT_EQ(save("PDF", "pdf", "Planbuch"), "/home/plan/Hof/Planbuch.pdf");
+  EXPECT_EQ(save("PDF", "pdf", "Plan-A.pdf"), "/home/plan/Hof/Plan-A.pdf");
+}
+
+// The package, a single file and the detail series ask the editor's chooser for their place, also while the
+// project has no file yet; a cancelled chooser writes nothing.
+TEST(OutputWorkspace, PackageFilesAndDetailSeriesGoWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-ausgabeort-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  s.current_file.reset();
+  const auto answer = [&](const std::string& path) {
+    ASSERT_TRUE(s.file_chooser.open);
+    take_chosen_file(s, path);
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  e.key('P');
+  e.step();
+  studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+  const auto choose_location = [&] {
+    w.output_package_dialog_open = true;
+    e.step(2);
+    ImGuiWindow* dialog = ImGui::FindWindowByName("Ausgabepaket speichern");
+    ASSERT_TRUE(dialog && dialog->Active);
+    ImGui::ActivateItem(dialog->GetID("Speicherort wählen …"));
+    e.step(2);
+    EXPECT_FALSE(w.output_package_dialog_open);
+  };
+  choose_location();
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Zielordner für das neue Ausgabepaket");
+  s.file_chooser.open = false;  // cancelled
+  e.step(2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_TRUE(w.order.last_package_folder.empty());
+  // Output data that do not pass their check write nothing.
+  choose_location();
+  answer(dir.string());
+  EXPECT_EQ(e.notice(), "Projekt-ID hat keinen gültigen Eintrag.");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  s.model.meta.uid = "ORTVAL-TEST-HOF";
+  choose_location();
+  answer(dir.string());
+  const std::string package = (dir / ausgabe::plan_base_name(s.model.meta)).string();
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(package) / "Manifest.json")) << e.notice();
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(package)) files += entry.is_regular_file();
+  EXPECT_EQ(e.notice(), std::to_string(files) + " Dateien gespeichert   ·   " + package);
+  EXPECT_EQ(w.order.last_package_folder, package);
+
+  w.view = 4;
+  e.step(2);
+  ImGui::ActivateItem(ImGui::FindWindowByName("##ausgabe")->GetID("Protokoll speichern"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  const std::string report = ausgabe::plan_base_name(s.model.meta) + "-Pruefung.txt";
+  EXPECT_EQ(s.file_chooser.name, report);
+  answer((dir / report).string());
+  EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / report).string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / report));
+
+  // An SVG export through the chooser: its proposed name and one filter, then the written sheet.
+  const auto chosen_svg = [&](const std::string& proposed, const char* filter, const char* file, const char* done) {
+    ASSERT_TRUE(s.file_chooser.open);
+    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+    EXPECT_EQ(s.file_chooser.name, proposed);
+    ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+    EXPECT_EQ(s.file_chooser.filters[0].label, filter);
+    answer((dir / file).string());
+    EXPECT_EQ(e.notice(), std::string(done) + " · " + (dir / file).string());
+    std::ifstream in(dir / file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(text.starts_with("<svg") && text.ends_with("</svg>")) << text.substr(0, 80);
+  };
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  select_plan_element(s, 1);
+  studio_fenster::save_detail_series_svg(s, studio_fenster::choose_detail_series_file(s));
+  chosen_svg("Hof - W-01 - Anschlüsse.svg", "Detailserie", "Serie.svg", "Detailserie als SVG gespeichert");
+  // The section sheet as well: the title and " - Schnitt A-A.svg" proposed.
+  querschnitt::save_building_section(s, studio_fenster::choose_section_sheet_file(s));
+  chosen_svg(s.project_title + " - Schnitt A-A.svg", "Gebäudeschnitt", "Schnitt.svg",
+             "Schnitt und verknüpfte Details gespeichert");
+  std::filesystem::remove_all(dir);
+}
+
+// "Bericht …" of the consequences asks the chooser for its folder; the report folder is made there.
+TEST(ConsequencesWindow, TheReportGoesIntoTheChosenFolder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-folgen-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  studio_fenster::open_consequences(s);
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Änderungsfolgen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  ImGui::ActivateItem(window->GetID("Bericht …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Vergleich der gewählten Wände als CSV und JSON");
+  take_chosen_file(s, dir.string());
+  s.file_chooser.open = false;
+  e.step(2);
+  const auto& view = *studio_fenster::held_windows(s).consequences;
+  EXPECT_FALSE(view.error_mark) << view.message;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "Aenderungsfolgen")) << view.message;
+  std::filesystem::remove_all(dir);
+}
+
+// "Als Bürovorlage speichern …" asks the chooser for the file, "Studio.ortval-profil.json" proposed.
+TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-buero-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  s.model.meta.uid = "ORTVAL-TEST-HOF";  // output data that pass their check
+  e.search("Bürovorlagen");
+  e.step(2);
+  ImGuiWindow* window = ImGui::FindWindowByName("Bürovorlagen##fenster");
+  ASSERT_TRUE(window && window->Active);
+  char form[256];
+  // The form is a child inside the table "buero-spalten", whose id seeds the child's.
+  ImFormatString(form, sizeof form, "%s/%s_%08X", window->Name, "buero-formular",
+                 ImHashStr("buero-formular", 0, window->GetID("buero-spalten")));
+  ImGuiWindow* child = ImGui::FindWindowByName(form);
+  ASSERT_TRUE(child);
+  ImGui::SetScrollY(child, child->ScrollMax.y);  // the button stands at the form's end
+  e.step();
+  ImGui::ActivateItem(child->GetID("Als Bürovorlage speichern …"));
+  e.step(2);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::save_file);
+  EXPECT_EQ(s.file_chooser.name, "Studio.ortval-profil.json");
+  const std::string path = (dir / "Studio.ortval-profil.json").string();
+  take_chosen_file(s, path);
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(studio_fenster::held_windows(s).office->status, "Bürovorlage gespeichert · " + path);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::open_plan_book(s);
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
+  ASSERT_TRUE(win && win->Active);
+  auto& ws = *studio_fenster::held_windows(s).plan_book;
+  const std::size_t sheets = ws.sheets.pages.size();
+  ASSERT_GT(sheets, 0u);
+  EXPECT_FALSE(has_open_drafts(s));
+
+  ASSERT_TRUE(planbuch_editor::add_sheet(ws, s.model.meta));
+  EXPECT_TRUE(has_open_drafts(s));
+  // Closing with changed sheets asks first and keeps them.
+  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  ASSERT_TRUE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_TRUE(ws.close_question);
+  // Adopting takes them into the project as one undoable step.
+  const std::size_t steps = s.history.undo.size();
+  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1) << ws.status;
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_FALSE(has_open_drafts(s));
+  // Unchanged now: closing closes.
+  studio_fenster::handle_plan_book_requests(s, {.close = true});
+  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+
+  // "Verwerfen" drops a changed working copy without touching the project.
+  studio_fenster::open_plan_book(s);
+  ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.model.meta));
+  studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
+  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
+
+  // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
+  studio_fenster::open_plan_book(s);
+  auto& again = *studio_fenster::held_windows(s).plan_book;
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
+  ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
+  journal::undo_redo_command(s, false);  // takes the sheet adopted above out of the project
+  const planbuch::Sheets undone = s.model.sheets;
+  ASSERT_NE(undone.pages.size(), sheets + 1);
+  const std::size_t before = s.history.undo.size();
+  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  EXPECT_EQ(again.status, "Das Planbuch hat sich zwischenzeitlich geändert.");
+  EXPECT_TRUE(s.model.sheets == undone);
+  EXPECT_EQ(s.history.undo.size(), before);
+  EXPECT_TRUE(studio_fenster::held_windows(s).plan_book);
+}
+
+TEST(TransformPick, AsksWhatToTransformWhileNothingIsSelected) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Umformen");
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("Umformen · Auswahl");
+  ASSERT_TRUE(win && win->Active);
+  EXPECT_FALSE(s.transform_window && *s.transform_window);
+  // "Weiter" with nothing chosen keeps the window and says why.
+  studio_fenster::confirm_transform_pick(s);
+  ASSERT_TRUE(studio_fenster::held_windows(s).transform_pick);
+  EXPECT_EQ(studio_fenster::held_windows(s).transform_pick->message, "Mindestens ein Bauteil wählen.");
+  // Two walls chosen: they become the selection and the transform window takes the order text.
+  auto& pick = *studio_fenster::held_windows(s).transform_pick;
+  pick.chosen = {1, 2};
+  pick.order_text = "um 90 Grad drehen";
+  studio_fenster::confirm_transform_pick(s);
+  EXPECT_FALSE(studio_fenster::held_windows(s).transform_pick);
+  EXPECT_EQ(s.plan_interaction.selected, (std::set<std::uint32_t>{1, 2}));
+  ASSERT_TRUE(s.transform_window && *s.transform_window) << e.notice();
+  EXPECT_EQ((*s.transform_window)->order_text, "um 90 Grad drehen");
+}
+
+TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "analysis"));
+  auto& held = studio_fenster::held_windows(s);
+  // The plan moved on after the window opened: the draft is refused and nothing changes.
+  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  const std::size_t steps = s.history.undo.size();
+  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(s.history.undo.size(), steps);
+  held.analysis->project.reset();
+  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Kein Modell geladen.");
+
+  // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
+  // is written and the message stays.
+  ASSERT_TRUE(open_hooked_window(s, "networks"));
+  s.current_file.reset();
+  e.step();
+  held.networks->save_requested = true;
+  e.step();
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+  EXPECT_EQ(s.file_chooser.title, "Zielordner für das Netzschema");
+  const std::string status = held.networks->editor.status;
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(held.networks->editor.status, status);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze##fenster");
+  EXPECT_TRUE(win && win->Active);
+
+  // The project's network changed after the draft was taken: adopting the draft does not overwrite it.
+  s.model.network.counter += 5;
+  const netze::Network changed = s.model.network;
+  const std::size_t before = s.history.undo.size();
+  held.networks->adopt_requested = true;
+  e.step();
+  EXPECT_EQ(held.networks->editor.status, "Modell inzwischen geändert. Netz erneut öffnen.");
+  EXPECT_TRUE(s.model.network == changed);
+  EXPECT_EQ(s.history.undo.size(), before);
+}
+
+// References changed in the project after the window took them are not overwritten by adopting its copy.
+TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  e.step();
+  auto& r = *studio_fenster::held_windows(s).references;
+  r.references.tolerance_mm = 3;
+  s.model.references.tolerance_mm = 2;  // changed elsewhere meanwhile
+  const std::size_t steps = s.history.undo.size();
+  r.apply_requested = true;
+  e.step();
+  EXPECT_EQ(r.texts.notice, "Das Modell wurde geändert. Die Referenzen neu öffnen.");
+  EXPECT_EQ(s.model.references.tolerance_mm, 2);
+  EXPECT_EQ(s.history.undo.size(), steps);
+
+  // Taken afresh, the window's copy goes into the project as one step.
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  r.project_references = s.model.references;
+  r.references = s.model.references;
+  r.references.tolerance_mm = 3;
+  r.apply_requested = true;
+  e.step();
+  EXPECT_EQ(r.texts.notice, "");
+  EXPECT_EQ(s.model.references.tolerance_mm, 3);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
+}
+
+// The title bar's close of a structure window keeps a changed working copy open (nothing is said); once the
+// copy is back as it was taken, the window closes.
+TEST(StructureWindows, TitleBarCloseKeepsAChangedCopy) {
+  struct Case {
+    const char* hook;
+    const char* window;
+    void (*change)(studio_fenster::HeldWindows&, bool back);
+    bool (*open)(const studio_fenster::HeldWindows&);
+  };
+  const Case cases[] = {
+      {"networks", "Leitungsnetze##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         auto& asked = w.networks->editor.network.inquiries;  // an opening request drawn, then taken back
+         if (back)
+           asked.pop_back();
+         else
+           asked.emplace_back();
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.networks); }},
+      {"references", "Referenzmodelle##fenster",
+       [](studio_fenster::HeldWindows& w, bool back) {
+         w.references->references.tolerance_mm = back ? w.references->project_references.tolerance_mm : 4;
+       },
+       [](const studio_fenster::HeldWindows& w) { return bool(w.references); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hook);
+    Editor e;
+    app::EditorState& s = *e.state;
+    auto close = [&] {
+      ImGuiWindow* win = ImGui::FindWindowByName(c.window);
+      ASSERT_TRUE(win && win->Active);
+      ImGui::ActivateItem(win->GetID("#CLOSE"));
+      e.step(2);
+    };
+    ASSERT_TRUE(open_hooked_window(s, c.hook));
+    e.step(2);
+    c.change(studio_fenster::held_windows(s), false);
+    ASSERT_NO_FATAL_FAILURE(close());
+    ASSERT_TRUE(c.open(studio_fenster::held_windows(s))) << "a changed copy stays";
+    c.change(studio_fenster::held_windows(s), true);
+    ASSERT_NO_FATAL_FAILURE(close());
+    EXPECT_FALSE(c.open(studio_fenster::held_windows(s))) << "an unchanged one closes";
+  }
+}
+
+TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
+  struct VoiceCase {
+    const char* order;
+    std::function<bool(app::EditorState&)> handed;
+    std::optional<std::string> refusal;  // the window then stays with this message
+  };
+  const VoiceCase voice_cases[] = {
+      {"Wähle Fenster 21", [](auto& s) { return s.selection.item == 21u && !s.open_proposal; }, {}},
+      {"Dieses Fenster 1,80 m breit",
+       [](auto& s) {
+         if (!s.open_proposal || s.open_proposal->focus != 21u) return false;
+         const auto& items = s.open_proposal->items;
+         const auto it = std::find_if(items.begin(), items.end(), [](const app::Item& i) { return i.id == 21; });
+         // Nothing is changed in the plan until the proposal is accepted there.
+         const auto now = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
+         return it != items.end() && std::abs(std::hypot(it->b.x - it->a.x, it->b.y - it->a.y) - 1.8) < 1e-6 &&
+                std::abs(std::hypot(now->b.x - now->a.x, now->b.y - now->a.y) - 1.2) < 1e-6;
+       },
+       {}},
+      {"Planausgabe Italienisch A2 1:50",
+       [](auto& s) {
+         const auto* w = studio_fenster::find_held_windows(s);
+         return s.views.plan_output_view && w->output && w->output->order.suggestion &&
+                w->output->order.suggestion->scale == 50u && w->output->order.draft == w->output->order.suggestion;
+       },
+       {}},
+      {"Details für alle Fenster",
+       [](auto& s) {
+         const auto* w = studio_fenster::find_held_windows(s);
+         return w && w->window_details && w->window_details->series.marked == std::set<std::uint32_t>{21};
+       },
+       {}},
+  };
+  for (const VoiceCase& c : voice_cases) {
+    SCOPED_TRACE(c.order);
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.items.push_back(fixtures::window(21, {2, 0}, {3.2, 0}, 1));
+    s.model.meta.uid = "O-1-2";
+    select_plan_element(s, 21u);
+    e.search("Sprachbefehle");
+    auto& held = studio_fenster::held_windows(s);
+    ASSERT_TRUE(held.voice);
+    buero::set_voice_order(*held.voice, c.order);
+    buero::check_voice_order(*held.voice, s, false);
+    ASSERT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
+    const std::size_t steps = s.history.undo.size();
+    EXPECT_EQ(studio_fenster::hand_voice_proposal(s, *held.voice->proposal, c.order), c.refusal);
+    EXPECT_TRUE(c.handed(s));
+    EXPECT_EQ(s.history.undo.size(), steps);  // handing over is no step of its own
+    e.step(2);
+    const ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
+    EXPECT_TRUE(win && win->Active);
+  }
+}
+
+TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
+  Editor e;
+  e.key(290);
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
+  ASSERT_TRUE(win && win->Active);
+  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  e.step();
+  EXPECT_FALSE(shell_state(*e.state).keyboard_help_open);
+
+  // The rail's "Tastaturhilfe" below its areas opens the same window; an area entry switches the workspace.
+  ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
+  ASSERT_TRUE(rail && rail->Active);
+  ImGui::ActivateItem(ImHashStr("hilfe", 0, rail->GetID("ORTVAL-Bereich")));
+  e.step(2);
+  EXPECT_TRUE(shell_state(*e.state).keyboard_help_open);
+  shell_state(*e.state).keyboard_help_open = false;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).starts_with("##navigation/##arbeitsbereiche"))
+      ImGui::ActivateItem(ImHashStr("mengen", 0, w->GetID("ORTVAL-Bereich")));
+  e.step(2);
+  EXPECT_EQ(active_workspace(*e.state), "mengen");
+}
+
+TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.services);
+  const ImGuiWindow* view = ImGui::FindWindowByName("##technik");
+  ASSERT_TRUE(view && view->Active);
+  studio_fenster::ServicesWorkspace& w = *held.services;
+  EXPECT_EQ(w.work.items, s.items);
+
+  // A placed light is work of the workspace only, until it is adopted as one undoable step.
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  const std::uint32_t light = w.work.items.back().id;
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+  EXPECT_EQ(s.items.size(), w.work.adopted_items.size());
+  const std::size_t steps = s.history.undo.size();
+  ASSERT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.items.back().id, light);
+  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
+  EXPECT_EQ(s.model.tech.nodes[0].id, light);
+  EXPECT_FALSE(studio_fenster::holds_work(s));
+
+  // The card above the side panel's lists asks for the file of every storey's lights and air outlets.
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("      CSV-Liste"));
+  e.step(2);
+  EXPECT_TRUE(s.file_chooser.open);
+  EXPECT_TRUE(s.file_chooser.name.ends_with("-Technik.csv")) << s.file_chooser.name;
+  s.file_chooser.open = false;
+
+  // Work begun on a plan that then moved on (here: an undo) is refused and changes nothing.
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  journal::undo_redo_command(s, false);
+  const app::Items before = s.items;
+  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s)->starts_with("Der Plan wurde seit Beginn"));
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.model.tech.nodes.empty());
+
+  // The list goes where the chooser says, also while the project has no file.
+  s.current_file.reset();
+  studio_fenster::save_services_list(s);
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.name, "Hof-Technik.csv");
+  ASSERT_EQ(s.file_chooser.filters.size(), 1u);
+  EXPECT_EQ(s.file_chooser.filters[0].label, "CSV");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-technik-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  take_chosen_file(s, (dir / "Hof-Technik.csv").string());
+  s.file_chooser.open = false;
+  e.step(2);
+  EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof-Technik.csv"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
+  for (auto [thick, mm] : std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.items[0].thick = thick;
+    select_plan_element(s, s.items[0].id);
+    e.key('O');
+    const auto* w = studio_fenster::find_held_windows(s);
+    ASSERT_TRUE(w && w->offset) << e.notice();
+    EXPECT_EQ(w->offset->thickness, mm);
+    EXPECT_EQ(w->offset->distance, 1200u);
+    EXPECT_FALSE(w->offset->as_lines);
+  }
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Parallelversatz");
+  EXPECT_EQ(e.notice(), "Für den Versatz eine Wand oder Linie auswählen.");
+  EXPECT_FALSE(studio_fenster::held_windows(s).offset);
+
+  select_plan_element(s, s.items[0].id);
+  e.step(2);
+  e.key('O');
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.offset);
+  held.offset->count = 4;
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Parallelversatz##fenster");
+  EXPECT_TRUE(win && win->Active);
+  auto copies = versatz::offset_copies(*held.offset, s);
+  ASSERT_TRUE(copies) << copies.error().text;
+  const std::size_t before = s.items.size(), steps = s.history.undo.size();
+  studio_fenster::apply_offset_copies(s, *copies, 4);
+  EXPECT_EQ(s.items.size(), before + 4);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(e.notice(), "4 Kopien angelegt. Strg+Z nimmt die ganze Reihe zurück.");
+  EXPECT_EQ(s.selection.item, s.items.back().id);
+
+  // A row whose wall was deleted meanwhile closes without a trace.
+  held.offset->source = 424242;
+  e.step();
+  EXPECT_FALSE(held.offset);
+}
+
+TEST(SiteWindow, OpensWithBaustelleAndRefusesBadFilesWithoutAChange) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Baustelle");
+  e.step(2);
+  const ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const std::size_t steps = s.history.undo.size();
+  studio_fenster::take_site_reply(s, "/nicht/vorhanden/antwort.json");
+  studio_fenster::prepare_site_handover_from(s, "/nicht/vorhanden");
+  studio_fenster::write_site_package(s, std::filesystem::temp_directory_path().string());
+  const auto& d = *studio_fenster::held_windows(s).site;
+  EXPECT_FALSE(d.error.empty());
+  EXPECT_FALSE(d.package || d.incoming);
+  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_FALSE(studio_fenster::holds_work(s));
+}
+
+// The issue and the package's target are folders chosen in the editor's chooser; a folder that is not local
+// is refused, a chosen pair hands the package over and registers it.
+TEST(SiteWindow, IssueAndTargetAreChosenLocalFolders) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-baustelle-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Ausgabe");
+  {
+    app::Items items = s.items;
+    items.push_back(fixtures::door(900, {0.5, 0}, {1.3, 0}, items.front().id));
+    gebaeude::Model model = gebaeude::clone_model(s.model);
+    model.meta.door_mm = 2000;  // the door falls short of the target: one check point
+    model.meta.uid = "ORTVAL-TEST-BAUSTELLE";
+    ASSERT_TRUE(app::commit_model_change(s, std::move(items), std::move(model), false));
+  }
+  planbuch::Sheets book;
+  book.pages = {planbuch::Sheet{"A-01", "Erdgeschoss", "B", 0,
+                                {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
+  auto issue = planbuch::export_revision_package(s.items, s.model, book);
+  ASSERT_TRUE(issue) << issue.error().text;
+  {
+    gebaeude::Model model = gebaeude::clone_model(s.model);
+    model.sheets = issue->sheets;
+    ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(model), false));
+  }
+  for (const auto& file : issue->files) std::ofstream(dir / "Ausgabe" / file.name, std::ios::binary) << file.bytes;
+
+  e.search("Baustelle");
+  e.step(2);
+  ImGuiWindow* win = ImGui::FindWindowByName("Baustelle##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto choose = [&](const char* button, const char* title, const std::string& path) {
+    ImGui::ActivateItem(win->GetID(button));
+    e.step(2);
+    ASSERT_TRUE(s.file_chooser.open) << button;
+    EXPECT_EQ(chooser_mode(s.file_chooser), ChooserMode::folder);
+    EXPECT_EQ(s.file_chooser.title, title);
+    take_chosen_file(s, path);
+    s.file_chooser.open = false;
+    e.step(2);
+  };
+  const auto& d = *studio_fenster::held_windows(s).site;
+  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", "Ausgabe"));
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  EXPECT_FALSE(d.package);
+  ASSERT_NO_FATAL_FAILURE(choose("Ausgabe wählen …", "Letzte Planbuchausgabe wählen", (dir / "Ausgabe").string()));
+  ASSERT_TRUE(d.package) << d.error;
+  const std::size_t steps = s.history.undo.size();
+  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", "Pakete"));
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  EXPECT_TRUE(s.model.field.deliveries.empty());
+  ASSERT_NO_FATAL_FAILURE(choose("Paket schreiben", "Lokaler Zielordner für das Baustellenpaket", dir.string()));
+  EXPECT_EQ(d.error, "");
+  EXPECT_EQ(d.status.rfind("Paket geprüft. Projekt mit Register speichern. Einstieg über " + dir.string() + "/Baustelle-", 0), 0u)
+      << d.status;
+  EXPECT_EQ(s.model.field.deliveries.size(), 1u);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+
+  // A reply is read only from a regular file: a folder, a link or a pipe (which would hold the window until
+  // something writes into it) is refused before anything is opened.
+  const fs::path reply = dir / "Antwort.json";
+  std::ofstream(reply) << "{}";
+  fs::create_directory(dir / "Ordner.json");
+  fs::create_symlink(reply, dir / "Verweis.json");
+  ASSERT_EQ(::mkfifo((dir / "Rohr.json").c_str(), 0600), 0);
+  for (const char* name : {"Ordner.json", "Verweis.json", "Rohr.json"}) {
+    SCOPED_TRACE(name);
+    studio_fenster::take_site_reply(s, (dir / name).string());
+    EXPECT_EQ(d.error, "Datei zu groß oder kein reguläres Dokument.");
+    EXPECT_FALSE(d.incoming);
+  }
+  studio_fenster::take_site_reply(s, "Antwort.json");
+  EXPECT_EQ(d.error, "Einen lokalen Ordner oder eine lokale Datei wählen.");
+  studio_fenster::take_site_reply(s, reply.string());
+  EXPECT_NE(d.error, "Datei zu groß oder kein reguläres Dokument.") << "a regular file is read and checked";
+
+  fs::remove_all(dir);
+}
+
+TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.key('S');
+  e.step(2);
+  ASSERT_TRUE(s.views.section_view) << e.notice();
+  for (const char* name : {"##schnitt", "##schnitt-seite"}) {
+    const ImGuiWindow* win = ImGui::FindWindowByName(name);
+    EXPECT_TRUE(win && win->Active) << name;
+  }
+  const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  EXPECT_FALSE(plan && plan->Active);
+  ASSERT_TRUE(studio_fenster::held_windows(s).section);
+
+  // The header row's tool group undoes and redoes from the section view.
+  app::Items more = s.items;
+  more.push_back(fixtures::wall(900, {30, 30}, {34, 30}));
+  ASSERT_TRUE(app::commit_model_change(s, more, gebaeude::clone_model(s.model), false));
+  const std::size_t drawn = s.items.size();
+  e.step();
+  ImGuiWindow* head = ImGui::FindWindowByName("##schnitt");
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("rueckgaengig")));
+  e.step(2);
+  EXPECT_EQ(s.items.size(), drawn - 1);
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, head->GetID("wiederholen")));
+  e.step(2);
+  EXPECT_EQ(s.items.size(), drawn);
+
+  // The view's own keys: Pos1 resets zoom and pan, D wants a wall or window, Esc leaves the view.
+  auto& view = studio_fenster::held_windows(s).section->view;
+  view.zoom = 3;
+  view.pan_x = 40;
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
+  EXPECT_EQ(view.zoom, 1);
+  EXPECT_EQ(view.pan_x, 0);
+  select_plan_element(s, std::nullopt);
+  e.key('D');
+  EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
+  EXPECT_FALSE(s.detail_focus.open);
+  e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
+  EXPECT_FALSE(s.views.section_view);
+}
+
+TEST(Workspaces, TheRailStandsLeftOfThePlanAndNarrowsInFullWidthModes) {
+  Editor e;
+  e.step();
+  const ImGuiWindow* rail = ImGui::FindWindowByName("##navigation");
+  const ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  ASSERT_TRUE(rail && rail->Active && plan && plan->Active);
+  EXPECT_FLOAT_EQ(rail->Size.x, 224);  // expanded on a 1440-point window
+  EXPECT_FLOAT_EQ(plan->Pos.x, 224);
+  e.key('P');  // the output workspace is a full-width mode: symbols only
+  e.step();
+  EXPECT_FLOAT_EQ(rail->Size.x, 72);
+  const ImGuiWindow* output = ImGui::FindWindowByName("##ausgabe");
+  ASSERT_TRUE(output && output->Active);
+  EXPECT_FLOAT_EQ(output->Pos.x, 72);
+  e.state->navigation_mode = "Aus";
+  e.step(2);
+  EXPECT_FALSE(rail->Active);
+}
+
+TEST(ChangeHistory, WaitsForTheCurrentEditAndOpensAfresh) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  select_plan_element(s, s.items.front().id);
+  ASSERT_TRUE(s.selection.copy);
+  s.selection.copy->thick = 0.5;  // edited in the inspector, not yet committed
+  e.search("Änderungsverlauf");
+  EXPECT_EQ(e.notice(), "Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  const auto* held = studio_fenster::find_held_windows(s);
+  EXPECT_FALSE(held && held->journal);
+  s.selection.copy->thick = s.items.front().thick;
+  ASSERT_TRUE(open_hooked_window(s, "history"));
+  auto& w = studio_fenster::held_windows(s);
+  ASSERT_TRUE(w.journal);
+  w.journal->show_fields = true;
+  ASSERT_TRUE(open_hooked_window(s, "history"));
+  EXPECT_FALSE(w.journal->show_fields);
+
+  // Its action row: "Öffnungen versetzen" runs the opening move (refused on a plan without openings), and
+  // "Zum Plan" closes the window.
+  select_plan_element(s, std::nullopt);
+  e.step();
+  ImGuiWindow* win = ImGui::FindWindowByName("Änderungsverlauf##fenster");
+  ASSERT_TRUE(win && win->Active);
+  ImGui::ActivateItem(win->GetID("Öffnungen versetzen"));
+  e.step(2);
+  EXPECT_EQ(e.notice(), "Zuerst mindestens ein Fenster oder eine Tür zeichnen.");
+  EXPECT_FALSE(w.opening_move);
+  ASSERT_TRUE(w.journal);
+  ImGui::ActivateItem(win->GetID("Zum Plan"));
+  e.step(2);
+  EXPECT_FALSE(w.journal);
+}
+
+TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  app::Items items = s.items;
+  items.push_back(fixtures::window(50, {2, 0}, {3.2, 0}, items.front().id));
+  ASSERT_TRUE(app::apply_checked_change(s, items)) << e.notice();
+  select_plan_element(s, std::nullopt);
+  e.key('B');
+  EXPECT_EQ(e.notice(), "Bitte zuerst ein Fenster oder eine Tür wählen.");
+  e.step();  // the key is up again before the next press
+  select_plan_element(s, 50);
+  e.key('B');
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.opening_series) << e.notice();
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName(
+      (std::string(serie::series_title(*held.opening_series)) + "###oeffnungsserie").c_str());
+  EXPECT_TRUE(win && win->Active);
+
+  // With a window in the plan the multi-storey move opens its own window.
+  held.opening_series.reset();
+  select_plan_element(s, std::nullopt);
+  e.search("Öffnungen versetzen");
+  ASSERT_TRUE(held.opening_move) << e.notice();
+  e.step();
+}
+
+TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  BackgroundOpen open;
+  open.path = "/Projekte/Gross.oplan";
+  open.cancel = grundlage::new_cancel_flag();
+  open.request = {app::OpenRequest::Kind::project_file, open.path};
+  shell_state(s).background_open = std::move(open);  // a worker that has not answered yet
+  e.step();
+  const ImGuiWindow* row = ImGui::FindWindowByName("##projekt_oeffnen");
+  ASSERT_TRUE(row && row->Active);
+  const grundlage::CancelFlag flag = shell_state(s).background_open->cancel;
+  cancel_background_open(s);
+  EXPECT_TRUE(flag->cancelled.load());
+  e.step(2);
+  EXPECT_FALSE(row->Active);
+  EXPECT_EQ(s.project_title, "Hof");
+}
+
+// Opens the plan file on the background worker and steps the editor until the opening has ended;
+// `while_running` runs after each frame in which it still reads.
+void open_in_background(Editor& e, const std::string& plan, const std::function<void()>& while_running = {}) {
+  app::EditorState& s = *e.state;
+  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+  ASSERT_TRUE(started);
+  shell_state(s).background_open = std::move(*started);
+  for (int i = 0; i < 3000 && background_open_running(s); ++i) {
+    e.step();
+    if (!background_open_running(s)) break;
+    if (while_running) while_running();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(background_open_running(s));
+}
+
+// The planner's cancel and a failed open keep the project; the project page the open began on comes back
+// empty, and only then.
+TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  for (const bool from_page : {true, false}) {
+    BackgroundOpen open;
+    open.path = "/Projekte/Gross.oplan";
+    open.cancel = grundlage::new_cancel_flag();
+    open.request = {app::OpenRequest::Kind::project_file, open.path};
+    shell_state(s).background_open = std::move(open);
+    s.opened_from_start_window = from_page;
+    s.start_dialog = {};
+    s.start_dialog.search = "Gross";
+    cancel_project_open(s);
+    EXPECT_FALSE(background_open_running(s));
+    EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
+    EXPECT_EQ(s.start_dialog.open, from_page);
+    EXPECT_EQ(s.start_dialog.search.empty(), from_page);
+    EXPECT_FALSE(s.opened_from_start_window);
+    EXPECT_EQ(s.project_title, "Hof");
+  }
+  s.start_dialog = {};
+  s.opened_from_start_window = true;
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, "/gibt/es/nicht/Gross.oplan"));
+  EXPECT_TRUE(s.start_dialog.open);
+  EXPECT_FALSE(s.opened_from_start_window);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.project_title, "Hof");
+}
+
+// A plan read on its worker: the open screen while it reads, the project installed with its timing record
+// and the saved CAD view the watch starts from.
+TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-hintergrund-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto h = fixtures::house_of(2);
+  h.model.meta.uid = "ORTVAL-TEST-HINTERGRUND";
+  const std::string plan = (dir / "Gross.oplan").string();
+  ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan, [] {
+    const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+    EXPECT_TRUE(screen && screen->Active);
+  }));
+  ASSERT_TRUE(s.current_file) << e.notice();
+  EXPECT_EQ(s.current_file->path, plan);
+  const ShellState& sh = shell_state(s);
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_EQ(sh.open_timing->revision, s.current_file->revision.number);
+  EXPECT_TRUE(sh.open_timing->disk) << "no saved CAD view in the work state yet";
+  EXPECT_TRUE(sh.open_timing->checked_ms);
+  ASSERT_TRUE(sh.cad_view_watch.saved);
+
+  fs::remove_all(dir);
+}
+
+// A plan whose work state holds a view direction for its state comes back in it: storey, gap and camera; a
+// direction saved for another state of the plan is not taken, and a failed opening keeps its reason.
+TEST(BackgroundOpenRow, RestoresTheViewSavedForThisStateOfThePlan) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-blick-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto h = fixtures::house_of(2);
+  h.model.meta.uid = "ORTVAL-TEST-BLICK";
+  const std::string plan = (dir / "Gross.oplan").string();
+  auto saved = modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt);
+  ASSERT_TRUE(saved);
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
+  ASSERT_TRUE(paths);
+  fs::create_directories(paths->direction.parent_path());
+  const raum::View view{1.25f, 0.4f, 2.5f, {0.1f, -0.2f}, 1.5f, false, false, 1};
+  auto open_plan = [&] { open_in_background(e, plan); };
+
+  struct Case {
+    const char* name;
+    identitaet::Revision revision;
+    bool restored;
+  };
+  const identitaet::Revision other{saved->revision.number + 1, saved->revision.digest};
+  for (const Case& c : {Case{"another state", other, false}, Case{"this state", saved->revision, true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(raum::einstieg::save_view_direction(view, c.revision, paths->direction, 0));
+    ASSERT_NO_FATAL_FAILURE(open_plan());
+    ASSERT_TRUE(s.current_file) << e.notice();
+    ASSERT_TRUE(s.model.house);
+    EXPECT_FALSE(shell_state(s).open_error);
+    if (c.restored) {
+      EXPECT_EQ(s.model.house->active, 1u);
+      EXPECT_FLOAT_EQ(s.view3d.camera.yaw, 1.25f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.pitch, 0.4f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 2.5f);
+      EXPECT_FLOAT_EQ(s.view3d.camera.pan_y, -0.2f);
+      EXPECT_FLOAT_EQ(s.view3d.storey_spacing_m, 1.5f);
+      EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
+    } else {
+      EXPECT_EQ(s.model.house->active, h.model.house->active);
+      EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 1.0f);
+    }
+  }
+
+  // The plan is gone: the opening fails and says why.
+  fs::remove(plan);
+  ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan));
+  ASSERT_TRUE(shell_state(s).open_error);
+  EXPECT_EQ(e.notice(), *shell_state(s).open_error);
+  EXPECT_TRUE(open_timings(s).finished);
+  EXPECT_FALSE(open_timings(s).running);
+
+  fs::remove_all(dir);
+}
+
+// A large plan opened from its file writes its CAD view to the work state; the next opening enters through it
+// and shows the saved direction.
+TEST(BackgroundOpenRow, ALargePlanEntersThroughTheCadViewItSaved) {
+  namespace fs = std::filesystem;
+  Editor e;
+  app::EditorState& s = *e.state;
+  const fs::path dir = fs::temp_directory_path() / ("ortval-einstieg-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "Arbeit");
+  auto park = bueropark::build_office_park_model({20, 4, 10});
+  ASSERT_TRUE(park) << park.error().text;
+  const std::string plan = (dir / "Gross.oplan").string();
+  ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, park->working, park->model, std::nullopt));
+  ASSERT_TRUE(is_large_plan_file(plan)) << fs::file_size(plan);
+  shell_state(s).work_state_folder = dir / "Arbeit";
+  auto open_plan = [&] {
+    open_in_background(e, plan);
+    ASSERT_TRUE(s.current_file) << e.notice();
+  };
+
+  ASSERT_NO_FATAL_FAILURE(open_plan());
+  const ShellState& sh = shell_state(s);
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_TRUE(sh.open_timing->disk);
+  ASSERT_TRUE(sh.cad_view_watch.job) << "the CAD view is being saved";
+  for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(sh.cad_view_watch.job);
+  ASSERT_FALSE(sh.cad_view_watch.error) << *sh.cad_view_watch.error;
+  const auto paths = raum::work_state_paths(dir / "Arbeit", plan);
+  ASSERT_TRUE(paths);
+  const auto saved = modellkern::speicher::read_view_state(paths->direction.string(), s.current_file->revision);
+  ASSERT_TRUE(saved);
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5) << "the editor shows what it saved";
+
+  s.view3d.camera.yaw = 0;
+  ASSERT_NO_FATAL_FAILURE(open_plan());
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_FALSE(sh.open_timing->disk) << "entered through the saved CAD view";
+  EXPECT_NEAR(std::sin(double(saved->yaw) - double(s.view3d.camera.yaw)), 0, 5e-5);
+  EXPECT_FALSE(sh.cad_view_watch.job) << "nothing to save again";
+
+  // A save gives the plan a new revision: its CAD view is written afresh, so the next opening still enters
+  // through it.
+  const std::uint64_t before = s.current_file->revision.number;
+  {
+    app::Items items = s.items;
+    items.push_back(fixtures::wall(990001, {-5, -5}, {-1, -5}));
+    ASSERT_TRUE(app::commit_model_change(s, std::move(items), gebaeude::clone_model(s.model), false));
+  }
+  ASSERT_TRUE(save_project_to_path(s, plan, "oplan")) << e.notice();
+  ASSERT_GT(s.current_file->revision.number, before);
+  ASSERT_TRUE(sh.cad_view_watch.job) << "the new revision's CAD view is being saved";
+  for (int i = 0; i < 2000 && sh.cad_view_watch.job; ++i) {
+    e.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(sh.cad_view_watch.job);
+  ASSERT_FALSE(sh.cad_view_watch.error) << *sh.cad_view_watch.error;
+  ASSERT_NO_FATAL_FAILURE(open_plan());
+  ASSERT_TRUE(sh.open_timing);
+  EXPECT_FALSE(sh.open_timing->disk) << "entered through the CAD view saved with the new revision";
+
+  fs::remove_all(dir);
+}
+
+TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const gelaende::Site before = s.model.site;
+  e.search("Gelände und Varianten");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.terrain) << e.notice();
+  e.step();
+  const ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
+  EXPECT_TRUE(win && win->Active);
+  // A second opening keeps what was studied so far.
+  held.terrain->site = gelaende::build_courtyard_terrain_examples();
+  ASSERT_TRUE(open_hooked_window(s, "terrain"));
+  ASSERT_TRUE(held.terrain->site.land);
+  EXPECT_TRUE(studio_fenster::holds_work(s));
+
+  // The chosen variant lies on the house: refused by the placement, nothing changes.
+  const std::size_t steps = s.history.undo.size();
+  held.terrain->adopt_variant = true;
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s),
+            "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
+  EXPECT_EQ(s.history.undo.size(), steps);
+  EXPECT_EQ(s.model.site, before);
+
+  // Without the variant the terrain is one undoable step.
+  held.terrain->adopt_variant = false;
+  const gelaende::Site studied = held.terrain->site;
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(*held.terrain, s), std::nullopt);
+  EXPECT_EQ(s.model.site, studied);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  e.key('Z', true);
+  EXPECT_EQ(s.model.site, before);
+
+  // A study opened on another plan state, or one without its starting state, changes nothing.
+  gelaende::TerrainDialogState late = gelaende::new_terrain_dialog_state(s.items, s.model);
+  late.site = studied;
+  s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Projekt wurde geändert. Die Studie neu öffnen.");
+  late.start.reset();
+  EXPECT_EQ(studio_fenster::adopt_terrain_variants(late, s), "Der Ausgangsstand fehlt.");
+  EXPECT_EQ(s.model.site, before);
+}
+
+// The window's own rows: the variant box under its text for a plan with a building, and "Übernehmen",
+// which the placement refuses with the box ticked and which adopts the site without it.
+TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Gelände und Varianten");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.terrain) << e.notice();
+  held.terrain->site = gelaende::build_courtyard_terrain_examples();
+  ASSERT_FALSE(held.terrain->site.variants.empty());
+  const gelaende::Site studied = held.terrain->site;
+  e.step();
+  ImGuiWindow* win = ImGui::FindWindowByName("Gelände und Varianten##fenster");
+  ASSERT_TRUE(win && win->Active);
+  const auto press = [&](const char* label) {
+    ImGui::ActivateItem(win->GetID(label));
+    e.step(2);
+  };
+  press("Gewählte Variante als zusätzliche freie Platten anlegen");
+  ASSERT_TRUE(held.terrain && held.terrain->adopt_variant);
+  press("Übernehmen");
+  ASSERT_TRUE(held.terrain);
+  EXPECT_EQ(held.terrain->error, "Der neue Flügel überlagert den Bestand. Standort ändern oder nur die Studie speichern.");
+  press("Gewählte Variante als zusätzliche freie Platten anlegen");
+  press("Übernehmen");
+  EXPECT_FALSE(held.terrain);
+  EXPECT_EQ(s.model.site, studied);
+}
+
+// Opens the top bar's "Datei" menu and chooses the entry; the menu's window, none when it did not open.
+ImGuiWindow* choose_file_menu_entry(Editor& e, const char* entry) {
+  ImGuiWindow* bar = ImGui::FindWindowByName("##kopfzeile");
+  if (!bar) return nullptr;
+  ImGui::ActivateItem(bar->GetID("Datei"));
+  e.step(2);
+  char popup_name[32];
+  ImFormatString(popup_name, sizeof popup_name, "##Popup_%08x", bar->GetID("##dateimenue"));
+  ImGuiWindow* menu = ImGui::FindWindowByName(popup_name);
+  if (!menu || !menu->Active) return nullptr;
+  ImGui::ActivateItem(menu->GetID(entry));
+  e.step(2);
+  return menu;
+}
+
+TEST(TopBar, ItsButtonsAndTheFileMenuRunTheEditorsCommands) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ImGuiWindow* bar = ImGui::FindWindowByName("##kopfzeile");
+  ASSERT_NE(bar, nullptr);
+  ImGui::ActivateItem(bar->GetID("##befehlsfeld"));  // the search field of a 1440-point header
+  e.step(2);
+  ASSERT_TRUE(find_shell_state(s));
+  EXPECT_TRUE(find_shell_state(s)->command_search.open);
+  EXPECT_TRUE(find_shell_state(s)->command_search.search);
+  shell_state(s).command_search.open = false;
+  e.step();
+
+  ImGuiWindow* menu = choose_file_menu_entry(e, "Tastaturhilfe     F1");
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(shell_state(s).keyboard_help_open);
+  EXPECT_FALSE(menu->Active);
+}
+
+TEST(TopBar, DetailSeriesIsWrittenOrRefusedWithoutAFile) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-detailserie-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string asked;
+  const auto save_to = [&](std::string_view filter, std::string_view extension, std::string_view name) {
+    asked = std::string(filter) + "|" + std::string(extension) + "|" + std::string(name);
+    return std::optional<std::string>((dir / "serie.svg").string());
+  };
+  studio_fenster::save_detail_series_svg(s, save_to);
+  EXPECT_EQ(e.notice(), "Aufbau und Geometrie vor der Ausgabe abgleichen.");
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir / "serie.svg"));
+
+  select_plan_element(s, 1);
+  studio_fenster::save_detail_series_svg(s, save_to);
+  EXPECT_EQ(e.notice(), "Detailserie als SVG gespeichert · " + (dir / "serie.svg").string());
+  EXPECT_EQ(asked, "Detailserie|svg|Hof - W-01 - Anschlüsse.svg");
+  std::ifstream in(dir / "serie.svg");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_TRUE(text.starts_with("<svg")) << text.substr(0, 80);
+  EXPECT_TRUE(text.ends_with("</svg>"));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.model.meta.uid = "umbau-probe";  // the fixture's project was installed without an identifier
+  handle_editor_shortcut(s, EditorCommand{Command::phases});
+  e.step(2);
+  ImGuiWindow* w = ImGui::FindWindowByName("Umbau##fenster");
+  ASSERT_TRUE(w && w->Active);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->renovation);
+  ImGui::ActivateItem(w->GetID("Bestand festhalten"));
+  e.step(2);
+  ASSERT_EQ(s.model.phases.size(), 2u);
+  EXPECT_EQ(held->renovation->state.status, "Bestand gesichert. Mit Strg+Z im Grundriss rückgängig machen.");
+
+  EXPECT_TRUE(studio_fenster::renovation_comparison(s).rows.size() > 0);
+
+  // Wall 1 demolished in the design: one Rückbau row for it.
+  app::Items design = s.items;
+  design.erase(design.begin());
+  ASSERT_TRUE(journal::apply_model_change(s, design, gebaeude::clone_model(s.model), false));
+  const phasen::PhaseComparison c = studio_fenster::renovation_comparison(s);
+  EXPECT_EQ(std::count_if(c.rows.begin(), c.rows.end(),
+                          [](const phasen::PhaseRow& r) { return r.phase == 1 && r.item.id == 1; }),
+            1);
+
+  // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
+  // course below, and a click far from every element clears the selection again.
+  auto& held_state = studio_fenster::held_windows(s).renovation->state;
+  held_state.phase = 1;
+  e.step();
+  const ImGuiWindow* plan = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
+  ASSERT_TRUE(plan);
+  const ImVec2 lo = plan->InnerRect.Min, hi = plan->InnerRect.Max;
+  const phasen::PhaseComparison now = studio_fenster::renovation_comparison(s);
+  const auto segments = phasen::layout_phase_plan(now.rows, 0, 1, {lo.x + 8, lo.y + 8, hi.x - 8, hi.y - 8});
+  const auto wall = std::find_if(segments.begin(), segments.end(), [&](const phasen::PlanEntry& p) {
+    return now.rows[p.row].phase == 1 && now.rows[p.row].item.id == 1;
+  });
+  ASSERT_NE(wall, segments.end());
+  const auto click = [&](ImVec2 at) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    e.step();
+    io.MouseDown[0] = true;
+    e.step();
+    io.MouseDown[0] = false;
+    e.step();
+  };
+  click(ImVec2((wall->x1 + wall->x2) / 2, (wall->y1 + wall->y2) / 2));
+  EXPECT_EQ(held_state.selected, now.rows[wall->row].token);
+  click(ImVec2(hi.x - 2, hi.y - 2));
+  EXPECT_FALSE(held_state.selected);
+
+  // The plans need a project file to lie beside.
+  ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
+  e.step(2);
+  EXPECT_EQ(held->renovation->state.status, studio_fenster::no_project_file);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-umbau-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(save_project_to_path(s, (dir / "Umbau-Test.oplan").string(), "oplan")) << e.notice();
+  ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
+  e.step(2);
+  EXPECT_EQ(held->renovation->state.status, "Gesichert in " + (dir / "Umbau").string());
+  for (const char* name : {"Phasen.csv", "Hinweise.txt", "00-Bestand.svg", "01-Neubau.svg"})
+    EXPECT_TRUE(std::filesystem::exists(dir / "Umbau" / name)) << name;
+
+  // Undo takes the recorded state back; the window closes with its own button and forgets its state.
+  journal::undo_redo_command(s, false);
+  journal::undo_redo_command(s, false);
+  EXPECT_TRUE(s.model.phases.empty());
+  shell_state(s).phase_dialog.open = false;
+  e.step();
+  EXPECT_FALSE(held->renovation);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(WindowDetails, DraftsMarkedWindowsDirectlyAndAdoptsThemAsOneStep) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  app::Items with_window = s.items;
+  with_window.push_back(fixtures::window(7, {2, 0}, {3.26, 0}, 1));
+  ASSERT_TRUE(journal::apply_model_change(s, with_window, gebaeude::clone_model(s.model), false));
+  handle_editor_shortcut(s, EditorCommand{Command::window_details});
+  e.step(2);
+  ImGuiWindow* w = ImGui::FindWindowByName("Fensterdetails##fenster");
+  ASSERT_TRUE(w && w->Active);
+  auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->window_details);
+  studio_fenster::WindowDetailsWindow& d = *held->window_details;
+  EXPECT_EQ(studio_fenster::detail_series_windows(s.items), std::vector<std::uint32_t>{7});
+  EXPECT_EQ(d.series.order_text, kontrolle::default_window_sill_order) << "a new series starts with the sill order";
+
+  // Joint, over-insulation and indent stand in their rows only while reveal and lintel are adjusted: only
+  // drawn rows bring a stored value into their range.
+  d.series.input.gap = 3;
+  e.step();
+  EXPECT_EQ(d.series.input.gap, 3) << "no junction rows without the adjustment";
+  d.series.reveal_and_lintel = true;
+  e.step();
+  EXPECT_EQ(d.series.input.gap, 5);
+  d.series.reveal_and_lintel = false;
+
+  // "Maße aus Vorlage lesen" takes the template's frame measures as the user's own and ticks the adjustment.
+  d.series.input.projection = 70;
+  ImGui::ActivateItem(w->GetID("Maße aus Vorlage lesen"));
+  e.step(2);
+  EXPECT_TRUE(d.series.reveal_and_lintel);
+  const detail::Spec t = anschlussserie::comparison_template(s.items, s.model, d.series.template_window).spec;
+  EXPECT_FLOAT_EQ(d.series.input.projection, t.projection);
+  EXPECT_FLOAT_EQ(d.series.input.recess, t.recess);
+  EXPECT_TRUE(d.state.direct_input) << "the measures row stands under the direct entry";
+  ImGui::SetScrollY(w, w->ScrollMax.y);  // on a 900-point screen the footer lies below the window's fold
+  e.step();
+  ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
+  e.step(2);
+  EXPECT_EQ(d.state.message, "Mindestens ein Fenster markieren.");
+  EXPECT_TRUE(d.series.prepared.empty());
+
+  d.series.marked = {7};
+  d.series.input.projection = 60;
+  ImGui::ActivateItem(w->GetID("Direkt vorbereiten"));
+  e.step(2);
+  ASSERT_TRUE(d.series.prepared.contains(7)) << d.state.message;
+  EXPECT_TRUE(d.series.review_open);
+  EXPECT_FLOAT_EQ(d.series.prepared.at(7).current.projection, 60);
+
+  const auto steps = s.history.undo.size();
+  ImGui::ActivateItem(w->GetID("Auswahl übernehmen"));
+  e.step(2);
+  EXPECT_EQ(d.state.message, "");
+  EXPECT_EQ(e.notice(), "1 Fensterdetails übernommen. Strg+Z nimmt die Gruppe zurück.");
+  EXPECT_TRUE(d.series.prepared.empty());
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_TRUE(anschlussserie::latest_window_note(s.model, 7)) << "the adoption's history note";
+  journal::undo_redo_command(s, false);
+  EXPECT_FALSE(anschlussserie::latest_window_note(s.model, 7));
+
+  ImGui::ActivateItem(w->GetID("Schließen"));
+  e.step(2);
+  EXPECT_FALSE(held->window_details);
+}
+
+TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  select_plan_element(s, 1);
+  s.selection.copy->a.x += 1;  // an inspected wall edited but not applied
+  handle_editor_shortcut(s, EditorCommand{Command::body_link});
+  EXPECT_EQ(e.notice(), "Die aktuelle Änderung zuerst beenden.");
+  EXPECT_FALSE(studio_fenster::find_held_windows(s) && studio_fenster::find_held_windows(s)->link);
+
+  select_plan_element(s, 1);
+  e.search("Körper verschneiden");
+  e.step(2);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->link) << e.notice();
+  const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
+  EXPECT_TRUE(w && w->Active);
+  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
+}
+
+TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Aufmaß");
+  e.step(2);
+  const auto* held = studio_fenster::find_held_windows(s);
+  ASSERT_TRUE(held && held->survey.workspace) << e.notice();
+  const ImGuiWindow* w = ImGui::FindWindowByName("Aufmaß##fenster");
+  EXPECT_TRUE(w && w->Active);
+  EXPECT_FALSE(studio_fenster::holds_work(s)) << "an unchanged working copy";
+
+  s.status_notice.reset();
+  handle_editor_shortcut(s, EditorCommand{Command::measure_control});
+  e.step(2);
+  const ImGuiWindow* control = ImGui::FindWindowByName("Bestandskontrolle##fenster");
+  ASSERT_TRUE(held->survey.control) << e.notice();
+  EXPECT_TRUE(control && control->Active);
+}
+
+// Closing the photo series or the calibration window shows the survey workspace again, unless a drawing
+// proposal is open.
+TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
+  using Held = studio_fenster::HeldWindows;
+  struct Case {
+    const char* window;
+    std::function<bool(Held&)> is_open;
+    std::function<void(Held&)> close;
+  };
+  const Case cases[] = {
+      {"series", [](Held& h) { return bool(h.series); }, [](Held& h) { h.series->open = false; }},
+      {"calibration",
+       [](Held& h) { return bool(h.survey.calibration); },
+       [](Held& h) { h.survey.calibration->open = false; }},
+  };
+  for (const Case& c : cases)
+    for (const bool proposal : {false, true}) {
+      Editor e;
+      app::EditorState& s = *e.state;
+      ASSERT_TRUE(open_hooked_window(s, c.window));
+      e.step(1);
+      Held& held = studio_fenster::held_windows(s);
+      ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
+      if (proposal) s.open_proposal = app::OpenProposal{};
+      s.status_notice.reset();
+      c.close(held);
+      e.step(1);
+      EXPECT_FALSE(c.is_open(held)) << c.window;
+      EXPECT_EQ(bool(held.survey.workspace), !proposal) << c.window;
+      EXPECT_EQ(e.notice(), proposal ? "Den laufenden Entwurf zuerst prüfen." : "") << c.window;
+    }
+}
+
+// The calibration and survey reference windows open on their hooks and are drawn each frame; both refuse
+// while a drawing proposal is open.
+TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
+  using Held = studio_fenster::HeldWindows;
+  struct Case {
+    const char* window;
+    const char* refusal;
+    std::function<bool(Held&)> is_open;
+  };
+  const Case cases[] = {
+      {"calibration",
+       "Den laufenden Entwurf zuerst prüfen.",
+       [](Held& h) { return bool(h.survey.calibration); }},
+      {"survey_reference",
+       "Zuerst den Planungsauftrag abschließen.",
+       [](Held& h) { return bool(h.survey.reference); }},
+  };
+  // Changed inputs count as the editor's open work.
+  {
+    Editor e;
+    ASSERT_TRUE(open_hooked_window(*e.state, "calibration"));
+    studio_fenster::held_windows(*e.state).survey.calibration->changed = true;
+    EXPECT_TRUE(studio_fenster::holds_work(*e.state));
+  }
+  for (const Case& c : cases) {
+    Editor e;
+    app::EditorState& s = *e.state;
+    ASSERT_TRUE(open_hooked_window(s, c.window));
+    e.step(2);
+    EXPECT_TRUE(c.is_open(studio_fenster::held_windows(s))) << c.window << ": " << e.notice();
+    EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
+
+    Editor refused;
+    refused.state->open_proposal = app::OpenProposal{};
+    ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
+    EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
+    EXPECT_EQ(refused.notice(), c.refusal);
+  }
+}
+
+// The capture dialog's "new field-book measure" opens the workspace with the measure form, unless a drawing
+// proposal is open or the open working copy holds changes, which then stays as it was.
+TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  studio_fenster::open_field_book_for_capture(s, w);
+  ASSERT_TRUE(w.workspace);
+  EXPECT_TRUE(w.workspace->open && !w.workspace->existing);
+
+  w.workspace->form.evidence = "Laser · Blatt 2";
+  studio_fenster::open_field_book_for_capture(s, w);
+  EXPECT_EQ(e.notice(), "Zuerst Änderungen übernehmen oder verwerfen.");
+  EXPECT_EQ(w.workspace->form.evidence, "Laser · Blatt 2");
+
+  w.workspace.reset();
+  s.open_proposal = app::OpenProposal{};
+  studio_fenster::open_field_book_for_capture(s, w);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  EXPECT_FALSE(w.workspace);
+}
+
+// The command starts that open a window on the current plan: each refuses with its own notice while a
+// proposal is open or a floor-plan order runs and changes nothing, and opens its window once the editor is
+// free; the plan-output scenario's start; "Speichern unter …" writing the project through the chooser.
+void handle_editor_shortcut_of(app::EditorState& s, einstieg::Command c) { handle_editor_shortcut(s, {c, 0, 0, 0}); }
+
+// What a command start may open; a refused start leaves all of it as it was.
+struct Opened {
+  bool section, output, structure, offset, series;
+  std::uint8_t tool;
+  friend bool operator==(const Opened&, const Opened&) = default;
+};
+Opened opened(const app::EditorState& s) {
+  const studio_fenster::HeldWindows* w = studio_fenster::find_held_windows(s);
+  return {s.views.section_view, s.views.plan_output_view,
+          s.dialogs.structure_dialog && *s.dialogs.structure_dialog, w && w->offset.has_value(),
+          w && w->opening_series.has_value(), s.tool};
+}
+
+TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
+  struct Start {
+    const char* name;
+    std::uint32_t selected;
+    std::function<void(app::EditorState&)> start;
+    const char* refusal;
+    std::uint8_t kind;         // 0 information
+    bool order_blocks;         // a running order refuses too, not only a proposal
+    bool Opened::*opens;
+  };
+  const Start starts[] = {
+      {"Schnitt", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::section); }, "Zuerst den Grundrissauftrag abschließen.",
+       0, true, &Opened::section},
+      {"Ausgabe", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::output); },
+       "Bitte zuerst den Grundrissauftrag abschließen.", 0, true, &Opened::output},
+      {"Projektstruktur", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::structure); },
+       "Den laufenden Auftrag zuerst prüfen.", 0, true, &Opened::structure},
+      {"Versatz", 1, [](auto& s) { handle_editor_shortcut_of(s, einstieg::Command::parallel_offset); },
+       "Zuerst den offenen Zeichenauftrag abschließen.", 0, true, &Opened::offset},
+      {"Bauteilserie", 21,
+       [](auto& s) {
+         if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
+           open_hooked_window(s, "opening_series");
+       },
+       "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
+  };
+  for (const Start& c : starts)
+    for (const bool proposal : {true, false}) {
+      Editor e;
+      app::EditorState& s = *e.state;
+      app::Items with_window = s.items;
+      with_window.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
+      app::install_project(s, std::move(with_window), gebaeude::clone_model(s.model), "Hof");
+      select_plan_element(s, c.selected);
+      const app::Items items = s.items;
+      if (proposal)
+        s.open_proposal = app::OpenProposal{};
+      else
+        s.assistant_order.emplace();
+      const Opened before = opened(s);
+      c.start(s);
+      if (proposal || c.order_blocks) {
+        ASSERT_TRUE(s.status_notice) << c.name;
+        EXPECT_EQ(s.status_notice->text, c.refusal) << c.name;
+        EXPECT_EQ(s.status_notice->kind, c.kind) << c.name;
+        EXPECT_EQ(opened(s), before) << c.name << (proposal ? " Vorschlag" : " Auftrag");
+      } else {
+        EXPECT_TRUE(opened(s).*c.opens) << c.name << " Auftrag";
+      }
+      EXPECT_EQ(s.items, items) << c.name;
+
+      s.open_proposal.reset();
+      s.assistant_order.reset();
+      s.status_notice.reset();
+      c.start(s);
+      EXPECT_TRUE(opened(s).*c.opens) << c.name << (s.status_notice ? ": " + s.status_notice->text : "");
+    }
+}
+
+TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.open_proposal = app::OpenProposal{};
+  bedienung::start_output_order_scenario(s);
+  // The stair scenario ran on the plan as it is: the example stair stands in the house.
+  ASSERT_TRUE(s.model.house);
+  EXPECT_FALSE(s.model.house->stairs.empty());
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_FALSE(s.views.plan_output_view);
+
+  s.open_proposal.reset();
+  s.views.detail_orders_view = true;
+  bedienung::start_output_order_scenario(s);
+  EXPECT_EQ(s.project_title, "Haus am Hof");
+  EXPECT_TRUE(s.views.plan_output_view);
+  EXPECT_FALSE(s.views.detail_orders_view);
+  EXPECT_EQ(s.tool, app::default_tool);
+}
+
+TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-speichern-unter-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.last_project_path = (dir / "früher.oplan").string();  // the chooser opens in its folder
+  s.model.meta.uid = "ORTVAL-TEST-HOF";                    // a project the store accepts
+  app::Item line = s.items.front();
+  line.id = 90;
+  line.kind = gebaeude::Kind::line;
+  s.items.push_back(line);  // an unsaved change: the title carries the mark
+  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof  •");
+
+  ASSERT_TRUE(choose_file_menu_entry(e, "Speichern unter …     Strg+Umschalt+S"));
+  ASSERT_TRUE(s.file_chooser.open);
+  EXPECT_EQ(s.file_chooser.format, "oplan");
+  EXPECT_EQ(s.file_chooser.name, "Hof.oplan");
+  EXPECT_EQ(s.file_chooser.folder, dir.string());
+
+  ImGuiWindow* chooser = ImGui::FindWindowByName("##dateiwahl");
+  ASSERT_NE(chooser, nullptr);
+  ImGui::ActivateItem(chooser->GetID("Speichern"));
+  e.step(2);
+  EXPECT_FALSE(s.file_chooser.open);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof.oplan")) << (s.status_notice ? s.status_notice->text : "");
+  ASSERT_TRUE(s.current_file);
+  EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
+  EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ortval::studio

@@ -1,0 +1,589 @@
+// The detail workspace in the plan's area: its four panels and their sizes, the editor closing in the same
+// frame its element goes, the assistant bar's dictation, and the type panel's save of a wall-type order that
+// the detail editor handed over. The detail orders panel on the editor's orders: the queue it reads, its
+// requests, the side panels that show it, and a stored detail proposal.
+#include "ortval-plan/src/fenster/studio/fenster/detailbereich.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+struct Editor {
+  plattform::gui::HeadlessGui gui;
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  explicit Editor(float width = 1440) : gui(int(width), 900) {
+    install();
+    auto h = fixtures::house_of(2);
+    app::install_project(*state, h.working, std::move(h.model), "Hof");
+    step(2);
+  }
+  ~Editor() { studio::release_shell_state(*state); }
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      studio::run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+  void open_detail(std::uint32_t id) {
+    state->detail_focus.open = true;
+    state->detail_focus.id = id;
+    state->detail_focus.junction = 3;
+    step(2);
+  }
+};
+
+const ImGuiWindow* drawn(const char* name) {
+  const ImGuiWindow* w = ImGui::FindWindowByName(name);
+  return w && w->Active ? w : nullptr;
+}
+
+// A window drawn this frame below `parent` whose name holds `child`.
+bool child_of(std::string_view parent, std::string_view child) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string_view name = w->Name;
+    if (w->Active && name.starts_with(parent) && name.find(child) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+TEST(DetailWorkspace, SidePanelWidthFollowsTheUsableWidth) {
+  const std::pair<float, float> rows[] = {{1250, 302}, {1251, 343}, {800, 302}, {2000, 343}};
+  for (auto [usable, width] : rows) EXPECT_EQ(detail_side_width(usable), width) << usable;
+}
+
+TEST(DetailWorkspace, FourPanelsFillThePlanArea) {
+  for (float display : {1440.0f, 1600.0f}) {
+    Editor e(display);
+    e.open_detail(1);
+    const ImGuiWindow *top = drawn("##detail-kopf"), *bar = drawn("##detail-assistent"),
+                      *side = drawn("##detail-seite"), *drawing = drawn("##detail-zeichnung");
+    ASSERT_TRUE(top && bar && side && drawing) << display;
+    EXPECT_EQ(top->Size.y, detail_top_bar_height);
+    EXPECT_EQ(bar->Size.y, detail_assistant_bar_height);
+    EXPECT_EQ(top->Pos.x + top->Size.x, display) << "the bars span the area to the window's right edge";
+    EXPECT_EQ(side->Size.x, detail_side_width(top->Size.x)) << display;
+    EXPECT_EQ(side->Pos.x + side->Size.x, display);
+    EXPECT_EQ(drawing->Pos.x, top->Pos.x);
+    EXPECT_EQ(drawing->Size.x + side->Size.x, top->Size.x);
+    EXPECT_EQ(side->Pos.y, top->Pos.y + top->Size.y);
+    EXPECT_EQ(drawing->Pos.y, side->Pos.y);
+    EXPECT_EQ(bar->Pos.y, side->Pos.y + side->Size.y) << "the assistant bar closes the area below";
+    EXPECT_FALSE(drawn("##seitenleiste")) << "the plan's side panel gives way";
+  }
+}
+
+TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
+  Editor e;
+  e.open_detail(2);
+  ASSERT_TRUE(drawn("##detail-zeichnung"));
+  std::erase_if(e.state->items, [](const app::Item& i) { return i.id == 2; });
+  e.step();
+  EXPECT_FALSE(e.state->detail_focus.open);
+  EXPECT_FALSE(drawn("##detail-kopf"));
+  EXPECT_FALSE(drawn("##detail-zeichnung"));
+}
+
+TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  DetailWorkspace w;
+  take_detail_dictation(s, w);  // not listening: nothing is taken
+  s.dictation_channel.emplace();
+  s.dictation_channel->sender().send(std::string("Fensterbank mit 50 mm Überstand"));
+  take_detail_dictation(s, w);
+  EXPECT_TRUE(s.dictation_channel) << "another window's dictation stays where it is";
+  w.listening = true;
+  take_detail_dictation(s, w);
+  EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand");
+  EXPECT_FALSE(w.listening);
+  EXPECT_FALSE(s.dictation_channel);
+
+  w.listening = true;
+  s.dictation_channel.emplace();
+  take_detail_dictation(s, w);
+  EXPECT_TRUE(w.listening) << "still listening";
+  s.dictation_channel->sender().send(grundlage::fail("Kein Mikrofon gefunden."));
+  take_detail_dictation(s, w);
+  EXPECT_FALSE(w.listening);
+  EXPECT_EQ(w.strip.order_text, "Fensterbank mit 50 mm Überstand") << "a failure keeps the text";
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, "Kein Mikrofon gefunden.");
+}
+
+TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows(s);
+  if (!held.detail) held.detail.emplace();
+  detail_ui::DetailWork& work = *held.detail;
+  const detail::Basis wall = *gebaeude::wall_figures(s.items, 1);
+  detail::Spec spec = detail::lookup_detail_record(s.model, wall);
+  spec.insulation += 20;
+  detail_ui::store_hand_edit(work, s.model, wall, spec);
+  ASSERT_EQ(detail_ui::open_wall_type_review(work, s, 1), std::nullopt);
+  ASSERT_TRUE(work.wall_type_drafts.contains(1));
+
+  // The wall moved on since the review: the save is refused and the order kept.
+  for (app::Item& it : s.items)
+    if (it.id == 1) it.thick += 0.01;
+  EXPECT_FALSE(typen::fenster::save_type_draft(s));
+  EXPECT_TRUE(work.wall_type_drafts.contains(1));
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  EXPECT_EQ((*s.type_draft)->message,
+            "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
+  for (app::Item& it : s.items)
+    if (it.id == 1) it.thick -= 0.01;
+
+  const std::size_t steps = s.history.undo.size();
+  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << (*s.type_draft)->message.value_or("");
+  EXPECT_EQ(s.history.undo.size(), steps + 1) << "one undoable step";
+  EXPECT_FALSE(s.type_draft && *s.type_draft) << "the order's draft closes with the save";
+  EXPECT_FALSE(work.wall_type_drafts.contains(1));
+  EXPECT_FALSE(work.orders.contains(1)) << "the wall's orders are forgotten";
+  EXPECT_EQ(s.selection.item, 1u) << "the wall is focused in the plan";
+}
+
+TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  detail_ui::DetailWork work;
+  detail_ui::DetailOrderRun run;
+  EXPECT_FALSE(open_detail_review(s, work)) << "nothing waits";
+  for (std::uint32_t id : {2u, 3u, 4u}) {
+    work.orders[id] = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, id));
+    work.orders[id].status = id == 3 ? detail::OrderStatus::edited : detail::OrderStatus::ready;
+  }
+  auto readings = detail_strip_readings(s, work, run);
+  EXPECT_EQ(readings.waiting, 2u);
+  EXPECT_FALSE(readings.running);
+
+  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  const auto started = std::chrono::steady_clock::now() - std::chrono::seconds(12);
+  run.running = detail_ui::RunningDetailOrder{4, work.orders.at(4), std::move(receiver), started, 1};
+  readings = detail_strip_readings(s, work, run);
+  ASSERT_TRUE(readings.running);
+  EXPECT_EQ(ebenen::stempel::running_order_label(*readings.running, started + std::chrono::seconds(12)),
+            gebaeude::storey_label(s.model, 0) + "    ·    Wand 04    ·    12 s");
+
+  ASSERT_TRUE(open_detail_review(s, work));
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_EQ(s.detail_focus.id, 2u) << "the first waiting draft";
+  EXPECT_EQ(work.tab, 1) << "its review";
+}
+
+// Presses the labelled button of a window: the pointer sweeps along the window's middle row until the
+// toolkit reports the button under it. False when it is not found.
+bool press(Editor& e, const char* window, const char* label) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  const ImGuiWindow* w = drawn(window);
+  if (!w) return false;
+  const ImGuiID button = const_cast<ImGuiWindow*>(w)->GetID(label);
+  ImGuiIO& io = ImGui::GetIO();
+  for (float x = 0; x < w->Size.x; x += 8) {
+    io.MousePos = ImVec2(w->Pos.x + x, w->Pos.y + w->Size.y / 2);
+    e.step();
+    if (g.HoveredIdPreviousFrame != button) continue;
+    io.MouseDown[0] = true;
+    e.step();
+    io.MouseDown[0] = false;
+    e.step();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    e.step();  // the frame that shows what the click did
+    return true;
+  }
+  return false;
+}
+
+// In the building model the strip sits between the plan and the order bar and reads the held detail orders:
+// "Änderungen prüfen" opens the waiting draft's review; with an order running, "Im Grundriss weiter" leaves
+// the model view, and the strip goes with it.
+TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the floor plan has no strip";
+  HeldWindows& held = held_windows(s);
+  if (!held.detail) held.detail.emplace();
+  detail_ui::DetailWork& work = *held.detail;
+  work.orders[2] = detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 2));
+  work.orders[2].status = detail::OrderStatus::ready;
+  s.three_d_mode = true;
+  e.step(2);
+  const ImGuiWindow *strip = drawn("##detail-ki-leiste"), *plan = drawn("##grundriss"),
+                    *bar = drawn("##auftragsleiste");
+  ASSERT_TRUE(strip && plan && bar);
+  EXPECT_EQ(strip->Size.y, studio::detail_strip_height);
+  EXPECT_EQ(plan->Pos.y + plan->Size.y, strip->Pos.y);
+  EXPECT_EQ(strip->Pos.y + strip->Size.y, bar->Pos.y);
+  EXPECT_EQ(strip->Size.x, plan->Size.x);
+
+  ASSERT_TRUE(press(e, "##detail-ki-leiste", "Änderungen prüfen"));
+  EXPECT_TRUE(s.detail_focus.open);
+  EXPECT_EQ(s.detail_focus.id, 2u);
+  EXPECT_EQ(work.tab, 1) << "the draft's review";
+  EXPECT_FALSE(drawn("##detail-ki-leiste")) << "the detail workspace has its own assistant bar";
+
+  s.detail_focus.open = false;
+  s.three_d_mode = true;
+  work.orders.clear();
+  auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
+  held.detail_run.running =
+      detail_ui::RunningDetailOrder{3, detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 3)),
+                                    std::move(receiver), std::chrono::steady_clock::now(), 1};
+  s.jobs.detail_order_running = true;
+  e.step(2);
+  ASSERT_TRUE(drawn("##detail-ki-leiste"));
+  ASSERT_TRUE(press(e, "##detail-ki-leiste", "Im Grundriss weiter"));
+  EXPECT_FALSE(s.three_d_mode);
+  EXPECT_TRUE(held.detail_run.running) << "the order keeps running";
+  EXPECT_FALSE(drawn("##detail-ki-leiste"));
+  EXPECT_EQ(drawn("##grundriss")->Pos.y + drawn("##grundriss")->Size.y, drawn("##auftragsleiste")->Pos.y);
+  held.detail_run.running.reset();
+  s.jobs.detail_order_running = false;
+}
+
+// The drawing's floor level: the elevation of the element's storey (the active one for an unknown element);
+// above the ground storey a draft's floor build-up moves it by its difference to the model's.
+TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
+  for (std::size_t active : {0u, 1u}) {
+    app::EditorState s;
+    auto f = fixtures::house_of(2, active);
+    app::install_project(s, f.working, std::move(f.model), "Hof");
+    const gebaeude::House& h = *s.model.house;
+    const detail::Basis ground = *gebaeude::wall_figures(*gebaeude::model_storey_items(s.model, s.items, 0), 1);
+    const detail::Spec model = detail::lookup_detail_record(s.model, ground);
+    detail::Spec draft = model;
+    draft.screed += 5;
+    const float moved = active != 0 ? 5.0f : 0.0f;
+    const float upper = float(bezug::storey_elevation(h, 1) * 1000), lower = float(bezug::storey_elevation(h, 0) * 1000);
+    detail::Basis b = ground;
+    EXPECT_NEAR(*detail_reference_height(s, b, model, model), lower, 1e-3) << active;
+    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), lower + moved, 1e-3) << active;
+    b.id = b.wall = 101;
+    EXPECT_NEAR(*detail_reference_height(s, b, draft, model), upper + moved, 1e-3) << active;
+    b.id = b.wall = 999;
+    EXPECT_NEAR(*detail_reference_height(s, b, model, model), active ? upper : lower, 1e-3) << active;
+  }
+  app::EditorState empty;
+  EXPECT_FALSE(detail_reference_height(empty, detail::Basis{}, detail::Spec{}, detail::Spec{}));
+}
+
+
+// A draft of each kind on the two storeys' walls: the panel's queue sorts them into prepared orders and
+// results, keeps the running one apart, and names each row's state.
+struct OrdersFixture {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows(s);
+  detail_ui::DetailWork& work = held.detail ? *held.detail : held.detail.emplace();
+  detail_ui::DetailOrderRun& run = held.detail_run;
+  std::optional<detail_ui::DetailOutcomeChannel::Sender> sender;  // the worker's end, kept open
+
+  OrdersFixture() {
+    const auto draft = [&](std::uint32_t id, detail::OrderStatus status, bool ai, bool edited, std::string error = {}) {
+      const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+      detail_ui::DetailOrder o = detail_ui::make_detail_order(s.model, *figures);
+      o.status = status, o.ai = ai, o.edited = edited, o.error = std::move(error);
+      work.orders[id] = o;
+    };
+    using detail::OrderStatus;
+    draft(1, OrderStatus::waiting, false, false);
+    draft(2, OrderStatus::ready, true, false);
+    work.orders[2].group = 3;
+    draft(3, OrderStatus::edited, true, true);
+    draft(4, OrderStatus::cancelled, false, false, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    draft(101, OrderStatus::edited, false, true);
+    draft(102, OrderStatus::failed, true, false, "Lokale KI nicht erreichbar.");
+    draft(103, OrderStatus::ready, true, false);
+    work.orders[103].source.basis.thickness += 10;  // made for a thinner wall
+    draft(104, OrderStatus::running, false, false);
+    auto [out, in] = detail_ui::DetailOutcomeChannel::open();
+    sender.emplace(std::move(out));
+    // The running order's record travels with it; it has no draft of its own.
+    run.running = detail_ui::RunningDetailOrder{104, work.orders.at(104), std::move(in),
+                                                std::chrono::steady_clock::now(), 1};
+    work.orders.erase(104);
+    work.running = 104;
+    s.jobs.detail_order_running = true;
+    s.detail_orders.queue = {1, 9};
+  }
+};
+
+TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
+  OrdersFixture f;
+  detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+  EXPECT_EQ(q.queue, (std::deque<std::uint32_t>{1, 9}));
+  EXPECT_EQ(q.prepared.size(), 1u);
+  EXPECT_TRUE(q.prepared.contains(1));
+  EXPECT_EQ(q.results.size(), 6u);
+  EXPECT_FALSE(q.results.contains(104)) << "the running order's draft is no result";
+  ASSERT_TRUE(q.running);
+  EXPECT_EQ(q.running->item, 104u);
+  EXPECT_EQ(q.running->host, 104u);
+  EXPECT_EQ(q.order_info.at(2).group, 3u);
+  const std::pair<std::uint32_t, const char*> words[] = {
+      {1, "Wartet"},     {9, "Wartet"},       {2, "Zur Prüfung"}, {3, "Korrigiert"}, {4, "Abgebrochen"},
+      {101, "Manuell"},  {102, "Fehler"},     {103, "Konflikt"},  {104, "Läuft"},
+  };
+  for (auto [item, word] : words) EXPECT_EQ(detail_auftrag::detail_order_status_word(q, item), word) << item;
+  f.s.detail_orders.paused = true;
+  q = detail_order_queue(f.s, f.work, f.run);
+  EXPECT_EQ(detail_auftrag::detail_order_status_word(q, 9), "Pausiert");
+  EXPECT_TRUE(detail_auftrag::detail_toggle_caption(q, detail_auftrag::Clock::now()).starts_with("KI  ·  "));
+}
+
+TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
+  {
+    OrdersFixture f;  // discarding the running order stops it and leaves no draft behind
+    detail_auftrag::DetailPanelRequests r;
+    r.discard = 104;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_FALSE(f.run.running);
+    EXPECT_FALSE(f.s.jobs.detail_order_running);
+    EXPECT_FALSE(f.work.orders.contains(104));
+    EXPECT_TRUE(f.work.orders.contains(2));
+  }
+  {
+    OrdersFixture f;  // "Liste leeren": the queue and its prepared order go, the drafts under review stay
+    detail_auftrag::DetailPanelRequests r;
+    r.clear_queue = true;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_TRUE(f.s.detail_orders.queue.empty());
+    EXPECT_FALSE(f.work.orders.contains(1));
+    EXPECT_TRUE(f.work.orders.contains(2));
+    EXPECT_TRUE(f.run.running) << "the running order is untouched";
+  }
+  {
+    OrdersFixture f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
+    f.s.detail_orders.enabled = true;
+    detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
+    q.collaborate = false;
+    detail_auftrag::prune_queue_after_collaboration(q);
+    handle_detail_panel_requests(f.s, f.work, f.run, q, {});
+    EXPECT_EQ(f.s.detail_orders.queue, (std::deque<std::uint32_t>{1}));
+    EXPECT_FALSE(f.s.detail_orders.enabled);
+    EXPECT_TRUE(f.work.orders.contains(1));
+  }
+  {
+    OrdersFixture f;  // cancel, pause, a row's focus and the way back to the properties
+    f.s.views.detail_orders_view = true;
+    detail_auftrag::DetailPanelRequests r;
+    r.cancel_running = r.pause_toggle = r.close_panel = true;
+    r.focus = 2;
+    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
+    EXPECT_FALSE(f.run.running);
+    EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    EXPECT_TRUE(f.s.detail_orders.paused);
+    EXPECT_EQ(f.work.selected, 2u);
+    EXPECT_FALSE(f.s.views.detail_orders_view);
+  }
+}
+
+// The detail orders panel takes the place of the plan's tool palette and of the section's properties while it
+// is switched on; otherwise the section's properties scroll in their own area.
+TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.step(2);
+  EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
+  s.views.detail_orders_view = true;
+  e.step(2);
+  EXPECT_TRUE(child_of("##seitenleiste", "detailauftraege-liste"));
+  s.views.section_view = true;
+  e.step(2);
+  EXPECT_TRUE(child_of("##schnitt-seite", "detailauftraege-liste"));
+  s.views.detail_orders_view = false;
+  e.step(2);
+  EXPECT_FALSE(child_of("##schnitt-seite", "detailauftraege-liste"));
+  EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
+}
+
+// The storey panel and the detail editor's side panel give their body up to the detail orders panel while it
+// is on, and show it again once it is off.
+TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {
+  struct Host {
+    const char* window;
+    const char* body;  // a child window of the host's own body
+    void (*open)(Editor&);
+  };
+  const Host hosts[] = {
+      {"##geschosse", "##geschoss-", [](Editor& e) { e.state->dialogs.storey_panel_open = true; }},
+      {"##detail-seite", "##detailinhalt-", [](Editor& e) { e.open_detail(1); }},
+  };
+  for (const Host& h : hosts) {
+    Editor e;
+    h.open(e);
+    e.step(2);
+    ASSERT_TRUE(drawn(h.window)) << h.window;
+    EXPECT_FALSE(child_of(h.window, "detailauftraege-liste")) << h.window;
+    EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
+    e.state->views.detail_orders_view = true;
+    e.step(2);
+    EXPECT_TRUE(child_of(h.window, "detailauftraege-liste")) << h.window;
+    EXPECT_FALSE(child_of(h.window, h.body)) << h.window;
+    e.state->views.detail_orders_view = false;
+    e.step(2);
+    EXPECT_TRUE(child_of(h.window, h.body)) << h.window;
+  }
+}
+
+// Storing a component's values: the component leaves the queue, its running order stops, the values replace
+// an earlier proposal while the assistant's answer stays beside them, and the model is not changed.
+TEST(DetailOrdersPanelWiring, StoredDetailProposal) {
+  OrdersFixture f;
+  const gebaeude::Model before = f.s.model;
+  const detail::Basis wall2 = *gebaeude::wall_figures(f.s.items, 2);
+  const detail::Spec answer = f.work.orders.at(2).spec;
+  f.s.detail_orders.queue.push_back(2);
+  for (float impact : {45.0f, 50.0f}) {
+    detail::Spec values = answer;
+    values.impact = impact;
+    store_detail_proposal(f.s, wall2, values);
+    const detail_ui::DetailOrder& o = f.work.orders.at(2);
+    EXPECT_EQ(o.spec.impact, impact);
+    ASSERT_TRUE(o.suggested);
+    EXPECT_EQ(*o.suggested, answer) << "the assistant's answer, not the first correction";
+    EXPECT_TRUE(o.ai && o.edited);
+    EXPECT_EQ(std::count(f.s.detail_orders.queue.begin(), f.s.detail_orders.queue.end(), 2), 0);
+  }
+  const detail::Basis wall104 =
+      *gebaeude::wall_figures(detail::component_items(f.s.model, f.s.items, 104), 104);
+  detail::Spec values = f.run.running->order.spec;
+  values.screed = 60;
+  store_detail_proposal(f.s, wall104, values);
+  EXPECT_FALSE(f.run.running) << "the running order stops";
+  EXPECT_EQ(f.work.orders.at(104).spec.screed, 60);
+  EXPECT_EQ(f.work.orders.at(104).error, "") << "no message of the stopped order on the stored values";
+  EXPECT_TRUE(gebaeude::models_equal(f.s.model, before));
+}
+
+// The detail work of the work-state backup goes through its JSON form and comes back: drafts with their
+// build-ups and sources, the queue with its prepared order and with an order made from the model, the
+// running order as an interrupted draft, the queue paused until the user starts it.
+TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
+  OrdersFixture f;
+  f.s.detail_orders.queue = {1, 4, 9, 101};  // 4 also has a draft; 9 is no wall; 101 is on the upper storey
+  f.work.orders.erase(101);
+  f.work.junctions.selected = {2, 9};
+  const detail::auftraege::Snapshot collected = collect_detail_work(f.s);
+  std::vector<std::pair<std::uint32_t, detail::OrderStatus>> jobs;
+  for (const auto& e : collected.jobs) jobs.emplace_back(e.source.basis.id, e.status);
+  using detail::OrderStatus;
+  const std::vector<std::pair<std::uint32_t, OrderStatus>> expected = {
+      {2, OrderStatus::ready},   {3, OrderStatus::edited},  {4, OrderStatus::cancelled}, {102, OrderStatus::failed},
+      {103, OrderStatus::ready}, {104, OrderStatus::running}, {1, OrderStatus::waiting},  {101, OrderStatus::waiting}};
+  EXPECT_EQ(jobs, expected);
+  EXPECT_EQ(collected.selected.ids, (std::set<std::uint32_t>{2}));
+
+  detail::auftraege::Recovery written;
+  written.tasks = collected;
+  auto bytes = grundlage::json::write(written);
+  ASSERT_TRUE(bytes);
+  auto read = grundlage::json::read<detail::auftraege::Recovery>(*bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->tasks, collected);
+
+  Editor fresh;
+  app::EditorState& s = *fresh.state;
+  s.model.meta.uid = f.s.model.meta.uid;
+  restore_detail_orders(s, read->tasks);
+  const detail_ui::DetailWork& work = *held_windows(s).detail;
+  EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+  EXPECT_TRUE(s.detail_orders.paused);
+  EXPECT_EQ(work.orders.size(), 8u);
+  EXPECT_EQ(work.orders.at(2), f.work.orders.at(2)) << "build-up, source and texts as they were";
+  EXPECT_EQ(work.orders.at(104).status, OrderStatus::interrupted);
+  EXPECT_EQ(work.orders.at(104).error, "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
+  EXPECT_EQ(work.junctions.selected, (std::set<std::uint32_t>{2}));
+
+  Editor other;  // another project's work is not taken
+  other.state->model.meta.uid = "anderes-projekt";
+  restore_detail_orders(*other.state, read->tasks);
+  EXPECT_TRUE(other.state->detail_orders.queue.empty());
+}
+
+// A child editor with open detail work: one backup tick, then killed outright.
+[[noreturn]] void back_up_detail_work_and_die(const std::filesystem::path& dir) {
+  OrdersFixture f;
+  f.s.model.meta.uid = "ORTVAL-TEST-ABSTURZ";
+  f.s.detail_orders.queue = {1, 101};  // 101 waits without a prepared order
+  f.work.orders.erase(101);
+  f.s.items.front().thick = 0.42;
+  app::claim_work_state_folder(f.s, dir);
+  if (!f.s.work_state_store) std::_Exit(3);
+  if (!studio::work_state_tick(f.s, std::chrono::steady_clock::now())) std::_Exit(4);
+  if (f.s.status_notice) {
+    std::fputs(f.s.status_notice->text.c_str(), stderr);  // a failed write says why
+    std::_Exit(5);
+  }
+  std::raise(SIGKILL);
+  std::_Exit(6);
+}
+
+// The editor killed outright after a backup tick while detail work is open: the next start offers the work
+// state, and opening it gives back the document and the detail orders as the backup wrote them.
+TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-detailabsturz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  EXPECT_EXIT(back_up_detail_work_and_die(dir), ::testing::KilledBySignal(SIGKILL), "");
+  {
+    Editor next;
+    app::EditorState& s = *next.state;
+    app::claim_work_state_folder(s, dir);
+    ASSERT_TRUE(s.latest_local_save);
+    studio::request_project_open(s, {app::OpenRequest::Kind::work_state_file, *s.latest_local_save});
+    EXPECT_EQ(s.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
+    ASSERT_FALSE(s.items.empty());
+    EXPECT_EQ(s.items.front().thick, 0.42);
+    EXPECT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{1, 101}));
+    EXPECT_TRUE(s.detail_orders.paused) << "restored work waits for the user";
+    ASSERT_TRUE(held_windows(s).detail);
+    const detail_ui::DetailWork& work = *held_windows(s).detail;
+    using detail::OrderStatus;
+    const std::pair<std::uint32_t, OrderStatus> expected[] = {
+        {2, OrderStatus::ready},   {3, OrderStatus::edited},      {4, OrderStatus::cancelled},
+        {102, OrderStatus::failed}, {103, OrderStatus::ready},    {104, OrderStatus::interrupted}};
+    for (auto [id, status] : expected) {
+      ASSERT_TRUE(work.orders.contains(id)) << id;
+      EXPECT_EQ(work.orders.at(id).status, status) << id;
+    }
+    EXPECT_EQ(work.orders.at(4).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
+    EXPECT_EQ(work.orders.at(102).error, "Lokale KI nicht erreichbar.");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ortval::studio_fenster

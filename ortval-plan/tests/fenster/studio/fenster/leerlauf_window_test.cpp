@@ -1,0 +1,111 @@
+// The whole editor in a program window on the software adapter, left alone: it draws no frame over a quiet
+// interval, a pointer move sent through the X server brings a few frames, and then it sleeps again. In the
+// start view, and with the example house in the "Architektur" workspace's plan and in the 3D view.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "Plattform/tests/support/idle_watch.hpp"  // last: Xlib's macros
+
+namespace {
+using namespace ortval;
+using plattform::testing::IdleReport;
+using plattform::testing::IdleWatch;
+
+class EditorApp : public plattform::fenster::App {
+ public:
+  EditorApp(std::function<void(app::EditorState&)> prepare, IdleWatch& watch, std::string& workspace)
+      : prepare_(std::move(prepare)), watch_(watch), workspace_(workspace) {}
+  ~EditorApp() override {
+    if (state_) studio::release_shell_state(*state_);
+  }
+
+  void update(ImGuiContext* gui) override {
+    if (!state_) {
+      studio::apply_theme(gui);
+      studio::apply_look(gui);
+      state_ = studio::new_editor_state(gui);
+      prepare_(*state_);
+    }
+    studio::run_editor_frame(*state_);
+    ++frame_;
+    if (frame_ == 3) {
+      workspace_ = std::string(studio::active_workspace(*state_));
+      // Over the plan field, away from the bars.
+      watch_.start([](plattform::testing::Sender& x) { x.motion(700, 420); });
+    }
+    // A window that never rests ends with the watch; one that never draws again ends by the test's timeout.
+    if (watch_.done()) plattform::fenster::request_close();
+  }
+
+ private:
+  std::function<void(app::EditorState&)> prepare_;
+  IdleWatch& watch_;
+  std::string& workspace_;
+  std::unique_ptr<app::EditorState> state_;
+  int frame_ = 0;
+};
+
+TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
+  struct Case {
+    const char* name;
+    std::function<void(app::EditorState&)> prepare;
+  };
+  const Case cases[] = {
+      {"Startansicht",
+       [](app::EditorState& s) {
+         s.start_dialog = app::StartDialog{};
+         s.start_dialog.open = true;
+       }},
+      {"Architektur",
+       [](app::EditorState& s) {
+         ASSERT_TRUE(app::load_example_house(s));
+         s.three_d_mode = false;
+       }},
+      {"3D-Ansicht", [](app::EditorState& s) { ASSERT_TRUE(app::load_example_house(s)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IdleWatch watch;
+    std::string workspace;
+    plattform::fenster::WindowOptions options;
+    options.title = std::string("ORTVAL · ") + c.name;
+    options.width = 1440;
+    options.height = 900;
+    auto ok = plattform::fenster::run_native_window(
+        options, [&](const plattform::fenster::CreationContext&)
+                     -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+          studio_fenster::install();
+          return std::make_unique<EditorApp>(c.prepare, watch, workspace);
+        });
+    ASSERT_TRUE(ok) << ok.error().text;
+    if (std::string(c.name) != "Startansicht") EXPECT_EQ(workspace, "entwurf");
+    const IdleReport r = watch.report();
+    ASSERT_TRUE(r.rested) << "the window kept drawing";
+    EXPECT_EQ(r.quiet_before, 0u);
+    ASSERT_TRUE(r.answered) << "no frame after the pointer moved";
+    ASSERT_TRUE(r.rested_again);
+    EXPECT_GE(r.after_event, 1u);
+    EXPECT_EQ(r.quiet_after, 0u);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,185 @@
+// The unapplied-work check before the project is replaced or saved, and the local work-state tick.
+#include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <limits>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Editor {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  Editor() {
+    studio_fenster::install();
+    auto h = fixtures::house_of(2);
+    h.model.meta.uid = "ORTVAL-TEST-OFFEN";
+    app::install_project(*state, h.working, std::move(h.model), "Hof");
+  }
+  // The reference window reads the own project on a detached worker: it must be done before the process ends.
+  ~Editor() {
+    if (auto* w = studio_fenster::find_held_windows(*state); w && w->references)
+      while (w->references->reference_job && !w->references->reference_job->slot.ready()) std::this_thread::yield();
+    release_shell_state(*state);
+  }
+};
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("ortval-offene-arbeit-" + dateien::unique_stamp());
+  Folder() { fs::create_directories(dir); }
+  ~Folder() { fs::remove_all(dir); }
+};
+
+TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
+  using Make = std::function<void(app::EditorState&)>;
+  const std::pair<const char*, Make> cases[] = {
+      {"offset input", [](auto& s) { s.plan_interaction.offset.state = app::OffsetInput::State::open; }},
+      {"drag", [](auto& s) { s.placement = app::Placement{}; }},
+      {"canvas edit", [](auto& s) { s.canvas_edit_running = true; }},
+      {"storey inputs", [](auto& s) { s.storeys_edit_open = true; }},
+      {"room book input",
+       [](auto& s) {
+         raeume::open_room_book(s);
+         s.dialogs.room_data->editor_open = true;
+         s.dialogs.room_data->edited.name = "Küche";
+       }},
+      {"binding being edited",
+       [](auto& s) {
+         open_bindings(s);
+         (*s.dialogs.bindings_window)->pending.editing = true;
+       }},
+      {"site entry",
+       [](auto& s) {
+         shell_state(s).site_dialog.open = true;
+         shell_state(s).site_dialog.pending_entry = "R-7";
+       }},
+      {"phases", [](auto& s) { shell_state(s).phase_dialog.changed = true; }},
+      {"cut and fill order", [](auto& s) {
+         studio_fenster::open_earthworks(s);
+         studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
+       }},
+      {"scan dialog", [](auto& s) {
+         studio_fenster::open_scan_dialog(s);
+         studio_fenster::held_windows(s).scan->changed = true;
+       }},
+      {"photo series draft", [](auto& s) {
+         studio_fenster::open_series_window(s);
+         studio_fenster::held_windows(s).series->draft_changed = true;
+       }},
+      {"detail order", [](auto& s) { studio_fenster::held_windows(s).detail.emplace().orders[1] = {}; }},
+      {"office settings", [](auto& s) {
+         ASSERT_TRUE(open_hooked_window(s, "office_templates"));
+         studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
+       }},
+      {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
+      {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
+      {"storey removal awaiting confirmation", [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    Editor e;
+    EXPECT_FALSE(has_open_drafts(*e.state));
+    make(*e.state);
+    EXPECT_TRUE(has_open_drafts(*e.state));
+  }
+}
+
+TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  raeume::open_room_book(s);
+  open_bindings(s);
+  studio_fenster::open_earthworks(s);
+  studio_fenster::open_consequences(s);
+  studio_fenster::open_series_window(s);
+  studio_fenster::open_reference_window(s);
+  for (const char* window : {"analysis", "networks", "history", "office_templates", "plan_book"})
+    EXPECT_TRUE(open_hooked_window(s, window)) << window;
+  EXPECT_FALSE(has_open_drafts(s));
+  // An order text of blanks alone is no work.
+  studio_fenster::held_windows(s).earthworks->order_text = " \t ";
+  EXPECT_FALSE(has_open_drafts(s));
+}
+
+TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
+  const greifen::Size stored{1.0, 1.2, 0.9, 1.3};
+  struct Row {
+    greifen::Size now;
+    bool moved;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Row rows[] = {{stored, false},
+                      {{1.0 + 1e-10, 1.2, 0.9, 1.3}, false},
+                      {{1.0 + 1e-8, 1.2, 0.9, 1.3}, true},
+                      {{1.0, 1.2, 0.9 + 1e-8, 1.3 - 1e-8}, true},  // the sill moved, the head kept
+                      {{1.0, 1.2, 0.9, 1.3 + 1e-8}, true},         // only the head moved
+                      {{1.0, nan, 0.9, 1.3}, true}};
+  for (const Row& r : rows) EXPECT_EQ(opening_measures_moved(r.now, stored), r.moved);
+}
+
+TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::open_earthworks(s);
+  studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
+  const app::Items before = s.items;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  EXPECT_TRUE(s.unsaved_changes_dialog);
+  ASSERT_TRUE(s.pending_open);
+  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(studio_fenster::held_windows(s).earthworks->order_text, "Planum auf 128 m");
+  // The window's close asks the same question.
+  s.pending_open.reset();
+  s.unsaved_changes_dialog = false;
+  EXPECT_FALSE(request_window_close(s));
+  EXPECT_TRUE(s.unsaved_changes_dialog);
+}
+
+TEST(UnappliedWork, SavingWithOpenWorkSavesOnlyTheModel) {
+  Editor e;
+  Folder f;
+  app::EditorState& s = *e.state;
+  shell_state(s).phase_dialog.changed = true;
+  ASSERT_TRUE(save_project_to_path(s, (f.dir / "Hof.oplan").string(), "oplan")) << s.status_notice->text;
+  EXPECT_TRUE(s.status_notice->text.starts_with("Nur Modell gespeichert. Entwürfe bleiben getrennt."))
+      << s.status_notice->text;
+}
+
+TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
+  Editor e;
+  Folder f;
+  app::EditorState& s = *e.state;
+  app::claim_work_state_folder(s, f.dir);
+  ASSERT_TRUE(s.work_state_store);
+  s.items.push_back(fixtures::wall(50, {0, 0}, {3, 0}));  // an unsaved change
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  EXPECT_TRUE(work_state_tick(s, t0));
+  const fs::path written = s.work_state_store->work_state_path();
+  EXPECT_TRUE(fs::exists(written)) << written << (s.status_notice ? s.status_notice->text : "");
+  EXPECT_FALSE(work_state_tick(s, t0 + std::chrono::milliseconds(4999)));
+  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(5)));
+}
+
+}  // namespace
+}  // namespace ortval::studio

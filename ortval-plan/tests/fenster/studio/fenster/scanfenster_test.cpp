@@ -1,0 +1,130 @@
+// "Laserscans" and "Bestand aus Laserscan" driven by the editor: the scan dialog's end after an adoption,
+// the as-built window's requests, and which adopted scan state the check opens on.
+#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+namespace modell = laserscan::modell;
+
+struct Editor {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  Editor() {
+    install();
+    auto h = fixtures::house_of(1);
+    app::install_project(*state, h.working, std::move(h.model), "Hof");
+  }
+  ~Editor() { studio::release_shell_state(*state); }
+};
+
+std::shared_ptr<const modell::Receipt> receipt(std::vector<std::pair<std::uint32_t, std::string>> recorded) {
+  modell::Receipt r;
+  for (auto& [id, key] : recorded) {
+    modell::Recorded e;
+    e.item.id = id;
+    e.key = std::move(key);
+    r.snapshot.items.push_back(std::move(e));
+  }
+  return std::make_shared<const modell::Receipt>(std::move(r));
+}
+
+// The older receipt recorded item 3 while it carried another identity; only the newer one holds it as it is.
+TEST(ScanImageCheck, OpensOnTheReceiptThatHoldsTheElement) {
+  app::EditorState s;
+  const auto older = receipt({{7, "item/7"}, {3, "item/8"}});
+  const auto newer = receipt({{3, "item/3"}, {5, "item/5"}});
+  s.model.stock = {older, newer};
+  struct Case {
+    const char* name;
+    std::size_t index;
+    bool by_element;
+    std::uint32_t element;
+    std::shared_ptr<const modell::Receipt> receipt;  // none: nothing opens
+    std::size_t selected;
+  } cases[] = {
+      {"element in the newer receipt", 0, true, 5, newer, 1},
+      {"element only in the older one", 0, true, 7, older, 0},
+      {"recorded under another identity first", 0, true, 3, newer, 0},
+      {"element in no receipt", 0, true, 9, nullptr, 0},
+      {"newest", 0, false, 7, newer, 0},
+      {"one before the newest", 1, false, 7, older, 0},
+      {"past the oldest", 2, false, 7, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto w = open_scan_image_check(s, c.index, c.by_element, c.element, {});
+    if (!c.receipt) {
+      EXPECT_EQ(w, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(w && w->check);
+    EXPECT_EQ(w->check->page.receipt, c.receipt);
+    EXPECT_EQ(w->check->selected, c.selected);
+    EXPECT_EQ(w->opened_for_element, c.by_element ? 1u : 0u);
+    EXPECT_EQ(w->element, c.by_element ? c.element : 0u);
+    // The check needs the scan original beside the project file; without one nothing runs.
+    EXPECT_EQ(w->notice, "Für die Prüfung wird die lokale Projektdatei benötigt.");
+    EXPECT_FALSE(w->job);
+  }
+  // The back of a check opened for an element leads to that element's evidence.
+  EXPECT_EQ(modell::back_action(*open_scan_image_check(s, 0, true, 5, {})), (modell::AsBuiltAction{3, 5}));
+
+  app::EditorState empty;
+  EXPECT_EQ(open_scan_image_check(empty, 0, false, 0, {}), nullptr);
+}
+
+TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
+  struct Case {
+    std::uint8_t kind;
+    bool ends, selects, evidence;
+  } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    Editor e;
+    app::EditorState& s = *e.state;
+    HeldWindows& held = held_windows(s);
+    const std::uint32_t id = s.items.front().id;
+    s.selection.item.reset();
+    EXPECT_EQ(carry_out_asbuilt_action(s, held, {c.kind, id}), c.ends);
+    EXPECT_EQ(s.selection.item == std::optional<std::uint32_t>(id), c.selects);
+    EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
+  }
+}
+
+TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows(s);
+  held.scan = std::make_unique<laserscan::ScanDialogState>();
+  const grundlage::CancelFlag flag = grundlage::new_cancel_flag();
+  held.scan->job.emplace(laserscan::RunningScanJob{{}, flag, "Scan"});
+  held.asbuilt = std::make_unique<modell::AsBuiltWindow>();
+  const modell::AsBuiltWindow* kept = held.asbuilt.get();
+
+  end_scan_dialog_after_adoption(s, held);
+  EXPECT_TRUE(flag->cancelled.load()) << "its worker is told to stop";
+  EXPECT_FALSE(held.scan);
+  EXPECT_TRUE(held.survey.workspace) << "Aufmaß opens";
+  EXPECT_EQ(held.asbuilt.get(), kept) << "the as-built window keeps its own work";
+
+  end_scan_dialog_after_adoption(s, held);  // nothing open: nothing happens
+  EXPECT_FALSE(held.scan);
+}
+
+}  // namespace
+}  // namespace ortval::studio_fenster

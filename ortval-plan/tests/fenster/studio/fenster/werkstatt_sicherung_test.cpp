@@ -1,0 +1,128 @@
+// The window workshop's jobs through the editor's work-state backup and a restart: a window drafted by
+// hand, one the local model works on when the backup is written and one still queued come back as a
+// hand-made job with its value, an interrupted job and a paused one; nothing runs or starts by itself.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio_fenster {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("ortval-werkstattsicherung-" + std::to_string(::getpid()));
+  Folder() { fs::create_directories(dir); }
+  ~Folder() { fs::remove_all(dir); }
+};
+
+// An editor state whose shell windows go with it.
+struct Editor {
+  app::EditorState s;
+  ~Editor() { studio::release_shell_state(s); }
+  std::string_view label(std::uint32_t window) const {
+    return kontrolle::job_state_label(workshop_jobs(s), s.items, s.model, window);
+  }
+};
+
+// Windows 10, 11 and 12 of the series house: 11 drafted by hand at 65 mm, 10 and 12 ordered from the model,
+// 10 taken up by the model (its worker still at work), 12 waiting behind it.
+void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Sender>& worker) {
+  app::EditorState& s = e.s;
+  open_window_workshop(s);
+  anschlussserie::WindowSeries& series = held_windows(s).window_details->series;
+  series.marked = {11};
+  series.input.projection = 65.0f;
+  ASSERT_EQ(show_window_detail_input(s, false), std::nullopt);
+  series.marked = {10, 12};
+  ASSERT_EQ(show_window_detail_input(s, true), std::nullopt);
+  ASSERT_EQ(s.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
+
+  HeldWindows& held = held_windows(s);
+  if (!held.detail) held.detail.emplace();
+  const detail::Basis figures = *gebaeude::wall_figures(detail::component_items(s.model, s.items, 10), 10);
+  detail_ui::DetailOrder order = detail_ui::make_detail_order(s.model, figures);
+  order.status = detail::OrderStatus::running;
+  order.request = s.detail_orders.jobs.at(10).text;
+  auto [out, in] = detail_ui::DetailOutcomeChannel::open();
+  worker.emplace(std::move(out));
+  held.detail_run.running =
+      detail_ui::RunningDetailOrder{10, std::move(order), std::move(in), std::chrono::steady_clock::now(), 1};
+  held.detail->running = 10;
+  s.jobs.detail_order_running = true;
+  s.detail_orders.queue.pop_front();
+  s.local_model = std::make_shared<lokal::LocalModelService>(std::uint16_t(47111));  // an outside service
+}
+
+TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHandValue) {
+  install();
+  Folder folder;
+  std::optional<detail_ui::DetailOutcomeChannel::Sender> worker;
+  {
+    Editor before;
+    auto house = fixtures::series_windows_house();
+    app::install_project(before.s, std::move(house.working), std::move(house.model), "Werkstatt");
+    before.s.model.meta.uid = "ORTVAL-TEST-WERKSTATT";  // the backup belongs to one project
+    app::claim_work_state_folder(before.s, folder.dir);
+    ASSERT_TRUE(before.s.work_state_store);
+    start_workshop(before, worker);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(before.label(10), "Läuft");
+    EXPECT_EQ(before.label(12), "Wartet");
+    EXPECT_EQ(before.label(11), "Manuell");
+    const auto saved = dateien::write_work_state(before.s);
+    ASSERT_TRUE(saved) << saved.error().text;
+  }  // the program ends with the order running: its lease goes, the backup stays
+
+  Editor after;
+  app::claim_work_state_folder(after.s, folder.dir);
+  ASSERT_TRUE(after.s.latest_local_save);
+  const auto opened = studio::open_project_now(
+      after.s, {app::OpenRequest::Kind::work_state_file, *after.s.latest_local_save}, false);
+  ASSERT_TRUE(opened) << opened.error().text;
+  ASSERT_TRUE(after.s.restored_work_state);
+  EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";
+  EXPECT_EQ(after.label(12), "Pausiert") << "not „Wartet“";
+  EXPECT_EQ(after.label(11), "Manuell");
+  const kontrolle::WorkshopJobs jobs = workshop_jobs(after.s);
+  ASSERT_TRUE(jobs.jobs.contains(11));
+  EXPECT_EQ(jobs.jobs.at(11).hand_mm, 65.0f);
+  EXPECT_EQ(jobs.waiting, (std::deque<std::uint32_t>{12}));
+  EXPECT_FALSE(jobs.running);
+  EXPECT_FALSE(after.s.jobs.detail_order_running);
+  EXPECT_FALSE(after.s.local_model);
+
+  // The editor frame's queue step leaves the restored queue alone until the user starts it.
+  HeldWindows& held = held_windows(after.s);
+  ASSERT_TRUE(held.detail);
+  detail_ui::run_detail_order_queue(*held.detail, held.detail_run, after.s);
+  EXPECT_FALSE(held.detail_run.running);
+  EXPECT_EQ(after.s.detail_orders.queue, (std::deque<std::uint32_t>{12}));
+
+  // The hand-made job is up for review and adopted from the workshop like a prepared draft.
+  auto proposal = workshop_proposal_for(after.s, 11);
+  ASSERT_TRUE(proposal) << proposal.error().text;
+  EXPECT_EQ(proposal->current.projection, 65.0f);
+}
+
+}  // namespace
+}  // namespace ortval::studio_fenster

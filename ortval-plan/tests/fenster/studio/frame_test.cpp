@@ -1,0 +1,315 @@
+// The editor frame driven headless: a GUI context with a display size and no renderer, frames stepped
+// here, the state inspected after each.
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/studio/notice.hpp"
+#include "ortval-plan/src/fenster/studio/phase_timer.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  // A frame in the building model view starts the 3D pane's scene threads; they end before the program does.
+  ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+};
+
+TEST(EditorState, FreshStateHasItsDefaults) {
+  Frames f;
+  const app::EditorState& s = *f.state;
+  EXPECT_TRUE(s.history.undo.empty() && s.history.redo.empty());
+  EXPECT_FALSE(s.open_proposal || s.status_notice);
+  EXPECT_EQ(s.tool, 8);
+  EXPECT_EQ(s.navigation_mode, "Auto");
+  EXPECT_TRUE(s.last_field_rect.rect.empty());
+  EXPECT_EQ(s.items.size(), 36u);
+  EXPECT_EQ(s.inspected.id, 18u);
+  EXPECT_FALSE(app::has_unsaved_changes(s));
+  EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
+  EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
+}
+
+TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  f.step();
+  EXPECT_FALSE(s.fit_pending);
+  EXPECT_FALSE(s.last_field_rect.rect.empty());
+  EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
+  EXPECT_GT(s.zoom, 40);
+  s.start_dialog.open = true;
+  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  f.step();
+  EXPECT_FALSE(s.pending_open);
+  EXPECT_FALSE(s.start_dialog.open);
+  EXPECT_EQ(s.project_title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(s.items.size(), 45u);
+  EXPECT_TRUE(s.history.undo.empty());
+  f.step(2);
+  EXPECT_FALSE(s.fit_pending);
+}
+
+// The side panel narrows when the room beside the navigation falls below 920 points: at 990 points the
+// rail takes 72 and leaves 918, at 1000 it leaves 928.
+TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
+  EXPECT_EQ(plan_side_panel_width(919), 300);
+  EXPECT_EQ(plan_side_panel_width(920), 340);
+  for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
+    plattform::gui::HeadlessGui gui{screen, 900};
+    auto state = new_editor_state(gui.context());
+    for (int i = 0; i < 2; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->Size.x, side) << screen;
+    EXPECT_EQ(panel->Pos.y + panel->Size.y, 900 - 34 - 66) << "above the assistant and hint bars";
+    const ImGuiWindow* bar = ImGui::FindWindowByName("##auftragsleiste");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Pos.x + bar->Size.x, screen) << "the assistant bar runs on under the side panel";
+    EXPECT_EQ(state->last_field_rect.rect.max_x, screen - side - ImGui::GetStyle().WindowPadding.x) << screen;
+  }
+}
+
+TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
+  struct Case {
+    float screen_x, screen_y, width, height;
+  } cases[] = {{700, 400, 715, 350}, {1000, 700, 890, 578}, {1600, 1000, 1170, 720}};
+  for (const Case& c : cases) {
+    plattform::gui::HeadlessGui gui{c.screen_x, c.screen_y};
+    auto state = new_editor_state(gui.context());
+    open_bindings(*state);
+    ASSERT_TRUE(state->dialogs.bindings_window && *state->dialogs.bindings_window);
+    for (int i = 0; i < 2; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+    const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
+    ASSERT_TRUE(w) << c.screen_x;
+    EXPECT_EQ(w->Size.x, c.width) << c.screen_x;
+    EXPECT_EQ(w->Size.y, c.height) << c.screen_y;
+    release_shell_state(*state);
+  }
+}
+
+// The account step at the end of the frame: the release is shown over the screen only while the account window
+// is closed, and the answer of the sent order is taken in the frame it arrives.
+TEST(EditorFrame, AccountReleaseIsShownAndTheSentOrdersAnswerTakenOver) {
+  static konto::AccountState account;
+  account = {};
+  const konto::AccountKey key{"client", "1"};
+  account.accounts = {{key, "Konto", true, true}};
+  account.models = {{"gpt-test", "GPT Test"}};
+  account.passed_test = konto::PassedTest{key, "gpt-test"};
+  account.chatgpt_chosen = true;
+  const WindowHooks before = window_hooks();
+  WindowHooks hooks = before;
+  hooks.account = [](app::EditorState&) { return &account; };
+  install_window_hooks(hooks);
+  std::vector<konto::AccountDrawingJob> jobs;
+  install_account_order_sender([&](konto::AccountDrawingJob job) { jobs.push_back(std::move(job)); });
+
+  Frames f;
+  auto house = fixtures::house_of(1);
+  house.working.push_back(fixtures::window(21, {4, 0}, {5, 0}, 1));
+  app::install_project(*f.state, house.working, std::move(house.model), "Haus");
+  f.state->assistant_fields.floor_plan_order = "Fenster 125 mm nach rechts";
+  ASSERT_TRUE(prepare_account_order(*f.state, account, std::nullopt, std::nullopt, "Fenster 125 mm nach rechts"));
+  account.window_open = true;
+  f.step(2);
+  const ImGuiWindow* release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
+  EXPECT_TRUE(!release || !release->Active) << "not over the account window";
+  account.window_open = false;
+  f.step(2);
+  release = ImGui::FindWindowByName("einmalige-chatgpt-freigabe");
+  ASSERT_TRUE(release && release->Active);
+  EXPECT_EQ(release->Size.x, 1440);
+  EXPECT_EQ(release->Size.y, 900);
+
+  ASSERT_TRUE(send_prepared_account_order(*f.state, account));
+  ASSERT_EQ(jobs.size(), 1u);
+  app::Item moved = jobs[0].items.back();
+  moved.a.x += 0.125;
+  moved.b.x += 0.125;
+  jobs[0].slot.put(std::vector<agent::Op>{agent::Set{moved}});
+  f.step();
+  ASSERT_TRUE(f.state->open_proposal);
+  EXPECT_EQ(f.state->open_proposal->items.back(), moved);
+  EXPECT_FALSE(account.order_running);
+
+  install_account_order_sender({});
+  install_window_hooks(before);
+  release_shell_state(*f.state);
+}
+
+TEST(EditorFrame, NoticeExpiresByItsKindAndCanBeReplaced) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  struct Case {
+    std::uint8_t kind;
+    std::chrono::milliseconds age;
+    bool visible;
+  };
+  for (Case c : {Case{0, 4900ms, true},
+                 Case{0, 5000ms, false},
+                 Case{1, 15900ms, true},
+                 Case{1, 16000ms, false},
+                 Case{7, 15000ms, true}}) {
+    app::show_status_notice(s, "Änderung übernommen. Strg+Z macht sie rückgängig.", c.kind);
+    auto shown = s.status_notice->shown_at;
+    EXPECT_EQ(notice_visible(s, shown + c.age), c.visible) << int(c.kind) << " " << c.age.count();
+    EXPECT_EQ(s.status_notice.has_value(), c.visible);
+  }
+  app::show_status_notice(s, "Erste.", 1);
+  app::show_status_notice(s, "Zweite.", 0);
+  EXPECT_EQ(s.status_notice->text, "Zweite.");
+  EXPECT_EQ(s.status_notice->kind, 0);
+  f.step(2);  // drawn without an assert, and still there
+  EXPECT_TRUE(s.status_notice);
+  s.status_notice->shown_at -= 6s;
+  f.step();
+  EXPECT_FALSE(s.status_notice);
+}
+
+TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
+  end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+  Frames f;
+  for (int i = 0; i < 2; ++i) {
+    start_frame_phase();
+    f.step();
+    end_frame_phase("Dialoge");
+    stop_frame_phase();
+  }
+  auto phases = take_frame_phases();
+  ASSERT_TRUE(phases.get<grundlage::json::Object>());
+  const auto& o = *phases.get<grundlage::json::Object>();
+  ASSERT_EQ(o.size(), 3u);
+  for (const char* name : {"Ereignisse", "Kopfzeile", "Dialoge"}) {
+    ASSERT_TRUE(o.contains(name)) << name;
+    EXPECT_EQ(o.find(name)->second.get<grundlage::json::Array>()->size(), 2u) << name;
+  }
+  end_frame_phase("Kopfzeile");
+  EXPECT_TRUE(take_frame_phases().get<grundlage::json::Object>()->empty());
+}
+
+TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  f.step();
+  ASSERT_TRUE(s.model.house);
+  struct Case {
+    bool three_d, section, booked;
+  };
+  for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    s.three_d_mode = c.three_d;
+    s.views.section_view = c.section;
+    start_frame_phase();
+    f.step();
+    stop_frame_phase();
+    const auto phases = take_frame_phases();
+    const auto& o = *phases.get<grundlage::json::Object>();
+    EXPECT_EQ(o.contains("Werkzeugleisten"), c.booked) << c.three_d << c.section;
+    EXPECT_EQ(o.contains("Geschosse"), c.booked) << c.three_d << c.section;
+    EXPECT_TRUE(o.contains("Kopfzeile"));
+  }
+}
+
+// A backup folder that cannot be used stays named atop the side panel, in its warning red.
+TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
+  namespace fs = std::filesystem;
+  Frames f;
+  app::EditorState& s = *f.state;
+  const auto red_vertices = [] {
+    const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
+    int n = 0;
+    if (panel)
+      for (const ImDrawVert& v : panel->DrawList->VtxBuffer) n += v.col == IM_COL32(174, 54, 34, 255);
+    return n;
+  };
+  f.step();
+  EXPECT_EQ(backup_warning_text(s), "");
+  EXPECT_EQ(red_vertices(), 0);
+  const fs::path file = fs::temp_directory_path() / ("ortval-sicherung-" + std::to_string(::getpid()));
+  { std::ofstream(file) << "keine Ablage"; }
+  set_work_state_folder(s, file / "Arbeit");  // below a plain file: no folder can be made there
+  ASSERT_TRUE(s.work_state_problem);
+  EXPECT_EQ(backup_warning_text(s), "Lokale Sicherung prüfen · " + *s.work_state_problem);
+  EXPECT_TRUE(s.work_state_problem->starts_with("Automatische Sicherung nicht verfügbar. "));
+  f.step();
+  EXPECT_GT(red_vertices(), 0);
+  fs::remove(file);
+}
+
+TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
+  Frames f;
+  float heights[3] = {};
+  for (int frame = 0; frame < 2; ++frame) {
+    f.gui.begin_frame();
+    ImGui::Begin("Auswahl");
+    for (int i = 0; i < 3; ++i) {
+      ImGui::PushID(i);
+      heights[i] = semi_choice_button(80, "Wahl", i == 1).height;
+      ImGui::PopID();
+    }
+    ImGui::End();
+    f.gui.end_frame();
+  }
+  for (float h : heights) EXPECT_EQ(h, 34);
+}
+
+}  // namespace
+}  // namespace ortval::studio
+
+namespace ortval::studio {
+namespace {
+
+// A full storey draws more than 65,536 vertices into one draw list.
+TEST(EditorFrame, DrawsAStoreyOfTwentyThousandItems) {
+  Frames f;
+  app::Items items;
+  for (std::uint32_t i = 0; i < 20000; ++i) {
+    app::Item w;
+    w.id = i + 1;
+    w.a = {double(i % 200) * 0.5, double(i / 200) * 0.5};
+    w.b = {w.a.x + 0.45, w.a.y};
+    w.thick = 0.12;
+    items.push_back(w);
+  }
+  f.state->items = std::move(items);
+  f.step(2);
+  EXPECT_GT(ImGui::GetDrawData()->TotalVtxCount, 65536);
+}
+
+}  // namespace
+}  // namespace ortval::studio

@@ -1,0 +1,71 @@
+// The heading rows' tool group and dictation language row drawn headless: undo and redo enabled by their
+// stacks and acting on the journal, "KI parallel" only where the row leaves room, the language locked
+// while a dictation runs.
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+struct Row {
+  plattform::gui::HeadlessGui gui{800, 200};
+  // One frame with the row `width` points wide; a click at `click` when given.
+  template <class Draw>
+  void frame(float width, Draw draw, std::optional<ImVec2> click = {}) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (click) io.MousePos = *click;
+    for (int pass = 0; pass < (click ? 3 : 1); ++pass) {
+      io.MouseDown[0] = click && pass == 1;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(width, 60));
+      ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoDecoration);
+      draw();
+      ImGui::End();
+      gui.end_frame();
+    }
+  }
+};
+
+TEST(HeaderTools, UndoAndRedoFollowTheirStacks) {
+  Row row;
+  app::EditorState s;
+  auto f = fixtures::house_of(1, 0);
+  app::install_project(s, f.working, f.model, "Test");
+  row.frame(400, [&] { show_header_tools(s); });
+  app::Items moved = s.items;
+  moved[0].b.x += 1;
+  ASSERT_TRUE(app::commit_model_change(s, moved, gebaeude::clone_model(s.model), false));
+  ASSERT_EQ(s.history.undo.size(), 1u);
+  // The undo button is the second from the right edge: 400 − padding − 32 − spacing − 32.
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const float undo_x = 400 - st.WindowPadding.x - 32 - st.ItemSpacing.x - 16;
+  row.frame(400, [&] { show_header_tools(s); }, ImVec2(undo_x, st.WindowPadding.y + 15));
+  EXPECT_TRUE(s.history.undo.empty());
+  EXPECT_EQ(s.history.redo.size(), 1u);
+  row.frame(400, [&] { show_header_tools(s); }, ImVec2(400 - st.WindowPadding.x - 16, st.WindowPadding.y + 15));
+  EXPECT_EQ(s.history.undo.size(), 1u);
+  // A narrow row leaves the switch out; both variants draw.
+  row.frame(150, [&] { show_detail_header_tools(s); });
+  row.frame(400, [&] { show_detail_header_tools(s); });
+}
+
+TEST(HeaderTools, DictationLanguageLockedWhileDictating) {
+  Row row;
+  std::uint8_t language = 0;
+  const ImGuiStyle& st = ImGui::GetStyle();
+  const ImVec2 it(400 - st.WindowPadding.x - 4, st.WindowPadding.y + 6);
+  row.frame(400, [&] { show_dictation_language_row(language, 3, 0); }, it);
+  EXPECT_EQ(language, 0);  // a dictation runs
+  row.frame(400, [&] { show_dictation_language_row(language, -1, 1); }, it);
+  EXPECT_EQ(language, 1);
+}
+
+}  // namespace
+}  // namespace ortval::studio

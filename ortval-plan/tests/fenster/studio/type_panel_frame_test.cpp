@@ -1,0 +1,228 @@
+// The type panel in the editor frame driven headless: a wall type made for three walls with a build-up,
+// its preview, saving as one undoable step, and a door type whose reveal would cut a wall refused.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::studio {
+namespace {
+
+using fixtures::wall;
+using gebaeude::Item;
+using gebaeude::Kind;
+
+struct Frames {
+  plattform::gui::HeadlessGui gui{1440, 900};
+  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  void step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gui.begin_frame();
+      run_editor_frame(*state);
+      gui.end_frame();
+    }
+  }
+};
+
+// A room of 6 × 4 m with a wall crossing its front wall 0.2 m past the door.
+gebaeude::Items room() {
+  gebaeude::Items items{wall(1, {0, 0}, {6, 0}),
+                        wall(2, {6, 0}, {6, 4}),
+                        wall(3, {6, 4}, {0, 4}),
+                        wall(4, {0, 4}, {0, 0}),
+                        wall(7, {3.2, 0.5}, {3.2, -3})};
+  for (Item& w : items) w.thick = 0.365;
+  Item door{.a = {2.0, 0},
+            .b = {2.9, 0},
+            .thick = 0.365,
+            .height = 2.1,
+            .sill = 0,
+            .id = 5,
+            .host = 1,
+            .kind = Kind::door};
+  items.push_back(door);
+  return items;
+}
+
+const Item& item(const app::EditorState& s, std::uint32_t id) {
+  for (const Item& it : s.items)
+    if (it.id == id) return it;
+  throw std::out_of_range("no item");
+}
+
+TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  f.step();
+
+  typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
+  f.step(2);
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  for (auto& r : d.rows) r.marked = r.item.id <= 3;
+  auto spec = detail::template_spec_for_thickness(365);
+  d.definition.assembly = detail::assembly_from_spec(spec);
+  f.step();
+  d.definition.assembly->insulation += 20;  // a thicker insulation layer: the type's thickness follows
+  f.step(2);
+  EXPECT_EQ(d.definition.mm[0], 385);
+  ASSERT_TRUE(d.summary);
+  ASSERT_FALSE(d.summary->message) << *d.summary->message;
+  EXPECT_TRUE(d.summary->changes_model);
+  const auto lines = typen::entwurf::summary_lines(*d.summary, d.definition, s.model);
+  EXPECT_EQ(
+      lines.counts,
+      "3 zugeordnet   ·   4 geändert   ·   0 mit Ausnahmen   ·   0 gelöst");  // the door follows its host
+  EXPECT_EQ(lines.changes, "3 geänderte Aufbauten · 0 eigene Fensterdetails   ·   EG × 3");
+
+  const std::size_t steps = s.history.undo.size();
+  const gebaeude::Items before = s.items;
+  ASSERT_TRUE(typen::fenster::save_type_draft(s)) << d.message.value_or("");
+  f.step();
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  for (std::uint32_t id : {1u, 2u, 3u}) {
+    EXPECT_DOUBLE_EQ(item(s, id).thick, 0.385);
+    EXPECT_EQ(s.model.types.links.at(id).source, 1u);
+    ASSERT_TRUE(s.model.walls.contains(id));
+  }
+  EXPECT_DOUBLE_EQ(item(s, 4).thick, 0.365);
+  EXPECT_DOUBLE_EQ(item(s, 5).thick, 0.385);  // the door follows its host
+  // The panel stays open on the saved type.
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  EXPECT_EQ((*s.type_draft)->number, 1u);
+
+  journal::undo_redo_command(s, false);
+  f.step();
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.model.types.definitions.empty());
+  EXPECT_TRUE(s.model.walls.empty());
+}
+
+TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  typen::fenster::open_type_panel(s, Kind::door);
+  f.step();
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  ASSERT_EQ(d.rows.size(), 1u);
+  EXPECT_TRUE(d.rows[0].marked);
+  d.definition.mm[0] = 1200;  // the door grows about its centre to x = 3.05, past the crossing wall's face
+  f.step();
+  ASSERT_TRUE(d.summary && d.summary->message);
+  EXPECT_EQ(*d.summary->message, "EG · T-05 · Laibung schneidet Wand W-07.");
+  const auto model_before = gebaeude::clone_model(s.model);
+  const gebaeude::Items items_before = s.items;
+  const std::size_t steps = s.history.undo.size();
+  EXPECT_FALSE(typen::fenster::save_type_draft(s));
+  EXPECT_EQ(d.message, "EG · T-05 · Laibung schneidet Wand W-07.");
+  EXPECT_EQ(s.items, items_before);
+  EXPECT_TRUE(gebaeude::models_equal(s.model, model_before));
+  EXPECT_EQ(s.history.undo.size(), steps);
+  f.step();
+}
+
+// The action row's apply button saves the draft as one step while the preview is ready, and stays inactive,
+// keyboard activation included, while the preview shows an error.
+TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
+  struct Case {
+    Kind kind;
+    double width;  // mm; the door's 1200 cuts the crossing wall
+    bool saved;
+  };
+  for (const Case& c : {Case{Kind::wall, 365, true}, Case{Kind::door, 1200, false}}) {
+    Frames f;
+    app::EditorState& s = *f.state;
+    request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+    ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+    typen::fenster::open_type_panel(s, c.kind, std::nullopt, c.kind == Kind::wall ? 1u : 5u);
+    f.step(2);
+    typen::entwurf::TypeDraft& d = **s.type_draft;
+    d.definition.mm[0] = c.width;
+    f.step(2);
+    ASSERT_TRUE(d.summary);
+    const std::size_t steps = s.history.undo.size();
+    ImGuiWindow* panel = ImGui::FindWindowByName("Bauteiltypen###bauteiltypen");
+    ASSERT_TRUE(panel);
+    ImGui::ActivateItem(panel->GetID("Typ übernehmen"));
+    f.step(2);
+    EXPECT_EQ(s.history.undo.size(), steps + (c.saved ? 1 : 0)) << int(c.kind);
+    EXPECT_EQ(s.model.types.definitions.size(), c.saved ? 1u : 0u);
+    if (!c.saved) EXPECT_FALSE((*s.type_draft)->message) << *(*s.type_draft)->message;
+  }
+}
+
+// The "Zuordnung" group above the component list works on the draft's rows: "Zurücksetzen" takes marks and
+// local exceptions from the plan's links (none here), "Alle" marks every wall.
+TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
+  typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
+  f.step(2);
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  ASSERT_EQ(d.rows.size(), 5u);
+  d.rows[0].local = 1;
+  d.rows[0].values[0] = 300;
+  ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).find("##typliste") != std::string_view::npos) list = w;
+  ASSERT_TRUE(list) << "the wide panel shows its component list beside the form";
+  auto click = [&](const char* label) {
+    ImGui::ActivateItem(list->GetID(label));
+    f.step(2);
+  };
+  click("Zurücksetzen");
+  for (const auto& r : d.rows) EXPECT_FALSE(r.marked) << r.item.id;
+  EXPECT_EQ(d.rows[0].local, 0);
+  EXPECT_EQ(d.rows[0].values[0], 365) << "the wall's own thickness";
+  click("Alle");
+  for (const auto& r : d.rows) EXPECT_TRUE(r.marked) << r.item.id;
+}
+
+// "Maße aus Vorlage …" lists the project's templates of the draft's kind and gives the type their measures.
+TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
+  Frames f;
+  app::EditorState& s = *f.state;
+  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.profiles = {{.name = "Haustür", .kind = Kind::door, .width = 1010, .height = 2135, .sill = 0},
+                    {.name = "Bad", .kind = Kind::window, .width = 800, .height = 600, .sill = 1400},
+                    {.name = "Nebentür", .kind = Kind::door, .width = 885, .height = 2010, .sill = 15}};
+  ASSERT_TRUE(journal::apply_model_change(s, room(), std::move(model), false));
+  const auto names = [&](Kind kind) {
+    typen::fenster::open_type_panel(s, kind);
+    f.step(2);  // drawn with the choice where it has templates
+    std::vector<std::string> out;
+    for (const serie::Profile* t : typen::fenster::type_templates(**s.type_draft, s.model)) out.push_back(t->name);
+    return out;
+  };
+  EXPECT_EQ(names(Kind::window), std::vector<std::string>{"Bad"});
+  EXPECT_EQ(names(Kind::wall), std::vector<std::string>{});
+  EXPECT_EQ(names(Kind::door), (std::vector<std::string>{"Haustür", "Nebentür"}));
+  typen::entwurf::TypeDraft& d = **s.type_draft;
+  typen::fenster::take_type_template(d, *typen::fenster::type_templates(d, s.model)[1]);
+  EXPECT_EQ(d.definition.mm, (std::array<double, 3>{885, 2010, 15}));
+  f.step();
+  ASSERT_TRUE(d.summary);
+  EXPECT_FALSE(d.summary->message) << *d.summary->message;
+}
+
+}  // namespace
+}  // namespace ortval::studio

@@ -1,0 +1,128 @@
+// The services workspace's top strip: the default fixture of a kind, the system badge, and the row in
+// headless frames: switching the network, placing, fitting, the controls that fall away in a narrow
+// row, and what an open preview disables.
+#include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::technik;
+using gebaeude::Kind;
+using History = NetworkToolBarRequests::History;
+
+gebaeude::Item item(std::uint32_t id, Kind kind) { return {.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind}; }
+
+TEST(NetworkToolBar, DefaultFixtureAndBadge) {
+  struct Case {
+    const char* name;
+    std::vector<gebaeude::Item> items;
+    std::optional<std::uint32_t> fixture;
+    std::uint8_t group;
+  };
+  const std::vector<Node> nodes = {{.id = 2, .air = false, .group = 4}};
+  const Case cases[] = {
+      {"three lights take the second", {item(1, Kind::light), item(7, Kind::air), item(2, Kind::light), item(3, Kind::light)}, 2, 4},
+      {"one light", {item(3, Kind::light), item(7, Kind::air)}, 3, 1},
+      {"no light", {item(7, Kind::air)}, std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServicesViewState v;
+    v.placing = v.dragging_via = true;
+    v.selected_item = 99;
+    v.current_group = 9;
+    select_default_fixture(v, c.items, nodes, false);
+    EXPECT_EQ(v.selected_item, c.fixture);
+    EXPECT_EQ(v.current_group, c.group);
+    EXPECT_FALSE(v.placing);
+    EXPECT_FALSE(v.dragging_via);
+  }
+  EXPECT_EQ(network_system_badge_text(true, 4), "L-04");
+  EXPECT_EQ(network_system_badge_text(false, 12), "E-12");
+}
+
+struct Row {
+  plattform::gui::HeadlessGui gui{1500, 200};
+  ServicesViewState view;
+  ServicesWorkState work;
+  gebaeude::Model model;
+  NetworkToolBarFlags flags{.can_undo = true, .can_redo = true};
+  NetworkToolBarRequests requests;
+  float width = 1400;
+  void frame() {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(width, 120));
+    ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
+    show_network_tool_bar(view, work, model, flags, requests);
+    ImGui::End();
+    gui.end_frame();
+  }
+  void press(const char* id) {
+    requests = {};
+    frame();
+    gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Leiste")->ID));
+    gui.end_frame();
+    frame();
+    frame();
+  }
+};
+
+TEST(NetworkToolBar, RowInHeadlessFrames) {
+  Row r;
+  r.work.items = {item(5, Kind::air), item(6, Kind::air)};
+  r.press("##toolairLuft");
+  EXPECT_TRUE(r.view.air);
+  EXPECT_EQ(r.view.selected_item, 6u);
+  r.press("##toolplusSetzen");
+  EXPECT_TRUE(r.view.placing);
+  r.press("##toolairLuft");
+  EXPECT_TRUE(r.view.placing) << "the network already shown changes nothing";
+  r.view.zoom = 3;
+  r.view.pan = {4, 5};
+  r.press("##toolfit");
+  EXPECT_EQ(r.view.zoom, 1.0f);
+  EXPECT_EQ(r.view.pan, (std::array<float, 2>{0, 0}));
+  r.flags.wide = true;
+  r.press("##toolplusAuslass setzen");
+  EXPECT_FALSE(r.view.placing);
+  r.flags.wide = false;
+
+  r.press("##toolundo");
+  EXPECT_EQ(r.requests.history, History::undo);
+  r.press("##toolredo");
+  EXPECT_EQ(r.requests.history, History::redo);
+  r.press("3D-Netz");
+  EXPECT_TRUE(r.requests.open_networks);
+  r.press("Übernehmen");
+  EXPECT_FALSE(r.requests.adopt) << "nothing to adopt without a preview";
+
+  // A narrow row keeps "3D-Netz" but drops undo and redo.
+  r.width = 780;
+  r.press("##toolundo");
+  EXPECT_EQ(r.requests.history, History::none);
+  r.press("3D-Netz");
+  EXPECT_TRUE(r.requests.open_networks);
+
+  // An open preview: adopting and discarding, placing still works; the rest is disabled.
+  r.width = 1400;
+  r.flags.preview_open = true;
+  r.press("##toolundo");
+  EXPECT_EQ(r.requests.history, History::none);
+  r.press("3D-Netz");
+  EXPECT_FALSE(r.requests.open_networks);
+  r.press("##toolplusSetzen");
+  EXPECT_TRUE(r.view.placing);
+  r.press("Übernehmen");
+  EXPECT_TRUE(r.requests.adopt);
+  r.press("Verwerfen");
+  EXPECT_TRUE(r.requests.discard);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The type panel's "Bauteiltypen aktualisieren" pressed in a headless frame: the plan's walls come under
+// types as one undo step with the status line's report, the panel stays open; an empty plan is refused
+// in the status line and nothing changes.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string_view>
+
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+
+// Presses the panel's update button in one frame and draws one more.
+void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
+  const auto frame = [&] {
+    gui.begin_frame();
+    typen::fenster::show_type_window(s);
+    gui.end_frame();
+  };
+  frame();
+  ImGuiID button{};
+  for (ImGuiWindow* w : GImGui->Windows)
+    if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") button = w->GetID("Bauteiltypen aktualisieren");
+  ASSERT_NE(button, 0u);
+  ImGui::ActivateItem(button);
+  frame();
+  frame();
+}
+
+TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  const fixtures::HouseFixture house = fixtures::house_of(1, 0);
+  struct Case {
+    gebaeude::Items items;
+    gebaeude::Model model;
+    const char* notice;
+    bool warning;
+    std::size_t new_steps;
+  };
+  const Case cases[] = {
+      {house.working, house.model, "Bauteiltypen aktualisiert. Strg+Z nimmt alle Änderungen zurück.", false, 1},
+      {{}, gebaeude::Model{}, "Der Plan enthält noch keine Bauteile.", true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notice);
+    app::EditorState s;
+    app::install_project(s, c.items, gebaeude::clone_model(c.model), "Test");
+    ASSERT_TRUE(s.model.types.links.empty());
+    typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+    const std::size_t steps = s.history.undo.size();
+    press_update(gui, s);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, c.notice);
+    EXPECT_EQ(s.status_notice->kind != 0, c.warning);
+    EXPECT_EQ(s.history.undo.size(), steps + c.new_steps);
+    for (const gebaeude::Item& it : s.items) EXPECT_TRUE(s.model.types.links.contains(it.id)) << it.id;
+    EXPECT_EQ(s.model.types.definitions.empty(), s.items.empty());
+    ASSERT_TRUE(s.type_draft && *s.type_draft);
+    EXPECT_EQ((*s.type_draft)->rows.size(), s.items.size()) << "the panel reopens on the updated plan";
+  }
+}
+
+}  // namespace

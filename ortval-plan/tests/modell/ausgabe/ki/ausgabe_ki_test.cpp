@@ -1,0 +1,138 @@
+// The plan output order: the request as sent, the answers it takes or refuses, the answer mapped onto the
+// output settings, and one order through the worker against the model-server stand-in.
+#include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/tests/support/standin.hpp"
+
+namespace {
+
+using namespace ortval;
+using namespace ortval::ausgabe_ki;
+namespace json = grundlage::json;
+
+std::string text_of(const grundlage::Result<ausgabe::Meta>& r) {
+  if (!r) return r.error().text;
+  return std::to_string(r->lang.value) + " " + std::to_string(r->format.value) + " 1:" + std::to_string(r->scale) +
+         " " + r->revision;
+}
+
+TEST(OutputOrder, RequestAndUserText) {
+  ausgabe::Meta meta;
+  meta.revision = "C";
+  const json::Value body = build_output_request("m", "Index D, A1", meta);
+  const std::string text = json::write(body);
+  EXPECT_EQ(output_system_text.size(), 395u);
+  EXPECT_EQ(text.substr(0, 56), R"({"max_tokens":150,"messages":[{"content":"Du bereitest e)");
+  const auto* messages = lokal::json_member(&body, "messages")->get<json::Array>();
+  ASSERT_TRUE(messages && messages->size() == 2);
+  EXPECT_EQ(*lokal::json_member(&(*messages)[1], "content")->get<std::string>(),
+            R"({"auftrag":"Index D, A1","bestand":{"lang":"DE","paper":"A3","revision":"C","scale":50}})");
+  EXPECT_NE(text.find(R"("required":["lang","paper","scale","revision"])"), std::string::npos);
+  EXPECT_NE(text.find(R"("name":"Planausgabe","schema":)"), std::string::npos);
+  EXPECT_NE(text.find(R"("temperature":0)"), std::string::npos);
+}
+
+TEST(OutputOrder, AnswersReadAndMapped) {
+  const ausgabe::Meta meta;
+  const gebaeude::Items plan = beispiel::build_example_plan();
+  const gebaeude::Model model;
+  struct Case {
+    const char* content;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"lang":"it","paper":"a2","scale":50,"revision":"B"})", "1 1 1:50 B"},
+      {R"(  {"lang":"FR","paper":"A1","scale":200,"revision":"A"}  )", "3 2 1:200 A"},
+      {R"({"lang":"DE","paper":"A3","scale":50,"revision":"A"})", "Die Eingabe ergibt denselben Planstand."},
+      {R"({"lang":"ES","paper":"A3","scale":50,"revision":"A"})", "Sprache wird nicht unterstützt."},
+      {R"({"lang":"DE","paper":"A4","scale":50,"revision":"A"})", "Blattformat wird nicht unterstützt."},
+      {R"({"lang":"DE","paper":"A3","scale":75,"revision":"A"})", "Maßstab nicht verfügbar."},
+      {R"({"lang":"DE","paper":"A3","scale":50,"revision":" "})", "Index hat keinen gültigen Eintrag."},
+      {R"({"lang":"DE","paper":"A3","scale":50,"revision":"B"} x)", "Ungültiger Ausgabevorschlag."},
+      {R"({"lang":"DE","paper":"A3","scale":50})", "Ungültiger Ausgabevorschlag."},
+      {R"({"lang":"DE","paper":"A3","scale":50,"revision":"B","x":1})", "Ungültiger Ausgabevorschlag."},
+      // The 12 m house does not fit an A3 sheet at 1:20.
+      {R"({"lang":"IT","paper":"A3","scale":20,"revision":"A"})",
+       "Piano terra · A3 · 1:20 · Scegli un foglio più grande o una scala più piccola."},
+  };
+  for (const Case& c : cases) {
+    auto reply = read_output_reply(c.content);
+    EXPECT_EQ(reply ? text_of(apply_output_reply(*reply, meta, plan, model)) : reply.error().text, c.expected) << c.content;
+  }
+}
+
+TEST(OutputOrder, OneOrderThroughTheWorker) {
+  fixtures::StandIn standin("ausgabe-ki");
+  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})", "kein JSON"});
+  grundlage::OneShot<lokal::SharedLocalModelService> service_back;
+  grundlage::OneShot<OutputResult> result;
+  bool woke = false;
+  run_output_order({"Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.", ausgabe::Meta{},
+                    nullptr, service_back.sender(), result.sender(), [&] { woke = true; }});
+  std::optional<OutputResult> got;
+  ASSERT_EQ(result.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  ASSERT_TRUE(*got) << got->error().text;
+  EXPECT_EQ((*got)->revision, "B");
+  EXPECT_TRUE(woke);
+  std::optional<lokal::SharedLocalModelService> service;
+  ASSERT_EQ(service_back.poll(service), grundlage::OneShot<lokal::SharedLocalModelService>::Poll::received);
+
+  // The handed-back service serves the next order; its answer is refused.
+  grundlage::OneShot<OutputResult> second;
+  run_output_order({"Index C", ausgabe::Meta{}, *service, service_back.sender(), second.sender(), {}});
+  ASSERT_EQ(second.poll(got), grundlage::OneShot<OutputResult>::Poll::received);
+  EXPECT_EQ(got->error().text, "Ungültiger Ausgabevorschlag.");
+  const auto requests = standin.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(*lokal::json_member(&requests[0], "max_tokens")->get<std::uint64_t>(), 150u);
+}
+
+// The editor's side: one order from sending to its proposal, the service kept by the owner for the next.
+TEST(OutputOrder, RunFromSendingToTheProposal) {
+  fixtures::StandIn standin("ausgabe-lauf");
+  standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})",
+                  R"({"lang":"DE","paper":"A3","scale":50,"revision":"A"})"});
+  const gebaeude::Items plan = beispiel::build_example_plan();
+  gebaeude::Model model;
+  model.meta = ausgabe::Meta{};  // with project data
+  lokal::SharedLocalModelService owner;
+  OutputOrderRun run;
+  const auto finish = [&] {
+    std::optional<grundlage::Result<OutputProposal>> taken;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!taken && std::chrono::steady_clock::now() < until) {
+      taken = take_output_order(run, owner, model.meta, plan, model);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return taken;
+  };
+  const std::string order = "Bereite Index B auf Italienisch vor. Alle Geschosse auf A2 im Maßstab 1:50.";
+  ASSERT_TRUE(start_output_order(run, order, model.meta, model, plan, owner));
+  EXPECT_FALSE(start_output_order(run, "Index C", model.meta, model, plan, owner)) << "one order at a time";
+  auto taken = finish();
+  ASSERT_TRUE(taken && *taken) << (taken ? (*taken).error().text : "no result");
+  EXPECT_EQ(text_of((*taken)->meta), "1 1 1:50 B");
+  EXPECT_EQ((*taken)->order, order);
+  EXPECT_EQ((*taken)->snapshot.second, plan);
+  EXPECT_FALSE(run.running());
+  ASSERT_TRUE(owner) << "the started service stays with the owner";
+  const auto* first = owner.get();
+
+  // The next order reuses it; an answer that changes nothing is refused.
+  ASSERT_TRUE(start_output_order(run, "Nichts ändern", model.meta, model, plan, owner));
+  taken = finish();
+  ASSERT_TRUE(taken);
+  ASSERT_FALSE(*taken);
+  EXPECT_EQ(taken->error().text, "Die Eingabe ergibt denselben Planstand.");
+  EXPECT_EQ(owner.get(), first);
+  EXPECT_FALSE(take_output_order(run, owner, model.meta, plan, model)) << "nothing runs";
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// The layer build-up of an opening's host wall against the wall's thickness.
+#include "ortval-plan/src/modell/korrektur/layers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using namespace ortval;
+using fixtures::message;
+
+TEST(LayerThickness, HostAndBuildUp) {
+  const gebaeude::Items items{fixtures::wall(3, {0, 0}, {5, 0}),
+                              fixtures::window(5, {1, 0}, {2, 0}, 3),
+                              fixtures::window(6, {1, 0}, {2, 0}, 5)};
+  struct Case {
+    const char* name;
+    float core;  // with outside 10, insulation 60 and inside 15 on a 240 mm wall; 0: no build-up of its own
+    std::uint32_t opening;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no build-up of its own", 0, 5, "ok"},
+      {"240.009 mm", 155.009f, 5, "ok"},
+      {"240.02 mm", 155.02f, 5, "Der Schichtaufbau passt nicht zur Dicke von W-03."},
+      {"239.98 mm", 154.98f, 5, "Der Schichtaufbau passt nicht zur Dicke von W-03."},
+      {"host is a window", 155, 6, "Bezugswand fehlt."},
+      {"core outside its drawing range", 55, 5, "Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320."},
+  };
+  for (const Case& c : cases) {
+    gebaeude::Model model;
+    if (c.core != 0) {
+      model.walls[3].core = c.core;
+      model.walls[3].insulation = c.core < 100 ? 160 : 60;
+    }
+    EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[c.opening - 4])), c.text)
+        << c.name;
+  }
+  detail::Basis window_basis;
+  window_basis.id = 5;
+  window_basis.wall = 3;
+  EXPECT_EQ(korrektur::object_label(window_basis), "F-05");
+
+  // A window with a detail of its own is checked too and named in the message.
+  gebaeude::Model model;
+  model.windows[5].core = 1;
+  EXPECT_EQ(message(korrektur::check_layer_thickness(items, model, items[1])),
+            "F-05 · Tragschicht liegt außerhalb des Zeichenbereichs 100 bis 320.");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Network IFC records and the services export: classes, axes, loads and the stale-reference refusals; the
+// bill of quantities with the writer's GlobalIds and the storey plans.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/ifc/guid.hpp"
+#include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval::netze;
+using ortval::fixtures::house_of;
+namespace gebaeude = ortval::gebaeude;
+
+TEST(NetworkEntities, ClassesByRoleAndMedium) {
+  struct Row {
+    Role role;
+    Medium medium;
+    const char* cls;
+  };
+  const Row rows[] = {{Role::source, Medium::power, "ELECTRICDISTRIBUTIONBOARD"},
+                      {Role::source, Medium::heat, "BUILDINGELEMENTPROXY"},
+                      {Role::elbow, Medium::transfer, "DUCTFITTING"},
+                      {Role::riser, Medium::power, "CABLECARRIERFITTING"},
+                      {Role::junction, Medium::drain, "PIPEFITTING"},
+                      {Role::terminal, Medium::extract, "AIRTERMINAL"},
+                      {Role::tap, Medium::water, "SANITARYTERMINAL"},
+                      {Role::open, Medium::water, "BUILDINGELEMENTPROXY"}};
+  for (const Row& r : rows) EXPECT_EQ(point_ifc_class(r.role, r.medium), r.cls) << r.cls;
+  EXPECT_EQ(segment_ifc_class(Medium::power), "CABLECARRIERSEGMENT");
+  EXPECT_EQ(segment_ifc_class(Medium::extract), "DUCTSEGMENT");
+  EXPECT_EQ(segment_ifc_class(Medium::cold), "PIPESEGMENT");
+}
+
+TEST(NetworkEntities, RecordsOfPointsAndSegments) {
+  auto f = house_of(2);
+  Network& n = f.model.network;
+  push_network_node(n, Medium::extract, 1, Role::source, 0, f.model, 1, 2, 2.4);    // 1
+  push_network_node(n, Medium::extract, 1, Role::terminal, 0, f.model, 4, 6, 2.4);  // 2
+  connect_network_points(n, 1, 2, f.model).value();                                 // 3, stored 2 → 1
+  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 8, 8, 0.3);      // 4
+  push_network_node(n, Medium::water, 1, Role::riser, 1, f.model, 8, 8, 0.3);       // 5
+  connect_network_points(n, 4, 5, f.model).value();                                 // 6
+  auto entities = write_network_ifc_entities(n, f.working, f.model);
+  ASSERT_TRUE(entities) << entities.error().text;
+  ASSERT_EQ(entities->size(), 6u);
+  const NetworkEntity& centre = (*entities)[0];
+  EXPECT_EQ(centre.tag, "N-1");
+  EXPECT_EQ(centre.key, "net/1");
+  EXPECT_EQ(centre.y, -2.0);
+  EXPECT_EQ(centre.size1, 0.32);
+  EXPECT_EQ(centre.colour, 0xAE3622u);
+  const NetworkEntity& duct = (*entities)[4];
+  EXPECT_TRUE(duct.segment);
+  EXPECT_EQ(duct.name, "Abluft 01 · 2 → 1");
+  EXPECT_EQ(duct.ifc_class, "DUCTSEGMENT");
+  EXPECT_EQ(duct.dx, -3.0);
+  EXPECT_EQ(duct.dy, 4.0);
+  EXPECT_EQ(duct.size1, 0.25);
+  EXPECT_FALSE(duct.load_known);  // the outlet has no value yet
+  n.points.at(2).load = 45;
+  entities = write_network_ifc_entities(n, f.working, f.model);
+  EXPECT_TRUE((*entities)[4].load_known);
+  EXPECT_EQ((*entities)[4].load, 45);
+  const NetworkEntity& riser = (*entities)[5];
+  EXPECT_EQ(riser.dx, 0);
+  EXPECT_GT(riser.dz, 2.5);
+}
+
+TEST(NetworkEntities, StaleReferencesStopTheList) {
+  auto f = house_of(1);
+  f.working.push_back({.a = {3, 4}, .b = {3.2, 4}, .id = 50, .kind = gebaeude::Kind::light});
+  Network& n = f.model.network;
+  push_network_node(n, Medium::power, 1, Role::source, 0, f.model, 1, 1, 0);
+  push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 3, 4, 2.5);
+  n.points.at(2).anchor = {{50, "50"}};
+  EXPECT_TRUE(write_network_ifc_entities(n, f.working, f.model));
+  f.working.back().a.x += 0.001;
+  const char* stale = "Leitungsnetz · Punkt 2 neu zuordnen. Der Raum- oder Höhenbezug ist veraltet.";
+  EXPECT_EQ(write_network_ifc_entities(n, f.working, f.model).error().text, stale);
+  sync_anchored_points(n, f.working, f.model);
+  auto fixed = write_network_ifc_entities(n, f.working, f.model);
+  ASSERT_TRUE(fixed);
+  EXPECT_EQ((*fixed)[1].key, "item/50");
+  EXPECT_EQ((*fixed)[1].source_item, 50u);
+  n.points.at(2).s = Medium::supply;
+  n.points.at(2).role = Role::terminal;
+  EXPECT_EQ(write_network_ifc_entities(n, f.working, f.model).error().text, stale);
+
+  Network on_top;
+  push_network_node(on_top, Medium::heat, 1, Role::source, 0, f.model, 1, 1, 0);
+  push_network_node(on_top, Medium::heat, 1, Role::end, 0, f.model, 1, 1, 0.5);
+  connect_network_points(on_top, 1, 2, f.model).value();
+  on_top.points.at(2).z = 0;
+  EXPECT_EQ(write_network_ifc_entities(on_top, f.working, f.model).error().text,
+            "Leitungsnetz · Strecke 3 ohne Länge.");
+}
+
+TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
+  auto f = house_of(3);
+  gebaeude::store_plan(f.model.house->levels[1], {});  // storey 1: nothing to draw
+  f.model.house->datum.names[0] = "EG & Keller";
+  Network& n = f.model.network;
+  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 1, 2.5);    // 1
+  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 4, 5, 2.5);  // 2
+  connect_network_points(n, 1, 2, f.model).value();                                // 3: 3 m by 4 m
+  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 8, 8, 0.3);     // 4
+  push_network_node(n, Medium::water, 1, Role::tap, 2, f.model, 8, 8, 0.3);        // 5
+  connect_network_points(n, 4, 5, f.model).value();                                // 6: to storey 2
+  auto files = export_services_model(n, f.working, f.model, "P-1");
+  ASSERT_TRUE(files) << files.error().text;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : *files) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Raumluft.csv", "Anschluesse.csv", "Strecken.csv", "Schema.svg",
+                                             "Status.txt", "Leistungsverzeichnis.csv", "Netz-00.svg",
+                                             "Netz-02.svg"}));
+  const std::string& bill = (*files)[5].second;
+  const std::string gid = ortval::ifc::derive_ifc_global_id("P-1", "DUCTSEGMENT", "net/3");
+  EXPECT_NE(bill.find("Zuluft 01;S-3;IFCDUCTSEGMENT;" + gid + ";m;5,0000;"), std::string::npos) << bill;
+  EXPECT_NE(bill.find("Zuluft 01;N-1;IFCBUILDINGELEMENTPROXY;"), std::string::npos);
+  EXPECT_NE(bill.find(";Stk.;1,0000;"), std::string::npos);
+  EXPECT_EQ(bill.substr(0, 3), "\xEF\xBB\xBF");
+  const std::string& ground = (*files)[6].second;
+  EXPECT_NE(ground.find("ORTVAL  /  EG &amp; Keller  ·  Netzplan"), std::string::npos);
+  EXPECT_NE(ground.find("r=\"13\" stroke=\"#00788c\""), std::string::npos);
+  const std::string top = gebaeude::storey_label(f.model, 2);
+  EXPECT_NE(ground.find("S-6 · " + top + "</text>"), std::string::npos);
+  EXPECT_NE((*files)[7].second.find("S-6 · EG &amp; Keller</text>"), std::string::npos);
+  EXPECT_NE(ground.find("stroke=\"#00788c\" stroke-width=\"4\"/><text"), std::string::npos);
+
+  EXPECT_TRUE(export_services_model(Network{}, f.working, f.model, "P-1")->empty());
+  ortval::gebaeude::Model bare;
+  Network alone;
+  push_network_node(alone, Medium::power, 1, Role::source, 0, bare, 1, 1, 0);
+  auto one = export_services_model(alone, {}, bare, "P-1");
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->back().first, "Netz-00.svg");
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The room data window's logic as a user meets it: proposals for free rooms, the selection guard, applying,
+// archiving and the refusals.
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace {
+using namespace ortval;
+using fixtures::wall;
+using gebaeude::Items;
+using raeume::RecordState;
+using raeume::SelectionKind;
+
+// Three rooms side by side, 4 m wide.
+Items three_rooms() {
+  Items out{wall(1, {0, 0}, {12, 0}),
+            wall(2, {12, 4}, {0, 4}),
+            wall(3, {0, 0}, {0, 4}),
+            wall(4, {4, 0}, {4, 4}),
+            wall(5, {8, 0}, {8, 4}),
+            wall(6, {12, 0}, {12, 4})};
+  return out;
+}
+
+TEST(RoomData, ProposalsApplyAndGuard) {
+  const Items items = three_rooms();
+  gebaeude::Model model;
+  raeume::RoomDataState s;
+  raeume::open_room_data(s, items, model);
+  ASSERT_EQ(s.entries.size(), 3u);
+  EXPECT_EQ(s.entries[0].info.number, "R 01");
+  EXPECT_EQ(s.entries[0].slot, s.entries[0].key);
+  EXPECT_EQ(s.free_rooms.size(), 3u);
+  ASSERT_TRUE(s.selection);
+
+  s.edited.number = " R 02";  // trimmed on apply
+  s.edited.name = "Küche";
+  // Switching with unsaved input is refused.
+  raeume::select_room_entry(s, SelectionKind::entry, 1, model);
+  EXPECT_EQ(s.status, "Erst übernehmen oder die Eingaben zurücksetzen.");
+  EXPECT_EQ(s.selection->index, 0u);
+
+  auto applied = raeume::apply_room_data(s, items, model, false);
+  ASSERT_TRUE(applied) << applied.error().text;
+  ASSERT_EQ(applied->rooms.records.size(), 1u);
+  const raeume::Record& r = applied->rooms.records[0];
+  EXPECT_EQ(r.info.number, "R 02");
+  EXPECT_EQ(r.key, s.entries[0].key);
+  EXPECT_EQ(r.state, RecordState::linked);
+  EXPECT_NEAR(r.last_area, (4 - 0.24) * (4 - 0.24), 1e-9);
+
+  // R 02 is taken: the second room is proposed from the counter, the third keeps its place number.
+  raeume::open_room_data(s, items, *applied);
+  EXPECT_TRUE(s.entries[0].linked);
+  EXPECT_EQ(s.entries[1].info.number, "R 04");
+  EXPECT_EQ(s.entries[2].info.number, "R 03");
+
+  // A room that already has a record cannot take another record's data, and a changed plan is refused.
+  raeume::select_room_entry(s, SelectionKind::entry, 1, *applied);
+  s.edited.name = "x" + std::string(48, 'y');
+  EXPECT_EQ(raeume::apply_room_data(s, items, *applied, false).error().text,
+            "Raumname prüfen. Bis zu 48 Zeichen ohne äußere Leerzeichen sind möglich.");
+  Items moved = items;
+  moved[5].a.x = moved[5].b.x = 13;
+  EXPECT_EQ(raeume::apply_room_data(s, moved, *applied, false).error().text,
+            "Das Projekt wurde inzwischen geändert. Raumbuch neu öffnen.");
+}
+
+TEST(RoomData, ReviewRecordsAreAssignedOrArchived) {
+  const Items items = three_rooms();
+  gebaeude::Model model;
+  model.rooms.records.push_back(
+      {"room/0/9-8-7/1", "room/0/9-8-7/1", 0, {"A1", "Flur", "", 0, 0, ""}, RecordState::review, 12});
+  raeume::RoomDataState s;
+  raeume::open_room_data(s, items, model);
+  ASSERT_EQ(s.selection, (raeume::RoomSelection{SelectionKind::record, 0}));
+  EXPECT_EQ(s.edited.name, "Flur");
+  EXPECT_EQ(raeume::apply_room_data(s, items, model, false).error().text,
+            "Einen Raum für die bisherigen Daten wählen.");
+  auto archived = raeume::apply_room_data(s, items, model, true);
+  ASSERT_TRUE(archived);
+  EXPECT_EQ(archived->rooms.records[0].state, RecordState::archived);
+
+  s.chosen_room = s.free_rooms[1];
+  auto assigned = raeume::apply_room_data(s, items, model, false);
+  ASSERT_TRUE(assigned) << assigned.error().text;
+  EXPECT_EQ(assigned->rooms.records[0].state, RecordState::linked);
+  EXPECT_EQ(assigned->rooms.records[0].key, s.entries[1].key);
+  EXPECT_EQ(assigned->rooms.records[0].info.name, "Flur");
+
+  // Two storeys with one room each: both proposals are R 01.
+  const auto f = fixtures::house_of(2);
+  raeume::RoomDataState two;
+  raeume::open_room_data(two, f.working, f.model);
+  ASSERT_EQ(two.entries.size(), 2u);
+  EXPECT_EQ(two.entries[0].info.number, "R 01");
+  EXPECT_EQ(two.entries[1].info.number, "R 01");
+  EXPECT_EQ(two.entries[1].storey, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The part sources self-test run twice in one base folder: both runs pass, the second takes the next
+// folder name, and each leaves its plan, its four report stages and the field-book list.
+#include "ortval-plan/src/programm/aufmass/belege/probe/probe.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+namespace fs = std::filesystem;
+using namespace ortval::aufmass::belege;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SourcesProbe, TwoRunsLeaveTheirRecords) {
+  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base);
+  auto first = run_sources_test(base);
+  ASSERT_TRUE(first) << first.error().text;
+  auto second = run_sources_test(base);
+  ASSERT_TRUE(second) << second.error().text;
+  EXPECT_EQ(read_text(base / "Letzter-Test.txt"), (base / "0.9.9-1").string());
+  for (const char* name : {"Quellen.oplan",
+                           "Feldbuch.csv",
+                           "Ausgang/Eigenschaften.csv",
+                           "Fenster/Verlauf.csv",
+                           "Befund/Belege.json",
+                           "Angepasst/Verlauf.csv",
+                           "Testantwort.oplan",
+                           "Testantwort/Belege.json"}) {
+    EXPECT_TRUE(fs::is_regular_file(base / "0.9.9" / name)) << name;
+    EXPECT_TRUE(fs::is_regular_file(base / "0.9.9-1" / name)) << name;
+  }
+  // After the adopted length the core statements are stale.
+  const std::string adjusted = read_text(base / "0.9.9" / "Angepasst" / "Eigenschaften.csv");
+  EXPECT_NE(adjusted.find("\"Tragschicht\";\"Mauerwerk\";\"Ungeklärt\""), std::string::npos) << adjusted;
+  // The adopted model answer shows in the last report as a proposal corrected by hand.
+  const std::string answered = read_text(base / "0.9.9" / "Testantwort" / "Belege.json");
+  EXPECT_NE(answered.find("\"user_changed\": true"), std::string::npos) << answered.substr(0, 2000);
+  fs::remove_all(base);
+}
+
+TEST(SourcesProbe, MissingBaseIsReported) {
+  const fs::path base = fs::temp_directory_path() / ("ortval-quellen-fehlt-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  auto run = run_sources_test(base);
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().text.rfind("Lokales Mediendepot · ", 0), 0u) << run.error().text;
+  EXPECT_FALSE(fs::exists(base));
+}
+
+}  // namespace

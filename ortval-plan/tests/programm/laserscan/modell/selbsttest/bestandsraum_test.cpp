@@ -1,0 +1,88 @@
+// The as-built self-test run end to end into a temporary test folder: its files, the summary, the pointer
+// to the last run, a second run in the next folder, and the refusal when every run folder name is taken.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/selbsttest/selbsttest.hpp"
+
+namespace {
+using namespace ortval::laserscan::modell;
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path dir = fs::temp_directory_path() / ("ortval-bestandsraum-" + std::to_string(::getpid()));
+  TempDir() {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ScanModelSelfTest, TextFileReplacedOrFailureNamed) {
+  TempDir tmp;
+  ASSERT_TRUE(write_text_file(tmp.dir, "Ablauf.json", "erster langer Inhalt"));
+  ASSERT_TRUE(write_text_file(tmp.dir, "Ablauf.json", "zweiter"));
+  EXPECT_EQ(slurp(tmp.dir / "Ablauf.json"), "zweiter");
+  auto missing = write_text_file(tmp.dir / "fehlt", "Ablauf.json", "x");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().text, "Die Datei Ablauf.json ließ sich nicht schreiben.");
+}
+
+TEST(ScanModelSelfTest, RunsEndToEndIntoNumberedFolders) {
+  TempDir tmp;
+  const fs::path tests = tmp.dir / "AUF-14";
+  fs::create_directories(tests / "0.9.9-1");  // never used: numbers below 10 carry a leading zero
+  auto run = run_scan_model_test(tests);
+  ASSERT_TRUE(run) << run.error().text;
+  EXPECT_EQ(slurp(tests / "Letzter-Test.txt"), "0.9.9-01");
+  const fs::path folder = tests / "0.9.9-01";
+  for (const char* f : {"Wohnung.ply", "Bestand.oplan", "Ablauf.json", "Eingepasst/Scanvergleich.csv",
+                        "Eingepasst/Bestandsbeleg.json", "Breiter/Scanvergleich.csv", "Dicker/Scanvergleich.csv",
+                        "Ruecknahme/Bestandsbeleg.json"})
+    EXPECT_TRUE(fs::is_regular_file(folder / f)) << f;
+  EXPECT_EQ(slurp(folder / "Eingepasst/Scanvergleich.csv"), slurp(folder / "Ruecknahme/Scanvergleich.csv"));
+  EXPECT_NE(slurp(folder / "Eingepasst/Scanvergleich.csv"), slurp(folder / "Breiter/Scanvergleich.csv"));
+
+  auto summary = grundlage::json::parse_value(slurp(folder / "Ablauf.json"));
+  ASSERT_TRUE(summary);
+  const std::string text = slurp(folder / "Ablauf.json");
+  EXPECT_TRUE(text.starts_with("{\n  \"flaechen\": ")) << text.substr(0, 40);
+  EXPECT_NE(text.find("\"gegenproben\""), std::string::npos);
+  EXPECT_NE(text.find("\"Atelier\""), std::string::npos);
+  EXPECT_NE(text.find("\"angle\": 13.0"), std::string::npos);
+
+  ASSERT_TRUE(run_scan_model_test(tests));
+  EXPECT_EQ(slurp(tests / "Letzter-Test.txt"), "0.9.9-02");
+}
+
+TEST(ScanModelSelfTest, RefusedWithoutAFreeRunFolder) {
+  TempDir tmp;
+  const fs::path tests = tmp.dir / "AUF-14";
+  for (int n = 1; n <= 999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "0.9.9-%02d", n);
+    fs::create_directories(tests / name);
+  }
+  auto run = run_scan_model_test(tests);
+  ASSERT_FALSE(run);
+  EXPECT_EQ(run.error().text, "Kein freier Prüfordner.");
+  EXPECT_FALSE(fs::exists(tests / "Letzter-Test.txt"));
+}
+
+}  // namespace

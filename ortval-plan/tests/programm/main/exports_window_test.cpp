@@ -1,0 +1,258 @@
+// What the program writes, as a user meets it in its window: the export choosers say what they save, the
+// plan book's PDF asks where it goes, every notice of a written file names it (keys reach the window through
+// the X server); and the "Liesmich.md" the missing-model notice names lies beside the program.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+// Last: it brings Xlib's macros.
+#include "Plattform/tests/support/x_events.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace fenster = plattform::fenster;
+using ortval::app::EditorState;
+using plattform::testing::Sender;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// An empty home folder of its own and no local model.
+struct Home {
+  fs::path dir = fs::temp_directory_path() / ("ortval-ausgaben-" + ortval::dateien::unique_stamp());
+  Home() {
+    fs::create_directories(dir / "home");
+    fs::create_directories(dir / "Plaene");
+    setenv("HOME", (dir / "home").c_str(), 1);
+    unsetenv("XDG_DATA_HOME");
+    for (const char* name : {"ORTVAL_LLM_PORT", "ORTVAL_LLAMA_SERVER", "ORTVAL_GGUF", "ORTVAL_LLM_MODEL"})
+      unsetenv(name);
+  }
+  ~Home() { fs::remove_all(dir); }
+};
+
+using Step = std::function<bool(EditorState&)>;
+
+// Each step acts once it is reached and says when the run may go on; a step that never finishes ends the
+// run after a frame budget, so that a fault fails the test instead of hanging it.
+struct Script {
+  std::vector<Step> steps;
+  std::size_t at = 0;
+  int idle = 0;
+  std::string stuck;
+  bool run(const std::vector<std::string>& args) {
+    ortval::fensterprobe::set_process_arguments(args);
+    auto ok = ortval::main::open_main_window([&](EditorState& s, int) {
+      fenster::request_repaint_after(std::chrono::milliseconds(0));
+      // A check of its own ends the window: nothing is asked about what is still open.
+      if (at == steps.size()) {
+        s.closing = true;
+        return fenster::request_close();
+      }
+      if (++idle > 400) {
+        stuck = "Schritt " + std::to_string(at) + " endet nicht";
+        s.closing = true;
+        return fenster::request_close();
+      }
+      if (steps[at](s)) ++at, idle = 0;
+    });
+    EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
+    EXPECT_EQ(stuck, "");
+    return ok && stuck.empty();
+  }
+};
+
+Step frames(int n) {
+  auto left = std::make_shared<int>(n);
+  return [left](EditorState&) { return --*left <= 0; };
+}
+Step act(std::function<void(EditorState&)> f) {
+  return [f](EditorState& s) {
+    f(s);
+    return true;
+  };
+}
+Step ctrl(char letter) {
+  return act([letter](EditorState&) { Sender().tap(KeySym(letter | 0x20), ControlMask); });
+}
+Step key(KeySym k) {
+  return act([k](EditorState&) { Sender().tap(k); });
+}
+Step type(std::string text) {
+  return act([text](EditorState&) { Sender().type(text); });
+}
+// The item `label` of the window `window` takes the keyboard, as a click on it would.
+Step activate(const char* window, const char* label) {
+  return [window, label](EditorState&) {
+    ImGuiWindow* w = ImGui::FindWindowByName(window);
+    if (!w || !w->Active) return false;
+    ImGui::ActivateItem(w->GetID(label));
+    return true;
+  };
+}
+std::string notice(const EditorState& s) { return s.status_notice ? s.status_notice->text : ""; }
+
+Step click_at(double fx, double fy) {
+  return act([fx, fy](EditorState& s) {
+    const auto& r = s.last_field_rect.rect;
+    const int x = int(r.min_x + (r.max_x - r.min_x) * fx), y = int(r.min_y + (r.max_y - r.min_y) * fy);
+    Sender x11;
+    x11.motion(x, y);
+    x11.button(true, x, y);
+    x11.button(false, x, y);
+  });
+}
+
+// A new sheet with one wall, saved under `path`.
+std::vector<Step> a_saved_sheet(const std::string& path) {
+  return {
+      frames(3),
+      ctrl('N'),
+      [](EditorState& s) { return s.project_title == "Unbenannt"; },
+      key(XK_w),
+      click_at(0.3, 0.5),
+      frames(3),
+      click_at(0.6, 0.5),
+      [](EditorState& s) { return !s.items.empty(); },
+      ctrl('S'),
+      [](EditorState& s) { return s.file_chooser.open; },
+      frames(2),
+      type(path),
+      key(XK_Return),
+      [](EditorState& s) { return !s.file_chooser.open && s.current_file.has_value(); },
+  };
+}
+
+TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
+  Home home;
+  const fs::path plans = home.dir / "Plaene";
+  Script script;
+  script.steps = a_saved_sheet((plans / "Hof.oplan").string());
+
+  // The file menu's copies: each chooser titled for its format, proposing the project's folder; Enter
+  // writes the proposed name there and the notice names it.
+  struct Copy {
+    const char* format;
+    const char* title;
+    const char* notice;
+  };
+  static constexpr Copy copies[] = {{"dxf", "DXF exportieren", "Gespeichert   "},
+                                    {"svg", "SVG exportieren", "Gespeichert   "},
+                                    {"json", "JSON-Kopie exportieren", "JSON-Kopie exportiert · "}};
+  std::vector<std::string> titles, folders, names, notices;
+  for (const Copy& c : copies) {
+    script.steps.push_back(act([&c](EditorState& s) { ortval::studio::save_project_as_dialog(s, c.format); }));
+    script.steps.push_back([&](EditorState& s) {
+      if (!s.file_chooser.open) return false;
+      titles.push_back(s.file_chooser.title);
+      folders.push_back(s.file_chooser.folder);
+      names.push_back(s.file_chooser.name);
+      return true;
+    });
+    script.steps.push_back(frames(2));
+    script.steps.push_back(key(XK_Return));
+    script.steps.push_back([&](EditorState& s) {
+      if (s.file_chooser.open) return false;
+      notices.push_back(notice(s));
+      return true;
+    });
+  }
+
+  // The plan book, opened from the command search: its PDF asks the chooser, which starts beside the project
+  // file with the proposed name.
+  std::string pdf_title, pdf_folder, pdf_name, pdf_status;
+  for (Step step : {ctrl('K'), frames(2), type("Planbuch"), frames(2), key(XK_Return), frames(3)})
+    script.steps.push_back(step);
+  script.steps.push_back(activate("Planbuch##fenster", "Planbuch als PDF"));
+  script.steps.push_back([&](EditorState& s) {
+    if (!s.file_chooser.open) return false;
+    pdf_title = s.file_chooser.title;
+    pdf_folder = s.file_chooser.folder;
+    pdf_name = s.file_chooser.name;
+    if (auto& book = ortval::studio_fenster::held_windows(s).plan_book) book->status.clear();
+    return true;
+  });
+  script.steps.push_back(frames(2));
+  script.steps.push_back(key(XK_Return));
+  script.steps.push_back([&](EditorState& s) {
+    const auto* w = ortval::studio_fenster::find_held_windows(s);
+    if (s.file_chooser.open || !w || !w->plan_book || w->plan_book->status.empty()) return false;
+    pdf_status = w->plan_book->status;
+    return true;
+  });
+  ASSERT_TRUE(script.run({"ortval-plan"}));
+
+  ASSERT_EQ(titles.size(), std::size(copies));
+  ASSERT_EQ(notices.size(), std::size(copies));
+  for (std::size_t i = 0; i < std::size(copies); ++i) {
+    const fs::path written = plans / names[i];
+    EXPECT_TRUE(names[i].ends_with(std::string(".") + copies[i].format)) << names[i];
+    EXPECT_EQ(titles[i], copies[i].title);
+    EXPECT_EQ(folders[i], plans.string());
+    EXPECT_EQ(notices[i], copies[i].notice + written.string());
+    EXPECT_TRUE(fs::is_regular_file(written)) << written;
+  }
+  EXPECT_EQ(pdf_title, "Planbuch als PDF speichern");
+  EXPECT_EQ(pdf_folder, plans.string());
+  ASSERT_TRUE(pdf_name.ends_with("-Planbuch.pdf")) << pdf_name;
+  EXPECT_EQ(pdf_status, "Planbuch als PDF gespeichert · " + (plans / pdf_name).string());
+  EXPECT_EQ(read(plans / pdf_name).rfind("%PDF-", 0), 0u);
+}
+
+// The variables the model service and the dictation read, from their sources.
+std::set<std::string> variables_read() {
+  std::set<std::string> names;
+  const std::regex read_call(R"re((?:getenv|env)\("(ORTVAL_[A-Z_]+)"\))re");
+  for (const char* file : {"ortval-plan/src/modell/lokal/dienst.cpp", "ortval-plan/src/fenster/verbinden/dialog/auftrag.cpp",
+                           "ortval-plan/src/modell/laserscan/modell/bild/pruefung/pruefung.cpp",
+                           "ortval-plan/src/modell/mikro/diktat.cpp"}) {
+    const std::string text = read(fs::path(ORTVAL_SOURCE_DIR) / file);
+    EXPECT_FALSE(text.empty()) << file;
+    for (std::sregex_iterator it(text.begin(), text.end(), read_call), end; it != end; ++it) names.insert((*it)[1]);
+  }
+  return names;
+}
+
+// The missing-model notice ("… Bitte die Modellpfade in Liesmich.md prüfen.") points at this file: it lies
+// beside the program and in the repository, and names every variable the model service and dictation read.
+TEST(MissingModel, TheReadmeLiesBesideTheProgramAndNamesWhatIsRead) {
+  const std::set<std::string> variables = variables_read();
+  EXPECT_TRUE(variables.contains("ORTVAL_LLAMA_SERVER") && variables.contains("ORTVAL_GGUF") &&
+              variables.contains("ORTVAL_LLM_PORT"));
+  for (const fs::path& readme :
+       {fs::path(ORTVAL_PLAN_PROGRAM).parent_path() / "Liesmich.md", fs::path(ORTVAL_SOURCE_DIR) / "Liesmich.md"}) {
+    const std::string text = read(readme);
+    ASSERT_FALSE(text.empty()) << readme;
+    for (const std::string& name : variables) EXPECT_NE(text.find("`" + name + "`"), std::string::npos) << readme << ": " << name;
+    for (const char* path : {"Torvik/engine/runtime", "b13171/llama-server", "Qwen3.5-9B-Q4_K_M.gguf"})
+      EXPECT_NE(text.find(path), std::string::npos) << readme << ": " << path;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

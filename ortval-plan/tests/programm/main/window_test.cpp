@@ -1,0 +1,219 @@
+// The program's window on the software adapter: it starts with the sample house, draws frames, and the
+// read-back of one frame shows the plan; then it closes cleanly.
+#include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <filesystem>
+#include <set>
+
+#include "Plattform/bild/png.hpp"
+#include "Plattform/fenster/window.hpp"
+#include "Plattform/tests/support/resident_gl_driver.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
+#include "ortval-plan/src/programm/main/entry.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+
+namespace {
+
+std::filesystem::path output_folder;
+
+TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<plattform::bild::Image> shot;
+  std::string title;
+  std::size_t items = 0;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    if (frame == 5) {
+      shot = plattform::fenster::capture_framebuffer();
+      title = s.project_title;
+      items = s.items.size();
+      plattform::fenster::request_close();
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_EQ(title, "Wohnhaus mit Anbau");
+  EXPECT_EQ(items, 45u);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->width, 1440);
+  EXPECT_EQ(shot->height, 900);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Fenster.png", *shot));
+  std::set<std::uint32_t> colours;
+  std::size_t wall_pixels = 0;
+  for (std::size_t i = 0; i + 3 < shot->rgba.size(); i += 4) {
+    std::uint32_t c = shot->rgba[i] << 16 | shot->rgba[i + 1] << 8 | shot->rgba[i + 2];
+    colours.insert(c);
+    if (c == (38u << 16 | 56u << 8 | 72u)) ++wall_pixels;  // the wall bodies' slate
+  }
+  EXPECT_GT(colours.size(), 1u);
+  EXPECT_GT(wall_pixels, 2500u);  // the house's wall bodies, fitted into the plan field beside the rail
+}
+
+bool wall_colour(const plattform::bild::Image& shot, int x, int y) {
+  if (x < 0 || y < 0 || x >= int(shot.width) || y >= int(shot.height)) return false;
+  std::size_t i = (std::size_t(y) * shot.width + std::size_t(x)) * 4;
+  const auto is = [&](int r, int g, int b) { return shot.rgba[i] == r && shot.rgba[i + 1] == g && shot.rgba[i + 2] == b; };
+  return is(38, 56, 72) || is(70, 87, 101);  // a wall's body, or the core layer of a layered wall
+}
+
+// Two clicks of the wall tool, delivered as pointer events to the window, draw one wall that the next
+// frame shows.
+TEST(Window, DrawsAWallByPointerEvents) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  using ortval::flaeche::ScreenPt;
+  std::optional<plattform::bild::Image> before, after;
+  ScreenPt a, b;
+  std::size_t items_before = 0, items_after = 0;
+  std::optional<ortval::app::Item> drawn;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    const ortval::app::Rect& field = s.last_field_rect.rect;
+    switch (frame) {
+      case 3:
+        ortval::studio::switch_editor_tool(s, 0);  // the wall
+        items_before = s.items.size();
+        a = {field.min_x + 80, field.max_y - 60};
+        b = {field.min_x + 380, field.max_y - 60};
+        before = plattform::fenster::capture_framebuffer();
+        plattform::fenster::move_pointer(a.x, a.y);
+        break;
+      case 5:
+        plattform::fenster::press_primary();
+        break;
+      case 8:
+        plattform::fenster::move_pointer(b.x, b.y);
+        break;
+      case 10:
+        plattform::fenster::press_primary();
+        break;
+      case 14:
+        after = plattform::fenster::capture_framebuffer();
+        items_after = s.items.size();
+        if (!s.items.empty()) drawn = s.items.back();
+        plattform::fenster::request_close();
+        break;
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_EQ(items_after, items_before + 1);
+  ASSERT_TRUE(drawn && before && after);
+  EXPECT_EQ(drawn->kind, ortval::gebaeude::Kind::wall);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Wand.png", *after));
+  // Along the drawn axis the wall's colour appears where it was not before; a layered wall's core may lie
+  // a few pixels beside the axis at this scale.
+  int newly = 0;
+  for (int k = 1; k < 10; ++k) {
+    const int x = int(a.x + (b.x - a.x) * k / 10), y = int(a.y);
+    for (int dy = -4; dy <= 4; ++dy)
+      if (wall_colour(*after, x, y + dy) && !wall_colour(*before, x, y + dy)) {
+        ++newly;
+        break;
+      }
+  }
+  EXPECT_GE(newly, 8);
+}
+
+// The "Modell" button of the status line and the menu's "Raumbuch" entry, both by pointer events: the room
+// book's window shows in the read-back picture.
+TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::optional<plattform::bild::Image> before, after;
+  bool menu_open = false, room_book = false;
+  ImVec2 window_min, window_max;
+  // The pointer sweeps along the status line until the toolkit reports the button under it.
+  enum class Step { sweep, pressed, entry, chosen, done } step = Step::sweep;
+  float sweep_x = 0;
+  int wait = 0;
+  auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+    if (frame < 3 || !bar) {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      return;
+    }
+    if (!before) before = plattform::fenster::capture_framebuffer();
+    switch (step) {
+      case Step::sweep:
+        if (g.HoveredIdPreviousFrame == bar->GetID("Modell##modellmenue") && g.HoveredIdPreviousFrame) {
+          plattform::fenster::press_primary();
+          step = Step::pressed;
+        } else if ((sweep_x += 6) < bar->Size.x) {
+          plattform::fenster::move_pointer(bar->Pos.x + sweep_x, bar->Pos.y + bar->Size.y / 2);
+        } else {
+          plattform::fenster::request_close();
+          step = Step::done;
+        }
+        break;
+      case Step::pressed:
+        if (++wait < 3) break;
+        menu_open = !g.OpenPopupStack.empty() && g.OpenPopupStack.back().Window;
+        if (!menu_open) {
+          plattform::fenster::request_close();
+          step = Step::done;
+          break;
+        }
+        {
+          // The second entry, below "Bauteiltypen".
+          const ImGuiWindow* menu = g.OpenPopupStack.back().Window;
+          const ImGuiStyle& style = ImGui::GetStyle();
+          const float row = ImGui::GetFrameHeight() + style.ItemSpacing.y;
+          plattform::fenster::move_pointer(menu->Pos.x + style.WindowPadding.x + 60,
+                                           menu->Pos.y + style.WindowPadding.y + row + ImGui::GetFrameHeight() / 2);
+        }
+        step = Step::entry;
+        wait = 0;
+        break;
+      case Step::entry:
+        if (++wait < 2) break;
+        plattform::fenster::press_primary();
+        step = Step::chosen;
+        wait = 0;
+        break;
+      case Step::chosen:
+        if (++wait < 4) break;
+        after = plattform::fenster::capture_framebuffer();
+        room_book = s.dialogs.room_data.has_value();
+        if (const ImGuiWindow* w = ImGui::FindWindowByName("Raumbuch###raumbuch")) {
+          window_min = w->Pos;
+          window_max = ImVec2(w->Pos.x + w->Size.x, w->Pos.y + w->Size.y);
+        }
+        plattform::fenster::request_close();
+        step = Step::done;
+        break;
+      case Step::done: break;
+    }
+    plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  EXPECT_TRUE(menu_open);
+  ASSERT_TRUE(room_book);
+  ASSERT_TRUE(before && after);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Raumbuch.png", *after));
+  // Inside the window's rectangle most pixels changed from the plan behind it.
+  std::size_t changed = 0, total = 0;
+  for (int y = int(window_min.y) + 4; y < int(window_max.y) - 4; y += 7)
+    for (int x = int(window_min.x) + 4; x < int(window_max.x) - 4; x += 7) {
+      if (x < 0 || y < 0 || x >= int(after->width) || y >= int(after->height)) continue;
+      const std::size_t i = (std::size_t(y) * after->width + std::size_t(x)) * 4;
+      ++total;
+      if (after->rgba[i] != before->rgba[i] || after->rgba[i + 1] != before->rgba[i + 1] ||
+          after->rgba[i + 2] != before->rgba[i + 2])
+        ++changed;
+    }
+  ASSERT_GT(total, 1000u);
+  EXPECT_GT(changed * 2, total);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  plattform::testing::keep_gl_driver_loaded();
+  ::testing::InitGoogleTest(&argc, argv);
+  output_folder = argc > 1 ? argv[1] : "window_test";
+  return RUN_ALL_TESTS();
+}

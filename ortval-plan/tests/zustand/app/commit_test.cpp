@@ -1,0 +1,148 @@
+// The commit path: the single-opening fast path, the full path, the journal limits and the detail-order
+// queue; and the item comparisons of the support routines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/support.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace ortval::app {
+namespace {
+
+using gebaeude::Kind;
+
+Item& by_id(Items& items, std::uint32_t id) {
+  return *std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == id; });
+}
+
+struct Editor {
+  EditorState s;
+  Editor() {
+    s.items = beispiel::build_example_plan();
+    s.saved_items = s.items;
+    s.view3d.scene_built = true;
+  }
+  // Window 20 shifted along its wall 2 by dy.
+  Items window_moved(double dy) {
+    Items items = s.items;
+    by_id(items, 20).a.y += dy;
+    by_id(items, 20).b.y += dy;
+    return items;
+  }
+};
+
+TEST(Commit, MovingOneWindowAlongItsWallTakesTheFastPath) {
+  Editor e;
+  Items moved = e.window_moved(0.1);
+  EXPECT_TRUE(is_single_opening_edit(e.s, moved));
+  ASSERT_EQ(fixtures::message(apply_checked_change(e.s, moved)), "ok");
+  EXPECT_EQ(e.s.history.undo.size(), 1u);
+  EXPECT_EQ(by_id(e.s.items, 20).a.y, 0.55);
+  ASSERT_TRUE(e.s.scene_update);
+  EXPECT_EQ(e.s.scene_update->after.id, 20u);
+
+  Items rehosted = e.s.items;
+  by_id(rehosted, 20).host = 3;
+  EXPECT_FALSE(is_single_opening_edit(e.s, rehosted));
+  e.s.model.rooms.records.emplace_back();
+  EXPECT_FALSE(is_single_opening_edit(e.s, e.window_moved(0.1)));
+}
+
+TEST(Commit, FullPathJournalLimitAndRedo) {
+  Editor e;
+  Items wall_moved = e.s.items;
+  by_id(wall_moved, 9).thick = 0.14;
+  ASSERT_EQ(fixtures::message(apply_checked_change(e.s, wall_moved)), "ok");
+  EXPECT_EQ(e.s.history.undo.size(), 1u);
+  EXPECT_FALSE(e.s.scene_update);
+  EXPECT_FALSE(e.s.view3d.scene_built);  // a full rebuild is marked
+
+  // Equal lists and models make no step.
+  install_model_change(e.s, e.s.items, gebaeude::clone_model(e.s.model), true, true);
+  EXPECT_EQ(e.s.history.undo.size(), 1u);
+
+  e.s.history.redo.push_back(e.s.history.undo.back());
+  for (int i = 1; i <= 101; ++i)
+    ASSERT_EQ(fixtures::message(apply_checked_change(e.s, e.window_moved(i % 2 ? 0.01 : -0.01))), "ok");
+  EXPECT_EQ(e.s.history.undo.size(), 100u);
+  EXPECT_TRUE(e.s.history.redo.empty());
+}
+
+TEST(Commit, RefusalLeavesTheStateAsItWas) {
+  Editor e;
+  Items broken = e.window_moved(0.1);
+  std::erase_if(broken, [](const Item& i) { return i.id == 2; });  // the host of window 20
+  Items before = e.s.items;
+  EXPECT_NE(fixtures::message(apply_checked_change(e.s, broken)), "ok");
+  EXPECT_EQ(e.s.items, before);
+  EXPECT_TRUE(e.s.history.undo.empty());
+}
+
+TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
+  EditorState s;
+  ASSERT_EQ(fixtures::message(load_example_house(s)), "ok");
+  auto window = std::find_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.kind == Kind::window; });
+  ASSERT_NE(window, s.items.end());
+  Items moved = s.items;
+  Item& w = by_id(moved, window->id);
+  const double dx = w.b.x == w.a.x ? 0 : 0.01, dy = dx == 0 ? 0.01 : 0;
+  w.a.x += dx, w.b.x += dx, w.a.y += dy, w.b.y += dy;
+  ASSERT_TRUE(is_single_opening_edit(s, moved));
+  // A stair that no accepted state could hold: the slab above cuts into its steps.
+  s.model.house->stairs.push_back(stufen::Stair{0, {10.65, 7.10}, {10.65, 3.02}, 1.04, 48, 46, 0.04});
+  const Items before = s.items;
+  EXPECT_EQ(fixtures::message(apply_checked_change(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(fixtures::message(validate_object_list(s, moved)), "Die Decke schneidet die Stufen. Öffnung verlängern.");
+  EXPECT_EQ(s.items, before);
+  EXPECT_TRUE(s.history.undo.empty());
+}
+
+TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {
+  Items before = fixtures::four_walls(1);
+  for (auto [thick, queued] : {std::pair{0.16, false}, std::pair{0.165, true}}) {
+    Items after = before;
+    Item w = fixtures::wall(9, {2, 2}, {6, 2});
+    w.thick = thick;
+    after.push_back(w);
+    DetailOrderState d;
+    d.enabled = true;
+    queue_detail_orders(d, before, after);
+    EXPECT_EQ(std::count(d.queue.begin(), d.queue.end(), 9u), queued ? 1 : 0) << thick;
+  }
+}
+
+TEST(Support, WallGroupsAndUnchangedItems) {
+  Items plan = beispiel::build_example_plan();
+  Items group = wall_group(plan, 16);  // door 16 on wall 8
+  std::vector<std::uint32_t> ids;
+  for (const Item& i : group) ids.push_back(i.id);
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{8, 16, 17}));
+  Items orphan = plan;
+  by_id(orphan, 16).host = 0;
+  EXPECT_TRUE(wall_group(orphan, 16).empty());
+  EXPECT_TRUE(wall_group(plan, 999).empty());
+  EXPECT_TRUE(wall_group(plan, 16, true, false).empty());
+
+  ItemMap a{{1, plan[0]}}, b = a;
+  EXPECT_TRUE(same_item_maps(a, b));
+  b[1].thick += 0.001;
+  EXPECT_FALSE(same_item_maps(a, b));
+
+  Item line;
+  line.id = 77;
+  line.kind = Kind::line;
+  line.b = {1, 0};
+  Items with_line = {line};
+  EXPECT_FALSE(contains_unchanged_item(Member::structure, with_line, line));
+  EXPECT_TRUE(contains_unchanged_item(Member::drawn_parts, with_line, line));
+  EXPECT_TRUE(contains_unchanged_item(Member::structure, plan, plan[0]));
+}
+
+}  // namespace
+}  // namespace ortval::app

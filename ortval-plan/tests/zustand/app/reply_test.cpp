@@ -1,0 +1,143 @@
+// Intake of assistant replies: dictation into the assistant's fields, and floor-plan order replies that
+// open a proposal or end in one notice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ortval-plan/src/zustand/app/reply.hpp"
+#include "ortval-plan/src/zustand/app/support.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+
+namespace ortval::app {
+namespace {
+
+using Sender = grundlage::OneShot<OrderReply>::Sender;
+
+struct Editor {
+  EditorState s;
+  Editor() {
+    s.items = beispiel::build_example_plan();
+    s.last_field_rect.rect = Rect{0, 0, 1000, 800};
+  }
+  Sender start_order(std::optional<ContextSnapshot> context = std::nullopt) {
+    s.assistant_order.emplace();
+    s.assistant_order->text = "Fenster 20 breiter";
+    s.assistant_order->items_at_start = s.items;
+    s.assistant_order->context = std::move(context);
+    return s.assistant_order->reply.sender();
+  }
+  Item item(std::uint32_t id) const {
+    return *std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == id; });
+  }
+};
+
+std::string notice(const EditorState& s) {
+  return s.status_notice ? s.status_notice->text : "";
+}
+
+TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
+  Editor e;
+  for (const char* before : {"", "Wand"}) {
+    e.s.assistant_fields.floor_plan_order = before;
+    e.s.dictation_channel.emplace();
+    e.s.dictation_channel->sender().send(std::string("verlängern"));
+    receive_assistant_reply(e.s);
+    EXPECT_FALSE(e.s.dictation_channel);
+    EXPECT_EQ(e.s.assistant_fields.floor_plan_order,
+              std::string(before) + (*before ? " " : "") + "verlängern");
+    EXPECT_EQ(notice(e.s), "Diktat eingefügt. Prüfe den Text vor dem Absenden.");
+  }
+  e.s.dictation_channel.emplace();
+  { auto gone = e.s.dictation_channel->sender(); }
+  receive_assistant_reply(e.s);
+  EXPECT_EQ(notice(e.s), "Diktat unterbrochen.");
+  EXPECT_EQ(e.s.status_notice->kind, 1);
+}
+
+TEST(Reply, OperationsOpenAProposalOnTheUnchangedPlan) {
+  Editor e;
+  Item w = e.item(20);
+  w.a.y = 0.35;
+  auto sender = e.start_order();
+  receive_assistant_reply(e.s);
+  EXPECT_TRUE(e.s.assistant_order);  // nothing yet, the worker is alive
+  sender.send(std::vector<agent::Op>{agent::Set{w}});
+  receive_assistant_reply(e.s);
+  EXPECT_FALSE(e.s.assistant_order);
+  ASSERT_TRUE(e.s.open_proposal) << notice(e.s);
+  EXPECT_EQ(e.s.open_proposal->focus, 20u);
+  EXPECT_EQ(e.s.selection.item, 20u);
+  EXPECT_EQ(e.s.inspected.id, 20u);
+  EXPECT_NE(e.s.open_proposal->original_commands.find("\"op\": \"set\""), std::string::npos)
+      << e.s.open_proposal->original_commands;
+  EXPECT_TRUE(e.s.fit_pending);
+}
+
+TEST(Reply, AMovedWallTakesItsJoinedWallsAlongWhenTheOrderSaysSo) {
+  for (bool carry : {false, true}) {
+    Editor e;
+    e.s.items = fixtures::four_walls(1, 4);
+    auto sender = e.start_order();
+    e.s.assistant_order->carry_wall_junctions = carry;
+    sender.send(std::vector<agent::Op>{agent::Move{1, 0, 0.5}});
+    receive_assistant_reply(e.s);
+    ASSERT_TRUE(e.s.open_proposal) << notice(e.s);
+    const Items& p = e.s.open_proposal->items;
+    EXPECT_EQ(p[0].a.y, 0.5) << carry;
+    EXPECT_EQ(p[1].a.y, carry ? 0.5 : 0.0) << carry;  // the walls whose ends met the moved one
+    EXPECT_EQ(p[3].b.y, carry ? 0.5 : 0.0) << carry;
+  }
+}
+
+TEST(Reply, EachOtherOutcomeIsOneNotice) {
+  struct Case {
+    const char* name;
+    std::optional<OrderReply> reply;  // none: the worker ends without answering
+    bool change_plan;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no_effect",
+       OrderReply{std::vector<agent::Op>{agent::Move{31, 0, 0}}},
+       false,
+       "Der Vorschlag enthält keine Änderung."},
+      {"failure", OrderReply{grundlage::Message{"Kein Platz."}}, false, "Kein Platz."},
+      {"worker_gone", std::nullopt, false, "Auftrag wurde unterbrochen."},
+      {"plan_changed",
+       OrderReply{std::vector<agent::Op>{agent::Delete{31}}},
+       true,
+       "Zeichnung inzwischen geändert. Bitte den Auftrag auf dem neuen Stand wiederholen."},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    {
+      auto sender = e.start_order();
+      if (c.reply) sender.send(*c.reply);
+    }
+    if (c.change_plan) e.s.items.pop_back();
+    receive_assistant_reply(e.s);
+    EXPECT_FALSE(e.s.open_proposal) << c.name;
+    EXPECT_EQ(notice(e.s), c.text) << c.name;
+  }
+}
+
+TEST(Reply, ContextStaysValidUntilTheSelectedWindowsWallChanges) {
+  Editor e;
+  ContextSnapshot c;
+  c.project_uid = e.s.model.meta.uid;
+  c.selection_kind = 1;
+  c.selection_id = 20;
+  c.cut_out = wall_group(e.s.items, 20);
+  c.group_mode = true;
+  EXPECT_TRUE(context_still_valid(c, e.s));
+  for (Item& i : e.s.items)
+    if (i.id == 7) i.thick = 0.14;  // another wall
+  EXPECT_TRUE(context_still_valid(c, e.s));
+  for (Item& i : e.s.items)
+    if (i.id == 2) i.thick = 0.4;  // the window's own wall
+  EXPECT_FALSE(context_still_valid(c, e.s));
+}
+
+}  // namespace
+}  // namespace ortval::app

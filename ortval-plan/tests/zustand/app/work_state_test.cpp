@@ -1,0 +1,99 @@
+#include "ortval-plan/src/zustand/app/work_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
+
+namespace fs = std::filesystem;
+using namespace ortval;
+
+namespace {
+
+struct Folder {
+  fs::path dir = fs::temp_directory_path() / ("ortval-stand-" + dateien::unique_stamp());
+  ~Folder() { fs::remove_all(dir); }
+};
+
+std::string work_state() {
+  projekt::Book book = projekt::default_book();
+  book.meta.uid = "ORTVAL-TEST";
+  detail::auftraege::Recovery r;
+  r.version = 1;
+  r.title = "Haus";
+  r.project = *projekt::write_project_file(projekt::project_file(book, {}));
+  return *grundlage::json::write(r);
+}
+
+std::string bytes_of(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(EditorWorkState, InstancesClaimTheFolderAndRenewingLeavesTheOldStateRestorable) {
+  Folder f;
+  app::EditorState a, b;
+  app::claim_work_state_folder(a, f.dir);
+  app::claim_work_state_folder(b, f.dir);
+  ASSERT_TRUE(a.work_state_store && b.work_state_store);
+  EXPECT_NE(a.work_state_store->work_state_path(), b.work_state_store->work_state_path());
+  std::string old = a.work_state_store->work_state_path();
+  std::ofstream(old, std::ios::binary) << work_state();
+  EXPECT_FALSE(dateien::find_restorable_work_state(*b.work_state_store));  // a still runs
+
+  a.last_written_work_state = "x";
+  a.restored_from = (f.dir / "Sitzung-O-0.stand").string();
+  ASSERT_TRUE(app::renew_work_state_lease(a));
+  EXPECT_NE(a.work_state_store->work_state_path(), old);
+  EXPECT_EQ(a.latest_local_save, old);
+  EXPECT_FALSE(a.last_written_work_state);
+  EXPECT_FALSE(a.restored_from);
+  EXPECT_EQ(app::scans_folder(a), f.dir / "Scans");
+}
+
+TEST(EditorWorkState, LastProjectIsRememberedAndReadAtTheNextStart) {
+  Folder f;
+  {
+    app::EditorState s;
+    app::claim_work_state_folder(s, f.dir);
+    ASSERT_TRUE(app::remember_last_project(s, "/tmp/a\\b \"c\".oplan"));
+    EXPECT_EQ(bytes_of(f.dir / "zuletzt.json"), "\"/tmp/a\\\\b \\\"c\\\".oplan\"");
+    EXPECT_EQ(app::remember_last_project(s, "/tmp/\xff.oplan").error().text,
+              "path contains invalid UTF-8 characters");
+    EXPECT_EQ(s.last_project_path, "/tmp/\xff.oplan");
+  }
+  app::EditorState next;
+  app::claim_work_state_folder(next, f.dir);
+  EXPECT_EQ(next.last_project_path, "/tmp/a\\b \"c\".oplan");
+
+  // What the start ignores: a value that is no string, and a file over 64 KiB.
+  for (const std::string& bytes : {std::string("{\"a\":1}"), "\"" + std::string(65535, 'p') + "\""}) {
+    ASSERT_TRUE(dateien::write_file_atomically((f.dir / "zuletzt.json").string(), bytes));
+    app::EditorState s;
+    app::claim_work_state_folder(s, f.dir);
+    EXPECT_FALSE(s.last_project_path) << bytes.size();
+  }
+}
+
+TEST(EditorWorkState, WithoutAFolderTheEditorRunsWithoutLease) {
+  Folder f;
+  fs::create_directories(f.dir);
+  std::ofstream(f.dir / "datei") << "x";
+  app::EditorState s;
+  app::claim_work_state_folder(s, f.dir / "datei" / "Arbeitsstaende");
+  EXPECT_FALSE(s.work_state_store);
+  ASSERT_TRUE(s.work_state_problem);
+  EXPECT_TRUE(s.work_state_problem->starts_with(app::text_no_auto_save)) << *s.work_state_problem;
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, *s.work_state_problem);
+  EXPECT_FALSE(app::scans_folder(s));
+  EXPECT_TRUE(app::renew_work_state_lease(s));
+  EXPECT_TRUE(app::remember_last_project(s, "/tmp/p.oplan"));
+  EXPECT_EQ(s.last_project_path, "/tmp/p.oplan");
+}

@@ -1,0 +1,198 @@
+// Building changes through the editor: the guard, creating the building, copying the top floor plan with
+// its types and build-ups, and adopting storey inputs.
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
+
+#include <gtest/gtest.h>
+
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
+
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
+
+namespace {
+using ortval::fixtures::message;
+using namespace ortval;
+using namespace ortval::ebenen;
+
+TEST(Building, GuardComesFirst) {
+  app::EditorState s;
+  s.assistant_order = app::PendingOrder{};
+  EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
+            "Zuerst den Grundrissauftrag abschließen.");
+  s.assistant_order.reset();
+  s.pending_storey_inputs = StoreyInputs{};
+  EXPECT_EQ(message(extend_building(s, BuildingExtension::empty_storey)),
+            "Zuerst die Eingaben zu Höhe und Platte übernehmen oder zurücksetzen.");
+}
+
+TEST(Building, CreateFromTheFloorPlan) {
+  app::EditorState s;
+  app::install_project(s, fixtures::four_walls(1), gebaeude::Model{}, "Plan");
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::create_building)), "ok");
+  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.model.house->levels[0].plate.slab, 0.22);
+  EXPECT_EQ(*s.model.section, (gebaeude::Axis{{-1, 5}, {11, 5}}));
+  EXPECT_EQ(s.history.undo.size(), 1u);
+
+  app::EditorState differing;
+  gebaeude::Model m;
+  m.walls[1] = detail::Spec{};
+  m.walls[2] = detail::Spec{};
+  m.walls[2].screed = 70;
+  app::install_project(differing, fixtures::four_walls(1), m, "Plan");
+  EXPECT_EQ(message(extend_building(differing, BuildingExtension::create_building)),
+            "Bodenaufbauten der Wände unterscheiden sich. Zuerst eine gemeinsame Variante festlegen.");
+  EXPECT_FALSE(differing.model.house);
+  EXPECT_TRUE(differing.history.undo.empty());
+}
+
+TEST(Building, StoreyPicker) {
+  app::EditorState s;
+  app::install_project(s, {fixtures::wall(1, {0, 0}, {1, 0})}, gebaeude::Model{}, "Plan");
+  EXPECT_EQ(storey_picker_caption(s), "Gebäude anlegen");
+  storey_picker_create_building(s);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.status_notice->text, "Zeichne zuerst eine geschlossene Außenkontur aus Wänden.");
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  EXPECT_EQ(storey_picker_caption(s), "EG");
+  storey_picker_choose(s, 1);
+  EXPECT_EQ(storey_picker_caption(s), "1. OG");
+}
+
+TEST(Building, CopyTopPlanCarriesTypesAndBuildUps) {
+  app::EditorState s;
+  auto f = fixtures::house_of(1, 0);
+  f.model.types.definitions[1] = {gebaeude::Kind::wall, "Wand 01", {240, 2500, 0}, std::nullopt};
+  f.model.types.links[2] = {1, 0};
+  f.model.walls[2] = detail::Spec{};
+  app::install_project(s, f.working, f.model, "Haus");
+  ASSERT_EQ(message(extend_building(s, BuildingExtension::copy_top_plan)), "ok");
+  ASSERT_EQ(s.model.house->levels.size(), 2u);
+  EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_EQ(s.items[1].id, 6u);
+  EXPECT_EQ(s.model.types.links.at(6).source, 1u);
+  EXPECT_TRUE(s.model.walls.contains(6));
+  EXPECT_EQ(s.default_wall_height, 2.5);
+}
+
+TEST(Building, AdoptStoreyInputs) {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  StoreyInputs in = inputs_from_house(*s.model.house);
+  in.clear = 2.7;
+  s.pending_storey_inputs = in;
+  auto change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  apply_storey_change(s, std::move(*change), false);
+  EXPECT_EQ(s.status_notice->text, "Gebäudestand übernommen. Strg+Z nimmt die Änderung zurück.");
+  EXPECT_FALSE(s.pending_storey_inputs);
+  EXPECT_EQ(s.default_wall_height, 2.7);
+  EXPECT_EQ(s.items[0].height, 2.7);
+}
+
+TEST(Building, AdoptWithTheSlabEdgeVariantOrdersTheStoreyAbove) {
+  app::EditorState s;
+  auto f = fixtures::house_of(2, 0);
+  app::install_project(s, f.working, f.model, "Haus");
+  StoreyInputs in = inputs_from_house(*s.model.house);
+  in.clear = 2.7;
+  auto change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  ASSERT_GT(change->adjusted_walls, 0u);
+  apply_storey_change(s, std::move(*change), true);
+  // Wall 104 is the first the line across the middle of the plan meets.
+  EXPECT_EQ(s.status_notice->text, "Geändert. Die KI bearbeitet den Anschluss an Wand 104 im " +
+                                       gebaeude::storey_label(s.model, 1) + ".");
+  EXPECT_TRUE(s.detail_orders.jobs.contains(104));
+
+  // Asked again while that order waits: the change is adopted, the order refused.
+  in = inputs_from_house(*s.model.house);
+  in.clear = 2.8;
+  change = apply_storey_inputs(s.items, s.model, in);
+  ASSERT_TRUE(change);
+  apply_storey_change(s, std::move(*change), true);
+  EXPECT_EQ(s.status_notice->text, "Änderung übernommen. KI-Auftrag offen. Wand 104 hat bereits einen Auftrag.");
+  EXPECT_EQ(s.status_notice->kind, 1);
+  EXPECT_EQ(s.items[0].height, 2.8);
+}
+
+}  // namespace
+
+namespace {
+using namespace ortval;
+using namespace ortval::ebenen;
+
+// Each condition that would lose work on the top storey refuses its removal, both when the dialog opens and
+// on the confirmation; the same work on a lower storey does not.
+TEST(Building, TopStoreyRemovalGuard) {
+  auto fresh = [] {
+    app::EditorState s;
+    auto f = fixtures::house_of(3, 0);
+    app::install_project(s, f.working, f.model, "Test");
+    return s;
+  };
+  const std::uint32_t top_item = [&] {
+    app::EditorState s = fresh();
+    return gebaeude::storey_items_of(*s.model.house, s.items, 2)->front().id;
+  }();
+  const std::uint32_t ground_item = fresh().items.front().id;
+  struct Case {
+    const char* name;
+    void (*set)(app::EditorState&, std::uint32_t top, std::uint32_t ground);
+    const char* refusal;  // none: the removal is allowed
+  };
+  const Case cases[] = {
+      {"nothing open", [](app::EditorState&, std::uint32_t, std::uint32_t) {}, nullptr},
+      {"stair design below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+       }, nullptr},
+      {"stair design reaching the top", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 1);
+       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"stair proposal below", [](app::EditorState& s, std::uint32_t, std::uint32_t) {
+         s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+         s.stair_design->proposed = s.stair_design->current;
+       }, "Unter Treppe zuerst den Entwurf für den betroffenen Lauf abschließen oder verwerfen."},
+      {"running output", [](app::EditorState& s, std::uint32_t, std::uint32_t) { s.jobs.plan_output_running = true; },
+       "Bitte zuerst die laufende Bearbeitung unter Ausgabe abschließen."},
+      {"order queued below", [](app::EditorState& s, std::uint32_t, std::uint32_t g) { s.detail_orders.queue.push_back(g); },
+       nullptr},
+      {"order queued on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.queue.push_back(t); },
+       "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
+      {"order running on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) { s.detail_orders.in_progress = t; },
+       "Detailauftrag für Objekt {top} zuerst unter Detailaufträge abschließen oder abbrechen."},
+      {"proposal open on top", [](app::EditorState& s, std::uint32_t t, std::uint32_t) {
+         s.detail_orders.under_review = t;
+         detail::Basis b;
+         b.id = b.wall = 7;
+         s.detail_orders.jobs[t] = app::DetailJob{b, "", 0};
+       }, "Der Entwurf für Wand 07 verliert seinen Bezug. Unter Detailaufträge zuerst übernehmen oder verwerfen."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app::EditorState s = fresh();
+    c.set(s, top_item, ground_item);
+    if (!c.refusal) {
+      EXPECT_TRUE(check_top_storey_removal(s));
+      continue;
+    }
+    std::string refusal = c.refusal;
+    if (auto at = refusal.find("{top}"); at != std::string::npos) refusal.replace(at, 5, std::to_string(top_item));
+    EXPECT_EQ(fixtures::message(check_top_storey_removal(s)), refusal);
+    open_storey_removal(s);
+    EXPECT_FALSE(s.dialogs.storey_removal);
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->text, refusal);
+    s.dialogs.storey_removal = app::StoreyRemovalDialog{};
+    EXPECT_FALSE(confirm_storey_removal(s));
+    EXPECT_EQ(s.dialogs.storey_removal->message, refusal);
+    EXPECT_EQ(s.model.house->levels.size(), 3u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// Camera profiles adopted into the project as one undoable step, local photo files read within their limits,
+// and a profile's lens matched to an image size.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace ortval::kamera;
+
+// Entered by hand: a measured profile would need its calibration samples to pass the catalogue's check.
+Profile profile(std::string label, double fx, Provenance origin = Provenance::manual) {
+  Profile p;
+  p.label = std::move(label);
+  p.lens = {{1280, 960}, fx, fx, 640, 480, 0, 0, 0, 0};
+  p.origin = origin;
+  return p;
+}
+
+TEST(CameraProfileServices, AdoptionReplacesBySameLabelAndIsOneUndoableStep) {
+  ortval::app::EditorState s;
+  s.items = ortval::beispiel::build_example_plan();
+  s.saved_items = s.items;
+  const auto items = s.items;
+  ASSERT_TRUE(apply_camera_profile(s, {}, profile("Handy Hauptkamera", 1000)));
+  ASSERT_TRUE(apply_camera_profile(s, s.model.cameras, profile("Tablet", 900)));
+  const Catalog two = s.model.cameras;
+  EXPECT_EQ(two.active, 1u);
+
+  // The same label in other letter case replaces the entry, keeps the count and becomes active.
+  ASSERT_TRUE(apply_camera_profile(s, two, profile("HANDY hauptkamera", 1010)));
+  ASSERT_EQ(s.model.cameras.items.size(), 2u);
+  EXPECT_EQ(s.model.cameras.active, 0u);
+  EXPECT_EQ(s.model.cameras.items[0].lens.fx, 1010);
+  EXPECT_EQ(s.items, items);
+  const Catalog replaced = s.model.cameras;
+
+  // A window that saw the catalogue before the replacement is refused, nothing changes.
+  EXPECT_EQ(apply_camera_profile(s, two, profile("Drohne", 700)).error().text,
+            "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
+  EXPECT_EQ(s.model.cameras, replaced);
+
+  ortval::journal::step_journal(s, false);
+  EXPECT_EQ(s.model.cameras, two);
+  ortval::journal::step_journal(s, true);
+  EXPECT_EQ(s.model.cameras, replaced);
+}
+
+TEST(CameraProfileServices, LocalImageFileLimits) {
+  const fs::path dir = fs::temp_directory_path() / ("ortval-profildienst-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "ordner.jpg");
+  auto sized = [&](const std::string& name, std::uintmax_t size) {
+    std::ofstream(dir / name) << "";
+    fs::resize_file(dir / name, size);
+    return (dir / name).string();
+  };
+  const std::string exact = sized("genau.jpg", kLocalImageLimit);
+  const std::string over = sized("zu-gross.jpg", kLocalImageLimit + 1);
+  fs::create_symlink(dir / "genau.jpg", dir / "verweis.jpg");
+  const std::string too_large = "Lokale Bilddatei bis 64 MiB wählen.";
+  const struct {
+    std::string path, message;
+  } refused[] = {
+      {(dir / "ordner.jpg").string(), too_large},
+      {(dir / "verweis.jpg").string(), too_large},
+      {over, too_large},
+      {(dir / "bild\xff.jpg").string(), "Bildname nicht lesbar."},
+      {(dir / "").string(), "Bildname nicht lesbar."},
+  };
+  for (const auto& c : refused) {
+    auto r = read_local_image_file(c.path, nullptr);
+    ASSERT_FALSE(r) << c.path;
+    EXPECT_EQ(r.error().text, c.message) << c.path;
+  }
+  // A missing file gives the system's text, not one of the photo messages.
+  auto missing = read_local_image_file((dir / "fehlt.jpg").string(), nullptr);
+  ASSERT_FALSE(missing);
+  EXPECT_NE(missing.error().text, too_large);
+
+  auto cancel = grundlage::new_cancel_flag();
+  cancel->cancel();
+  EXPECT_EQ(read_local_image_file(exact, cancel).error().text, grundlage::kCancelledText);
+  auto read = read_local_image_file(exact, nullptr);
+  ASSERT_TRUE(read) << read.error().text;
+  EXPECT_EQ(read->name, "genau.jpg");
+  EXPECT_EQ(read->content.size(), kLocalImageLimit);
+  fs::remove_all(dir);
+}
+
+TEST(CameraProfileServices, LensForImage) {
+  const Profile measured = profile("Handy", 1000, Provenance::measured);
+  auto lens = lens_for_image(measured, 1280, 960);
+  ASSERT_TRUE(lens);
+  EXPECT_EQ(*lens, measured.lens);
+  EXPECT_EQ(lens_for_image(measured, 960, 1280).error().text,
+            "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil.");
+  EXPECT_EQ(lens_for_image(profile("Übung", 1000, Provenance::example), 1280, 960).error().text,
+            "Das Übungsprofil gilt nur für die synthetischen Testbilder.");
+}
+
+}  // namespace

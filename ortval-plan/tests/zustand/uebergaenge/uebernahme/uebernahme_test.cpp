@@ -1,0 +1,91 @@
+// Adopting a transitions draft: one undoable step that changes only the transitions, the capture-state rule,
+// and the refusals that leave plan and journal untouched.
+#include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+
+namespace {
+using namespace ortval;
+using namespace ortval::uebergaenge;
+
+std::string book_text(const app::Model& m) { return grundlage::json::write(grundlage::json::to_value(m)); }
+
+const std::string kStale = "Der Aufnahmestand hat sich geändert. Übergänge erneut öffnen.";
+
+class Adoption : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    editor.items = beispiel::build_example_plan();
+    editor.saved_items = editor.items;
+    baseline = editor.model;
+  }
+  app::EditorState editor;
+  app::Model baseline;
+};
+
+TEST_F(Adoption, OneUndoableStepThatChangesOnlyTheTransitions) {
+  const Atlas draft = example_transition_atlas();
+  const app::Model before = editor.model;
+  ASSERT_TRUE(adopt_transitions(editor, baseline, draft));
+  EXPECT_EQ(editor.model.bridges, draft);
+  app::Model expected = before;
+  expected.bridges = draft;
+  EXPECT_EQ(book_text(editor.model), book_text(expected));
+  EXPECT_EQ(editor.history.undo.size(), 1u);
+
+  journal::undo_redo_command(editor, false);
+  EXPECT_EQ(editor.model.bridges, Atlas{});
+  journal::undo_redo_command(editor, true);
+  EXPECT_EQ(editor.model.bridges, draft);
+}
+
+TEST_F(Adoption, CaptureStateAndRefusals) {
+  Atlas notes = new_transition_atlas();
+  ASSERT_TRUE(add_transition_area(notes, "Keller", std::string("Maßband"), false));
+  Atlas scanned = notes;
+  ASSERT_TRUE(add_transition_area(scanned, "Halle", Scan{std::string(64, 'a'), laserscan::Unit::metre}, false));
+
+  app::Model current = baseline;
+  current.scans.push_back(laserscan::Record{});
+  EXPECT_TRUE(capture_state_unchanged(notes, baseline, current));
+  EXPECT_FALSE(capture_state_unchanged(scanned, baseline, current));
+  current = baseline;
+  current.bridges = notes;  // stored transitions changed since the window opened
+  EXPECT_FALSE(capture_state_unchanged(notes, baseline, current));
+
+  // A scan added to the project while the window was open: a draft of notes is still adopted.
+  editor.model.scans.push_back(laserscan::Record{});
+  const auto undo_before = editor.history.undo.size();
+  EXPECT_EQ(adopt_transitions(editor, baseline, scanned).error().text, kStale);
+  EXPECT_EQ(editor.history.undo.size(), undo_before);
+  EXPECT_EQ(editor.model.bridges, Atlas{});
+
+  editor.open_proposal.emplace();
+  EXPECT_EQ(adopt_transitions(editor, baseline, notes).error().text, kStale);
+  editor.open_proposal.reset();
+
+  Atlas broken = notes;
+  broken.bindings.pop_back();
+  EXPECT_EQ(adopt_transitions(editor, baseline, broken).error().text, "Bereiche und Belege stimmen nicht überein.");
+  EXPECT_EQ(editor.history.undo.size(), undo_before);
+
+  ASSERT_TRUE(adopt_transitions(editor, baseline, notes));
+  EXPECT_EQ(editor.model.bridges, notes);
+}
+
+TEST_F(Adoption, CommitPathRefusesUncheckedTransitions) {
+  app::Model changed = editor.model;
+  changed.bridges = new_transition_atlas();
+  changed.bridges.bindings[0] = Example{};
+  EXPECT_EQ(app::commit_model_change(editor, editor.items, changed, false).error().text,
+            "Bereiche und Belege stimmen nicht überein.");
+  EXPECT_TRUE(editor.history.undo.empty());
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include "ortval-study/src/ui/pages/pages.hpp"
+#include "ortval-study/src/ui/pages/evaluation_pages.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/report/report.hpp"
+#include "ortval-study/src/study/results.hpp"
+#include "ortval-study/src/ui/pages/acoustics_view.hpp"
+#include "ortval-study/src/ui/pages/building_pages.hpp"
+#include "ortval-study/src/ui/pages/daylight_view.hpp"
+#include "ortval-study/src/ui/pages/energy_view.hpp"
+#include "ortval-study/src/ui/pages/hygro_view.hpp"
+#include "ortval-study/src/ui/pages/layer_page.hpp"
+#include "ortval-study/src/ui/pages/layer_profile.hpp"
+#include "ortval-study/src/ui/pages/site_page.hpp"
+#include "ortval-study/src/ui/pages/weather_page.hpp"
+#include "ortval-study/src/ui/pages/wall_bands.hpp"
+#include "ortval-study/src/ui/plots/field_map.hpp"
+#include "ortval-study/src/ui/plots/time_strip.hpp"
+#include "ortval-study/src/ui/plots/series_chart.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
+#include "ortval-study/src/ui/volume/volume_view.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+using study::StudyPage;
+using study::StudyState;
+
+records::Lang lang_of(const StudyState& s) {
+  return s.study.lang;
+}
+
+const records::Case* active_case(const StudyState& s) {
+  const auto& cases = s.study.project.cases;
+  return s.study.selected < cases.size() ? &cases[s.study.selected] : nullptr;
+}
+
+void heading(std::string_view text) {
+  ImGui::PushFont(title_font());
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopFont();
+}
+
+// Two or more columns with a header row.
+bool begin_table(const char* id, std::initializer_list<const char*> header) {
+  if (!ImGui::BeginTable(
+          id,
+          int(header.size()),
+          ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerH | ImGuiTableFlags_SizingStretchProp))
+    return false;
+  for (const char* h : header) ImGui::TableSetupColumn(h);
+  ImGui::TableHeadersRow();
+  return true;
+}
+
+void cell(std::string_view text) {
+  ImGui::TableNextColumn();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+// The key values of the active variant whose topic is in the list, beside variant A's where it differs.
+void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics, const char* id) {
+  const auto lang = lang_of(s);
+  const auto rows = report::report_values(s.study, s.study.selected, lang);
+  const bool compare = s.study.selected != 0 && !s.study.project.cases.empty();
+  const auto base = compare ? report::report_values(s.study, 0, lang) : rows;
+  const bool it = lang == records::Lang::it;
+  if (!begin_table(id, {it ? "Grandezza" : "Größe", it ? "Valore" : "Wert", compare ? "Δ A" : ""})) return;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    bool wanted = topics.empty()
+                      ? r.subject.has_value()
+                      : r.subject && std::find(topics.begin(), topics.end(), *r.subject) != topics.end();
+    if (!wanted) continue;
+    ImGui::TableNextRow();
+    cell(r.name);
+    cell(format_value_unit(r.value, int(r.precision), r.unit));
+    std::optional<double> d =
+        compare && i < base.size() ? report::row_delta(s.study, s.study.selected, r, base[i]) : std::nullopt;
+    cell(d ? format_value_unit(*d, int(r.precision), r.unit) : "");
+  }
+  ImGui::EndTable();
+}
+
+
+// The heat-bridge view: ψ, χ and the lowest inner surface temperature, the plane tabs and the field cut
+// along the plane; the inspector picks the quantity and the slice.
+void show_bridge_section(StudyState& s, const records::Bridge& bridge, ImVec2 min, ImVec2 size) {
+  const records::Case* c = active_case(s);
+  if (!c) return;
+  const bool it = italian(s);
+  ImGui::Spacing();
+  ImVec2 at = ImGui::GetCursorScreenPos();
+  const float right = at.x + std::min(size.x, 900.f), bottom = min.y + size.y;
+  at.y = show_key_figure_strip(at, ImVec2(right, bottom),
+                               {{"ψ", format_value_unit(bridge.psi, 4, "W/(mK)")},
+                                {"χ", bridge.chi ? format_value_unit(*bridge.chi, 4, "W/K") : "–"},
+                                {it ? "Interno · Minimo" : "Innen · Minimum",
+                                 format_value_unit(bridge.field.surface_min, 2, "°C")}});
+  std::size_t plane = std::min<std::size_t>(s.view_plane, 3);
+  if (show_segment_tabs(at, ImVec2(at.x + std::clamp(right - at.x, 0.f, 740.f), at.y + 37), "plane",
+                        {"XY", "XZ", "YZ", "3D"}, plane)) {
+    s.view_plane = std::uint8_t(plane);
+    s.slice_index = study::no_index;
+  }
+  at.y += 50;
+  const std::size_t q = std::min<std::size_t>(s.bridge_field, 2);
+  const char* titles[] = {it ? "Temperatura nel nodo" : "Temperatur im Anschluss",
+                          it ? "Conduttività termica" : "Wärmeleitfähigkeit",
+                          it ? "Flusso termico verso l’esterno" : "Wärmestromdichte nach außen"};
+  const char* units[] = {"°C", "W/(mK)", "W/m²"};
+  const int decimals[] = {1, 3, 1};
+  if (bottom - at.y < 160) return;
+  if (s.view_plane == 3) {
+    std::optional<VolumeHover> hover;
+    paint_field_volume(at, ImVec2(right, bottom - 4), bridge.field, c->fabric, s.slice_index, s.picked_cell, hover,
+                       s.volume_yaw, titles[q], units[q], decimals[q], int(q));
+    return;
+  }
+  show_field_section(at, ImVec2(right, bottom - 4), it, bridge.field, c->fabric, BridgeQuantity(q),
+                     std::min<int>(s.view_plane, 2), s.slice_index, s.picked_cell, titles[q], units[q], decimals[q],
+                     s.show_isolines && q == 0);
+}
+
+void show_run_setup(StudyState& s, ImVec2 min, ImVec2 size) {
+  const auto kind = study::page_kind(s.page);
+  const records::Output* r = kind ? study::current_record_for_selection(s.study, *kind) : nullptr;
+  // An archive opened beside the project is shown in place of the project's run.
+  if (s.page == StudyPage::hygro && s.show_archived_result && s.archived_run) {
+    show_hygro_view(s, *s.archived_run, min, size);
+    return;
+  }
+  if (!r) {
+    const float w = std::min(size.x - 48, 520.f);
+    const ImVec2 card(min.x + (size.x - w) / 2, min.y + std::max(24.f, size.y / 2 - 130));
+    show_empty_state(card, ImVec2(card.x + w, card.y + 260), page_icon(s.page),
+                     pick(s, "Berechnung ausstehend", "Calcolo in attesa"), pending_reason(s));
+    return;
+  }
+  std::vector<std::uint64_t> topics;
+  switch (s.page) {
+    case StudyPage::heat:
+      topics = {0};
+      break;
+    case StudyPage::bridge:
+      topics = {1};
+      break;
+    case StudyPage::hygro:
+      topics = {2};
+      break;
+    case StudyPage::energy:
+      topics = {3};
+      break;
+    case StudyPage::air:
+      topics = {4, 5};
+      break;
+    case StudyPage::light:
+      topics = {6};
+      break;
+    default:
+      topics = {7, 8, 9, 10, 11, 12};
+      break;
+  }
+  if (const auto* sound = std::get_if<records::Sound>(r)) {
+    show_acoustics_view(s, *sound, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
+  if (const auto* light = std::get_if<records::Light>(r)) {
+    show_daylight_view(s, *light, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
+  if (const auto* energy = std::get_if<records::Energy>(r)) {
+    show_energy_view(s, *energy, min, ImVec2(min.x + std::min(size.x, 900.f), min.y + size.y));
+    return;
+  }
+  show_value_rows(s, topics, "result");
+  if (const auto* bridge = std::get_if<records::Bridge>(r)) show_bridge_section(s, *bridge, min, size);
+  if (const auto* run = std::get_if<records::Run>(r)) show_hygro_view(s, *run, min, size);
+  if (const auto* heat = std::get_if<records::Heat>(r))
+    if (const records::Case* c = active_case(s)) {
+      ImGui::Spacing();
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      const float bottom = std::min(min.y + size.y, at.y + 340);
+      if (bottom - at.y >= 160)
+        show_layer_profile(at, ImVec2(at.x + std::min(size.x, 900.f), bottom - 4), c->fabric, italian(s),
+                           s.selected_layer, &heat->interfaces);
+    }
+}
+
+}  // namespace
+
+std::string_view page_icon(StudyPage page) {
+  static constexpr const char* icons[] = {"Folder", "Layers", "book", "room", "globe", "insulation",
+                                          "thermometer", "ChartSpline", "FlaskConical", "bolt", "wind", "sun",
+                                          "LayoutGrid", "compare", "ClipboardList", "FileSpreadsheet", "FileText"};
+  const auto i = std::size_t(page);
+  return i < std::size(icons) ? icons[i] : "";
+}
+
+std::optional<std::string> check_weather_ready(const records::Study& s) {
+  if (s.project.weather.hours.empty()) return "Wetter-CSV fehlt / Dati meteo mancanti";
+  return std::nullopt;
+}
+
+std::string pending_reason(const StudyState& s) {
+  const auto* c = active_case(s);
+  if (c && c->model.stale) return "Planstand veraltet / Revisione superata";
+  if (c && !c->model.gaps.empty()) return "Offene Geometrie / Geometria incompleta";
+  if (!c || c->model.faces.empty()) return "Keine Wand / Nessuna parete";
+  if (s.page == StudyPage::energy || s.page == StudyPage::air)
+    if (auto w = check_weather_ready(s.study)) return *w;
+  return std::string(
+      pick(s,
+           "Eingaben prüfen und die Berechnung starten. Nach einer Änderung bleiben frühere "
+           "Ergebnisse aus der aktuellen Auswertung ausgeschlossen.",
+           "Controllare i dati e avviare il calcolo. Dopo una modifica, i risultati precedenti "
+           "sono esclusi dalla valutazione corrente."));
+}
+
+namespace {
+
+// The page itself in the area from `area` on, `rest` wide and high.
+void draw_page(StudyState& s, ImVec2 area, ImVec2 rest) {
+  switch (s.page) {
+    case StudyPage::model:
+      show_building_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::parts:
+      show_parts_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::materials:
+      show_layer_page(s, area, rest);
+      break;
+    case StudyPage::rooms:
+      show_rooms_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::site:
+      show_site_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::weather:
+      show_weather_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::compare:
+      show_compare_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::review:
+      show_review_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::rules:
+      show_rules_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    case StudyPage::report:
+      show_report_page(s, area, ImVec2(area.x + rest.x, area.y + rest.y));
+      break;
+    default:
+      show_run_setup(s, area, rest);
+      break;
+  }
+}
+
+}  // namespace
+
+float page_scroll_height(const StudyState& s, float page_height) {
+  if (s.page == StudyPage::sound && s.acoustic_topic == 0 && s.view_tab == 3) return std::max(page_height, 376.f);
+  return 500;
+}
+
+bool page_needs_scroll_area(const StudyState& s, float page_height) {
+  return page_height < 410 && s.page != StudyPage::model;
+}
+
+void show_page_scroll_area(StudyState& s, float page_height) {
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  const ImVec2 rest(std::max(avail.x - 6, 0.f), page_scroll_height(s, page_height));
+  ImGui::BeginChild("scroll-content", rest, false, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+  draw_page(s, ImGui::GetCursorScreenPos(), rest);
+  ImGui::EndChild();
+}
+
+void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::BeginChild("page", size, false);
+  paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
+  ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
+  ImGui::BeginGroup();
+  ImGui::PushItemWidth(size.x - 48);
+  ImGui::BeginChild("content", ImVec2(size.x - 48, size.y - 40), false);
+  heading(study::page_title(s.page, s.study.lang));
+  ImGui::Spacing();
+  // A low work area scrolls over a taller page; the building page manages its own space.
+  if (page_needs_scroll_area(s, size.y)) {
+    show_page_scroll_area(s, size.y);
+  } else {
+    const ImVec2 area = ImGui::GetCursorScreenPos(), rest = ImGui::GetContentRegionAvail();
+    draw_page(s, area, rest);
+  }
+  ImGui::EndChild();
+  ImGui::PopItemWidth();
+  ImGui::EndGroup();
+  ImGui::EndChild();
+}
+
+}  // namespace studie::ui

@@ -1,0 +1,115 @@
+#include "ortval-study/src/ui/style/style.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Plattform/gui/fonts.hpp"
+
+namespace studie::ui {
+
+namespace {
+
+ImVec4 colour(int r, int g, int b, int a = 255) {
+  return ImVec4(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+}
+
+}  // namespace
+
+void apply_study_theme(ImGuiContext* context) {
+  ImGui::SetCurrentContext(context);
+  ImGuiStyle style;
+  ImGui::StyleColorsLight(&style);
+  style.ItemSpacing = ImVec2(8, 8);
+  style.FramePadding = ImVec2(10, 7);
+  style.WindowRounding = 18;
+  style.WindowBorderSize = 1;
+  style.FrameRounding = 7;
+  style.FrameBorderSize = 1;
+  style.GrabRounding = 7;
+  style.PopupRounding = 6;
+  style.ChildRounding = 14;
+  ImVec4* c = style.Colors;
+  const ImVec4 text = colour(17, 32, 51);
+  c[ImGuiCol_Text] = text;
+  c[ImGuiCol_TextDisabled] = colour(82, 98, 120);
+  c[ImGuiCol_WindowBg] = colour(255, 255, 255);
+  c[ImGuiCol_ChildBg] = colour(255, 255, 255, 0);
+  c[ImGuiCol_PopupBg] = colour(255, 255, 255);
+  c[ImGuiCol_Border] = colour(215, 223, 232);
+  c[ImGuiCol_FrameBg] = colour(247, 248, 250);
+  c[ImGuiCol_FrameBgHovered] = colour(231, 244, 246);
+  c[ImGuiCol_FrameBgActive] = colour(231, 244, 246);
+  c[ImGuiCol_Button] = colour(235, 241, 245);
+  c[ImGuiCol_ButtonHovered] = colour(231, 244, 246);
+  c[ImGuiCol_ButtonActive] = colour(0, 120, 140);
+  c[ImGuiCol_Header] = colour(190, 230, 238);
+  c[ImGuiCol_HeaderHovered] = colour(231, 244, 246);
+  c[ImGuiCol_HeaderActive] = colour(190, 230, 238);
+  c[ImGuiCol_TextSelectedBg] = colour(190, 230, 238);
+  c[ImGuiCol_Separator] = colour(215, 223, 232);
+  c[ImGuiCol_TableBorderLight] = colour(215, 223, 232);
+  c[ImGuiCol_TableBorderStrong] = colour(215, 223, 232);
+  c[ImGuiCol_TableHeaderBg] = colour(247, 248, 250);
+  c[ImGuiCol_ModalWindowDimBg] = colour(14, 29, 47, 83);
+  c[ImGuiCol_NavHighlight] = colour(0, 127, 150);
+  ImGui::GetStyle() = style;
+}
+
+std::string format_field_number(double value, int min_decimals, int max_decimals) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "inf" : "-inf");
+  std::vector<char> buf(std::size_t(max_decimals) + 340);
+  std::snprintf(buf.data(), buf.size(), "%.*f", max_decimals, value);
+  std::string t = buf.data();
+  if (auto point = t.find('.'); point != std::string::npos) {
+    while (t.back() == '0' && int(t.size() - point - 1) > min_decimals) t.pop_back();
+    if (t.back() == '.') t.pop_back();
+  }
+  for (char& ch : t)
+    if (ch == '.') ch = ',';
+  return t;
+}
+
+std::optional<double> parse_field_number(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  std::string t(text);
+  for (char& ch : t)
+    if (ch == ',') ch = '.';
+  // from_chars reads no leading plus; a sign is the user's to type.
+  std::string_view v = t;
+  bool plus = !v.empty() && v.front() == '+';
+  if (plus) v.remove_prefix(1);
+  double out{};
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), out, std::chars_format::general);
+  if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !std::isfinite(out))
+    return std::nullopt;
+  return out;
+}
+
+void outline_rect(ImDrawList* painter, ImVec2 min, ImVec2 max, float rounding, ImU32 colour) {
+  painter->AddRect(
+      ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), colour, rounding, 0, 1);
+}
+
+void paint_dot_grid(ImDrawList* painter, ImVec2 min, ImVec2 size) {
+  const int columns = int(std::floor(size.x / 22)), rows = int(std::floor(size.y / 22)) + 1;
+  for (int i = 0; i <= columns; ++i)
+    for (int j = 0; j < rows; ++j)
+      painter->AddCircleFilled(
+          ImVec2(min.x + 10 + 22.f * i, min.y + 10 + 22.f * j), 0.95f, rgb(218, 226, 233), 6);
+}
+
+ImFont* semi_font() {
+  return plattform::gui::fonts().semi;
+}
+ImFont* title_font() {
+  return plattform::gui::fonts().brand;
+}
+
+bool reduce_motion() { return !ImGui::GetIO().ConfigInputTextCursorBlink; }
+
+void set_reduce_motion(bool on) { ImGui::GetIO().ConfigInputTextCursorBlink = !on; }
+
+}  // namespace studie::ui
