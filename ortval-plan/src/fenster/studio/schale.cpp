@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
@@ -60,8 +62,12 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
   // Once closing, the answer to the question has settled the work state: discarded stays discarded.
   if (!s.work_state_store || s.closing || kontrolle::process_check_run().check_closing) return false;
   ShellState& sh = shell_state(s);
-  if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} && now - sh.last_work_state_tick < work_state_interval)
+  if (sh.last_work_state_tick != std::chrono::steady_clock::time_point{} && now - sh.last_work_state_tick < work_state_interval) {
+    // An idle window draws no frame by itself: while there is work to keep, the next backup asks for one.
+    if (s.restored_work_state || app::has_unsaved_changes(s) || dateien::detail_orders_open(s))
+      plattform::fenster::request_repaint_after(work_state_interval - (now - sh.last_work_state_tick));
     return false;
+  }
   sh.last_work_state_tick = now;
   if (auto w = dateien::write_work_state(s); !w) app::show_status_notice(s, w.error().text, 1);
   return true;

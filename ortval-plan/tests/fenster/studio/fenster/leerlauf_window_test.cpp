@@ -8,7 +8,16 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
@@ -100,6 +109,86 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
     EXPECT_GE(r.after_event, 1u);
     EXPECT_EQ(r.quiet_after, 0u);
   }
+}
+
+// An edit between two backups, then nothing: the window sleeps, yet wakes once for the next backup, which
+// puts the edit into the work state on disk.
+struct BackupOutcome {
+  std::atomic<bool> timed_out{false};
+  bool edited = false, on_disk = false;
+};
+
+class BackupApp : public plattform::fenster::App {
+ public:
+  BackupApp(std::filesystem::path folder, BackupOutcome& out) : folder_(std::move(folder)), out_(out) {}
+  ~BackupApp() override {
+    if (state_) studio::release_shell_state(*state_);
+  }
+  void update(ImGuiContext* gui) override {
+    if (!state_) {
+      studio::apply_theme(gui);
+      studio::apply_look(gui);
+      state_ = studio::new_editor_state(gui);
+      app::claim_work_state_folder(*state_, folder_);
+      app::load_example_house(*state_);
+      state_->three_d_mode = false;
+    }
+    studio::run_editor_frame(*state_);
+    ++frame_;
+    if (frame_ == 2 && state_->work_state_store && !state_->items.empty()) {
+      // The first backup ran in the first frame; this edit comes before the next one is due.
+      state_->items.front().a.x += 0.25;
+      // As after input, one more frame sees the change.
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      written_before_ = state_->last_written_work_state.value_or("");
+      out_.edited = true;
+    }
+    if (out_.edited && frame_ > 2 && state_->last_written_work_state &&
+        *state_->last_written_work_state != written_before_) {
+      std::ifstream in(state_->work_state_store->work_state_path(), std::ios::binary);
+      out_.on_disk = std::string(std::istreambuf_iterator<char>(in), {}) == *state_->last_written_work_state;
+      plattform::fenster::request_close();
+    }
+    if (out_.timed_out.load() || (frame_ > 2 && !out_.edited)) plattform::fenster::request_close();
+  }
+
+ private:
+  std::filesystem::path folder_;
+  BackupOutcome& out_;
+  std::unique_ptr<app::EditorState> state_;
+  int frame_ = 0;
+  std::string written_before_;
+};
+
+TEST(IdleEditorWindow, WakesForTheBackupOfAnEditMadeBetweenTwoBackups) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ortval-leerlauf-sicherung-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  BackupOutcome out;
+  std::atomic<bool> ended{false};
+  // Ends a window that never wakes by itself.
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !ended.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended.load()) {
+      out.timed_out = true;
+      plattform::fenster::wake_from_any_thread();
+    }
+  });
+  plattform::fenster::WindowOptions options;
+  options.title = "ORTVAL · Sicherung";
+  auto ok = plattform::fenster::run_native_window(
+      options, [&](const plattform::fenster::CreationContext&)
+                   -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        studio_fenster::install();
+        return std::make_unique<BackupApp>(folder, out);
+      });
+  ended = true;
+  watchdog.join();
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_TRUE(out.edited) << "no work-state folder or no plan";
+  ASSERT_FALSE(out.timed_out.load()) << "the edit never reached the work state: the window slept through the backup";
+  EXPECT_TRUE(out.on_disk);
 }
 
 }  // namespace
