@@ -28,16 +28,20 @@ struct Script {
   int idle = 0;
   std::string stuck;
   bool ran_out = false;  // every step finished, and the script closed the window
+  // The script's own close asks nothing about what is still open: the run checks something else.
+  bool close_without_asking = false;
   bool run(const std::vector<std::string>& args) {
     fensterprobe::set_process_arguments(args);
     auto ok = main::open_main_window([&](app::EditorState& s, int) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
       if (at == steps.size()) {
         ran_out = true;
+        if (close_without_asking) s.closing = true;
         return plattform::fenster::request_close();
       }
       if (++idle > 400) {
         stuck = "Schritt " + std::to_string(at) + " endet nicht";
+        if (close_without_asking) s.closing = true;
         return plattform::fenster::request_close();
       }
       if (steps[at](s)) ++at, idle = 0;

@@ -23,14 +23,13 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 // Last: it brings Xlib's macros.
-#include "Plattform/tests/support/x_events.hpp"
+#include "ortval-plan/tests/support/window_script.hpp"
 
 namespace {
 
+using namespace ortval::fixtures;
 namespace fs = std::filesystem;
-namespace fenster = plattform::fenster;
 using ortval::app::EditorState;
-using plattform::testing::Sender;
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -51,56 +50,6 @@ struct Home {
   ~Home() { fs::remove_all(dir); }
 };
 
-using Step = std::function<bool(EditorState&)>;
-
-// Each step acts once it is reached and says when the run may go on; a step that never finishes ends the
-// run after a frame budget, so that a fault fails the test instead of hanging it.
-struct Script {
-  std::vector<Step> steps;
-  std::size_t at = 0;
-  int idle = 0;
-  std::string stuck;
-  bool run(const std::vector<std::string>& args) {
-    ortval::fensterprobe::set_process_arguments(args);
-    auto ok = ortval::main::open_main_window([&](EditorState& s, int) {
-      fenster::request_repaint_after(std::chrono::milliseconds(0));
-      // A check of its own ends the window: nothing is asked about what is still open.
-      if (at == steps.size()) {
-        s.closing = true;
-        return fenster::request_close();
-      }
-      if (++idle > 400) {
-        stuck = "Schritt " + std::to_string(at) + " endet nicht";
-        s.closing = true;
-        return fenster::request_close();
-      }
-      if (steps[at](s)) ++at, idle = 0;
-    });
-    EXPECT_TRUE(ok) << (ok ? "" : ok.error().text);
-    EXPECT_EQ(stuck, "");
-    return ok && stuck.empty();
-  }
-};
-
-Step frames(int n) {
-  auto left = std::make_shared<int>(n);
-  return [left](EditorState&) { return --*left <= 0; };
-}
-Step act(std::function<void(EditorState&)> f) {
-  return [f](EditorState& s) {
-    f(s);
-    return true;
-  };
-}
-Step ctrl(char letter) {
-  return act([letter](EditorState&) { Sender().tap(KeySym(letter | 0x20), ControlMask); });
-}
-Step key(KeySym k) {
-  return act([k](EditorState&) { Sender().tap(k); });
-}
-Step type(std::string text) {
-  return act([text](EditorState&) { Sender().type(text); });
-}
 // The item `label` of the window `window` takes the keyboard, as a click on it would.
 Step activate(const char* window, const char* label) {
   return [window, label](EditorState&) {
@@ -111,17 +60,6 @@ Step activate(const char* window, const char* label) {
   };
 }
 std::string notice(const EditorState& s) { return s.status_notice ? s.status_notice->text : ""; }
-
-Step click_at(double fx, double fy) {
-  return act([fx, fy](EditorState& s) {
-    const auto& r = s.last_field_rect.rect;
-    const int x = int(r.min_x + (r.max_x - r.min_x) * fx), y = int(r.min_y + (r.max_y - r.min_y) * fy);
-    Sender x11;
-    x11.motion(x, y);
-    x11.button(true, x, y);
-    x11.button(false, x, y);
-  });
-}
 
 // A new sheet with one wall, saved under `path`.
 std::vector<Step> a_saved_sheet(const std::string& path) {
@@ -147,6 +85,7 @@ TEST(Exports, ChoosersSayWhatTheySaveAndEveryNoticeNamesTheWrittenFile) {
   Home home;
   const fs::path plans = home.dir / "Plaene";
   Script script;
+  script.close_without_asking = true;
   script.steps = a_saved_sheet((plans / "Hof.oplan").string());
 
   // The file menu's copies: each chooser titled for its format, proposing the project's folder; Enter
