@@ -12,7 +12,7 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"

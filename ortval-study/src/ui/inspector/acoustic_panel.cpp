@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_inspector/acoustic_panel.hpp"
+#include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_inspector/element_section.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/element_section.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/pages/wall_bands.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"

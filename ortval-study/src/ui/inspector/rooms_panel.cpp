@@ -1,8 +1,8 @@
-#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 
 #include "imgui.h"
 #include "ortval-study/src/report/report.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {

@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_inspector/closing_sections.hpp"
+#include "ortval-study/src/ui/inspector/closing_sections.hpp"
 
 #include <cmath>
 
@@ -9,9 +9,9 @@
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/variants.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_inspector/element_section.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/element_section.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {

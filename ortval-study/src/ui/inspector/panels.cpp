@@ -1,11 +1,11 @@
-#include "ortval-study/src/ui_inspector/panels.hpp"
+#include "ortval-study/src/ui/inspector/panels.hpp"
 
 #include <algorithm>
 #include <string>
 
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {

@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_inspector/site_sections.hpp"
+#include "ortval-study/src/ui/inspector/site_sections.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,10 +9,10 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/snapshot.hpp"
 #include "ortval-study/src/rules/packages.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
-#include "ortval-study/src/ui_inspector/hygro_panel.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
+#include "ortval-study/src/ui/inspector/hygro_panel.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 

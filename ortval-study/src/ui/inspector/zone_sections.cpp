@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_inspector/zone_sections.hpp"
+#include "ortval-study/src/ui/inspector/zone_sections.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,10 +6,10 @@
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_inspector/element_section.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/element_section.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {

@@ -1,7 +1,7 @@
-#include "ortval-study/src/ui_inspector/hygro_panel.hpp"
+#include "ortval-study/src/ui/inspector/hygro_panel.hpp"
 
 #include "imgui.h"
-#include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {

@@ -1,12 +1,12 @@
-#include "ortval-study/src/ui_inspector/element_section.hpp"
+#include "ortval-study/src/ui/inspector/element_section.hpp"
 
 #include <cmath>
 #include <set>
 
 #include "imgui.h"
-#include "ortval-study/src/ui_inspector/common.hpp"
-#include "ortval-study/src/ui_inspector/inspector.hpp"
-#include "ortval-study/src/ui_inspector/rooms_panel.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/inspector.hpp"
+#include "ortval-study/src/ui/inspector/rooms_panel.hpp"
 #include "ortval-study/src/ui/pages/building_pages.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/views.hpp"

@@ -1,11 +1,11 @@
-#include "ortval-study/src/ui_inspector/bridge_panels.hpp"
+#include "ortval-study/src/ui/inspector/bridge_panels.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "imgui.h"
-#include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 

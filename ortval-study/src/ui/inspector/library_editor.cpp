@@ -1,4 +1,4 @@
-#include "ortval-study/src/ui_inspector/library_editor.hpp"
+#include "ortval-study/src/ui/inspector/library_editor.hpp"
 
 #include <charconv>
 #include <map>
@@ -9,7 +9,7 @@
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
-#include "ortval-study/src/ui_inspector/common.hpp"
+#include "ortval-study/src/ui/inspector/common.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/pages/wall_bands.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
