@@ -33,25 +33,43 @@ using namespace ortval;
 using plattform::testing::IdleReport;
 using plattform::testing::IdleWatch;
 
-class EditorApp : public plattform::fenster::App {
+// The editor in the window: set up by `prepare` in the first frame, then one editor frame per window frame,
+// each followed by `after_frame`.
+class EditorWindow : public plattform::fenster::App {
  public:
-  EditorApp(std::function<void(app::EditorState&)> prepare, IdleWatch& watch, std::string& workspace)
-      : prepare_(std::move(prepare)), watch_(watch), workspace_(workspace) {}
-  ~EditorApp() override {
+  ~EditorWindow() override {
     if (state_) studio::release_shell_state(*state_);
   }
-
   void update(ImGuiContext* gui) override {
     if (!state_) {
       studio::apply_theme(gui);
       studio::apply_look(gui);
       state_ = studio::new_editor_state(gui);
-      prepare_(*state_);
+      prepare(*state_);
     }
     studio::run_editor_frame(*state_);
-    ++frame_;
-    if (frame_ == 3) {
-      workspace_ = std::string(studio::active_workspace(*state_));
+    after_frame(*state_, ++frame_);
+  }
+
+ protected:
+  virtual void prepare(app::EditorState& state) = 0;
+  virtual void after_frame(app::EditorState& state, int frame) = 0;
+
+ private:
+  std::unique_ptr<app::EditorState> state_;
+  int frame_ = 0;
+};
+
+class EditorApp : public EditorWindow {
+ public:
+  EditorApp(std::function<void(app::EditorState&)> prepare, IdleWatch& watch, std::string& workspace)
+      : prepare_(std::move(prepare)), watch_(watch), workspace_(workspace) {}
+
+ private:
+  void prepare(app::EditorState& s) override { prepare_(s); }
+  void after_frame(app::EditorState& s, int frame) override {
+    if (frame == 3) {
+      workspace_ = std::string(studio::active_workspace(s));
       // Over the plan field, away from the bars.
       watch_.start([](plattform::testing::Sender& x) { x.motion(700, 420); });
     }
@@ -59,12 +77,9 @@ class EditorApp : public plattform::fenster::App {
     if (watch_.done()) plattform::fenster::request_close();
   }
 
- private:
   std::function<void(app::EditorState&)> prepare_;
   IdleWatch& watch_;
   std::string& workspace_;
-  std::unique_ptr<app::EditorState> state_;
-  int frame_ = 0;
 };
 
 TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
@@ -118,45 +133,35 @@ struct BackupOutcome {
   bool edited = false, on_disk = false;
 };
 
-class BackupApp : public plattform::fenster::App {
+class BackupApp : public EditorWindow {
  public:
   BackupApp(std::filesystem::path folder, BackupOutcome& out) : folder_(std::move(folder)), out_(out) {}
-  ~BackupApp() override {
-    if (state_) studio::release_shell_state(*state_);
-  }
-  void update(ImGuiContext* gui) override {
-    if (!state_) {
-      studio::apply_theme(gui);
-      studio::apply_look(gui);
-      state_ = studio::new_editor_state(gui);
-      app::claim_work_state_folder(*state_, folder_);
-      app::load_example_house(*state_);
-      state_->three_d_mode = false;
-    }
-    studio::run_editor_frame(*state_);
-    ++frame_;
-    if (frame_ == 2 && state_->work_state_store && !state_->items.empty()) {
-      // The first backup ran in the first frame; this edit comes before the next one is due.
-      state_->items.front().a.x += 0.25;
-      // As after input, one more frame sees the change.
-      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
-      written_before_ = state_->last_written_work_state.value_or("");
-      out_.edited = true;
-    }
-    if (out_.edited && frame_ > 2 && state_->last_written_work_state &&
-        *state_->last_written_work_state != written_before_) {
-      std::ifstream in(state_->work_state_store->work_state_path(), std::ios::binary);
-      out_.on_disk = std::string(std::istreambuf_iterator<char>(in), {}) == *state_->last_written_work_state;
-      plattform::fenster::request_close();
-    }
-    if (out_.timed_out.load() || (frame_ > 2 && !out_.edited)) plattform::fenster::request_close();
-  }
 
  private:
+  void prepare(app::EditorState& s) override {
+    app::claim_work_state_folder(s, folder_);
+    app::load_example_house(s);
+    s.three_d_mode = false;
+  }
+  void after_frame(app::EditorState& s, int frame) override {
+    if (frame == 2 && s.work_state_store && !s.items.empty()) {
+      // The first backup ran in the first frame; this edit comes before the next one is due.
+      s.items.front().a.x += 0.25;
+      // As after input, one more frame sees the change.
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      written_before_ = s.last_written_work_state.value_or("");
+      out_.edited = true;
+    }
+    if (out_.edited && frame > 2 && s.last_written_work_state && *s.last_written_work_state != written_before_) {
+      std::ifstream in(s.work_state_store->work_state_path(), std::ios::binary);
+      out_.on_disk = std::string(std::istreambuf_iterator<char>(in), {}) == *s.last_written_work_state;
+      plattform::fenster::request_close();
+    }
+    if (out_.timed_out.load() || (frame > 2 && !out_.edited)) plattform::fenster::request_close();
+  }
+
   std::filesystem::path folder_;
   BackupOutcome& out_;
-  std::unique_ptr<app::EditorState> state_;
-  int frame_ = 0;
   std::string written_before_;
 };
 
