@@ -34,15 +34,17 @@ struct Script {
     fensterprobe::set_process_arguments(args);
     auto ok = main::open_main_window([&](app::EditorState& s, int) {
       plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
+      const auto end = [&] {
+        if (close_without_asking) s.closing = true;
+        plattform::fenster::request_close();
+      };
       if (at == steps.size()) {
         ran_out = true;
-        if (close_without_asking) s.closing = true;
-        return plattform::fenster::request_close();
+        return end();
       }
       if (++idle > 400) {
         stuck = "Schritt " + std::to_string(at) + " endet nicht";
-        if (close_without_asking) s.closing = true;
-        return plattform::fenster::request_close();
+        return end();
       }
       if (steps[at](s)) ++at, idle = 0;
     });

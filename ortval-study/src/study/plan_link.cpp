@@ -72,9 +72,9 @@ std::string study_home_folder() {
 }
 
 std::string study_report_folder() {
-  if (std::getenv("ORTVAL_BP_HOME")) return (fs::path(study_home_folder()) / "Berichte").string();
-  const auto documents = plattform::user_documents_folder();
-  return documents ? (fs::path(*documents) / "Berichte").string() : (fs::path(study_home_folder()) / "Berichte").string();
+  if (!std::getenv("ORTVAL_BP_HOME"))
+    if (const auto documents = plattform::user_documents_folder()) return (fs::path(*documents) / "Berichte").string();
+  return (fs::path(study_home_folder()) / "Berichte").string();
 }
 
 grundlage::Result<PlanFetch> accept_plan_snapshot(std::string_view text) {
