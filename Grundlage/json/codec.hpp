@@ -155,7 +155,7 @@ inline std::size_t find_name(const std::string_view* names, std::size_t n, std::
 template <class T>
 using DeclOf = std::remove_cvref_t<decltype(record<T>)>;
 template <class T, std::size_t I>
-using FieldOf = std::remove_cvref_t<decltype(std::get<I>(record<T>.list))>;
+using FieldOf = std::remove_cvref_t<decltype(detail::get<I>(record<T>.list))>;
 
 constexpr bool has_default(Missing m) {
   return m == Missing::empty_default || m == Missing::named_default || m == Missing::record_default;
@@ -168,7 +168,7 @@ constexpr Expect record_expect() {
 
 template <class T, std::size_t I>
 bool read_field(Reader& r, T& out) {
-  constexpr const auto& f = std::get<I>(record<T>.list);
+  constexpr const auto& f = detail::get<I>(record<T>.list);
   return detail::read(r, out.*(f.member));
 }
 
@@ -180,7 +180,7 @@ constexpr auto field_readers(std::index_sequence<I...>) {
 // An absent field takes its missing rule.
 template <class T, std::size_t I>
 bool fill_absent(Reader& r, T& out) {
-  constexpr const auto& f = std::get<I>(record<T>.list);
+  constexpr const auto& f = detail::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
   if constexpr (f.missing == Missing::required) {
     return r.fail_missing(f.key);
@@ -215,7 +215,7 @@ bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   // read by its own reader. The first key out of order leaves the rest to the loop below.
   bool ok = true;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((s > 0 && r.match_key(std::get<I>(d.list).key) &&
+    (void)((s > 0 && r.match_key(detail::get<I>(d.list).key) &&
             (seen.set(I), ok = r.colon() && read_field<T, I>(r, out)) && (hint = I + 1, s = r.next_member(), true)) &&
            ...);
   }(std::make_index_sequence<n>{});
@@ -256,7 +256,7 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
       if (s < 0) return false;
       if (s > 0) return read_field<T, J>(r, out);
     }
-    constexpr const auto& f = std::get<J>(record<T>.list);
+    constexpr const auto& f = detail::get<J>(record<T>.list);
     if constexpr (has_default(f.missing))
       return fill_absent<T, J>(r, out);
     else
@@ -300,7 +300,7 @@ bool read_record(Reader& r, T& out, const Expect& e) {
 
 template <class T, std::size_t I>
 auto default_of() {
-  constexpr const auto& f = std::get<I>(record<T>.list);
+  constexpr const auto& f = detail::get<I>(record<T>.list);
   using M = typename FieldOf<T, I>::Member;
   static_assert(f.missing != Missing::required, "omit_if_default needs a field with a default");
   if constexpr (f.missing == Missing::named_default) {
@@ -333,7 +333,7 @@ bool is_empty_value(const M& m) {
 
 template <class T, std::size_t I>
 bool omitted(const typename FieldOf<T, I>::Member& m) {
-  constexpr const auto& f = std::get<I>(record<T>.list);
+  constexpr const auto& f = detail::get<I>(record<T>.list);
   if constexpr (f.omit == Omit::never)
     return false;
   else if constexpr (f.omit == Omit::if_empty)
@@ -348,7 +348,7 @@ bool omitted(const typename FieldOf<T, I>::Member& m) {
 
 template <class T, std::size_t I>
 bool write_field(Writer& w, const T& v, bool& first) {
-  constexpr const auto& f = std::get<I>(record<T>.list);
+  constexpr const auto& f = detail::get<I>(record<T>.list);
   const auto& m = v.*(f.member);
   if (omitted<T, I>(m)) return true;
   if constexpr (f.quoted_size > 0)
@@ -391,7 +391,7 @@ bool write_elements_impl(Writer& w, const T& v, std::index_sequence<I...>) {
     first = false;
     return detail::write(w, m);
   };
-  if (!(one(v.*(std::get<I>(record<T>.list).member)) && ...)) return false;
+  if (!(one(v.*(detail::get<I>(record<T>.list).member)) && ...)) return false;
   w.end_array(first);
   return true;
 }
@@ -403,7 +403,7 @@ bool write_elements(Writer& w, const T& v) {
 template <class T, std::size_t... I>
 void members_to_value(const T& v, Object& o, std::index_sequence<I...>) {
   auto one = [&]<std::size_t J>(std::integral_constant<std::size_t, J>) {
-    constexpr const auto& f = std::get<J>(record<T>.list);
+    constexpr const auto& f = detail::get<J>(record<T>.list);
     const auto& m = v.*(f.member);
     if (!omitted<T, J>(m)) o.insert_or_assign(std::string(f.key), detail::to_value(m));
   };
@@ -417,13 +417,13 @@ void members_to_value(const T& v, Object& o) {
 template <class T, std::size_t... I>
 Value elements_to_value(const T& v, std::index_sequence<I...>) {
   Array a;
-  (a.push_back(detail::to_value(v.*(std::get<I>(record<T>.list).member))), ...);
+  (a.push_back(detail::to_value(v.*(detail::get<I>(record<T>.list).member))), ...);
   return a;
 }
 
 template <class T, std::size_t... I>
 bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
-  return (detail::equal(a.*(std::get<I>(record<T>.list).member), b.*(std::get<I>(record<T>.list).member)) &&
+  return (detail::equal(a.*(detail::get<I>(record<T>.list).member), b.*(detail::get<I>(record<T>.list).member)) &&
           ...);
 }
 
@@ -477,13 +477,13 @@ std::string_view name_of(E v) {
 template <class V>
 using VariantsOf = std::remove_cvref_t<decltype(enumeration<V>)>;
 template <class V, std::size_t I>
-using AltOf = typename std::remove_cvref_t<decltype(std::get<I>(enumeration<V>.list))>::Type;
+using AltOf = typename std::remove_cvref_t<decltype(detail::get<I>(enumeration<V>.list))>::Type;
 template <class V>
-inline constexpr std::size_t variant_count = std::tuple_size_v<decltype(VariantsOf<V>::list)>;
+inline constexpr std::size_t variant_count = decltype(VariantsOf<V>::list)::size;
 
 template <class V, std::size_t I>
 constexpr Expect variant_expect() {
-  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  constexpr const auto& a = detail::get<I>(enumeration<V>.list);
   using A = AltOf<V, I>;
   if constexpr (a.form == VariantForm::struct_ || a.form == VariantForm::tuple) {
     return Expect{a.form == VariantForm::struct_ ? Expect::Form::struct_variant : Expect::Form::tuple_variant,
@@ -493,14 +493,14 @@ constexpr Expect variant_expect() {
   } else if constexpr (is_record<A>) {
     return record_expect<A>();
   } else {
-    return Expect::record(std::get<I>(enumeration<V>.list).name, 0);
+    return Expect::record(detail::get<I>(enumeration<V>.list).name, 0);
   }
 }
 
 // Externally tagged: the bare name (unit variants only).
 template <class V, std::size_t I>
 bool read_bare_variant(Reader& r, V& out) {
-  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  constexpr const auto& a = detail::get<I>(enumeration<V>.list);
   if constexpr (a.form == VariantForm::unit) {
     base_of(out).template emplace<I>();
     return true;
@@ -515,7 +515,7 @@ bool read_bare_variant(Reader& r, V& out) {
 // Externally tagged: the content after "name":.
 template <class V, std::size_t I>
 bool read_variant_content(Reader& r, V& out) {
-  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  constexpr const auto& a = detail::get<I>(enumeration<V>.list);
   auto& alt = base_of(out).template emplace<I>();
   if constexpr (a.form == VariantForm::unit) {
     (void)alt;
@@ -675,7 +675,7 @@ bool read_untagged(Reader& r, V& out) {
 template <class V, std::size_t I>
 bool write_alternative(Writer& w, const V& v) {
   constexpr const auto& d = enumeration<V>;
-  constexpr const auto& a = std::get<I>(d.list);
+  constexpr const auto& a = detail::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
   if constexpr (d.tagging == Tagging::untagged) {
     return detail::write(w, alt);
@@ -714,7 +714,7 @@ bool write_alternative(Writer& w, const V& v) {
 template <class V, std::size_t I>
 Value alternative_to_value(const V& v) {
   constexpr const auto& d = enumeration<V>;
-  constexpr const auto& a = std::get<I>(d.list);
+  constexpr const auto& a = detail::get<I>(d.list);
   const auto& alt = std::get<I>(base_of(v));
   if constexpr (d.tagging == Tagging::untagged) {
     return detail::to_value(alt);
@@ -1110,9 +1110,9 @@ bool equal(const T& a, const T& b) {
 template <class T, std::size_t... I>
 void debug_members(std::string& out, const T& v, std::index_sequence<I...>) {
   ((out += I == 0 ? " { " : ", ",
-    out += std::get<I>(record<T>.list).key,
+    out += detail::get<I>(record<T>.list).key,
     out += ": ",
-    detail::debug(out, v.*(std::get<I>(record<T>.list).member))),
+    detail::debug(out, v.*(detail::get<I>(record<T>.list).member))),
    ...);
   if constexpr (sizeof...(I) > 0) out += " }";
 }
@@ -1120,13 +1120,13 @@ void debug_members(std::string& out, const T& v, std::index_sequence<I...>) {
 template <class T, std::size_t... I>
 void debug_elements(std::string& out, const T& v, std::index_sequence<I...>) {
   out += '(';
-  ((out += I == 0 ? "" : ", ", detail::debug(out, v.*(std::get<I>(record<T>.list).member))), ...);
+  ((out += I == 0 ? "" : ", ", detail::debug(out, v.*(detail::get<I>(record<T>.list).member))), ...);
   out += ')';
 }
 
 template <class V, std::size_t I>
 void debug_alternative(std::string& out, const V& v) {
-  constexpr const auto& a = std::get<I>(enumeration<V>.list);
+  constexpr const auto& a = detail::get<I>(enumeration<V>.list);
   using A = AltOf<V, I>;
   const auto& alt = std::get<I>(base_of(v));
   if constexpr (enumeration<V>.tagging == Tagging::untagged) {

@@ -16,10 +16,10 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <variant>
 
+#include "Grundlage/json/list.hpp"
 #include "Grundlage/json/record.hpp"
 
 namespace grundlage::json {
@@ -92,18 +92,18 @@ struct Variants {
   std::string_view name;
   Tagging tagging;
   std::string_view tag;  // the tag key of an internally tagged enumeration
-  std::tuple<Alternative<A>...> list;
+  detail::List<Alternative<A>...> list;
   std::array<std::string_view, sizeof...(A)> names;
 };
 
 template <class... A>
 constexpr Variants<A...> externally_tagged(std::string_view name, Alternative<A>... alts) {
-  return {name, Tagging::external, {}, {alts...}, {alts.name...}};
+  return {name, Tagging::external, {}, {{alts}...}, {alts.name...}};
 }
 template <class... A>
 constexpr Variants<A...> internally_tagged(std::string_view name, std::string_view tag,
                                            Alternative<A>... alts) {
-  return {name, Tagging::internal, tag, {alts...}, {alts.name...}};
+  return {name, Tagging::internal, tag, {{alts}...}, {alts.name...}};
 }
 
 namespace detail {
@@ -113,7 +113,7 @@ template <class... A>
 struct variant_of<std::variant<A...>> {
   template <class E>
   static constexpr auto untagged(std::string_view name) {
-    return Variants<A...>{name, Tagging::untagged, {}, {Alternative<A>{{}, VariantForm::newtype}...}, {}};
+    return Variants<A...>{name, Tagging::untagged, {}, {{Alternative<A>{{}, VariantForm::newtype}}...}, {}};
   }
 };
 template <class... A>

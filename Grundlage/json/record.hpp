@@ -15,13 +15,15 @@
 //   fields("Item", read_through<InputItem>(item_from_input), field("id", &Item::id), ...)
 #include <array>
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
+
+#include "Grundlage/json/list.hpp"
 
 namespace grundlage::json {
 
@@ -49,8 +51,18 @@ struct usize {
   }
   friend constexpr bool operator==(usize, usize) = default;
   friend constexpr auto operator<=>(usize, usize) = default;
-  friend constexpr bool operator==(usize a, std::size_t b) { return a.value == b; }
-  friend constexpr auto operator<=>(usize a, std::size_t b) { return a.value <=> b; }
+  // Any integer compares as the plain std::size_t would, after the same conversion; an exact match for each
+  // integer type, so that no comparison is left between this and the built-in one through the conversion.
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  friend constexpr bool operator==(usize a, I b) {
+    return a.value == static_cast<std::size_t>(b);
+  }
+  template <std::integral I>
+    requires(!std::same_as<I, bool>)
+  friend constexpr auto operator<=>(usize a, I b) {
+    return a.value <=> static_cast<std::size_t>(b);
+  }
 };
 
 // What an absent key gives.
@@ -225,7 +237,7 @@ struct Fields {
   std::string_view name;
   bool skip_unknown = false;
   bool record_default = false;
-  std::tuple<F...> list;
+  detail::List<F...> list;
   std::array<std::string_view, sizeof...(F)> keys;
   [[no_unique_address]] R read_form{};
 };
@@ -239,7 +251,7 @@ struct EmptyFields {
   std::string_view name;
   bool skip_unknown = false;
   bool record_default = false;
-  std::tuple<> list;
+  detail::List<> list;
   std::array<std::string_view, 0> keys;
 };
 
@@ -261,11 +273,12 @@ constexpr F resolve(F f, bool record_default) {
   return f;
 }
 
-template <class R, class... F>
-constexpr auto make_fields(std::string_view name, bool skip, bool rec, R read_form, F... f) {
-  using C = typename std::tuple_element_t<0, std::tuple<F...>>::Class;
+template <class R, class F0, class... F>
+constexpr auto make_fields(std::string_view name, bool skip, bool rec, R read_form, F0 f0, F... f) {
+  using C = typename F0::Class;
   static_assert((std::is_same_v<C, typename F::Class> && ...), "all fields of a record belong to one class");
-  return Fields<C, R, F...>{name, skip, rec, {resolve(f, rec)...}, {f.key...}, read_form};
+  return Fields<C, R, F0, F...>{
+      name, skip, rec, {{resolve(f0, rec)}, {resolve(f, rec)}...}, {f0.key, f.key...}, read_form};
 }
 
 template <class X>

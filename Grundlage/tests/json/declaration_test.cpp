@@ -1,6 +1,7 @@
 // The declaration shape record authors use, read and written end to end.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,18 @@ TEST(JsonDeclaration, HandWrittenFormsUseTheReaderAndWriter) {
             "invalid value: integer `-3`, expected usize at line 1 column 23");
   EXPECT_EQ(json::debug_text(*t),
             "Turn { angles: [Angle { deg: 90.0 }, Angle { deg: 45.0 }, Angle { deg: 30.0 }], count: 3 }");
+}
+
+// A usize compares with every integer type as the plain size would, literals and negative numbers included,
+// on both sides of the operator.
+TEST(JsonDeclaration, UsizeComparesWithIntegersAsTheSizeWould) {
+  constexpr json::usize three{3};
+  static_assert(three == 3 && 3 == three && three != 4 && three <= 3 && three < 4u && 2 < three);
+  static_assert(three == std::size_t{3} && three > std::uint8_t{2} && three >= std::int64_t{3});
+  // -1 converts to the largest size, as with std::size_t.
+  static_assert(three < -1 && json::usize{SIZE_MAX} == -1);
+  static_assert(three == json::usize{3} && json::usize{2} < three);
+  SUCCEED();
 }
 
 TEST(JsonDeclaration, ReadsAndWritesADeclaredRecord) {
