@@ -49,3 +49,60 @@ function(ortval_cgal_arrangement)
     endforeach()
   endif()
 endfunction()
+
+# Precompiled headers: the standard library and the JSON core, which nearly every source includes, built once
+# per build folder and reused by every target (test programs get a second one with GoogleTest). The GUI
+# toolkit's header is left out: it parses in a few hundredths of a second. Off for the fuzz build, whose
+# clang flags differ from target to target.
+set(ORTVAL_PCH_HEADERS
+    <algorithm> <array> <atomic> <bit> <bitset> <charconv> <cmath> <compare> <concepts> <cstddef> <cstdint>
+    <cstring> <expected> <functional> <iomanip> <limits> <locale> <map> <memory> <mutex> <optional> <set>
+    <span> <sstream> <stdexcept> <string> <string_view> <system_error> <tuple> <unordered_map> <utility>
+    <variant> <vector>
+    "${PROJECT_SOURCE_DIR}/Grundlage/json/json.hpp" "${PROJECT_SOURCE_DIR}/Grundlage/messages/message.hpp")
+
+# ortval_precompile_headers(): gives every C++ target of the project, defined by now, one of the two shared
+# precompiled headers. Called once at the end of the top-level list.
+function(ortval_precompile_headers)
+  if(ORTVAL_FUZZ)
+    return()
+  endif()
+  set(stub ${PROJECT_BINARY_DIR}/ortval_pch.cpp)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// The precompiled headers' own translation unit.\n")
+  add_library(ortval_pch OBJECT ${stub})
+  target_include_directories(ortval_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(ortval_pch PRIVATE ${ORTVAL_PCH_HEADERS})
+  add_library(ortval_test_pch OBJECT ${stub})
+  target_link_libraries(ortval_test_pch PRIVATE GTest::gtest)
+  target_include_directories(ortval_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(ortval_test_pch PRIVATE ${ORTVAL_PCH_HEADERS} <gtest/gtest.h>)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "^ortval(_test)?_pch$")
+        continue()
+      endif()
+      get_target_property(sources ${t} SOURCES)
+      if(NOT sources MATCHES "\\.cpp(;|$)")
+        continue()
+      endif()
+      # Targets with code generation flags of their own (third-party sources, CGAL's rounding mode) keep
+      # plain includes: gcc 12 crashed compiling a CGAL source against the shared header.
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(options MATCHES "(^|;)-(w|O[0-3s]?)(;|$)" OR libs MATCHES "CGAL")
+        continue()
+      endif()
+      if(libs MATCHES "grundlage_test_support|GTest::")
+        target_precompile_headers(${t} REUSE_FROM ortval_test_pch)
+      else()
+        target_precompile_headers(${t} REUSE_FROM ortval_pch)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
