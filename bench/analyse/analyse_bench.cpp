@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
 #ifdef ORTVAL_BENCH_CGAL

@@ -13,6 +13,7 @@
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/referenzen/austausch/zip.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval_bench {

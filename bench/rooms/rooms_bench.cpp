@@ -3,6 +3,7 @@
 // after a one-wall move, and that move through the model change check with a full room book.
 #include <benchmark/benchmark.h>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"

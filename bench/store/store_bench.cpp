@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 

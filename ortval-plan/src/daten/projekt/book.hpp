@@ -33,6 +33,7 @@
 #include "ortval-plan/src/daten/netze/network.hpp"
 #include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 #include "ortval-plan/src/daten/profil/verknuepfung.hpp"
@@ -98,10 +99,6 @@ struct Book {
 
 // The document of a new, empty project: every section at the value an absent key reads as.
 Book default_book();
-
-// What the slots of the model follow from: storeys with their floor finish, stairs, and the items of the
-// working list and of every stored storey plan.
-identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working);
 
 constexpr auto json_record(const Book*) {
   namespace json = grundlage::json;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::ausgabe_export {
 namespace {

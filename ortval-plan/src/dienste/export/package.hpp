@@ -6,7 +6,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"

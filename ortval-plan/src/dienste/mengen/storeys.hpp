@@ -7,6 +7,7 @@
 
 #include <tbb/parallel_for.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::mengen {

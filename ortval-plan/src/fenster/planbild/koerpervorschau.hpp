@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 struct ImDrawList;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
 
 namespace ortval::studio {

@@ -4,7 +4,7 @@
 // row of the office commands' voice-control heading.
 #include <cstdint>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 

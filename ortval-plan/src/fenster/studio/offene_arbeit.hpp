@@ -1,7 +1,7 @@
 #pragma once
 // The question before the project is replaced, the window closes or the project is saved: does any tool
 // still hold work that is not in the model?
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"
 
 namespace ortval::studio {

@@ -3,7 +3,7 @@
 // commit of items edited in dialogs and side panels.
 #include <cstddef>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Grundlage/numbers/total_order.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"

@@ -4,7 +4,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::korrektur {
 

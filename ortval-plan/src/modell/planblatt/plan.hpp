@@ -10,7 +10,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/papier/sheet.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"

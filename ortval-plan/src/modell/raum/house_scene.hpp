@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/raum/wall_scene.hpp"
 
 namespace ortval::raum {

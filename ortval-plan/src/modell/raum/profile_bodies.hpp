@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/raum/scene.hpp"
 
 namespace ortval::raum {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 

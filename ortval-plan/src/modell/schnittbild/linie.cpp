@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 

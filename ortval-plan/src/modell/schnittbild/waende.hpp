@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/schnittbild/bild.hpp"
 #include "ortval-plan/src/modell/schnittbild/linie.hpp"

@@ -2,7 +2,7 @@
 // The built-in example "Haus am Hof" opened as a ready project: two storeys derived from the example
 // drawing, a section line through the ground storey, and the 3D view it opens with.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::app {
 

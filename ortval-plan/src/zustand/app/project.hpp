@@ -5,7 +5,12 @@
 #include <optional>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
+
+namespace ortval::gebaeude {
+struct House;
+}  // namespace ortval::gebaeude
 
 namespace ortval::app {
 

@@ -7,7 +7,7 @@
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 
 namespace ortval::querschnitt {

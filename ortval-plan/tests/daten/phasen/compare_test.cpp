@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "ortval-plan/src/daten/phasen/compare.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::phasen {

@@ -52,7 +52,7 @@ std::string array_form(const Book& b, std::size_t n) {
   auto one = [&](const auto& f) {
     if (i < n) out += (i++ ? "," : "") + *json::write(b.*(f.member));
   };
-  std::apply([&](const auto&... f) { (one(f), ...); }, json::record<Book>.list);
+  json::detail::for_each(json::record<Book>.list, one);
   return out + "]";
 }
 

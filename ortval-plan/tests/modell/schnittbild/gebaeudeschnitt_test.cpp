@@ -1,5 +1,6 @@
 // The building section through the storeys: the no-hit message, a three-storey house with its levels,
 // storey bars, markers and information row, and a stair with treads, risers, headroom and slab opening.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // Section line clipping against outlines with and without a cut-out, and the label slot searches.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/schnittbild/linie.hpp"
 
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"

@@ -1,4 +1,5 @@
 // Installing a project, switching storeys with their guards, the unsaved-changes test and the commit path.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/bindungen/link.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::bindungen {
 

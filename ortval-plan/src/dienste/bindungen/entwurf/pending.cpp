@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::bindungen {

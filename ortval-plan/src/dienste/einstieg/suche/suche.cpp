@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::einstieg {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Geometriekern/src/profil/profil.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::identitaet {

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 

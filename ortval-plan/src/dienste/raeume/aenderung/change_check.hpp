@@ -2,7 +2,7 @@
 // The check every committed model change passes before it is installed: the dependent sections of the new
 // model that may have become inconsistent, each examined only where the change could have affected it.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::raeume {
 

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/dienste/referenzen/dialog/jobs.hpp"
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/bildserie/oberflaeche/flaechenkarte.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 

@@ -16,7 +16,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufnahme/manifest.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/scan.hpp"
 #include "ortval-plan/src/daten/uebergaenge/atlas.hpp"
 #include "ortval-plan/src/dienste/uebergaenge/bericht/bericht.hpp"

@@ -7,6 +7,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 

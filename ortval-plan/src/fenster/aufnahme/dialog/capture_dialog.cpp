@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ortval-plan/src/fenster/aufnahme/dialog/adoption.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

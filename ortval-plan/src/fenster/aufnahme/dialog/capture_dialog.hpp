@@ -11,7 +11,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Plattform/bild/png.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/jobs.hpp"
 
 namespace ortval::aufnahme {

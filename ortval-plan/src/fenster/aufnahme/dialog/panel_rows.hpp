@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::aufnahme {

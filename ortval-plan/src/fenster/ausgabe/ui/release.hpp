@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
 namespace ortval::ausgabe_ui {

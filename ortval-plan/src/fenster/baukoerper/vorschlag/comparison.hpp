@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/treppe/proposal_diff.hpp"
 
 namespace ortval::baukoerper {

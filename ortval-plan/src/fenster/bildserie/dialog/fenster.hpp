@@ -11,7 +11,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/karte/tafel.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/bindungen/entwurf/pending.hpp"
 
 namespace ortval::bindungen {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ortval-plan/src/fenster/buero/dialog/vorlage.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::buero {
 

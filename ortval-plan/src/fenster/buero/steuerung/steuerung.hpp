@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/buero/befehl/befehl.hpp"
 
 namespace ortval::buero {

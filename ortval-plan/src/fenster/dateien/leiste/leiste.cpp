@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::dateien::leiste {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 
 namespace ortval::ebenen::stempel {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/klick/click.hpp"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/raumtafel.hpp"
 
 namespace ortval::flaeche {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gliederung {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
 #include "ortval-plan/src/modell/greifen/modell.hpp"
 #include "ortval-plan/src/modell/greifen/pruefung.hpp"

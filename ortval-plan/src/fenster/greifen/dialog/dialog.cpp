@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::greifen {
 namespace {

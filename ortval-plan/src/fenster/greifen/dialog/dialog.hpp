@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
 namespace ortval::greifen {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 
 namespace ortval::greifen {

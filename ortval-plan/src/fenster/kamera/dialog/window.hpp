@@ -12,7 +12,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
 
 namespace ortval::kamera {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/opening_preview.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::korrektur {
 

@@ -3,7 +3,7 @@
 // "Anpassen …", which starts its correction, and "Im Plan zeigen", which selects it in the plan.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/dialog.hpp"
 

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::netze {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/dialog.hpp"
 #include "ortval-plan/src/modell/netze/koordination/coordination.hpp"

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/modell/planbuch/sprache/sprache.hpp"

@@ -8,6 +8,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/ansicht_menue.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/sprachen.hpp"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
 namespace ortval::planbuch_editor {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Geometriekern/src/profil/profil.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"

@@ -11,7 +11,7 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/daten/referenzen/vergleich/comparison.hpp"

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::serie {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_comparison.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
 #include "ortval-plan/src/modell/ausgabe/ki/ausgabe_ki.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/zustand/analyse/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/buero/dialog/vorlage.hpp"
 #include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"

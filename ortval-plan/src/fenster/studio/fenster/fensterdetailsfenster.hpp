@@ -8,7 +8,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/fenster/anschlussserie/tafel/panels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"

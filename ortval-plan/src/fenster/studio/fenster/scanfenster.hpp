@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <imgui.h>
 

@@ -4,7 +4,7 @@
 // the run is redrawn.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
 
 namespace ortval::treppen_ui {

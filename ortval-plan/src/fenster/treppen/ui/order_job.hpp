@@ -9,7 +9,7 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/lokal/uebergabe.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"

@@ -4,7 +4,7 @@
 // the open design; the model changes when the design is adopted.
 #include <imgui.h>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 
 namespace ortval::treppen_ui {

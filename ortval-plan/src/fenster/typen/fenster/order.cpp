@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 

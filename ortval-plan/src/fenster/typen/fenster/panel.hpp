@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/serie/profile.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 

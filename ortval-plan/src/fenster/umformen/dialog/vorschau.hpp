@@ -3,7 +3,7 @@
 // handles, and the pointer work that writes the form as typing would.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschau.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::vermessung {
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 #include "ortval-plan/src/daten/raeume/room_book.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"

@@ -3,7 +3,7 @@
 // flow, each part computed on its own and holding a value or one German message.
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::analyse {
 

@@ -10,7 +10,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::analyse {
 

@@ -5,6 +5,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 

@@ -15,7 +15,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 
 namespace ortval::ausgabe_ki {

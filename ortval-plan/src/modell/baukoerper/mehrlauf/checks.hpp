@@ -3,7 +3,7 @@
 // against the building model (storey references, each landing stair built and its headroom tested).
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::baukoerper {
 

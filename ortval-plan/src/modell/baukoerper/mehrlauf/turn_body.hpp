@@ -6,7 +6,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::baukoerper {
 

@@ -10,6 +10,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::buero {
 

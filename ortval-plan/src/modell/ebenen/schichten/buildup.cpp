@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 
 namespace ortval::schichten {

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 
 namespace ortval::schichten {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/modell/ebenen/schichten/solids.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/modell/folgen/berechnung/berechnung.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <set>
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 
 namespace ortval::folgen {

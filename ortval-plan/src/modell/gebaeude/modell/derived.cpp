@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 
 namespace ortval::gebaeude {

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the model that follow from the items: the construction details kept per wall and window, and
 // the fixture nodes of the drawn lights and air outlets.
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::gebaeude {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::gebaeude {
@@ -127,9 +128,10 @@ bool models_equal(const Model& a, const Model& b) {
   // Section by section in the Book's declared order; the house compares its storey lists by sharing first.
   constexpr auto& sections = json::record<Model>.list;
   bool same = [&]<std::size_t... I>(std::index_sequence<I...>) {
-    return (same_section(a.*(std::get<I>(sections).member), b.*(std::get<I>(sections).member)) && ...);
+    return (same_section(a.*(json::detail::get<I>(sections).member), b.*(json::detail::get<I>(sections).member)) &&
+            ...);
   }
-  (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(sections)>>>{});
+  (std::make_index_sequence<json::record<Model>.size>{});
   return same && a.identities == b.identities;
 }
 

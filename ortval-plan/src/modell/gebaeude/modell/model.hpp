@@ -15,12 +15,10 @@
 #include "ortval-plan/src/daten/gebaeude/snapshot.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
-
-using Model = projekt::Book;
-using Items = std::vector<Item>;
 
 inline constexpr std::size_t max_storeys = 512;
 inline constexpr std::size_t max_house_items = 1000000;

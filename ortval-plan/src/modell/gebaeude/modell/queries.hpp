@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/bindungen/link.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

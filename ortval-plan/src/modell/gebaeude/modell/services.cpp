@@ -1,4 +1,5 @@
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gebaeude {
 

@@ -1,4 +1,6 @@
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gebaeude {
 

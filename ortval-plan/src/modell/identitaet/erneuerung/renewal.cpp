@@ -1,4 +1,5 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::identitaet {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::identitaet {
 

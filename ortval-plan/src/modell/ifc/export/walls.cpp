@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 
 namespace ortval::kontrolle {

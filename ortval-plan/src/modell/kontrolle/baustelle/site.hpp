@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 
 namespace ortval::kontrolle {

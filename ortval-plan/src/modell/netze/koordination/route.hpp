@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/netze/koordination/clash.hpp"
 
 namespace ortval::netze {

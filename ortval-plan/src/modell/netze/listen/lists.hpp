@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 
 namespace ortval::netze {

@@ -2,6 +2,7 @@
 
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 

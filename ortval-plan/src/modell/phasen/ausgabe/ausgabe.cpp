@@ -11,6 +11,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::phasen {
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"

@@ -6,6 +6,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::planbuch {
 

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/ursprung.hpp"
 #include "ortval-plan/src/daten/profil/skizze/pruefung.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::typen::entwurf {
 namespace {

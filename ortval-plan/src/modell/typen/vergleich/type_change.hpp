@@ -11,7 +11,7 @@
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/gebaeude/id_set.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::typen::vergleich {
 

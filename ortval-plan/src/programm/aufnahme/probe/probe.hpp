@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/dienste/aufnahme/transfer/capture_file.hpp"

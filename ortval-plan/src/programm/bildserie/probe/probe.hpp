@@ -13,7 +13,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bildserie/laden.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
 

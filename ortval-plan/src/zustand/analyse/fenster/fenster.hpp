@@ -9,8 +9,9 @@
 
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::analyse {
 

@@ -24,6 +24,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
@@ -62,10 +64,6 @@ struct CostView;
 }
 
 namespace ortval::app {
-
-using gebaeude::Item;
-using gebaeude::Items;
-using gebaeude::Model;
 
 inline constexpr std::uint8_t default_tool = 8;
 
@@ -368,25 +366,6 @@ struct DetailFocus {
 struct Inspector {
   std::optional<std::uint32_t> id;
   std::optional<Item> item;
-};
-
-struct Camera3d {
-  float yaw = -0.65f, pitch = 0.69f, zoom = 1.0f;
-  float pan_x = 0, pan_y = 0;
-  std::optional<std::array<double, 3>> focus_target;
-  bool zoom_set = false;  // the zoom value's companion flag
-};
-
-struct View3d {
-  bool scene_built = false;
-  bool build_waiting = false;
-  std::uint64_t scene_revision = 0;
-  std::vector<std::string> pending_updates;
-  Camera3d camera;
-  float storey_spacing_m = 0;
-  bool spacing_on = true;
-  bool show_roof = true;
-  bool single_storey = false;  // only the active storey is shown
 };
 
 // The flags of the views that the default tool clears.

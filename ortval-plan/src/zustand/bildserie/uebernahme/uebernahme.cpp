@@ -4,6 +4,7 @@
 #include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::bildserie {
 namespace {

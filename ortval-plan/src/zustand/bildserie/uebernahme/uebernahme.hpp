@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bildserie/selection.hpp"
 #include "ortval-plan/src/dienste/bildserie/depot/ablage.hpp"
 

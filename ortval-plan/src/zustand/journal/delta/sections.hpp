@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/journal/delta/storey.hpp"
 
 namespace ortval::journal {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/zustand/messung/ki/plan_order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <algorithm>
 

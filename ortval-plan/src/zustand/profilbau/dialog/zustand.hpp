@@ -16,7 +16,7 @@
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/zustand/profilbau/aenderung/aenderung.hpp"
 #include "ortval-plan/src/modell/profilbau/lokal/lokal.hpp"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 
 using namespace ortval;

@@ -1,5 +1,6 @@
 // The model change check: sections checked always, and sections checked only when the change touched them.
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 

@@ -9,6 +9,7 @@
 #include "Duzurazoruz/src/raumlage/sicht/sicht.hpp"
 #include "Duzurazoruz/src/uebergang/network.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/bildserie/oberflaeche/tiefe.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"

@@ -13,6 +13,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 namespace fs = std::filesystem;

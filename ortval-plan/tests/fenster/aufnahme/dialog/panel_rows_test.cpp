@@ -1,5 +1,6 @@
 // Status and list elements of editor panels: the proposal status texts in their order, binding labels,
 // hover and digest texts, and the message row and cell in headless frames.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/baukoerper/vorschlag/comparison.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -8,6 +8,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval::bildserie;

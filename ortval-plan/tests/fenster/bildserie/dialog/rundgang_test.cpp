@@ -6,6 +6,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/rundgang.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval::bildserie;

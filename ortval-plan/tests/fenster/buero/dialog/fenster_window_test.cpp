@@ -1,6 +1,7 @@
 // The office settings window as the user meets it: the preview's change lines, a read template that leaves
 // the targets alone until asked, saving refused with a blank author, and the window in headless frames from
 // the form through the confirm view to the apply request.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The voice panel: headings and note in both languages, the thumbnail's width rule and items, and in a
 // headless frame the thumbnail drawn at that width.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

@@ -12,6 +12,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {

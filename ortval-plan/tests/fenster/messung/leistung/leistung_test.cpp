@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

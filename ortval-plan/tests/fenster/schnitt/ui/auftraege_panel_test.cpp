@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

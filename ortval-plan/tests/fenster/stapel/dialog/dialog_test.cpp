@@ -12,6 +12,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -1,6 +1,7 @@
 // The services workspace's top strip: the default fixture of a kind, the system badge, and the row in
 // headless frames: switching the network, placing, fitting, the controls that fall away in a narrow
 // row, and what an open preview disables.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The services plan view: its extent, scale and grid, the wheel zoom around the pointer, the diamond of a
 // section, placing points, and clicks and drags in headless frames.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/view.hpp"
 
 #include <gtest/gtest.h>

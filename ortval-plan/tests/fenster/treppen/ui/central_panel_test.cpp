@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/inspector.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

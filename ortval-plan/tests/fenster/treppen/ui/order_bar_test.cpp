@@ -6,6 +6,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_bar.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

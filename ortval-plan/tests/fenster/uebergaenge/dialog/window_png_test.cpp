@@ -14,6 +14,7 @@
 #include "Plattform/tests/support/window_frames.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using plattform::testing::Frames;

@@ -2,6 +2,7 @@
 // mirrored and turned, rails with their posts, and placing and removing a stair with its opening.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 

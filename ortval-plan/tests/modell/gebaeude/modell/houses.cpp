@@ -1,4 +1,5 @@
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::fixtures {
 

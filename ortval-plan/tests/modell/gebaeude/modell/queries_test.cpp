@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"

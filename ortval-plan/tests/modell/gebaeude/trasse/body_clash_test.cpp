@@ -2,6 +2,7 @@
 // beside and through the slab, through the cut-out, risers, and the near case with a clearance.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
 
 namespace {

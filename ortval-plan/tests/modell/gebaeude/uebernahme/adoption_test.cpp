@@ -1,5 +1,6 @@
 // Receipts of an adopted construction detail: taken as proposed or corrected first, what is left out, the
 // refusals that leave the journal as it was, and the shared property values and texts.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 
 #include <gtest/gtest.h>

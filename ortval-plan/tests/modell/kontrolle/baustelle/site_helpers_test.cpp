@@ -1,5 +1,6 @@
 // The handover helpers: an item's GlobalId is stable, follows the class and the identity token, and the
 // example door topic is appended with fresh ids each time; both topics survive a BCF round trip.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/kontrolle/baustelle/site.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The phase comparison's files: the CSV's exact lines, the file set over storeys, and the overview's
 // shapes: scale, widths, the remaining existing walls under demolition and the dashed wall work.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // Boolean link evaluation: the refusals in their order, volumes and common volumes of each operation, the
 // remembered edge across offset and sketch changes, kernel faults and a stored order that must reproduce.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // The room book kept in step with the drawing: records follow their rooms by key, go to review when the
 // room is lost, are repaired when the room's shape reappears; and the book check's rules.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "Plattform/tests/support/window_frames.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/scene_frames.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/gpu/scene_gpu.hpp"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/reveal.hpp"
 #include "ortval-plan/src/modell/typen/vergleich/type_change.hpp"

@@ -1,4 +1,5 @@
 // The cached building section and the focused section element.
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
 
 #include <gtest/gtest.h>

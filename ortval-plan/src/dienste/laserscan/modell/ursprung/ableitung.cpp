@@ -7,6 +7,7 @@
 #include "Duzurazoruz/src/bestand/kontur/as_built.hpp"
 #include "Duzurazoruz/src/flaechen/stuetzung/planes.hpp"
 #include "Duzurazoruz/src/wolke/lesen/read.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/daten/laserscan/record.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"

@@ -11,7 +11,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::laserscan::modell {
 

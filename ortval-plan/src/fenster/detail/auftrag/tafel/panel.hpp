@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::detail_auftrag {
 

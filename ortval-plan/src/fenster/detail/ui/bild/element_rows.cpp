@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_ui {
 

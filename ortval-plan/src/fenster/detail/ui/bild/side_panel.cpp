@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/picker.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::detail_ui {
 namespace {

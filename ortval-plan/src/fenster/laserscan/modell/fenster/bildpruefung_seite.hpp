@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/kontoanfrage.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/uebernahme/uebernahme.hpp"

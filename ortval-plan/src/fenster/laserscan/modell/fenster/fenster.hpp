@@ -14,7 +14,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/originalpruefung.hpp"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 

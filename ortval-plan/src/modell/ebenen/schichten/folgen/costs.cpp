@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
 namespace ortval::schichten {

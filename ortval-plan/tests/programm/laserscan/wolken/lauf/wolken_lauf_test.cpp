@@ -14,6 +14,7 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval::laserscan;

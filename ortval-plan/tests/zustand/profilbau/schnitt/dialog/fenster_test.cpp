@@ -1,5 +1,7 @@
 // What the link window derives each frame: layout, preview cache, the shown link's problem, the status
 // line, the candidate bodies, the cut edges' order and the step back.
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 
 #include <gtest/gtest.h>
