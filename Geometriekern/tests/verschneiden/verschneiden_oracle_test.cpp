@@ -4,6 +4,7 @@
 #include <random>
 #include <sstream>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
@@ -21,7 +22,7 @@ TEST(CombineSolidsOracle, RandomPrismPairsAgainstExactCorefinement) {
 #ifndef GEOMETRIEKERN_CGAL_ORACLE
   GTEST_SKIP() << "built without CGAL";
 #else
-  std::mt19937_64 rng(5501);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<Pair> pairs;
   std::ostringstream in;
