@@ -76,12 +76,15 @@ class HeadlessWindow {
   }
 
   // Pointer state for the frames that follow.
-  void pointer(ImVec2 at, bool down = false, float wheel = 0) {
+  void pointer(ImVec2 at, bool down = false) {
     ImGui::SetCurrentContext(gui.context());
     ImGuiIO& in = ImGui::GetIO();
     in.MousePos = at;
     in.MouseDown[0] = down;
-    in.MouseWheel = wheel;
+  }
+  void wheel(float turns) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGui::GetIO().MouseWheel = turns;
   }
   void pointer_away() { pointer(ImVec2(-100, -100)); }
   // Holds `key` down for the frames that follow (as the platform layer maps it), or lets it go.

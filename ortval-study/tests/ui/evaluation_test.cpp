@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -39,7 +39,7 @@ using Window = testing::StudyWindow;
 
 // One drawing function in a full-size window, with the places of its widgets.
 struct Surface {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900), "surface", ImVec2(1440, 900), ImGuiWindowFlags_NoDecoration};
   std::function<void()> draw;
   std::vector<ItemPlace> places;
   explicit Surface(std::function<void()> d) : draw(std::move(d)) {
@@ -47,15 +47,11 @@ struct Surface {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1440, 900));
-    ImGui::Begin("surface", nullptr, ImGuiWindowFlags_NoDecoration);
-    take_item_places();
-    draw();
-    places = take_item_places();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      take_item_places();
+      draw();
+      places = take_item_places();
+    });
   }
   bool shows(std::string_view id) const {
     return std::any_of(places.begin(), places.end(), [&](const ItemPlace& p) { return p.id == id; });

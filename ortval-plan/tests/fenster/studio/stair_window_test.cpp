@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -23,12 +23,10 @@ namespace ortval::studio {
 namespace {
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void frame() {
-    gui.begin_frame();
-    run_editor_frame(*state);
-    gui.end_frame();
+    headless.bare([&] { run_editor_frame(*state); });
   }
   void key(int k, bool ctrl = false) {
     ImGuiIO& io = ImGui::GetIO();

@@ -16,7 +16,7 @@
 #include <set>
 
 #include "Plattform/fenster/window.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
@@ -66,8 +66,8 @@ using einstieg::command_catalogue;
 
 // An editor on a house of two storeys of four 10 m walls (1 … 4 below, 101 … 104 above).
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio_fenster::install();
     ImGuiIO& io = ImGui::GetIO();
@@ -85,9 +85,7 @@ struct Editor {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      run_editor_frame(*state);
-      gui.end_frame();
+      headless.bare([&] { run_editor_frame(*state); });
     }
   }
   void key(int code, bool ctrl = false) {

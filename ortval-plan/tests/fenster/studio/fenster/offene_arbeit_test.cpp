@@ -10,7 +10,7 @@
 #include <thread>
 #include <limits>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio_fenster::install();
     auto h = fixtures::house_of(2);
