@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace {
 using namespace duzurazoruz::passung;

@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
 #include "Geometriekern/tests/erdarbeit/terrain_fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::erdarbeit {
 namespace {

@@ -5,10 +5,10 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/fang/fang.hpp"
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::fang {
 namespace {

@@ -1,5 +1,5 @@
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

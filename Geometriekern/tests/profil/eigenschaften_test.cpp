@@ -1,5 +1,5 @@
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
 #include "Geometriekern/tests/support/profile_fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::profil {
 namespace {

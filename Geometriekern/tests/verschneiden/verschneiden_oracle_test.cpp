@@ -4,11 +4,11 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/verschneiden/rand.hpp"
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
 #include "Geometriekern/tests/verschneiden/prism_pairs.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::verschneiden {
 namespace {

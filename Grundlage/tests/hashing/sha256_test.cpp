@@ -1,5 +1,5 @@
-#include "Grundlage/tests/support/random.hpp"
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Grundlage/json/scan.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include "Grundlage/tests/json/fixtures.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"

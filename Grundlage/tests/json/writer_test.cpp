@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Grundlage/tests/json/fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace {
 // An element whose writing ends with the text taken away, as a streaming sink drains between elements.

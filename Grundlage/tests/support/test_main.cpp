@@ -32,8 +32,11 @@ class Reseed : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo& test) override {
     if (!test.result()->Failed()) return;
     std::printf("seed: %llu (rerun: ORTVAL_TEST_SEED=%llu %s --gtest_filter=%s.%s)\n",
-                static_cast<unsigned long long>(current_seed), static_cast<unsigned long long>(current_seed),
-                program_, test.test_suite_name(), test.name());
+                static_cast<unsigned long long>(current_seed),
+                static_cast<unsigned long long>(current_seed),
+                program_,
+                test.test_suite_name(),
+                test.name());
     std::fflush(stdout);
   }
 

@@ -21,10 +21,7 @@ class HeadlessWindow {
   // `display` is the context's display size; the host window is `size` large (the display's by default).
   explicit HeadlessWindow(ImVec2 display, const char* title = "Wirt", ImVec2 size = {},
                           ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings)
-      : gui(display.x, display.y),
-        title(title),
-        size(size.x > 0 ? size : display),
-        flags(flags) {}
+      : gui(display.x, display.y), title(title), size(size.x > 0 ? size : display), flags(flags) {}
 
   gui::HeadlessGui gui;
   const char* title;
@@ -155,8 +152,8 @@ class HeadlessWindow {
     return out;
   }
   static int count(const ImDrawList& list, ImU32 colour) {
-    return int(std::count_if(list.VtxBuffer.begin(), list.VtxBuffer.end(),
-                             [&](const ImDrawVert& v) { return v.col == colour; }));
+    return int(std::count_if(
+        list.VtxBuffer.begin(), list.VtxBuffer.end(), [&](const ImDrawVert& v) { return v.col == colour; }));
   }
 };
 

@@ -19,7 +19,9 @@ class ClickFrames {
     if (activate) w_.activate(activate);
   }
   // The identity of a control labelled `label`, inside the pushed scopes `scopes` (outermost first).
-  ImGuiID id(const char* label, std::initializer_list<const char*> scopes = {}) const { return w_.id(label, scopes); }
+  ImGuiID id(const char* label, std::initializer_list<const char*> scopes = {}) const {
+    return w_.id(label, scopes);
+  }
   ImGuiID last_item() const { return w_.last_item; }
   // Draws once, activates `label` in the next frame and lets a third frame see the result.
   void click(const char* label, std::initializer_list<const char*> scopes = {}) {

@@ -1,5 +1,5 @@
-#include "Grundlage/tests/support/random.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

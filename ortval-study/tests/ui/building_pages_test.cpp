@@ -14,16 +14,15 @@ namespace {
 using study::ViewMode;
 
 struct PageHarness {
-  plattform::testing::HeadlessWindow headless{ImVec2(1000, 800), "page", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 800), "page", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
   study::StudyState state =
       study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
   ImVec2 min{20, 20}, max{920, 720};
   bool rooms = false;
 
   void frame() {
-    headless.frame([&] {
-      rooms ? show_rooms_page(state, min, max) : show_building_page(state, min, max);
-    });
+    headless.frame([&] { rooms ? show_rooms_page(state, min, max) : show_building_page(state, min, max); });
   }
   void click(ImVec2 at) {
     ImGuiIO& io = ImGui::GetIO();

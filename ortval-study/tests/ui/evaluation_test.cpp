@@ -13,11 +13,11 @@
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/evaluation_pages.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/study_window.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -39,7 +39,8 @@ using Window = testing::StudyWindow;
 
 // One drawing function in a full-size window, with the places of its widgets.
 struct Surface {
-  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900), "surface", ImVec2(1440, 900), ImGuiWindowFlags_NoDecoration};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1440, 900), "surface", ImVec2(1440, 900), ImGuiWindowFlags_NoDecoration};
   std::function<void()> draw;
   std::vector<ItemPlace> places;
   explicit Surface(std::function<void()> d) : draw(std::move(d)) {

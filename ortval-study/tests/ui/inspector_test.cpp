@@ -10,11 +10,11 @@
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
+#include "imgui.h"
+#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "imgui.h"
-#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui/inspector/bridge_panels.hpp"
@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 
 // One panel in a window, frame by frame, with the places of its widgets from the last frame.
 struct Panel {
-  plattform::testing::HeadlessWindow headless{ImVec2(520, 3000), "panel", ImVec2(420, 2980), ImGuiWindowFlags_NoDecoration};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(520, 3000), "panel", ImVec2(420, 2980), ImGuiWindowFlags_NoDecoration};
   std::function<void()> draw;
   std::vector<ItemPlace> places;
   const study::StudyState* state = nullptr;  // the inspector keeps its places there

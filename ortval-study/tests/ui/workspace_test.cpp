@@ -12,9 +12,9 @@
 #include "imgui_internal.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {

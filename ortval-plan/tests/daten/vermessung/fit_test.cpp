@@ -1,7 +1,7 @@
 // The survey reference: text, placement and code rules, both transforms, the pass-point fit on the
 // synthetic example and against an independent least-squares solution, and the check of a whole system.
-#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "Grundlage/tests/support/random.hpp"
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/tests/dienste/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

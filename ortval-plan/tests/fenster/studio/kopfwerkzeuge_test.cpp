@@ -23,9 +23,7 @@ struct Row {
     for (int pass = 0; pass < (click ? 3 : 1); ++pass) {
       io.MouseDown[0] = click && pass == 1;
       headless.size = ImVec2(width, 60);
-      headless.frame([&] {
-        draw();
-      });
+      headless.frame([&] { draw(); });
     }
   }
 };

@@ -1,5 +1,5 @@
-#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/papier/number.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

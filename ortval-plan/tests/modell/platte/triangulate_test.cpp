@@ -1,6 +1,6 @@
 // Outline triangles, cut-outs taken out of them, the slab body and the split along a line.
-#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 
 namespace ortval::verbinden {

@@ -6,8 +6,8 @@
 #include <random>
 #include <set>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/src/profil/profil.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/profil/fang/fang.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 

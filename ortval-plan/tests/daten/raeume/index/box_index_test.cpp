@@ -1,6 +1,6 @@
 // The box index: its shape after the build, both query rules and the step budget.
-#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/raeume/index/box_index.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 

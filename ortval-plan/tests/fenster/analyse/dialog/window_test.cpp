@@ -23,13 +23,14 @@ using analyse::AnalysisTab;
 namespace fs = std::filesystem;
 
 struct Frames {
-  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Analyse##fenster", ImVec2(1180, 860), ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900),
+                                              "Analyse##fenster",
+                                              ImVec2(1180, 860),
+                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   planbuch_editor::SaveFileDialog dialog;
   AnalysisRequest last = AnalysisRequest::none;
   void operator()(analyse::AnalysisWindow& w) {
-    headless.frame([&] {
-      last = analyse::show_analysis_window(w, 1160, 600, dialog);
-    });
+    headless.frame([&] { last = analyse::show_analysis_window(w, 1160, 600, dialog); });
   }
   AnalysisRequest click(analyse::AnalysisWindow& w, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Analyse##fenster");

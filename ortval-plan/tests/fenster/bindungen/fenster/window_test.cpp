@@ -25,9 +25,7 @@ app::EditorState installed(Items items) {
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1100, 800), "Maßbindungen", ImVec2(1000, 700), 0};
   void operator()(BindingsWindow& w, const app::EditorState& s) {
-    headless.frame([&] {
-      show_bindings_window(w, s.items, s.model);
-    });
+    headless.frame([&] { show_bindings_window(w, s.items, s.model); });
   }
 };
 

@@ -123,7 +123,11 @@ TEST(TopBar, NavigationFile) {
 
 // Opens the menu with its button, then activates a row inside the popup.
 struct Bar {
-  plattform::testing::HeadlessWindow headless{ImVec2(1600, 600), "##kopf", ImVec2(1600, 60), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1600, 600),
+      "##kopf",
+      ImVec2(1600, 60),
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
   BarChoice frame(app::EditorState& s, const char* button = nullptr, const char* row = nullptr) {
     return headless.frame([&] {
       if (button) ImGui::ActivateItem(ImGui::GetID(button));

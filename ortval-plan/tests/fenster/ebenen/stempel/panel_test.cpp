@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -310,7 +310,8 @@ namespace {
 
 // The storey panel inside the window "Geschosse", with the palette noted and the requests kept.
 struct EditFrames {
-  plattform::testing::HeadlessWindow headless{ImVec2(500, 900), "Geschosse", ImVec2(420, 880), ImGuiWindowFlags_NoTitleBar};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(500, 900), "Geschosse", ImVec2(420, 880), ImGuiWindowFlags_NoTitleBar};
   bool palette_drawn = false;
   StoreyPanelRequests asked;
   void operator()(app::EditorState& s) {

@@ -219,15 +219,17 @@ void settle(plattform::gui::HeadlessGui& gui, app::EditorState& s, Frame frame) 
 
 // The panel alone in a 1000 × 700 window.
 struct Panel {
-  plattform::testing::HeadlessWindow headless{ImVec2(1000, 700), "tafel", ImVec2(1000, 700), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 700),
+      "tafel",
+      ImVec2(1000, 700),
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
   app::EditorState s = house(2);
   Plan3dPanel panel;
   app::Rect rect{100, 50, 900, 650};
   bool interactive = true;
   void frame() {
-    headless.frame([&] {
-      show_plan_3d_panel(s, panel, rect, interactive);
-    });
+    headless.frame([&] { show_plan_3d_panel(s, panel, rect, interactive); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     ImGuiIO& io = ImGui::GetIO();
@@ -245,7 +247,9 @@ struct Panel {
   }
   void click(ImVec2 at) { drag(at, at); }
   // The pane builds on detached threads; they finish before the test ends.
-  ~Panel() { settle(headless.gui, s, [this] { frame(); }); }
+  ~Panel() {
+    settle(headless.gui, s, [this] { frame(); });
+  }
 };
 
 // The scene goes to the GPU only as an uploaded GPU scene with a requested view, and a rectangle of no size

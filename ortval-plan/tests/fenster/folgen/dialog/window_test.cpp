@@ -25,9 +25,7 @@ struct Frames {
   ChooseFolder choose;
   void operator()(ConsequencesView& v, app::EditorState& s) {
     headless.size = size;
-    headless.frame([&] {
-      show_consequences_window(v, s, close, choose);
-    });
+    headless.frame([&] { show_consequences_window(v, s, close, choose); });
   }
   void click(ConsequencesView& v, app::EditorState& s, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Änderungsfolgen");

@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -27,9 +27,7 @@ struct Frames {
   RouteSearchState route;
   void operator()(NetworkEditor& e, const gebaeude::Model& model) {
     const NetworkCheck check = validate_network(e.network, {}, model);
-    headless.frame([&] {
-      show_network_dialog(e, route, model, check);
-    });
+    headless.frame([&] { show_network_dialog(e, route, model, check); });
   }
   void click(NetworkEditor& e, const gebaeude::Model& model, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Netz");

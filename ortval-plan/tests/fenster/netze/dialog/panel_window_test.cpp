@@ -11,10 +11,10 @@
 #include <fstream>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/netze/modell/editing.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -24,15 +24,14 @@ using namespace ortval::netze;
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Leitungsnetze", ImVec2(1280, 880)};
   void operator()(NetworkDraftPanel& p, const app::EditorState& s) {
-    headless.frame([&] {
-      show_network_draft_panel(p, 1240, s.model, s.items, 420);
-    });
+    headless.frame([&] { show_network_draft_panel(p, 1240, s.model, s.items, 420); });
   }
   void click(NetworkDraftPanel& p, const app::EditorState& s, const char* label,
              const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
     ASSERT_NE(win, nullptr);
-    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, scope ? ImHashStr(scope, 0, win->ID) : win->ID)); });
+    headless.bare(
+        [&] { ImGui::ActivateItem(ImHashStr(label, 0, scope ? ImHashStr(scope, 0, win->ID) : win->ID)); });
     (*this)(p, s);
     (*this)(p, s);
   }

@@ -17,14 +17,13 @@ using namespace ortval;
 using namespace ortval::netze;
 
 struct Frames {
-  plattform::testing::HeadlessWindow headless{ImVec2(1400, 300), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1400, 300), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   float width = 1200;
   std::function<void()> body;
   void frame() {
     headless.size = ImVec2(width, 200);
-    headless.frame([&] {
-      body();
-    });
+    headless.frame([&] { body(); });
   }
   void press(const char* id) {
     frame();

@@ -40,11 +40,17 @@ struct Panel : ::testing::Test {
   void frame() {
     headless.frame([&] {
       const float before = ImGui::GetCursorPosY();
-      show_plan_book_output_buttons(book, message, held, house.model.meta, house.model, house.working,
-                                    [&](std::string_view filter, std::string_view ext, std::string_view name) {
-                                      asked.push_back(std::string(filter) + "|" + std::string(ext) + "|" + std::string(name));
-                                      return chosen;
-                                    });
+      show_plan_book_output_buttons(
+          book,
+          message,
+          held,
+          house.model.meta,
+          house.model,
+          house.working,
+          [&](std::string_view filter, std::string_view ext, std::string_view name) {
+            asked.push_back(std::string(filter) + "|" + std::string(ext) + "|" + std::string(name));
+            return chosen;
+          });
       drawn_height = ImGui::GetCursorPosY() - before;
       pdf_min = ImGui::GetItemRectMin();
       pdf_max = ImGui::GetItemRectMax();

@@ -8,10 +8,10 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -19,7 +19,10 @@ using namespace ortval;
 using namespace ortval::schnitt_ui;
 
 struct Pane {
-  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800), "Schnitt", ImVec2(1200, 800), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800),
+                                              "Schnitt",
+                                              ImVec2(1200, 800),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState state;
   SectionViewState view;
 
@@ -38,9 +41,7 @@ struct Pane {
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);
     headless.wheel(wheel);
-    headless.frame([&] {
-      show_section_view(state, view, cut());
-    });
+    headless.frame([&] { show_section_view(state, view, cut()); });
   }
   // Screen position of a picture point and the pixels per unit.
   float px() const { return picture_scale(view.canvas_width, view.canvas_height, view.zoom); }

@@ -14,7 +14,8 @@ using namespace ortval;
 using namespace ortval::schnitt_ui;
 
 struct Tool {
-  plattform::testing::HeadlessWindow headless{ImVec2(1000, 700), "Linie", ImVec2(1000, 700), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 700), "Linie", ImVec2(1000, 700), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState state;
   SectionViewState view;
 
@@ -24,9 +25,7 @@ struct Tool {
   }
   void frame(ImVec2 mouse, bool down) {
     headless.pointer(mouse, down);
-    headless.frame([&] {
-      show_line_editing_pane(state, view);
-    });
+    headless.frame([&] { show_line_editing_pane(state, view); });
   }
   ImVec2 at(gebaeude::Pt p) const {
     const LineFit f = fit_line_canvas(state.items, shown_section_line(state, view), view.canvas_x, view.canvas_y,

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/serie/zielform/form.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/serie/zielform/form.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -41,7 +41,8 @@ struct SeriesWindow : ::testing::Test {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
       headless.frame([&] {
         if (activate && i == 0) ImGui::ActivateItem(activate);
-        repaint |= show_series_window(980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
+        repaint |= show_series_window(
+            980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
       });
     }
   }

@@ -47,7 +47,8 @@ TEST(NetworkToolBar, DefaultFixtureAndBadge) {
 }
 
 struct Row {
-  plattform::testing::HeadlessWindow headless{ImVec2(1500, 200), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1500, 200), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   ServicesViewState view;
   ServicesWorkState work;
   gebaeude::Model model;
@@ -56,9 +57,7 @@ struct Row {
   float width = 1400;
   void frame() {
     headless.size = ImVec2(width, 120);
-    headless.frame([&] {
-      show_network_tool_bar(view, work, model, flags, requests);
-    });
+    headless.frame([&] { show_network_tool_bar(view, work, model, flags, requests); });
   }
   void press(const char* id) {
     requests = {};

@@ -6,10 +6,10 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/inspector.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/treppe/inspect.hpp"
 
 namespace {
 using namespace ortval;
@@ -46,7 +46,10 @@ TEST(StairCentralPanel, SplitAtItsLimits) {
 }
 
 struct Panel {
-  plattform::testing::HeadlessWindow headless{ImVec2(1300, 800), "Treppe", ImVec2(1300, 800), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 800),
+                                              "Treppe",
+                                              ImVec2(1300, 800),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   const PaneRect rect{{10, 10}, {1210, 710}};
   Panel() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }

@@ -10,8 +10,8 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/raum/profil/reference_check.hpp"
 

@@ -12,15 +12,15 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -29,7 +29,10 @@ using namespace ortval;
 using detail_ui::DetailWork;
 
 struct DetailEditor {
-  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900), "Detail", ImVec2(1400, 900), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900),
+                                              "Detail",
+                                              ImVec2(1400, 900),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   detail::Basis target;
   DetailWork work;
@@ -47,9 +50,7 @@ struct DetailEditor {
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);
     headless.wheel(wheel);
-    headless.frame([&] {
-      detail_ui::show_detail_editor(work, s, target);
-    });
+    headless.frame([&] { detail_ui::show_detail_editor(work, s, target); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     frame(from, false);

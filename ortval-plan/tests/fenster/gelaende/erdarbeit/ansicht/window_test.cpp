@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace {
 using namespace ortval;
@@ -23,9 +23,7 @@ struct Frames {
   planbuch_editor::SaveFileDialog dialog;
   void operator()(EarthworksWindow& w, app::EditorState& s) {
     headless.size = size;
-    headless.frame([&] {
-      show_earthworks_window(w, s, dialog);
-    });
+    headless.frame([&] { show_earthworks_window(w, s, dialog); });
   }
   // Presses the labelled button or check box of the window (or of its child pane whose name holds
   // `pane`) as drawn in the last frame; it acts in the next frame, drawn twice to settle.

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
-#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {
@@ -27,7 +27,8 @@ using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
 
 struct Frames {
-  plattform::testing::HeadlessWindow headless{ImVec2(1100, 800), "Bestand aus Laserscan", ImVec2(1000, 760), 0};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1100, 800), "Bestand aus Laserscan", ImVec2(1000, 760), 0};
   ImVec2 min, max;
   AsBuiltAction frame(const std::function<AsBuiltAction()>& body) {
     return headless.frame([&] {

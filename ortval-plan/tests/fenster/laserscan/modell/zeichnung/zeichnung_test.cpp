@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {
@@ -84,7 +84,8 @@ TEST(AsBuiltDrawingRules, WallViewClickMarginAndAreaText) {
 }
 
 struct Drawn {
-  plattform::testing::HeadlessWindow headless{ImVec2(1000, 800), "Zeichnung", ImVec2(900, 700), ImGuiWindowFlags_NoMove};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 800), "Zeichnung", ImVec2(900, 700), ImGuiWindowFlags_NoMove};
   ImVec2 origin;
   template <class Body>
   auto frame(Body body) {

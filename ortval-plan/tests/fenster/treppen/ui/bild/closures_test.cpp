@@ -16,14 +16,13 @@ using namespace ortval;
 using treppen_ui::ChoiceEntry;
 
 struct Frames {
-  plattform::testing::HeadlessWindow headless{ImVec2(800, 600), "Host", ImVec2(780, 580), ImGuiWindowFlags_NoDecoration};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(800, 600), "Host", ImVec2(780, 580), ImGuiWindowFlags_NoDecoration};
   ImVec2 last_min{}, last_max{};
   // One frame with the pointer at `at`; `draw` records the rectangle of the item it names.
   void frame(ImVec2 at, bool down, const std::function<void(Frames&)>& draw) {
     headless.pointer(at, down);
-    headless.frame([&] {
-      draw(*this);
-    });
+    headless.frame([&] { draw(*this); });
   }
   void mark() {
     last_min = ImGui::GetItemRectMin();

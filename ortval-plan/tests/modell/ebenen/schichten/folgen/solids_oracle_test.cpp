@@ -9,8 +9,8 @@
 #include <random>
 #include <sstream>
 
-#include "Grundlage/tests/support/random.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
 namespace ortval::schichten {
