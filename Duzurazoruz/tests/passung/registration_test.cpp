@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace {
 using namespace duzurazoruz::passung;
 
 TEST(PointIndex, NearestMatchesBruteForce) {
-  std::mt19937_64 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<Point3> target;
   for (int i = 0; i < 2000; ++i) target.push_back({u(rng), u(rng), std::round(u(rng) * 20) / 20});

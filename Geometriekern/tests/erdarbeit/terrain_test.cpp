@@ -6,6 +6,7 @@
 
 #include "Geometriekern/src/erdarbeit/erdarbeit.hpp"
 #include "Geometriekern/tests/erdarbeit/terrain_fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::erdarbeit {
 namespace {
@@ -145,7 +146,7 @@ TEST(TerrainSurface, AreaIsSummedWithCompensation) {
 }
 
 TEST(SurfaceHeight, CornersAreExactAndOutsideIsEmpty) {
-  std::mt19937_64 rng(7);
+  auto& rng = grundlage::testing::rng();
   for (int n = 0; n < 200; ++n) {
     std::vector<InputTriangle> in{tri(testing::unit(rng) * 1000 + 400'000,
                                       testing::unit(rng) * 1000,

@@ -8,6 +8,7 @@
 #include "Geometriekern/src/fang/fang.hpp"
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::fang {
 namespace {
@@ -74,7 +75,7 @@ TEST(NearestPoint, EndsAreExactAndDistanceIsToThePointReturned) {
 // Random cubics and query points against mpmath: all stationary points of the squared distance at
 // 50 digits, plus both ends.
 TEST(NearestPointOracle, CubicsMatchMpmath) {
-  std::mt19937_64 rng(99);
+  auto& rng = grundlage::testing::rng();
   const auto u = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53 * 4 - 2; };
   std::ostringstream in;
   std::vector<SegmentHit> ours;

@@ -8,6 +8,7 @@
 
 #include "Geometriekern/src/koerper/mesh.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::koerper {
 namespace {
@@ -38,7 +39,7 @@ FlatProfile random_cap(std::mt19937_64& rng) {
 }
 
 TEST(TriangulateCapOracle, CountsAndAreasMatchEarcut) {
-  std::mt19937_64 rng(40211);
+  auto& rng = grundlage::testing::rng();
   std::vector<FlatProfile> caps;
   std::ostringstream in;
   char buf[64];

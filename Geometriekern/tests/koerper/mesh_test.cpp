@@ -1,4 +1,5 @@
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST(TriangulateCap, CollinearPointsAreSplitIntoTheCap) {
 // Random polygon profiles with holes: every motion gives a closed mesh; an extrusion's volume is exact and a
 // revolution's approaches the checked volume as the chords shrink.
 TEST(MeshForm, RandomProfilesGiveClosedMeshes) {
-  std::mt19937_64 rng(8807);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> unit(0, 1);
   for (int k = 0; k < 40; ++k) {
     std::vector<Point> outside;

@@ -9,6 +9,7 @@
 #include "Geometriekern/src/konstruktion/konstruktion.hpp"
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::konstruktion {
 namespace {
@@ -99,7 +100,7 @@ std::string describe(const CurvePiece& p) {
 }
 
 TEST(IntersectionsOracle, RandomCurvePairsMatchRefinedPolylineCrossings) {
-  Random rnd(2718);
+  Random rnd(grundlage::testing::seed());
   constexpr int kCases = 150;
   const auto pt = [&] { return Point{rnd.in(-2, 2), rnd.in(-2, 2)}; };
   const auto make = [&](int kind) -> CurvePiece {

@@ -1,4 +1,5 @@
 #include "Geometriekern/src/profil/eigenschaften.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,7 @@ TEST(ComputeProfileProperties, Refusals) {
 // Circle holes in a square: crossings, containment, nesting, area and centroid follow in closed form from
 // centres and radii. Cases within 1e-5 of a contact are left out.
 TEST(ComputeProfileProperties, RandomCircleHolesAgainstClosedForm) {
-  std::mt19937_64 rng(4711);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> pos(-1, 21), rad(0.2, 3);
   int seen[3] = {0, 0, 0};  // valid, crossing, placement fault
   for (int k = 0; k < 600; ++k) {

@@ -10,6 +10,7 @@
 #include "Geometriekern/tests/support/fixtures.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
 #include "Geometriekern/tests/support/profile_fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::profil {
 namespace {
@@ -34,7 +35,7 @@ std::vector<Point> star(std::mt19937_64& rng, Point c, double r_min, double r_ma
 }
 
 std::vector<OracleCase> make_cases() {
-  std::mt19937_64 rng(77031);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(-100, 100), unit(0, 1);
   std::vector<OracleCase> cases;
   for (int k = 0; k < 600; ++k) {

@@ -8,6 +8,7 @@
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Geometriekern/tests/support/oracle.hpp"
 #include "Geometriekern/tests/verschneiden/prism_pairs.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace geometriekern::verschneiden {
 namespace {
@@ -21,7 +22,7 @@ TEST(CombineSolidsOracle, RandomPrismPairsAgainstExactCorefinement) {
 #ifndef GEOMETRIEKERN_CGAL_ORACLE
   GTEST_SKIP() << "built without CGAL";
 #else
-  std::mt19937_64 rng(5501);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> unit(0, 1);
   std::vector<Pair> pairs;
   std::ostringstream in;

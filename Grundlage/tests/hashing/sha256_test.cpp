@@ -1,4 +1,5 @@
 #include "Grundlage/hashing/sha256.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ TEST(Sha256, IncrementalEqualsWholeAndResetsAfterFinish) {
 // Both paths of the twin hash against the library on pieces that keep or break the 64-byte alignment of the
 // running hash, and a second message after finish.
 TEST(TwinSha256, RunningAndPieceDigestsEqualTheLibrarys) {
-  std::mt19937 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::string bytes(3 * 1048576 + 200, '\0');
   for (char& c : bytes) c = char(rng());
   const std::vector<std::vector<std::size_t>> splits = {

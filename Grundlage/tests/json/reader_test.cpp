@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Grundlage/json/scan.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include "Grundlage/tests/json/fixtures.hpp"
 #include "Grundlage/tests/support/record_rows.hpp"
@@ -697,7 +698,7 @@ TEST(JsonScanPaths, EveryPathStopsAtTheSameByteAtEveryOffset) {
 
 TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
   // Up to 22 significant digits with the point anywhere: every double as the C library rounds it.
-  std::mt19937_64 rng(3);
+  auto& rng = grundlage::testing::rng();
   for (int i = 0; i < 4000; ++i) {
     int digits = 1 + static_cast<int>(rng() % 22);
     std::string t = rng() % 2 ? "-" : "";
@@ -723,7 +724,7 @@ TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
 TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
   // Fraction digits are taken eight at a time only where eight bytes follow, so the numbers stand inside a
   // document: every length of whole and fraction part, with blanks, a comma or an exponent after it.
-  std::mt19937_64 rng(5);
+  auto& rng = grundlage::testing::rng();
   auto digits = [&](int n, bool lead) {
     std::string d;
     for (int i = 0; i < n; ++i) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Grundlage/tests/json/fixtures.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 namespace {
 // An element whose writing ends with the text taken away, as a streaming sink drains between elements.
@@ -117,7 +118,7 @@ std::string reference(double v, int plain_min, int plain_max, bool single) {
 }
 
 TEST(JsonNumbers, FormsMatchTheShortestDigitsOfTheStandardLibrary) {
-  std::mt19937_64 rng(99);
+  auto& rng = grundlage::testing::rng();
   for (int i = 0; i < 300000; ++i) {
     double d;
     switch (i % 4) {
@@ -144,7 +145,7 @@ TEST(JsonNumbers, FormsMatchTheShortestDigitsOfTheStandardLibrary) {
 }
 
 TEST(JsonNumbers, RandomValuesReadBackBitForBit) {
-  std::mt19937_64 rng(20240601);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> plain(-1e6, 1e6);
   for (int i = 0; i < 200000; ++i) {
     double d = i % 2 ? std::bit_cast<double>(rng()) : plain(rng);

@@ -72,7 +72,7 @@ inline gebaeude::Item wall(std::uint32_t id, gebaeude::Pt a, gebaeude::Pt b, dou
 
 // A grid of 3 to 7 lines each way with gaps, runs drawn as one long wall or piece by piece, stubs into the
 // cells and some walls drawn twice.
-inline std::vector<gebaeude::Item> random_walls(std::mt19937& rng) {
+inline std::vector<gebaeude::Item> random_walls(std::mt19937_64& rng) {
   std::uniform_int_distribution<int> lines(3, 7), step(4, 20);
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<double> xs{0}, ys{0};

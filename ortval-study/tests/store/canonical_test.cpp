@@ -1,4 +1,5 @@
 #include "ortval-study/src/store_canonical/canonical.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(CanonicalStrings, EscapeOnlyQuotesBackslashesAndControlBytes) {
 // Random doubles, floats and number-like texts: the canonical text reads back to the same values, and every
 // number outside strings has the canonical shape.
 TEST(CanonicalNumbers, RandomValuesReadBackInTheirShape) {
-  std::mt19937_64 rng(7);
+  auto& rng = grundlage::testing::rng();
   using Row = std::tuple<double, float, std::string>;
   std::vector<Row> rows;
   const char alphabet[] = "e0.-1\"\\5 ";

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
@@ -14,20 +14,15 @@ namespace {
 using study::ViewMode;
 
 struct PageHarness {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 800), "page", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
   study::StudyState state =
       study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
   ImVec2 min{20, 20}, max{920, 720};
   bool rooms = false;
 
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 800));
-    ImGui::Begin("page", nullptr, ImGuiWindowFlags_NoDecoration);
-    rooms ? show_rooms_page(state, min, max) : show_building_page(state, min, max);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { rooms ? show_rooms_page(state, min, max) : show_building_page(state, min, max); });
   }
   void click(ImVec2 at) {
     ImGuiIO& io = ImGui::GetIO();

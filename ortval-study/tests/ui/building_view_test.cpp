@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/src/ui/building/model_view.hpp"
 #include "ortval-study/src/ui/building/polygon.hpp"
+#include "ortval-study/tests/support/fixtures.hpp"
 
 namespace studie::ui {
 namespace {
@@ -17,20 +17,15 @@ using study::ViewMode;
 
 // The view in a window of its own, frame by frame, with the pick of the last frame.
 struct ViewHarness {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 800), "view", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
   records::Study study = study::new_study_from_project(model::load_sample_study());
   study::VolumeView view = study::default_volume_view(study);
   ImVec2 min{50, 50}, max{850, 650};
   BuildingPick last;
 
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 800));
-    ImGui::Begin("view", nullptr, ImGuiWindowFlags_NoDecoration);
-    last = show_building_view(min, max, study, view);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { last = show_building_view(min, max, study, view); });
   }
   BuildingPick click(ImVec2 at) {
     ImGuiIO& io = ImGui::GetIO();

@@ -8,16 +8,16 @@
 #include <fstream>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/evaluation_pages.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 #include "ortval-study/tests/support/study_window.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -39,7 +39,8 @@ using Window = testing::StudyWindow;
 
 // One drawing function in a full-size window, with the places of its widgets.
 struct Surface {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1440, 900), "surface", ImVec2(1440, 900), ImGuiWindowFlags_NoDecoration};
   std::function<void()> draw;
   std::vector<ItemPlace> places;
   explicit Surface(std::function<void()> d) : draw(std::move(d)) {
@@ -47,15 +48,11 @@ struct Surface {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1440, 900));
-    ImGui::Begin("surface", nullptr, ImGuiWindowFlags_NoDecoration);
-    take_item_places();
-    draw();
-    places = take_item_places();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      take_item_places();
+      draw();
+      places = take_item_places();
+    });
   }
   bool shows(std::string_view id) const {
     return std::any_of(places.begin(), places.end(), [&](const ItemPlace& p) { return p.id == id; });

@@ -9,12 +9,12 @@
 
 #include "Bibliothek/src/library.hpp"
 #include "Grundlage/json/value.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "imgui.h"
+#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "imgui.h"
-#include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/inspector/acoustic_panel.hpp"
 #include "ortval-study/src/ui/inspector/bridge_panels.hpp"
@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 
 // One panel in a window, frame by frame, with the places of its widgets from the last frame.
 struct Panel {
-  plattform::gui::HeadlessGui gui{520, 3000};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(520, 3000), "panel", ImVec2(420, 2980), ImGuiWindowFlags_NoDecoration};
   std::function<void()> draw;
   std::vector<ItemPlace> places;
   const study::StudyState* state = nullptr;  // the inspector keeps its places there
@@ -48,18 +49,14 @@ struct Panel {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 2980));
-    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
-    take_item_places();
-    draw();
-    places = take_item_places();
-    if (state)
-      for (const auto& [id, r] : state->inspector_items)
-        places.push_back({id, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h)});
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      take_item_places();
+      draw();
+      places = take_item_places();
+      if (state)
+        for (const auto& [id, r] : state->inspector_items)
+          places.push_back({id, ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h)});
+    });
   }
   const ItemPlace* find(std::string_view id) const {
     for (const auto& p : places)

@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace studie::ui {
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 struct Workspace : ::testing::Test {
   fs::path home = studie::testing::temp_path("arbeitsbereich");
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
   study::StudyState s;
 
   void SetUp() override {
@@ -36,9 +36,7 @@ struct Workspace : ::testing::Test {
 
   void frame(float width, float height = 800) {
     ImGui::GetIO().DisplaySize = ImVec2(width, height);
-    gui.begin_frame();
-    show_study_frame(s, gui.context());
-    gui.end_frame();
+    headless.bare([&] { show_study_frame(s, headless.context()); });
   }
   std::optional<study::Rect> place(std::string_view id) const {
     for (const auto& [name, r] : s.page_items)

@@ -1,6 +1,7 @@
 // Room detection beside CGAL's arrangement of the same axes: room count and axis areas on random plans.
 #include <gtest/gtest.h>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #include "ortval-plan/tests/support/cgal_rooms.hpp"
 
@@ -8,7 +9,7 @@ namespace {
 using namespace ortval;
 
 TEST(RoomDetectionOracle, AgreesWithArrangementOnRandomPlans) {
-  std::mt19937 rng(2026);
+  auto& rng = grundlage::testing::rng();
   for (int plan = 0; plan < 300; ++plan) {
     const auto items = fixtures::cgal_rooms::random_walls(rng);
     const auto want = fixtures::cgal_rooms::room_areas(fixtures::cgal_rooms::arrangement_of(items));

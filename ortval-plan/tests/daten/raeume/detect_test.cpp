@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 
 namespace {
@@ -184,7 +185,7 @@ TEST(RoomDetection, WallCountLimit) {
 // independent polygon library computes it.
 TEST(RoomDetection, AreasAgreeWithShapely) {
   if (std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") != 0) GTEST_SKIP() << "no shapely";
-  std::mt19937 rng(11);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> thick(0.05, 0.4);
   std::vector<Item> items;
   std::uint32_t id = 1;

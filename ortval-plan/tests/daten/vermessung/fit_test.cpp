@@ -1,6 +1,7 @@
 // The survey reference: text, placement and code rules, both transforms, the pass-point fit on the
 // synthetic example and against an independent least-squares solution, and the check of a whole system.
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(SurveyTransforms, MirroredTurnAndRoundTrip) {
   EXPECT_NEAR(b[0], 0, 1e-9);
   EXPECT_NEAR(b[1], 10, 1e-9);
 
-  std::mt19937 gen(3);
+  auto& gen = grundlage::testing::rng();
   std::uniform_real_distribution<double> angle(-360, 360), factor(0.9, 1.1), coord(-500, 500);
   for (int i = 0; i < 200; ++i) {
     Placement q{{coord(gen), coord(gen), coord(gen)},
@@ -184,7 +185,7 @@ Placement numpy_fit(const std::vector<Pair>& ties) {
 
 TEST(SurveyFit, AgreesWithAnIndependentLeastSquaresSolution) {
   Placement truth{{12, -4, 1}, {671234.5, 5161234.5, 260}, -23.5, 1.0004};
-  std::mt19937 gen(11);
+  auto& gen = grundlage::testing::rng();
   std::normal_distribution<double> noise(0, 0.004);
   std::uniform_real_distribution<double> coord(-30, 30);
   std::vector<Pair> pairs;

@@ -6,8 +6,9 @@
 #include <fstream>
 #include <random>
 
-#include "ortval-plan/src/dienste/mengen/schedule.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
+#include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/tests/dienste/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -69,7 +70,7 @@ TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
 // polygon library computes them from the detected outlines.
 TEST(RoomSchedule, VoidAreasAgreeWithShapely) {
   if (std::system("/usr/bin/python3 -c 'import shapely' 2>/dev/null") != 0) GTEST_SKIP() << "no shapely";
-  std::mt19937 rng(29);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> thick(0.1, 0.3), at(0.5, 8.0);
   auto f = fixtures::house_of(2, 1);
   gebaeude::Items& items = f.working;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/tests/dienste/mengen/plan_language.hpp"
@@ -49,7 +50,7 @@ TEST(AreaSchedule, NumberTextsEqualTheGeneralConversion) {
   std::vector<double> values{0.5,    1.5,     2.5,     0.125,   0.375,   -0.125,  2.675, 0.0005, -0.00001,
                              5e-324, 1e-300,  4.5e-7,  9.5e-7,  1e15,    1.8e15,  1e19,  3e30,   -7.25e18,
                              1e-5,   0.99995, 0.99994, 9.99995, 1234.5,  -1234.5, 1e300, 0.05,   0.15};
-  std::mt19937_64 random(29);
+  auto& random = grundlage::testing::rng();
   std::uniform_int_distribution<int> exponent(-40, 70), power(0, 24);
   std::uniform_int_distribution<std::int64_t> whole(-1'000'000'000, 1'000'000'000);
   for (int k = 0; k < 20000; ++k) {

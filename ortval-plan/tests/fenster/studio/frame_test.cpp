@@ -8,8 +8,7 @@
 #include <fstream>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
@@ -19,6 +18,7 @@
 #include "ortval-plan/src/fenster/studio/notice.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -27,15 +27,13 @@ namespace {
 using namespace std::chrono_literals;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   // A frame in the building model view starts the 3D pane's scene threads; they end before the program does.
   ~Frames() { EXPECT_TRUE(raum::fenster::wait_for_scene_jobs(30s)); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      run_editor_frame(*state);
-      gui.end_frame();
+      headless.bare([&] { run_editor_frame(*state); });
     }
   }
 };
@@ -275,7 +273,7 @@ TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
   Frames f;
   float heights[3] = {};
   for (int frame = 0; frame < 2; ++frame) {
-    f.gui.begin_frame();
+    f.headless.gui.begin_frame();
     ImGui::Begin("Auswahl");
     for (int i = 0; i < 3; ++i) {
       ImGui::PushID(i);
@@ -283,7 +281,7 @@ TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
       ImGui::PopID();
     }
     ImGui::End();
-    f.gui.end_frame();
+    f.headless.gui.end_frame();
   }
   for (float h : heights) EXPECT_EQ(h, 34);
 }

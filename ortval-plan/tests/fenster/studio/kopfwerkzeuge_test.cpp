@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -16,7 +16,7 @@ namespace ortval::studio {
 namespace {
 
 struct Row {
-  plattform::gui::HeadlessGui gui{800, 200};
+  plattform::testing::HeadlessWindow headless{ImVec2(800, 200), "Kopf", {}, ImGuiWindowFlags_NoDecoration};
   // One frame with the row `width` points wide; a click at `click` when given.
   template <class Draw>
   void frame(float width, Draw draw, std::optional<ImVec2> click = {}) {
@@ -24,13 +24,8 @@ struct Row {
     if (click) io.MousePos = *click;
     for (int pass = 0; pass < (click ? 3 : 1); ++pass) {
       io.MouseDown[0] = click && pass == 1;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(width, 60));
-      ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoDecoration);
-      draw();
-      ImGui::End();
-      gui.end_frame();
+      headless.size = ImVec2(width, 60);
+      headless.frame([&] { draw(); });
     }
   }
 };

@@ -4,16 +4,16 @@
 #include <imgui.h>
 
 #include "Plattform/fenster/window.hpp"
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -26,8 +26,8 @@ using gebaeude::Pt;
 constexpr int escape_key = 256, enter_key = 257, backspace_key = 259, home_key = 268;
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     ImGuiIO& io = ImGui::GetIO();
     io.KeyMap[ImGuiKey_Enter] = enter_key;
@@ -43,9 +43,7 @@ struct Editor {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    run_editor_frame(*state);
-    gui.end_frame();
+    headless.bare([&] { run_editor_frame(*state); });
   }
   void move(Pt m) {
     flaeche::ScreenPt p = flaeche::model_to_screen(*state, state->last_field_rect.rect, m);

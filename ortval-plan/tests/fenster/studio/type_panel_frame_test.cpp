@@ -6,15 +6,15 @@
 
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
-#include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -25,13 +25,11 @@ using gebaeude::Item;
 using gebaeude::Kind;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      run_editor_frame(*state);
-      gui.end_frame();
+      headless.bare([&] { run_editor_frame(*state); });
     }
   }
 };

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/modell/papier/number.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(FixedNumbers, AsPrintfWritesThem) {
       append_fixed(out, v, d);
       EXPECT_EQ(out, printed(v, d)) << v << " " << d;
     }
-  std::mt19937_64 random(42);
+  auto& random = grundlage::testing::rng();
   std::uniform_real_distribution<double> spread(-2000, 2000);
   for (int i = 0; i < 200000; ++i) {
     const double v = static_cast<float>(spread(random));

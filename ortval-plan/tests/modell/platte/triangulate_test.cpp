@@ -1,5 +1,6 @@
 // Outline triangles, cut-outs taken out of them, the slab body and the split along a line.
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ TEST(Triangulate, CutoutTakenOut) {
 // Star-shaped outlines of 3 to 256 corners round (5, 5), radii 0.3 to 1 m: every outline the check accepts
 // becomes n − 2 triangles, and so with the 0.2 m square at the centre taken out where it fits.
 TEST(Triangulate, RandomStarOutlines) {
-  std::mt19937 random(17);
+  auto& random = grundlage::testing::rng();
   std::uniform_real_distribution<double> unit(0, 1);
   int checked = 0, with_hole = 0;
   for (int run = 0; run < 300; ++run) {

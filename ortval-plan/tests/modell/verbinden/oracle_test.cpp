@@ -8,13 +8,14 @@
 #include <sstream>
 
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 
 namespace ortval::verbinden {
 namespace {
 
 TEST(WallJoinOracle, RandomPairsMeetOnTheFaceOrTheCrossing) {
-  std::mt19937_64 rng(30);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(0, 1);
   auto in = [&](double lo, double hi) { return lo + (hi - lo) * u(rng); };
   std::ostringstream os;

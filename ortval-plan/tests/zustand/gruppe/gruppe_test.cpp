@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -103,7 +104,7 @@ TEST(OffsetGroup, Refusals) {
 TEST(OffsetGroup, OverlapRefusalNamesTheFirstPairInListOrder) {
   // Random walls and windows copied by random offsets: the refusal is the first (target, other) pair in
   // list order that overlaps, as a plain double loop finds it.
-  std::mt19937 random(7);
+  auto& random = grundlage::testing::rng();
   std::uniform_real_distribution<double> coordinate(0, 30), offset(-1, 1);
   int overlaps = 0, passes = 0;
   for (int round = 0; round < 40; ++round) {
@@ -194,7 +195,7 @@ TEST(FindBodyOverlap, TheSweepFindsTheFirstOverlapOfTheMarkedItems) {
 }
 
 TEST(FindBodyOverlap, AgreesWithThePairTestOnRandomWalls) {
-  std::mt19937 rng(29);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> at(0, 20), turn(0, 1);
   for (int round = 0; round < 40; ++round) {
     app::Items items;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Geometriekern/src/profil/profil.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/profil/fang/fang.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 
@@ -255,7 +256,7 @@ TEST(ProfileSnap, IndexTakesStoreyItemsAndOtherProfilesOfTheStorey) {
 }
 
 TEST(ProfileSnap, IndexAnswersLikeAPlainScan) {
-  std::mt19937 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(0, 40);
   std::uniform_real_distribution<double> small(-0.6, 0.6);
   std::vector<Item> items;

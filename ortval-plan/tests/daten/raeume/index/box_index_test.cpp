@@ -1,5 +1,6 @@
 // The box index: its shape after the build, both query rules and the step budget.
 #include "ortval-plan/src/daten/raeume/index/box_index.hpp"
+#include "Grundlage/tests/support/random.hpp"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(BoxIndex, ToleranceAndStrictness) {
 
 // Equal split keys divide by item, and every query finds what a scan of all entries finds.
 TEST(BoxIndex, AgreesWithScan) {
-  std::mt19937 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> u(0, 100);
   std::vector<IndexEntry> entries;
   for (std::size_t i = 0; i < 500; ++i)

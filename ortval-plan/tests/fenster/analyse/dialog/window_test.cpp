@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -23,24 +23,19 @@ using analyse::AnalysisTab;
 namespace fs = std::filesystem;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900),
+                                              "Analyse##fenster",
+                                              ImVec2(1180, 860),
+                                              ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   planbuch_editor::SaveFileDialog dialog;
   AnalysisRequest last = AnalysisRequest::none;
   void operator()(analyse::AnalysisWindow& w) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1180, 860});
-    ImGui::Begin("Analyse##fenster", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-    last = analyse::show_analysis_window(w, 1160, 600, dialog);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { last = analyse::show_analysis_window(w, 1160, 600, dialog); });
   }
   AnalysisRequest click(analyse::AnalysisWindow& w, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Analyse##fenster");
     EXPECT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     (*this)(w);
     const AnalysisRequest first = last;
     (*this)(w);

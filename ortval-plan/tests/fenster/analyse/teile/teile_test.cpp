@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/vergleich.hpp"
@@ -18,22 +18,18 @@ using namespace ortval::analyse;
 // Three frames of one window; the item named by `path` (labels inside pushed ids, outermost first) is
 // activated in the second.
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 600), "Teile", ImVec2(880, 580)};
   std::function<void()> body;
   void run(std::initializer_list<const char*> path = {}) {
     for (int pass = 0; pass < 3; ++pass) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(880, 580));
-      ImGui::Begin("Teile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (pass == 1 && path.size()) {
-        ImGuiID id = ImGui::GetCurrentWindow()->ID;
-        for (const char* label : path) id = ImHashStr(label, 0, id);
-        ImGui::ActivateItem(id);
-      }
-      body();
-      ImGui::End();
-      gui.end_frame();
+      headless.frame([&] {
+        if (pass == 1 && path.size()) {
+          ImGuiID id = ImGui::GetCurrentWindow()->ID;
+          for (const char* label : path) id = ImHashStr(label, 0, id);
+          ImGui::ActivateItem(id);
+        }
+        body();
+      });
     }
   }
 };

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -55,22 +55,18 @@ struct Scene {
 };
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1000, 800), "Fensterserie", ImVec2(900, 760)};
   // `click`: a label, pushed under the ids of `scope`, activated before drawing, then one frame more.
   void operator()(const std::function<void()>& draw, const char* click = nullptr, std::vector<int> scope = {}) {
     for (int pass = 0; pass < (click ? 2 : 1); ++pass) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(900, 760));
-      ImGui::Begin("Fensterserie", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (click && pass == 0) {
-        for (int id : scope) ImGui::PushID(id);
-        ImGui::ActivateItem(ImGui::GetID(click));
-        for (std::size_t i = 0; i < scope.size(); ++i) ImGui::PopID();
-      }
-      draw();
-      ImGui::End();
-      gui.end_frame();
+      headless.frame([&] {
+        if (click && pass == 0) {
+          for (int id : scope) ImGui::PushID(id);
+          ImGui::ActivateItem(ImGui::GetID(click));
+          for (std::size_t i = 0; i < scope.size(); ++i) ImGui::PopID();
+        }
+        draw();
+      });
     }
   }
 };

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
@@ -24,20 +24,16 @@ using namespace ortval::aufnahme;
 constexpr const char* password = "Kellerfenster-Süd 2024";
 
 struct Window {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
   CaptureWindowHost host;
   bool field_book = false;
   void frame(CaptureDialogState& d, app::EditorState& e) {
-    gui.begin_frame();
-    field_book = show_capture_dialog(d, e, host) || field_book;
-    gui.end_frame();
+    headless.bare([&] { field_book = show_capture_dialog(d, e, host) || field_book; });
   }
   void click(CaptureDialogState& d, app::EditorState& e, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Lokale Aufnahmeprojekte");
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     frame(d, e);
     frame(d, e);
   }

@@ -5,27 +5,21 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Leiste", ImVec2(600, 400), 0};
   ImVec2 last_item{};
   void run(const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("Leiste");
-    piece();
-    last_item = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                       (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.frame([&] {
+      piece();
+      last_item = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                         (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    });
   }
   void click_last(const std::function<void()>& piece) {
     run(piece, ImVec2(-100, -100), false);

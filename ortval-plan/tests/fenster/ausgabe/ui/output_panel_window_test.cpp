@@ -8,7 +8,7 @@
 #include <functional>
 #include <regex>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -17,18 +17,14 @@ namespace ortval::ausgabe_ui {
 namespace {
 
 struct PanelFrames {
-  plattform::gui::HeadlessGui gui{1000, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1000, 900), "Ausgabe", ImVec2(333, 880), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(333, 880));
-    ImGui::Begin("Ausgabe");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   void click(float x, float y, const std::function<void()>& body) {
     ImGui::GetIO().MousePos = ImVec2(x, y);

@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
@@ -19,18 +19,14 @@ namespace ortval::ausgabe_ui {
 namespace {
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 700), "Ausgabe", ImVec2(800, 600), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Ausgabe");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   void click(float x, float y, const std::function<void()>& body) {
     ImGui::GetIO().MousePos = ImVec2(x, y);

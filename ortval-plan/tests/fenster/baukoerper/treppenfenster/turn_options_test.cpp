@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -78,18 +78,14 @@ TEST(TurnOptions, StoreyPairAndFreeBodyTexts) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{600, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 900), "Mehrlauf", ImVec2(360, 860)};
   ImGuiWindow* window{};
   void operator()(const std::function<void()>& draw, const char* activate = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(360, 860));
-    ImGui::Begin("Mehrlauf", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow();
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      window = ImGui::GetCurrentWindow();
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      draw();
+    });
   }
 };
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -18,18 +18,14 @@ namespace ortval::baustelle_dialog {
 namespace {
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 900), "Baustelle", ImVec2(1100, 850), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 850));
-    ImGui::Begin("Baustelle");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   void click(float x, float y, const std::function<void()>& body) {
     ImGui::GetIO().MousePos = ImVec2(x, y);

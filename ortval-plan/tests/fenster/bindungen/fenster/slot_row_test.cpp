@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -42,16 +42,12 @@ TEST(BindingSlotRow, OfferedKindsAndTexts) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(800, 600), "Bindung", ImVec2(700, 500)};
   void operator()(const std::function<void()>& draw, const std::function<ImGuiID()>& activate = {}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(700, 500));
-    ImGui::Begin("Bindung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate());
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate());
+      draw();
+    });
   }
 };
 

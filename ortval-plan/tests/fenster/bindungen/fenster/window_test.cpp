@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -24,15 +24,9 @@ app::EditorState installed(Items items) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1100, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1100, 800), "Maßbindungen", ImVec2(1000, 700), 0};
   void operator()(BindingsWindow& w, const app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("Maßbindungen");
-    show_bindings_window(w, s.items, s.model);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { show_bindings_window(w, s.items, s.model); });
   }
 };
 

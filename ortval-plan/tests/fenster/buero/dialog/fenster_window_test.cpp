@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -99,18 +99,14 @@ TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Bürovorlagen", ImVec2(1200, 850)};
   OfficeWindowRequests last;
   const app::EditorState* editor = nullptr;
   void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
-    gui.begin_frame();
-    if (before) before();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 850));
-    ImGui::Begin("Bürovorlagen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    last = show_office_window(d, {}, editor);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (before) before();
+      last = show_office_window(d, {}, editor);
+    });
   }
   void click(OfficeDialogState& d, ImGuiID id) {
     (*this)(d, [&] { ImGui::ActivateItem(id); });

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 
@@ -33,11 +33,9 @@ TEST(KeyHelp, ItalianKeyTextsAndBothTablesInOrder) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 900)};
   void operator()(const std::function<void()>& body) {
-    gui.begin_frame();
-    body();
-    gui.end_frame();
+    headless.bare([&] { body(); });
   }
 };
 
@@ -115,10 +113,10 @@ TEST(KeyHelp, CloseSearchAndEscape) {
     ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
     ASSERT_NE(win, nullptr);
     // The window stays submitted in the frame that asks for the activation.
-    f.gui.begin_frame();
+    f.headless.gui.begin_frame();
     ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
     body();
-    f.gui.end_frame();
+    f.headless.gui.end_frame();
     for (int i = 0; i < 2 && open; ++i) f(body);
   };
   click("Befehl suchen …");
@@ -136,10 +134,10 @@ TEST(KeyHelp, CloseSearchAndEscape) {
   f(body);
   ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
   ASSERT_NE(win, nullptr);
-  f.gui.begin_frame();
+  f.headless.gui.begin_frame();
   ImGui::ActivateItem(ImHashStr("IT", 0, win->ID));
   body();
-  f.gui.end_frame();
+  f.headless.gui.end_frame();
   f(body);
   f(body);
   click("Chiudi · Esc");

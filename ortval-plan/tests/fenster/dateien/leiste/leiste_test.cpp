@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -125,23 +125,22 @@ TEST(TopBar, NavigationFile) {
 
 // Opens the menu with its button, then activates a row inside the popup.
 struct Bar {
-  plattform::gui::HeadlessGui gui{1600, 600};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1600, 600),
+      "##kopf",
+      ImVec2(1600, 60),
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
   BarChoice frame(app::EditorState& s, const char* button = nullptr, const char* row = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1600, 60));
-    ImGui::Begin("##kopf", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    if (button) ImGui::ActivateItem(ImGui::GetID(button));
-    if (row) {
-      char name[32];
-      ImFormatString(name, sizeof name, "##Popup_%08x", ImGui::GetID("##dateimenue"));
-      ImGuiWindow* popup = ImGui::FindWindowByName(name);
-      if (popup) ImGui::ActivateItem(popup->GetID(row));
-    }
-    BarChoice c = top_bar_navigation(s, 1600, false, false);
-    ImGui::End();
-    gui.end_frame();
-    return c;
+    return headless.frame([&] {
+      if (button) ImGui::ActivateItem(ImGui::GetID(button));
+      if (row) {
+        char name[32];
+        ImFormatString(name, sizeof name, "##Popup_%08x", ImGui::GetID("##dateimenue"));
+        ImGuiWindow* popup = ImGui::FindWindowByName(name);
+        if (popup) ImGui::ActivateItem(popup->GetID(row));
+      }
+      return top_bar_navigation(s, 1600, false, false);
+    });
   }
 };
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
 namespace {
@@ -52,21 +52,15 @@ TEST(NetworkSitePieces, RulesLabelsAndHovers) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 400), "Stücke", ImVec2(900, 400), 0};
   ImVec2 first{};
   void run(const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 400));
-    ImGui::Begin("Stücke");
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    piece();
-    first = ImVec2(start.x + 12, start.y + 12);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.frame([&] {
+      const ImVec2 start = ImGui::GetCursorScreenPos();
+      piece();
+      first = ImVec2(start.x + 12, start.y + 12);
+    });
   }
   void click_first(const std::function<void()>& piece) {
     run(piece, ImVec2(-1, -1), false);

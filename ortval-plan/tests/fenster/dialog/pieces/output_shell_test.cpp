@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -34,22 +34,17 @@ TEST(ShellPieces, RulesAndLabels) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 600), "Stücke", {}, 0};
   float width = 1200;
   ImVec2 last{};
   void run(const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(width, 600));
-    ImGui::Begin("Stücke");
-    piece();
-    last = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                  (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.size = ImVec2(width, 600);
+    headless.frame([&] {
+      piece();
+      last = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    });
   }
   void click(ImVec2 at, const std::function<void()>& piece) {
     for (bool down : {false, true, false}) run(piece, at, down);

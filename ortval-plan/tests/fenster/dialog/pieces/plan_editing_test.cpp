@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -50,21 +50,15 @@ TEST(PlanEditingPieces, EnablingRulesAndLabels) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Stücke", ImVec2(600, 400), 0};
   ImVec2 first{}, last{};
   void run(const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("Stücke");
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    piece();
-    first = ImVec2(start.x + 12, start.y + 6);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.frame([&] {
+      const ImVec2 start = ImGui::GetCursorScreenPos();
+      piece();
+      first = ImVec2(start.x + 12, start.y + 6);
+    });
   }
   void click_first(const std::function<void()>& piece) {
     run(piece, ImVec2(-100, -100), false);

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -28,16 +28,16 @@ app::EditorState installed(std::size_t active) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{500, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(500, 900)};
   void operator()(app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 880));
-    ImGui::Begin("Geschosse");
-    show_storey_panel(s);
-    ImGui::End();
-    show_storey_removal_window(s);
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(420, 880));
+      ImGui::Begin("Geschosse");
+      show_storey_panel(s);
+      ImGui::End();
+      show_storey_removal_window(s);
+    });
   }
 };
 
@@ -198,7 +198,7 @@ TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
   s.model.house->datum.planes.push_back({"Bezug 1", std::size_t{1}, 1.2});
   Frames frame;
   for (int k = 0; k < 3; ++k) {
-    frame.gui.begin_frame();
+    frame.headless.gui.begin_frame();
     ImGui::Begin("Geschosse");
     show_building_model_header(*s.model.house);
     StoreyInputs inputs = inputs_from_house(*s.model.house);
@@ -206,7 +206,7 @@ TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
     EXPECT_FALSE(show_height_reference_section(inputs, *s.model.house));
     EXPECT_TRUE(inputs == inputs_from_house(*s.model.house));
     ImGui::End();
-    frame.gui.end_frame();
+    frame.headless.gui.end_frame();
   }
   frame(s);
   EXPECT_FALSE(s.pending_storey_inputs);
@@ -310,22 +310,19 @@ namespace {
 
 // The storey panel inside the window "Geschosse", with the palette noted and the requests kept.
 struct EditFrames {
-  plattform::gui::HeadlessGui gui{500, 900};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(500, 900), "Geschosse", ImVec2(420, 880), ImGuiWindowFlags_NoTitleBar};
   bool palette_drawn = false;
   StoreyPanelRequests asked;
   void operator()(app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 880));
-    ImGui::Begin("Geschosse", nullptr, ImGuiWindowFlags_NoTitleBar);
-    palette_drawn = false;
-    const StoreyPanelRequests r = show_storey_panel(s, [&] {
-      palette_drawn = true;
-      ImGui::Dummy(ImVec2(10, 40));
+    headless.frame([&] {
+      palette_drawn = false;
+      const StoreyPanelRequests r = show_storey_panel(s, [&] {
+        palette_drawn = true;
+        ImGui::Dummy(ImVec2(10, 40));
+      });
+      if (r.search_element) asked = r;
     });
-    if (r.search_element) asked = r;
-    ImGui::End();
-    gui.end_frame();
   }
   // The pointer walks down the window until the button is hovered, then clicks it; false when not found.
   bool click(app::EditorState& s, const char* label) {

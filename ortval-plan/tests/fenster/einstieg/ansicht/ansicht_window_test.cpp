@@ -9,17 +9,17 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace {
 using namespace ortval;
 using namespace ortval::einstieg;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 760};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 760), "Startfenster", ImVec2(640, 740)};
   StartViewOutcome operator()(StartViewState& view, app::EditorState& s, const char* click_title = nullptr,
                               int key = -1) {
     // Each named key gets its own key code for the frame it is held.
@@ -28,18 +28,14 @@ struct Frames {
       io.KeyMap[key] = 400 + key;
       io.KeysDown[400 + key] = true;
     }
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(640, 740));
-    ImGui::Begin("Startfenster", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (click_title) {
-      ImGui::PushID(click_title);
-      ImGui::ActivateItem(ImGui::GetID("##karte"));
-      ImGui::PopID();
-    }
-    StartViewOutcome out = show_start_view(view, s);
-    ImGui::End();
-    gui.end_frame();
+    StartViewOutcome out = headless.frame([&] {
+      if (click_title) {
+        ImGui::PushID(click_title);
+        ImGui::ActivateItem(ImGui::GetID("##karte"));
+        ImGui::PopID();
+      }
+      return show_start_view(view, s);
+    });
     if (key >= 0) io.KeysDown[400 + key] = false;
     return out;
   }

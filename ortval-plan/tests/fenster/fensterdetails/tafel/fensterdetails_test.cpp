@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::fensterdetails;
@@ -38,18 +38,14 @@ TEST(WindowDetailsFrame, SizesTitlesAndQueueOrder) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 900), "Fensterdetails", ImVec2(1150, 860)};
   ImGuiID window{};
   void operator()(const std::function<void()>& draw, const std::function<ImGuiID()>& activate = {}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1150, 860));
-    ImGui::Begin("Fensterdetails", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    if (activate) ImGui::ActivateItem(activate());
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      window = ImGui::GetCurrentWindow()->ID;
+      if (activate) ImGui::ActivateItem(activate());
+      draw();
+    });
   }
 };
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -20,7 +20,7 @@ using gebaeude::Kind;
 // A field filling a 1200 × 800 window, model (5, 3) at its centre, 64 points per metre, a grid of 0.25 m
 // so that grid points are exact.
 struct Field {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState s;
   Plan3dPanel panel;
   Field() {
@@ -30,15 +30,15 @@ struct Field {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 800));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_floor_plan_canvas(s, panel);
-    ImGui::End();
-    ImGui::PopStyleVar();
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(1200, 800));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      show_floor_plan_canvas(s, panel);
+      ImGui::End();
+      ImGui::PopStyleVar();
+    });
   }
   ImVec2 at(Pt m) {
     ScreenPt p = model_to_screen(s, s.last_field_rect.rect, m);

@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -219,19 +219,17 @@ void settle(plattform::gui::HeadlessGui& gui, app::EditorState& s, Frame frame) 
 
 // The panel alone in a 1000 × 700 window.
 struct Panel {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 700),
+      "tafel",
+      ImVec2(1000, 700),
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings};
   app::EditorState s = house(2);
   Plan3dPanel panel;
   app::Rect rect{100, 50, 900, 650};
   bool interactive = true;
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("tafel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_plan_3d_panel(s, panel, rect, interactive);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { show_plan_3d_panel(s, panel, rect, interactive); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     ImGuiIO& io = ImGui::GetIO();
@@ -249,7 +247,9 @@ struct Panel {
   }
   void click(ImVec2 at) { drag(at, at); }
   // The pane builds on detached threads; they finish before the test ends.
-  ~Panel() { settle(gui, s, [this] { frame(); }); }
+  ~Panel() {
+    settle(headless.gui, s, [this] { frame(); });
+  }
 };
 
 // The scene goes to the GPU only as an uploaded GPU scene with a requested view, and a rectangle of no size

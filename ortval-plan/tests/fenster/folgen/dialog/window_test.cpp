@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -20,25 +20,18 @@ using namespace ortval;
 using namespace ortval::folgen;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1300, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 800), "Änderungsfolgen"};
   ImVec2 size{1200, 700};
   bool close = false;
   ChooseFolder choose;
   void operator()(ConsequencesView& v, app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(size);
-    ImGui::Begin("Änderungsfolgen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_consequences_window(v, s, close, choose);
-    ImGui::End();
-    gui.end_frame();
+    headless.size = size;
+    headless.frame([&] { show_consequences_window(v, s, close, choose); });
   }
   void click(ConsequencesView& v, app::EditorState& s, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Änderungsfolgen");
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     (*this)(v, s);
     (*this)(v, s);
   }

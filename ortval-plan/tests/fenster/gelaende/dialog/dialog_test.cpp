@@ -14,7 +14,7 @@
 #include <fstream>
 #include <numbers>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 
 namespace {
@@ -99,29 +99,23 @@ TEST(TerrainDialogFiles, ReadIntoTheWorkingSite) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800), "Gelände", ImVec2(1150, 760)};
   bool earthworks = false;
   planbuch_editor::SaveFileDialog dialog;
   void operator()(TerrainDialogState& s, app::EditorState& editor) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1150, 760));
-    ImGui::Begin("Gelände", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    draw_terrain_toolbar(s, editor, earthworks, dialog);
-    ImGui::BeginChild("Vorschau", ImVec2(780, 0));
-    draw_terrain_preview(s, 600);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    draw_terrain_side_panel(s);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      draw_terrain_toolbar(s, editor, earthworks, dialog);
+      ImGui::BeginChild("Vorschau", ImVec2(780, 0));
+      draw_terrain_preview(s, 600);
+      ImGui::EndChild();
+      ImGui::SameLine();
+      draw_terrain_side_panel(s);
+    });
   }
   void click(TerrainDialogState& s, app::EditorState& editor, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Gelände");
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     (*this)(s, editor);
     (*this)(s, editor);
   }

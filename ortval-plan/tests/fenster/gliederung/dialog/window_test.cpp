@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::gliederung;
@@ -73,18 +73,14 @@ TEST(StructureWindow, SizeClamps) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1100, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1100, 800), "Projektstruktur", ImVec2(1000, 760)};
   ImGuiID window{};
   void operator()(StructureDialog& d, ImGuiID activate = 0) {
-    gui.begin_frame();
-    if (activate) ImGui::ActivateItem(activate);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 760));
-    ImGui::Begin("Projektstruktur", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    show_project_structure_window(d, 1100, 800);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      window = ImGui::GetCurrentWindow()->ID;
+      show_project_structure_window(d, 1100, 800);
+    });
   }
   void click(StructureDialog& d, ImGuiID id) {
     (*this)(d, id);

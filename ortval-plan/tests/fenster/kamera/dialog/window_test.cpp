@@ -9,9 +9,9 @@
 
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
@@ -211,20 +211,16 @@ TEST(CalibrationFooter, ActionStatusAndCloseRules) {
 }
 
 struct Window {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
   CalibrationWindowHost host;
   CalibrationExit exit = CalibrationExit::open;
   void frame(CalibrationDialog& d, app::EditorState& e) {
-    gui.begin_frame();
-    exit = show_calibration_window(d, e, host);
-    gui.end_frame();
+    headless.bare([&] { exit = show_calibration_window(d, e, host); });
   }
   void click(CalibrationDialog& d, app::EditorState& e, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Kameraprofil##kalibrierung");
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     frame(d, e);
     frame(d, e);
   }
@@ -266,9 +262,9 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   EXPECT_EQ(d.message, "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
   editor.model.cameras = seen;
 
-  w.gui.begin_frame();
+  w.headless.gui.begin_frame();
   ImGui::ActivateItem(ImHashStr("Profil übernehmen", 0, ImGui::FindWindowByName("Kameraprofil##kalibrierung")->ID));
-  w.gui.end_frame();
+  w.headless.gui.end_frame();
   w.frame(d, editor);
   ASSERT_EQ(w.exit, CalibrationExit::adopted) << d.message;
   ASSERT_EQ(editor.model.cameras.items.size(), 1u);

@@ -15,7 +15,7 @@
 #include <functional>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 
@@ -155,19 +155,15 @@ TEST(AccountPanelActions, StateChangesHoldEvenWhenNothingCanStart) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 800)};
   void operator()(const std::function<void()>& body) {
-    gui.begin_frame();
-    body();
-    gui.end_frame();
+    headless.bare([&] { body(); });
   }
   // Activates the item `label` of the window `window` and draws two more frames.
   void click(const char* window, const char* label, const std::function<void()>& body) {
     ImGuiWindow* win = ImGui::FindWindowByName(window);
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     (*this)(body);
     (*this)(body);
   }
@@ -303,9 +299,9 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   f(body);
   ImGuiWindow* win = ImGui::FindWindowByName("Kontoeinstellungen###einstellungen-konto");
   ASSERT_NE(win, nullptr);
-  f.gui.begin_frame();
+  f.headless.gui.begin_frame();
   ImGui::ActivateItem(ImHashStr("×##schliessen", 0, win->ID));
-  f.gui.end_frame();
+  f.headless.gui.end_frame();
   f(body);
   f(body);
   EXPECT_FALSE(s.window_open);

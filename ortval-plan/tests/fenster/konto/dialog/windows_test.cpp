@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::konto;
@@ -73,16 +73,12 @@ TEST(AccountWindows, TransmissionTexts) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 800), "Übermittlung", ImVec2(700, 780)};
   void operator()(const std::function<void()>& draw, const char* activate = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(700, 780));
-    ImGui::Begin("Übermittlung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      draw();
+    });
   }
 };
 

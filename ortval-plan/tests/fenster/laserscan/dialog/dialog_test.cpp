@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 
@@ -436,17 +436,17 @@ TEST(CloudFolderRequest, ChooserAnswerReachesTheWindow) {
 
 // The scan window in a headless frame on an empty editor.
 struct ScanDialogWindow : ::testing::Test {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState editor;
   ScanDialogState d;
   bool open = true;
 
   void frame() {
-    gui.begin_frame();
-    poll_scan_job(d, editor);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    show_scan_dialog(d, editor, open);
-    gui.end_frame();
+    headless.bare([&] {
+      poll_scan_job(d, editor);
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      show_scan_dialog(d, editor, open);
+    });
   }
   void until_job_ends() {
     for (int i = 0; i < 100000 && d.job; ++i) {
@@ -591,9 +591,9 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
     ImGuiWindow* w = window_named(part);
     if (!w) return false;
     const ImGuiID seed = row ? ImHashData(&*row, sizeof(int), w->ID) : w->ID;
-    gui.begin_frame();
+    headless.gui.begin_frame();
     ImGui::ActivateItem(ImHashStr(label, 0, seed));
-    gui.end_frame();
+    headless.gui.end_frame();
     frame();
     return true;
   };

@@ -7,25 +7,21 @@
 #include <cmath>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/eingabe.hpp"
 
 namespace {
 using namespace ortval::laserscan;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 700), "Laserscan", ImVec2(800, 600), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Laserscan");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   // Draws the body, moves the mouse onto its last item and clicks it.
   void click_last(const std::function<void()>& body) {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -18,21 +18,21 @@ using namespace ortval::netze;
 constexpr float W = 800, H = 600;
 
 struct Canvas {
-  plattform::gui::HeadlessGui gui{W, H};
+  plattform::testing::HeadlessWindow headless{ImVec2(W, H)};
   void frame(NetworkEditor& e, const gebaeude::Items& working, const gebaeude::Model& model) {
     const NetworkCheck check = validate_network(e.network, working, model);
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(W, H));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin(
-        "Netzplan",
-        nullptr,
-        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
-    show_network_canvas(e, H, working, model, check);
-    ImGui::End();
-    ImGui::PopStyleVar();
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(W, H));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin(
+          "Netzplan",
+          nullptr,
+          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
+      show_network_canvas(e, H, working, model, check);
+      ImGui::End();
+      ImGui::PopStyleVar();
+    });
   }
   // A primary click at the screen position, as the user makes it.
   void click(NetworkEditor& e, const gebaeude::Items& working, const gebaeude::Model& model, ScreenPt at) {

@@ -10,10 +10,10 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/panel.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -25,32 +25,31 @@ using Kind = CoordinationRequest::Kind;
 constexpr float W = 900, H = 700;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{W + 20, H + 20};
+  plattform::testing::HeadlessWindow headless{ImVec2(W + 20, H + 20)};
   std::function<void()> body;
   void frame(const char* name = "Trassen") {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(W, H));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin(name, nullptr,
-                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
-    body();
-    ImGui::End();
-    ImGui::PopStyleVar();
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(W, H));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin(
+          name,
+          nullptr,
+          ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings);
+      body();
+      ImGui::End();
+      ImGui::PopStyleVar();
+    });
   }
   void press(const char* label, const char* name = "Trassen") {
     ImGuiWindow* win = ImGui::FindWindowByName(name);
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     frame(name);
     frame(name);
   }
   void mouse(float x, float y, bool down) {
-    ImGui::GetIO().MousePos = ImVec2(x, y);
-    ImGui::GetIO().MouseDown[0] = down;
+    headless.pointer(ImVec2(x, y), down);
     frame();
   }
   void click(float x, float y) {
@@ -134,9 +133,9 @@ TEST(CoordinationWindow, SidePanelRequests) {
   ImGuiWindow* win = ImGui::FindWindowByName("Trassen");
   const int row = 0;
   const ImGuiID remove = ImHashStr("Anfrage entfernen", 0, ImHashData(&row, sizeof row, win->ID));
-  frames.gui.begin_frame();
+  frames.headless.gui.begin_frame();
   ImGui::ActivateItem(remove);
-  frames.gui.end_frame();
+  frames.headless.gui.end_frame();
   frames.frame();
   frames.frame();
   EXPECT_EQ(request.kind, Kind::remove);

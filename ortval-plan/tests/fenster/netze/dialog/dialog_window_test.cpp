@@ -10,10 +10,10 @@
 #include <cmath>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -23,25 +23,17 @@ using namespace ortval;
 using namespace ortval::netze;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 900), "Netz", ImVec2(316, 880)};
   RouteSearchState route;
   void operator()(NetworkEditor& e, const gebaeude::Model& model) {
     const NetworkCheck check = validate_network(e.network, {}, model);
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(316, 880));
-    ImGui::Begin("Netz", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_network_dialog(e, route, model, check);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { show_network_dialog(e, route, model, check); });
   }
   void click(NetworkEditor& e, const gebaeude::Model& model, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Netz");
     ASSERT_NE(win, nullptr);
     const ImGuiID seed = scope ? ImHashStr(scope, 0, win->ID) : win->ID;
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, seed));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, seed)); });
     (*this)(e, model);
     (*this)(e, model);
   }
@@ -221,18 +213,14 @@ TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
 
 // One inspector row alone in a window; `activate` presses an item of the window or of the open combo list.
 struct RowFrames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Zeile", ImVec2(500, 300)};
   ImGuiID activate = 0;
   void operator()(const std::function<void()>& draw) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate);
-    activate = 0;
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      activate = 0;
+      draw();
+    });
   }
   void press(const std::function<void()>& draw, const char* label) {
     (*this)(draw);

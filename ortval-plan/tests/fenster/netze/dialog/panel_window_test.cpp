@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/modell/netze/modell/editing.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -23,23 +23,16 @@ using namespace ortval;
 using namespace ortval::netze;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Leitungsnetze", ImVec2(1280, 880)};
   void operator()(NetworkDraftPanel& p, const app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1280, 880));
-    ImGui::Begin("Leitungsnetze", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_network_draft_panel(p, 1240, s.model, s.items, 420);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] { show_network_draft_panel(p, 1240, s.model, s.items, 420); });
   }
   void click(NetworkDraftPanel& p, const app::EditorState& s, const char* label,
              const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
     ASSERT_NE(win, nullptr);
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, scope ? ImHashStr(scope, 0, win->ID) : win->ID));
-    gui.end_frame();
+    headless.bare(
+        [&] { ImGui::ActivateItem(ImHashStr(label, 0, scope ? ImHashStr(scope, 0, win->ID) : win->ID)); });
     (*this)(p, s);
     (*this)(p, s);
   }
@@ -87,9 +80,9 @@ TEST(NetworkDraftPanel, ChangeStepBackSaveAndAdopt) {
   p.editor.view = 2;
   frame(p, s);
   ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
-  frame.gui.begin_frame();
+  frame.headless.gui.begin_frame();
   ImGui::ActivateItem(ImHashStr("Zeichnen", 0, win->ID));
-  frame.gui.end_frame();
+  frame.headless.gui.end_frame();
   frame(p, s);
   EXPECT_TRUE(p.editor.drawing);
   EXPECT_EQ(p.editor.view, 0) << "drawing returns to the plan";

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 
 namespace {
@@ -17,23 +17,17 @@ using namespace ortval;
 using namespace ortval::netze;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1400, 300};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1400, 300), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   float width = 1200;
   std::function<void()> body;
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(width, 200));
-    ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-    body();
-    ImGui::End();
-    gui.end_frame();
+    headless.size = ImVec2(width, 200);
+    headless.frame([&] { body(); });
   }
   void press(const char* id) {
     frame();
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Leiste")->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Leiste")->ID)); });
     frame();
     frame();
   }

@@ -11,14 +11,14 @@
 #include <functional>
 #include <sstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch_editor {
 namespace {
 
 struct Panel : ::testing::Test {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 700), "Planbuch", ImVec2(800, 600), 0};
   fixtures::HouseFixture house = fixtures::house_of(1);
   planbuch::Sheets book;
   std::string message = "vorher";
@@ -38,21 +38,23 @@ struct Panel : ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Planbuch");
-    const float before = ImGui::GetCursorPosY();
-    show_plan_book_output_buttons(book, message, held, house.model.meta, house.model, house.working,
-                                  [&](std::string_view filter, std::string_view ext, std::string_view name) {
-                                    asked.push_back(std::string(filter) + "|" + std::string(ext) + "|" + std::string(name));
-                                    return chosen;
-                                  });
-    drawn_height = ImGui::GetCursorPosY() - before;
-    pdf_min = ImGui::GetItemRectMin();
-    pdf_max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      const float before = ImGui::GetCursorPosY();
+      show_plan_book_output_buttons(
+          book,
+          message,
+          held,
+          house.model.meta,
+          house.model,
+          house.working,
+          [&](std::string_view filter, std::string_view ext, std::string_view name) {
+            asked.push_back(std::string(filter) + "|" + std::string(ext) + "|" + std::string(name));
+            return chosen;
+          });
+      drawn_height = ImGui::GetCursorPosY() - before;
+      pdf_min = ImGui::GetItemRectMin();
+      pdf_max = ImGui::GetItemRectMax();
+    });
   }
   void click(float x, float y) {
     ImGui::GetIO().MousePos = ImVec2(x, y);

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
@@ -200,18 +200,14 @@ TEST(ProfileDialogExport, RowsAndDraftChecked) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1400, 1000};
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 1000), "Profile zeichnen", ImVec2(1380, 980)};
   ImGuiID window{};
   void operator()(ProfileEditor& e, app::EditorState& s, const std::string& click = {}, bool close = false) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1380, 980});
-    ImGui::Begin("Profile zeichnen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
-    show_profile_dialog_content(e, s, {}, 1360, 960, close);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      window = ImGui::GetCurrentWindow()->ID;
+      if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
+      show_profile_dialog_content(e, s, {}, 1360, 960, close);
+    });
   }
   void press(ProfileEditor& e, app::EditorState& s, const std::string& label) {
     (*this)(e, s, label);

@@ -6,9 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -241,16 +241,12 @@ TEST(ValuesPanelBody, OfferedOnAStoredClosedProfileAndStarted) {
 
 // Frames of the panel alone in a window; a click activates the button of that label in the window.
 struct PanelFrames {
-  plattform::gui::HeadlessGui gui{900, 1200};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 1200), "Werte", ImVec2(420, 1180)};
   void operator()(ProfileEditor& e, app::EditorState& s, const DialogHooks& hooks, const std::string& click = {}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({420, 1180});
-    ImGui::Begin("Werte", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
-    show_values_panel_frame(400, e, s, hooks);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (!click.empty()) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click.c_str()));
+      show_values_panel_frame(400, e, s, hooks);
+    });
   }
   void press(ProfileEditor& e, app::EditorState& s, const DialogHooks& hooks, const std::string& label) {
     (*this)(e, s, hooks, label);

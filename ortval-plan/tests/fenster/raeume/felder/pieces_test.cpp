@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -27,17 +27,13 @@ TEST(DialogPieces, StoreyLabelsAcrossModelsAndTheBindingsLine) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Teile", ImVec2(500, 300)};
   void operator()(const std::function<void()>& draw, ImGuiID activate = 0) {
     for (int pass = 0; pass < (activate ? 2 : 1); ++pass) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(500, 300));
-      ImGui::Begin("Teile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (activate && pass == 0) ImGui::ActivateItem(activate);
-      draw();
-      ImGui::End();
-      gui.end_frame();
+      headless.frame([&] {
+        if (activate && pass == 0) ImGui::ActivateItem(activate);
+        draw();
+      });
     }
   }
 };

@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "Plattform/bild/png.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -133,17 +133,13 @@ TEST(ComparisonScene, SourcesPlacedByTheirAlignment) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{700, 500};
+  plattform::testing::HeadlessWindow headless{ImVec2(700, 500), "Vergleich", ImVec2(640, 480), 0};
   ImVec2 origin;
   void frame(ReferenceWindowState& w) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(640, 480));
-    ImGui::Begin("Vergleich");
-    origin = ImGui::GetCursorScreenPos();
-    draw_comparison_view(w, 600, 400);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      origin = ImGui::GetCursorScreenPos();
+      draw_comparison_view(w, 600, 400);
+    });
   }
   void click(ReferenceWindowState& w, float x, float y) {
     ImGuiIO& io = ImGui::GetIO();

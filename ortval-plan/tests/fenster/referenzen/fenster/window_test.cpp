@@ -16,14 +16,14 @@
 #include <numbers>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -32,16 +32,12 @@ using namespace ortval::referenzen;
 namespace fs = std::filesystem;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1300, 850};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 850), "IFC-Referenzen", ImVec2(1200, 800), 0};
   void operator()(ReferenceWindowState& w, const app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 800));
-    ImGui::Begin("IFC-Referenzen");
-    finish_reference_load(w);
-    show_reference_window(w, s.model, s.items, 1180, 760);
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      finish_reference_load(w);
+      show_reference_window(w, s.model, s.items, 1180, 760);
+    });
   }
   void until_loaded(ReferenceWindowState& w, const app::EditorState& s) {
     while (w.reference_job) {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -104,16 +104,12 @@ TEST(SectionProperties, SelectTryAndHeadLine) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{700, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(700, 900), "Schnitteigenschaften", ImVec2(340, 860)};
   void operator()(const std::function<void()>& draw, const char* activate = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(340, 860));
-    ImGui::Begin("Schnitteigenschaften", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      draw();
+    });
   }
 };
 

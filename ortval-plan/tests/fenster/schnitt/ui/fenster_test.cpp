@@ -7,12 +7,12 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -20,7 +20,10 @@ using namespace ortval;
 using namespace ortval::schnitt_ui;
 
 struct Pane {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800),
+                                              "Schnitt",
+                                              ImVec2(1200, 800),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState state;
   SectionViewState view;
 
@@ -37,17 +40,9 @@ struct Pane {
     return kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b);
   }
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    io.MouseWheel = wheel;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 800});
-    ImGui::Begin("Schnitt", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    show_section_view(state, view, cut());
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.wheel(wheel);
+    headless.frame([&] { show_section_view(state, view, cut()); });
   }
   // Screen position of a picture point and the pixels per unit.
   float px() const { return picture_scale(view.canvas_width, view.canvas_height, view.zoom); }
@@ -136,7 +131,7 @@ TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
   p.state.selection.item = 5;
   p.state.selection.copy = p.state.items.back();
   const auto draw = [&](const char* press) {
-    p.gui.begin_frame();
+    p.headless.gui.begin_frame();
     if (press)
       if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
     // Wide enough that the order row's buttons are not clipped.
@@ -145,7 +140,7 @@ TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
     ImGui::Begin("Seite");
     show_section_side_panel(p.state, p.view, p.cut(), detail_ui::DetailOrderRun{});
     ImGui::End();
-    p.gui.end_frame();
+    p.headless.gui.end_frame();
   };
   draw(nullptr);
   draw("Beispiel");

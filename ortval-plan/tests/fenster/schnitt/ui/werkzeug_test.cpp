@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -15,7 +15,8 @@ using namespace ortval;
 using namespace ortval::schnitt_ui;
 
 struct Tool {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 700), "Linie", ImVec2(1000, 700), ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState state;
   SectionViewState view;
 
@@ -24,16 +25,8 @@ struct Tool {
     frame({0, 0}, false);
   }
   void frame(ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1000, 700});
-    ImGui::Begin("Linie", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    show_line_editing_pane(state, view);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.frame([&] { show_line_editing_pane(state, view); });
   }
   ImVec2 at(gebaeude::Pt p) const {
     const LineFit f = fit_line_canvas(state.items, shown_section_line(state, view), view.canvas_x, view.canvas_y,

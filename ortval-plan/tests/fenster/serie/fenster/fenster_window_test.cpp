@@ -9,11 +9,11 @@
 
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/serie/zielform/form.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/serie/zielform/form.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -23,7 +23,7 @@ using namespace ortval::serie;
 
 struct SeriesWindow : ::testing::Test {
   app::EditorState editor;
-  plattform::gui::HeadlessGui gui{1100, 1000};
+  plattform::testing::HeadlessWindow headless{ImVec2(1100, 1000), "Serie", ImVec2(1000, 950)};
   PendingSeries slot;
   bool close = false;
 
@@ -40,14 +40,11 @@ struct SeriesWindow : ::testing::Test {
   void frame(SeriesState& state, ImGuiID activate = 0) {
     repaint = false;
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
-      gui.begin_frame();
-      if (activate && i == 0) ImGui::ActivateItem(activate);
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1000, 950));
-      ImGui::Begin("Serie", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      repaint |= show_series_window(980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
-      ImGui::End();
-      gui.end_frame();
+      headless.frame([&] {
+        if (activate && i == 0) ImGui::ActivateItem(activate);
+        repaint |= show_series_window(
+            980, state, close, editor, editor.items, editor.open_proposal.has_value(), slot);
+      });
     }
   }
   ImGuiID in_window(const char* label) { return ImHashStr(label, 0, ImGui::FindWindowByName("Serie")->ID); }

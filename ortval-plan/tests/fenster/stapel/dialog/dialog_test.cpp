@@ -10,11 +10,11 @@
 #include <functional>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/stapel/dialog/fenster.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::stapel {
@@ -152,16 +152,16 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900)};
   // One frame; `press` names a button of the dialog window to activate in it.
   void operator()(app::EditorState& s, StoreyStackDialog& d, const char* press = nullptr) {
-    gui.begin_frame();
-    if (press && window) ImGui::ActivateItem(ImHashStr(press, 0, window));
-    show_storey_stack_window(s, d, 1400, 900);
-    ImGuiContext& g = *ImGui::GetCurrentContext();
-    for (ImGuiWindow* w : g.Windows)
-      if (std::string_view(w->Name) == "Geschosse anordnen") window = w->ID;
-    gui.end_frame();
+    headless.bare([&] {
+      if (press && window) ImGui::ActivateItem(ImHashStr(press, 0, window));
+      show_storey_stack_window(s, d, 1400, 900);
+      ImGuiContext& g = *ImGui::GetCurrentContext();
+      for (ImGuiWindow* w : g.Windows)
+        if (std::string_view(w->Name) == "Geschosse anordnen") window = w->ID;
+    });
   }
   ImGuiID window{};
 };

@@ -10,17 +10,17 @@
 #include <thread>
 #include <limits>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/work_state.hpp"
-#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio {
@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = new_editor_state(headless.context());
   Editor() {
     studio_fenster::install();
     auto h = fixtures::house_of(2);

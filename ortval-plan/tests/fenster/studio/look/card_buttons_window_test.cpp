@@ -7,24 +7,20 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace ortval::studio {
 namespace {
 
 struct ButtonFrames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400), "Karte", ImVec2(500, 300), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Karte");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   // Press and release on the button's centre, then one quiet frame.
   void click(const std::function<void()>& body, const std::function<void()>& after_release = {}) {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::studio {
@@ -21,24 +21,24 @@ bool has_rgb(const std::set<ImU32>& colours, ImU32 rgb) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 400)};
   ImVec2 min, max;
   std::set<ImU32> colours;
   ImGuiMouseCursor cursor{};
   ToolResponse response;
   void frame(const std::function<ToolResponse()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Leiste");
-    response = body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    colours.clear();
-    for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) colours.insert(v.col);
-    ImGui::End();
-    cursor = ImGui::GetMouseCursor();
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(500, 300));
+      ImGui::Begin("Leiste");
+      response = body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+      colours.clear();
+      for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) colours.insert(v.col);
+      ImGui::End();
+      cursor = ImGui::GetMouseCursor();
+    });
   }
 };
 

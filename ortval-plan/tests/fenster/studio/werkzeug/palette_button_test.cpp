@@ -5,28 +5,23 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace {
 using namespace ortval;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(800, 600), "Werkzeuge", ImVec2(400, 300), 0};
   ImVec2 min, max;
   // One frame with the pointer at `mouse`; remembers the button's rectangle.
   void operator()(app::EditorState& s, const kontrolle::PaletteButton& b, ImVec2 mouse, bool down) {
-    ImGui::GetIO().MousePos = mouse;
-    ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Werkzeuge");
-    kontrolle::show_tool_palette_button(s, b);
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.frame([&] {
+      kontrolle::show_tool_palette_button(s, b);
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
   void click(app::EditorState& s, const kontrolle::PaletteButton& b) {
     (*this)(s, b, ImVec2(-50, -50), false);

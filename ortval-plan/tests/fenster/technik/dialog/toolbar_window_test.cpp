@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -48,7 +48,8 @@ TEST(NetworkToolBar, DefaultFixtureAndBadge) {
 }
 
 struct Row {
-  plattform::gui::HeadlessGui gui{1500, 200};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1500, 200), "Leiste", {}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar};
   ServicesViewState view;
   ServicesWorkState work;
   gebaeude::Model model;
@@ -56,20 +57,13 @@ struct Row {
   NetworkToolBarRequests requests;
   float width = 1400;
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(width, 120));
-    ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoTitleBar);
-    show_network_tool_bar(view, work, model, flags, requests);
-    ImGui::End();
-    gui.end_frame();
+    headless.size = ImVec2(width, 120);
+    headless.frame([&] { show_network_tool_bar(view, work, model, flags, requests); });
   }
   void press(const char* id) {
     requests = {};
     frame();
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Leiste")->ID));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Leiste")->ID)); });
     frame();
     frame();
   }

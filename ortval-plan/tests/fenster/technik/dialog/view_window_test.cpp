@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 
 namespace {
@@ -87,25 +87,23 @@ TEST(ServicesView, DiamondAndPlacedPoints) {
 // The view alone in an 800 × 600 window at the origin without padding: the card takes 61 px and the
 // spacing 4, so the plan area spans y 65 … 568 and its centre is (400, 316.5).
 struct Frame {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(800, 600)};
   gebaeude::Model model;
   ServicesViewState view;
   ServicesWorkState work;
   std::optional<std::string> message;
   void step(ImVec2 mouse, bool left = false, bool right = false) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = left;
-    io.MouseDown[1] = right;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin("##technik", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::PopStyleVar();
-    if (auto m = show_services_view(view, work, model)) message = m;
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, left);
+    headless.io().MouseDown[1] = right;
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 600));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin("##technik", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      ImGui::PopStyleVar();
+      if (auto m = show_services_view(view, work, model)) message = m;
+      ImGui::End();
+    });
   }
   void click(ImVec2 at, bool right = false) {
     step(at);

@@ -5,11 +5,11 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/treppe/inspect.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/central_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/inspector.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -47,23 +47,19 @@ TEST(StairCentralPanel, SplitAtItsLimits) {
 }
 
 struct Panel {
-  plattform::gui::HeadlessGui gui{1300, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 800),
+                                              "Treppe",
+                                              ImVec2(1300, 800),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   const PaneRect rect{{10, 10}, {1210, 710}};
   Panel() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }
   bool frame(ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1300, 800});
-    ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    treppen_ui::show_stair_central_panel(s, rect);
-    const bool enlarged = ImGui::GetStateStorage()->GetBool(ImGui::GetID("treppe_vergroessert"));
-    ImGui::End();
-    gui.end_frame();
-    return enlarged;
+    headless.pointer(mouse, down);
+    return headless.frame([&] {
+      treppen_ui::show_stair_central_panel(s, rect);
+      return ImGui::GetStateStorage()->GetBool(ImGui::GetID("treppe_vergroessert"));
+    });
   }
   bool click(ImVec2 at) {
     frame(at, false);

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 
@@ -77,18 +77,14 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 800), "Treppe prüfen", ImVec2(340, 760)};
   ImGuiID window{};
   void operator()(const std::function<void()>& draw, ImGuiID activate = 0) {
-    gui.begin_frame();
-    if (activate) ImGui::ActivateItem(activate);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(340, 760));
-    ImGui::Begin("Treppe prüfen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      window = ImGui::GetCurrentWindow()->ID;
+      draw();
+    });
   }
 };
 

@@ -6,14 +6,14 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/inspector.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace {
 using namespace ortval;
@@ -24,28 +24,26 @@ const PaneRect plan_rect{{800, 20}, {1180, 520}};
 const PaneRect strip_rect{{20, 540}, {1180, 620}};
 
 struct Workspace {
-  plattform::gui::HeadlessGui gui{1600, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1600, 900)};
   app::EditorState s;
   Workspace() { EXPECT_TRUE(treppen_ui::load_example_stair(s)); }
 
   void frame(ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 660});
-    ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    treppen_ui::show_stair_editor(section_rect, *s.model.house, *s.stair_design);
-    treppen_ui::show_stair_plan_handles(plan_rect, s.model, s.items, *s.stair_design);
-    treppen_ui::stair_dimension_rows(strip_rect, *s.model.house, *s.stair_design);
-    ImGui::End();
-    ImGui::SetNextWindowPos({1200, 0});
-    ImGui::SetNextWindowSize({360, 900});
-    ImGui::Begin("Treppenpanel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    treppen_ui::check_stair_proposal(*s.model.house, *s.stair_design);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.bare([&] {
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({1200, 660});
+      ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+      treppen_ui::show_stair_editor(section_rect, *s.model.house, *s.stair_design);
+      treppen_ui::show_stair_plan_handles(plan_rect, s.model, s.items, *s.stair_design);
+      treppen_ui::stair_dimension_rows(strip_rect, *s.model.house, *s.stair_design);
+      ImGui::End();
+      ImGui::SetNextWindowPos({1200, 0});
+      ImGui::SetNextWindowSize({360, 900});
+      ImGui::Begin("Treppenpanel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+      treppen_ui::check_stair_proposal(*s.model.house, *s.stair_design);
+      ImGui::End();
+    });
   }
   // Press at `from`, move to `to` over two frames, release.
   void drag(ImVec2 from, ImVec2 to) {

@@ -9,7 +9,7 @@
 
 #include <set>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::umbau;
@@ -54,18 +54,14 @@ TEST(RenovationFrame, CollectCourseAndTexts) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800), "Umbau", ImVec2(1150, 760)};
   ImGuiID window{};
   void operator()(const std::function<void()>& draw, ImGuiID activate = 0) {
-    gui.begin_frame();
-    if (activate) ImGui::ActivateItem(activate);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1150, 760));
-    ImGui::Begin("Umbau", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      window = ImGui::GetCurrentWindow()->ID;
+      draw();
+    });
   }
 };
 

@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::verbinden {
 namespace {
@@ -19,8 +19,8 @@ constexpr const char* corner_9_8 =
     R"({"first":9,"second":8,"shape":"corner","keep_first":"a","keep_second":"a","face":"axis","run_mm":1000})";
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
   Editor() { EXPECT_TRUE(app::load_example_house(s)); }
 };

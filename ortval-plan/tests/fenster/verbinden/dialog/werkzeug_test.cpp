@@ -9,26 +9,24 @@
 #include <cmath>
 #include <optional>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::verbinden {
 namespace {
 
 struct Editor {
-  plattform::gui::HeadlessGui gui{1440, 900};
-  std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
+  plattform::testing::HeadlessWindow headless{ImVec2(1440, 900)};
+  std::unique_ptr<app::EditorState> state = studio::new_editor_state(headless.context());
   app::EditorState& s = *state;
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      studio::run_editor_frame(s);
-      gui.end_frame();
+      headless.bare([&] { studio::run_editor_frame(s); });
     }
   }
   // What the window's footer says about the tool as it stands.

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 namespace fs = std::filesystem;
@@ -228,21 +228,17 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
 }
 
 struct Window {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1300, 900)};
   SurveyWindowHost host;
   SurveyExit exit = SurveyExit::open;
   void frame(SurveyDialogState& s, app::EditorState& e) {
-    gui.begin_frame();
-    exit = show_survey_window(s, e, host);
-    gui.end_frame();
+    headless.bare([&] { exit = show_survey_window(s, e, host); });
   }
   void click(SurveyDialogState& s, app::EditorState& e, const char* label, const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Georeferenzierung");
     ASSERT_NE(win, nullptr);
     const ImGuiID base = scope ? ImHashStr(scope, 0, win->ID) : win->ID;
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, base));
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, base)); });
     frame(s, e);
   }
 };

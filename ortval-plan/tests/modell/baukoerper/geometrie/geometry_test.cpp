@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -117,7 +118,7 @@ TEST(BodyPlanTriangles, CutsAndRidgeSplit) {
 }
 
 TEST(BodyTriangles, ClosedMeshesOnRandomOutlines) {
-  std::mt19937_64 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::uniform_real_distribution<double> jitter(0.6, 1.0);
   int checked = 0;
   for (int round = 0; round < 200; ++round) {

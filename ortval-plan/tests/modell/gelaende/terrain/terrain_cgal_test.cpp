@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 
 namespace {
@@ -40,7 +41,7 @@ Oracle cgal_of(const Terrain& t, const std::vector<std::array<std::size_t, 2>>& 
 // A random star-shaped plot around (50, 50), points inside it (half of them in rows and columns, so that
 // many lie on one line), and break lines that CGAL finds crossing
 // none of the lines before them.
-Terrain random_terrain(std::mt19937& rng, std::vector<std::array<std::size_t, 2>>& lines) {
+Terrain random_terrain(std::mt19937_64& rng, std::vector<std::array<std::size_t, 2>>& lines) {
   std::uniform_real_distribution<double> unit(0, 1);
   Terrain t;
   t.source = "Zufall";
@@ -84,7 +85,7 @@ Terrain random_terrain(std::mt19937& rng, std::vector<std::array<std::size_t, 2>
 }
 
 TEST(TerrainTrianglesOracle, AgreesWithConstrainedTriangulation) {
-  std::mt19937 rng(4126);
+  auto& rng = grundlage::testing::rng();
   for (int run = 0; run < 200; ++run) {
     std::vector<std::array<std::size_t, 2>> lines;
     const Terrain t = random_terrain(rng, lines);

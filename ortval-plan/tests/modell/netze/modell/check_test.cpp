@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
@@ -228,7 +229,7 @@ TEST(NetworkOrder, TreeOrderStatusAndCopy) {
 TEST(NetworkValidation, TreesAndSumsAgreeWithNetworkX) {
   if (std::system("/usr/bin/python3 -c 'import networkx' 2>/dev/null") != 0) GTEST_SKIP() << "no networkx";
   auto f = house_of(1);
-  std::mt19937 rng(7);
+  auto& rng = grundlage::testing::rng();
   std::ostringstream data;
   data.precision(17);
   for (int round = 0; round < 40; ++round) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/modell/raum/profil/reference_check.hpp"
 
@@ -39,7 +40,7 @@ void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, s
 TEST(ReferenceImageCheck, TimingSummary) {
   std::vector<double> motion(60);
   std::iota(motion.begin(), motion.end(), 1.0);
-  std::shuffle(motion.begin(), motion.end(), std::mt19937(7));
+  std::shuffle(motion.begin(), motion.end(), grundlage::testing::rng());
   const json::Value m = raum::profil::summarize_times(motion);
   EXPECT_EQ(json::write(m.get<json::Object>()->at("median_ms")), "30.5");
   EXPECT_EQ(json::write(m.get<json::Object>()->at("p95_ms")), "57.0");

@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 
@@ -197,7 +198,7 @@ struct Saved {
 
 // One of the edits an editor makes between saves: the window moved, a line drawn or erased, the project's
 // name changed (a new project row) or a wall on another storey made lower or higher (a full image).
-void edit(gebaeude::Items& items, gebaeude::Model& model, std::mt19937& rng, std::uint32_t& next_id) {
+void edit(gebaeude::Items& items, gebaeude::Model& model, std::mt19937_64& rng, std::uint32_t& next_id) {
   auto is_line = [](const gebaeude::Item& i) { return i.kind == gebaeude::Kind::line; };
   auto line = std::find_if(items.begin(), items.end(), is_line);
   switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
@@ -246,7 +247,7 @@ void edit(gebaeude::Items& items, gebaeude::Model& model, std::mt19937& rng, std
 // one's when that had reached the disk.
 TEST(StorePowerCut, CutsDuringSavesNeverLoseACommittedRevision) {
   install();
-  std::mt19937 rng(20270113);
+  auto& rng = grundlage::testing::rng();
   // Ten files of 100 cuts each, so that the revision chain every load verifies stays short.
   struct Variant {
     std::size_t storeys, lines;

@@ -3,8 +3,9 @@
 
 #include <random>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 
 using namespace ortval;
@@ -188,7 +189,7 @@ TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
   auto h = large_project(3000);
   auto path = saved(f, h);
   std::uint64_t last = 1;
-  std::mt19937 rng(20261226);
+  auto& rng = grundlage::testing::rng();
   for (int round = 0; round < 200; ++round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);

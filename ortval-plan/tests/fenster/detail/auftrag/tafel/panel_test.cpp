@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -96,19 +96,15 @@ TEST(DetailOrderPanel, EntriesAndPruning) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{700, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(700, 900), "Detailaufträge", ImVec2(340, 860)};
   DetailPanelRequests last;
   ImVec2 size{};  // of the last item drawn
   void operator()(const std::function<DetailPanelRequests()>& draw, const std::function<ImGuiID()>& activate = {}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(340, 860));
-    ImGui::Begin("Detailaufträge", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate());
-    last = draw();
-    size = ImGui::GetItemRectSize();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate());
+      last = draw();
+      size = ImGui::GetItemRectSize();
+    });
   }
   DetailPanelRequests click(const std::function<DetailPanelRequests()>& draw, const char* label) {
     (*this)(draw, [label] { return ImGui::GetID(label); });

@@ -10,18 +10,18 @@
 #include <thread>
 #include <variant>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -30,7 +30,10 @@ using namespace ortval;
 using detail_ui::DetailWork;
 
 struct DetailEditor {
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900),
+                                              "Detail",
+                                              ImVec2(1400, 900),
+                                              ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove};
   app::EditorState s;
   detail::Basis target;
   DetailWork work;
@@ -46,17 +49,9 @@ struct DetailEditor {
     return detail_ui::shown_detail_spec(work, target, detail::lookup_detail_record(s.model, target));
   }
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    io.MouseWheel = wheel;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1400, 900});
-    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    detail_ui::show_detail_editor(work, s, target);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(mouse, down);
+    headless.wheel(wheel);
+    headless.frame([&] { detail_ui::show_detail_editor(work, s, target); });
   }
   void drag(ImVec2 from, ImVec2 to) {
     frame(from, false);

@@ -9,26 +9,21 @@
 
 #include <filesystem>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace {
 using namespace ortval;
 using namespace ortval::gelaende;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow headless{ImVec2(1400, 900), "Abtrag und Auftrag"};
   ImVec2 size{1300, 860};
   planbuch_editor::SaveFileDialog dialog;
   void operator()(EarthworksWindow& w, app::EditorState& s) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(size);
-    ImGui::Begin("Abtrag und Auftrag", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_earthworks_window(w, s, dialog);
-    ImGui::End();
-    gui.end_frame();
+    headless.size = size;
+    headless.frame([&] { show_earthworks_window(w, s, dialog); });
   }
   // Presses the labelled button or check box of the window (or of its child pane whose name holds
   // `pane`) as drawn in the last frame; it acts in the next frame, drawn twice to settle.
@@ -44,9 +39,7 @@ struct Frames {
     }
     ASSERT_NE(target, nullptr) << label;
     const ImGuiID id = ImHashStr(label, 0, target->ID);
-    gui.begin_frame();
-    ImGui::ActivateItem(id);
-    gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(id); });
     (*this)(w, s);
     (*this)(w, s);
   }

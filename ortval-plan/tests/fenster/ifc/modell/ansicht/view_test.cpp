@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 
 namespace {
@@ -33,18 +33,14 @@ IfcModel one_box() {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow headless{ImVec2(800, 600), "Ausgabeprüfung", ImVec2(700, 500), 0};
   ReferenceViewState state;
   ImVec2 origin;
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(700, 500));
-    ImGui::Begin("Ausgabeprüfung");
-    origin = ImGui::GetCursorScreenPos();
-    lay_out_reference_view_row(660, 200, 400, state, [] { ImGui::TextUnformatted("Körperliste"); });
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      origin = ImGui::GetCursorScreenPos();
+      lay_out_reference_view_row(660, 200, 400, state, [] { ImGui::TextUnformatted("Körperliste"); });
+    });
   }
   void move(float x, float y) {
     ImGui::GetIO().MousePos = ImVec2(origin.x + x, origin.y + y);

@@ -9,15 +9,15 @@
 #include <cmath>
 #include <sstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ifcpp/model/BuildingModel.h"
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -209,21 +209,17 @@ TEST(WallAdoption, WallOfAFileWrittenByIfcpp) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{700, 500};
+  plattform::testing::HeadlessWindow headless{ImVec2(700, 500), "Bauteile", ImVec2(400, 480)};
   ImVec2 origin;
   ImGuiID window{};
   template <class F>
   void frame(F&& draw, ImGuiID activate = 0) {
-    gui.begin_frame();
-    if (activate) ImGui::ActivateItem(activate);
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 480));
-    ImGui::Begin("Bauteile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    origin = ImGui::GetCursorScreenPos();
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      window = ImGui::GetCurrentWindow()->ID;
+      origin = ImGui::GetCursorScreenPos();
+      draw();
+    });
   }
   // Presses the button of that label in the detail drawn straight into the window.
   template <class F>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -78,16 +78,12 @@ TEST(OpeningOffsetRow, PickListFilterAndCut) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 400};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 400), "Öffnungen versetzen", ImVec2(860, 360)};
   void operator()(const std::function<void()>& draw, const std::function<ImGuiID()>& activate = {}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(860, 360));
-    ImGui::Begin("Öffnungen versetzen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate());
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      if (activate) ImGui::ActivateItem(activate());
+      draw();
+    });
   }
   void click(const std::function<void()>& draw, const std::function<ImGuiID()>& id) {
     (*this)(draw, id);

@@ -10,7 +10,7 @@
 #include <future>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/bildpruefung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/vergleich_zeile.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/werkzeugleiste.hpp"
@@ -19,18 +19,14 @@ namespace {
 using namespace ortval::laserscan::modell;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow headless{ImVec2(900, 700), "Bildprüfung", ImVec2(800, 600), 0};
   ImVec2 min, max;
   void frame(const std::function<void()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Bildprüfung");
-    body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   }
 };
 

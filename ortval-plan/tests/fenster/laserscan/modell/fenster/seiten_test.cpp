@@ -12,12 +12,12 @@
 #include <fstream>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
-#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
 namespace {
@@ -27,19 +27,16 @@ using namespace ortval::laserscan::modell;
 namespace fs = std::filesystem;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1100, 800};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1100, 800), "Bestand aus Laserscan", ImVec2(1000, 760), 0};
   ImVec2 min, max;
   AsBuiltAction frame(const std::function<AsBuiltAction()>& body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 760));
-    ImGui::Begin("Bestand aus Laserscan");
-    AsBuiltAction a = body();
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
-    return a;
+    return headless.frame([&] {
+      AsBuiltAction a = body();
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+      return a;
+    });
   }
   // Presses the last item the body draws; the action of the frame of the click.
   AsBuiltAction click_last(const std::function<AsBuiltAction()>& body) {

@@ -10,11 +10,11 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 
@@ -85,19 +85,15 @@ TEST(AsBuiltDrawingRules, WallViewClickMarginAndAreaText) {
 }
 
 struct Drawn {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(1000, 800), "Zeichnung", ImVec2(900, 700), ImGuiWindowFlags_NoMove};
   ImVec2 origin;
   template <class Body>
   auto frame(Body body) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
-    ImGui::Begin("Zeichnung", nullptr, ImGuiWindowFlags_NoMove);
-    origin = ImGui::GetCursorScreenPos();
-    auto r = body();
-    ImGui::End();
-    gui.end_frame();
-    return r;
+    return headless.frame([&] {
+      origin = ImGui::GetCursorScreenPos();
+      return body();
+    });
   }
   // The result of the frame in which the pointer at (x, y) is pressed and released.
   template <class Body>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -67,18 +67,14 @@ TEST(CostPositionPanel, CopyKeepsEachThreshold) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1000, 800), "Position", ImVec2(380, 760)};
   ImGuiID window{};
   void operator()(const std::function<void()>& draw, const char* activate = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(380, 760));
-    ImGui::Begin("Position", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    window = ImGui::GetCurrentWindow()->ID;
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    headless.frame([&] {
+      window = ImGui::GetCurrentWindow()->ID;
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      draw();
+    });
   }
   void click(const std::function<void()>& draw, const char* label) {
     (*this)(draw, label);

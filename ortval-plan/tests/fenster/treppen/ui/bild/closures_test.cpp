@@ -7,7 +7,7 @@
 #include <functional>
 #include <tuple>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
@@ -16,20 +16,13 @@ using namespace ortval;
 using treppen_ui::ChoiceEntry;
 
 struct Frames {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow headless{
+      ImVec2(800, 600), "Host", ImVec2(780, 580), ImGuiWindowFlags_NoDecoration};
   ImVec2 last_min{}, last_max{};
   // One frame with the pointer at `at`; `draw` records the rectangle of the item it names.
   void frame(ImVec2 at, bool down, const std::function<void(Frames&)>& draw) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = at;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({780, 580});
-    ImGui::Begin("Host", nullptr, ImGuiWindowFlags_NoDecoration);
-    draw(*this);
-    ImGui::End();
-    gui.end_frame();
+    headless.pointer(at, down);
+    headless.frame([&] { draw(*this); });
   }
   void mark() {
     last_min = ImGui::GetItemRectMin();

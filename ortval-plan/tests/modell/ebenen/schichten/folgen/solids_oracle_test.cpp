@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "Geometriekern/tests/support/oracle.hpp"
+#include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
@@ -80,7 +81,7 @@ Case make_case(std::mt19937_64& rng, int k) {
 }
 
 TEST(LayerSolidsOracle, RandomLayoutsAgainstShapely) {
-  std::mt19937_64 rng(20261226);
+  auto& rng = grundlage::testing::rng();
   std::vector<Case> cases;
   for (int k = 0; k < 300; ++k) cases.push_back(make_case(rng, k));
   std::ostringstream os;

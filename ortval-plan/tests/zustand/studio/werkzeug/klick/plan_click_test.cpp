@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
@@ -121,7 +121,7 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
 // The plan field in a 1200 × 800 window, 64 points per metre around (5, 3), on a 0.25 m grid, so that
 // the clicked grid points are exact model points.
 struct Field {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow headless{ImVec2(1200, 800)};
   app::EditorState s;
   flaeche::Plan3dPanel panel;
   Field() {
@@ -131,15 +131,15 @@ struct Field {
     frame();
   }
   void frame() {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 800));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::show_floor_plan_canvas(s, panel);
-    ImGui::End();
-    ImGui::PopStyleVar();
-    gui.end_frame();
+    headless.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(1200, 800));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      flaeche::show_floor_plan_canvas(s, panel);
+      ImGui::End();
+      ImGui::PopStyleVar();
+    });
   }
   void click(Pt m) {
     flaeche::ScreenPt p = flaeche::model_to_screen(s, s.last_field_rect.rect, m);

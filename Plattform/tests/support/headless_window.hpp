@@ -1,0 +1,160 @@
+#pragma once
+// The headless frame loop the window-part tests share: a GUI context without a window or renderer, one
+// host window at the origin that a test's body draws into, pointer and key input set before a frame, item
+// identities and activations, and what the last frame left behind (last item, draw list, scroll).
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Plattform/gui/headless.hpp"
+
+namespace plattform::testing {
+
+class HeadlessWindow {
+ public:
+  // `display` is the context's display size; the host window is `size` large (the display's by default).
+  explicit HeadlessWindow(ImVec2 display, const char* title = "Wirt", ImVec2 size = {},
+                          ImGuiWindowFlags flags = ImGuiWindowFlags_NoSavedSettings)
+      : gui(display.x, display.y), title(title), size(size.x > 0 ? size : display), flags(flags) {}
+
+  gui::HeadlessGui gui;
+  const char* title;
+  ImVec2 size;
+  ImGuiWindowFlags flags;
+
+  // What the last frame with the host window saw.
+  ImGuiID window{};  // the host window's identity
+  ImVec2 origin{};   // the cursor where the body began
+  ImVec2 item_min{}, item_max{};
+  ImGuiID last_item{};
+
+  ImGuiContext* context() const { return gui.context(); }
+  static ImGuiIO& io() { return ImGui::GetIO(); }
+
+  // One frame with `body` inside the host window; gives back what `body` returns.
+  template <class Body>
+  decltype(auto) frame(Body&& body) {
+    return bare([&]() -> decltype(auto) {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(size);
+      ImGui::Begin(title, nullptr, flags);
+      window = ImGui::GetCurrentWindow()->ID;
+      origin = ImGui::GetCursorScreenPos();
+      struct Close {
+        HeadlessWindow& w;
+        ~Close() {
+          w.last_item = ImGui::GetItemID();
+          w.item_min = ImGui::GetItemRectMin();
+          w.item_max = ImGui::GetItemRectMax();
+          ImGui::End();
+        }
+      } close{*this};
+      return body();
+    });
+  }
+  // One frame with `body` straight in it: the body opens its own windows.
+  template <class Body>
+  decltype(auto) bare(Body&& body) {
+    gui.begin_frame();
+    struct End {
+      gui::HeadlessGui& g;
+      ~End() { g.end_frame(); }
+    } end{gui};
+    return body();
+  }
+  void frames(int n, auto&& body) {
+    for (int i = 0; i < n; ++i) frame(body);
+  }
+
+  // Pointer state for the frames that follow.
+  void pointer(ImVec2 at, bool down = false) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGuiIO& in = ImGui::GetIO();
+    in.MousePos = at;
+    in.MouseDown[0] = down;
+  }
+  void wheel(float turns) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGui::GetIO().MouseWheel = turns;
+  }
+  void pointer_away() { pointer(ImVec2(-100, -100)); }
+  // Holds `key` down for the frames that follow (as the platform layer maps it), or lets it go.
+  void hold_key(ImGuiKey key, bool down = true) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGuiIO& in = ImGui::GetIO();
+    in.KeyMap[key] = 300 + key;
+    in.KeysDown[300 + key] = down;
+  }
+
+  // Hover, press and release at `at`, a frame each.
+  void click_at(ImVec2 at, auto&& body) {
+    for (bool down : {false, true, false}) {
+      pointer(at, down);
+      frame(body);
+    }
+  }
+  // Draws once to find the last item, then clicks its centre and moves the pointer away again.
+  void click_last(auto&& body) {
+    frame(body);
+    click_at(item_centre(), body);
+    pointer_away();
+    frame(body);
+  }
+  ImVec2 item_centre() const { return ImVec2((item_min.x + item_max.x) / 2, (item_min.y + item_max.y) / 2); }
+
+  // An activation as the keyboard gives it (a disabled item ignores it); it acts in the next frame.
+  void activate(ImGuiID id) {
+    ImGui::SetCurrentContext(gui.context());
+    ImGui::ActivateItem(id);
+  }
+  // The identity of `label` in the host window, inside the pushed scopes `scopes` (outermost first).
+  ImGuiID id(const char* label, std::initializer_list<const char*> scopes = {}) const {
+    return id_under(ImHashStr(title), label, scopes);
+  }
+  static ImGuiID id_under(ImGuiID seed, const char* label, std::initializer_list<const char*> scopes = {}) {
+    for (const char* s : scopes) seed = ImHashStr(s, 0, seed);
+    return ImHashStr(label, 0, seed);
+  }
+  // The window named `name` exactly, or null.
+  ImGuiWindow* named(std::string_view name) const {
+    for (ImGuiWindow* w : gui.context()->Windows)
+      if (name == w->Name) return w;
+    return nullptr;
+  }
+  // The first window whose name holds `part`, or null.
+  ImGuiWindow* holding(std::string_view part) const {
+    for (ImGuiWindow* w : gui.context()->Windows)
+      if (std::string_view(w->Name).find(part) != std::string_view::npos) return w;
+    return nullptr;
+  }
+  // Activates `id` and draws the frame that takes the press; gives back what `body` returns in it.
+  decltype(auto) press(ImGuiID id, auto&& body) {
+    activate(id);
+    return frame(body);
+  }
+  // The scroll position of the first window whose name holds `part`.
+  float scroll_of(std::string_view part) const {
+    const ImGuiWindow* w = holding(part);
+    return w ? w->Scroll.y : -1;
+  }
+
+  // The vertices of one colour in a draw list.
+  static std::vector<ImVec2> vertices(const ImDrawList& list, ImU32 colour) {
+    std::vector<ImVec2> out;
+    for (const ImDrawVert& v : list.VtxBuffer)
+      if (v.col == colour) out.push_back(v.pos);
+    return out;
+  }
+  static int count(const ImDrawList& list, ImU32 colour) {
+    return int(std::count_if(
+        list.VtxBuffer.begin(), list.VtxBuffer.end(), [&](const ImDrawVert& v) { return v.col == colour; }));
+  }
+};
+
+}  // namespace plattform::testing
