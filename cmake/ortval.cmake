@@ -59,7 +59,9 @@ set(ORTVAL_PCH_HEADERS
     <cstring> <expected> <functional> <iomanip> <limits> <locale> <map> <memory> <mutex> <optional> <set>
     <span> <sstream> <stdexcept> <string> <string_view> <system_error> <tuple> <unordered_map> <utility>
     <variant> <vector>
-    "${PROJECT_SOURCE_DIR}/Grundlage/json/json.hpp" "${PROJECT_SOURCE_DIR}/Grundlage/messages/message.hpp")
+    # Named as the sources name them, through the include path: an absolute path would differ from clone to
+    # clone and miss the compiler cache for every source.
+    <Grundlage/json/json.hpp> <Grundlage/messages/message.hpp>)
 
 # ortval_precompile_headers(): gives every C++ target of the project, defined by now, one of the two shared
 # precompiled headers. Called once at the end of the top-level list.
