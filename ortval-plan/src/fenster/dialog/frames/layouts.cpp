@@ -91,7 +91,7 @@ void sources_dialog_layout(float width, const std::function<void(bool compact)>&
   ImGui::EndGroup();
 }
 
-StatusLine sources_status(const SourcesStatus& s) {
+SourcesStatusLine sources_status(const SourcesStatus& s) {
   if (s.confirm_discard) return {"Änderung und Beleg verwerfen?", StatusTone::red};
   if (!s.message.empty()) return {s.message, s.message_is_error ? StatusTone::red : StatusTone::teal};
   if (s.change_prepared) return {"Übernahme als ein Schritt. Die fachliche Freigabe bleibt separat.", StatusTone::slate};
@@ -102,7 +102,7 @@ StatusLine sources_status(const SourcesStatus& s) {
 
 void sources_status_line(const SourcesStatus& s, const Body& buttons) {
   ImGui::Separator();
-  const StatusLine line = sources_status(s);
+  const SourcesStatusLine line = sources_status(s);
   const Ink colour = line.tone == StatusTone::red ? kRed : line.tone == StatusTone::teal ? kTeal : kSlate;
   one_line_text(line.text, 12.5f, colour, std::max(1.0f, ImGui::GetContentRegionAvail().x));
   ImGui::BeginGroup();

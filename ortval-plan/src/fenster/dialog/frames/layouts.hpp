@@ -58,12 +58,12 @@ struct SourcesStatus {
   bool check_before_adopt{};
 };
 enum class StatusTone : std::uint8_t { slate, teal, red };
-struct StatusLine {
+struct SourcesStatusLine {
   std::string_view text;
   StatusTone tone{};
-  friend bool operator==(const StatusLine&, const StatusLine&) = default;
+  friend bool operator==(const SourcesStatusLine&, const SourcesStatusLine&) = default;
 };
-StatusLine sources_status(const SourcesStatus& s);
+SourcesStatusLine sources_status(const SourcesStatus& s);
 void sources_status_line(const SourcesStatus& s, const Body& buttons);
 
 }  // namespace ortval::dialog_frames

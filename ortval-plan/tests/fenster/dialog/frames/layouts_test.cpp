@@ -47,7 +47,7 @@ TEST(DialogLayouts, CalibrationAndSourcesBreakpoints) {
 
   struct Status {
     SourcesStatus s;
-    StatusLine line;
+    SourcesStatusLine line;
   };
   const Status statuses[] = {
       {{true, "Gespeichert.", false, true, true, true}, {"Änderung und Beleg verwerfen?", StatusTone::red}},
