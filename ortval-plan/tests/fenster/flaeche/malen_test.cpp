@@ -347,6 +347,7 @@ TEST(FilledQuad, SameDrawListAsTheToolkitsFillAndOutline) {
     list._FringeScale = s.fringe;
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
     list.PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    if (s.vertices_before == 0) return;  // an empty list has no vertex buffer to clear yet
     list.PrimReserve(0, s.vertices_before);
     std::memset(static_cast<void*>(list._VtxWritePtr), 0, std::size_t(s.vertices_before) * sizeof(ImDrawVert));
     list._VtxWritePtr += s.vertices_before;
