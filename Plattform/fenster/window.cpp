@@ -18,6 +18,7 @@
 #include "Grundlage/jobs/wake.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/input_queue.hpp"
+#include "Plattform/fenster/resident_gl_driver.hpp"
 #include "Plattform/fenster/x11_frame.hpp"
 
 namespace plattform::fenster {
@@ -271,6 +272,7 @@ void keep_screenshot() {
 }  // namespace
 
 grundlage::Result<void> run_native_window(const WindowOptions& options, const Creator& create) {
+  keep_gl_driver_loaded();
   if (!glfwInit()) return grundlage::fail(glfw_error_text());
   const bool software = bool(options.software_frame);
   if (software) {

@@ -5,7 +5,6 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <type_traits>
@@ -151,10 +150,7 @@ class HeadlessWindow {
       if (v.col == colour) out.push_back(v.pos);
     return out;
   }
-  static int count(const ImDrawList& list, ImU32 colour) {
-    return int(std::count_if(
-        list.VtxBuffer.begin(), list.VtxBuffer.end(), [&](const ImDrawVert& v) { return v.col == colour; }));
-  }
+  static int count(const ImDrawList& list, ImU32 colour) { return int(vertices(list, colour).size()); }
 };
 
 }  // namespace plattform::testing
