@@ -22,13 +22,21 @@ function(ortval_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;USES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} grundlage_test_support)
-  target_compile_definitions(${T_NAME} PRIVATE ORTVAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The source folder's path only for the sources that use it (directly or through the oracle support): it
+  # differs from clone to clone, and every object compiled with it misses the compiler cache in a new clone.
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(READ ${path} text)
+    if(text MATCHES "ORTVAL_SOURCE_DIR|tests/support/oracle\\.hpp")
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ORTVAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    endif()
+  endforeach()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # ortval_keep_gl_driver(<targets...>): programs that open GL windows keep Mesa's software driver loaded
-# under the sanitizers (Plattform/tests/support/resident_gl_driver.hpp), so that its own blocks are not
+# under the sanitizers (Plattform/fenster/resident_gl_driver.hpp), so that its own blocks are not
 # reported as leaks once it is unloaded.
 function(ortval_keep_gl_driver)
   if(ORTVAL_SANITIZE)
