@@ -1,4 +1,5 @@
-# Project helpers: one static library per module, one test executable per module group.
+# Project helpers: one library per module (static as shipped, shared in the sanitizer build), one test
+# executable per module group.
 
 find_package(GTest REQUIRED)
 
@@ -6,7 +7,7 @@ find_package(GTest REQUIRED)
 function(ortval_add_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;USES;LIBS" ${ARGN})
   if(M_SOURCES)
-    add_library(${M_NAME} STATIC ${M_SOURCES})
+    add_library(${M_NAME} ${ORTVAL_MODULE_KIND} ${M_SOURCES})
     target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${M_NAME} PUBLIC ${M_USES} PRIVATE ${M_LIBS})
   else()
@@ -94,7 +95,7 @@ function(ortval_precompile_headers)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t IN LISTS targets)
       get_target_property(type ${t} TYPE)
-      if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "^ortval(_test)?_pch$")
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "^ortval(_test)?_pch$")
         continue()
       endif()
       get_target_property(sources ${t} SOURCES)
