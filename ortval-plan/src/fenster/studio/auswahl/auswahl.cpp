@@ -70,7 +70,7 @@ void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
 
 void focus_plan_element(app::EditorState& s, std::uint32_t id) {
   if (s.open_proposal)
-    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", notice);
+    return app::show_status_notice(s, "Bitte zuerst den Grundrissvorschlag abschließen.", notice);
   if (s.model.house) {
     const gebaeude::House& house = *s.model.house;
     for (std::size_t n = 0; n < house.levels.size(); ++n) {

@@ -93,7 +93,7 @@ TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
   EXPECT_EQ(e.s.tool, 0);
   e.s.open_proposal = app::OpenProposal{};
   focus_plan_element(e.s, 1);
-  EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissvorschlag abschließen.");
   EXPECT_FALSE(e.s.detail_focus.open);
 
   app::EditorState empty;
