@@ -104,7 +104,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
-  if (window == "body_link") return open_body_link_window(s), true;
+  if (window == "body_link") return start_body_link_order(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
@@ -373,15 +373,27 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   return std::nullopt;
 }
 
-void open_body_link_window(app::EditorState& s) {
+void start_body_link_order(app::EditorState& s, std::string_view order_text) {
   if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
   HeldWindows& w = held_windows(s);
-  if (w.link) return;
-  std::optional<std::string> newest;
-  if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
-  auto opened = profilbau::open_link_editor(s, newest, false);
-  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
-  w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+  if (!w.link) {
+    std::optional<std::string> newest;
+    if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
+    auto opened = profilbau::open_link_editor(s, newest, false);
+    if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+    w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+  }
+  if (order_text.empty()) return;
+  profilbau::LinkEditorState& e = *w.link;
+  e.task = std::string(order_text);
+  e.order_stage = true;
+  e.status.clear();
+  e.hint.clear();
+  if (!e.model.cuts.contains(e.key)) {
+    e.hint = "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.";
+    return;
+  }
+  if (auto evaluated = profilbau::run_typed_order(e); !evaluated) e.status = evaluated.error().text;
 }
 
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
@@ -661,7 +673,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
-  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return open_body_link_window(s);
+  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
   if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
   if (!leave.drawing) return open_profile_sketch(s);
   auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);

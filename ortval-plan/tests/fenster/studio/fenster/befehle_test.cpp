@@ -698,6 +698,44 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   ::unsetenv("ORTVAL_GGUF");
 }
 
+// An answer that arrives after the plan or the output settings were edited keeps the user's work.
+TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
+  const std::function<void(app::EditorState&, studio_fenster::OutputWorkspace&)> edits[] = {
+      [](app::EditorState& s, studio_fenster::OutputWorkspace&) { s.items.front().b.x += 0.5; },
+      [](app::EditorState& s, studio_fenster::OutputWorkspace& w) {
+        w.order.draft = s.model.meta;
+        w.order.draft->revision = "Z";
+      },
+  };
+  for (const auto& edit : edits) {
+    fixtures::StandIn standin("ausgabe-veraltet");
+    standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.model.meta = messung::new_project_meta("Hof");
+    e.key('P');
+    e.step();
+    studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+    ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
+    edit(s, w);
+    const auto draft_before = w.order.draft;
+    const app::Items items_before = s.items;
+    for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+      e.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(w.order.running_order);
+    EXPECT_FALSE(w.order.suggestion);
+    EXPECT_EQ(w.order.draft, draft_before);
+    EXPECT_EQ(s.items, items_before);
+    EXPECT_EQ(w.assistant.message.value_or(""), "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.");
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->kind, 1);
+  }
+  ::unsetenv("ORTVAL_LLAMA_SERVER");
+  ::unsetenv("ORTVAL_GGUF");
+}
+
 TEST(OutputWorkspace, SaveDialogPlacesFilesBesideTheProjectFile) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -1973,6 +2011,52 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   const ImGuiWindow* w = ImGui::FindWindowByName(profilbau::kLinkWindowTitle);
   EXPECT_TRUE(w && w->Active);
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
+}
+
+// An order text opens the window in its order stage: evaluated on the newest link, or, without a link,
+// with the hint to choose targets and tool first.
+TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
+  studio_fenster::start_body_link_order(s, order);
+  studio_fenster::HeldWindows* held = &studio_fenster::held_windows(s);
+  ASSERT_TRUE(held->link) << e.notice();
+  EXPECT_EQ(held->link->task, order);
+  EXPECT_EQ(held->link->hint, "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.");
+  EXPECT_FALSE(held->link->pending_order);
+  held->link.reset();
+
+  profil::Drawing square{.title = "Q", .floor = "0"};
+  using geometriekern::Line;
+  square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.sketches["s-decke"] = square;
+  const auto body = [](std::string name, int floor, double height) {
+    profil::Body b;
+    b.name = std::move(name);
+    b.sketch = "s-decke";
+    b.form = {floor, geometriekern::Extrude{height, {}}};
+    return b;
+  };
+  model.solids["decke"] = body("Decke", 0, 0.2);
+  model.solids["wzg"] = body("Schacht", -1, 3);
+  for (const char* key : {"a-alt", "b-neu"}) {
+    profil::Link link;
+    link.name = key;
+    link.tool = "wzg";
+    link.targets = {"decke"};
+    link.offset = {1, 1, 0};
+    model.cuts[key] = link;
+  }
+  s.model = std::move(model);
+  studio_fenster::start_body_link_order(s, order);
+  ASSERT_TRUE(held->link);
+  EXPECT_EQ(held->link->key, "b-neu");
+  EXPECT_TRUE(held->link->hint.empty());
+  EXPECT_TRUE(held->link->status.empty()) << held->link->status;
+  ASSERT_TRUE(held->link->pending_order);
+  EXPECT_EQ(held->link->pending_order->task, order);
 }
 
 TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
