@@ -46,6 +46,7 @@
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
@@ -1226,6 +1227,52 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   std::filesystem::remove_all(dir);
 }
 
+// Work left on another storey is never adopted there; the side panel's notice leads back or drops it.
+TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)) << "the preview stands on its own storey";
+  const std::string below = gebaeude::storey_name(s.model, 0, 0, false);
+
+  ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
+  e.search("Technik");
+  e.step(2);
+  const auto notice = studio_fenster::services_preview_notice(w, s);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
+  EXPECT_EQ(notice->text, "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
+  const app::Items upper = s.items;
+  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
+  EXPECT_EQ(s.items, upper) << "nothing of the lower storey's work lands on this one";
+
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("Zur Vorschau"));
+  e.step(2);
+  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
+
+  // A preview made on a plan that changed since is dropped from the notice.
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  journal::undo_redo_command(s, false);
+  e.step(2);
+  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)->elsewhere);
+  ImGui::ActivateItem(side->GetID("Vorschau verwerfen"));
+  e.step(2);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(technik::services_work_changed(w.work));
+}
+
 TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
   for (auto [thick, mm] : std::vector<std::pair<double, std::uint32_t>>{{0.005, 10}, {2.5, 2000}, {0.2404, 240}}) {
     Editor e;
@@ -2027,12 +2074,14 @@ TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
   EXPECT_FALSE(held->link->pending_order);
   held->link.reset();
 
-  profil::Drawing square{.title = "Q", .floor = "0"};
+  profil::Drawing square;
+  square.title = "Q";
+  square.floor = "0";
   using geometriekern::Line;
   square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.sketches["s-decke"] = square;
-  const auto body = [](std::string name, int floor, double height) {
+  const auto body = [](std::string name, double floor, double height) {
     profil::Body b;
     b.name = std::move(name);
     b.sketch = "s-decke";
