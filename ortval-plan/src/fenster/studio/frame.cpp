@@ -25,6 +25,8 @@
 #include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/leisten/bars.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/window.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -289,10 +291,17 @@ void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 1));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
+    // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
+    ImGui::SameLine();
+    dialog_pieces::show_hint_line(s, [&] {
+      netze::show_grid_snap_row(s.grid_step, s.ortho_enabled, s.snap_enabled, [](double& raster) {
+        if (const auto choose = window_hooks().raster_choice) choose(raster);
+      });
+    });
   }
   ImGui::End();
   ImGui::PopStyleColor();

@@ -106,6 +106,8 @@ struct WindowHooks {
   konto::AccountState* (*account)(app::EditorState&) = nullptr;
   // The open project was left (another opened, or the program closes): work tied to it stops.
   void (*project_left)(app::EditorState&) = nullptr;
+  // The entries of the hint line's grid choice; true when one was chosen.
+  bool (*raster_choice)(double& raster) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

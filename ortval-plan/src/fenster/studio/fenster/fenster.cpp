@@ -1,4 +1,6 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+#include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
@@ -1329,7 +1331,7 @@ void install() {
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
-                                take_window_results, shared_account, leave_project});
+                                take_window_results, shared_account, leave_project, gelaende::raster_choice_list});
 }
 
 }  // namespace ortval::studio_fenster

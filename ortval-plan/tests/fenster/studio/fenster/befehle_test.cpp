@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -476,6 +477,33 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, "L- und U-Treppe"));
   EXPECT_FALSE(studio_fenster::find_held_windows(s)->bodies->turn);
   EXPECT_EQ(s.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
+}
+
+// The status line carries the hint line of the active tool with the grid choice and the two switches.
+TEST(HintLine, ShowsTheToolHintAndItsControlsSwitchTheEditor) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.ortho_enabled = false;
+  s.snap_enabled = true;
+  e.step(2);
+  ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+  ASSERT_TRUE(bar && bar->Active);
+  ImGui::ActivateItem(bar->GetID("##toolOrthogonal"));
+  e.step(2);
+  EXPECT_TRUE(s.ortho_enabled);
+  ImGui::ActivateItem(bar->GetID("##toolFang"));
+  e.step(2);
+  EXPECT_FALSE(s.snap_enabled);
+
+  // The grid's list comes from the shell: "Aus" turns the grid off, and the label follows.
+  ImGui::ActivateItem(bar->GetID("##raster"));
+  e.step(2);
+  ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+  ASSERT_TRUE(list && list->Active);
+  ImGui::ActivateItem(list->GetID("Aus"));
+  e.step(2);
+  EXPECT_EQ(s.grid_step, 0.0);
+  EXPECT_EQ(netze::grid_snap_label(s.grid_step), "Kein Raster");
 }
 
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
