@@ -1,8 +1,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-
-#include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 
+#include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
