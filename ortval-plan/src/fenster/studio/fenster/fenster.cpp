@@ -36,6 +36,8 @@
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
@@ -951,7 +953,11 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 void take_window_results(app::EditorState& s) {
   take_detail_series_file(s);
   take_section_sheet_file(s);
-  if (!find_held_windows(s) && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
+  // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or
+  // not; they go with the held windows when another project opens.
+  const HeldWindows* held = find_held_windows(s);
+  s.services_preview_open = held && held->services && technik::services_work_changed(held->services->work);
+  if (!held && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
   HeldWindows& w = held_windows(s);
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
@@ -1327,6 +1333,15 @@ void install() {
       {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
        open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
+  studio::install_detail_order_header(
+      {[](const app::EditorState& s) {
+         const auto r = held_detail_strip_readings(s);
+         return r.running.has_value() || r.waiting > 0;
+       },
+       [](app::EditorState& s) {
+         detail_auftrag::show_detail_orders_button(shown_detail_order_queue(s), s.views.detail_orders_view,
+                                                   detail_auftrag::Clock::now());
+       }});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,

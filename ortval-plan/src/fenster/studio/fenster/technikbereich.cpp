@@ -170,6 +170,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     }
   }
   ImGui::End();
+  s.services_preview_open = technik::services_work_changed(w.work);
 }
 
 }  // namespace ortval::studio_fenster

@@ -43,6 +43,7 @@
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
@@ -628,6 +629,7 @@ TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
 TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   Editor e;
   app::EditorState& s = *e.state;
+  studio::shell_state(s).right_panel_setting = 1;
   const auto drawn = [](const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && w->Active;
@@ -1253,6 +1255,36 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof-Technik.csv"));
   std::filesystem::remove_all(dir);
+}
+
+// Placed lights not yet adopted hold the editor's guards, also after the workspace was left, until they
+// are adopted or dropped.
+TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  EXPECT_FALSE(s.services_preview_open);
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  e.step();
+  EXPECT_TRUE(s.services_preview_open);
+  EXPECT_TRUE(other_previews_open(s));
+  EXPECT_FALSE(journal::require_idle_editor(s));
+  return_to_default_tool(s);
+  e.step(2);
+  ASSERT_FALSE(s.views.services_view);
+  EXPECT_TRUE(s.services_preview_open) << "the work stays with the workspace";
+  e.search("Technik");
+  e.step(2);
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("Verwerfen"));
+  e.step(2);
+  EXPECT_FALSE(technik::services_work_changed(w.work));
+  EXPECT_FALSE(s.services_preview_open);
+  EXPECT_TRUE(journal::require_idle_editor(s));
 }
 
 // Work left on another storey is never adopted there; the side panel's notice leads back or drops it.
@@ -2378,6 +2410,87 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
   EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
   std::filesystem::remove_all(dir);
+}
+
+// The tool bar above the floor plan: its buttons switch the tool, its undo takes back one step, and
+// "Raumflächen" hides the room stamps until it is pressed again. While a proposal is reviewed only
+// "Auswahl" stays usable.
+TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  ASSERT_TRUE(plan && plan->Active);
+  const ImGuiID bar = plan->GetID("werkzeugleiste");
+  const auto id = [&](const char* label) { return ImHashStr(label, 0, bar); };
+  ImGui::ActivateItem(id("##toolwallWand"));
+  e.step(2);
+  EXPECT_EQ(s.tool, 0);
+  ImGui::ActivateItem(id("##toolselectAuswahl"));
+  e.step(2);
+  EXPECT_EQ(s.tool, select_tool);
+
+  app::Item line = s.items.front();
+  line.id = 90;
+  line.kind = gebaeude::Kind::line;
+  app::Items with_line = s.items;
+  with_line.push_back(line);
+  const app::Items before = s.items;
+  ASSERT_TRUE(app::commit_model_change(s, with_line, gebaeude::clone_model(s.model), false));
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, ImHashStr("rueckgaengig", 0, bar)));
+  e.step(2);
+  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.history.redo.size(), 1u);
+
+  EXPECT_TRUE(shell_state(s).room_areas_shown);
+  ImGui::ActivateItem(id("##toolRaumflächen"));
+  e.step(2);
+  EXPECT_FALSE(shell_state(s).room_areas_shown);
+  ImGui::ActivateItem(id("##toolRaumflächen"));
+  e.step(2);
+  EXPECT_TRUE(shell_state(s).room_areas_shown);
+
+  s.open_proposal.emplace();
+  s.open_proposal->items = s.items;
+  e.step(2);
+  ImGui::ActivateItem(id("##toolwallWand"));
+  e.step(2);
+  EXPECT_EQ(s.tool, select_tool) << "drawing waits for the proposal";
+}
+
+// The side panel follows the editor on its own (a selection or a drawing tool brings it) until
+// "Eigenschaften" in the header switches it explicitly; an open proposal keeps it shown regardless.
+TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto drawn = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+  };
+  const auto plan_right = [] { return ImGui::FindWindowByName("##grundriss")->Size.x; };
+  EXPECT_FALSE(drawn("##seitenleiste")) << "nothing selected, the selection tool";
+  const float wide = plan_right();
+  select_plan_element(s, 1);
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste"));
+  EXPECT_EQ(plan_right(), wide - 340) << "the plan makes room for it";
+
+  ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
+  ImGui::ActivateItem(header->GetID("Eigenschaften"));
+  e.step(2);
+  EXPECT_FALSE(drawn("##seitenleiste")) << "switched off, also with an element selected";
+  EXPECT_EQ(plan_right(), wide);
+  s.open_proposal.emplace();
+  s.open_proposal->items = s.items;
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste")) << "a proposal is reviewed there";
+  s.open_proposal.reset();
+  e.step(2);
+  ImGui::ActivateItem(header->GetID("Eigenschaften"));
+  e.step(2);
+  EXPECT_EQ(shell_state(s).right_panel_setting, 1);
+  return_to_default_tool(s);
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
 }
 
 }  // namespace
