@@ -2413,8 +2413,8 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
 }
 
 // The tool bar above the floor plan: its buttons switch the tool, its undo takes back one step, and
-// "Raumflächen" hides the room stamps until it is pressed again. While a proposal is reviewed only
-// "Auswahl" stays usable.
+// "Raumflächen" hides the room stamps until it is pressed again, and "Profile" opens the profile sketch.
+// While a proposal is reviewed only "Auswahl" stays usable.
 TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -2455,6 +2455,13 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   ImGui::ActivateItem(id("##toolwallWand"));
   e.step(2);
   EXPECT_EQ(s.tool, select_tool) << "drawing waits for the proposal";
+
+  // "Profile" at the bar's end opens the profile sketch once the proposal is done.
+  s.open_proposal.reset();
+  e.step(2);
+  ImGui::ActivateItem(id("Profile"));
+  e.step(2);
+  EXPECT_TRUE(studio_fenster::held_windows(s).profile_open);
 }
 
 // The side panel follows the editor on its own (a selection or a drawing tool brings it) until
