@@ -144,6 +144,7 @@ struct FieldPaint {
   bool section_view_exists = false;
   bool section_line_shown = false;
   PlanNetworkDisplay networks;  // the services networks drawn over the plan
+  bool room_areas_shown = true;  // the room stamps with their areas
 };
 
 // Ids of `shown` that `other` lacks or holds with any field changed.

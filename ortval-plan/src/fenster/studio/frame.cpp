@@ -25,6 +25,8 @@
 #include "ortval-plan/src/fenster/messung/ki/eingabe/entry.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/leisten/bars.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/window.hpp"
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -135,8 +137,7 @@ void draw_header(app::EditorState& s) {
       if (ImGui::SmallButton("Geschosse")) s.dialogs.storey_panel_open = !s.dialogs.storey_panel_open;
     }
     ImGui::SameLine();
-    auto_detailing_panel(s);
-    ImGui::SameLine();
+    side_panel_header_controls(s, size.x, true);
     if (ImGui::SmallButton("Maßbindungen")) open_bindings(s);
     ImGui::SameLine();
     if (ImGui::SmallButton("Projektstruktur …")) open_project_structure(s);
@@ -170,8 +171,12 @@ float side_panel_height() {
   return std::max(1.0f, ImGui::GetIO().DisplaySize.y - header_height - assistant_bar_height - hint_bar_height);
 }
 
-// The side panel's width from the room the navigation leaves in this frame.
+bool storey_panel_shown(const app::EditorState& s) { return s.dialogs.storey_panel_open && s.model.house; }
+
+// The side column's width from the room the navigation leaves in this frame; none while neither the side
+// panel nor the storey panel in its place is shown.
 float side_panel_width(const app::EditorState& s) {
+  if (!storey_panel_shown(s) && !side_panel_wanted(s)) return 0;
   return plan_side_panel_width(ImGui::GetIO().DisplaySize.x - rail_width(s));
 }
 
@@ -218,7 +223,7 @@ DetailOrdersPanel detail_orders_panel = nullptr;
 // then the tool palette, whose choices are carried out here. The storey panel takes its place while it is
 // open.
 void show_plan_side_panel(app::EditorState& s) {
-  if (s.dialogs.storey_panel_open && s.model.house) return;
+  if (storey_panel_shown(s) || !side_panel_wanted(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
@@ -289,10 +294,17 @@ void show_hint_bar(app::EditorState& s) {
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(0, std::max(header_height, size.y - hint_bar_height)));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x), hint_bar_height));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 4));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 1));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(248, 250, 252, 255));
   if (ImGui::Begin("##statuszeile", nullptr, fixed_panel | ImGuiWindowFlags_NoScrollWithMouse)) {
     flaeche::show_plan_status_bar(s, show_model_menu, model_menu_label(s) != "Modell");
+    // The hint line of the active tool follows in the same row, with the grid, "Orthogonal" and "Fang".
+    ImGui::SameLine();
+    dialog_pieces::show_hint_line(s, [&] {
+      netze::show_grid_snap_row(s.grid_step, s.ortho_enabled, s.snap_enabled, [](double& raster) {
+        if (const auto choose = window_hooks().raster_choice) choose(raster);
+      });
+    });
   }
   ImGui::End();
   ImGui::PopStyleColor();
@@ -301,7 +313,7 @@ void show_hint_bar(app::EditorState& s) {
 
 // The storey panel at the right edge, scrolled per active storey so that each storey keeps its place.
 void draw_storey_panel(app::EditorState& s) {
-  if (!s.dialogs.storey_panel_open || !s.model.house) return;
+  if (!storey_panel_shown(s)) return;
   const ImVec2 size = ImGui::GetIO().DisplaySize;
   ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - side_panel_width(s)), header_height));
   ImGui::SetNextWindowSize(ImVec2(side_panel_width(s), side_panel_height()));
@@ -532,6 +544,15 @@ void draw_rail(app::EditorState& s, float width) {
   if (help) shell_state(s).keyboard_help_open = true;
 }
 
+// The drawing tools, undo and redo and the shell's buttons in one row above the floor plan; editing waits
+// while a proposal is reviewed.
+void show_drawing_tool_bar(app::EditorState& s) {
+  const bool editing = !s.open_proposal;
+  ImGui::SetCursorPos(ImVec2(8, 6));
+  dialog_pieces::show_tool_bar(s, editing, [&] { undo_redo_buttons(s, editing); },
+                               [&] { show_tool_bar_end(s, editing); });
+}
+
 // `strip` is the height the detail assistant strip takes above the order bar.
 void draw_plan(app::EditorState& s, float left, float strip) {
   ImVec2 size = ImGui::GetIO().DisplaySize;
@@ -551,9 +572,12 @@ void draw_plan(app::EditorState& s, float left, float strip) {
                        (hook ? hook(s, pos.x, pos.y, area.x, area.y) : treppen_ui::show_stair_workspace(s, pos, area));
     if (!stair) {
       s.views.stair_design_view = false;
+      if (!s.three_d_mode) show_drawing_tool_bar(s);
       flaeche::Plan3dPanel view;
+      view.room_areas_shown = shell_state(s).room_areas_shown;
       flaeche::show_floor_plan_canvas(s, view, shell_state(s).plan_networks);
       if (view.focus_requested) focus_3d_on_selection(s);
+      if (view.right_panel_visible) s.detail_focus.hold = true;
     }
   }
   ImGui::End();
@@ -656,6 +680,11 @@ void show_assistant_bar(app::EditorState& s, float left) {
 }
 
 }  // namespace
+
+bool side_panel_wanted(const app::EditorState& s) {
+  const ShellState* shell = find_shell_state(s);
+  return right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell ? shell->right_panel_setting : 2);
+}
 
 void install_detail_strip_reader(DetailStripReader reader) { detail_strip_reader = reader; }
 void install_detail_orders_panel(DetailOrdersPanel panel) { detail_orders_panel = panel; }

@@ -34,6 +34,10 @@ inline constexpr float detail_strip_height = 48;
 using DetailOrdersPanel = void (*)(app::EditorState&, bool own_scroll, const std::function<void()>& body);
 void install_detail_orders_panel(DetailOrdersPanel panel);
 
+// Whether the plan's side panel is shown this frame: held open by a proposal or a pick, else by the
+// setting of "Eigenschaften", automatic at first.
+bool side_panel_wanted(const app::EditorState& state);
+
 // The plan's side panel is 340 points wide, 300 when the room beside the navigation is below 920 points; it
 // ends above the assistant and hint bars.
 inline float plan_side_panel_width(float usable_width) { return usable_width < 920 ? 300 : 340; }

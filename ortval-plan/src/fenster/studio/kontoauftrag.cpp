@@ -61,6 +61,8 @@ AccountOrderSender& installed_sender() {
 bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const konto::AccountState& a) {
   if (a.task || a.order_running || a.release_pending || account_order_sent(s)) return false;
   if (!konto::check_account_order_ready(a)) return false;
+  // Ready is not enough: another account or model tested since would receive what the release did not name.
+  if (build_account_context(a) != o.account_context) return false;
   if (!plan_unchanged(o, s, shown_order_text(s))) return false;
   if (o.storey != active_storey(s) || o.keep_joints != s.keep_wall_joints) return false;
   if (!o.fixed_selection) return true;
@@ -106,6 +108,13 @@ agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_vi
   return {std::string(move_copy_order_system), json::write(user)};
 }
 
+AccountContext build_account_context(const konto::AccountState& account) {
+  const auto choice = konto::tested_account_choice(account);
+  if (!choice || account.selected_account >= account.accounts.size()) return {};
+  return {choice->key.client, choice->key.generation, account.accounts[account.selected_account].label,
+          choice->model.slug};
+}
+
 grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::AccountState& account,
                                               std::optional<std::vector<std::uint32_t>> fixed_selection,
                                               std::optional<std::string> panel_record, std::string_view order_text,
@@ -128,6 +137,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
   order.keep_joints = s.keep_wall_joints;
   order.model = gebaeude::clone_model(s.model);
   order.panel_record = std::move(panel_record);
+  order.account_context = build_account_context(account);
   if (!fixed_selection) {
     const app::Items* sent = &s.items;
     if (context_flag && s.selection.item) {

@@ -2,6 +2,7 @@
 // Plan orders through the outside account: the order prepared for the account service with the plan state
 // it was made on, and the taking over of its answer only while the plan is still in that state. The
 // answer never changes the model by itself: a drawing answer only opens a proposal.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,6 +26,11 @@ inline constexpr std::string_view move_copy_order_system =
     "Unveränderte Achse 0. Bei unklarer Richtung, fehlendem Maß oder mehreren Schritten unclear und beide Werte "
     "0. Keine weiteren Felder, kein Markdown.";
 
+// The account an order goes to, as the release names it: the account's client and generation, its label
+// and the tested model's slug; four empty texts while no tested choice stands.
+using AccountContext = std::array<std::string, 4>;
+AccountContext build_account_context(const konto::AccountState& account);
+
 // One prepared order, waiting for the account service.
 struct AccountOrder {
   agent::ProposalRequest request;
@@ -40,6 +46,7 @@ struct AccountOrder {
   app::Model model;  // a copy of the project model taken with the order
   std::optional<std::vector<std::uint32_t>> fixed_selection;
   std::optional<std::string> panel_record;  // kept unchanged for the panel
+  AccountContext account_context;            // the account at preparation
 };
 
 // The system and user text of a move or copy order for `count` objects.

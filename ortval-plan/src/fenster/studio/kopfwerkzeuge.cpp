@@ -3,14 +3,20 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/strips.hpp"
+#include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
+#include "ortval-plan/src/fenster/studio/befehle.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::studio {
 namespace {
 
 constexpr float button_w = 32, button_h = 30;
+DetailOrderHeader detail_order_header;
 const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 
 // Places the next item of width w left of `right` on the current row and moves `right` past it.
@@ -41,8 +47,8 @@ void header_tools(app::EditorState& s, const char* undo_hover, float threshold) 
 
 }  // namespace
 
-void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover) {
-  const bool enabled = redo ? !s.history.redo.empty() : !s.history.undo.empty();
+void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover, bool allowed) {
+  const bool enabled = allowed && (redo ? !s.history.redo.empty() : !s.history.undo.empty());
   ImGui::PushID(redo ? "wiederholen" : "rueckgaengig");
   ImGui::BeginDisabled(!enabled);
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -53,6 +59,45 @@ void show_undo_redo_button(app::EditorState& s, bool redo, const char* hover) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover);
   ImGui::PopID();
   if (clicked && enabled) journal::undo_redo_command(s, redo);
+}
+
+void undo_redo_buttons(app::EditorState& s, bool enabled) {
+  show_undo_redo_button(s, false, "Rückgängig   Strg+Z", enabled);
+  ImGui::SameLine();
+  show_undo_redo_button(s, true, "Wiederholen   Strg+Y", enabled);
+}
+
+void show_tool_bar_end(app::EditorState& s, bool enabled) {
+  ShellState& shell = shell_state(s);
+  netze::PlanViewStrip strip;
+  strip.profile_tool_available = enabled;
+  strip.room_areas_shown = shell.room_areas_shown;
+  const bool profile = netze::show_plan_profile_tool_strip(strip);
+  shell.room_areas_shown = strip.room_areas_shown;
+  if (profile) handle_editor_shortcut(s, {Command::profile_sketch, 0, 0, 0});
+}
+
+void install_detail_order_header(DetailOrderHeader header) { detail_order_header = header; }
+
+void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
+  const bool held_open = s.open_proposal || s.detail_focus.hold;
+  const bool busy_mode = full_width_mode(s);
+  if (!held_open && !busy_mode) {
+    ShellState& shell = shell_state(s);
+    const bool shown = right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
+    if (ImGui::Selectable(width < 640 ? "Daten" : "Eigenschaften", shown, 0, ImVec2(0, 0)))
+      shell.right_panel_setting = shown ? 0 : 1;
+    ImGui::SameLine();
+  }
+  const bool orders = detail_order_header.busy && detail_order_header.busy(s);
+  if ((orders || full_row) && detail_order_header.status_button && ImGui::GetContentRegionAvail().x > 162) {
+    detail_order_header.status_button(s);
+    ImGui::SameLine();
+  }
+  if (full_row && ImGui::GetContentRegionAvail().x > 135 && !held_open && !busy_mode) {
+    auto_detailing_panel(s);
+    ImGui::SameLine();
+  }
 }
 
 void auto_detailing_panel(app::EditorState& s) {

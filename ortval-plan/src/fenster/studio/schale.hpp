@@ -3,6 +3,7 @@
 // it opens itself and the work-state tick; and the hooks through which the tool windows that are built on
 // the shell's own file commands are opened, drawn and asked for unapplied work.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ struct ShellState {
   std::shared_ptr<SentAccountOrder> sent_account_order;  // with the account service, until its answer
   std::shared_ptr<AccountOutputOrder> account_output_order;  // the account's output settings, opened
   flaeche::PlanNetworkDisplay plan_networks;  // the services networks the floor plan shows
+  // The side panel: 0 hidden, 1 shown, 2 automatic; "Eigenschaften" sets it explicitly.
+  std::uint8_t right_panel_setting = 2;
+  bool room_areas_shown = true;  // "Raumflächen" of the tool bar
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without
@@ -106,6 +110,8 @@ struct WindowHooks {
   konto::AccountState* (*account)(app::EditorState&) = nullptr;
   // The open project was left (another opened, or the program closes): work tied to it stops.
   void (*project_left)(app::EditorState&) = nullptr;
+  // The entries of the hint line's grid choice; true when one was chosen.
+  bool (*raster_choice)(double& raster) = nullptr;
 };
 void install_window_hooks(const WindowHooks& hooks);
 const WindowHooks& window_hooks();

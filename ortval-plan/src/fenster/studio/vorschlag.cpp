@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -60,6 +61,43 @@ bool apply_item_edit(app::EditorState& s, const app::Item* items, std::size_t co
     return false;
   }
   return true;
+}
+
+bool apply_object_command(app::EditorState& s, const std::vector<ObjectCommand>& commands) {
+  if (s.open_proposal) return false;
+  const auto find = [](const app::Items& items, std::uint32_t id) {
+    auto it = std::find_if(items.begin(), items.end(), [&](const app::Item& i) { return i.id == id; });
+    return it == items.end() ? nullptr : &*it;
+  };
+  const auto refuse = [&](const char* text) {
+    app::show_status_notice(s, text, error);
+    return false;
+  };
+  std::vector<app::Item> moved;
+  for (const ObjectCommand& c : commands) {
+    if (c.kind != move_along_axis_command) return refuse("Unbekannter Objektbefehl.");
+    if (!std::isfinite(c.value)) return refuse("Ungültiger Wert im Objektbefehl.");
+    // A second command on the same item moves on from the first.
+    app::Item* earlier = nullptr;
+    for (app::Item& m : moved)
+      if (m.id == c.id) earlier = &m;
+    const app::Item* found = earlier ? earlier : find(s.items, c.id);
+    if (!found) return refuse("Bauteil fehlt.");
+    const app::Item* host = found->host ? find(s.items, found->host) : nullptr;
+    const app::Item& axis = host && host->kind == gebaeude::Kind::wall ? *host : *found;
+    const double length = std::hypot(axis.b.x - axis.a.x, axis.b.y - axis.a.y);
+    if (!(length > 0)) return refuse("Bauteil ohne Achse.");
+    const double ux = (axis.b.x - axis.a.x) / length * c.value, uy = (axis.b.y - axis.a.y) / length * c.value;
+    app::Item item = *found;
+    item.a = {item.a.x + ux, item.a.y + uy};
+    item.b = {item.b.x + ux, item.b.y + uy};
+    if (earlier)
+      *earlier = item;
+    else
+      moved.push_back(item);
+  }
+  if (moved.empty()) return false;
+  return apply_item_edit(s, moved.data(), moved.size());
 }
 
 }  // namespace ortval::studio

@@ -2,6 +2,8 @@
 // The review of an open proposal, which ends in one undoable change or leaves the plan as it was, and the
 // commit of items edited in dialogs and side panels.
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
@@ -16,5 +18,19 @@ void finish_proposal_review(app::EditorState& state, bool accept);
 // committed as one change; false, without a notice, while a proposal is open, and false with the error
 // shown when the change is refused.
 bool apply_item_edit(app::EditorState& state, const app::Item* items, std::size_t count);
+
+// One command of a measuring or check run on an item of the active storey, with its value.
+struct ObjectCommand {
+  std::uint32_t kind{};
+  std::uint32_t id{};
+  double value{};
+};
+// Moves the item by `value` metres along its axis: an opening's is its host wall's.
+inline constexpr std::uint32_t move_along_axis_command = 2;
+
+// The commands as one edit through `apply_item_edit`, so that dependent walls, openings and junctions
+// follow and one journal step results. False at once while a proposal is open; false with the refusal as
+// the error notice for an unknown command or item, an item without an axis, or a refused change.
+bool apply_object_command(app::EditorState& state, const std::vector<ObjectCommand>& commands);
 
 }  // namespace ortval::studio

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/stapel/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
 
@@ -252,6 +253,7 @@ grundlage::Result<void> prepare_history_tour_station(app::EditorState& s, std::s
       // The newest step taken back: the history offers it again.
       if (!held.journal || s.history.undo.empty()) return fail("Verlauf fehlt.");
       journal::undo_redo_command(s, false);
+      TRY(studio::end_item_edit(s));
       held.journal.emplace();
       held.journal->from_redo = true;
       held.journal->show_fields = true;

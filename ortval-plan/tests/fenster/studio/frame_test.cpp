@@ -56,6 +56,7 @@ TEST(EditorState, FreshStateHasItsDefaults) {
 TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
+  shell_state(s).right_panel_setting = 1;  // "Eigenschaften" switched on
   f.step();
   EXPECT_FALSE(s.fit_pending);
   EXPECT_FALSE(s.last_field_rect.rect.empty());
@@ -81,6 +82,7 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
   for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
     plattform::gui::HeadlessGui gui{screen, 900};
     auto state = new_editor_state(gui.context());
+    shell_state(*state).right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
       gui.begin_frame();
       run_editor_frame(*state);
@@ -255,6 +257,7 @@ TEST(EditorFrame, UnusableBackupFolderIsShownInTheSidePanel) {
       for (const ImDrawVert& v : panel->DrawList->VtxBuffer) n += v.col == IM_COL32(174, 54, 34, 255);
     return n;
   };
+  shell_state(s).right_panel_setting = 1;
   f.step();
   EXPECT_EQ(backup_warning_text(s), "");
   EXPECT_EQ(red_vertices(), 0);

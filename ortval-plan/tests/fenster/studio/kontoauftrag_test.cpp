@@ -300,6 +300,18 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
       {"proposal open", [](Plan& p) { p.s.open_proposal = app::OpenProposal{}; }},
       {"local model chosen", [](Plan& p) { p.account.chatgpt_chosen = false; }},
       {"other account chosen", [](Plan& p) { p.account.selected_account = 1; }},
+      // Tested and ready again, but the order would go elsewhere than the release named.
+      {"other account tested",
+       [](Plan& p) {
+         p.account.selected_account = 1;
+         p.account.passed_test = konto::PassedTest{{"client", "2"}, "gpt-test"};
+       }},
+      {"other model tested",
+       [](Plan& p) {
+         p.account.models.push_back({"gpt-alt", "GPT Alt"});
+         p.account.passed_test = konto::PassedTest{{"client", "1"}, "gpt-alt"};
+       }},
+      {"account renamed", [](Plan& p) { p.account.accounts[0].label = "Büro"; }},
       {"account task running", [](Plan& p) { p.account.task.emplace(); }},
   };
   for (const auto& c : cases) {

@@ -45,7 +45,9 @@ struct Editor {
   void frame() {
     headless.bare([&] { run_editor_frame(*state); });
   }
+  // The field narrows when a tool brings the side panel; the pointer goes where the field now lies.
   void move(Pt m) {
+    frame();
     flaeche::ScreenPt p = flaeche::model_to_screen(*state, state->last_field_rect.rect, m);
     ImGui::GetIO().MousePos = ImVec2(p.x, p.y);
     frame();

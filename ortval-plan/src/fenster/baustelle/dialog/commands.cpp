@@ -8,7 +8,9 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -20,6 +22,7 @@ using grundlage::fail;
 
 constexpr std::uint64_t max_issue_file_bytes = 100663296;  // 96 MiB, the most an issue manifest may state
 constexpr std::uint64_t max_reply_bytes = 65536;
+constexpr std::uint64_t max_registered_project_bytes = 67108864;  // 64 MiB
 
 }  // namespace
 
@@ -46,8 +49,16 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const s
   return files;
 }
 
+grundlage::Result<void> prepare_last_issue(const gebaeude::Model& model, const std::string& folder) {
+  if (model.sheets.log.empty()) return fail("Bitte zuerst im Planbuch eine Ausgabe sichern.");
+  if (auto ok = planbuch::check_issue_folder(folder, model.sheets.log.back()); !ok)
+    return std::unexpected(ok.error());
+  return {};
+}
+
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
                                               const gebaeude::Items& working, const gebaeude::Model& model) {
+  if (auto ok = prepare_last_issue(model, folder); !ok) return ok;
   auto files = read_issue_folder(folder);
   if (!files) return std::unexpected(files.error());
   auto package = baustelle::write_site_package(*files, working, model);
@@ -68,6 +79,10 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
   gebaeude::Model model = gebaeude::clone_model(state.model);
   if (auto ok = baustelle::register_delivery(model.field, package.index); !ok) return std::unexpected(ok.error());
   if (auto ok = baustelle::check_register(model.field); !ok) return std::unexpected(ok.error());
+  // The register travels with the project file; a project the store cannot take back is not handed over.
+  auto encoded = dateien::encode_project_file(state.items, model);
+  if (!encoded) return std::unexpected(encoded.error());
+  if (encoded->size() > max_registered_project_bytes) return fail("Projekt mit Übergaberegister größer als 64 MiB.");
 
   std::vector<studio::paket::PackageFile> files;
   files.reserve(package.files.size());

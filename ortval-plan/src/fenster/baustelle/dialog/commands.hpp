@@ -19,6 +19,9 @@ std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 // folder check names it as missing or too large.
 grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder);
 
+// The plan book's last issue checked against the chosen folder: its manifest and the four issued files.
+grundlage::Result<void> prepare_last_issue(const gebaeude::Model& model, const std::string& folder);
+
 // Builds the package of the issue in `folder` and holds it in the dialog on tab "Übergabepaket".
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
                                               const gebaeude::Items& working, const gebaeude::Model& model);

@@ -213,6 +213,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   if (s.placement) paint.drag_result = std::get_if<app::Items>(&s.placement->result);
   paint.drawing_step_open = s.step_start.has_value();
   paint.networks = networks;
+  paint.room_areas_shown = panel.room_areas_shown;
   std::optional<std::size_t> stair = paint_plan_field(draw, s, paint);
   GestureFrame gestures{field, origin.x, origin.y, s.zoom, std::nullopt, offset_refused, snapped.label};
   if (sensing) gestures.pointer = raw;

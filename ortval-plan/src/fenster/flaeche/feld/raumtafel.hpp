@@ -21,6 +21,8 @@ struct Plan3dPanel {
   // A pick selected an element on a screen narrower than 1010 points: the frame keeps the right side panel
   // with the inspector shown.
   bool right_panel_visible = false;
+  // Given by the frame: the floor plan paints the room stamps with their areas ("Raumflächen").
+  bool room_areas_shown = true;
 };
 
 // Below this screen width a pick asks the frame to keep the right side panel shown.

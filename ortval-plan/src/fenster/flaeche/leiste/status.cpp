@@ -89,7 +89,7 @@ void show_plan_status_bar(app::EditorState& s, void (*model_menu)(app::EditorSta
     ImGui::SameLine();
     scaled_text(13, c.selection_caption, teal_text, fonts.semi);
   }
-  // The view controls at the right end join here once they exist.
+  // The editor frame follows this row with the hint line and its grid, "Orthogonal" and "Fang".
 }
 
 void show_building_block(app::EditorState& s) {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_support.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -59,26 +60,6 @@ void ask_capture(ChangeRunState& run, std::string label) {
 void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run) { change_slots().store(gui, std::move(run)); }
 
 std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui) { return change_slots().load(gui); }
-
-grundlage::Result<void> move_item_along_axis(app::EditorState& s, std::uint32_t id, double d) {
-  if (s.open_proposal) return grundlage::fail("Zuerst den Vorschlag abschließen.");
-  gebaeude::Items items = s.items;
-  auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
-  if (it == items.end()) return grundlage::fail("Öffnung fehlt.");
-  // An opening runs along its wall; its own axis is the wall's.
-  const gebaeude::Item* host = it->host ? working_item(s, it->host) : nullptr;
-  const gebaeude::Item& axis = host && host->kind == gebaeude::Kind::wall ? *host : *it;
-  const double length = std::hypot(axis.b.x - axis.a.x, axis.b.y - axis.a.y);
-  if (!(length > 0)) return grundlage::fail("Öffnung ohne Achse.");
-  const double ux = (axis.b.x - axis.a.x) / length, uy = (axis.b.y - axis.a.y) / length;
-  it->a = {it->a.x + ux * d, it->a.y + uy * d};
-  it->b = {it->b.x + ux * d, it->b.y + uy * d};
-  if (auto ok = app::apply_checked_change(s, std::move(items)); !ok) {
-    app::show_status_notice(s, ok.error().text, 1);
-    return ok;
-  }
-  return {};
-}
 
 grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked, json::Value adapter) {
@@ -281,8 +262,9 @@ grundlage::Result<void> advance_change_run(ChangeRunState& run, app::EditorState
       const std::size_t n = run.records.size();
       if (n == 1 || n == 2) {
         journal::undo_redo_command(s, n == 2);
-      } else if (auto ok = move_item_along_axis(s, run.window_id, n % 2 == 0 ? 0.125 : -0.125); !ok) {
-        return grundlage::fail("Fensteränderung gesperrt. " + (s.status_notice ? s.status_notice->text : ok.error().text));
+      } else if (!studio::apply_object_command(
+                     s, {{studio::move_along_axis_command, run.window_id, n % 2 == 0 ? 0.125 : -0.125}})) {
+        return grundlage::fail("Fensteränderung gesperrt. " + (s.status_notice ? s.status_notice->text : std::string()));
       }
       next.model_ms = ms_between(next.started, Clock::now());
       const gebaeude::Item* window = working_item(s, run.window_id);

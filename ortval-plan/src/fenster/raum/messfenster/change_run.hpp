@@ -51,10 +51,6 @@ struct ChangeRun {
 void store_change_run_state(ImGuiContext* gui, std::shared_ptr<ChangeRun> run);
 std::shared_ptr<ChangeRun> load_change_run_state(ImGuiContext* gui);
 
-// Moves the item along its wall axis by `metres` as one journal step through the checked change road; the
-// refusal's text.
-grundlage::Result<void> move_item_along_axis(app::EditorState& state, std::uint32_t id, double metres);
-
 grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& state, const bueropark::OfficeParkSize& size,
                                                    std::uint64_t objects, bool marked, grundlage::json::Value adapter);
 // Mode 3 the XXL park, mode 4 the complex one; marked with "--gpu-markiert".

@@ -54,6 +54,20 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
 
 }  // namespace
 
+grundlage::Result<void> end_item_edit(app::EditorState& s) {
+  const bool blocked = s.open_proposal || s.assistant_order || s.placement || s.canvas_edit_running ||
+                       s.pending_storey_inputs || s.storeys_edit_open || s.unsaved_changes_dialog;
+  bool edited = false;
+  if (s.selection.item && s.selection.copy) {
+    const auto it = std::find_if(s.items.begin(), s.items.end(), [&](const Item& i) { return i.id == *s.selection.item; });
+    edited = it != s.items.end() && !(*it == *s.selection.copy);
+  }
+  if (blocked || edited) return grundlage::fail("Bitte zuerst die aktuelle Bearbeitung abschließen.");
+  s.selection = {};
+  s.inspected = {};
+  return {};
+}
+
 void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
   reset_plan_interaction(s);
   s.group_move.group_held = false;
@@ -70,7 +84,7 @@ void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
 
 void focus_plan_element(app::EditorState& s, std::uint32_t id) {
   if (s.open_proposal)
-    return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", notice);
+    return app::show_status_notice(s, "Bitte zuerst den Grundrissvorschlag abschließen.", notice);
   if (s.model.house) {
     const gebaeude::House& house = *s.model.house;
     for (std::size_t n = 0; n < house.levels.size(); ++n) {

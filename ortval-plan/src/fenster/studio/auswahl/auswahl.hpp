@@ -6,12 +6,18 @@
 #include <set>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio {
 
 // Makes the item with that id (from the shown items) the single selection, or clears it.
 void select_plan_element(app::EditorState& state, std::optional<std::uint32_t> id);
+
+// Ends the single selection's edit: refused with "Bitte zuerst die aktuelle Bearbeitung abschließen." while
+// its working copy differs from the stored item, or a proposal, an order, a drag, the storeys panel's input
+// or the unsaved-changes question is open; otherwise the selection and the inspector are cleared.
+grundlage::Result<void> end_item_edit(app::EditorState& state);
 
 // Selects a wall or window for the element detail panel, switching to its storey first.
 void focus_plan_element(app::EditorState& state, std::uint32_t id);

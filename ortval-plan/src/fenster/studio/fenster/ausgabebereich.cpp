@@ -24,6 +24,7 @@
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -86,8 +87,17 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   s.jobs.plan_output_running = false;
   w.order.running_order = false;
   w.assistant.job_started.reset();
-  if (!*taken) {
-    w.assistant.message = taken->error().text;
+  // The answer is made for the plan and settings it was sent with; a plan or settings edited meanwhile keep
+  // the user's work, and a failure is told in the window and in the status line alike.
+  std::optional<std::string> refused;
+  if (!*taken)
+    refused = taken->error().text;
+  else if (!app::same_drawing(taken->value().snapshot.first, taken->value().snapshot.second, s.model, s.items) ||
+           taken->value().base != current)
+    refused = std::string(stale_output_text);
+  if (refused) {
+    w.assistant.message = *refused;
+    app::show_status_notice(s, std::move(*refused), 1);
     return;
   }
   w.order.draft = taken->value().meta;

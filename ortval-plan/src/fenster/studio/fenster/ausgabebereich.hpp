@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_comparison.hpp"
@@ -37,6 +38,7 @@ struct OutputWorkspace {
 };
 
 inline constexpr const char* local_model_busy_text = "Der lokale Agent ist beschäftigt.";
+inline constexpr std::string_view stale_output_text = "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.";
 // "Ausgabe vorbereiten": the order (trimmed, at most 640 characters) on the output data on show, started on
 // the local model; the refusal while the model is busy, a proposal waits, the data is invalid or the text
 // is empty.

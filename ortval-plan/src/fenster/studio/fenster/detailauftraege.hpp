@@ -27,6 +27,9 @@ void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork
                                   detail_ui::DetailOrderRun& run, const detail_auftrag::DetailOrderQueue& shown,
                                   const detail_auftrag::DetailPanelRequests& requests);
 
+// The queue as the panel and the "ai" button show it: the held detail work's, else the editor's own queue.
+detail_auftrag::DetailOrderQueue shown_detail_order_queue(const app::EditorState& state);
+
 // The "ai" button, then the detail orders panel while it is switched on, else `body` in the scroll area
 // `scroll_id` (none when empty).
 void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id, const std::function<void()>& body);

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 
+#include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 
@@ -35,6 +36,8 @@
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/kontoauftrag.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
+#include "ortval-plan/src/fenster/technik/dialog/panel.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
@@ -104,7 +107,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
     return true;
   }
-  if (window == "body_link") return open_body_link_window(s), true;
+  if (window == "body_link") return start_body_link_order(s), true;
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
@@ -373,15 +376,27 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   return std::nullopt;
 }
 
-void open_body_link_window(app::EditorState& s) {
+void start_body_link_order(app::EditorState& s, std::string_view order_text) {
   if (editing_in_progress(s)) return app::show_status_notice(s, "Die aktuelle Änderung zuerst beenden.", 1);
   HeldWindows& w = held_windows(s);
-  if (w.link) return;
-  std::optional<std::string> newest;
-  if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
-  auto opened = profilbau::open_link_editor(s, newest, false);
-  if (!opened) return app::show_status_notice(s, opened.error().text, 1);
-  w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+  if (!w.link) {
+    std::optional<std::string> newest;
+    if (!s.model.cuts.empty()) newest = s.model.cuts.rbegin()->first;
+    auto opened = profilbau::open_link_editor(s, newest, false);
+    if (!opened) return app::show_status_notice(s, opened.error().text, 1);
+    w.link = std::make_unique<profilbau::LinkEditorState>(std::move(*opened));
+  }
+  if (order_text.empty()) return;
+  profilbau::LinkEditorState& e = *w.link;
+  e.task = std::string(order_text);
+  e.order_stage = true;
+  e.status.clear();
+  e.hint.clear();
+  if (!e.model.cuts.contains(e.key)) {
+    e.hint = "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.";
+    return;
+  }
+  if (auto evaluated = profilbau::run_typed_order(e); !evaluated) e.status = evaluated.error().text;
 }
 
 void start_profile_body_order(app::EditorState& s, std::string_view order_text) {
@@ -661,7 +676,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   if (profilbau::show_profile_body_window(*w.profile_body, s, !s.open_proposal, save)) return;
   const profilbau::BodyLeave leave = *w.profile_body->leave;
   w.profile_body.reset();
-  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return open_body_link_window(s);
+  if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
   if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
   if (!leave.drawing) return open_profile_sketch(s);
   auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
@@ -938,7 +953,11 @@ void show_opening_series_window(app::EditorState& s, HeldWindows& w) {
 void take_window_results(app::EditorState& s) {
   take_detail_series_file(s);
   take_section_sheet_file(s);
-  if (!find_held_windows(s) && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
+  // Changes waiting in the services workspace hold the editor's guards whether the workspace is shown or
+  // not; they go with the held windows when another project opens.
+  const HeldWindows* held = find_held_windows(s);
+  s.services_preview_open = held && held->services && technik::services_work_changed(held->services->work);
+  if (!held && !s.detail_focus.open && s.detail_orders.queue.empty()) return;
   HeldWindows& w = held_windows(s);
   // The first phase's order: the stair order's answer, the detail editor's check, the detail order's answer
   // and the detail queue (which runs whether the editor is shown or not).
@@ -1314,10 +1333,19 @@ void install() {
       {[](app::EditorState& s, std::uint32_t) { open_sources_window_for_selection(s, held_windows(s).survey); },
        open_consequences});
   studio::install_detail_orders_panel(show_plan_detail_orders);
+  studio::install_detail_order_header(
+      {[](const app::EditorState& s) {
+         const auto r = held_detail_strip_readings(s);
+         return r.running.has_value() || r.waiting > 0;
+       },
+       [](app::EditorState& s) {
+         detail_auftrag::show_detail_orders_button(shown_detail_order_queue(s), s.views.detail_orders_view,
+                                                   detail_auftrag::Clock::now());
+       }});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
-                                take_window_results, shared_account, leave_project});
+                                take_window_results, shared_account, leave_project, gelaende::raster_choice_list});
 }
 
 }  // namespace ortval::studio_fenster

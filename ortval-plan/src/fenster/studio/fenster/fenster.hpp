@@ -176,8 +176,10 @@ void open_plan_book(app::EditorState& state);
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
 void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);
 // "Körper verschneiden" on the project's newest link (none: a new one); refused while an edit is in
-// progress or when the link cannot be opened, each with its notice.
-void open_body_link_window(app::EditorState& state);
+// progress or when the link cannot be opened, each with its notice. An order text goes into the window's
+// order and is evaluated on that link; without a link the window asks for targets and tool first. An open
+// window keeps its inputs and takes the order text.
+void start_body_link_order(app::EditorState& state, std::string_view order_text = {});
 // The landing-stair window on the bodies' working copy; refused while a body draft is open.
 void open_turn_window(app::EditorState& state);
 

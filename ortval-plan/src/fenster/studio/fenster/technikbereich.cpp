@@ -18,6 +18,9 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/toolbar.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
+#include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -28,8 +31,12 @@ constexpr const char* services_list_tag = "technikliste";
 constexpr const char* plan_moved_on =
     "Der Plan wurde seit Beginn der Technikbearbeitung geändert. Änderungen verwerfen und neu beginnen.";
 
+std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
+
+// Two storeys may hold equal lists; the work belongs to the one it was taken from.
 bool plan_still_adopted(const ServicesWorkspace& w, const app::EditorState& s) {
-  return gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+  return w.storey == active_storey(s) && gebaeude::same_items(w.work.adopted_items, s.items) &&
+         w.work.adopted_nodes == s.model.tech.nodes;
 }
 
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
@@ -40,8 +47,20 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 
 }  // namespace
 
+std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& s) {
+  if (!technik::services_work_changed(w.work) || plan_still_adopted(w, s)) return std::nullopt;
+  PreviewNotice n;
+  n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
+  n.elsewhere = w.storey != active_storey(s);
+  n.text = n.elsewhere ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
+                       : plan_moved_on;
+  return n;
+}
+
 void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
-  if (technik::services_work_changed(w.work) || plan_still_adopted(w, s)) return;
+  if (technik::services_work_changed(w.work)) return;
+  w.storey = active_storey(s);
+  if (plan_still_adopted(w, s)) return;
   w.work.adopted_items = w.work.items = s.items;
   w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
@@ -108,6 +127,18 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##technik-seite", nullptr, fixed)) {
     const float width = ImGui::GetContentRegionAvail().x;
+    if (const auto notice = services_preview_notice(w, s)) {
+      studio::show_rich_text(studio::semibold_ink_text(notice->heading, 19));
+      ImGui::PushTextWrapPos(0);
+      ImGui::TextUnformatted(notice->text.c_str());
+      ImGui::PopTextWrapPos();
+      bool back = false, drop = false;
+      dialog_frames::preview_notice_actions(notice->elsewhere, back, drop);
+      // The storey switch returns to the default tool, which leaves this workspace; the way back stays in it.
+      if (back && app::set_active_storey(s, w.storey)) s.views.services_view = true;
+      if (drop) discard_services_work(w, s);
+      ImGui::Separator();
+    }
     const bool changed = technik::services_work_changed(w.work);
     bool export_clicked = false;
     gebaeude::show_services_summary(s.model.tech.nodes, s.model.house, s.items, changed, export_clicked);
@@ -139,6 +170,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
     }
   }
   ImGui::End();
+  s.services_preview_open = technik::services_work_changed(w.work);
 }
 
 }  // namespace ortval::studio_fenster

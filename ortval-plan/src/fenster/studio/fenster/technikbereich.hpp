@@ -1,6 +1,7 @@
 #pragma once
 // The services workspace: the plan view of lights and air outlets with their circuits and air systems, the
 // side panel of the kind in focus, and the editor's decision when the work is adopted into the plan.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,17 @@ namespace ortval::studio_fenster {
 struct ServicesWorkspace {
   technik::ServicesViewState view;
   technik::ServicesWorkState work;
+  std::size_t storey{};  // the active storey the work was taken from
 };
+
+// The open preview no longer stands on the plan it was taken from: another storey is active, or the plan
+// changed since. The notice then offers the way back to the preview's storey and the discard.
+struct PreviewNotice {
+  std::string heading;  // "Offene Technikvorschau · {storey}"
+  std::string text;
+  bool elsewhere{};     // the preview lies on another storey
+};
+std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& state);
 
 // While the work holds no change of its own: the active storey's list and the project's services nodes
 // become both the adopted and the working pair.

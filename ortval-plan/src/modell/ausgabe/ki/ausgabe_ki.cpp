@@ -146,6 +146,7 @@ bool start_output_order(OutputOrderRun& run, std::string order, const ausgabe::M
   run.service_back = std::move(service_back);
   run.order = std::move(order);
   run.snapshot.emplace(gebaeude::clone_model(model), working);
+  run.base = meta;
   run.started = std::chrono::steady_clock::now();
   return true;
 }
@@ -179,7 +180,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   if (!*reply) return std::unexpected(reply->error());
   auto meta = apply_output_reply(**reply, current, working, model);
   if (!meta) return std::unexpected(meta.error());
-  return OutputProposal{std::move(*meta), std::move(run.order), std::move(*snapshot)};
+  return OutputProposal{std::move(*meta), std::move(run.order), std::move(*snapshot), run.base};
 }
 
 }  // namespace ortval::ausgabe_ki

@@ -61,6 +61,7 @@ struct OutputOrderRun {
   std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> service_back;
   std::string order;
   std::optional<std::pair<gebaeude::Model, gebaeude::Items>> snapshot;  // the plan when the order was sent
+  ausgabe::Meta base;  // the output settings the order was sent with
   std::chrono::steady_clock::time_point started;
   bool running() const { return result.has_value(); }
 };
@@ -75,6 +76,7 @@ struct OutputProposal {
   ausgabe::Meta meta;  // the proposal, as it came from the model
   std::string order;
   std::pair<gebaeude::Model, gebaeude::Items> snapshot;
+  ausgabe::Meta base;  // the settings the order was sent with
 };
 // Once per frame: a handed-back service becomes the owner's; the worker's answer is mapped onto the current
 // settings (`apply_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame) or

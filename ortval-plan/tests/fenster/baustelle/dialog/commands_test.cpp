@@ -100,9 +100,33 @@ TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   fs::remove(issue / "Manifest.json");
   prepared = prepare_site_handover(dialog, issue.string(), state.items, state.model);
   ASSERT_FALSE(prepared);
-  EXPECT_EQ(prepared.error().text, "Manifest.json fehlt oder ist zu groß.");
+  EXPECT_EQ(prepared.error().text, "Manifest.json fehlt oder ist nicht lesbar.");
   EXPECT_EQ(dialog.package->index, held);
   EXPECT_FALSE(prepare_site_handover(dialog, (dir / "fehlt").string(), state.items, state.model));
+
+  // Without an issue in the plan book nothing is read.
+  gebaeude::Model no_issue = gebaeude::clone_model(state.model);
+  no_issue.sheets.log.clear();
+  prepared = prepare_site_handover(dialog, issue.string(), state.items, no_issue);
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(prepared.error().text, "Bitte zuerst im Planbuch eine Ausgabe sichern.");
+  EXPECT_EQ(dialog.package->index, held);
+}
+
+// A project whose register would make its file larger than the store takes back is not handed over.
+TEST_F(Handover, ProjectAboveSixtyFourMebibytesWithItsRegisterIsNotHandedOver) {
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
+  const auto before = state.history.undo.size();
+  detail::Note note;  // kept beside the plan, outside what the issue's digest covers
+  note.index = 1;
+  note.reason.assign(67108864, 'x');
+  state.model.history.push_back(std::move(note));
+  auto folder = save_site_package(state, dialog, (dir / "gross").string());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().text, "Projekt mit Übergaberegister größer als 64 MiB.");
+  EXPECT_FALSE(fs::exists(dir / "gross"));
+  EXPECT_TRUE(state.model.field.deliveries.empty());
+  EXPECT_EQ(state.history.undo.size(), before);
 }
 
 TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {

@@ -12,6 +12,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
+#include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -219,18 +220,31 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
       if (it.id == 178) return it.a.x;
     return -1.0;
   };
-  ASSERT_TRUE(move_item_along_axis(s, 178, 0.125));
+  const auto move = [&](double d) { return studio::apply_object_command(s, {{studio::move_along_axis_command, 178, d}}); };
+  ASSERT_TRUE(move(0.125));
   EXPECT_NEAR(window_x(), x + 0.125, 1e-12);
   journal::undo_redo_command(s, false);
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
   journal::undo_redo_command(s, true);
   EXPECT_LE(std::abs(window_x() - (x + 0.125)), 1e-8);
-  ASSERT_TRUE(move_item_along_axis(s, 178, -0.125));
+  ASSERT_TRUE(move(-0.125));
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
   // Pushed past its wall's end the window is refused and stays where it was.
-  auto refused = move_item_along_axis(s, 178, 50);
-  EXPECT_FALSE(refused);
+  const auto steps = s.history.undo.size();
+  EXPECT_FALSE(move(50));
   EXPECT_LE(std::abs(window_x() - x), 1e-8);
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->kind, 1);
+  // An unknown command or item, and any command while a proposal is open, change nothing either.
+  EXPECT_FALSE(studio::apply_object_command(s, {{7, 178, 0.125}}));
+  EXPECT_EQ(s.status_notice->text, "Unbekannter Objektbefehl.");
+  EXPECT_FALSE(studio::apply_object_command(s, {{studio::move_along_axis_command, 999999, 0.125}}));
+  EXPECT_EQ(s.status_notice->text, "Bauteil fehlt.");
+  s.open_proposal = app::OpenProposal{};
+  EXPECT_FALSE(move(0.125));
+  s.open_proposal.reset();
+  EXPECT_LE(std::abs(window_x() - x), 1e-8);
+  EXPECT_EQ(s.history.undo.size(), steps);
 
   json::Array records{json::Object{{"zeichnung_ms", 12.5}}, json::Object{{"schritt", std::uint64_t(2)}},
                       json::Object{{"zeichnung_ms", std::uint64_t(40)}}, json::Value("kein Objekt")};

@@ -63,6 +63,38 @@ TEST(SelectPlanElement, TakesTheShownItem) {
   EXPECT_FALSE(e.s.selection.item || e.s.selection.copy || e.s.inspected.id);
 }
 
+// The edit ends only while its copy still equals the stored item and nothing else is under way; a refusal
+// keeps the selection with its copy.
+TEST(EndItemEdit, EndsAnUnchangedEditAndRefusesWhileWorkIsOpen) {
+  const std::string busy = "Bitte zuerst die aktuelle Bearbeitung abschließen.";
+  struct Case {
+    const char* name;
+    void (*prepare)(app::EditorState&);
+  } refused[] = {
+      {"copy edited", [](app::EditorState& s) { s.selection.copy->thick += 0.1; }},
+      {"proposal open", [](app::EditorState& s) { s.open_proposal.emplace(); }},
+      {"storey input pending", [](app::EditorState& s) { s.pending_storey_inputs.emplace(); }},
+      {"question open", [](app::EditorState& s) { s.unsaved_changes_dialog = true; }},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    select_plan_element(e.s, 1);
+    c.prepare(e.s);
+    const app::Selection before = e.s.selection;
+    auto ended = end_item_edit(e.s);
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error().text, busy);
+    EXPECT_EQ(e.s.selection.item, before.item);
+    EXPECT_EQ(e.s.selection.copy, before.copy);
+  }
+  Editor e;
+  select_plan_element(e.s, 1);
+  ASSERT_TRUE(end_item_edit(e.s));
+  EXPECT_FALSE(e.s.selection.item || e.s.selection.copy || e.s.inspected.id);
+  EXPECT_TRUE(end_item_edit(e.s)) << "nothing open ends at once";
+}
+
 TEST(FocusPlanElement, JunctionByElementAndStorey) {
   struct Case {
     std::size_t active;
@@ -93,7 +125,7 @@ TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
   EXPECT_EQ(e.s.tool, 0);
   e.s.open_proposal = app::OpenProposal{};
   focus_plan_element(e.s, 1);
-  EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissauftrag abschließen.");
+  EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissvorschlag abschließen.");
   EXPECT_FALSE(e.s.detail_focus.open);
 
   app::EditorState empty;

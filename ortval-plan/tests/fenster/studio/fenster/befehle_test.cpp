@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -42,10 +43,12 @@
 #include "ortval-plan/src/fenster/studio/modellmenue.hpp"
 #include "ortval-plan/src/fenster/studio/offene_arbeit.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
@@ -477,6 +480,33 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_EQ(s.status_notice->text, "Den offenen Baukörperentwurf erst abschließen.");
 }
 
+// The status line carries the hint line of the active tool with the grid choice and the two switches.
+TEST(HintLine, ShowsTheToolHintAndItsControlsSwitchTheEditor) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.ortho_enabled = false;
+  s.snap_enabled = true;
+  e.step(2);
+  ImGuiWindow* bar = ImGui::FindWindowByName("##statuszeile");
+  ASSERT_TRUE(bar && bar->Active);
+  ImGui::ActivateItem(bar->GetID("##toolOrthogonal"));
+  e.step(2);
+  EXPECT_TRUE(s.ortho_enabled);
+  ImGui::ActivateItem(bar->GetID("##toolFang"));
+  e.step(2);
+  EXPECT_FALSE(s.snap_enabled);
+
+  // The grid's list comes from the shell: "Aus" turns the grid off, and the label follows.
+  ImGui::ActivateItem(bar->GetID("##raster"));
+  e.step(2);
+  ImGuiWindow* list = ImGui::FindWindowByName("##Combo_00");
+  ASSERT_TRUE(list && list->Active);
+  ImGui::ActivateItem(list->GetID("Aus"));
+  e.step(2);
+  EXPECT_EQ(s.grid_step, 0.0);
+  EXPECT_EQ(netze::grid_snap_label(s.grid_step), "Kein Raster");
+}
+
 TEST(ModelMenu, OpensByPointerFromTheStatusLine) {
   Editor e;
   // The pointer sweeps along the status line until the toolkit reports the button under it.
@@ -599,6 +629,7 @@ TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
 TEST(OutputWorkspace, TakesThePlanAreaWithItsTabsPanelAndOpenDraft) {
   Editor e;
   app::EditorState& s = *e.state;
+  studio::shell_state(s).right_panel_setting = 1;
   const auto drawn = [](const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w && w->Active;
@@ -695,6 +726,44 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   EXPECT_FALSE(s.jobs.plan_output_running);
   EXPECT_EQ(standin.requests().size(), 2u);
   ::unsetenv("ORTVAL_LLAMA_SERVER");  // the other tests of this program run without a model server
+  ::unsetenv("ORTVAL_GGUF");
+}
+
+// An answer that arrives after the plan or the output settings were edited keeps the user's work.
+TEST(OutputWorkspace, AnswerToAnEditedPlanOrSettingsIsNotInstalled) {
+  const std::function<void(app::EditorState&, studio_fenster::OutputWorkspace&)> edits[] = {
+      [](app::EditorState& s, studio_fenster::OutputWorkspace&) { s.items.front().b.x += 0.5; },
+      [](app::EditorState& s, studio_fenster::OutputWorkspace& w) {
+        w.order.draft = s.model.meta;
+        w.order.draft->revision = "Z";
+      },
+  };
+  for (const auto& edit : edits) {
+    fixtures::StandIn standin("ausgabe-veraltet");
+    standin.answer({R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})"});
+    Editor e;
+    app::EditorState& s = *e.state;
+    s.model.meta = messung::new_project_meta("Hof");
+    e.key('P');
+    e.step();
+    studio_fenster::OutputWorkspace& w = *studio_fenster::held_windows(s).output;
+    ASSERT_EQ(studio_fenster::start_plan_output_order(s, w, "Auf Italienisch"), std::nullopt);
+    edit(s, w);
+    const auto draft_before = w.order.draft;
+    const app::Items items_before = s.items;
+    for (int i = 0; i < 4000 && w.output_run.running(); ++i) {
+      e.step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(w.order.running_order);
+    EXPECT_FALSE(w.order.suggestion);
+    EXPECT_EQ(w.order.draft, draft_before);
+    EXPECT_EQ(s.items, items_before);
+    EXPECT_EQ(w.assistant.message.value_or(""), "Stand inzwischen geändert. Deine Bearbeitung bleibt erhalten.");
+    ASSERT_TRUE(s.status_notice);
+    EXPECT_EQ(s.status_notice->kind, 1);
+  }
+  ::unsetenv("ORTVAL_LLAMA_SERVER");
   ::unsetenv("ORTVAL_GGUF");
 }
 
@@ -1186,6 +1255,82 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   EXPECT_EQ(e.notice(), "Gespeichert   " + (dir / "Hof-Technik.csv").string());
   EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Hof-Technik.csv"));
   std::filesystem::remove_all(dir);
+}
+
+// Placed lights not yet adopted hold the editor's guards, also after the workspace was left, until they
+// are adopted or dropped.
+TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  EXPECT_FALSE(s.services_preview_open);
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  e.step();
+  EXPECT_TRUE(s.services_preview_open);
+  EXPECT_TRUE(other_previews_open(s));
+  EXPECT_FALSE(journal::require_idle_editor(s));
+  return_to_default_tool(s);
+  e.step(2);
+  ASSERT_FALSE(s.views.services_view);
+  EXPECT_TRUE(s.services_preview_open) << "the work stays with the workspace";
+  e.search("Technik");
+  e.step(2);
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("Verwerfen"));
+  e.step(2);
+  EXPECT_FALSE(technik::services_work_changed(w.work));
+  EXPECT_FALSE(s.services_preview_open);
+  EXPECT_TRUE(journal::require_idle_editor(s));
+}
+
+// Work left on another storey is never adopted there; the side panel's notice leads back or drops it.
+TEST(ServicesWorkspace, PreviewLeftOnAnotherStoreyShowsItsNoticeAndLeadsBack) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  e.search("Technik");
+  e.step(2);
+  studio_fenster::ServicesWorkspace& w = *studio_fenster::held_windows(s).services;
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  w.view.placing = true;
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)) << "the preview stands on its own storey";
+  const std::string below = gebaeude::storey_name(s.model, 0, 0, false);
+
+  ASSERT_TRUE(app::set_active_storey(s, 1));  // leaves the workspace; its work stays
+  e.search("Technik");
+  e.step(2);
+  const auto notice = studio_fenster::services_preview_notice(w, s);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->heading, "Offene Technikvorschau · " + below);
+  EXPECT_EQ(notice->text, "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten.");
+  const app::Items upper = s.items;
+  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s));
+  EXPECT_EQ(s.items, upper) << "nothing of the lower storey's work lands on this one";
+
+  ImGuiWindow* side = ImGui::FindWindowByName("##technik-seite");
+  ASSERT_TRUE(side && side->Active);
+  ImGui::ActivateItem(side->GetID("Zur Vorschau"));
+  e.step(2);
+  ASSERT_TRUE(s.model.house);
+  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), std::nullopt);
+  ASSERT_EQ(s.model.tech.nodes.size(), 1u);
+
+  // A preview made on a plan that changed since is dropped from the notice.
+  ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
+  journal::undo_redo_command(s, false);
+  e.step(2);
+  ASSERT_TRUE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s)->elsewhere);
+  ImGui::ActivateItem(side->GetID("Vorschau verwerfen"));
+  e.step(2);
+  EXPECT_FALSE(studio_fenster::services_preview_notice(w, s));
+  EXPECT_FALSE(technik::services_work_changed(w.work));
 }
 
 TEST(CopyRow, OpensForOneWallOrLineAndItsCopiesAreOneStep) {
@@ -1975,6 +2120,54 @@ TEST(BodyLinkWindow, OpensOnTheNewestLinkAfterTheEditGuardAndClosesClean) {
   EXPECT_FALSE(studio_fenster::holds_work(s)) << "an untouched link window holds no work";
 }
 
+// An order text opens the window in its order stage: evaluated on the newest link, or, without a link,
+// with the hint to choose targets and tool first.
+TEST(BodyLinkWindow, OrderTextIsEvaluatedOnTheNewestLinkOrAsksForTargetsFirst) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const std::string order = "Schacht abziehen, X 240 mm, Y -80 mm, Z 0 mm";
+  studio_fenster::start_body_link_order(s, order);
+  studio_fenster::HeldWindows* held = &studio_fenster::held_windows(s);
+  ASSERT_TRUE(held->link) << e.notice();
+  EXPECT_EQ(held->link->task, order);
+  EXPECT_EQ(held->link->hint, "Ziele und Werkzeug auswählen und dann den Auftrag prüfen.");
+  EXPECT_FALSE(held->link->pending_order);
+  held->link.reset();
+
+  profil::Drawing square;
+  square.title = "Q";
+  square.floor = "0";
+  using geometriekern::Line;
+  square.shape.outside = {{0, 0}, {Line{{2, 0}}, Line{{2, 2}}, Line{{0, 2}}, Line{{0, 0}}}};
+  gebaeude::Model model = gebaeude::clone_model(s.model);
+  model.sketches["s-decke"] = square;
+  const auto body = [](std::string name, double floor, double height) {
+    profil::Body b;
+    b.name = std::move(name);
+    b.sketch = "s-decke";
+    b.form = {floor, geometriekern::Extrude{height, {}}};
+    return b;
+  };
+  model.solids["decke"] = body("Decke", 0, 0.2);
+  model.solids["wzg"] = body("Schacht", -1, 3);
+  for (const char* key : {"a-alt", "b-neu"}) {
+    profil::Link link;
+    link.name = key;
+    link.tool = "wzg";
+    link.targets = {"decke"};
+    link.offset = {1, 1, 0};
+    model.cuts[key] = link;
+  }
+  s.model = std::move(model);
+  studio_fenster::start_body_link_order(s, order);
+  ASSERT_TRUE(held->link);
+  EXPECT_EQ(held->link->key, "b-neu");
+  EXPECT_TRUE(held->link->hint.empty());
+  EXPECT_TRUE(held->link->status.empty()) << held->link->status;
+  ASSERT_TRUE(held->link->pending_order);
+  EXPECT_EQ(held->link->pending_order->task, order);
+}
+
 TEST(SurveyWindows, FieldBookAndMeasurementControlOpenFromTheirCommands) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -2217,6 +2410,94 @@ TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
   EXPECT_EQ(std::filesystem::path(s.current_file->path), dir / "Hof.oplan");
   EXPECT_EQ(dateien::leiste::project_title_text(s), "Hof");
   std::filesystem::remove_all(dir);
+}
+
+// The tool bar above the floor plan: its buttons switch the tool, its undo takes back one step, and
+// "Raumflächen" hides the room stamps until it is pressed again, and "Profile" opens the profile sketch.
+// While a proposal is reviewed only "Auswahl" stays usable.
+TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ImGuiWindow* plan = ImGui::FindWindowByName("##grundriss");
+  ASSERT_TRUE(plan && plan->Active);
+  const ImGuiID bar = plan->GetID("werkzeugleiste");
+  const auto id = [&](const char* label) { return ImHashStr(label, 0, bar); };
+  ImGui::ActivateItem(id("##toolwallWand"));
+  e.step(2);
+  EXPECT_EQ(s.tool, 0);
+  ImGui::ActivateItem(id("##toolselectAuswahl"));
+  e.step(2);
+  EXPECT_EQ(s.tool, select_tool);
+
+  app::Item line = s.items.front();
+  line.id = 90;
+  line.kind = gebaeude::Kind::line;
+  app::Items with_line = s.items;
+  with_line.push_back(line);
+  const app::Items before = s.items;
+  ASSERT_TRUE(app::commit_model_change(s, with_line, gebaeude::clone_model(s.model), false));
+  ImGui::ActivateItem(ImHashStr("##knopf", 0, ImHashStr("rueckgaengig", 0, bar)));
+  e.step(2);
+  EXPECT_EQ(s.items, before);
+  EXPECT_EQ(s.history.redo.size(), 1u);
+
+  EXPECT_TRUE(shell_state(s).room_areas_shown);
+  ImGui::ActivateItem(id("##toolRaumflächen"));
+  e.step(2);
+  EXPECT_FALSE(shell_state(s).room_areas_shown);
+  ImGui::ActivateItem(id("##toolRaumflächen"));
+  e.step(2);
+  EXPECT_TRUE(shell_state(s).room_areas_shown);
+
+  s.open_proposal.emplace();
+  s.open_proposal->items = s.items;
+  e.step(2);
+  ImGui::ActivateItem(id("##toolwallWand"));
+  e.step(2);
+  EXPECT_EQ(s.tool, select_tool) << "drawing waits for the proposal";
+
+  // "Profile" at the bar's end opens the profile sketch once the proposal is done.
+  s.open_proposal.reset();
+  e.step(2);
+  ImGui::ActivateItem(id("Profile"));
+  e.step(2);
+  EXPECT_TRUE(studio_fenster::held_windows(s).profile_open);
+}
+
+// The side panel follows the editor on its own (a selection or a drawing tool brings it) until
+// "Eigenschaften" in the header switches it explicitly; an open proposal keeps it shown regardless.
+TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  const auto drawn = [](const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    return w && w->Active;
+  };
+  const auto plan_right = [] { return ImGui::FindWindowByName("##grundriss")->Size.x; };
+  EXPECT_FALSE(drawn("##seitenleiste")) << "nothing selected, the selection tool";
+  const float wide = plan_right();
+  select_plan_element(s, 1);
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste"));
+  EXPECT_EQ(plan_right(), wide - 340) << "the plan makes room for it";
+
+  ImGuiWindow* header = ImGui::FindWindowByName("##kopfzeile");
+  ImGui::ActivateItem(header->GetID("Eigenschaften"));
+  e.step(2);
+  EXPECT_FALSE(drawn("##seitenleiste")) << "switched off, also with an element selected";
+  EXPECT_EQ(plan_right(), wide);
+  s.open_proposal.emplace();
+  s.open_proposal->items = s.items;
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste")) << "a proposal is reviewed there";
+  s.open_proposal.reset();
+  e.step(2);
+  ImGui::ActivateItem(header->GetID("Eigenschaften"));
+  e.step(2);
+  EXPECT_EQ(shell_state(s).right_panel_setting, 1);
+  return_to_default_tool(s);
+  e.step(2);
+  EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
 }
 
 }  // namespace

@@ -414,6 +414,7 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
 TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   Editor e;
   app::EditorState& s = *e.state;
+  studio::shell_state(s).right_panel_setting = 1;
   e.step(2);
   EXPECT_FALSE(child_of("##seitenleiste", "detailauftraege-liste"));
   s.views.detail_orders_view = true;
