@@ -49,7 +49,7 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   VoiceCommandState v = open_voice_commands(s);
   set_voice_order(v, "Fenster 3 getippt");
   bool woke = false;
-  start_voice_dictation(v, true, [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
+  start_dictation(v, true, [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
                         [&] { woke = true; });
   ASSERT_TRUE(v.dictation.has_value());
   EXPECT_FALSE(can_check_voice_order(v));
@@ -57,7 +57,7 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
   EXPECT_TRUE(woke);
 
-  start_voice_dictation(v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
+  start_dictation(v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
   finish(v);
   EXPECT_EQ(v.message, "Kein Mikrofon gefunden.");
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
@@ -161,7 +161,7 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
   frame();
   frame("Schließen");
   EXPECT_EQ(last, VoiceRequest::none) << "no closing while a dictation runs";
-  start_voice_dictation(v, false, [](bool) -> DictationResult { return "zweites Diktat"; });
+  start_dictation(v, false, [](bool) -> DictationResult { return "zweites Diktat"; });
   sender.send("erstes Diktat");
   poll_voice_dictation(v, {});
   EXPECT_EQ(v.order, "erstes Diktat") << "a second dictation never started";
@@ -222,7 +222,7 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
 
 TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
   s.selection.item = 3;
-  auto group = preview_office_command(s, "Details für alle Fenster", true);
+  auto group = preview_selection_command(s, "Details für alle Fenster", true);
   ASSERT_TRUE(group) << group.error().text;
   EXPECT_EQ(group->lines[0], "Gruppo dettagli   ·   1");
   EXPECT_EQ(group->lines[1], "EG   ·   Finestra F03");
