@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -218,6 +219,20 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   frame(ImHashStr("Details für alle Fenster", 0, column->ID));
   EXPECT_FALSE(v.proposal);
   EXPECT_EQ(v.order, "Planausgabe Italienisch A2 1:50");
+
+  // Another dictation of the editor holds the microphone: "Diktieren" starts none.
+  v.dictation.reset();
+  s.dictation_channel.emplace();
+  frame(ImHashStr("Diktieren###diktat", 0, column->ID));
+  EXPECT_FALSE(v.dictation.has_value());
+  s.dictation_channel.reset();
+  // Once it is free the same click starts one; without a speech model it ends at once with its message.
+  ::setenv("ORTVAL_WHISPER_MODELL", "/nonexistent", 1);
+  frame(ImHashStr("Diktieren###diktat", 0, column->ID));
+  EXPECT_TRUE(v.dictation.has_value());
+  finish(v);
+  ::unsetenv("ORTVAL_WHISPER_MODELL");
+  EXPECT_EQ(v.message, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
 }
 
 TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
