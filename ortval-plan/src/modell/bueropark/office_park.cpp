@@ -4,8 +4,8 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 
 namespace ortval::bueropark {
 

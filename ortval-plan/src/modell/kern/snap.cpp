@@ -321,7 +321,7 @@ SnapPoint ItemIndex::find_snap_point(const Items& items, double x, double y, dou
 }
 
 std::optional<std::uint32_t> ItemIndex::pick_item(const Items& items, double x, double y,
-                                                      double tolerance) const {
+                                                  double tolerance) const {
   tolerance = clean_tolerance(tolerance);
   const auto& near = candidates(x, y, tolerance);
   Pick pick;

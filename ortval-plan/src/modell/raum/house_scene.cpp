@@ -233,8 +233,7 @@ bool model_holds_only_items(const Model& model) {
          model.site == gelaende::Site{};
 }
 
-SceneSource build_plan_scene(const Items& items, const SceneOptions& options,
-                                     const StoreyBuilder& builder) {
+SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
   static const Model empty{};
   SceneSource scene;
   const auto origin = scene_origin(items, std::nullopt);
@@ -473,7 +472,7 @@ SceneSource build_model_scene(const Items& displayed, const Model& model, const 
 }
 
 SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
-                               const StoreyBuilder& builder) {
+                                 const StoreyBuilder& builder) {
   SceneSource scene;
   if (!model.house || model.house->levels.empty()) return scene;
   const auto origin = scene_origin(displayed, model.house);

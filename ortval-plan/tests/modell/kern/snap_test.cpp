@@ -161,8 +161,7 @@ TEST(ItemIndex, GivesTheScansAnswers) {
     SnapPoint c = find_snap_point(items, q.x, q.y, q.r, 0.1, true, 4);
     SnapPoint d = index.find_snap_point(items, q.x, q.y, q.r, 0.1, true, 4);
     EXPECT_EQ(c.point, d.point) << q.x << ", " << q.y;
-    EXPECT_EQ(pick_item(items, q.x, q.y, q.r), index.pick_item(items, q.x, q.y, q.r))
-        << q.x << ", " << q.y;
+    EXPECT_EQ(pick_item(items, q.x, q.y, q.r), index.pick_item(items, q.x, q.y, q.r)) << q.x << ", " << q.y;
   }
 }
 

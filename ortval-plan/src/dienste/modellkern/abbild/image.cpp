@@ -122,7 +122,8 @@ Result<Frame> wall_frame_of(const Item& wall) {
 }
 
 Result<Opening> place_opening_on_wall(const Item& wall, const Item& opening, identitaet::ObjectRef host) {
-  if (!is_opening(opening.kind) || wall.id != opening.host) return fail("Der Wandbezug der Öffnung ist ungültig.");
+  if (!is_opening(opening.kind) || wall.id != opening.host)
+    return fail("Der Wandbezug der Öffnung ist ungültig.");
   if (wall.kind != Kind::wall) return fail(text_axis);
   auto f = wall_frame_of(wall);
   if (!f) return std::unexpected(f.error());

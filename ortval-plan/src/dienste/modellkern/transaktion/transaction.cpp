@@ -80,7 +80,9 @@ const Items& items_of_storey(const ModelImage& d, std::size_t n) {
   return gebaeude::storey_items_at(d.model, d.working, n);
 }
 
-std::string token_of_item(const ModelImage& d, std::uint32_t id) { return abbild::item_token(d.model.identities, id); }
+std::string token_of_item(const ModelImage& d, std::uint32_t id) {
+  return abbild::item_token(d.model.identities, id);
+}
 
 Result<ObjectRef> make_object_ref(const ModelImage& d, std::uint32_t local_id) {
   std::string token = token_of_item(d, local_id);

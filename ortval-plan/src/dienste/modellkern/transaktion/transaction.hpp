@@ -80,7 +80,7 @@ grundlage::Result<gebaeude::Opening> opening_placement(const ModelImage& documen
 
 // New end points of `opening` for the given values along `wall` (tolerance 1e-8 m at the wall's ends).
 grundlage::Result<Item> opening_item_for_placement(const gebaeude::Opening& values, const Item& opening,
-                                              const Item& wall);
+                                                   const Item& wall);
 // A new door or window centred at (x, y) on its host (0: the nearest wall), width in metres.
 grundlage::Result<Item> place_new_opening(const Items& items, std::uint32_t host, double x, double y,
                                           double width, gebaeude::Kind kind);

@@ -8,12 +8,12 @@
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

@@ -108,10 +108,13 @@ std::vector<std::string> affected_labels(const gebaeude::Items& before, const ge
   return out;
 }
 
-void push_line(SelectionPreview& preview, std::string_view line) { preview.lines.emplace_back(line); }
+void push_line(SelectionPreview& preview, std::string_view line) {
+  preview.lines.emplace_back(line);
+}
 
-grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian, bool output_proposal_open) {
+grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor,
+                                                              std::string_view text, bool italian,
+                                                              bool output_proposal_open) {
   auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
   if (!command) return std::unexpected(command.error());
   SelectionPreview p{*command, {}, {}, std::nullopt, {}};
@@ -129,7 +132,8 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
     std::string line = office_item_label(*found, italian) + "   ·   " + storey;
     if (found->host) line += "   ·   W" + std::string(found->host < 10 ? "0" : "") + std::to_string(found->host);
     push_line(p, std::move(line));
-    push_line(p, pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
+    push_line(p,
+              pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
   } else if (const auto* m = std::get_if<SetMeasure>(&*command)) {
     const gebaeude::Item* found = find_id(editor.items, m->object);
     if (!found) return grundlage::fail("Objekt fehlt.");
@@ -171,12 +175,16 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
     const char* prefix = changed.kind == Kind::wall ? "W-" : changed.kind == Kind::door ? "T-" : "F-";
     p.title = std::string(prefix) + (m->object < 10 ? "0" : "") + std::to_string(m->object);
     const std::uint64_t unit = editor.model.office.unit;
-    push_line(p, std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
-                      "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
+    push_line(p,
+              std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
+                  "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
     if (const auto others = affected_labels(editor.items, *checked, m->object, italian); !others.empty())
-      push_line(p, std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
-    push_line(p, pick(italian, "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
-                              "Verificare in pianta, poi applicare, correggere o scartare."));
+      push_line(p,
+                std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
+    push_line(p,
+              pick(italian,
+                   "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
+                   "Verificare in pianta, poi applicare, correggere o scartare."));
     const auto it = std::find_if(checked->begin(), checked->end(), [&](const gebaeude::Item& i) { return i.id == m->object; });
     p.changed = it == checked->end() ? changed : *it;
     p.items = std::move(*checked);
@@ -195,8 +203,10 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
                                                   : std::to_string(n) + ". OG";
       push_line(p, name + "   ·   " + joined(labels));
     }
-    push_line(p, pick(italian, "Auswahl in der Detailserie öffnen. Den Auftrag dort festlegen und starten.",
-                              "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
+    push_line(p,
+              pick(italian,
+                   "Auswahl in der Detailserie öffnen. Den Auftrag dort festlegen und starten.",
+                   "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
   } else {
     const auto& out = std::get<Output>(*command);
     if (output_proposal_open)
@@ -204,10 +214,13 @@ grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorS
           pick(italian, "Zuerst den offenen Ausgabevorschlag abschließen.", "Completare prima la proposta di stampa.")));
     p.title = pick(italian, "Planausgabe", "Tavole");
     push_line(p, p.title);
-    push_line(p, output_summary_text(editor.model.meta, italian) + "   →   " +
-                      output_summary_text(out.meta, italian));
-    push_line(p, pick(italian, "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",
-                              "Si apre l’anteprima. Nessun file verrà scritto."));
+    push_line(
+        p,
+        output_summary_text(editor.model.meta, italian) + "   →   " + output_summary_text(out.meta, italian));
+    push_line(p,
+              pick(italian,
+                   "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",
+                   "Si apre l’anteprima. Nessun file verrà scritto."));
   }
   return p;
 }
@@ -342,12 +355,13 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   // One microphone: another dictation of the editor keeps this one from starting.
   const bool other_dictation = editor.dictation_channel.has_value();
   ImGui::BeginDisabled(running || other_dictation);
-  const bool dictate =
-      dialog_pieces::plain_choice_button(running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
-                                                 : pick(italian, "Diktieren###diktat", "Detta###diktat"));
+  const bool dictate = dialog_pieces::plain_choice_button(
+      running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
+              : pick(italian, "Diktieren###diktat", "Detta###diktat"));
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
+    ImGui::SetTooltip(
+        "%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
   if (dictate && !running && !other_dictation) start_dictation(state, italian);
   ImGui::SameLine();
   const bool can_check = can_check_voice_order(state);

@@ -61,15 +61,16 @@ void push_line(SelectionPreview& preview, std::string_view line);
 
 // The proposal of an order read against the editor's plan, or the reader's message. An output command waits
 // while another output proposal is open.
-grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian, bool output_proposal_open = false);
+grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor,
+                                                              std::string_view text, bool italian,
+                                                              bool output_proposal_open = false);
 
 // Worker body: one dictation, its result sent, then `wake` asks for a frame.
 void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian, const Dictate& dictate,
                          const std::function<void()>& wake);
 // Only while no dictation runs: drops the proposal and starts the worker on a thread of its own.
 void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate = {},
-                           std::function<void()> wake = {});
+                     std::function<void()> wake = {});
 // Once per frame: a text replaces the order, a message is shown, a worker gone without a result reads
 // "Aufnahme unterbrochen."; while waiting `repaint_after` asks for the next frame in 150 ms.
 void poll_voice_dictation(VoiceCommandState& state,

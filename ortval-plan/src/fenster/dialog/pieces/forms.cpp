@@ -15,8 +15,13 @@ bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
   const std::size_t u = std::min<std::uint64_t>(unit, 2);
   double value = std::min<std::uint32_t>(mm, 5000) / divisors[u];
   ImGui::PushID(id);
-  const bool dragged = ImGui::DragScalar("##laenge", ImGuiDataType_Double, &value, static_cast<float>(1 / divisors[u]),
-                                         nullptr, nullptr, formats[u]);
+  const bool dragged = ImGui::DragScalar("##laenge",
+                                         ImGuiDataType_Double,
+                                         &value,
+                                         static_cast<float>(1 / divisors[u]),
+                                         nullptr,
+                                         nullptr,
+                                         formats[u]);
   ImGui::PopID();
   if (!dragged) return false;
   const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * divisors[u]), 0.0, 5000.0));

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 

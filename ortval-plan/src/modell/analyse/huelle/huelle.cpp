@@ -485,7 +485,7 @@ std::string rooms_fingerprint(const gebaeude::Model& model) {
 }
 
 Trace envelope_analysis_input(const Items& working, const gebaeude::Model& model,
-                  const std::vector<EnvelopeFace>& faces) {
+                              const std::vector<EnvelopeFace>& faces) {
   Trace t;
   std::set<std::uint32_t> outer;
   for (const auto& f : faces)

@@ -67,8 +67,8 @@ const Items& storey_items_at(const Model& model, const Items& working, std::size
   return *list;
 }
 
-const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing, const Items& working,
-                                     std::size_t n) {
+const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing,
+                                     const Items& working, std::size_t n) {
   if (!house) return &drawing;
   return storey_items_of(*house, working, n);
 }
@@ -80,8 +80,11 @@ std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& w
     const Items* list = model_storey_items(model, working, n);
     if (!list) break;
     phasen::Floor f{identitaet::identity_token_u64(model.identities, "storey", n),
-                    model.house ? bezug::storey_elevation(*model.house, n) : 0.0, {*list}, {}};
-    for (const Item& it : *list) f.keys[it.id] = identitaet::identity_token_u32(model.identities, "item", it.id);
+                    model.house ? bezug::storey_elevation(*model.house, n) : 0.0,
+                    {*list},
+                    {}};
+    for (const Item& it : *list)
+      f.keys[it.id] = identitaet::identity_token_u32(model.identities, "item", it.id);
     out.push_back(std::move(f));
   }
   return out;

@@ -37,11 +37,11 @@ const Items& storey_items_at(const Model& model, const Items& working, std::size
 
 // The same rule over lists held apart, as the building export keeps them: without a house `drawing`, for the
 // active storey `working`, else storey n's stored list (none when n is not a storey of the house).
-const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing, const Items& working,
-                                     std::size_t n);
+const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing,
+                                     const Items& working, std::size_t n);
 
-// One phase record per storey first … last − 1 (its token, elevation, all its items and their tokens), the form
-// in which the existing state is frozen.
+// One phase record per storey first … last − 1 (its token, elevation, all its items and their tokens), the
+// form in which the existing state is frozen.
 std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& working, std::size_t first,
                                               std::size_t last);
 

@@ -179,7 +179,7 @@ TEST(WallFrame, OpeningsArePlacedOnTheUnboundedAxisOfTheirOwnWall) {
   };
   const Case cases[] = {
       {fixtures::window(2, {3, 0}, {4, 0}, 1), "", 3.5},
-      {fixtures::window(2, {4, 0}, {3, 0}, 1), "", 3.5},      // drawn backwards: same place, reversed
+      {fixtures::window(2, {4, 0}, {3, 0}, 1), "", 3.5},     // drawn backwards: same place, reversed
       {fixtures::door(2, {10.5, 0}, {11.5, 0}, 1), "", 11},  // past the wall's end, on its line
       {fixtures::window(2, {3, 1e-7}, {4, 0}, 1), "Die Öffnung verläuft außerhalb der Achse.", 0},
       {fixtures::window(2, {3, 0}, {4, 0}, 7), "Der Wandbezug der Öffnung ist ungültig.", 0},

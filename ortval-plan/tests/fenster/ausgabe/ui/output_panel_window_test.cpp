@@ -9,8 +9,8 @@
 #include <regex>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

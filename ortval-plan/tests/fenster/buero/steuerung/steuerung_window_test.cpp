@@ -50,15 +50,19 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   VoiceCommandState v = open_voice_commands(s);
   set_voice_order(v, "Fenster 3 getippt");
   bool woke = false;
-  start_dictation(v, true, [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
-                        [&] { woke = true; });
+  start_dictation(
+      v,
+      true,
+      [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
+      [&] { woke = true; });
   ASSERT_TRUE(v.dictation.has_value());
   EXPECT_FALSE(can_check_voice_order(v));
   finish(v);
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
   EXPECT_TRUE(woke);
 
-  start_dictation(v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
+  start_dictation(
+      v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
   finish(v);
   EXPECT_EQ(v.message, "Kein Mikrofon gefunden.");
   EXPECT_EQ(v.order, "Seleziona la finestra 3");

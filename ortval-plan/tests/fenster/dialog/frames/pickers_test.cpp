@@ -153,7 +153,8 @@ TEST(Pickers, ShowInPlanWaitsForAPendingPlanState) {
   FrameDriver d;
   for (const bool pending : {true, false}) {
     bool in_plan = false;
-    d.press([&] { show_check_finding_card("EG", "Fluchtweg", "Tür zu schmal.", in_plan, pending); }, "Im Plan zeigen");
+    d.press([&] { show_check_finding_card("EG", "Fluchtweg", "Tür zu schmal.", in_plan, pending); },
+            "Im Plan zeigen");
     EXPECT_EQ(in_plan, !pending);
   }
 }

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::gebaeude {
