@@ -111,7 +111,7 @@ void BM_PickScan(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     Pt p = s.path[i++ % s.path.size()];
-    benchmark::DoNotOptimize(item_at_point(s.items, p.x, p.y, 6 / zoom));
+    benchmark::DoNotOptimize(pick_item(s.items, p.x, p.y, 6 / zoom));
   }
 }
 BENCHMARK(BM_PickScan)->Unit(benchmark::kMicrosecond);
@@ -121,7 +121,7 @@ void BM_PickIndex(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     Pt p = s.path[i++ % s.path.size()];
-    benchmark::DoNotOptimize(s.index.item_at_point(s.items, p.x, p.y, 6 / zoom));
+    benchmark::DoNotOptimize(s.index.pick_item(s.items, p.x, p.y, 6 / zoom));
   }
 }
 BENCHMARK(BM_PickIndex)->Unit(benchmark::kMicrosecond);

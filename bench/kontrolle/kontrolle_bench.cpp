@@ -54,7 +54,7 @@ void BM_SampleSnapAndPick(benchmark::State& state) {
   double x = 1.04;
   for (auto _ : state) {
     benchmark::DoNotOptimize(kern::find_snap_point(sample().working, x, 3.02, 0.12, 0.1, false, 0));
-    benchmark::DoNotOptimize(kern::item_at_point(sample().working, x, 3.02, 0.12));
+    benchmark::DoNotOptimize(kern::pick_item(sample().working, x, 3.02, 0.12));
     x = x > 90 ? 1.04 : x + 1;
   }
 }

@@ -4,8 +4,8 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
-#include "ortval-plan/src/daten/technik/upkeep.hpp"
 
 namespace ortval::bueropark {
 
@@ -93,7 +93,7 @@ grundlage::Result<OfficePark> build_office_park_model(const OfficeParkSize& size
   if (auto ok = gebaeude::validate_house(house, park.working); !ok) return std::unexpected(ok.error());
   park.model.meta = messung::new_project_meta("Büropark · Modellversuch");
   park.model.house = std::move(house);
-  park.model.tech.nodes = technik::assign_fixture_loads(park.working, park.model.house);
+  park.model.tech.nodes = gebaeude::default_service_nodes(park.model, park.working);
   gebaeude::recompute_derived_parts(park.model, park.working);
   return park;
 }

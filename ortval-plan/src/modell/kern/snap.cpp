@@ -176,7 +176,7 @@ SnapPoint find_snap_point(const Items& items, double x, double y, double r, doub
   return snap_over(each, x, y, r, g, leave_out, leave_out_id);
 }
 
-std::optional<std::uint32_t> item_at_point(const Items& items, double x, double y, double tolerance) {
+std::optional<std::uint32_t> pick_item(const Items& items, double x, double y, double tolerance) {
   tolerance = clean_tolerance(tolerance);
   Pick pick;
   for (auto it = items.rbegin(); it != items.rend(); ++it) pick.offer(*it, x, y, tolerance);
@@ -320,8 +320,8 @@ SnapPoint ItemIndex::find_snap_point(const Items& items, double x, double y, dou
   return snap_over(each, x, y, r, g, leave_out, leave_out_id);
 }
 
-std::optional<std::uint32_t> ItemIndex::item_at_point(const Items& items, double x, double y,
-                                                      double tolerance) const {
+std::optional<std::uint32_t> ItemIndex::pick_item(const Items& items, double x, double y,
+                                                  double tolerance) const {
   tolerance = clean_tolerance(tolerance);
   const auto& near = candidates(x, y, tolerance);
   Pick pick;

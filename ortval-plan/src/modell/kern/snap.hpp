@@ -24,7 +24,7 @@ SnapPoint find_snap_point(const Items& items, double x, double y, double r, doub
 // The id of the item under the cursor: a door or window beats its wall and every other kind, else the nearest
 // hit, and of equally near hits the later one; walls and openings reach half their thickness plus `tolerance`,
 // other kinds `tolerance` (not finite or not positive counts as 0).
-std::optional<std::uint32_t> item_at_point(const Items& items, double x, double y, double tolerance);
+std::optional<std::uint32_t> pick_item(const Items& items, double x, double y, double tolerance);
 
 // A uniform grid over the items' reach boxes, so that snapping and picking near the cursor look at the
 // few items around it instead of the whole storey. Queries run the same rules over the candidates in list
@@ -36,7 +36,7 @@ class ItemIndex {
   // Both expect the list last given to `refresh`, unchanged since.
   SnapPoint find_snap_point(const Items& items, double x, double y, double r, double g, bool leave_out,
                             std::uint32_t leave_out_id) const;
-  std::optional<std::uint32_t> item_at_point(const Items& items, double x, double y, double tolerance) const;
+  std::optional<std::uint32_t> pick_item(const Items& items, double x, double y, double tolerance) const;
   std::uint64_t rebuilds() const { return rebuilds_; }
 
  private:

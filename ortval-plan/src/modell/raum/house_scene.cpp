@@ -233,8 +233,7 @@ bool model_holds_only_items(const Model& model) {
          model.site == gelaende::Site{};
 }
 
-SceneSource build_items_scene_source(const Items& items, const SceneOptions& options,
-                                     const StoreyBuilder& builder) {
+SceneSource build_plan_scene(const Items& items, const SceneOptions& options, const StoreyBuilder& builder) {
   static const Model empty{};
   SceneSource scene;
   const auto origin = scene_origin(items, std::nullopt);
@@ -286,7 +285,7 @@ void add_profile_bodies(SceneSource& scene, const Model& model, double ox, doubl
 
 }  // namespace
 
-void add_model_elements_to_scene(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
+void add_model_solids(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
   auto face = [&](const auto& corners, Rgb colour, double dz) { add_scene_face(scene, corners, colour, ox, oy, dz); };
   for (const auto& body : model.volumes.bodies) {
     if (body.kind == baukoerper::BodyKind::roof && !roof) continue;
@@ -461,19 +460,19 @@ std::array<double, 2> scene_origin(const Items& displayed, const std::optional<g
 SceneSource build_model_scene(const Items& displayed, const Model& model, const SceneOptions& options,
                               const StoreyBuilder& builder) {
   if ((!model.house || model.house->levels.empty()) && (model.house || model_holds_only_items(model)))
-    return build_items_scene_source(displayed, options, builder);
-  if (model.house) return build_scene_source(displayed, model, options, builder);
+    return build_plan_scene(displayed, options, builder);
+  if (model.house) return build_building_scene(displayed, model, options, builder);
   SceneSource scene;
   const auto origin = scene_origin(displayed, model.house);
   scene.origin_x = origin[0];
   scene.origin_y = origin[1];
   builder(scene, displayed, options, origin[0], origin[1], model);
-  add_model_elements_to_scene(scene, model, origin[0], origin[1], 0.0, options.roof);
+  add_model_solids(scene, model, origin[0], origin[1], 0.0, options.roof);
   return scene;
 }
 
-SceneSource build_scene_source(const Items& displayed, const Model& model, const SceneOptions& options,
-                               const StoreyBuilder& builder) {
+SceneSource build_building_scene(const Items& displayed, const Model& model, const SceneOptions& options,
+                                 const StoreyBuilder& builder) {
   SceneSource scene;
   if (!model.house || model.house->levels.empty()) return scene;
   const auto origin = scene_origin(displayed, model.house);
@@ -483,7 +482,7 @@ SceneSource build_scene_source(const Items& displayed, const Model& model, const
   const float spread = std::max(options.spread, 0.0f);
   // The active storey alone still shows its own profile bodies and link results.
   if (!options.active_only)
-    add_model_elements_to_scene(scene, model, origin[0], origin[1], spread, options.roof);
+    add_model_solids(scene, model, origin[0], origin[1], spread, options.roof);
   else
     add_profile_bodies(scene, model, origin[0], origin[1], spread, house.active);
   const std::size_t top = house.levels.size() - 1;

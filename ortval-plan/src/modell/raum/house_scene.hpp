@@ -50,7 +50,7 @@ void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude
 
 // The faces of the building bodies (each lifted by its storey index × gap; roofs only with `roof`), of the
 // site terrain and of the profile bodies (lifted like the building bodies), relative to the origin.
-void add_model_elements_to_scene(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
+void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
                       double gap, bool roof);
 
 // A storey slab ends at z on top (finish over structure); the roof starts at z (structure under finish). The
@@ -63,13 +63,13 @@ std::optional<SlabItem> add_storey_slab(const gebaeude::Plate& plate, double ori
 bool model_holds_only_items(const gebaeude::Model& model);
 
 // The list alone against an empty model, its origin from its first item that is not a dimension.
-SceneSource build_items_scene_source(const gebaeude::Items& items, const SceneOptions& options,
-                                     const StoreyBuilder& builder = build_storey_scene_source);
+SceneSource build_plan_scene(const gebaeude::Items& items, const SceneOptions& options,
+                             const StoreyBuilder& builder = build_storey_scene_source);
 
 // The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
 // of a stair arriving on it, the stairs of each storey, and the model's solids; empty without a storey.
-SceneSource build_scene_source(const gebaeude::Items& displayed, const gebaeude::Model& model,
-                               const SceneOptions& options, const StoreyBuilder& builder);
+SceneSource build_building_scene(const gebaeude::Items& displayed, const gebaeude::Model& model,
+                                 const SceneOptions& options, const StoreyBuilder& builder);
 
 // The scene of the 3D view: the house scene; without a house the bare items (against an empty model when the
 // model holds nothing else), or the items with the model's solids around their origin.

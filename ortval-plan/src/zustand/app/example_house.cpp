@@ -55,4 +55,29 @@ grundlage::Result<void> load_example_house(EditorState& s) {
   return {};
 }
 
+grundlage::Result<void> load_sample_house(EditorState& s) {
+  auto sample = wohnhaus::build_sample_house();
+  if (!sample) return std::unexpected(sample.error());
+  install_sample_house(s, std::move(*sample));
+  return {};
+}
+
+void install_sample_house(EditorState& s, wohnhaus::SampleHouse sample) {
+  install_project(s, std::move(sample.working), std::move(sample.model), "Wohnhaus mit Anbau");
+  s.view3d.storey_spacing_m = 0.0f;
+  s.view3d.spacing_on = true;
+  s.views.alternate_side_panel = false;
+  s.view3d.camera.yaw = -0.65f;
+  s.view3d.camera.pitch = 0.46f;
+  s.three_d_mode = false;
+  s.selection = {};
+  s.inspected = {};
+  // The extension's east wall, which hosts the window the check runs move, opens in the inspector.
+  for (const Item& it : shown_items(s))
+    if (it.id == 122) {
+      s.inspected = Inspector{it.id, it};
+      break;
+    }
+}
+
 }  // namespace ortval::app

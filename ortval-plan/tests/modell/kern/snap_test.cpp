@@ -68,18 +68,18 @@ TEST(Snap, CirclesLightsGrid) {
 
 TEST(ItemAtPoint, LastDrawnHitWins) {
   Items items = {seg(1, Kind::wall, {0, 0}, {6, 0}), seg(2, Kind::window, {2, 0}, {3, 0}, 1)};
-  EXPECT_EQ(item_at_point(items, 2.5, 0.05, 0.05), 2u);
-  EXPECT_EQ(item_at_point(items, 5, 0.12, 0.0), 1u);  // within half the wall's thickness
-  EXPECT_EQ(item_at_point(items, 5, 0.1201, 0.0), std::nullopt);
-  EXPECT_EQ(item_at_point(items, 5, 1, 0.1), std::nullopt);
+  EXPECT_EQ(pick_item(items, 2.5, 0.05, 0.05), 2u);
+  EXPECT_EQ(pick_item(items, 5, 0.12, 0.0), 1u);  // within half the wall's thickness
+  EXPECT_EQ(pick_item(items, 5, 0.1201, 0.0), std::nullopt);
+  EXPECT_EQ(pick_item(items, 5, 1, 0.1), std::nullopt);
   // The window wins over its host wall even when the wall is drawn after it.
   Items later_wall = {items[1], items[0]};
-  EXPECT_EQ(item_at_point(later_wall, 2.5, 0.05, 0.05), 2u);
+  EXPECT_EQ(pick_item(later_wall, 2.5, 0.05, 0.05), 2u);
   // Lines and dimensions get no thickness: only the tolerance counts.
   Items lines = {seg(1, Kind::line, {0, 0}, {1, 0}), seg(2, Kind::line, {0, 0}, {1, 0})};
-  EXPECT_EQ(item_at_point(lines, 0.5, 0, 0.1), 2u);
-  EXPECT_EQ(item_at_point(lines, 0.5, 0.11, 0.1), std::nullopt);
-  EXPECT_EQ(item_at_point(lines, 0.5, 0, std::nan("")), 2u);
+  EXPECT_EQ(pick_item(lines, 0.5, 0, 0.1), 2u);
+  EXPECT_EQ(pick_item(lines, 0.5, 0.11, 0.1), std::nullopt);
+  EXPECT_EQ(pick_item(lines, 0.5, 0, std::nan("")), 2u);
 }
 
 TEST(ItemAtPoint, OpeningsFirstThenTheNearestThenTheLater) {
@@ -109,10 +109,10 @@ TEST(ItemAtPoint, OpeningsFirstThenTheNearestThenTheLater) {
       {"tolerance -1: past half the wall", {seg(1, Kind::wall, {0, 0}, {6, 0})}, {3, 0.1201}, -1, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(item_at_point(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
+    EXPECT_EQ(pick_item(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
     ItemIndex index;
     index.refresh(c.items);
-    EXPECT_EQ(index.item_at_point(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
+    EXPECT_EQ(index.pick_item(c.items, c.p.x, c.p.y, c.tolerance), c.id) << c.what;
   }
 }
 
@@ -161,8 +161,7 @@ TEST(ItemIndex, GivesTheScansAnswers) {
     SnapPoint c = find_snap_point(items, q.x, q.y, q.r, 0.1, true, 4);
     SnapPoint d = index.find_snap_point(items, q.x, q.y, q.r, 0.1, true, 4);
     EXPECT_EQ(c.point, d.point) << q.x << ", " << q.y;
-    EXPECT_EQ(item_at_point(items, q.x, q.y, q.r), index.item_at_point(items, q.x, q.y, q.r))
-        << q.x << ", " << q.y;
+    EXPECT_EQ(pick_item(items, q.x, q.y, q.r), index.pick_item(items, q.x, q.y, q.r)) << q.x << ", " << q.y;
   }
 }
 
@@ -175,13 +174,13 @@ TEST(ItemIndex, FollowsEditsOfTheList) {
   items[0].b = {300, 0};  // a wall drawn far out: found there after the refresh
   index.refresh(items);
   EXPECT_EQ(index.rebuilds(), 2u);
-  EXPECT_EQ(index.item_at_point(items, 250, 0.05, 0.1), items[0].id);
+  EXPECT_EQ(index.pick_item(items, 250, 0.05, 0.1), items[0].id);
   items.push_back(seg(9999, Kind::light, {-20, -20}, {-20, -20}));
   index.refresh(items);
   EXPECT_EQ(index.find_snap_point(items, -20.05, -20, 0.12, 0, false, 0).label, "Endpunkt");
   items.clear();
   index.refresh(items);
-  EXPECT_EQ(index.item_at_point(items, 0, 0, 1), std::nullopt);
+  EXPECT_EQ(index.pick_item(items, 0, 0, 1), std::nullopt);
   EXPECT_EQ(index.find_snap_point(items, 0.04, 0, 0.12, 0.1, false, 0).label, "Raster");
 }
 

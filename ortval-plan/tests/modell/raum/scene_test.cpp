@@ -386,12 +386,12 @@ TEST(HouseScene, StoreySlabHeightsAndVoid) {
 TEST(HouseScene, PlanSceneOfTheListAlone) {
   gebaeude::Items items{Item{.a = {5.5, 2.5}, .b = {6, 2.5}, .id = 1, .kind = Kind::dim},
                         Item{.a = {-2.5, 7.4}, .b = {2, 7.4}, .id = 2, .kind = Kind::line}};
-  SceneSource plain = build_items_scene_source(items, SceneOptions{});
+  SceneSource plain = build_plan_scene(items, SceneOptions{});
   EXPECT_EQ(plain.origin_x, -3);
   EXPECT_EQ(plain.origin_y, 7);
   ASSERT_EQ(plain.lines.size(), 1u);
   EXPECT_FLOAT_EQ(plain.lines[0].start.x, 0.5f);
-  EXPECT_EQ(build_items_scene_source({}, SceneOptions{}).origin_x, 0);
+  EXPECT_EQ(build_plan_scene({}, SceneOptions{}).origin_x, 0);
   gebaeude::Model model;
   EXPECT_TRUE(model_holds_only_items(model));
   EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);

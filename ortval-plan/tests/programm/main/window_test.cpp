@@ -24,11 +24,15 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   std::optional<plattform::bild::Image> shot;
   std::string title;
   std::size_t items = 0;
+  std::optional<std::uint32_t> inspected;
+  bool in_3d = true;
   auto ok = ortval::main::open_main_window([&](ortval::app::EditorState& s, int frame) {
     if (frame == 5) {
       shot = plattform::fenster::capture_framebuffer();
       title = s.project_title;
       items = s.items.size();
+      inspected = s.inspected.id;
+      in_3d = s.three_d_mode;
       plattform::fenster::request_close();
     }
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
@@ -36,6 +40,8 @@ TEST(Window, DrawsTheSampleHouseAndClosesCleanly) {
   ASSERT_TRUE(ok) << ok.error().text;
   EXPECT_EQ(title, "Wohnhaus mit Anbau");
   EXPECT_EQ(items, 45u);
+  EXPECT_FALSE(in_3d);  // the sample opens in the plan, its extension's east wall in the inspector
+  EXPECT_EQ(inspected, 122u);
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 1440);
   EXPECT_EQ(shot->height, 900);

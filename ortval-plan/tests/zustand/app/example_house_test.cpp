@@ -52,3 +52,34 @@ TEST(ExampleHouse, TwoStoreysAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+using namespace ortval;
+
+TEST(SampleHouse, OpensInThePlanWithItsCameraAndItem122Inspected) {
+  app::EditorState s;
+  s.three_d_mode = true;
+  s.views.alternate_side_panel = true;
+  s.view3d.storey_spacing_m = 2.0f;
+  auto loaded = app::load_sample_house(s);
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  EXPECT_EQ(s.project_title, "Wohnhaus mit Anbau");
+  EXPECT_FALSE(s.three_d_mode);
+  EXPECT_FALSE(s.views.alternate_side_panel);
+  EXPECT_EQ(s.view3d.storey_spacing_m, 0.0f);
+  EXPECT_TRUE(s.view3d.spacing_on);
+  EXPECT_EQ(s.view3d.camera.yaw, -0.65f);
+  EXPECT_EQ(s.view3d.camera.pitch, 0.46f);
+  EXPECT_TRUE(s.selection.empty());
+  ASSERT_TRUE(s.inspected.id);
+  EXPECT_EQ(*s.inspected.id, 122u);
+
+  // A sample without item 122 opens with nothing inspected.
+  auto sample = wohnhaus::build_sample_house();
+  ASSERT_TRUE(sample);
+  std::erase_if(sample->working, [](const gebaeude::Item& it) { return it.id == 122 || it.host == 122; });
+  app::install_sample_house(s, std::move(*sample));
+  EXPECT_FALSE(s.inspected.id);
+}
+
+}  // namespace

@@ -69,7 +69,7 @@ Result<Encoded> parameters_of(const Item& item, const Items& list,
   auto w = walls.find(item.host);
   if (w == walls.end()) return fail("Der Wandbezug der Öffnung ist ungültig.");
   std::string token = item_token(model.identities, item.host);
-  auto o = opening_on_wall(item, list[w->second], {model.meta.uid, token});
+  auto o = place_opening_on_wall(list[w->second], item, {model.meta.uid, token});
   if (!o) return std::unexpected(o.error());
   return Encoded{*o, token};
 }
@@ -121,10 +121,10 @@ Result<Frame> wall_frame_of(const Item& wall) {
   return f;
 }
 
-Result<Opening> opening_on_wall(const Item& opening, const Item& wall, identitaet::ObjectRef host) {
-  if (!is_opening(opening.kind)) return fail("Bitte eine Öffnung wählen.");
-  if (wall.kind != Kind::wall || wall.id != opening.host)
+Result<Opening> place_opening_on_wall(const Item& wall, const Item& opening, identitaet::ObjectRef host) {
+  if (!is_opening(opening.kind) || wall.id != opening.host)
     return fail("Der Wandbezug der Öffnung ist ungültig.");
+  if (wall.kind != Kind::wall) return fail(text_axis);
   auto f = wall_frame_of(wall);
   if (!f) return std::unexpected(f.error());
   auto off = [&](gebaeude::Pt p) {

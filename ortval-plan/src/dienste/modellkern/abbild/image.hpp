@@ -46,9 +46,9 @@ std::string item_token(const identitaet::Identities& identities, std::uint32_t i
 
 // A wall's frame; refuses an axis shorter than 1 mm or not finite.
 grundlage::Result<gebaeude::Frame> wall_frame_of(const Item& wall);
-// A door or window measured along the frame of its host (tolerance 1e-8 m off the axis line).
-grundlage::Result<gebaeude::Opening> opening_on_wall(const Item& opening, const Item& wall,
-                                                     identitaet::ObjectRef host);
+// A door or window measured along the frame of its host wall (tolerance 1e-8 m off the unbounded axis line).
+grundlage::Result<gebaeude::Opening> place_opening_on_wall(const Item& wall, const Item& opening,
+                                                           identitaet::ObjectRef wall_ref);
 
 grundlage::Result<ModelImage> build_model_image(Items items, Model model);
 grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
@@ -75,8 +76,16 @@ Result<void> add_axis_change(ChangeList& list, const ObjectRef& ref, double ax, 
   return add_transaction_change(list, ref, AxisChange{{ax, ay}, {bx, by}, thick, height});
 }
 
+const Items& items_of_storey(const ModelImage& d, std::size_t n) {
+  return gebaeude::storey_items_at(d.model, d.working, n);
+}
+
+std::string token_of_item(const ModelImage& d, std::uint32_t id) {
+  return abbild::item_token(d.model.identities, id);
+}
+
 Result<ObjectRef> make_object_ref(const ModelImage& d, std::uint32_t local_id) {
-  std::string token = abbild::item_token(d.model.identities, local_id);
+  std::string token = token_of_item(d, local_id);
   if (!d.token_index.contains(token))
     return fail("Das Bauteil wurde entfernt oder ersetzt. Bitte erneut auswählen.");
   return ObjectRef{d.model.meta.uid, token};
@@ -91,7 +100,7 @@ Result<abbild::Place> resolve_object_ref(const ModelImage& d, const ObjectRef& r
 }
 
 const Item& item_at(const ModelImage& d, abbild::Place p) {
-  return (*gebaeude::model_storey_items(d.model, d.working, p.first))[p.second];
+  return items_of_storey(d, p.first)[p.second];
 }
 
 Result<Item> object_ref_item(const ModelImage& d, const ObjectRef& ref) {
@@ -108,10 +117,10 @@ Result<Opening> opening_placement(const ModelImage& d, const ObjectRef& ref) {
   auto wall = host_wall(d, place->first, item.host);
   if (!wall) return std::unexpected(wall.error());
   const Item& w = item_at(d, *wall);
-  return abbild::opening_on_wall(item, w, {d.model.meta.uid, abbild::item_token(d.model.identities, w.id)});
+  return abbild::place_opening_on_wall(w, item, {d.model.meta.uid, token_of_item(d, w.id)});
 }
 
-Result<Item> place_opening_on_wall(const Opening& v, const Item& opening, const Item& wall) {
+Result<Item> opening_item_for_placement(const Opening& v, const Item& opening, const Item& wall) {
   double dx = wall.b.x - wall.a.x, dy = wall.b.y - wall.a.y, len = std::hypot(dx, dy);
   if (wall.kind != Kind::wall || !std::isfinite(len) || len < min_axis_m)
     return fail("Für den lokalen Bezug ist eine gültige Wandachse nötig.");
@@ -223,7 +232,7 @@ Result<Revision> run_model_transaction(ModelImage& d, ChangeList list) {
       if (!hp) return std::unexpected(hp.error());
       wall = &item_at(d, *hp);
     }
-    auto placed = place_opening_on_wall(po.second, o, *wall);
+    auto placed = opening_item_for_placement(po.second, o, *wall);
     if (!placed) return std::unexpected(placed.error());
     updates.push_back({po.first, *placed});
   }
@@ -310,7 +319,7 @@ Result<WallFrame> wall_with_openings(const ModelImage& d, const ObjectRef& ref) 
   std::vector<Opening> openings;
   if (auto hosted = d.openings_by_host.find(wall.id); hosted != d.openings_by_host.end())
     for (const abbild::Place& p : hosted->second) {
-      auto o = abbild::opening_on_wall(item_at(d, p), wall, ref);
+      auto o = abbild::place_opening_on_wall(wall, item_at(d, p), ref);
       if (!o) return std::unexpected(o.error());
       openings.push_back(*o);
     }

@@ -64,6 +64,11 @@ grundlage::Result<Revision> run_model_transaction(ModelImage& document, ChangeLi
 
 std::pair<Items, Model> take_document_model(ModelImage&& document);
 
+// Storey n's items: the working list without a house or for the active storey, else the stored list.
+const Items& items_of_storey(const ModelImage& document, std::size_t n);
+// The identity token of item/<id>, the id's number text when unmapped.
+std::string token_of_item(const ModelImage& document, std::uint32_t id);
+
 // The reference of an item of the document, and back to its storey and place.
 grundlage::Result<ObjectRef> make_object_ref(const ModelImage& document, std::uint32_t local_id);
 grundlage::Result<abbild::Place> resolve_object_ref(const ModelImage& document, const ObjectRef& ref);
@@ -74,8 +79,8 @@ grundlage::Result<Item> object_ref_item(const ModelImage& document, const Object
 grundlage::Result<gebaeude::Opening> opening_placement(const ModelImage& document, const ObjectRef& ref);
 
 // New end points of `opening` for the given values along `wall` (tolerance 1e-8 m at the wall's ends).
-grundlage::Result<Item> place_opening_on_wall(const gebaeude::Opening& values, const Item& opening,
-                                              const Item& wall);
+grundlage::Result<Item> opening_item_for_placement(const gebaeude::Opening& values, const Item& opening,
+                                                   const Item& wall);
 // A new door or window centred at (x, y) on its host (0: the nearest wall), width in metres.
 grundlage::Result<Item> place_new_opening(const Items& items, std::uint32_t host, double x, double y,
                                           double width, gebaeude::Kind kind);

@@ -8,11 +8,12 @@
 #include <cstdio>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -92,7 +93,7 @@ void segmented_choice_row(const char* label, std::initializer_list<const char*> 
 
 void target_field_row(const char* label, std::uint64_t unit, std::uint32_t& mm) {
   caption(label);
-  length_drag_field(label, unit, mm);
+  dialog_pieces::plan_length_field(label, unit, mm);
 }
 
 std::string two_letter(std::size_t i, std::initializer_list<const char*> names) {
@@ -121,18 +122,6 @@ void adopted_changes_section(const std::string& title, const std::vector<ausgabe
 }
 
 }  // namespace
-
-void length_drag_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
-  static constexpr float divisors[] = {1, 10, 1000};
-  static constexpr const char* formats[] = {"%.0f mm", "%.1f cm", "%.3f m"};
-  const std::size_t u = std::min<std::uint64_t>(unit, 2);
-  const float divisor = divisors[u];
-  float shown = static_cast<float>(std::min<std::uint32_t>(mm, 5000)) / divisor;
-  ImGui::PushID(id);
-  if (ImGui::DragFloat("##laenge", &shown, 1 / divisor, 0, 5000 / divisor, formats[u], ImGuiSliderFlags_AlwaysClamp))
-    mm = static_cast<std::uint32_t>(std::clamp(std::lround(shown * divisor), 0l, 5000l));
-  ImGui::PopID();
-}
 
 std::string_view plan_state_badge(bool suggestion, bool changed) {
   return suggestion ? "KI-Vorschlag" : changed ? "Vorschau" : "Entwurf";

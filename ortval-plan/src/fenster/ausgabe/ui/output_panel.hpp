@@ -25,10 +25,6 @@ struct OutputOrder {
   std::optional<std::pair<gebaeude::Model, gebaeude::Items>> base_snapshot;  // model and items of the suggestion
 };
 
-// A length in whole millimetres shown in the display unit (0 mm, 1 cm, larger values m) with 0, 1 or 3
-// decimals; dragging moves one millimetre per step; the value stays within 0 … 5000 mm.
-void length_drag_field(const char* id, std::uint64_t unit, std::uint32_t& mm);
-
 // "Entwurf", "Vorschau" while the copy differs, "KI-Vorschlag" while a suggestion exists.
 std::string_view plan_state_badge(bool suggestion, bool changed);
 // "{n} PDF-Blatt{er}   ·   IFC4-Modell".

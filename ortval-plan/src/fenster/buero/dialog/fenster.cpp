@@ -337,19 +337,8 @@ void save_office_template(OfficeDialogState& d, const std::string& path) {
 }
 
 bool edit_target_mm(const Office& office, std::uint32_t& value_mm) {
-  const std::uint64_t unit = std::min<std::uint64_t>(office.unit, 2);
-  static constexpr double divisors[] = {1, 10, 1000};
-  static constexpr const char* shown[] = {"%.0f mm", "%.1f cm", "%.3f m"};
-  double value = value_mm / divisors[unit];
-  const double max = 5000 / divisors[unit];
   ImGui::SetNextItemWidth(210);
-  if (!ImGui::DragScalar("##ziel", ImGuiDataType_Double, &value, static_cast<float>(1 / divisors[unit]), nullptr,
-                         nullptr, shown[unit]))
-    return false;
-  const double mm = std::clamp(std::round(std::clamp(value, 0.0, max) * divisors[unit]), 0.0, 5000.0);
-  const bool changed = static_cast<std::uint32_t>(mm) != value_mm;
-  value_mm = static_cast<std::uint32_t>(mm);
-  return changed;
+  return dialog_pieces::plan_length_field("ziel", office.unit, value_mm);
 }
 
 void show_office_form(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {

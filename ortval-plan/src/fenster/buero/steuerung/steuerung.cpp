@@ -108,11 +108,16 @@ std::vector<std::string> affected_labels(const gebaeude::Items& before, const ge
   return out;
 }
 
-grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian, bool output_proposal_open) {
+void push_line(SelectionPreview& preview, std::string_view line) {
+  preview.lines.emplace_back(line);
+}
+
+grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor,
+                                                              std::string_view text, bool italian,
+                                                              bool output_proposal_open) {
   auto command = parse_office_command({editor.model, editor.items, single_selection(editor)}, text);
   if (!command) return std::unexpected(command.error());
-  OfficeProposal p{*command, {}, {}, std::nullopt, {}};
+  SelectionPreview p{*command, {}, {}, std::nullopt, {}};
   const std::string storey =
       editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
   const auto joined = [](const std::vector<std::string>& labels) {
@@ -126,8 +131,9 @@ grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState&
     p.title = pick(italian, "Auswahl", "Selezione");
     std::string line = office_item_label(*found, italian) + "   ·   " + storey;
     if (found->host) line += "   ·   W" + std::string(found->host < 10 ? "0" : "") + std::to_string(found->host);
-    p.lines.push_back(std::move(line));
-    p.lines.emplace_back(pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
+    push_line(p, std::move(line));
+    push_line(p,
+              pick(italian, "Nur auswählen. Geometrie unverändert.", "Solo selezione. Geometria invariata."));
   } else if (const auto* m = std::get_if<SetMeasure>(&*command)) {
     const gebaeude::Item* found = find_id(editor.items, m->object);
     if (!found) return grundlage::fail("Objekt fehlt.");
@@ -169,18 +175,22 @@ grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState&
     const char* prefix = changed.kind == Kind::wall ? "W-" : changed.kind == Kind::door ? "T-" : "F-";
     p.title = std::string(prefix) + (m->object < 10 ? "0" : "") + std::to_string(m->object);
     const std::uint64_t unit = editor.model.office.unit;
-    p.lines.push_back(std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
-                      "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
+    push_line(p,
+              std::string(label) + "    " + korrektur::format_length_unit(unit, old_value * 1000) +
+                  "   →   " + korrektur::format_length_unit(unit, m->value * 1000));
     if (const auto others = affected_labels(editor.items, *checked, m->object, italian); !others.empty())
-      p.lines.push_back(std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
-    p.lines.emplace_back(pick(italian, "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
-                              "Verificare in pianta, poi applicare, correggere o scartare."));
+      push_line(p,
+                std::string(pick(italian, "Auch betroffen", "Anche interessati")) + "   " + joined(others));
+    push_line(p,
+              pick(italian,
+                   "Im Grundriss kontrollieren und dort übernehmen, korrigieren oder verwerfen.",
+                   "Verificare in pianta, poi applicare, correggere o scartare."));
     const auto it = std::find_if(checked->begin(), checked->end(), [&](const gebaeude::Item& i) { return i.id == m->object; });
     p.changed = it == checked->end() ? changed : *it;
     p.items = std::move(*checked);
   } else if (const auto* group = std::get_if<DetailGroup>(&*command)) {
     p.title = pick(italian, "Detailgruppe", "Gruppo dettagli");
-    p.lines.push_back(p.title + "   ·   " + std::to_string(group->windows.size()));
+    push_line(p, p.title + "   ·   " + std::to_string(group->windows.size()));
     for (std::size_t n = 0; n < gebaeude::storey_count(editor.model); ++n) {
       const gebaeude::Items* list = gebaeude::model_storey_items(editor.model, editor.items, n);
       if (!list) continue;
@@ -191,21 +201,26 @@ grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState&
       const std::string name = editor.model.house ? gebaeude::storey_label(editor.model, n)
                                : n == 0           ? std::string("EG")
                                                   : std::to_string(n) + ". OG";
-      p.lines.push_back(name + "   ·   " + joined(labels));
+      push_line(p, name + "   ·   " + joined(labels));
     }
-    p.lines.emplace_back(pick(italian, "Auswahl in der Detailserie öffnen. Den Auftrag dort festlegen und starten.",
-                              "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
+    push_line(p,
+              pick(italian,
+                   "Auswahl in der Detailserie öffnen. Den Auftrag dort festlegen und starten.",
+                   "Apri la selezione nei dettagli. Imposta e avvia il lavoro nella scheda."));
   } else {
     const auto& out = std::get<Output>(*command);
     if (output_proposal_open)
       return grundlage::fail(std::string(
           pick(italian, "Zuerst den offenen Ausgabevorschlag abschließen.", "Completare prima la proposta di stampa.")));
     p.title = pick(italian, "Planausgabe", "Tavole");
-    p.lines.emplace_back(p.title);
-    p.lines.push_back(output_summary_text(editor.model.meta, italian) + "   →   " +
-                      output_summary_text(out.meta, italian));
-    p.lines.emplace_back(pick(italian, "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",
-                              "Si apre l’anteprima. Nessun file verrà scritto."));
+    push_line(p, p.title);
+    push_line(
+        p,
+        output_summary_text(editor.model.meta, italian) + "   →   " + output_summary_text(out.meta, italian));
+    push_line(p,
+              pick(italian,
+                   "Die Ausgabe öffnet sich zur Prüfung. Es wird keine Datei geschrieben.",
+                   "Si apre l’anteprima. Nessun file verrà scritto."));
   }
   return p;
 }
@@ -216,7 +231,7 @@ void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, boo
   if (wake) wake();
 }
 
-void start_voice_dictation(VoiceCommandState& state, bool italian, Dictate dictate, std::function<void()> wake) {
+void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate, std::function<void()> wake) {
   if (state.dictation) return;
   grundlage::OneShot<DictationResult> channel;
   state.proposal.reset();
@@ -260,7 +275,7 @@ void check_voice_order(VoiceCommandState& state, const app::EditorState& editor,
     state.message = std::string(pick(italian, "Auswahl geändert. Dialog neu öffnen.", "Selezione cambiata. Riaprire."));
     return;
   }
-  auto proposal = preview_office_command(editor, state.order, italian, state.output_proposal_open);
+  auto proposal = preview_selection_command(editor, state.order, italian, state.output_proposal_open);
   if (!proposal) {
     state.message = proposal.error().text;
     return;
@@ -335,6 +350,27 @@ void show_voice_header(const VoiceCommandState& state, bool italian) {
   show_dictation_badge(state.dictation.has_value(), italian);
 }
 
+void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+  const bool running = state.dictation.has_value();
+  // One microphone: another dictation of the editor keeps this one from starting.
+  const bool other_dictation = editor.dictation_channel.has_value();
+  ImGui::BeginDisabled(running || other_dictation);
+  const bool dictate = dialog_pieces::plain_choice_button(
+      running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
+              : pick(italian, "Diktieren###diktat", "Detta###diktat"));
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip(
+        "%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
+  if (dictate && !running && !other_dictation) start_dictation(state, italian);
+  ImGui::SameLine();
+  const bool can_check = can_check_voice_order(state);
+  ImGui::BeginDisabled(!can_check);
+  const bool check = dialog_pieces::plain_choice_button(pick(italian, "Auftrag prüfen", "Verifica"));
+  ImGui::EndDisabled();
+  if (check && can_check) check_voice_order(state, editor, italian);
+}
+
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
   dialog_pieces::heading(voice_reference_text(editor, italian), 15, dialog_pieces::kAccent);
@@ -355,20 +391,7 @@ void show_command_input(VoiceCommandState& state, const app::EditorState& editor
   ImGui::EndDisabled();
   if (edited && !running) set_voice_order(state, std::string(grundlage::text::prefix_code_points(buffer.data(), 750)));
 
-  ImGui::BeginDisabled(running);
-  const bool dictate =
-      dialog_pieces::plain_choice_button(running ? pick(italian, "Diktat läuft …###diktat", "Dettatura …###diktat")
-                                                 : pick(italian, "Diktieren###diktat", "Detta###diktat"));
-  ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
-  if (dictate && !running) start_voice_dictation(state, italian);
-  ImGui::SameLine();
-  const bool can_check = can_check_voice_order(state);
-  ImGui::BeginDisabled(!can_check);
-  const bool check = dialog_pieces::plain_choice_button(pick(italian, "Auftrag prüfen", "Verifica"));
-  ImGui::EndDisabled();
-  if (check && can_check) check_voice_order(state, editor, italian);
+  order_dialog_buttons(state, editor, italian);
   if (state.message) dialog_pieces::coloured_text(*state.message, 13, dialog_pieces::kWarning);
 
   dialog_pieces::coloured_text(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 12,

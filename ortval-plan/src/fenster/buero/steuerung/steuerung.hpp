@@ -16,7 +16,7 @@
 namespace ortval::buero {
 
 // What a checked command would do, as the preview column lists it; nothing changes until its action.
-struct OfficeProposal {
+struct SelectionPreview {
   OfficeCommand command;
   std::string title;
   std::vector<std::string> lines;
@@ -28,7 +28,7 @@ using DictationResult = grundlage::Result<std::string>;
 using Dictate = std::function<DictationResult(bool italian)>;
 
 struct VoiceCommandState {
-  std::optional<OfficeProposal> proposal;
+  std::optional<SelectionPreview> proposal;
   std::optional<grundlage::OneShot<DictationResult>> dictation;  // set while a dictation runs
   std::string order;  // at most 750 characters
   std::optional<std::string> message;
@@ -56,17 +56,21 @@ std::string office_item_label(const gebaeude::Item& item, bool italian);
 std::vector<std::string> affected_labels(const gebaeude::Items& before, const gebaeude::Items& after,
                                          std::uint32_t commanded, bool italian);
 
+// Appends one text line to the preview's lines.
+void push_line(SelectionPreview& preview, std::string_view line);
+
 // The proposal of an order read against the editor's plan, or the reader's message. An output command waits
 // while another output proposal is open.
-grundlage::Result<OfficeProposal> preview_office_command(const app::EditorState& editor, std::string_view text,
-                                                         bool italian, bool output_proposal_open = false);
+grundlage::Result<SelectionPreview> preview_selection_command(const app::EditorState& editor,
+                                                              std::string_view text, bool italian,
+                                                              bool output_proposal_open = false);
 
 // Worker body: one dictation, its result sent, then `wake` asks for a frame.
 void run_voice_dictation(grundlage::OneShot<DictationResult>::Sender sender, bool italian, const Dictate& dictate,
                          const std::function<void()>& wake);
 // Only while no dictation runs: drops the proposal and starts the worker on a thread of its own.
-void start_voice_dictation(VoiceCommandState& state, bool italian, Dictate dictate = {},
-                           std::function<void()> wake = {});
+void start_dictation(VoiceCommandState& state, bool italian, Dictate dictate = {},
+                     std::function<void()> wake = {});
 // Once per frame: a text replaces the order, a message is shown, a worker gone without a result reads
 // "Aufnahme unterbrochen."; while waiting `repaint_after` asks for the next frame in 150 ms.
 void poll_voice_dictation(VoiceCommandState& state,
@@ -92,6 +96,8 @@ void show_dictation_badge(bool running, bool italian);
 // The order column beside the preview column, each in a scroll area 104 points lower than `height`.
 void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height);
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+// "Diktieren" and "Auftrag prüfen" below the order field; drawn every frame.
+void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
 // The window's body: header, both columns and the button row.
 VoiceRequest show_voice_window(VoiceCommandState& state, const app::EditorState& editor, bool italian);

@@ -404,14 +404,23 @@ void show_room_search_row(std::string& search, std::optional<std::size_t>& store
   }
 }
 
+bool show_in_plan_button(bool plan_state_pending) {
+  ImGui::BeginDisabled(plan_state_pending);
+  const bool clicked = ImGui::Button("Im Plan zeigen");
+  ImGui::EndDisabled();
+  if (plan_state_pending && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", "Zuerst den Planstand rechts übernehmen oder verwerfen.");
+  return clicked && !plan_state_pending;
+}
+
 void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
-                             bool& show_in_plan) {
+                             bool& show_in_plan, bool plan_state_pending) {
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x), 0));
   text(storey, 13, kTeal, true);
   ImGui::SameLine();
   text(title, 15, kInk, true);
-  right_aligned_group("Im Plan zeigen", [&] { show_in_plan = ImGui::Button("Im Plan zeigen"); });
+  right_aligned_group("Im Plan zeigen", [&] { show_in_plan = show_in_plan_button(plan_state_pending); });
   text(description, 12, kSlate);
   ImGui::EndGroup();
 }

@@ -143,8 +143,11 @@ std::string detail_object_note(const DetailObject& d);
 void show_detail_object_row(const DetailObject& d, const Body& object_list);
 std::string room_filter_text(std::optional<std::size_t> storey);
 void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list);
+// "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
+// waits to be adopted or discarded. True on a click.
+bool show_in_plan_button(bool plan_state_pending);
 void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
-                             bool& show_in_plan);
+                             bool& show_in_plan, bool plan_state_pending = false);
 float tree_indent(std::size_t depth);
 // Rows of the structure tree push the node's key as id around this call.
 bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected);

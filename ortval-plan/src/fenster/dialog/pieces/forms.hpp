@@ -16,6 +16,10 @@ using studio::Rgb;
 inline constexpr Rgb kAccent{0, 120, 140}, kSecondary{80, 101, 123}, kWarning{174, 54, 34}, kInk{17, 32, 51},
     kTabSelected{222, 246, 248}, kTabText{16, 27, 44}, kTabFill{255, 255, 255};
 
+// A drag field for a length kept in whole millimetres, shown in the plan's unit (0 mm, 1 cm, from 2 m) with
+// 0, 1 or 3 decimals; the value stays within 0 … 5000 mm. True when the stored value changed.
+bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm);
+
 // A flag raised on a click and never cleared by the piece; the dialog resets it.
 inline void raise(bool& flag, bool clicked) {
   if (clicked) flag = true;

@@ -82,7 +82,7 @@ void open_offset_by_drag(app::EditorState& s, const FieldInput& in) {
 // What a drag start opens; true when it opened a window or the offset input.
 bool open_on_drag_start(app::EditorState& s, const FieldInput& in) {
   app::PlanInteraction& pi = s.plan_interaction;
-  auto hit = kern::item_at_point(s.items, pi.press.x, pi.press.y, press_hit_points / in.zoom);
+  auto hit = kern::pick_item(s.items, pi.press.x, pi.press.y, press_hit_points / in.zoom);
   bool window = false, offset = false;
   if (!pi.selected.empty() && hit) {
     bool selected = gruppe::expand_group_selection(s.items, pi.selected).contains(*hit);
@@ -136,7 +136,7 @@ void shift_click(app::EditorState& s, const FieldInput& in) {
 
 void start_element_drag(app::EditorState& s, const FieldInput& in) {
   const Pt press = in.press_origin.value_or(in.pointer);
-  auto hit = kern::item_at_point(s.items, press.x, press.y, press_hit_points / in.zoom);
+  auto hit = kern::pick_item(s.items, press.x, press.y, press_hit_points / in.zoom);
   if (s.selection.item)
     if (const Item* sel = find_item(s.items, *s.selection.item);
         sel && (sel->kind == Kind::wall || sel->kind == Kind::line || sel->kind == Kind::circle ||

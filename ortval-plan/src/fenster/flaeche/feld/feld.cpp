@@ -161,7 +161,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   s.plan_index.refresh(shown);
   Pt raw = screen_to_model(s, field, screen);
   std::optional<std::uint32_t> hover_hit;
-  if (sensing) hover_hit = s.plan_index.item_at_point(shown, raw.x, raw.y, hover_reach_points / s.zoom);
+  if (sensing) hover_hit = s.plan_index.pick_item(shown, raw.x, raw.y, hover_reach_points / s.zoom);
 
   std::optional<std::uint32_t> dragged_id;
   if (s.placement) dragged_id = s.placement->id;

@@ -118,25 +118,40 @@ bool selection_panel_shown(const app::EditorState& s) {
   return !s.plan_interaction.selected.empty() && !s.open_proposal && !s.three_d_mode;
 }
 
-void show_plan_selection_panel(app::EditorState& s) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
+void show_multi_selection_header(const SelectionSummary& sum, float full) {
   const auto& fonts = plattform::gui::fonts();
-  const SelectionSummary sum = selection_summary(s);
-  const float full = ImGui::GetContentRegionAvail().x, half = (full - 6) / 2;
-
   const float row = ImGui::GetCursorPosX();
   sized_text(14, "Mehrfachauswahl", ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), fonts.semi);
   ImGui::SameLine();
   const std::string count = std::to_string(sum.ids.size());
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row + full - ImGui::CalcTextSize(count.c_str()).x));
   ImGui::TextColored(teal_text, "%s", count.c_str());
+}
+
+void show_copy_move_buttons(app::EditorState& s, float half) {
+  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s, true);
+  ImGui::SameLine();
+  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s, false);
+}
+
+void show_offset_actions(app::EditorState& s, float half, bool acceptable) {
+  if (half_button("Abbrechen", "Esc", half)) s.plan_interaction.offset = app::OffsetInput{};
+  ImGui::SameLine();
+  if (half_button("Übernehmen", "Enter", half, acceptable)) studio::copy_or_move_selection(s);
+}
+
+void show_plan_selection_panel(app::EditorState& s) {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 7));
+  const auto& fonts = plattform::gui::fonts();
+  const SelectionSummary sum = selection_summary(s);
+  const float full = ImGui::GetContentRegionAvail().x, half = (full - 6) / 2;
+
+  show_multi_selection_header(sum, full);
   sized_text(12, sum.parts, muted);
 
   app::OffsetInput& o = s.plan_interaction.offset;
   const bool was_open = o.active();
-  if (half_button("Kopieren", "Strg+D", half)) studio::start_offset_input(s, true);
-  ImGui::SameLine();
-  if (half_button("Verschieben", "Strg+M", half)) studio::start_offset_input(s, false);
+  show_copy_move_buttons(s, half);
 
   if (!was_open) {
     if (studio::semi_choice_button(full, "Umformen", false).clicked) {
@@ -170,9 +185,7 @@ void show_plan_selection_panel(app::EditorState& s) {
       o.state = app::OffsetInput::State::open;
     }
     const auto check = gruppe::offset_group(s);
-    if (half_button("Abbrechen", "Esc", half)) o = app::OffsetInput{};
-    ImGui::SameLine();
-    if (half_button("Übernehmen", "Enter", half, check.has_value())) studio::copy_or_move_selection(s);
+    show_offset_actions(s, half, check.has_value());
     if (check)
       sized_text(13, "Vorschau geprüft", teal_text, fonts.semi);
     else

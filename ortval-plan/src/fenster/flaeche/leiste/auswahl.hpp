@@ -29,6 +29,13 @@ std::optional<AssistantBlock> assistant_block(const app::OffsetInput& offset);
 // following their wall.
 std::vector<std::string> selection_notes(const app::OffsetInput& offset, const SelectionSummary& summary);
 
+// The panel's pieces: the heading "Mehrfachauswahl" with the element count at the right, the half-width
+// "Kopieren" and "Verschieben" that open the offset input, and "Abbrechen" and "Übernehmen" under it, the
+// latter only with a preview that passed its check.
+void show_multi_selection_header(const SelectionSummary& summary, float full_width);
+void show_copy_move_buttons(app::EditorState& state, float half_width);
+void show_offset_actions(app::EditorState& state, float half_width, bool preview_acceptable);
+
 // Draws the panel into the current window; the side panel shows it while several elements are selected,
 // no proposal is open and the plan is not in 3D.
 void show_plan_selection_panel(app::EditorState& state);

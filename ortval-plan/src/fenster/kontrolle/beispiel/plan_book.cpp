@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
+#include "ortval-plan/src/modell/raeume/raumbuch/room_book.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/src/daten/technik/upkeep.hpp"
 
 namespace ortval::kontrolle {
 namespace {
@@ -39,7 +39,7 @@ grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   s.plan_interaction = {};
   const auto it = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
   s.inspected = it == s.items.end() ? app::Inspector{} : app::Inspector{21, *it};
-  s.model.tech.nodes = technik::assign_fixture_loads(s.items, s.model.house);
+  s.model.tech.nodes = gebaeude::default_service_nodes(s.model, s.items);
   fill_default_room_book(s.model, s.items);
   return {};
 }

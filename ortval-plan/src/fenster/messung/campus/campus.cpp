@@ -162,7 +162,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
   run_step(probe, 80, [&](int k) {
     const double x = k == 0 ? 0.02 : 4.5 * double(std::uint64_t(k) % size.bays) + 0.02;
     (void)kern::find_snap_point(items, x, 6.01, 0.1, 0.01, false, 0);
-    if (kern::item_at_point(items, x, 6.01, 0.1)) return true;
+    if (kern::pick_item(items, x, 6.01, 0.1)) return true;
     probe.error = "Kein Wandtreffer";
     return false;
   });

@@ -176,7 +176,7 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
   TimedStep snap{"Fang und Treffertest", {}, {}};
   auto probe = [&](double x) {
     (void)kern::find_snap_point(items, x, 3.02, 0.12, 0.1, false, 0);
-    (void)kern::item_at_point(items, x, 3.02, 0.12);
+    (void)kern::pick_item(items, x, 3.02, 0.12);
     return true;
   };
   probe(1.04);

@@ -31,8 +31,8 @@ std::optional<PickerMap> detail_picker_map(const gebaeude::Items& items, float l
 
 std::optional<std::pair<bool, std::uint32_t>> detail_pick_at(const gebaeude::Items& items, const PickerMap& map,
                                                               float x, float y) {
-  const auto hit = kern::item_at_point(items, (x - map.offset_x) / map.scale, (y - map.offset_y) / map.scale,
-                                       4 / map.scale);
+  const auto hit =
+      kern::pick_item(items, (x - map.offset_x) / map.scale, (y - map.offset_y) / map.scale, 4 / map.scale);
   if (!hit) return std::nullopt;
   return std::pair{gebaeude::wall_figures(items, *hit).has_value(), *hit};
 }

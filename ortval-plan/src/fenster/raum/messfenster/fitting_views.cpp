@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::raum::messfenster {
 
@@ -59,13 +59,11 @@ std::vector<ViewTarget> fitting_view_targets(std::uint32_t w) {
 }
 
 grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
-  auto sample = wohnhaus::build_sample_house();
-  if (!sample) return std::unexpected(sample.error());
-  app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
+  if (auto ok = app::load_sample_house(s); !ok) return ok;
   s.three_d_mode = true;
+  s.selection = {};
+  s.inspected = {};
   app::Camera3d& cam = s.view3d.camera;
-  cam.yaw = -0.65f;
-  cam.pitch = 0.46f;
   cam.focus_target = std::array<double, 3>{12.0, 4.2, double(1.04f)};
   fenster::SceneWindow& pane = pane_of(s);
   pane.focus_size = 4.7f;

@@ -324,7 +324,7 @@ std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app:
   return std::nullopt;
 }
 
-std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::OfficeProposal& proposal,
+std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
     studio::switch_editor_tool(s, studio::select_tool);

@@ -155,7 +155,8 @@ void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state
 // The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
 // proposal for review in the plan, Output opens the output workspace with the settings as a suggestion
 // (no file written). The refusal's text when the plan cannot take it; the window then stays.
-std::optional<std::string> hand_voice_proposal(app::EditorState& state, const buero::OfficeProposal& proposal,
+std::optional<std::string> hand_voice_proposal(app::EditorState& state,
+                                               const buero::SelectionPreview& proposal,
                                                std::string_view order);
 // Key O and "Parallelversatz": the copy row for the one selected wall or line (1,200 mm, one copy, its own
 // thickness within 10 … 2,000 mm, on the right, axis to axis); an open row is replaced. Refused while a

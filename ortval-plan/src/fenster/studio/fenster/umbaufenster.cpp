@@ -2,14 +2,15 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
-#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -74,10 +75,7 @@ std::vector<umbau::RenovationPosition> renovation_positions(const phasen::PhaseC
 
 std::optional<std::string> freeze_existing_state(app::EditorState& s) {
   gebaeude::Model model = gebaeude::clone_model(s.model);
-  model.phases.clear();
-  for (gebaeude::StoreySnapshot& snapshot : design_state(s))
-    model.phases.push_back({std::move(snapshot.token), snapshot.elevation, {std::move(snapshot.items)},
-                            std::move(snapshot.tokens)});
+  model.phases = gebaeude::build_phase_floors(s.model, s.items, 0, gebaeude::storey_count(s.model));
   if (auto done = journal::apply_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
   return std::nullopt;
 }

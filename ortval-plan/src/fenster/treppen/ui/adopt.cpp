@@ -18,7 +18,7 @@ std::optional<stufen::Stair> designed_stair(const treppe::StairDesign& d) {
 
 }  // namespace
 
-std::optional<std::string> check_stair_design(const treppe::StairDesign& d, const gebaeude::House& house,
+std::optional<std::string> check_stair_change(const treppe::StairDesign& d, const gebaeude::House& house,
                                               const gebaeude::Items& working) {
   const std::size_t s = d.reference.storey;
   if (!(s + 1 < house.levels.size()) || !treppe::stair_context_unchanged(d.reference, house, working))
@@ -38,7 +38,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   if (!s.stair_design) return "Kein Entwurf.";
   const treppe::StairDesign& d = *s.stair_design;
   if (!s.model.house) return "Gebäude fehlt.";
-  if (auto refused = check_stair_design(d, *s.model.house, s.items)) return refused;
+  if (auto refused = check_stair_change(d, *s.model.house, s.items)) return refused;
   if (treppe::stair_design_unchanged(d)) return "Keine Änderung.";
 
   const std::size_t storey = d.reference.storey;

@@ -14,7 +14,7 @@ inline constexpr const char* stair_adopted_notice = "Treppe und Öffnung überno
 
 // None when the design can be adopted into the house, else the refusal: a model that changed under the
 // design, or the plan-wide stair check of a copy holding the designed stair.
-std::optional<std::string> check_stair_design(const treppe::StairDesign& design, const gebaeude::House& house,
+std::optional<std::string> check_stair_change(const treppe::StairDesign& design, const gebaeude::House& house,
                                               const gebaeude::Items& working);
 
 // None on success, with the notice shown; else the message, and model, log and design stay as they were.

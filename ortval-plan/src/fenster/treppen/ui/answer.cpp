@@ -37,7 +37,7 @@ grundlage::Result<treppe::StairDesign> apply_stair_answer(const treppe::StairDes
   d.clear_target = a.luft_mm / 1000.0;
   if (auto fitted = treppe::fit_covered_steps(d.current, house, d.clear_target); !fitted)
     return std::unexpected(fitted.error());
-  if (auto refused = check_stair_design(d, house, working)) return fail(*refused);
+  if (auto refused = check_stair_change(d, house, working)) return fail(*refused);
   if (d.current == before)
     return fail("Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
   d.proposed = d.current;

@@ -52,7 +52,7 @@ std::optional<std::string> start_stair_order(app::EditorState& s, StairOrders& o
   treppe::StairDesign snapshot = *s.stair_design;
   if (snapshot.proposed || snapshot.remove) return "Bitte zuerst den offenen Entwurf abschließen.";
   if (!s.model.house) return "Gebäudemodell fehlt.";
-  if (auto refused = check_stair_design(snapshot, *s.model.house, s.items)) return refused;
+  if (auto refused = check_stair_change(snapshot, *s.model.house, s.items)) return refused;
   std::string text(grundlage::text::trim_white_space(s.assistant_fields.stair_order));
   limit_stair_order(text);
   if (text.empty()) return "Bitte Steigungszahl und freies Maß angeben.";

@@ -52,7 +52,7 @@ void stair_review_actions(const treppe::StairDesign& design, bool adoptable, Sta
 void show_stair_review_panel(const gebaeude::House& house, const gebaeude::Items& working,
                              treppe::StairDesign& design, bool held, StairReviewRequests& requests,
                              const std::string& order_message) {
-  const std::optional<std::string> check = check_stair_design(design, house, working);
+  const std::optional<std::string> check = check_stair_change(design, house, working);
   const bool adoptable = stair_proposal_adoptable(design, check, held);
   if (ImGui::BeginChild("treppenpruefung", ImVec2(0, stair_review_scroll_height(ImGui::GetContentRegionAvail().y))))
     show_stair_panel_host(house, design, check, order_message);

@@ -484,8 +484,8 @@ std::string rooms_fingerprint(const gebaeude::Model& model) {
   return hash_json(model.rooms);
 }
 
-Trace build_trace(const Items& working, const gebaeude::Model& model,
-                  const std::vector<EnvelopeFace>& faces) {
+Trace envelope_analysis_input(const Items& working, const gebaeude::Model& model,
+                              const std::vector<EnvelopeFace>& faces) {
   Trace t;
   std::set<std::uint32_t> outer;
   for (const auto& f : faces)
@@ -599,7 +599,7 @@ EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Mo
     for (const Item* w : walls) wall_faces(m, f, index, *w, clear, rooms, first_zone, model.identities);
   }
   derive_decks(m, stair_of_storey);
-  m.trace = build_trace(working, model, m.faces);
+  m.trace = envelope_analysis_input(working, model, m.faces);
   return m;
 }
 

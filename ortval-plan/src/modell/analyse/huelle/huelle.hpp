@@ -42,8 +42,8 @@ std::vector<EnvelopeOpening> segment_openings(const gebaeude::Items& items, cons
 // What a run depends on: every wall, door and window by identity token with its build-up fingerprint and
 // whether it belongs to an outer wall (a wall with a face to the outside, an opening by its host), and the
 // fingerprints of site, volumes, network, rooms and slabs.
-Trace build_trace(const gebaeude::Items& working, const gebaeude::Model& model,
-                  const std::vector<EnvelopeFace>& faces);
+Trace envelope_analysis_input(const gebaeude::Items& working, const gebaeude::Model& model,
+                              const std::vector<EnvelopeFace>& faces);
 
 // SHA-256 of a wall's or opening's build-up, or of null without one.
 std::string detail_fingerprint(const detail::Spec* spec);

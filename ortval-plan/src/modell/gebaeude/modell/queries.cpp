@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "Grundlage/numbers/total_order.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gebaeude {
@@ -56,6 +58,36 @@ void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Mod
     if (const Items* items = model_storey_items(model, working, n))
       for (const Item& it : *items) collect_fixture(out, it);
   for (const Item& it : trailing) collect_fixture(out, it);
+}
+
+const Items& storey_items_at(const Model& model, const Items& working, std::size_t n) {
+  const Items* list = model_storey_items(model, working, n);
+  // Callers walk the model's own storeys; another position is a defect, not an input to report.
+  if (!list) std::abort();
+  return *list;
+}
+
+const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing,
+                                     const Items& working, std::size_t n) {
+  if (!house) return &drawing;
+  return storey_items_of(*house, working, n);
+}
+
+std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& working, std::size_t first,
+                                              std::size_t last) {
+  std::vector<phasen::Floor> out;
+  for (std::size_t n = first; n < last; ++n) {
+    const Items* list = model_storey_items(model, working, n);
+    if (!list) break;
+    phasen::Floor f{identitaet::identity_token_u64(model.identities, "storey", n),
+                    model.house ? bezug::storey_elevation(*model.house, n) : 0.0,
+                    {*list},
+                    {}};
+    for (const Item& it : *list)
+      f.keys[it.id] = identitaet::identity_token_u32(model.identities, "item", it.id);
+    out.push_back(std::move(f));
+  }
+  return out;
 }
 
 std::string storey_name(const Model& model, std::size_t n, int language, bool long_form) {

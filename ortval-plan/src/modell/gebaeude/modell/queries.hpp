@@ -3,15 +3,19 @@
 // that every caller uses the same rule.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ortval-plan/src/daten/bindungen/link.hpp"
+#include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
+
+struct House;
 
 // The active storey's clear height; 3.0 m without a house.
 double active_clear_height(const Model& model);
@@ -27,6 +31,19 @@ using FixtureKey = std::pair<std::uint32_t, Kind>;
 void collect_fixture(std::set<FixtureKey>& out, const Item& item);
 void collect_fixtures(std::set<FixtureKey>& out, const Items& leading, const Model& model, const Items& working,
                       std::size_t first, std::size_t last, const Items& trailing);
+
+// Storey n's list (the working list for the active storey); n must be a storey of the model.
+const Items& storey_items_at(const Model& model, const Items& working, std::size_t n);
+
+// The same rule over lists held apart, as the building export keeps them: without a house `drawing`, for the
+// active storey `working`, else storey n's stored list (none when n is not a storey of the house).
+const Items* storey_items_for_export(const std::optional<House>& house, const Items& drawing,
+                                     const Items& working, std::size_t n);
+
+// One phase record per storey first … last − 1 (its token, elevation, all its items and their tokens), the
+// form in which the existing state is frozen.
+std::vector<phasen::Floor> build_phase_floors(const Model& model, const Items& working, std::size_t first,
+                                              std::size_t last);
 
 // The storey's own name, else its default name in the language (Part of the storey names).
 std::string storey_name(const Model& model, std::size_t n, int language, bool long_form);

@@ -37,7 +37,7 @@ std::string new_object_key(const gebaeude::Model& model) {
   }
 }
 
-grundlage::Result<ShaftExample> build_shaft_example(const gebaeude::Model& model) {
+grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model) {
   std::size_t lower = 0, upper = 0;
   double storey_height = 3.33;
   double upper_base = 3.11;

@@ -26,6 +26,6 @@ std::string new_object_key(const gebaeude::Model& model);
 
 // The slabs lie on the active storey and the one above it (the two highest storeys when the active one is
 // the top); without a second storey both lie on storey 0 with a storey height of 3.33 m.
-grundlage::Result<ShaftExample> build_shaft_example(const gebaeude::Model& model);
+grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model);
 
 }  // namespace ortval::profilbau

@@ -255,9 +255,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
     case Kind::sample_house:
       // Each project made from the sample is a project of its own.
       loaded->model.meta.uid = messung::new_project_meta("Wohnhaus mit Anbau").uid;
-      app::install_project(s, std::move(loaded->items), std::move(loaded->model), "Wohnhaus mit Anbau");
-      s.view3d.camera.yaw = -0.65f;
-      s.view3d.camera.pitch = 0.46f;
+      app::install_sample_house(s, wohnhaus::SampleHouse{std::move(loaded->model), std::move(loaded->items)});
       break;
     case Kind::project_file: {
       bool store = has_oplan_extension(request.path);

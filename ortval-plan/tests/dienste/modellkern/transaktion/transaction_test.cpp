@@ -168,3 +168,33 @@ TEST(WallFrame, OnlyAValidWallAxisHasALocalFrame) {
   w.kind = gebaeude::Kind::line;
   EXPECT_FALSE(wall_local_frame(w, 0, {}));
 }
+
+TEST(WallFrame, OpeningsArePlacedOnTheUnboundedAxisOfTheirOwnWall) {
+  const gebaeude::Item wall = fixtures::wall(1, {0, 0}, {10, 0});
+  const ObjectRef host{"P", "1"};
+  struct Case {
+    gebaeude::Item opening;
+    std::string refusal;  // empty: placed
+    double center;
+  };
+  const Case cases[] = {
+      {fixtures::window(2, {3, 0}, {4, 0}, 1), "", 3.5},
+      {fixtures::window(2, {4, 0}, {3, 0}, 1), "", 3.5},     // drawn backwards: same place, reversed
+      {fixtures::door(2, {10.5, 0}, {11.5, 0}, 1), "", 11},  // past the wall's end, on its line
+      {fixtures::window(2, {3, 1e-7}, {4, 0}, 1), "Die Öffnung verläuft außerhalb der Achse.", 0},
+      {fixtures::window(2, {3, 0}, {4, 0}, 7), "Der Wandbezug der Öffnung ist ungültig.", 0},
+      {fixtures::wall(2, {3, 0}, {4, 0}), "Der Wandbezug der Öffnung ist ungültig.", 0},
+  };
+  for (const Case& c : cases) {
+    auto placed = abbild::place_opening_on_wall(wall, c.opening, host);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(placed ? std::string() : placed.error().text, c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(placed) << placed.error().text;
+    EXPECT_EQ(placed->center, c.center);
+    EXPECT_EQ(placed->width, 1.0);
+    EXPECT_EQ(placed->reversed, c.opening.a.x > c.opening.b.x);
+    EXPECT_EQ(placed->host.token, "1");
+  }
+}

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -137,7 +138,7 @@ TEST(OutputTargetField, DragsMillimetresInEveryUnitAndStopsAt5000) {
     for (const std::uint32_t start : {900u, 4995u}) {
       PanelFrames f;
       std::uint32_t mm = start;
-      const auto body = [&] { length_drag_field("Brüstung", unit, mm); };
+      const auto body = [&] { dialog_pieces::plan_length_field("Brüstung", unit, mm); };
       f.frame(body);
       const ImVec2 at((f.min.x + f.max.x) / 2, (f.min.y + f.max.y) / 2);
       ImGui::GetIO().MousePos = at;

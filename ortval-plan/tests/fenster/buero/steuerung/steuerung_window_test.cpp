@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -49,15 +50,19 @@ TEST_F(Voice, DictationReplacesTheOrderOrLeavesItsMessage) {
   VoiceCommandState v = open_voice_commands(s);
   set_voice_order(v, "Fenster 3 getippt");
   bool woke = false;
-  start_voice_dictation(v, true, [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
-                        [&] { woke = true; });
+  start_dictation(
+      v,
+      true,
+      [](bool italian) -> DictationResult { return italian ? "Seleziona la finestra 3" : "?"; },
+      [&] { woke = true; });
   ASSERT_TRUE(v.dictation.has_value());
   EXPECT_FALSE(can_check_voice_order(v));
   finish(v);
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
   EXPECT_TRUE(woke);
 
-  start_voice_dictation(v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
+  start_dictation(
+      v, false, [](bool) -> DictationResult { return grundlage::fail("Kein Mikrofon gefunden."); });
   finish(v);
   EXPECT_EQ(v.message, "Kein Mikrofon gefunden.");
   EXPECT_EQ(v.order, "Seleziona la finestra 3");
@@ -161,7 +166,7 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
   frame();
   frame("Schließen");
   EXPECT_EQ(last, VoiceRequest::none) << "no closing while a dictation runs";
-  start_voice_dictation(v, false, [](bool) -> DictationResult { return "zweites Diktat"; });
+  start_dictation(v, false, [](bool) -> DictationResult { return "zweites Diktat"; });
   sender.send("erstes Diktat");
   poll_voice_dictation(v, {});
   EXPECT_EQ(v.order, "erstes Diktat") << "a second dictation never started";
@@ -218,11 +223,25 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   frame(ImHashStr("Details für alle Fenster", 0, column->ID));
   EXPECT_FALSE(v.proposal);
   EXPECT_EQ(v.order, "Planausgabe Italienisch A2 1:50");
+
+  // Another dictation of the editor holds the microphone: "Diktieren" starts none.
+  v.dictation.reset();
+  s.dictation_channel.emplace();
+  frame(ImHashStr("Diktieren###diktat", 0, column->ID));
+  EXPECT_FALSE(v.dictation.has_value());
+  s.dictation_channel.reset();
+  // Once it is free the same click starts one; without a speech model it ends at once with its message.
+  ::setenv("ORTVAL_WHISPER_MODELL", "/nonexistent", 1);
+  frame(ImHashStr("Diktieren###diktat", 0, column->ID));
+  EXPECT_TRUE(v.dictation.has_value());
+  finish(v);
+  ::unsetenv("ORTVAL_WHISPER_MODELL");
+  EXPECT_EQ(v.message, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
 }
 
 TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
   s.selection.item = 3;
-  auto group = preview_office_command(s, "Details für alle Fenster", true);
+  auto group = preview_selection_command(s, "Details für alle Fenster", true);
   ASSERT_TRUE(group) << group.error().text;
   EXPECT_EQ(group->lines[0], "Gruppo dettagli   ·   1");
   EXPECT_EQ(group->lines[1], "EG   ·   Finestra F03");

@@ -149,6 +149,16 @@ TEST(Pickers, ChoicesInFrames) {
   EXPECT_FALSE(in_plan);
 }
 
+TEST(Pickers, ShowInPlanWaitsForAPendingPlanState) {
+  FrameDriver d;
+  for (const bool pending : {true, false}) {
+    bool in_plan = false;
+    d.press([&] { show_check_finding_card("EG", "Fluchtweg", "Tür zu schmal.", in_plan, pending); },
+            "Im Plan zeigen");
+    EXPECT_EQ(in_plan, !pending);
+  }
+}
+
 TEST(Pickers, StoreyAndKeyedLists) {
   EXPECT_EQ(first_result_of_storey({0, 0, 2, 2}, 2), 2u);
   EXPECT_EQ(first_result_of_storey({0, 1}, 5), 0u);

@@ -64,7 +64,7 @@ struct Field {
     FieldInput in = at(p);
     in.primary_clicked = in.primary_released = true;
     in.shift = shift;
-    in.hover_hit = kern::item_at_point(s.items, p.x, p.y, 6 / in.zoom);
+    in.hover_hit = kern::pick_item(s.items, p.x, p.y, 6 / in.zoom);
     run_selection_steps(s, in);
   }
 };

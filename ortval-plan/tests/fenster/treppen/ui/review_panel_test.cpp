@@ -48,14 +48,14 @@ TEST(StairReviewPanel, AdoptableAndLabels) {
     treppe::StairDesign d = *s.stair_design;
     gebaeude::House house = *s.model.house;
     c.edit(d, house);
-    const auto check = check_stair_design(d, house, s.items);
+    const auto check = check_stair_change(d, house, s.items);
     EXPECT_EQ(stair_proposal_has_content(d), c.content) << c.what;
     EXPECT_EQ(stair_proposal_adoptable(d, check, c.held), c.adoptable) << c.what;
   }
   treppe::StairDesign d = *s.stair_design;
   gebaeude::House changed = *s.model.house;
   changed.levels[0].clear += 0.01;
-  EXPECT_EQ(check_stair_design(d, changed, s.items),
+  EXPECT_EQ(check_stair_change(d, changed, s.items),
             "Modell inzwischen geändert. Entwurf verwerfen und am aktuellen Stand beginnen.");
   EXPECT_EQ(stair_adopt_label(d), "Übernehmen");
   d.remove = true;

@@ -213,3 +213,37 @@ TEST(TraceFingerprints, SlabsFollowTheDatumAndDetailsTheirBuildUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record that tells whether a stored result still fits: only what the analysis reads, entry by entry.
+TEST(EnvelopeAnalysisInput, ChangesOnlyWithTheEntriesTheAnalysisReads) {
+  gebaeude::Items items = fixtures::four_walls(1);
+  items.push_back(fixtures::window(5, {3, 0}, {4, 0}, 1));
+  gebaeude::Item line = wall(6, {1, 1}, {2, 2});
+  line.kind = gebaeude::Kind::line;
+  items.push_back(line);
+  gebaeude::Model model = projekt::default_book();
+  const auto faces = analyse_building_envelope(items, model).faces;
+  const analyse::Trace first = analyse::envelope_analysis_input(items, model, faces);
+  EXPECT_EQ(analyse::envelope_analysis_input(items, model, faces), first);
+  ASSERT_EQ(first.parts.size(), 5u);  // four walls and the window, no line
+  for (const auto& [token, part] : first.parts) EXPECT_NE(part.item.kind, gebaeude::Kind::line) << token;
+  EXPECT_TRUE(first.parts.at("item/5").outer);
+
+  gebaeude::Items moved = items;
+  moved[4].a.x += 0.5;
+  moved[4].b.x += 0.5;
+  const analyse::Trace after_move = analyse::envelope_analysis_input(moved, model, faces);
+  for (const auto& [token, part] : first.parts)
+    EXPECT_EQ(after_move.parts.at(token) == part, token != "item/5") << token;
+
+  gebaeude::Model built = model;
+  built.walls[2] = detail::Spec{};
+  const analyse::Trace after_buildup = analyse::envelope_analysis_input(items, built, faces);
+  for (const auto& [token, part] : first.parts)
+    EXPECT_EQ(after_buildup.parts.at(token).detail_hash == part.detail_hash, token != "item/2") << token;
+  EXPECT_EQ(after_buildup.site, first.site);
+}
+
+}  // namespace

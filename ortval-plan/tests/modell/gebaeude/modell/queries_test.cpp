@@ -4,10 +4,11 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/views.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::gebaeude {
@@ -48,6 +49,26 @@ TEST(ModelQueries, FixturesNearestItemsAndMeasureLines) {
   std::set<FixtureKey> keys;
   collect_fixtures(keys, {fixture(1, Kind::air)}, f.model, f.working, 1, 2, {fixtures::wall(2, {0, 0}, {1, 0})});
   EXPECT_EQ(keys, (std::set<FixtureKey>{{1, Kind::air}, {60, Kind::air}, {61, Kind::light}}));
+  // The active storey reads the working list, every other one its stored list.
+  EXPECT_EQ(&storey_items_at(f.model, f.working, 0), &f.working);
+  EXPECT_EQ(storey_items_at(f.model, f.working, 1), upper);
+  const Items drawing{fixture(70, Kind::light)};
+  EXPECT_EQ(storey_items_for_export(std::nullopt, drawing, f.working, 3), &drawing);
+  EXPECT_EQ(storey_items_for_export(f.model.house, drawing, f.working, 0), &f.working);
+  EXPECT_EQ(*storey_items_for_export(f.model.house, drawing, f.working, 1), upper);
+  EXPECT_EQ(storey_items_for_export(f.model.house, drawing, f.working, 2), nullptr);
+
+  // The frozen state keeps every item of a storey, lines too, each under its token.
+  f.working.push_back(fixtures::wall(80, {0, 0}, {0, 1}));
+  f.working.back().kind = Kind::line;
+  f.model.identities["item/80"] = "T80";
+  const auto floors = build_phase_floors(f.model, f.working, 0, 2);
+  ASSERT_EQ(floors.size(), 2u);
+  EXPECT_EQ(floors[0].doc.items, f.working);
+  EXPECT_EQ(floors[0].keys.size(), f.working.size());
+  EXPECT_EQ(floors[0].keys.at(80), "T80");
+  EXPECT_EQ(floors[1].doc.items, upper);
+  EXPECT_EQ(floors[1].z, bezug::storey_elevation(*f.model.house, 1));
 
   const Item a = fixtures::wall(9, {0, 0}, {1, 0}), b = fixtures::wall(4, {2, 0}, {1, 0});
   EXPECT_TRUE(closer_to_point({1, 1}, b, a));  // equal distances: the smaller id first

@@ -142,7 +142,7 @@ grundlage::Result<void> run_case(int k, app::EditorState& s, plattform::gui::Hea
     if (!s.assistant_order) break;
     if (frames.size() < 40) {
       const auto f0 = Clock::now();
-      (void)kern::item_at_point(s.items, 4.5, 6.0, 0.1);
+      (void)kern::pick_item(s.items, 4.5, 6.0, 0.1);
       (void)run_plan_frame(gui, s.items, s.model, size, int(frames.size()), PlanFrameMode::detail);
       frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - f0).count());
     }

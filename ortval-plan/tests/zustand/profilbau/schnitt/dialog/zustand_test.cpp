@@ -72,7 +72,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
   for (const Row& r : rows) {
     gebaeude::Model m;
     if (r.house) m = fixtures::house_of(r.house->first, r.house->second).model;
-    auto ex = build_shaft_example(m);
+    auto ex = make_shaft_example(m);
     ASSERT_TRUE(ex) << r.name << message(ex);
     ASSERT_EQ(ex->bodies.size(), 3u);
     EXPECT_EQ(ex->sketches[0].second.floor, std::to_string(r.lower)) << r.name;
@@ -101,7 +101,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
   }
   gebaeude::Model flat = fixtures::house_of(2).model;
   flat.house->levels[0].clear = 0.2;
-  EXPECT_EQ(message(build_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
+  EXPECT_EQ(message(make_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
   EXPECT_TRUE(new_object_key(flat).starts_with("K-"));
 }
 
