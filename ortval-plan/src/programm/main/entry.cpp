@@ -20,8 +20,8 @@
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
@@ -80,18 +80,8 @@ std::optional<std::filesystem::path> start_file() {
   return std::nullopt;
 }
 
-// The rotation pictures turn the XXL office park: large enough that the 3D view's frame timing means something.
-void install_rotation_park(app::EditorState& s) {
-  auto size = bueropark::office_park_size("xxl");
-  if (!size) return app::show_status_notice(s, size.error().text, 1);
-  auto park = bueropark::build_office_park_model(*size);
-  if (!park) return app::show_status_notice(s, park.error().text, 1);
-  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
-  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-}
-
 void open_start_dialog(app::EditorState& s) {
-  s.start_dialog = app::StartDialog{};
+  s.start_dialog = app::StartWindowState{};
   s.start_dialog.open = true;
 }
 
@@ -130,6 +120,25 @@ class PlanApp : public plattform::fenster::App {
 
 std::filesystem::path base_folder() {
   return ORTVAL_BASE_DIR;
+}
+
+grundlage::Result<void> install_rotation_park(app::EditorState& s) {
+  // The same deterministic park the campus run saves as its XXL copy, built here so that a fresh build
+  // can take the pictures without that run.
+  auto size = bueropark::parse_park_size("xxl");
+  if (!size) return grundlage::fail("XXL-Projekt · " + size.error().text);
+  auto park = bueropark::build_office_park_model(*size);
+  if (!park) return grundlage::fail("XXL-Inhalt · " + park.error().text);
+  if (park->working.size() != rotation_park_items)
+    return grundlage::fail("XXL-Inhalt · " + std::to_string(park->working.size()) + " statt " +
+                           std::to_string(rotation_park_items) + " Elemente");
+  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
+  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark XXL");
+  s.three_d_mode = true;
+  s.view3d.storey_spacing_m = 0;
+  s.view3d.show_roof = true;
+  s.status_notice.reset();
+  return {};
 }
 
 std::filesystem::path work_state_folder() {
@@ -186,7 +195,7 @@ void prepare_default_start_plan(app::EditorState& s) {
   s.saved_items = s.items;
 }
 
-void prepare_start(app::EditorState& s) {
+grundlage::Result<void> prepare_start(app::EditorState& s) {
   const auto& o = fensterprobe::launch_options();
   auto file = start_file();
   // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
@@ -226,7 +235,8 @@ void prepare_start(app::EditorState& s) {
   if (has_argument("--campus-bilder")) {
     open_start_dialog(s);
   } else if (has_argument("--drehbilder")) {
-    install_rotation_park(s);
+    // The pictures are of the park or of nothing: the window does not open without it.
+    if (auto ok = install_rotation_park(s); !ok) return ok;
   } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
@@ -252,6 +262,28 @@ void prepare_start(app::EditorState& s) {
   if (has_argument("--konto")) s.account_window_open = true;
   studio::shell_state(s).start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
+  return {};
+}
+
+void register_3d_render_resources(const plattform::fenster::CreationContext& c) {
+  // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
+  // states are kept by context address, which a window of an earlier run in this process may have had.
+  raum::gpu::forget_shared_gpu_state(c.gui);
+  if (c.gpu && !has_argument("--cpu"))
+    raum::gpu::store_shared_gpu_state(
+        c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+}
+
+grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(const plattform::fenster::CreationContext& c,
+                                                                      const FrameHook& hook) {
+  const auto& o = fensterprobe::launch_options();
+  register_3d_render_resources(c);
+  studio_fenster::install();
+  auto state = studio::new_editor_state(c.gui);
+  if (auto ok = prepare_start(*state); !ok) return std::unexpected(ok.error());
+  // The per-frame update runs the point-cloud probe only without a window probe.
+  if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
+  return std::make_unique<PlanApp>(std::move(state), hook);
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {
@@ -272,21 +304,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
                      (o.window_probe && o.window_probe->scale_percent));
   auto ran = plattform::fenster::run_native_window(
       w,
-      [&](const plattform::fenster::CreationContext& c)
-          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
-        // states are kept by context address, which a window of an earlier run in this process may have had.
-        raum::gpu::forget_shared_gpu_state(c.gui);
-        if (c.gpu && !w.opengl_renderer)
-          raum::gpu::store_shared_gpu_state(
-              c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
-        studio_fenster::install();
-        auto state = studio::new_editor_state(c.gui);
-        prepare_start(*state);
-        // The per-frame update runs the point-cloud probe only without a window probe.
-        if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
-        return std::make_unique<PlanApp>(std::move(state), hook);
-      });
+      [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
   (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
   return ran;
 }

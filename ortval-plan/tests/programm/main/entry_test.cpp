@@ -271,7 +271,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
       ortval::modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", plan});
   auto u = ortval::studio::new_editor_state(nullptr);
-  ortval::main::prepare_start(*u);
+  ASSERT_TRUE(ortval::main::prepare_start(*u));
   ASSERT_TRUE(u->current_file);
   EXPECT_EQ(u->current_file->path, plan);
   EXPECT_EQ(u->project_title, "Start");
@@ -289,7 +289,7 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   for (const char* flag : {"--treppe", "--treppe-ki"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::main::prepare_start(*s);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
     ASSERT_TRUE(s->model.house) << flag;
     ASSERT_EQ(s->model.house->stairs.size(), 1u) << flag;
     EXPECT_EQ(std::size_t(s->model.house->stairs[0].rises), 18u) << flag;
@@ -305,7 +305,7 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   for (const char* flag : {"--studio", "--parallel"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::main::prepare_start(*s);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
     EXPECT_EQ(s->selection.item, std::optional<std::uint32_t>(18)) << flag;
     EXPECT_TRUE(s->detail_focus.open) << flag;
     EXPECT_EQ(s->detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
@@ -314,15 +314,23 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   }
 }
 
-// The rotation pictures start on the XXL office park, not on the default plan or the start dialog.
+// The rotation pictures start on the XXL office park in its 3D view, not on the default plan or the start
+// dialog.
 TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::main::prepare_start(*s);
-  EXPECT_EQ(s->project_title, "Büropark");
+  s->view3d.storey_spacing_m = 3;
+  s->view3d.show_roof = false;
+  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  EXPECT_EQ(s->project_title, "Büropark XXL");
+  EXPECT_EQ(s->items.size(), ortval::main::rotation_park_items);
   EXPECT_EQ(s->items.size(), (14u * 80 + 4) * 12);
   ASSERT_TRUE(s->model.house);
   EXPECT_EQ(s->model.house->levels.size(), 8u);
+  EXPECT_TRUE(s->three_d_mode);
+  EXPECT_EQ(s->view3d.storey_spacing_m, 0.0f);
+  EXPECT_TRUE(s->view3d.show_roof);
+  EXPECT_FALSE(s->status_notice);
   EXPECT_FALSE(s->start_dialog.open);
   EXPECT_FALSE(s->current_file);
 }
