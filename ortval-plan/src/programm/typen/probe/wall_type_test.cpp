@@ -161,19 +161,16 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(write_ifc(run, "Vorher.ifc", s.items, s.model));
 
   {
-    gebaeude::Items items = s.items;
-    gebaeude::Model model = gebaeude::clone_model(s.model);
-    auto assigned = make_sample_wall_type(items, model);
-    if (!assigned) return std::unexpected(assigned.error());
-    TRY(require(*assigned == 6, "Sechs Außenwände erwartet."));
-    TRY(app::commit_model_change(s, std::move(items), std::move(model), false));
+    auto evaluated = entwurf::apply_type_draft(build_north_wall_type_change(s.items, s.model), s.items, s.model);
+    if (!evaluated) return std::unexpected(evaluated.error());
+    TRY(require(evaluated->total.assigned == 6, "Sechs Außenwände erwartet."));
+    TRY(app::commit_model_change(s, std::move(evaluated->items), std::move(evaluated->model), false));
     TRY(save_and_reopen(s, run));
   }
   {
-    gebaeude::Items items = s.items;
-    gebaeude::Model model = gebaeude::clone_model(s.model);
-    TRY(add_sample_exceptions(items, model));
-    TRY(app::commit_model_change(s, std::move(items), std::move(model), false));
+    auto excepted = build_exception_change(s.items, s.model);
+    if (!excepted) return std::unexpected(excepted.error());
+    TRY(app::commit_model_change(s, gebaeude::Items(s.items), std::move(*excepted), false));
     TRY(save_and_reopen(s, run));
   }
   const umformen::Capture before = umformen::capture(s);
