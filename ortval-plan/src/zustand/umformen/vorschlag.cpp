@@ -348,7 +348,7 @@ grundlage::Result<TransformProposal> transform_proposal_summary(const app::Edito
   return std::move(built->summary);
 }
 
-grundlage::Result<std::vector<std::uint32_t>> adopt_transform_proposal(const TransformProposal& stored,
+grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const TransformProposal& stored,
                                                                        app::EditorState& editor,
                                                                        const TransformSnapshot& snapshot,
                                                                        const TransformOperation& op) {

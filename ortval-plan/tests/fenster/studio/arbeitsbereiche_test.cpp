@@ -59,7 +59,7 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
        false},
       {"switched off", 1920, 0, selected, false},
       {"switched on", 600, 1, nothing, true},
-      {"a proposal overrides off", 600, 0, [](app::EditorState& s) { s.open_proposal = app::OpenProposal{}; }, true},
+      {"a proposal overrides off", 600, 0, [](app::EditorState& s) { s.open_proposal = app::AssistantProposal{}; }, true},
       {"a held detail panel overrides off", 600, 0, [](app::EditorState& s) { s.detail_focus.hold = true; }, true},
   };
   for (const auto& c : cases) {

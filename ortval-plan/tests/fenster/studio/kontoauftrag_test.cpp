@@ -57,7 +57,7 @@ TEST(AccountOrder, RefusalsStoreNothing) {
   } cases[] = {
       {"account busy", [](Plan& p) { p.account.order_running = true; }, "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
-      {"proposal open", [](Plan& p) { p.s.open_proposal = app::OpenProposal{}; }, "Auftrag",
+      {"proposal open", [](Plan& p) { p.s.open_proposal = app::AssistantProposal{}; }, "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
       {"model not the tested one", [](Plan& p) { p.account.passed_test->slug = "gpt-alt"; }, "Auftrag",
        "Bitte zuerst das Modell in „KI und Konto“ prüfen."},
@@ -297,7 +297,7 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
       {"other element selected", [](Plan& p) { p.s.selection.item = p.s.items[0].id; }},
       {"order text edited", [](Plan& p) { p.s.assistant_fields.floor_plan_order = "Fenster löschen"; }},
       {"model changed", [](Plan& p) { p.s.model.meta.uid = "ORTVAL-ANDERS"; }},
-      {"proposal open", [](Plan& p) { p.s.open_proposal = app::OpenProposal{}; }},
+      {"proposal open", [](Plan& p) { p.s.open_proposal = app::AssistantProposal{}; }},
       {"local model chosen", [](Plan& p) { p.account.chatgpt_chosen = false; }},
       {"other account chosen", [](Plan& p) { p.account.selected_account = 1; }},
       {"account task running", [](Plan& p) { p.account.task.emplace(); }},
