@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
@@ -85,15 +86,6 @@ void open_start_dialog(app::EditorState& s) {
   s.start_dialog.open = true;
 }
 
-std::optional<std::string> read_limited(const std::filesystem::path& file, std::size_t limit) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string bytes(limit + 1, '\0');
-  f.read(bytes.data(), std::streamsize(bytes.size()));
-  if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
-  bytes.resize(std::size_t(f.gcount()));
-  return bytes;
-}
 
 class PlanApp : public plattform::fenster::App {
  public:
@@ -171,14 +163,17 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 }
 
 void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
+  // The store first: the latest local save and the last project come with it, and the plans' saved CAD
+  // views live there too. A folder the editor cannot use changes nothing else.
+  studio::set_work_state_folder(s, folder);
+  if (s.work_state_problem) return;
   auto nav = folder / "Navigation.json";
   s.navigation_file = nav;
-  if (auto text = read_limited(nav, 1 << 20)) {
+  if (auto text = dateien::read_file_limited(nav.string(), 1 << 20)) {
     auto mode = grundlage::json::read<std::string>(*text);
     if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
       s.navigation_mode = *mode;
   }
-  studio::set_work_state_folder(s, folder);  // the plans' saved CAD views live there too
 }
 
 void prepare_default_start_plan(app::EditorState& s) {
