@@ -86,7 +86,6 @@ void open_start_dialog(app::EditorState& s) {
   s.start_dialog.open = true;
 }
 
-
 class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
@@ -269,8 +268,8 @@ void register_3d_render_resources(const plattform::fenster::CreationContext& c) 
         c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
 }
 
-grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(const plattform::fenster::CreationContext& c,
-                                                                      const FrameHook& hook) {
+grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
+    const plattform::fenster::CreationContext& c, const FrameHook& hook) {
   const auto& o = fensterprobe::launch_options();
   register_3d_render_resources(c);
   studio_fenster::install();
@@ -298,8 +297,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
   w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
                      (o.window_probe && o.window_probe->scale_percent));
   auto ran = plattform::fenster::run_native_window(
-      w,
-      [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
+      w, [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
   (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
   return ran;
 }

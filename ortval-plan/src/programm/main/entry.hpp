@@ -30,12 +30,13 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 using FrameHook = std::function<void(app::EditorState& state, int frame)>;
 grundlage::Result<void> open_main_window(const FrameHook& hook = {});
 
-// The record the 3D view's paint callback reads from the GUI context: kept only while the GUI runs on the GPU.
+// The record the 3D view's paint callback reads from the GUI context: kept only while the GUI runs on the
+// GPU.
 void register_3d_render_resources(const plattform::fenster::CreationContext& context);
 // The application creator: the 3D view's GPU record, one editor state with the start the command line
 // asks for, and the application object whose per-frame update drives the window.
-grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(const plattform::fenster::CreationContext& context,
-                                                                      const FrameHook& hook = {});
+grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
+    const plattform::fenster::CreationContext& context, const FrameHook& hook = {});
 // The application creator's work on a fresh state, after new_editor_state; a failure keeps the window shut.
 grundlage::Result<void> prepare_start(app::EditorState& state);
 

@@ -130,7 +130,8 @@ TEST(Support, WallGroupsAndUnchangedItems) {
   EXPECT_FALSE(wall_group(plan, 16, true, false)) << "without both flags the order keeps the whole plan";
   EXPECT_FALSE(wall_group(plan, 16, false, true));
   ASSERT_TRUE(wall_group(orphan, 16, true, true));
-  EXPECT_TRUE(wall_group(orphan, 16, true, true)->empty()) << "an opening without a wall has an empty context";
+  EXPECT_TRUE(wall_group(orphan, 16, true, true)->empty())
+      << "an opening without a wall has an empty context";
   EXPECT_EQ(wall_group(plan, 16, true, true)->size(), 3u);
 
   ItemMap a{{1, plan[0]}}, b = a;

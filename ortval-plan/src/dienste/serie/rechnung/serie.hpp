@@ -64,7 +64,7 @@ bool series_row_before(const SeriesRow& x, const SeriesRow& y, const SeriesState
 
 // The state the series opens with on the active storey's door or window `selected`; none for any other id.
 std::optional<SeriesState> new_opening_series(const gebaeude::Items& active, const gebaeude::Model& model,
-                                       std::uint32_t selected);
+                                              std::uint32_t selected);
 
 // The snapshot still shows the plan: the same active items field by field and the same model.
 bool series_snapshot_current(const SeriesState& state, const gebaeude::Model& model,

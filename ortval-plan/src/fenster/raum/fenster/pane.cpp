@@ -123,7 +123,9 @@ float storey_spread(const app::EditorState& s) {
   return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
 }
 
-std::shared_ptr<SceneWindow> new_view_3d_state() { return std::make_shared<SceneWindow>(); }
+std::shared_ptr<SceneWindow> new_view_3d_state() {
+  return std::make_shared<SceneWindow>();
+}
 
 bool cap_switch(const app::EditorState& s) { return s.scene_window && *s.scene_window && (*s.scene_window)->cap; }
 

@@ -135,7 +135,8 @@ entwurf::TypeDraft build_north_wall_type_change(const Items& items, const Model&
 
 grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model) {
   const entwurf::TypeDraft d = build_north_wall_type_change(items, model);
-  const auto found = std::size_t(std::count_if(d.rows.begin(), d.rows.end(), [](const auto& r) { return r.marked; }));
+  const auto found =
+      std::size_t(std::count_if(d.rows.begin(), d.rows.end(), [](const auto& r) { return r.marked; }));
   if (found != std::size(type_members)) return fail("Wandtyp fehlt.");
   auto applied = entwurf::apply_type_draft(d, items, model);
   if (!applied) return std::unexpected(applied.error());

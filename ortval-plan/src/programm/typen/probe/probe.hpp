@@ -29,7 +29,8 @@ entwurf::TypeDraft build_north_wall_type_change(const gebaeude::Items& items, co
 // The north-wall type applied to the lists in place; the number of walls the type took.
 grundlage::Result<std::size_t> make_sample_wall_type(gebaeude::Items& items, gebaeude::Model& model);
 // The model with wall 121's own construction detail and window 125's own window detail.
-grundlage::Result<gebaeude::Model> build_exception_change(const gebaeude::Items& items, const gebaeude::Model& model);
+grundlage::Result<gebaeude::Model> build_exception_change(const gebaeude::Items& items,
+                                                          const gebaeude::Model& model);
 
 struct WallTypeOrderCase {
   std::unique_ptr<app::EditorState> editor;  // the sample installed, wall 122 selected

@@ -162,7 +162,8 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(write_ifc(run, "Vorher.ifc", s.items, s.model));
 
   {
-    auto evaluated = entwurf::apply_type_draft(build_north_wall_type_change(s.items, s.model), s.items, s.model);
+    auto evaluated =
+        entwurf::apply_type_draft(build_north_wall_type_change(s.items, s.model), s.items, s.model);
     if (!evaluated) return std::unexpected(evaluated.error());
     TRY(require(evaluated->total.assigned == 6, "Sechs Außenwände erwartet."));
     TRY(app::commit_model_change(s, std::move(evaluated->items), std::move(evaluated->model), false));

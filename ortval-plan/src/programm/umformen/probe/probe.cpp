@@ -102,7 +102,7 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
 }
 
 grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folder, const std::string& name,
-                                             const std::string& text) {
+                                              const std::string& text) {
   // Whole or not at all: a stopped run never leaves a half-written output behind.
   return dateien::write_file_atomically((folder / name).string(), text);
 }
@@ -119,8 +119,10 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
 
 grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
                                             const std::string& stage, bool with_opening_lists) {
-  TRY(write_test_bytes_file(folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
-  TRY(write_test_bytes_file(folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
+  TRY(write_test_bytes_file(
+      folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
+  TRY(write_test_bytes_file(
+      folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
   auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
   if (!ifc) return std::unexpected(ifc.error());
   TRY(write_test_bytes_file(folder, stage + ".ifc", *ifc));
@@ -131,11 +133,14 @@ grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, cons
     const ausgabe::Meta& meta = editor.model.meta;
     const std::vector<mengen::ScheduleTable> lists = mengen::build_area_schedule(editor.model, editor.items, meta);
     if (lists.size() < 3) return fail("Die Flächenliste ist unvollständig.");
-    TRY(write_test_bytes_file(folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
+    TRY(write_test_bytes_file(
+        folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
     TRY(write_test_bytes_file(folder, stage + "-Mengen.csv", ausgabe_export::write_list_csv(lists[1], meta)));
-    TRY(write_test_bytes_file(folder, stage + "-Schichten.csv",
-                             ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
-                                                            meta)));
+    TRY(write_test_bytes_file(
+        folder,
+        stage + "-Schichten.csv",
+        ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
+                                       meta)));
   }
   auto document = dateien::encode_project_file(editor.items, editor.model);
   if (!document) return std::unexpected(document.error());

@@ -145,7 +145,8 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
       {"recorded_storey_item_without_token",
        [](Model& m) {
          phasen::Floor floor;
-         floor.doc.items.push_back(gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
+         floor.doc.items.push_back(
+             gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
          floor.keys[8] = "W-8";
          m.phases.push_back(floor);
        },

@@ -93,11 +93,13 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
   return true;
 }
 
-std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& s,
+                                              std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Der Auftrag ist nicht mehr offen.";
   DetailOrder& order = found->second;
-  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
+  const auto figures =
+      gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
   if (figures && order.error.empty() && order.check.empty() && order_basis_current(order, *figures))
     return "Dieser Entwurf ist bereits zur Prüfung bereit.";
   if (!figures) return "Das Bauteil wurde entfernt.";
@@ -134,7 +136,8 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
     const detail::Spec& base = order.source.was;
     const detail::Spec& working = order.spec;
     const auto own = [&](auto detail::Spec::*member) {
-      return !(working.*member == base.*member) || (order.suggested && !(*order.suggested.*member == working.*member));
+      return !(working.*member == base.*member) ||
+             (order.suggested && !(*order.suggested.*member == working.*member));
     };
     detail::Spec rebuilt = fresh.spec;
     for (const detail::DetailParameter& p : detail::detail_parameters)
@@ -145,14 +148,15 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
     }
     if (own(&detail::Spec::wood)) rebuilt.wood = working.wood;
     if (own(&detail::Spec::catalogue)) rebuilt.catalogue = working.catalogue;
-    const auto opening = window_now ? std::optional(std::pair{figures->width, figures->height}) : std::nullopt;
-    if (auto fits = detail::check_detail_fit(rebuilt, figures->wall_height, opening); !fits) return fits.error().text;
+    const auto opening =
+        window_now ? std::optional(std::pair{figures->width, figures->height}) : std::nullopt;
+    if (auto fits = detail::check_detail_fit(rebuilt, figures->wall_height, opening); !fits)
+      return fits.error().text;
     fresh.spec = std::move(rebuilt);
     fresh.suggested = order.suggested;
     fresh.ai = order.ai;
     fresh.edited = order.edited;
     fresh.check = order.check;
-    fresh.reason = order.reason;
     fresh.status = order.edited ? detail::OrderStatus::edited : detail::OrderStatus::ready;
     order = std::move(fresh);
     auto& q = s.detail_orders.queue;

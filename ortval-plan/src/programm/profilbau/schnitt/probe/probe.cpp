@@ -405,7 +405,8 @@ grundlage::Result<void> run_shaft_check(const fs::path& test_folder, const std::
     TRY(umformen::write_test_bytes_file(*run, "Fehler.txt", record.error().text));
     return std::unexpected(record.error());
   }
-  return umformen::write_test_bytes_file(*run, "Schritte.json", json::write_pretty(json::Value(std::move(*record))));
+  return umformen::write_test_bytes_file(
+      *run, "Schritte.json", json::write_pretty(json::Value(std::move(*record))));
 }
 
 }  // namespace ortval::profilbau::schacht
