@@ -27,6 +27,7 @@
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/werkstatt.hpp"
 #include "ortval-plan/src/programm/main/bp_library_test.hpp"
 #include "ortval-plan/src/programm/main/icon_png.hpp"
@@ -253,7 +254,13 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       }
     }
   }
-  if (has_argument("--konto")) s.account_window_open = true;
+  if (has_argument("--konto")) {
+    // The local accounts are read from the start, on their own thread, unless they are read or being read.
+    std::unique_ptr<konto::AccountState>& account = studio_fenster::held_windows(s).account;
+    if (!account) account = std::make_unique<konto::AccountState>();
+    konto::open_account_window(*account);
+    s.account_window_open = true;
+  }
   studio::shell_state(s).start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
   return {};

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -312,6 +315,36 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
     EXPECT_EQ(s->detail_focus.junction, 0) << flag;
     EXPECT_EQ(s->items.size() + 1, 37u) << flag;  // the scenario's line makes 37
   }
+}
+
+// "--konto" opens the account window with the local accounts being read on their own thread; accounts
+// already read are not read a second time.
+TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
+  char pattern[] = "/tmp/ortval-konto-XXXXXX";
+  const fs::path data = ::mkdtemp(pattern);
+  const char* kept = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> before = kept ? std::optional<std::string>(kept) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--konto"});
+  {
+    auto s = ortval::studio::new_editor_state(nullptr);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
+    EXPECT_TRUE(s->account_window_open);
+    const auto& account = ortval::studio_fenster::held_windows(*s).account;
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(account->task);
+    EXPECT_EQ(account->task->progress, "Lokale Konten werden gelesen …");
+
+    auto t = ortval::studio::new_editor_state(nullptr);
+    auto& loaded = ortval::studio_fenster::held_windows(*t).account;
+    loaded = std::make_unique<ortval::konto::AccountState>();
+    loaded->accounts_loaded = true;
+    ASSERT_TRUE(ortval::main::prepare_start(*t));
+    EXPECT_TRUE(t->account_window_open);
+    EXPECT_FALSE(loaded->task);
+  }
+  if (before) ::setenv("XDG_DATA_HOME", before->c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
 }
 
 // The rotation pictures start on the XXL office park in its 3D view, not on the default plan or the start
