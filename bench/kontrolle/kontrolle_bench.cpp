@@ -30,7 +30,7 @@ namespace {
 using namespace ortval;
 
 void BM_OfficeParkBuild(benchmark::State& state, const char* name) {
-  auto size = bueropark::office_park_size(name);
+  auto size = bueropark::parse_park_size(name);
   for (auto _ : state) {
     auto park = bueropark::build_office_park_model(*size);
     if (!park) state.SkipWithError(park.error().text.c_str());

@@ -20,6 +20,14 @@
 
 namespace ortval::phasen {
 
+grundlage::Result<void> check_phase_section(const std::vector<Floor>& phases) {
+  for (const Floor& floor : phases)
+    for (const gebaeude::Item& item : floor.doc.items)
+      if (!floor.keys.contains(item.id))
+        return grundlage::fail("Im gespeicherten Bestand fehlt einem Bauteil die Kennung.");
+  return {};
+}
+
 namespace {
 
 using gebaeude::Item;

@@ -9,11 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/snapshot.hpp"
+#include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 
 namespace ortval::phasen {
 
 using State = std::vector<gebaeude::StoreySnapshot>;
+
+// The recorded storeys of the document: the comparison looks every drawn item up by its id in its storey's
+// token map, which the reader takes as it comes.
+grundlage::Result<void> check_phase_section(const std::vector<Floor>& phases);
 
 struct PhaseRow {
   std::string token;

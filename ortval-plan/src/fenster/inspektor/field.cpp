@@ -28,25 +28,33 @@ std::string number_field_text(double value, bool degrees) {
   return degrees ? grundlage::text::decimal_comma(value, 1) + "°" : format_metre_value(value) + " m";
 }
 
-bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees) {
-  ImGui::PushID(label);
+void inspector_row(const std::string& caption, const std::function<void()>& draw_row) {
   const auto& fonts = plattform::gui::fonts();
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
   if (fonts.small) ImGui::PushFont(fonts.small);
   ImGui::PushStyleColor(ImGuiCol_Text, label_colour);
-  ImGui::TextUnformatted(label);
+  ImGui::TextUnformatted(caption.c_str());
   ImGui::PopStyleColor();
   if (fonts.small) ImGui::PopFont();
   ImGui::PopStyleVar();
+  ImGui::BeginGroup();
+  if (draw_row) draw_row();
+  ImGui::EndGroup();
+}
 
-  const bool changed = plattform::gui::decimal_drag_field("##value",
-                                                          value,
-                                                          min,
-                                                          max,
-                                                          degrees ? 0.5 : 0.01,
-                                                          number_field_text(value, degrees),
-                                                          ImGui::GetContentRegionAvail().x,
-                                                          field_height);
+bool inspector_number_field(const char* label, double& value, double min, double max, bool degrees) {
+  ImGui::PushID(label);
+  bool changed = false;
+  inspector_row(label, [&] {
+    changed = plattform::gui::decimal_drag_field("##value",
+                                                 value,
+                                                 min,
+                                                 max,
+                                                 degrees ? 0.5 : 0.01,
+                                                 number_field_text(value, degrees),
+                                                 ImGui::GetContentRegionAvail().x,
+                                                 field_height);
+  });
   ImGui::PopID();
   return changed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The object inspector's number field: a muted label above a drag field in metres or degrees, drawn into
 // the current GUI window.
+#include <functional>
 #include <string>
 
 namespace ortval::inspektor {
@@ -11,6 +12,10 @@ std::string format_metre_value(double value);
 
 // The field's text: the metre value with " m", or degrees with one decimal and "°".
 std::string number_field_text(double value, bool degrees);
+
+// One inspector row: the caption in the inspector's 12-point muted style, 3 points above what the drawer
+// lays out in one row beneath it.
+void inspector_row(const std::string& caption, const std::function<void()>& draw_row);
 
 // Label (12 points) 3 points above a field 29 points high; 0.01 per pixel (0.5 for degrees), the value
 // kept within min … max, typed values included. True when the value changed.

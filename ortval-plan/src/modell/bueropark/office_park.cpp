@@ -60,7 +60,7 @@ gebaeude::Items storey_items(const OfficeParkSize& size, std::uint64_t s, std::u
 
 }  // namespace
 
-grundlage::Result<OfficeParkSize> office_park_size(std::string_view name) {
+grundlage::Result<OfficeParkSize> parse_park_size(std::string_view name) {
   if (name == "klein") return OfficeParkSize{12, 2, 2};
   if (name == "mittel") return OfficeParkSize{30, 6, 4};
   if (name == "gross") return gross_park;

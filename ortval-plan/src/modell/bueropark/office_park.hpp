@@ -21,7 +21,7 @@ inline constexpr OfficeParkSize komplex_park{89, 16, 25};
 
 // The named sizes "klein", "mittel", "gross", "xxl" and "komplex"; any other name is refused with
 // "Modellgröße unbekannt".
-grundlage::Result<OfficeParkSize> office_park_size(std::string_view name);
+grundlage::Result<OfficeParkSize> parse_park_size(std::string_view name);
 
 struct OfficePark {
   gebaeude::Items working;  // storey 0, the active storey

@@ -404,7 +404,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
     case 106:
     case 107:
     case 108:
-      return from_sentence(profil::probe::prepare_rounding_station(s, int(station)));
+      return prepare_rounding_tour_station(s, station);
     default:
       if (station >= 98 && station <= 105) return prepare_transform_tour_station(s, station);
       if (station >= 109 && station <= 117) return prepare_shaft_tour_station(s, station);

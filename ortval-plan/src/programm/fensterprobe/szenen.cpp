@@ -20,6 +20,7 @@
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/programm/profilbau/probe/ansichten.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
@@ -78,6 +79,13 @@ grundlage::Result<void> install_house_scene(app::EditorState& s, bool bodies) {
   auto house = bodies ? profilbau::build_sample_house_with_bodies() : wohnhaus::build_sample_house();
   if (!house) return std::unexpected(house.error());
   app::install_project(s, std::move(house->working), std::move(house->model), "Wohnhaus mit Anbau");
+  tour_view_preset(s);
+  return {};
+}
+
+grundlage::Result<void> prepare_rounding_tour_station(app::EditorState& s, std::size_t station) {
+  // The rounding order installs the house itself; the preset then applies to that scene.
+  if (auto failed = profil::probe::prepare_rounding_station(s, int(station))) return grundlage::fail(*failed);
   tour_view_preset(s);
   return {};
 }

@@ -50,7 +50,7 @@ int run_bp_library_test(const std::vector<std::string>& args) {
   app::EditorState& s = *state;
   if (auto loaded = app::load_example_house(s); !loaded) return refused(loaded.error().text);
   kontrolle::fill_default_room_book(s.model, s.items);
-  analyse::prepare_building_analysis(s.model, s.items);
+  analyse::refresh_building_analysis(s);
 
   const std::string plan = (target / "Haus.oplan").string();
   std::optional<modellkern::speicher::Revision> last;

@@ -17,7 +17,7 @@ grundlage::Result<void> run_rotation_images(const fs::path& campus) {
   fs::create_directories(folder, ec);
   if (ec) return grundlage::fail(grundlage::system_error_text(ec, {}, grundlage::PathKind::folder));
   for (std::string_view key : {"klein", "gross", "xxl"}) {
-    auto size = bueropark::office_park_size(key);
+    auto size = bueropark::parse_park_size(key);
     if (!size) return std::unexpected(size.error());
     auto park = bueropark::build_office_park_model(*size);
     if (!park) return std::unexpected(park.error());
@@ -32,7 +32,7 @@ grundlage::Result<void> run_rotation_images(const fs::path& campus) {
 grundlage::Result<void> run_campus_value(std::string_view value, const fs::path& base) {
   if (value == "ki") return kontrolle::run_assistant_order_check(base);
   if (value == "drehen") return run_rotation_images(base / "Test" / "Campus");
-  auto size = bueropark::office_park_size(value);
+  auto size = bueropark::parse_park_size(value);
   if (!size) return std::unexpected(size.error());
   return kontrolle::run_campus_check(*size, value, base);
 }

@@ -20,12 +20,14 @@
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/werkstatt.hpp"
 #include "ortval-plan/src/programm/main/bp_library_test.hpp"
 #include "ortval-plan/src/programm/main/icon_png.hpp"
@@ -80,29 +82,9 @@ std::optional<std::filesystem::path> start_file() {
   return std::nullopt;
 }
 
-// The rotation pictures turn the XXL office park: large enough that the 3D view's frame timing means something.
-void install_rotation_park(app::EditorState& s) {
-  auto size = bueropark::office_park_size("xxl");
-  if (!size) return app::show_status_notice(s, size.error().text, 1);
-  auto park = bueropark::build_office_park_model(*size);
-  if (!park) return app::show_status_notice(s, park.error().text, 1);
-  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
-  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark");
-}
-
 void open_start_dialog(app::EditorState& s) {
-  s.start_dialog = app::StartDialog{};
+  s.start_dialog = app::StartWindowState{};
   s.start_dialog.open = true;
-}
-
-std::optional<std::string> read_limited(const std::filesystem::path& file, std::size_t limit) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string bytes(limit + 1, '\0');
-  f.read(bytes.data(), std::streamsize(bytes.size()));
-  if (f.bad() || std::size_t(f.gcount()) > limit) return std::nullopt;
-  bytes.resize(std::size_t(f.gcount()));
-  return bytes;
 }
 
 class PlanApp : public plattform::fenster::App {
@@ -130,6 +112,25 @@ class PlanApp : public plattform::fenster::App {
 
 std::filesystem::path base_folder() {
   return ORTVAL_BASE_DIR;
+}
+
+grundlage::Result<void> install_rotation_park(app::EditorState& s) {
+  // The same deterministic park the campus run saves as its XXL copy, built here so that a fresh build
+  // can take the pictures without that run.
+  auto size = bueropark::parse_park_size("xxl");
+  if (!size) return grundlage::fail("XXL-Projekt · " + size.error().text);
+  auto park = bueropark::build_office_park_model(*size);
+  if (!park) return grundlage::fail("XXL-Inhalt · " + park.error().text);
+  if (park->working.size() != rotation_park_items)
+    return grundlage::fail("XXL-Inhalt · " + std::to_string(park->working.size()) + " statt " +
+                           std::to_string(rotation_park_items) + " Elemente");
+  park->model.meta.uid = messung::new_project_meta("Büropark").uid;
+  app::install_project(s, std::move(park->working), std::move(park->model), "Büropark XXL");
+  s.three_d_mode = true;
+  s.view3d.storey_spacing_m = 0;
+  s.view3d.show_roof = true;
+  s.status_notice.reset();
+  return {};
 }
 
 std::filesystem::path work_state_folder() {
@@ -162,14 +163,17 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 }
 
 void restore_work_state(app::EditorState& s, const std::filesystem::path& folder) {
+  // The store first: the latest local save and the last project come with it, and the plans' saved CAD
+  // views live there too. A folder the editor cannot use changes nothing else.
+  studio::set_work_state_folder(s, folder);
+  if (s.work_state_problem) return;
   auto nav = folder / "Navigation.json";
   s.navigation_file = nav;
-  if (auto text = read_limited(nav, 1 << 20)) {
+  if (auto text = dateien::read_file_limited(nav.string(), 1 << 20)) {
     auto mode = grundlage::json::read<std::string>(*text);
     if (mode && (*mode == "Auto" || *mode == "Text" || *mode == "Symbole" || *mode == "Aus"))
       s.navigation_mode = *mode;
   }
-  studio::set_work_state_folder(s, folder);  // the plans' saved CAD views live there too
 }
 
 void prepare_default_start_plan(app::EditorState& s) {
@@ -186,7 +190,7 @@ void prepare_default_start_plan(app::EditorState& s) {
   s.saved_items = s.items;
 }
 
-void prepare_start(app::EditorState& s) {
+grundlage::Result<void> prepare_start(app::EditorState& s) {
   const auto& o = fensterprobe::launch_options();
   auto file = start_file();
   // The window probe, the point-cloud probe, the start-path probe and the GPU runs prepare their runs
@@ -226,7 +230,8 @@ void prepare_start(app::EditorState& s) {
   if (has_argument("--campus-bilder")) {
     open_start_dialog(s);
   } else if (has_argument("--drehbilder")) {
-    install_rotation_park(s);
+    // The pictures are of the park or of nothing: the window does not open without it.
+    if (auto ok = install_rotation_park(s); !ok) return ok;
   } else {
     const auto& args = fensterprobe::process_arguments();
     bool other = std::any_of(args.begin() + (args.empty() ? 0 : 1), args.end(), [](const std::string& a) {
@@ -249,9 +254,37 @@ void prepare_start(app::EditorState& s) {
       }
     }
   }
-  if (has_argument("--konto")) s.account_window_open = true;
+  if (has_argument("--konto")) {
+    // The local accounts are read from the start, on their own thread, unless they are read or being read.
+    std::unique_ptr<konto::AccountState>& account = studio_fenster::held_windows(s).account;
+    if (!account) account = std::make_unique<konto::AccountState>();
+    konto::open_account_window(*account);
+    s.account_window_open = true;
+  }
   studio::shell_state(s).start_view_check =
       raum::messfenster::saved_view_check_active(fensterprobe::process_arguments());
+  return {};
+}
+
+void register_3d_render_resources(const plattform::fenster::CreationContext& c) {
+  // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
+  // states are kept by context address, which a window of an earlier run in this process may have had.
+  raum::gpu::forget_shared_gpu_state(c.gui);
+  if (c.gpu && !has_argument("--cpu"))
+    raum::gpu::store_shared_gpu_state(
+        c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
+}
+
+grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
+    const plattform::fenster::CreationContext& c, const FrameHook& hook) {
+  const auto& o = fensterprobe::launch_options();
+  register_3d_render_resources(c);
+  studio_fenster::install();
+  auto state = studio::new_editor_state(c.gui);
+  if (auto ok = prepare_start(*state); !ok) return std::unexpected(ok.error());
+  // The per-frame update runs the point-cloud probe only without a window probe.
+  if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
+  return std::make_unique<PlanApp>(std::move(state), hook);
 }
 
 grundlage::Result<void> open_main_window(const FrameHook& hook) {
@@ -271,22 +304,7 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
   w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
                      (o.window_probe && o.window_probe->scale_percent));
   auto ran = plattform::fenster::run_native_window(
-      w,
-      [&](const plattform::fenster::CreationContext& c)
-          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
-        // Without the GUI on the GPU (--cpu asks for the plain renderer) no 3D view paints through it. The
-        // states are kept by context address, which a window of an earlier run in this process may have had.
-        raum::gpu::forget_shared_gpu_state(c.gui);
-        if (c.gpu && !w.opengl_renderer)
-          raum::gpu::store_shared_gpu_state(
-              c.gui, raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, c.gpu->software});
-        studio_fenster::install();
-        auto state = studio::new_editor_state(c.gui);
-        prepare_start(*state);
-        // The per-frame update runs the point-cloud probe only without a window probe.
-        if (o.point_cloud_probe && !o.window_probe) fensterprobe::start_point_cloud_probe(c);
-        return std::make_unique<PlanApp>(std::move(state), hook);
-      });
+      w, [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });
   (void)raum::fenster::wait_for_scene_jobs(std::chrono::seconds(30));
   return ran;
 }

@@ -2,12 +2,18 @@
 // The program entry: plan snapshot, one self-test, or the main window, decided from the arguments.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+
+namespace plattform::fenster {
+struct CreationContext;
+class App;
+}  // namespace plattform::fenster
 
 namespace ortval::main {
 
@@ -24,8 +30,20 @@ grundlage::Result<void> write_snapshot_file(const std::filesystem::path& path, s
 using FrameHook = std::function<void(app::EditorState& state, int frame)>;
 grundlage::Result<void> open_main_window(const FrameHook& hook = {});
 
-// The application creator's work on a fresh state, after new_editor_state.
-void prepare_start(app::EditorState& state);
+// The record the 3D view's paint callback reads from the GUI context: kept only while the GUI runs on the
+// GPU.
+void register_3d_render_resources(const plattform::fenster::CreationContext& context);
+// The application creator: the 3D view's GPU record, one editor state with the start the command line
+// asks for, and the application object whose per-frame update drives the window.
+grundlage::Result<std::unique_ptr<plattform::fenster::App>> create_app(
+    const plattform::fenster::CreationContext& context, const FrameHook& hook = {});
+// The application creator's work on a fresh state, after new_editor_state; a failure keeps the window shut.
+grundlage::Result<void> prepare_start(app::EditorState& state);
+
+// The rotation pictures' project: the XXL office park "Büropark XXL", shown in 3D with its roof and no
+// storey spacing; its active storey must hold 13,488 elements.
+inline constexpr std::size_t rotation_park_items = 13488;
+grundlage::Result<void> install_rotation_park(app::EditorState& state);
 
 // Fills the work-state part of the state from one folder; problems end in state, never as an error.
 void restore_work_state(app::EditorState& state, const std::filesystem::path& folder);

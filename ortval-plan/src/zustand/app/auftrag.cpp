@@ -10,10 +10,10 @@ namespace ortval::app {
 
 namespace {
 
-grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
+grundlage::Result<FloorPlanOrder> new_order(EditorState& s, std::string text) {
   if (s.assistant_order) return grundlage::fail("Der lokale Agent bearbeitet bereits einen Auftrag.");
   if (s.open_proposal) return grundlage::fail("Bitte zuerst den Grundrissauftrag abschließen.");
-  PendingOrder order;
+  FloorPlanOrder order;
   order.text = std::move(text);
   order.items_at_start = s.items;
   if (s.selection.item) {
@@ -26,7 +26,7 @@ grundlage::Result<PendingOrder> new_order(EditorState& s, std::string text) {
 }
 
 // The worker takes the editor's service and the order's cancel flag; the editor keeps the order.
-void run_order(EditorState& s, PendingOrder order, OrderWorkerJob job) {
+void run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
   job.local_model_service = s.local_model;
   job.abandoned = s.jobs.cancel = grundlage::new_cancel_flag();
   start_order_worker(std::move(job));

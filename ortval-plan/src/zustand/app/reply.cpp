@@ -70,7 +70,7 @@ const agent::Set* only_set(const OrderReply& reply) {
 
 // A reply on a changed plan is taken only for a cut-out order on one selected door or window whose
 // reply sets just that opening.
-bool parallel_edit_accepted(const PendingOrder& order, const OrderReply& reply) {
+bool parallel_edit_accepted(const FloorPlanOrder& order, const OrderReply& reply) {
   if (!order.context || !order.context->group_mode) return false;
   const agent::Set* set = only_set(reply);
   if (!set) return false;
@@ -111,7 +111,7 @@ void select_plan_element(EditorState& s, const std::optional<Item>& focus) {
   s.inspected = Inspector{focus->id, *focus};
 }
 
-void take_operations(EditorState& s, const PendingOrder& order, const std::vector<agent::Op>& ops,
+void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vector<agent::Op>& ops,
                      bool plan_changed) {
   // Walls joined to a moved wall follow it when the order was sent with that choice.
   const std::vector<kern::Op> edit = agent::edit_ops(ops);
@@ -126,7 +126,7 @@ void take_operations(EditorState& s, const PendingOrder& order, const std::vecto
     return show_status_notice(
         s, "Der Vorschlag würde weitere Objekte im geänderten Plan betreffen. Bitte erneut prüfen.", warning);
   std::optional<Item> focus = first_changed_item(*checked, s.items);
-  OpenProposal p;
+  AssistantProposal p;
   p.order_text = order.text;
   p.original_commands = format_ops_json(ops);
   p.items = std::move(*checked);
@@ -175,7 +175,7 @@ void take_group_move(EditorState& s, std::string_view order_text, const GroupMov
 namespace {
 
 // A service the worker started stays with the editor for the next orders.
-void take_started_service(EditorState& s, PendingOrder& order) {
+void take_started_service(EditorState& s, FloorPlanOrder& order) {
   if (!order.started_service) return;
   using Poll = grundlage::OneShot<lokal::SharedLocalModelService>::Poll;
   std::optional<lokal::SharedLocalModelService> service;
@@ -193,7 +193,7 @@ void take_floor_plan_order(EditorState& s) {
   if (poll == grundlage::OneShot<OrderReply>::Poll::waiting) return;
   if (poll == grundlage::OneShot<OrderReply>::Poll::sender_gone)
     reply = OrderReply{grundlage::Message{"Auftrag wurde unterbrochen."}};
-  PendingOrder order = std::move(*s.assistant_order);
+  FloorPlanOrder order = std::move(*s.assistant_order);
   s.assistant_order.reset();
   take_started_service(s, order);
   // The outside account's approval request and stream belong to the account services; nothing of them

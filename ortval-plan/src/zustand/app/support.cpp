@@ -47,8 +47,8 @@ Items wall_group(const Items& items, std::uint32_t id) {
   return out;
 }
 
-Items wall_group(const Items& items, std::uint32_t id, bool wanted, bool allowed) {
-  if (!wanted || !allowed) return {};
+std::optional<Items> wall_group(const Items& items, std::uint32_t id, bool wanted, bool allowed) {
+  if (!wanted || !allowed) return std::nullopt;
   return wall_group(items, id);
 }
 

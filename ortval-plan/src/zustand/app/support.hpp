@@ -2,6 +2,7 @@
 // Small comparisons the inspector, the order worker and the assistant share, and the tests that tell
 // whether a result prepared on an older plan state may still be applied.
 #include <map>
+#include <optional>
 
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -18,7 +19,9 @@ bool contains_unchanged_item(Member member, const Items& items, const Item& item
 // The wall the item is or that hosts it, with every door and window on that wall, in list order; empty
 // when the item is missing or has no wall.
 Items wall_group(const Items& items, std::uint32_t id);
-Items wall_group(const Items& items, std::uint32_t id, bool wanted, bool allowed);
+// The order's context: no list at all (the whole plan) unless both flags are set, else the wall group,
+// which is empty for an element without a wall.
+std::optional<Items> wall_group(const Items& items, std::uint32_t id, bool wanted, bool allowed);
 
 // The project and the active storey are unchanged, and so are the items the order was about: the wall
 // group of a selected object, else the whole active list.

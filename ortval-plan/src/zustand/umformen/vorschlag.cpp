@@ -348,10 +348,10 @@ grundlage::Result<TransformProposal> transform_proposal_summary(const app::Edito
   return std::move(built->summary);
 }
 
-grundlage::Result<std::vector<std::uint32_t>> adopt_transform_proposal(const TransformProposal& stored,
-                                                                       app::EditorState& editor,
-                                                                       const TransformSnapshot& snapshot,
-                                                                       const TransformOperation& op) {
+grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const TransformProposal& stored,
+                                                                     app::EditorState& editor,
+                                                                     const TransformSnapshot& snapshot,
+                                                                     const TransformOperation& op) {
   if (!same_op_numbers(op, stored.request)) return fail("Die Maße wurden geändert. Bitte nochmals prüfen.");
   auto built = build_transform_proposal(editor, snapshot, op);
   if (!built) return std::unexpected(built.error());

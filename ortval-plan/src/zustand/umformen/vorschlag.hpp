@@ -40,8 +40,10 @@ grundlage::Result<TransformProposal> transform_proposal_summary(const app::Edito
 // Installs the rebuilt proposal as one journal step when the operation and the rebuilt summary equal the
 // stored ones, returns to the default tool and posts the status line. The created ids come back for the
 // window to select.
-grundlage::Result<std::vector<std::uint32_t>> adopt_transform_proposal(const TransformProposal& stored, app::EditorState& editor,
-                                                 const TransformSnapshot& snapshot, const TransformOperation& op);
+grundlage::Result<std::vector<std::uint32_t>> apply_transform_result(const TransformProposal& stored,
+                                                                     app::EditorState& editor,
+                                                                     const TransformSnapshot& snapshot,
+                                                                     const TransformOperation& op);
 
 grundlage::Result<void> check_split_bindings(const std::vector<bindungen::Link>& bindings,
                                              const std::set<std::uint32_t>& ids);

@@ -92,7 +92,7 @@ TEST(OrderBar, FacesSendingAndCancelling) {
   frame();
   s.open_proposal.reset();
 
-  s.assistant_order = app::PendingOrder{};
+  s.assistant_order = app::FloorPlanOrder{};
   s.assistant_order->text = "Zeichne einen Flur.";
   s.assistant_order->started_at = std::chrono::steady_clock::now() - std::chrono::seconds(12);
   EXPECT_EQ(order_bar_face(s), OrderBarFace::running);

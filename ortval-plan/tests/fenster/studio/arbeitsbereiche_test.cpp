@@ -24,33 +24,49 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
       {"element selected, rail of 72", 1366, 2, selected, true},
       {"nothing to show", 1366, 2, nothing, false},
       {"a drawing tool", 1366, 2, [](app::EditorState& s) { s.tool = 0; }, true},
-      {"multiple selection", 1366, 2, [](app::EditorState& s) { s.plan_interaction.selected = {1, 2}; }, true},
+      {"multiple selection",
+       1366,
+       2,
+       [](app::EditorState& s) {
+         s.plan_interaction.selected = {1, 2};
+       },
+       true},
       {"too narrow beside the rail", 990, 2, selected, false},
-      {"output open: no rail below 1230", 960, 2,
+      {"output open: no rail below 1230",
+       960,
+       2,
        [](app::EditorState& s) {
          s.selection.item = 1;
          s.views.plan_output_view = true;
        },
        true},
-      {"rail hidden", 940, 2,
+      {"rail hidden",
+       940,
+       2,
        [](app::EditorState& s) {
          s.selection.item = 1;
          s.navigation_mode = "Aus";
        },
        true},
-      {"expanded rail", 1100, 2,
+      {"expanded rail",
+       1100,
+       2,
        [](app::EditorState& s) {
          s.selection.item = 1;
          s.navigation_mode = "Text";
        },
        false},
-      {"house in 3D", 1366, 2,
+      {"house in 3D",
+       1366,
+       2,
        [](app::EditorState& s) {
          s.model = std::move(fixtures::house_of(1).model);
          s.three_d_mode = true;
        },
        true},
-      {"house in 3D with the detail panel", 1366, 2,
+      {"house in 3D with the detail panel",
+       1366,
+       2,
        [](app::EditorState& s) {
          s.model = std::move(fixtures::house_of(1).model);
          s.three_d_mode = true;
@@ -59,8 +75,16 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
        false},
       {"switched off", 1920, 0, selected, false},
       {"switched on", 600, 1, nothing, true},
-      {"a proposal overrides off", 600, 0, [](app::EditorState& s) { s.open_proposal = app::OpenProposal{}; }, true},
-      {"a held detail panel overrides off", 600, 0, [](app::EditorState& s) { s.detail_focus.hold = true; }, true},
+      {"a proposal overrides off",
+       600,
+       0,
+       [](app::EditorState& s) { s.open_proposal = app::AssistantProposal{}; },
+       true},
+      {"a held detail panel overrides off",
+       600,
+       0,
+       [](app::EditorState& s) { s.detail_focus.hold = true; },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,7 +26,7 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
   };
   for (const Named& n : {Named{"klein", 344, 688}, Named{"mittel", 2544, 10176}, Named{"gross", 6768, 54144}}) {
     SCOPED_TRACE(n.name);
-    auto size = bueropark::office_park_size(n.name);
+    auto size = bueropark::parse_park_size(n.name);
     ASSERT_TRUE(size);
     const Case c{*size, n.per_storey, n.total};
     auto park = build_office_park_model(c.size);
@@ -48,19 +48,19 @@ TEST(OfficePark, CountsAndIdentifiersPerSize) {
 }
 
 TEST(OfficePark, NamedSizesAndRepeatableBuilds) {
-  auto xxl = bueropark::office_park_size("xxl");
-  auto komplex = bueropark::office_park_size("komplex");
+  auto xxl = bueropark::parse_park_size("xxl");
+  auto komplex = bueropark::parse_park_size("komplex");
   ASSERT_TRUE(xxl && komplex);
   EXPECT_EQ((14 * xxl->bays + 4) * xxl->rows * xxl->storeys, 107904u);
   EXPECT_EQ((14 * komplex->bays + 4) * komplex->rows, 20000u);  // the per-storey limit exactly
   for (const char* name : {"", "Klein", "gross ", "riesig"}) {
-    auto refused = bueropark::office_park_size(name);
+    auto refused = bueropark::parse_park_size(name);
     ASSERT_FALSE(refused) << name;
     EXPECT_EQ(refused.error().text, "Modellgröße unbekannt");
   }
   // Two builds of one size agree byte for byte, apart from the header's uid and date.
-  auto a = build_office_park_model(*bueropark::office_park_size("klein"));
-  auto b = build_office_park_model(*bueropark::office_park_size("klein"));
+  auto a = build_office_park_model(*bueropark::parse_park_size("klein"));
+  auto b = build_office_park_model(*bueropark::parse_park_size("klein"));
   ASSERT_TRUE(a && b);
   b->model.meta = a->model.meta;
   EXPECT_EQ(a->working, b->working);
@@ -68,7 +68,7 @@ TEST(OfficePark, NamedSizesAndRepeatableBuilds) {
   ASSERT_TRUE(ja && jb);
   EXPECT_EQ(*ja, *jb);
   // Every light and air outlet of every storey carries its node: 4 per bay and row on each storey.
-  const auto klein = *bueropark::office_park_size("klein");
+  const auto klein = *bueropark::parse_park_size("klein");
   EXPECT_EQ(a->model.tech.nodes.size(), 4 * klein.bays * klein.rows * klein.storeys);
 }
 

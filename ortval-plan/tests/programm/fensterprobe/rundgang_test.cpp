@@ -198,9 +198,17 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
     EXPECT_EQ(bool(studio_fenster::held_windows(*s).profile), n != 76) << n;
   }
   for (std::size_t n : {106, 107, 108}) {
+    s->three_d_mode = true;
+    s->view3d.camera.yaw = 0;
     auto prepared = prepare_tour_station(*s, n);
     ASSERT_TRUE(prepared) << n << ": " << prepared.error().text;
     EXPECT_EQ(tour_stations()[n].group, "Rundung");
+    // The house scene under the tour's view preset.
+    EXPECT_EQ(s->project_title, "Wohnhaus mit Anbau") << n;
+    EXPECT_FALSE(s->three_d_mode) << n;
+    EXPECT_FLOAT_EQ(s->view3d.camera.yaw, -0.65f) << n;
+    EXPECT_FLOAT_EQ(s->view3d.camera.pitch, 0.46f) << n;
+    EXPECT_TRUE(studio_fenster::held_windows(*s).profile) << n;
   }
   // The as-built stations need the room the sample cloud gives at 56.
   for (std::size_t n : {57, 60, 66}) {
@@ -658,7 +666,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
-  s->open_proposal = app::OpenProposal{};
+  s->open_proposal = app::AssistantProposal{};
   auto refused = prepare_tour_station(*s, 52);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");

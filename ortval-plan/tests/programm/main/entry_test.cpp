@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -26,6 +27,8 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -271,7 +274,7 @@ TEST(Start, RestoresTheWorkStateFolderAndOpensTheStartFileThroughTheStore) {
       ortval::modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   ortval::fensterprobe::set_process_arguments({"ortval-plan", plan});
   auto u = ortval::studio::new_editor_state(nullptr);
-  ortval::main::prepare_start(*u);
+  ASSERT_TRUE(ortval::main::prepare_start(*u));
   ASSERT_TRUE(u->current_file);
   EXPECT_EQ(u->current_file->path, plan);
   EXPECT_EQ(u->project_title, "Start");
@@ -289,7 +292,7 @@ TEST(Start, StairScenariosStartOnTheExampleStair) {
   for (const char* flag : {"--treppe", "--treppe-ki"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::main::prepare_start(*s);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
     ASSERT_TRUE(s->model.house) << flag;
     ASSERT_EQ(s->model.house->stairs.size(), 1u) << flag;
     EXPECT_EQ(std::size_t(s->model.house->stairs[0].rises), 18u) << flag;
@@ -305,7 +308,7 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   for (const char* flag : {"--studio", "--parallel"}) {
     ortval::fensterprobe::set_process_arguments({"ortval-plan", flag});
     auto s = ortval::studio::new_editor_state(nullptr);
-    ortval::main::prepare_start(*s);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
     EXPECT_EQ(s->selection.item, std::optional<std::uint32_t>(18)) << flag;
     EXPECT_TRUE(s->detail_focus.open) << flag;
     EXPECT_EQ(s->detail_focus.id, std::optional<std::uint32_t>(18)) << flag;
@@ -314,15 +317,53 @@ TEST(Start, WindowDetailRunsStartOnWindow18sSill) {
   }
 }
 
-// The rotation pictures start on the XXL office park, not on the default plan or the start dialog.
+// "--konto" opens the account window with the local accounts being read on their own thread; accounts
+// already read are not read a second time.
+TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
+  char pattern[] = "/tmp/ortval-konto-XXXXXX";
+  const fs::path data = ::mkdtemp(pattern);
+  const char* kept = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> before = kept ? std::optional<std::string>(kept) : std::nullopt;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ortval::fensterprobe::set_process_arguments({"ortval-plan", "--konto"});
+  {
+    auto s = ortval::studio::new_editor_state(nullptr);
+    ASSERT_TRUE(ortval::main::prepare_start(*s));
+    EXPECT_TRUE(s->account_window_open);
+    const auto& account = ortval::studio_fenster::held_windows(*s).account;
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(account->task);
+    EXPECT_EQ(account->task->progress, "Lokale Konten werden gelesen …");
+
+    auto t = ortval::studio::new_editor_state(nullptr);
+    auto& loaded = ortval::studio_fenster::held_windows(*t).account;
+    loaded = std::make_unique<ortval::konto::AccountState>();
+    loaded->accounts_loaded = true;
+    ASSERT_TRUE(ortval::main::prepare_start(*t));
+    EXPECT_TRUE(t->account_window_open);
+    EXPECT_FALSE(loaded->task);
+  }
+  if (before) ::setenv("XDG_DATA_HOME", before->c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
+// The rotation pictures start on the XXL office park in its 3D view, not on the default plan or the start
+// dialog.
 TEST(Start, RotationPicturesStartOnTheLargeOfficePark) {
   ortval::fensterprobe::set_process_arguments({"ortval-plan", "--alltag", "--drehbilder"});
   auto s = ortval::studio::new_editor_state(nullptr);
-  ortval::main::prepare_start(*s);
-  EXPECT_EQ(s->project_title, "Büropark");
+  s->view3d.storey_spacing_m = 3;
+  s->view3d.show_roof = false;
+  ASSERT_TRUE(ortval::main::prepare_start(*s));
+  EXPECT_EQ(s->project_title, "Büropark XXL");
+  EXPECT_EQ(s->items.size(), ortval::main::rotation_park_items);
   EXPECT_EQ(s->items.size(), (14u * 80 + 4) * 12);
   ASSERT_TRUE(s->model.house);
   EXPECT_EQ(s->model.house->levels.size(), 8u);
+  EXPECT_TRUE(s->three_d_mode);
+  EXPECT_EQ(s->view3d.storey_spacing_m, 0.0f);
+  EXPECT_TRUE(s->view3d.show_roof);
+  EXPECT_FALSE(s->status_notice);
   EXPECT_FALSE(s->start_dialog.open);
   EXPECT_FALSE(s->current_file);
 }

@@ -127,7 +127,12 @@ TEST(Support, WallGroupsAndUnchangedItems) {
   by_id(orphan, 16).host = 0;
   EXPECT_TRUE(wall_group(orphan, 16).empty());
   EXPECT_TRUE(wall_group(plan, 999).empty());
-  EXPECT_TRUE(wall_group(plan, 16, true, false).empty());
+  EXPECT_FALSE(wall_group(plan, 16, true, false)) << "without both flags the order keeps the whole plan";
+  EXPECT_FALSE(wall_group(plan, 16, false, true));
+  ASSERT_TRUE(wall_group(orphan, 16, true, true));
+  EXPECT_TRUE(wall_group(orphan, 16, true, true)->empty())
+      << "an opening without a wall has an empty context";
+  EXPECT_EQ(wall_group(plan, 16, true, true)->size(), 3u);
 
   ItemMap a{{1, plan[0]}}, b = a;
   EXPECT_TRUE(same_item_maps(a, b));

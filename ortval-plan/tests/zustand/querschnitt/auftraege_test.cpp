@@ -66,7 +66,7 @@ TEST(SectionDetailOrders, ScopeTextAndDefaultLine) {
 
   // A busy editor queues nothing and says nothing.
   app::EditorState busy = room_state();
-  busy.assistant_order = app::PendingOrder{};
+  busy.assistant_order = app::FloorPlanOrder{};
   EXPECT_EQ(start_detail_orders(busy, OrderScope::section, components), 0u);
   EXPECT_FALSE(busy.status_notice);
 }

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
@@ -134,7 +135,7 @@ constexpr std::array<CheckStep, 33> steps{{
     {12, "sketches", sketches},
     {13, "solids", solids},
     {14, "cuts", cuts},
-    {15, "phases", nullptr},  // no rules for the recorded phase states yet
+    {15, "phases", of<phasen::check_phase_section, &Model::phases>},
     {16, "structure", of<gliederung::validate_project_structure, &Model::structure>},
     {17, "survey", of<aufmass::check_field_book, &Model::survey>},
     {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},

@@ -98,7 +98,8 @@ bool series_row_before(const SeriesRow& x, const SeriesRow& y, const SeriesState
   return x.existing.id < y.existing.id;
 }
 
-std::optional<SeriesState> open_series(const Items& active, const Model& model, std::uint32_t selected) {
+std::optional<SeriesState> new_opening_series(const Items& active, const Model& model,
+                                              std::uint32_t selected) {
   auto it = std::find_if(active.begin(), active.end(), [&](const Item& i) { return i.id == selected; });
   if (it == active.end() || !is_opening(it->kind)) return std::nullopt;
   SeriesState s;

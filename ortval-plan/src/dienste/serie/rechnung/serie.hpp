@@ -63,8 +63,8 @@ gebaeude::Item apply_series_target(const SeriesState& state, const gebaeude::Ite
 bool series_row_before(const SeriesRow& x, const SeriesRow& y, const SeriesState& state, std::size_t active);
 
 // The state the series opens with on the active storey's door or window `selected`; none for any other id.
-std::optional<SeriesState> open_series(const gebaeude::Items& active, const gebaeude::Model& model,
-                                       std::uint32_t selected);
+std::optional<SeriesState> new_opening_series(const gebaeude::Items& active, const gebaeude::Model& model,
+                                              std::uint32_t selected);
 
 // The snapshot still shows the plan: the same active items field by field and the same model.
 bool series_snapshot_current(const SeriesState& state, const gebaeude::Model& model,

@@ -279,7 +279,7 @@ std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::Scen
 void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect& r, bool interactive) {
   const float w = r.width(), h = r.height();
   if (r.empty() || !(w >= 1) || !(h >= 1)) return;
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   fenster::SceneWindow& pane = **s.scene_window;
   ImGuiContext* gui = ImGui::GetCurrentContext();
   const ImGuiIO& io = ImGui::GetIO();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
 
 namespace ortval::konto {
@@ -21,9 +22,13 @@ bool header_row(const char* title) {
   return close;
 }
 
-void cancel_row(AccountState& state) {
+// Below the settings while an account task runs: the busy indicator, the task's text and, when it can be
+// stopped, "Abbrechen".
+void account_task_cancel_row(AccountState& state) {
   if (!state.task) return;
-  pieces::coloured_text(state.task->progress, 13, pieces::kSecondary);
+  pieces::spinner(6);
+  ImGui::SameLine();
+  pieces::coloured_text(state.task->progress, 12, pieces::kSecondary);
   if (!state.task->cancellable) return;
   const bool asked = state.task->cancel && state.task->cancel->cancelled.load();
   ImGui::BeginDisabled(asked);
@@ -77,7 +82,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   switch (account_settings_footer(state)) {
     case SettingsFooter::cancel_row:
       dialog_pieces::spaced_separator(3);
-      cancel_row(state);
+      account_task_cancel_row(state);
       break;
     case SettingsFooter::planning_order:
       pieces::secondary_label("Zuerst den laufenden Planungsauftrag abschließen oder abbrechen.");

@@ -266,7 +266,7 @@ void after_routes(app::EditorState& s, const CheckRunBlock& run) {
 void load_analysis_house(app::EditorState& s, const CheckRunBlock& run) {
   if (auto ok = app::load_example_house(s); !ok) fail(run, "Beispielhaus nicht geladen: " + ok.error().text);
   fill_default_room_book(s.model, s.items);
-  analyse::prepare_building_analysis(s.model, s.items);
+  analyse::refresh_building_analysis(s);
 }
 
 void show_analysis_view(app::EditorState& s, analyse::AnalysisTab tab) {

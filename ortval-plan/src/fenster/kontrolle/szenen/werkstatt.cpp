@@ -78,7 +78,7 @@ bool assistant_busy(const app::EditorState& s) {
 
 void open_series(app::EditorState& s) {
   if (s.open_proposal) return app::show_status_notice(s, "Zuerst den Zeichenvorschlag abschließen.", 1);
-  auto series = serie::start_series(s, workshop_run_window);
+  auto series = serie::series_command(s, workshop_run_window);
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   series->width_mm = series_width_mm;
   series->sill_mm = series_sill_mm;

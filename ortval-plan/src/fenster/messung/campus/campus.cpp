@@ -283,7 +283,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 }
 
 int run_campus_option(std::string_view name, const fs::path& base) {
-  auto size = bueropark::office_park_size(name);
+  auto size = bueropark::parse_park_size(name);
   if (!size) {
     std::cerr << size.error().text << "\n";
     return 2;

@@ -123,12 +123,16 @@ float storey_spread(const app::EditorState& s) {
   return s.view3d.spacing_on ? s.view3d.storey_spacing_m : 0.0f;
 }
 
+std::shared_ptr<SceneWindow> new_view_3d_state() {
+  return std::make_shared<SceneWindow>();
+}
+
 bool cap_switch(const app::EditorState& s) { return s.scene_window && *s.scene_window && (*s.scene_window)->cap; }
 
 void set_cap_switch(app::EditorState& s, bool on) {
   if (!s.scene_window || !*s.scene_window) {
     if (!on) return;
-    s.scene_window = std::make_shared<SceneWindow>();
+    s.scene_window = new_view_3d_state();
   }
   (*s.scene_window)->cap = on;
 }
@@ -710,7 +714,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
 void start_background_scene_build(app::EditorState& s, ImGuiContext* gui) {
   const std::optional<SharedGpuState> shared = gpu::load_shared_gpu_state(gui ? gui : ImGui::GetCurrentContext());
   if (!shared) return;
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = new_view_3d_state();
   SceneWindow& p = **s.scene_window;
   if (p.failed || p.full_build) return;
   // As the pane's own first build: the same inputs, revision and GPU choice, so that it takes the answer.

@@ -80,7 +80,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.focus_target = std::array<double, 3>{(found.a.x + found.b.x) / 2, found.a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   (*s.scene_window)->focus_size = 4.7f;
   (*s.scene_window)->focus_blend = 1.0f;
   const app::Items& shown = app::shown_items(s);

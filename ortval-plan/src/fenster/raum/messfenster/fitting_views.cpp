@@ -15,7 +15,7 @@ namespace ortval::raum::messfenster {
 namespace {
 
 fenster::SceneWindow& pane_of(app::EditorState& s) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   return **s.scene_window;
 }
 

@@ -154,7 +154,7 @@ grundlage::Result<std::uint32_t> open_office_park_window(app::EditorState& s, co
                              [](const gebaeude::Item& it) { return it.kind == gebaeude::Kind::window; });
   if (window == s.items.rend()) return grundlage::fail("Kein Fenster.");
   s.view3d.camera.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   (*s.scene_window)->focus_size = 4.7f;
   (*s.scene_window)->focus_blend = 1.0f;
   s.three_d_mode = true;

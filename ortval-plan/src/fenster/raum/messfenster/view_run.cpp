@@ -56,7 +56,7 @@ json::Value percentile_value(const std::vector<double>& values, double q) {
 std::uint64_t grown(std::uint64_t now, std::uint64_t before) { return now > before ? now - before : 0; }
 
 fenster::SceneWindow& pane_of(app::EditorState& s) {
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   return **s.scene_window;
 }
 

@@ -84,7 +84,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, const 
   cam.zoom = 1.0f;
   cam.pan_x = cam.pan_y = 0;
   cam.focus_target = std::array<double, 3>{(window->a.x + window->b.x) / 2, window->a.y, double(1.625f)};
-  if (!s.scene_window || !*s.scene_window) s.scene_window = std::make_shared<fenster::SceneWindow>();
+  if (!s.scene_window || !*s.scene_window) s.scene_window = fenster::new_view_3d_state();
   (*s.scene_window)->focus_size = 4.7f;
   (*s.scene_window)->focus_blend = 1.0f;
   ZoomRunState run;

@@ -57,9 +57,9 @@ std::size_t conflict_count(const SeriesChange& change) {
 
 }  // namespace
 
-grundlage::Result<SeriesState> start_series(const app::EditorState& editor, std::uint32_t selected_id) {
+grundlage::Result<SeriesState> series_command(const app::EditorState& editor, std::uint32_t selected_id) {
   if (editor.open_proposal) return grundlage::fail("Zuerst den Zeichenvorschlag abschließen.");
-  auto state = open_series(editor.items, editor.model, selected_id);
+  auto state = new_opening_series(editor.items, editor.model, selected_id);
   if (!state) return grundlage::fail("Eine Tür oder ein Fenster auswählen.");
   return std::move(*state);
 }

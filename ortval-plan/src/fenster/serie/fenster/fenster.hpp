@@ -18,7 +18,7 @@ namespace ortval::serie {
 using PendingSeries = std::optional<SeriesChange>;
 
 // Tool entry: the series state for the selected door or window, or the message for the status line.
-grundlage::Result<SeriesState> start_series(const app::EditorState& editor, std::uint32_t selected_id);
+grundlage::Result<SeriesState> series_command(const app::EditorState& editor, std::uint32_t selected_id);
 
 // Empties the slot and applies its change as one undoable step; the report for the status line, the
 // refusal's message, or none when the slot was empty.

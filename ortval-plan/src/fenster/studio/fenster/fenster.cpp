@@ -227,7 +227,7 @@ void open_turn_window(app::EditorState& s) {
 
 void open_opening_series(app::EditorState& s) {
   if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
-  auto series = serie::start_series(s, *s.selection.item);
+  auto series = serie::series_command(s, *s.selection.item);
   if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   auto& w = held_windows(s);
   w.opening_series = std::move(*series);
@@ -338,7 +338,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     auto checked = app::validate_object_list(s, proposal.items);
     if (!checked) return checked.error().text;
     const std::uint32_t id = proposal.changed->id;
-    app::OpenProposal p;
+    app::AssistantProposal p;
     p.order_text = std::string(order);
     p.items = std::move(*checked);
     p.title = proposal.title;

@@ -15,6 +15,13 @@ namespace {
 
 namespace pieces = dialog_pieces;
 
+// Shown while the storey arrangement is computed.
+void storey_arrangement_running_line() {
+  pieces::spinner(7);
+  ImGui::SameLine();
+  pieces::secondary_label("Höhen, Anschlüsse und betroffene Pläne prüfen …");
+}
+
 void draw(const Body& body) {
   if (body) body();
 }
@@ -161,9 +168,7 @@ void show_storey_arrangement_window(float screen_width, float screen_height, con
   dialog_pieces::spaced_separator(3);
   if (computing) {
     ImGui::Dummy(ImVec2(0, 12));
-    pieces::spinner(7);
-    ImGui::SameLine();
-    pieces::secondary_label("Höhen, Anschlüsse und betroffene Pläne prüfen …");
+    storey_arrangement_running_line();
     ImGui::Dummy(ImVec2(0, 12));
     pieces::raise(cancel, pieces::plain_choice_button("Abbrechen", 147));
     return;

@@ -491,7 +491,7 @@ grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& 
   if (!w.proposal) return fail("Bitte zuerst die Änderung prüfen.");
   auto op = read_transform_form(w.form);
   if (!op) return std::unexpected(op.error());
-  auto created = adopt_transform_proposal(*w.proposal, editor, w.selection, *op);
+  auto created = apply_transform_result(*w.proposal, editor, w.selection, *op);
   if (!created) return std::unexpected(created.error());
   if (created->size() == 1)
     studio::select_plan_element(editor, created->front());

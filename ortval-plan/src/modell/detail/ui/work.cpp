@@ -7,6 +7,7 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 
 namespace ortval::detail_ui {
@@ -69,6 +70,8 @@ DetailOrder make_detail_order(const projekt::Book& book, const detail::Basis& ta
     order.source.floor = detail::auftraege::FloorContext{
         plate->storey, plate->elevation, plate->clear,
         gebaeude::Plate{plate->outline, plate->slab, plate->finish, plate->top, plate->screed}, plate->stairs};
+  for (const gebaeude::Item& member : target.members)
+    order.source.ids.push_back(identitaet::identity_token_u32(book.identities, "item", member.id));
   order.source.was = detail::lookup_detail_record(book, target);
   order.spec = order.source.was;
   return order;

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,18 +120,23 @@ grundlage::Result<json::Value> note_value(const detail::Note& note) {
 
 }  // namespace
 
-grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model) {
+entwurf::TypeDraft build_north_wall_type_change(const Items& items, const Model& model) {
   entwurf::TypeDraft d = entwurf::start_type_draft(items, model, Kind::wall, std::nullopt, order_wall);
   d.name = d.definition.name = "Nordwand und Anbau";
   d.definition.mm[0] = type_thickness_mm;
   d.definition.assembly = detail::assembly_from_spec(detail::template_spec_for_thickness(type_thickness_mm));
-  std::size_t found = 0;
   for (entwurf::DraftRow& r : d.rows) {
     r.marked = is_member(r.item.id);
     // Each storey keeps its own wall height.
     r.local = r.marked ? local_height : std::uint8_t{0};
-    found += r.marked;
   }
+  return d;
+}
+
+grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model) {
+  const entwurf::TypeDraft d = build_north_wall_type_change(items, model);
+  const auto found =
+      std::size_t(std::count_if(d.rows.begin(), d.rows.end(), [](const auto& r) { return r.marked; }));
   if (found != std::size(type_members)) return fail("Wandtyp fehlt.");
   auto applied = entwurf::apply_type_draft(d, items, model);
   if (!applied) return std::unexpected(applied.error());
@@ -139,28 +145,31 @@ grundlage::Result<std::size_t> make_sample_wall_type(Items& items, Model& model)
   return applied->total.assigned;
 }
 
-grundlage::Result<void> add_sample_exceptions(Items& items, Model& model) {
+grundlage::Result<Model> build_exception_change(const Items& items, const Model& model) {
   auto wall = gebaeude::wall_figures(items, own_detail_wall);
   if (!wall || wall->id != wall->wall) return fail("Wand 121 fehlt.");
-  detail::Spec own = detail::lookup_detail_record(model, *wall);
+  auto window = gebaeude::wall_figures(items, own_detail_window);
+  if (!window || window->id == window->wall) return fail("Fenster 125 fehlt.");
+  Model changed = gebaeude::clone_model(model);
+  detail::Spec own = detail::lookup_detail_record(changed, *wall);
   // A stronger core for a thinner insulation: the layers still add up to the wall's thickness.
   own.core += 20;
   own.insulation -= 20;
-  detail::store_detail_spec(model, *wall, own);
-  auto window = gebaeude::wall_figures(items, own_detail_window);
-  if (!window || window->id == window->wall) return fail("Fenster 125 fehlt.");
-  detail::Spec sits = detail::lookup_detail_record(model, *window);
+  detail::store_detail_spec(changed, *wall, own);
+  detail::Spec sits = detail::lookup_detail_record(changed, *window);
   sits.recess = 120;
   sits.gap = 15;
-  detail::store_detail_spec(model, *window, sits);
-  return {};
+  detail::store_detail_spec(changed, *window, sits);
+  return changed;
 }
 
 grundlage::Result<WallTypeOrderCase> prepare_wall_type_order_case() {
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
   TRY(make_sample_wall_type(sample->working, sample->model));
-  TRY(add_sample_exceptions(sample->working, sample->model));
+  auto excepted = build_exception_change(sample->working, sample->model);
+  if (!excepted) return std::unexpected(excepted.error());
+  sample->model = std::move(*excepted);
   if (!gebaeude::wall_figures(sample->working, order_wall)) return fail("Wand 122 fehlt.");
   WallTypeOrderCase c;
   c.editor = std::make_unique<app::EditorState>();

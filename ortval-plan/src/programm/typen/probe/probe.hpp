@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 
 namespace ortval::typen::probe {
 
@@ -22,11 +23,14 @@ inline constexpr std::uint32_t other_type_wall = 73;
 
 extern const char* const wall_type_order_text;
 
-// The wall type "Nordwand und Anbau" (type 1, 360 mm) for the north walls of the three storeys and the
-// extension's walls, applied; each wall keeps its own height. The number of walls the type took.
+// The wall type "Nordwand und Anbau" (type 1, 360 mm) proposed for the north walls of the three storeys
+// and the extension's walls; each wall keeps its own height. Not applied yet.
+entwurf::TypeDraft build_north_wall_type_change(const gebaeude::Items& items, const gebaeude::Model& model);
+// The north-wall type applied to the lists in place; the number of walls the type took.
 grundlage::Result<std::size_t> make_sample_wall_type(gebaeude::Items& items, gebaeude::Model& model);
-// Wall 121 gets its own construction detail, window 125 its own window detail.
-grundlage::Result<void> add_sample_exceptions(gebaeude::Items& items, gebaeude::Model& model);
+// The model with wall 121's own construction detail and window 125's own window detail.
+grundlage::Result<gebaeude::Model> build_exception_change(const gebaeude::Items& items,
+                                                          const gebaeude::Model& model);
 
 struct WallTypeOrderCase {
   std::unique_ptr<app::EditorState> editor;  // the sample installed, wall 122 selected

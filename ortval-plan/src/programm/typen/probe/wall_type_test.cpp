@@ -73,8 +73,9 @@ Counts counts_of(const std::vector<entwurf::DraftRow>& rows, const entwurf::Type
           a.storeys.size()};
 }
 
-grundlage::Result<void> save_and_reopen(app::EditorState& s, const fs::path& run) {
-  const std::string path = (run / plan_file).string();
+// Saves the open project as a copy and reads it back: the same items and the same model, or why not.
+grundlage::Result<void> check_save_and_reopen(app::EditorState& s, const fs::path& plan) {
+  const std::string path = plan.string();
   TRY(dateien::save_project_copy(s, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
@@ -157,24 +158,22 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   if (!sample) return std::unexpected(sample.error());
   app::EditorState s;
   app::install_project(s, std::move(sample->working), std::move(sample->model), "Wohnhaus mit Anbau");
-  TRY(save_and_reopen(s, run));
+  TRY(check_save_and_reopen(s, run / plan_file));
   TRY(write_ifc(run, "Vorher.ifc", s.items, s.model));
 
   {
-    gebaeude::Items items = s.items;
-    gebaeude::Model model = gebaeude::clone_model(s.model);
-    auto assigned = make_sample_wall_type(items, model);
-    if (!assigned) return std::unexpected(assigned.error());
-    TRY(require(*assigned == 6, "Sechs Außenwände erwartet."));
-    TRY(app::commit_model_change(s, std::move(items), std::move(model), false));
-    TRY(save_and_reopen(s, run));
+    auto evaluated =
+        entwurf::apply_type_draft(build_north_wall_type_change(s.items, s.model), s.items, s.model);
+    if (!evaluated) return std::unexpected(evaluated.error());
+    TRY(require(evaluated->total.assigned == 6, "Sechs Außenwände erwartet."));
+    TRY(app::commit_model_change(s, std::move(evaluated->items), std::move(evaluated->model), false));
+    TRY(check_save_and_reopen(s, run / plan_file));
   }
   {
-    gebaeude::Items items = s.items;
-    gebaeude::Model model = gebaeude::clone_model(s.model);
-    TRY(add_sample_exceptions(items, model));
-    TRY(app::commit_model_change(s, std::move(items), std::move(model), false));
-    TRY(save_and_reopen(s, run));
+    auto excepted = build_exception_change(s.items, s.model);
+    if (!excepted) return std::unexpected(excepted.error());
+    TRY(app::commit_model_change(s, gebaeude::Items(s.items), std::move(*excepted), false));
+    TRY(check_save_and_reopen(s, run / plan_file));
   }
   const umformen::Capture before = umformen::capture(s);
   TRY(write_ifc(run, "Ausnahmen.ifc", s.items, s.model));
@@ -214,7 +213,7 @@ grundlage::Result<void> run_wall_type_test(const fs::path& folder) {
   TRY(require(umformen::unchanged_against(s, before), "Rücknahme unvollständig."));
   journal::undo_redo_command(s, true);
   TRY(require(umformen::unchanged_against(s, after), "Wiederholung unvollständig."));
-  TRY(save_and_reopen(s, run));
+  TRY(check_save_and_reopen(s, run / plan_file));
 
   TRY(write_wall_type_documents(run, s.items, s.model));
   return write_comparison_file(run, json::write_pretty(json::Value{std::move(comparison)}));

@@ -101,8 +101,8 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
                  "Dateirevision weicht ab.");
 }
 
-grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
-                                             const std::string& text) {
+grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folder, const std::string& name,
+                                              const std::string& text) {
   // Whole or not at all: a stopped run never leaves a half-written output behind.
   return dateien::write_file_atomically((folder / name).string(), text);
 }
@@ -119,27 +119,32 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
 
 grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
                                             const std::string& stage, bool with_opening_lists) {
-  TRY(write_test_text_file(folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
-  TRY(write_test_text_file(folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
+  TRY(write_test_bytes_file(
+      folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
+  TRY(write_test_bytes_file(
+      folder, stage + ".dxf", ausgabe_export::export_plan_dxf_file(editor.items, editor.model)));
   auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
   if (!ifc) return std::unexpected(ifc.error());
-  TRY(write_test_text_file(folder, stage + ".ifc", *ifc));
+  TRY(write_test_bytes_file(folder, stage + ".ifc", *ifc));
   auto pdf = render_floor_plan_pdf(editor.items, editor.model, editor.model.meta);
   if (!pdf) return std::unexpected(pdf.error());
-  TRY(write_test_text_file(folder, stage + ".pdf", *pdf));
+  TRY(write_test_bytes_file(folder, stage + ".pdf", *pdf));
   if (with_opening_lists) {
     const ausgabe::Meta& meta = editor.model.meta;
     const std::vector<mengen::ScheduleTable> lists = mengen::build_area_schedule(editor.model, editor.items, meta);
     if (lists.size() < 3) return fail("Die Flächenliste ist unvollständig.");
-    TRY(write_test_text_file(folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
-    TRY(write_test_text_file(folder, stage + "-Mengen.csv", ausgabe_export::write_list_csv(lists[1], meta)));
-    TRY(write_test_text_file(folder, stage + "-Schichten.csv",
-                             ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
-                                                            meta)));
+    TRY(write_test_bytes_file(
+        folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
+    TRY(write_test_bytes_file(folder, stage + "-Mengen.csv", ausgabe_export::write_list_csv(lists[1], meta)));
+    TRY(write_test_bytes_file(
+        folder,
+        stage + "-Schichten.csv",
+        ausgabe_export::write_list_csv(mengen::build_layer_schedule(editor.model, editor.items, meta).table,
+                                       meta)));
   }
   auto document = dateien::encode_project_file(editor.items, editor.model);
   if (!document) return std::unexpected(document.error());
-  return write_test_text_file(folder, stage + ".json", *document);
+  return write_test_bytes_file(folder, stage + ".json", *document);
 }
 
 json::Value transform_request_to_json_value(const TransformOperation& op) {
@@ -208,7 +213,7 @@ grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& edit
   if (!snapshot) return std::unexpected(snapshot.error());
   auto proposal = transform_proposal_summary(editor, *snapshot, op);
   if (!proposal) return std::unexpected(proposal.error());
-  TRY(adopt_transform_proposal(*proposal, editor, *snapshot, op));
+  TRY(apply_transform_result(*proposal, editor, *snapshot, op));
   return proposal;
 }
 
@@ -276,7 +281,7 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   auto mirrored = transform_proposal_summary(s, *snapshot, *corrected);
   if (!mirrored) return std::unexpected(mirrored.error());
   TRY(require(unchanged_against(s, a), "Prüfung verändert das Projekt."));
-  TRY(adopt_transform_proposal(*mirrored, s, *snapshot, *corrected));
+  TRY(apply_transform_result(*mirrored, s, *snapshot, *corrected));
 
   const Change& adopted = std::get<MapAct>(corrected->act).op;
   double tip_error = 0;
@@ -331,7 +336,7 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
     auto stale = transform_proposal_summary(s, *stale_snapshot, split);
     if (!stale) return std::unexpected(stale.error());
     studio::select_plan_element(s, 121);
-    auto taken = adopt_transform_proposal(*stale, s, *stale_snapshot, split);
+    auto taken = apply_transform_result(*stale, s, *stale_snapshot, split);
     TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
     studio::select_plan_element(s, 122);
     refused.emplace_back(taken.error().text);
@@ -401,8 +406,8 @@ int run_self_test_in_folder(const std::filesystem::path& test_folder, const std:
                             const std::function<grundlage::Result<json::Value>(const std::filesystem::path&)>& test,
                             bool copy_failure_to_test_folder) {
   auto failed = [&](const std::string& message, const std::optional<std::filesystem::path>& run) {
-    if (run) (void)write_test_text_file(*run, "Fehler.txt", message);
-    if (copy_failure_to_test_folder || !run) (void)write_test_text_file(test_folder, "Fehler.txt", message);
+    if (run) (void)write_test_bytes_file(*run, "Fehler.txt", message);
+    if (copy_failure_to_test_folder || !run) (void)write_test_bytes_file(test_folder, "Fehler.txt", message);
     std::cerr << message << '\n';
     return 1;
   };
@@ -421,7 +426,7 @@ int run_self_test_in_folder(const std::filesystem::path& test_folder, const std:
   if (!run) return failed("Kein Messordner.", std::nullopt);
   auto record = test(*run);
   if (!record) return failed(record.error().text, run);
-  if (auto ok = write_test_text_file(*run, "Schritte.json", json::write_pretty(*record)); !ok)
+  if (auto ok = write_test_bytes_file(*run, "Schritte.json", json::write_pretty(*record)); !ok)
     return failed(ok.error().text, run);
   return 0;
 }

@@ -37,8 +37,8 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
 // "-Schichten.csv", and ".json" of the editor's project in `folder`; the first failure stops.
 grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
                                             const std::string& stage, bool with_opening_lists = false);
-grundlage::Result<void> write_test_text_file(const std::filesystem::path& folder, const std::string& name,
-                                             const std::string& text);
+grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folder, const std::string& name,
+                                              const std::string& text);
 
 grundlage::json::Value transform_request_to_json_value(const TransformOperation& op);
 grundlage::json::Value transform_order_to_json_value(const TransformOrder& order);

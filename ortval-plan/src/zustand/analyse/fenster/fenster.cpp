@@ -6,6 +6,7 @@
 #include "ortval-plan/src/modell/analyse/lauf/lauf.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::analyse {
 
@@ -102,7 +103,9 @@ void save_analysis_model_file(AnalysisWindow& w, const std::optional<std::string
   w.error.clear();
 }
 
-void prepare_building_analysis(gebaeude::Model& project, const gebaeude::Items& items) {
+void refresh_building_analysis(app::EditorState& state) {
+  gebaeude::Model& project = state.model;
+  const gebaeude::Items& items = state.items;
   const netze::Network& n = project.network;
   if (n.points.empty() && n.links.empty() && n.inquiries.empty())
     project.network = netze::build_synthetic_branch_network(project);

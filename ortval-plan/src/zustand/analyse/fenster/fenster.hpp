@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/analyse/folgen/vergleich/vergleich.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::analyse {
 
@@ -66,7 +67,7 @@ void choose_analysis_storey(AnalysisWindow& window, std::size_t storey);
 
 // The project made ready for the building analysis: a project without any network gets the synthetic
 // branch network, then its analysis record is renewed to hold the envelope analysis of the active storey.
-void prepare_building_analysis(gebaeude::Model& project, const gebaeude::Items& items);
+void refresh_building_analysis(app::EditorState& state);
 
 // "JSON exportieren" to `chosen` (none: the save dialog was cancelled): the information line or, on
 // failure, the error line.

@@ -69,7 +69,7 @@ inline constexpr std::uint8_t default_tool = 8;
 
 // The assistant's proposal under review: the complete item list of the active storey after the change,
 // shown instead of the model until it is accepted as one change or discarded.
-struct OpenProposal {
+struct AssistantProposal {
   std::string order_text;
   Items items;
   std::string original_commands;  // the answer's operations, pretty JSON
@@ -104,7 +104,7 @@ struct GroupMoveReply {
 using OrderReply = std::variant<std::vector<agent::Op>, grundlage::Message, GroupMoveReply>;
 
 // An order to the drawing assistant that has not finished.
-struct PendingOrder {
+struct FloorPlanOrder {
   std::string text;
   grundlage::OneShot<OrderReply> reply;
   Items items_at_start;
@@ -238,7 +238,7 @@ struct FileChooser {
 };
 
 // The "Projekt starten" window.
-struct StartDialog {
+struct StartWindowState {
   std::string search, filter;
   std::optional<std::size_t> selection;
   bool open = false, new_project_mode = false, third_mode = false;
@@ -438,12 +438,12 @@ struct EditorState {
   DetailFocus detail_focus;
 
   Inspector inspected;
-  std::optional<OpenProposal> open_proposal;
+  std::optional<AssistantProposal> open_proposal;
   std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
   bool show_before = false;  // the plan field shows the model instead of the open proposal
   bool show_storey_outline = false;
   bool show_wall_layers = true;
-  std::optional<PendingOrder> assistant_order;
+  std::optional<FloorPlanOrder> assistant_order;
   lokal::SharedLocalModelService local_model;  // shared with order workers; the last holder ends the server
   bool storeys_edit_open = false;  // an edit in progress in the storeys panel
   std::optional<ebenen::StoreyInputs> pending_storey_inputs;
@@ -507,7 +507,7 @@ struct EditorState {
   std::optional<std::string> last_written_work_state;
   bool opened_from_start_window = false;
   FileChooser file_chooser;
-  StartDialog start_dialog;
+  StartWindowState start_dialog;
   bool account_window_open = false;
   bool plan_picture_cached = false;
   ViewFlags views;

@@ -142,6 +142,15 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
       {"photo_series_of_no_version",
        [](Model& m) { m.images.push_back(std::make_shared<const bildserie::Selection>()); },
        "Ungültiger Stand der Bildfolge."},
+      {"recorded_storey_item_without_token",
+       [](Model& m) {
+         phasen::Floor floor;
+         floor.doc.items.push_back(
+             gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
+         floor.keys[8] = "W-8";
+         m.phases.push_back(floor);
+       },
+       "Im gespeicherten Bestand fehlt einem Bauteil die Kennung."},
       {"image_measure_without_its_series",
        [](Model& m) {
          const std::string series(64, 'a');
@@ -157,6 +166,13 @@ TEST(ModelCheck, EachSectionRefusedWithItsOwnMessage) {
     c.spoil(model);
     EXPECT_EQ(outcome(model), c.message) << c.name;
   }
+  // A recorded storey whose items all have their tokens passes.
+  Model recorded = projekt::default_book();
+  phasen::Floor floor;
+  floor.doc.items.push_back(gebaeude::Item{{0, 0}, {4, 0}, 0.3, 2.5, 0, 7, 0, gebaeude::Kind::wall, false});
+  floor.keys[7] = "W-7";
+  recorded.phases.push_back(floor);
+  EXPECT_EQ(outcome(recorded), "ok");
 }
 
 TEST(ModelCheck, RoomBookComesBeforeTheBindings) {

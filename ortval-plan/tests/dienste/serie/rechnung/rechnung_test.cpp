@@ -32,7 +32,7 @@ struct Series : ::testing::Test {
     items[3].height = 1.2;  // same width as 3 and 4, another height
   }
   SeriesState open(std::uint32_t id) {
-    auto s = open_series(items, model, id);
+    auto s = new_opening_series(items, model, id);
     EXPECT_TRUE(s.has_value());
     return *s;
   }
@@ -42,8 +42,8 @@ struct Series : ::testing::Test {
 };
 
 TEST_F(Series, OpeningChangesNothingUntilATargetDiffers) {
-  EXPECT_FALSE(open_series(items, model, 1)) << "a wall is no series reference";
-  EXPECT_FALSE(open_series(items, model, 99));
+  EXPECT_FALSE(new_opening_series(items, model, 1)) << "a wall is no series reference";
+  EXPECT_FALSE(new_opening_series(items, model, 99));
   SeriesState s = open(3);
   EXPECT_DOUBLE_EQ(s.width_mm, 1000);
   EXPECT_DOUBLE_EQ(s.height_mm, 1400);

@@ -158,7 +158,7 @@ TEST(TopBar, FileMenuInFrames) {
 
   bar.frame(s, "Datei");
   bar.frame(s);
-  s.assistant_order = app::PendingOrder{};
+  s.assistant_order = app::FloorPlanOrder{};
   bar.frame(s, nullptr, "PDF, IFC und Listen …");
   c = bar.frame(s);
   EXPECT_EQ(c.action, BarAction::none);

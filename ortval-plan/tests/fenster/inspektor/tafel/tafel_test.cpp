@@ -190,7 +190,7 @@ TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
 
 TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   app::EditorState s = square();
-  app::OpenProposal p;
+  app::AssistantProposal p;
   p.items = s.items;
   p.items[4].a.x = 1.5;  // window 11 moved by the proposal
   s.open_proposal = p;

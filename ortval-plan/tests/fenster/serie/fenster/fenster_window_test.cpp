@@ -64,18 +64,18 @@ struct SeriesWindow : ::testing::Test {
 };
 
 TEST_F(SeriesWindow, OpensOnlyOnADoorOrWindowWithoutAnOpenProposal) {
-  EXPECT_EQ(start_series(editor, 1).error().text, "Eine Tür oder ein Fenster auswählen.");
+  EXPECT_EQ(series_command(editor, 1).error().text, "Eine Tür oder ein Fenster auswählen.");
   editor.open_proposal.emplace();
-  EXPECT_EQ(start_series(editor, 3).error().text, "Zuerst den Zeichenvorschlag abschließen.");
+  EXPECT_EQ(series_command(editor, 3).error().text, "Zuerst den Zeichenvorschlag abschließen.");
   editor.open_proposal.reset();
-  auto s = start_series(editor, 6);
+  auto s = series_command(editor, 6);
   ASSERT_TRUE(s);
   EXPECT_EQ(series_title(*s), "Türserie");
   EXPECT_EQ(series_subtitle(*s), "   T-06   /   1000 × 2100 / 0 mm");
 }
 
 TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
-  SeriesState s = *start_series(editor, 3);
+  SeriesState s = *series_command(editor, 3);
   frame(s);
   frame(s, in_window("###serienuebernahme"));
   EXPECT_FALSE(slot) << "nothing to commit while no size differs";
@@ -117,7 +117,7 @@ TEST_F(SeriesWindow, FromModeAndClickToOneUndoableCommit) {
 TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
   editor.model.profiles = {{"Fenster K", gebaeude::Kind::window, 1200, 1400, 900, SeriesAnchor::b, false},
                            {"Tür K", gebaeude::Kind::door, 900, 2100, 0, SeriesAnchor::a, false}};
-  SeriesState s = *start_series(editor, 3);
+  SeriesState s = *series_command(editor, 3);
   frame(s);
   frame(s, in_form("Sturz je Öffnung halten"));
   EXPECT_TRUE(s.keep_head);
@@ -144,7 +144,7 @@ TEST_F(SeriesWindow, TargetFormEditsTheSeriesFromTheProjectTemplates) {
 }
 
 TEST_F(SeriesWindow, TemplateOnlySaveGoesThroughTheSameCommit) {
-  SeriesState s = *start_series(editor, 3);
+  SeriesState s = *series_command(editor, 3);
   s.template_name = "Fenster 1";
   s.save_template = true;
   SeriesChange c = compute_series_change(s, editor.model, editor.items, false);

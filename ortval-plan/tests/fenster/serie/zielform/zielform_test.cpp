@@ -97,7 +97,7 @@ TEST(SeriesTargetForm, DrawnHeadlessTheHoldBoxSwitches) {
   plattform::gui::HeadlessGui gui(900, 700);
   auto f = fixtures::house_of(1, 0);
   f.working.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
-  auto state = open_series(f.working, f.model, 7);
+  auto state = new_opening_series(f.working, f.model, 7);
   ASSERT_TRUE(state);
   state->template_name = "Fenster K";
   auto frame = [&](const char* press) {
@@ -126,7 +126,7 @@ TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
   plattform::gui::HeadlessGui gui(900, 700);
   auto f = fixtures::house_of(1, 0);
   f.working.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
-  auto state = open_series(f.working, f.model, 7);
+  auto state = new_opening_series(f.working, f.model, 7);
   ASSERT_TRUE(state);
   const gebaeude::Item target = apply_series_target(*state, state->reference);
   struct Case {

@@ -89,7 +89,7 @@ TEST(StoreyStackDialog, PreviewRows) {
 
 TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   app::EditorState s = editor(2);
-  s.assistant_order = app::PendingOrder{};
+  s.assistant_order = app::FloorPlanOrder{};
   StoreyStackDialog d;
   open_storey_stack_dialog(s, d);
   EXPECT_FALSE(d.order);

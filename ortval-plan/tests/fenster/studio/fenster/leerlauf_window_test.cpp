@@ -90,7 +90,7 @@ TEST(IdleEditorWindow, DrawsNoFrameUntilAnEventInTheStartViewAndAWorkspace) {
   const Case cases[] = {
       {"Startansicht",
        [](app::EditorState& s) {
-         s.start_dialog = app::StartDialog{};
+         s.start_dialog = app::StartWindowState{};
          s.start_dialog.open = true;
        }},
       {"Architektur",

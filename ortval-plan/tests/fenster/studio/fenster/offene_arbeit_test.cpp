@@ -75,26 +75,31 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          shell_state(s).site_dialog.pending_entry = "R-7";
        }},
       {"phases", [](auto& s) { shell_state(s).phase_dialog.changed = true; }},
-      {"cut and fill order", [](auto& s) {
+      {"cut and fill order",
+       [](auto& s) {
          studio_fenster::open_earthworks(s);
          studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
        }},
-      {"scan dialog", [](auto& s) {
+      {"scan dialog",
+       [](auto& s) {
          studio_fenster::open_scan_dialog(s);
          studio_fenster::held_windows(s).scan->changed = true;
        }},
-      {"photo series draft", [](auto& s) {
+      {"photo series draft",
+       [](auto& s) {
          studio_fenster::open_series_window(s);
          studio_fenster::held_windows(s).series->draft_changed = true;
        }},
       {"detail order", [](auto& s) { studio_fenster::held_windows(s).detail.emplace().orders[1] = {}; }},
-      {"office settings", [](auto& s) {
+      {"office settings",
+       [](auto& s) {
          ASSERT_TRUE(open_hooked_window(s, "office_templates"));
          studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
        }},
-      {"proposal", [](auto& s) { s.open_proposal = app::OpenProposal{}; }},
+      {"proposal", [](auto& s) { s.open_proposal = app::AssistantProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
-      {"storey removal awaiting confirmation", [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
+      {"storey removal awaiting confirmation",
+       [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},
   };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   }
   json::Array entries;
   for (const char* key : {"klein", "gross", "xxl"}) {
-    auto size = bueropark::office_park_size(key);
+    auto size = bueropark::parse_park_size(key);
     if (!size) return std::cerr << size.error().text << '\n', 1;
     auto park = bueropark::build_office_park_model(*size);
     if (!park) return std::cerr << park.error().text << '\n', 1;

@@ -52,7 +52,7 @@ TEST(ReferenceImageCheck, TimingSummary) {
 }
 
 TEST(ReferenceImageCheck, SmallParkKeepsItsPictures) {
-  auto park = bueropark::build_office_park_model(*bueropark::office_park_size("klein"));
+  auto park = bueropark::build_office_park_model(*bueropark::parse_park_size("klein"));
   ASSERT_TRUE(park) << park.error().text;
   TempFolder tmp;
   const std::string reference = read_text(fs::path(ORTVAL_REFERENCE_DATA) / "referenz.json");

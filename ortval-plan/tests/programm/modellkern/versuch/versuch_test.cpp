@@ -104,7 +104,7 @@ TEST(KernelProbe, SlantedProfileChangesExactly) {
 constexpr std::uint64_t small_park_items = 688;
 void write_small_park(const fs::path& campus) {
   fs::create_directories(campus);
-  auto park = bueropark::build_office_park_model(*bueropark::office_park_size("klein"));
+  auto park = bueropark::build_office_park_model(*bueropark::parse_park_size("klein"));
   ASSERT_TRUE(park);
   auto bytes = dateien::encode_project_file(park->working, park->model);
   ASSERT_TRUE(bytes);

@@ -20,7 +20,7 @@ using namespace ortval::ebenen;
 
 TEST(Building, GuardComesFirst) {
   app::EditorState s;
-  s.assistant_order = app::PendingOrder{};
+  s.assistant_order = app::FloorPlanOrder{};
   EXPECT_EQ(message(extend_building(s, BuildingExtension::create_building)),
             "Zuerst den Grundrissauftrag abschließen.");
   s.assistant_order.reset();

@@ -247,7 +247,9 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
       s.jobs.detail_order_running || s.jobs.stair_job_running || s.jobs.plan_output_running)
     return;
   const auto now = std::chrono::steady_clock::now();
-  if (run.last_start && now - *run.last_start < 2s) {
+  const bool renewed = work.start_without_spacing == q.queue.front();
+  work.start_without_spacing.reset();
+  if (!renewed && run.last_start && now - *run.last_start < 2s) {
     plattform::fenster::request_repaint_after(360ms);
     return;
   }

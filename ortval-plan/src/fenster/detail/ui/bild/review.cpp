@@ -10,6 +10,9 @@
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/order.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
 
 namespace ortval::detail_ui {
 namespace {
@@ -90,29 +93,76 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
   return true;
 }
 
-std::optional<std::string> restart_detail_order(DetailWork& work, app::EditorState& s, std::uint32_t component) {
+std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& s,
+                                              std::uint32_t component) {
   const auto found = work.orders.find(component);
-  if (found == work.orders.end()) return "Das Wanddetail fehlt.";
-  const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
-  if (!figures) return "Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.";
+  if (found == work.orders.end()) return "Der Auftrag ist nicht mehr offen.";
   DetailOrder& order = found->second;
+  const auto figures =
+      gebaeude::wall_figures(detail::component_items(s.model, s.items, component), component);
+  if (figures && order.error.empty() && order.check.empty() && order_basis_current(order, *figures))
+    return "Dieser Entwurf ist bereits zur Prüfung bereit.";
+  if (!figures) return "Das Bauteil wurde entfernt.";
   DetailOrder fresh = make_detail_order(s.model, *figures);
-  // The user's own build-up and the order's texts and provenance stay; the basis is the model's of now.
-  fresh.spec = order.spec;
-  fresh.suggested = order.suggested;
-  fresh.ai = order.ai;
-  fresh.edited = order.edited;
+  // The number must still name the element the order was made for, and of the same sort.
+  const detail::Basis& made_for = order.source.basis;
+  const bool window_then = made_for.id != made_for.wall, window_now = figures->id != figures->wall;
+  std::optional<std::string> token_then;
+  for (std::size_t k = 0; k < made_for.members.size() && k < order.source.ids.size(); ++k)
+    if (made_for.members[k].id == component) token_then = order.source.ids[k];
+  if (window_then != window_now ||
+      (token_then && *token_then != identitaet::identity_token_u32(s.model.identities, "item", component)))
+    return "Diese Nummer gehört jetzt zu einem anderen Bauteil. Bitte einen eigenen Auftrag anlegen.";
+
   fresh.request = order.request;
   fresh.reason = order.reason;
-  fresh.check = order.check;
   fresh.plate_order = order.plate_order;
   fresh.group = order.group;
   fresh.attempts = order.attempts;
   fresh.automatic = order.automatic;
-  fresh.status = detail::OrderStatus::waiting;
-  order = std::move(fresh);
+  // An order of the assistant the user has not touched is not patched: it is ordered again at once.
+  const bool untouched_order = (order.ai || !order.request.empty()) && !order.edited;
+  if (untouched_order) {
+    fresh.status = detail::OrderStatus::waiting;
+    order = std::move(fresh);
+    auto& q = s.detail_orders.queue;
+    q.erase(std::remove(q.begin(), q.end(), component), q.end());
+    q.push_front(component);
+    s.detail_orders.paused = false;
+    work.selected = component;
+    work.start_without_spacing = component;
+  } else {
+    // Own work stays where the user made it; every other value follows the plan of now.
+    const detail::Spec& base = order.source.was;
+    const detail::Spec& working = order.spec;
+    const auto own = [&](auto detail::Spec::*member) {
+      return !(working.*member == base.*member) ||
+             (order.suggested && !(*order.suggested.*member == working.*member));
+    };
+    detail::Spec rebuilt = fresh.spec;
+    for (const detail::DetailParameter& p : detail::detail_parameters)
+      if (own(p.member)) rebuilt.*p.member = working.*p.member;
+    if (own(&detail::Spec::system) || own(&detail::Spec::concrete)) {
+      rebuilt.system = working.system;
+      rebuilt.concrete = working.concrete;
+    }
+    if (own(&detail::Spec::wood)) rebuilt.wood = working.wood;
+    if (own(&detail::Spec::catalogue)) rebuilt.catalogue = working.catalogue;
+    const auto opening =
+        window_now ? std::optional(std::pair{figures->width, figures->height}) : std::nullopt;
+    if (auto fits = detail::check_detail_fit(rebuilt, figures->wall_height, opening); !fits)
+      return fits.error().text;
+    fresh.spec = std::move(rebuilt);
+    fresh.suggested = order.suggested;
+    fresh.ai = order.ai;
+    fresh.edited = order.edited;
+    fresh.check = order.check;
+    fresh.status = order.edited ? detail::OrderStatus::edited : detail::OrderStatus::ready;
+    order = std::move(fresh);
+    auto& q = s.detail_orders.queue;
+    q.erase(std::remove(q.begin(), q.end(), component), q.end());
+  }
   work.read_only = false;
-  if (!queued(s, component)) s.detail_orders.queue.push_back(component);
   s.detail_orders.last_change = std::chrono::system_clock::now();
   return std::nullopt;
 }

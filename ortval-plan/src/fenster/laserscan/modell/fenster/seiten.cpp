@@ -1,3 +1,4 @@
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 
 #include <imgui.h>
@@ -30,13 +31,18 @@ void show_notice_copy(const std::string& text, pieces::Rgb colour) {
 // A fixed line in slate.
 void show_hint(const std::string& text) { show_notice_copy(text, pieces::kSecondary); }
 
+// The running job: the spinner and the job's label.
+void show_job_progress_row(const AsBuiltWindow& w) {
+  pieces::spinner(8);
+  ImGui::SameLine();
+  pieces::coloured_text(w.job_label, 14, pieces::kInk);
+}
+
 void progress_page(AsBuiltWindow& w) {
   pieces::heading("Bestand aus Laserscan", 19);
   pieces::spaced_separator(6);
   ImGui::Dummy(ImVec2(0, 16));
-  pieces::spinner(8);
-  ImGui::SameLine();
-  pieces::coloured_text(w.job_label, 14, pieces::kInk);
+  show_job_progress_row(w);
   if (w.job && w.job->cancel()) {
     const std::uint64_t total = w.job->cancel()->total.load(), done = w.job->cancel()->done.load();
     if (total != 0) ImGui::ProgressBar(std::min(1.0f, float(double(done) / double(total))), ImVec2(-1, 0));
@@ -127,11 +133,9 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   ImGui::EndDisabled();
   pieces::spaced_separator(6);
   if (w.discard_asked) {
-    pieces::coloured_text("Entwurf verwerfen?", 14, pieces::kInk);
-    ImGui::SameLine();
-    if (ImGui::Button("Weiter prüfen")) w.discard_asked = false;
-    ImGui::SameLine();
-    if (ImGui::Button("Ja, verwerfen")) return {1, 0};
+    bool discard = false;
+    bedienung::confirm_discard(w.discard_asked, discard);
+    if (discard) return {1, 0};
     return {};
   }
   if (!w.notice.empty())

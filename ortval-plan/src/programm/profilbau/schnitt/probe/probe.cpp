@@ -153,7 +153,9 @@ grundlage::Result<wohnhaus::SampleHouse> prepare_sample_house_with_details() {
   if (!sample) return std::unexpected(sample.error());
   auto typed = typen::probe::make_sample_wall_type(sample->working, sample->model);
   if (!typed) return std::unexpected(typed.error());
-  TRY(typen::probe::add_sample_exceptions(sample->working, sample->model));
+  auto excepted = typen::probe::build_exception_change(sample->working, sample->model);
+  if (!excepted) return std::unexpected(excepted.error());
+  sample->model = std::move(*excepted);
   return sample;
 }
 
@@ -175,7 +177,7 @@ grundlage::Result<json::Object> write_link_step_outputs(const app::EditorState& 
   }
   auto ifc = ifc::export_ifc4_step(editor.items, editor.model, editor.model.meta);
   if (!ifc) return std::unexpected(ifc.error());
-  TRY(umformen::write_test_text_file(run_folder, label + ".ifc", *ifc));
+  TRY(umformen::write_test_bytes_file(run_folder, label + ".ifc", *ifc));
 
   auto tool = place_link_tool(*link, editor.model);
   if (!tool) return std::unexpected(tool.error());
@@ -358,7 +360,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   TRY(save_and_verify_revision(s, path, 6));
   auto released_ifc = ifc::export_ifc4_step(s.items, s.model, s.model.meta);
   if (!released_ifc) return std::unexpected(released_ifc.error());
-  TRY(umformen::write_test_text_file(run_folder, "Geloest.ifc", *released_ifc));
+  TRY(umformen::write_test_bytes_file(run_folder, "Geloest.ifc", *released_ifc));
 
   journal::undo_redo_command(s, false);
   TRY(require(gebaeude::models_equal(s.model, widened_state.model), "Rücknahme nach Lösen."));
@@ -400,10 +402,11 @@ grundlage::Result<void> run_shaft_check(const fs::path& test_folder, const std::
   if (!run) return std::unexpected(run.error());
   auto record = run_shaft_steps(*run, model_flag);
   if (!record) {
-    TRY(umformen::write_test_text_file(*run, "Fehler.txt", record.error().text));
+    TRY(umformen::write_test_bytes_file(*run, "Fehler.txt", record.error().text));
     return std::unexpected(record.error());
   }
-  return umformen::write_test_text_file(*run, "Schritte.json", json::write_pretty(json::Value(std::move(*record))));
+  return umformen::write_test_bytes_file(
+      *run, "Schritte.json", json::write_pretty(json::Value(std::move(*record))));
 }
 
 }  // namespace ortval::profilbau::schacht

@@ -208,18 +208,19 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   EXPECT_EQ(work.orders, kept) << "cancelling again does nothing";
   EXPECT_FALSE(s.status_notice);
 
-  ASSERT_EQ(detail_ui::restart_detail_order(work, s, 1), std::nullopt);
+  s.detail_orders.queue = {2};
+  ASSERT_EQ(detail_ui::renew_detail_order(work, s, 1), std::nullopt);
   EXPECT_TRUE(work.orders.at(1).error.empty());
+  EXPECT_EQ(s.detail_orders.queue.front(), 1u) << "ordered again ahead of the waiting elements";
+  s.detail_orders.queue.pop_back();
   run.last_start = std::chrono::steady_clock::now();
-  detail_ui::run_detail_order_queue(work, run, s);
-  EXPECT_FALSE(run.running) << "the queue starts orders 2 s apart";
-  *run.last_start -= std::chrono::seconds(3);
   s.detail_orders.paused = true;
+  work.selected.reset();
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "a paused queue starts only the order selected in the list";
   work.selected = 1;
   detail_ui::run_detail_order_queue(work, run, s);
-  ASSERT_TRUE(run.running);
+  ASSERT_TRUE(run.running) << "the renewed order does not wait out the 2 s spacing";
   EXPECT_TRUE(s.detail_orders.queue.empty());
   EXPECT_FALSE(s.detail_orders.paused) << "the queue ran empty";
   EXPECT_FALSE(work.selected);
@@ -242,6 +243,8 @@ TEST_F(DetailOrderJob, QueueSendsEachElementsStandardOrder) {
   EXPECT_FALSE(work.orders.contains(9));
   EXPECT_EQ(s.status_notice->text, "Detailauftrag beendet. Das zugehörige Bauteil wurde entfernt.");
 
+  detail_ui::run_detail_order_queue(work, run, s);
+  EXPECT_FALSE(run.running) << "the queue starts orders 2 s apart";
   *run.last_start -= std::chrono::seconds(3);
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running);

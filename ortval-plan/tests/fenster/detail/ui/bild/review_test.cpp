@@ -1,5 +1,5 @@
-// The detail editor's review of a component's order: adoption through the plan-wide resolution, a restart
-// that rebuilds a stale order and keeps the user's build-up, the wall-type review's refusals in their
+// The detail editor's review of a component's order: adoption through the plan-wide resolution, a renewal
+// that rebuilds a stale order and keeps the user's own values, the wall-type review's refusals in their
 // order, the rooms a thicker wall shrinks, and the review tab drawn in each of its states.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -59,7 +59,7 @@ TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
   EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s, 2).error().text, "Das Wanddetail fehlt.");
 }
 
-TEST(DetailReview, RestartKeepsTheOwnBuildupOnTheNewBasisAndQueuesOnce) {
+TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
   Review r;
   const detail::Spec mine = r.edit(20);
   r.thicken_wall_in_plan(0.01);
@@ -67,16 +67,45 @@ TEST(DetailReview, RestartKeepsTheOwnBuildupOnTheNewBasisAndQueuesOnce) {
   ASSERT_FALSE(detail_ui::order_basis_current(r.work.orders.at(1), now));
 
   r.work.read_only = true;
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), std::nullopt);
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), std::nullopt);
+  r.s.detail_orders.queue = {1};
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), std::nullopt);
   const auto& order = r.work.orders.at(1);
   EXPECT_TRUE(detail_ui::order_basis_current(order, now));
-  EXPECT_EQ(order.spec, mine);
+  // The insulation is the user's; every other value follows the thicker wall.
+  detail::Spec expected = detail::lookup_detail_record(r.s.model, now);
+  expected.insulation = mine.insulation;
+  EXPECT_EQ(order.spec, expected);
   EXPECT_TRUE(order.edited);
   EXPECT_FALSE(r.work.read_only);
-  EXPECT_EQ(std::count(r.s.detail_orders.queue.begin(), r.s.detail_orders.queue.end(), 1u), 1);
+  EXPECT_TRUE(r.s.detail_orders.queue.empty()) << "own work goes back to review, not to the assistant";
   EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 3), "Das Wanddetail fehlt.");
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
+}
+
+// A renewal that cannot rebuild the element's detail changes nothing.
+TEST(DetailReview, RenewalRefusesAnElementGoneOrRenumbered) {
+  struct Case {
+    const char* expected;
+    void (*change)(Review&);
+  };
+  const Case cases[] = {
+      {"Das Bauteil wurde entfernt.",
+       [](Review& r) { std::erase_if(r.s.items, [](const app::Item& i) { return i.id == 1; }); }},
+      {"Diese Nummer gehört jetzt zu einem anderen Bauteil. Bitte einen eigenen Auftrag anlegen.",
+       [](Review& r) {
+         r.s.model.identities["item/1"] = "W-Fremd";
+         r.thicken_wall_in_plan(0.01);
+       }},
+  };
+  for (const Case& c : cases) {
+    Review r;
+    r.edit(20);
+    c.change(r);
+    const auto kept = r.work.orders;
+    EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), c.expected);
+    EXPECT_EQ(r.work.orders, kept) << c.expected;
+  }
 }
 
 TEST(DetailReview, AdoptionForgetsTheOrderAndRefusesUnderAnOpenProposal) {

@@ -92,12 +92,12 @@ TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   std::unique_ptr<MoveWindow> slot = opened(s);
   JournalPanelState view;
   view.show_fields = true;
-  s.open_proposal = app::OpenProposal{};
+  s.open_proposal = app::AssistantProposal{};
   opening_move_command(s, slot, view, "");
   EXPECT_EQ(s.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_TRUE(slot) << "a refused guard keeps the open window";
   s.open_proposal.reset();
-  s.assistant_order = app::PendingOrder{};
+  s.assistant_order = app::FloorPlanOrder{};
   opening_move_command(s, slot, view, "");
   EXPECT_EQ(s.status_notice->text, "Zuerst den laufenden Auftrag abschließen.");
   EXPECT_EQ(s.status_notice->kind, 1);

@@ -38,7 +38,7 @@ TEST(SectionView, OpensForTheSelection) {
   EXPECT_EQ(state.selection.item, 3u) << "a selection in the section stays";
 
   app::EditorState busy = room_state();
-  busy.assistant_order = app::PendingOrder{};
+  busy.assistant_order = app::FloorPlanOrder{};
   EXPECT_FALSE(open_section_view(busy, view));
   EXPECT_FALSE(busy.views.section_view);
   EXPECT_EQ(busy.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");
