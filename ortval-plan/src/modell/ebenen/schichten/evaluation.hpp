@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/daten/laserscan/modell/scan_walls.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/solids.hpp"
 
 namespace ortval::schichten {
@@ -32,6 +33,15 @@ std::vector<std::pair<std::uint32_t, WallLayerSolids>> layer_solids_list(const I
 std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const Model& model,
                                                          const Item& wall,
                                                          const std::vector<const Item*>& openings);
+
+// Wall id → (start, end) along the wall axis of the face a linked scan wall stands for: the inner face when
+// the scan wall runs with the plan wall, the outer face when against it. Links past the scan model are
+// ignored; a later wall with the same id replaces the earlier value.
+using FaceExtents = std::map<std::uint32_t, std::pair<double, double>>;
+void wall_face_extents_for_scan(const Items& items, const Model& model,
+                                const laserscan::modell::ScanWallLinks& links,
+                                const laserscan::modell::ScanModel& scan,
+                                const laserscan::modell::ScanPlacement& placement, FaceExtents& result);
 
 // The walls that may join the reference wall, in item order: the wall itself (by id) and every wall whose
 // axis box, widened by 2e-7 m, holds one of its end points; build-ups that cannot be evaluated are left out.
