@@ -297,7 +297,7 @@ TEST(StoreyReferences, RecordUpdates) {
 
 TEST(StoreyStack, LinkResultsComparedBeforeAndAfter) {
   HouseFixture f = house(3, 1);  // the shaft's slabs lie on storeys 1 and 2
-  auto shaft = profilbau::build_shaft_example(f.model);
+  auto shaft = profilbau::make_shaft_example(f.model);
   ASSERT_TRUE(shaft) << message(shaft);
   for (auto& [key, sketch] : shaft->sketches) f.model.sketches[key] = sketch;
   for (auto& [key, body] : shaft->bodies) f.model.solids[key] = body;

@@ -20,7 +20,7 @@ std::string message(const auto& r) { return r ? std::string() : r.error().text; 
 app::EditorState shaft_house() {
   auto f = fixtures::house_of(2, 0);
   f.model.identities = identitaet::renew_identity_map({}, {}, gebaeude::model_element_keys(f.model, f.working));
-  auto shaft = profilbau::build_shaft_example(f.model);
+  auto shaft = profilbau::make_shaft_example(f.model);
   EXPECT_TRUE(shaft);
   for (auto& [key, sketch] : shaft->sketches) f.model.sketches[key] = sketch;
   for (auto& [key, body] : shaft->bodies) f.model.solids[key] = body;

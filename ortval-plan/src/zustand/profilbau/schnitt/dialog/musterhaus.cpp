@@ -10,7 +10,7 @@ namespace ortval::profilbau {
 grundlage::Result<wohnhaus::SampleHouse> build_sample_house_with_bodies() {
   auto house = wohnhaus::build_sample_house();
   if (!house) return house;
-  auto shaft = build_shaft_example(house->model);
+  auto shaft = make_shaft_example(house->model);
   if (!shaft) return std::unexpected(shaft.error());
   const journal::LinkForms forms{std::move(shaft->sketches), std::move(shaft->bodies)};
   if (auto ok = journal::insert_link_forms(forms, house->model); !ok) return std::unexpected(ok.error());

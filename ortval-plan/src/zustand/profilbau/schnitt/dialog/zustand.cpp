@@ -109,7 +109,7 @@ grundlage::Result<LinkEditorState> open_link_editor(const app::EditorState& s,
     e.key = *key;
   }
   if (example) {
-    auto shaft = build_shaft_example(e.model);
+    auto shaft = make_shaft_example(e.model);
     if (!shaft) return std::unexpected(shaft.error());
     journal::LinkForms forms{shaft->sketches, shaft->bodies};
     if (auto ok = journal::insert_link_forms(forms, e.model); !ok) return std::unexpected(ok.error());

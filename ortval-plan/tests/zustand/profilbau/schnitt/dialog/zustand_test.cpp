@@ -72,7 +72,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
   for (const Row& r : rows) {
     gebaeude::Model m;
     if (r.house) m = fixtures::house_of(r.house->first, r.house->second).model;
-    auto ex = build_shaft_example(m);
+    auto ex = make_shaft_example(m);
     ASSERT_TRUE(ex) << r.name << message(ex);
     ASSERT_EQ(ex->bodies.size(), 3u);
     EXPECT_EQ(ex->sketches[0].second.floor, std::to_string(r.lower)) << r.name;
@@ -82,6 +82,10 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
     const auto& shaft = std::get<geometriekern::Extrude>(ex->bodies[2].second.form.motion);
     EXPECT_NEAR(shaft.height, r.shaft_height, 1e-12) << r.name;
     EXPECT_EQ(ex->sketches[2].second.title, "Schräger Schacht · Kontur");
+    // Names ending in "Decke" make floor slabs.
+    EXPECT_EQ(ex->bodies[0].second.purpose, profil::Purpose::floor);
+    EXPECT_EQ(ex->bodies[1].second.purpose, profil::Purpose::floor);
+    EXPECT_EQ(ex->bodies[2].second.purpose, profil::Purpose::custom);
     EXPECT_EQ(ex->link.tool, ex->bodies[2].first);
     EXPECT_EQ(ex->link.targets, (std::vector<std::string>{ex->bodies[0].first, ex->bodies[1].first}));
     // Every key is new and none repeats.
@@ -101,7 +105,7 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
   }
   gebaeude::Model flat = fixtures::house_of(2).model;
   flat.house->levels[0].clear = 0.2;
-  EXPECT_EQ(message(build_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
+  EXPECT_EQ(message(make_shaft_example(flat)), "Für das Schachtbeispiel zwei benachbarte Geschosse wählen.");
   EXPECT_TRUE(new_object_key(flat).starts_with("K-"));
 }
 
