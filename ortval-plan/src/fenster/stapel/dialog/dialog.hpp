@@ -45,6 +45,8 @@ void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d);
 // The order editor's rules: a new kind or source resets the target (and for a source the clear height).
 void set_order_kind(StoreyOrder& order, const House& house, StoreyOrderKind kind);
 void set_order_source(StoreyOrder& order, const House& house, std::size_t source);
+// The storeys the target positions count between: all of them, for a move all but the source.
+std::vector<std::size_t> target_position_storeys(const StoreyOrder& order, const House& house);
 // The positions the target can take, bottom first: "<p + 1> · unter <label>", the last "… · über <top>";
 // empty when there is no other position.
 std::vector<std::string> target_position_texts(const StoreyOrder& order, const House& house);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
@@ -112,11 +113,9 @@ void show_storey_order_editor(StoreyOrder& order, const House& house) {
     if (!positions.empty()) order.target = std::min(order.target, positions.size() - 1);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##Zielgeschoss", target_position_text(order, house).c_str())) {
-      for (std::size_t p = positions.size(); p-- > 0;) {
-        ImGui::PushID(static_cast<int>(p));
-        if (ImGui::Selectable(positions[p].c_str(), p == order.target)) order.target = p;
-        ImGui::PopID();
-      }
+      std::optional<std::size_t> slot = order.target;
+      if (ebenen::stempel::insert_position_choices(target_position_storeys(order, house), house, slot))
+        order.target = *slot;
       ImGui::EndCombo();
     }
   }
