@@ -76,31 +76,33 @@ std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, con
   return wall_layer_solids({walls, junctions, index, openings, model, storey});
 }
 
+void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit) {
+  const auto walls = wall_build_ups(items, model);
+  if (walls.empty()) return;
+  const auto junctions = find_wall_junctions(walls);
+  for (std::size_t i = 0; i < walls.size(); ++i) visit(*walls[i].item, layer_boundary_extents(walls, junctions[i], i));
+}
+
 void wall_face_extents_for_scan(const Items& items, const Model& model,
                                 const laserscan::modell::ScanWallLinks& links,
                                 const laserscan::modell::ScanModel& scan,
                                 const laserscan::modell::ScanPlacement& placement, FaceExtents& result) {
-  const auto walls = wall_build_ups(items, model);
-  if (walls.empty()) return;
-  const auto junctions = find_wall_junctions(walls);
   auto unit = [](Pt from, Pt to) {
     const double dx = to.x - from.x, dy = to.y - from.y, len = std::max(std::hypot(dx, dy), 1e-12);
     return Pt{dx / len, dy / len};
   };
-  for (std::size_t i = 0; i < walls.size(); ++i) {
-    const Item& wall = *walls[i].item;
+  wall_layer_faces(items, model, [&](const Item& wall, const std::vector<std::array<double, 2>>& extents) {
     const auto link = links.find(wall.id);
-    if (link == links.end() || link->second.element >= scan.elements.size()) continue;
+    if (link == links.end() || link->second.element >= scan.elements.size()) return;
     const auto& element = scan.elements[link->second.element];
-    if (link->second.wall >= element.walls.size()) continue;
+    if (link->second.wall >= element.walls.size()) return;
     const auto& scan_wall = element.walls[link->second.wall];
-    const auto extents = layer_boundary_extents(walls, junctions[i], i);
     const Pt dw = unit(wall.a, wall.b);
     const Pt ds = unit(placement.to_plan(scan_wall.start), placement.to_plan(scan_wall.end));
     std::array<double, 2> face{0, 0};
     if (!extents.empty()) face = dw.x * ds.x + dw.y * ds.y >= 0 ? extents.back() : extents.front();
     result.insert_or_assign(wall.id, std::pair{face[0], std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) + face[1]});
-  }
+  });
 }
 
 std::vector<WallBuildUp> joining_wall_candidates(const Item& reference, const Items& items,
