@@ -2,10 +2,10 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
+#include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -36,7 +36,8 @@ float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
   next(button_w);
   show_undo_redo_button(s, false, undo_hover);
   if (right - start > threshold) {
-    next(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("KI parallel").x);
+    next(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+         ImGui::CalcTextSize("KI parallel").x);
     auto_detailing_panel(s);
   }
   return right + ImGui::GetStyle().ItemSpacing.x;
@@ -69,7 +70,8 @@ void auto_detailing_panel(app::EditorState& s) {
 float show_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {
   return header_tools(s, "Rückgängig", 114, orders_button, reserved);
 }
-float show_detail_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {
+float show_detail_header_tools(app::EditorState& s, const std::function<void()>& orders_button,
+                               float reserved) {
   return header_tools(s, "Übernahme rückgängig", 111, orders_button, reserved);
 }
 

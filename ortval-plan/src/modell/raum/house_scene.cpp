@@ -359,7 +359,7 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
 }  // namespace
 
 void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
-                               double oy, const Model& model) {
+                          double oy, const Model& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
   const schichten::LayerMap layers = schichten::layer_solids_all(items, model);
@@ -374,7 +374,8 @@ void storey_scene_content(SceneSource& scene, const Items& items, const SceneOpt
     auto l = layers.find(it.id);
     if (l == layers.end()) continue;
     auto h = hosted.find(it.id);
-    add_wall_to_scene(scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, to_build_up(l->second));
+    add_wall_to_scene(
+        scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, to_build_up(l->second));
   }
 }
 

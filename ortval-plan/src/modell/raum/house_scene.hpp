@@ -29,7 +29,7 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items
 using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double, double,
                                          const gebaeude::Model&)>;
 void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
-                               double origin_x, double origin_y, const gebaeude::Model& model);
+                          double origin_x, double origin_y, const gebaeude::Model& model);
 
 // The lighter storey builder of a very large house: each wall one plain body cut open around its doors and
 // windows, which are taken in their order along the wall; no layer build-ups.

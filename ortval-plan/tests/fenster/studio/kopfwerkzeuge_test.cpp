@@ -59,9 +59,11 @@ TEST(HeaderTools, DictationLanguageLockedWhileDictating) {
   std::uint8_t language = 0;
   const ImGuiStyle& st = ImGui::GetStyle();
   const ImVec2 it(400 - st.WindowPadding.x - 4, st.WindowPadding.y + 6);
-  row.frame(400, [&] { dialog_pieces::show_dictation_language_row(language, 3, 0); }, it);
+  row.frame(
+      400, [&] { dialog_pieces::show_dictation_language_row(language, 3, 0); }, it);
   EXPECT_EQ(language, 0);  // a dictation runs
-  row.frame(400, [&] { dialog_pieces::show_dictation_language_row(language, -1, 1); }, it);
+  row.frame(
+      400, [&] { dialog_pieces::show_dictation_language_row(language, -1, 1); }, it);
   EXPECT_EQ(language, 1);
 }
 

@@ -142,8 +142,7 @@ TEST(Preview, SampleHouseShowsWallsGlassAndSlabs) {
   ASSERT_TRUE(sample);
   SceneOptions options;
   options.roof = true;
-  const SceneSource s =
-      build_model_scene(sample->working, sample->model, options, storey_scene_content);
+  const SceneSource s = build_model_scene(sample->working, sample->model, options, storey_scene_content);
   const RgbImage img = render_cpu_preview(s, -0.65f, 0.69f, 320, 200, 1, 0, 0);
   std::size_t plaster = 0, glass = 0;
   for (std::size_t i = 0; i < img.rgb.size(); i += 3) {

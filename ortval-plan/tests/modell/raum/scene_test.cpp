@@ -449,8 +449,8 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
 TEST(HouseScene, StoreyWithoutWallSolids) {
   gebaeude::Model model;
   Item flat = fixtures::wall(1, {0, 0}, {4, 0}, 0.0);
-  gebaeude::Items items{flat, opening(Kind::window, 1, 2, 0.9),
-                        Item{.a = {1, 2}, .b = {1, 2}, .id = 4, .kind = Kind::light}};
+  gebaeude::Items items{
+      flat, opening(Kind::window, 1, 2, 0.9), Item{.a = {1, 2}, .b = {1, 2}, .id = 4, .kind = Kind::light}};
   SceneSource s = build_model_scene(items, model, SceneOptions{}, storey_scene_content);
   EXPECT_TRUE(s.blocks.empty());
   EXPECT_TRUE(s.openings.empty());

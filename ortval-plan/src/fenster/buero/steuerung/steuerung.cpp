@@ -335,7 +335,8 @@ void show_voice_header(VoiceCommandState& state, bool italian) {
   show_dictation_badge(state.dictation.has_value(), italian);
   // The language the next dictation is spoken in, at the heading's right end.
   ImGui::SameLine();
-  dialog_pieces::show_dictation_language_row(state.dictation_language, state.dictation ? 0 : -1, italian ? 1 : 0);
+  dialog_pieces::show_dictation_language_row(
+      state.dictation_language, state.dictation ? 0 : -1, italian ? 1 : 0);
 }
 
 void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {

@@ -68,7 +68,8 @@ void dictation_language_choice(bool enabled, std::uint8_t& language, float& righ
   ImGui::PopID();
 }
 
-void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language) {
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state,
+                                 std::uint8_t ui_language) {
   const float y = ImGui::GetCursorPosY();
   float right = ImGui::GetWindowContentRegionMax().x;
   dictation_language_choice(dictation_state == -1, language, right);

@@ -40,6 +40,7 @@ void dictation_language_choice(bool enabled, std::uint8_t& language, float& righ
 
 // "IT" at the right edge and "DE" left of it, locked while a dictation runs (state ≠ −1), then the caption
 // "Diktat auf diesem Gerät" or, for an Italian user interface, "Dettatura locale".
-void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language);
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state,
+                                 std::uint8_t ui_language);
 
 }  // namespace ortval::dialog_pieces

@@ -8,14 +8,14 @@
 #include <system_error>
 #include <thread>
 
-#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
 
 namespace ortval::stapel {
 
@@ -156,7 +156,8 @@ std::vector<std::string> target_position_texts(const StoreyOrder& order, const H
   std::vector<std::string> out;
   if (storeys.empty()) return out;
   // The choice list runs from the top position down.
-  for (auto& choice : ebenen::stempel::insert_position_choice_list(storeys, house)) out.push_back(std::move(choice.text));
+  for (auto& choice : ebenen::stempel::insert_position_choice_list(storeys, house))
+    out.push_back(std::move(choice.text));
   std::reverse(out.begin(), out.end());
   return out;
 }

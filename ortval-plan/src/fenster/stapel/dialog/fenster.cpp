@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"

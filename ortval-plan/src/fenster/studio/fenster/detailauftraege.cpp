@@ -105,12 +105,12 @@ detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSta
 }
 
 void show_detail_orders_header_button(app::EditorState& s) {
-  detail_auftrag::show_detail_orders_button(current_detail_order_queue(s), s.views.detail_orders_view,
-                                            detail_auftrag::Clock::now());
+  detail_auftrag::show_detail_orders_button(
+      current_detail_order_queue(s), s.views.detail_orders_view, detail_auftrag::Clock::now());
 }
 
-void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id, const std::function<void()>& body,
-                                bool with_button) {
+void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
+                                const std::function<void()>& body, bool with_button) {
   const auto now = detail_auftrag::Clock::now();
   detail_auftrag::DetailOrderQueue q = current_detail_order_queue(s);
   if (with_button) detail_auftrag::show_detail_orders_button(q, s.views.detail_orders_view, now);

@@ -36,8 +36,8 @@ void show_detail_orders_header_button(app::EditorState& state);
 
 // The "ai" button (unless the workspace's heading row holds it), then the detail orders panel while it is
 // switched on, else `body` in the scroll area `scroll_id` (none when empty).
-void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id, const std::function<void()>& body,
-                                bool with_button = true);
+void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id,
+                                const std::function<void()>& body, bool with_button = true);
 
 // The editor's detail proposal of a component, replacing an earlier one; the model stays as it is.
 void store_detail_proposal(app::EditorState& state, const detail::Basis& figures, const detail::Spec& values);

@@ -64,9 +64,11 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
-    show_detail_orders_or_body(s, detail_auftrag::section_properties_scroll_id, [&] {
-      schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
-    }, false);
+    show_detail_orders_or_body(
+        s,
+        detail_auftrag::section_properties_scroll_id,
+        [&] { schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run); },
+        false);
   }
   ImGui::End();
 }

@@ -80,7 +80,8 @@ void wall_layer_faces(const Items& items, const Model& model, const WallFacesVis
   const auto walls = wall_build_ups(items, model);
   if (walls.empty()) return;
   const auto junctions = find_wall_junctions(walls);
-  for (std::size_t i = 0; i < walls.size(); ++i) visit(*walls[i].item, layer_boundary_extents(walls, junctions[i], i));
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    visit(*walls[i].item, layer_boundary_extents(walls, junctions[i], i));
 }
 
 void wall_face_extents_for_scan(const Items& items, const Model& model,
@@ -101,7 +102,8 @@ void wall_face_extents_for_scan(const Items& items, const Model& model,
     const Pt ds = unit(placement.to_plan(scan_wall.start), placement.to_plan(scan_wall.end));
     std::array<double, 2> face{0, 0};
     if (!extents.empty()) face = dw.x * ds.x + dw.y * ds.y >= 0 ? extents.back() : extents.front();
-    result.insert_or_assign(wall.id, std::pair{face[0], std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) + face[1]});
+    result.insert_or_assign(
+        wall.id, std::pair{face[0], std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) + face[1]});
   });
 }
 

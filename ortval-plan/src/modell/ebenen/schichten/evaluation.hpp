@@ -38,7 +38,8 @@ std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, con
 
 // Every evaluable wall of the list in order with its layer boundary extents (outer face first, inner face
 // last; see layer_boundary_extents), the junctions found among the list's walls.
-using WallFacesVisit = std::function<void(const Item& wall, const std::vector<std::array<double, 2>>& extents)>;
+using WallFacesVisit =
+    std::function<void(const Item& wall, const std::vector<std::array<double, 2>>& extents)>;
 void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit);
 
 // Wall id → (start, end) along the wall axis of the face a linked scan wall stands for: the inner face when

@@ -38,8 +38,8 @@ std::string new_object_key(const gebaeude::Model& model) {
 }
 
 std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, std::size_t storey,
-                            const std::string& name, geometriekern::Profile outline, double base, double height,
-                            geometriekern::Point shift) {
+                            const std::string& name, geometriekern::Profile outline, double base,
+                            double height, geometriekern::Point shift) {
   profil::Drawing sketch;
   sketch.title = name + " · Kontur";
   sketch.floor = identitaet::identity_token_u64(model.identities, "storey", storey);
@@ -76,15 +76,19 @@ grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model)
   }
 
   ShaftExample out;
-  auto add = [&](const std::string& name, std::size_t storey, double base, double height, geometriekern::Point shift,
+  auto add = [&](const std::string& name,
+                 std::size_t storey,
+                 double base,
+                 double height,
+                 geometriekern::Point shift,
                  geometriekern::Profile shape) {
     return add_sample_body(out, model, storey, name, std::move(shape), base, height, shift);
   };
   const geometriekern::Profile slab{rectangle(18, 1, 28, 8), {rectangle(19, 5, 20.35, 7.4)}};
   const std::string bottom = add("Untere Decke", lower, -0.26, 0.26, {}, slab);
   const std::string top = add("Obere Decke", upper, upper_base, 0.22, {}, slab);
-  const std::string shaft = add("Schräger Schacht", lower, -0.6, storey_height + 1.2,
-                                {1.2, 0.5}, {rectangle(21, 2.8, 22.2, 3.6), {}});
+  const std::string shaft = add(
+      "Schräger Schacht", lower, -0.6, storey_height + 1.2, {1.2, 0.5}, {rectangle(21, 2.8, 22.2, 3.6), {}});
   out.link.name = "Durchbruch in zwei Decken";
   out.link.tool = shaft;
   out.link.targets = {bottom, top};

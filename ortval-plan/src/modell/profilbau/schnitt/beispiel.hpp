@@ -32,8 +32,8 @@ std::string new_object_key(const gebaeude::Model& model);
 // that name extruding it by `height` from `base` with its top shifted by `shift`; a name ending in "Decke"
 // makes the body a floor slab. The sketch and body keys come from `new_object_key`; returns the body's.
 std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, std::size_t storey,
-                            const std::string& name, geometriekern::Profile outline, double base, double height,
-                            geometriekern::Point shift = {});
+                            const std::string& name, geometriekern::Profile outline, double base,
+                            double height, geometriekern::Point shift = {});
 
 // The slabs lie on the active storey and the one above it (the two highest storeys when the active one is
 // the top); without a second storey both lie on storey 0 with a storey height of 3.33 m.

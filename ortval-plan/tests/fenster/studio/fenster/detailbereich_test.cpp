@@ -432,7 +432,8 @@ TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
 const ImGuiWindow* window_named(std::string_view prefix) {
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
     const std::string_view name = w->Name;
-    if (w->Active && name.starts_with(prefix) && name.find('/', prefix.size()) == std::string_view::npos) return w;
+    if (w->Active && name.starts_with(prefix) && name.find('/', prefix.size()) == std::string_view::npos)
+      return w;
   }
   return nullptr;
 }
