@@ -12,6 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 
 namespace ortval::stapel {
 
@@ -22,6 +23,7 @@ struct StoreyStackDialog {
   std::optional<StackCheck> check;  // the receiving end of the running check
   std::string error;
   std::optional<StoreyOrder> order;  // none: closed
+  ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
 };
 
 // The storey edit guard, then an open stair design, a running output and open detail orders.
