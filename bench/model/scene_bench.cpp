@@ -25,7 +25,7 @@ using ortval_bench::house;
 void BM_building_scene_25(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(raum::build_model_scene(
-        house().working, house().model, raum::SceneOptions{}, raum::build_storey_scene_source));
+        house().working, house().model, raum::SceneOptions{}, raum::storey_scene_content));
 }
 BENCHMARK(BM_building_scene_25)->Unit(benchmark::kMillisecond);
 

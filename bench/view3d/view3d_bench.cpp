@@ -77,7 +77,7 @@ struct Scene {
 
 Scene build(const Model3d& m) {
   Scene s;
-  s.source = build_model_scene(m.items, m.model, SceneOptions{}, build_storey_scene_source);
+  s.source = build_model_scene(m.items, m.model, SceneOptions{}, storey_scene_content);
   s.navigation = derive_navigation_scene(s.source, false);
   return s;
 }
@@ -306,7 +306,7 @@ void BM_View3d_FullRebuild_20000Items(benchmark::State& state) {
   const Model3d& m = large_model();
   const auto [after, edit] = moved_window(m);
   for (auto _ : state) {
-    SceneSource source = build_model_scene(after, m.model, SceneOptions{}, build_storey_scene_source);
+    SceneSource source = build_model_scene(after, m.model, SceneOptions{}, storey_scene_content);
     NavigationScene navigation = derive_navigation_scene(source, false);
     benchmark::DoNotOptimize(pack_scene(source, navigation, software_gpu.max_buffer_size));
   }

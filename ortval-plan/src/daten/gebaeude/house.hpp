@@ -31,10 +31,14 @@ constexpr auto json_record(const Plate*) {
                       json::field("screed", &Plate::screed));
 }
 
-// A named reference plane; anchor: the storey it is tied to, none for project zero.
+// What a plane's offset is measured from: a storey's finished floor by its index, or project zero (none),
+// stored as the index or null.
+using PlaneAnchor = std::optional<grundlage::json::usize>;
+
+// A named reference plane.
 struct Plane {
   std::string label;
-  std::optional<grundlage::json::usize> anchor;
+  PlaneAnchor anchor;
   double offset{};
   friend bool operator==(const Plane&, const Plane&) = default;
 };

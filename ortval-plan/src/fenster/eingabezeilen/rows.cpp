@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/daten/detail/fields.hpp"
 
 namespace ortval::eingabezeilen {
 namespace {
@@ -102,6 +104,49 @@ void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float
     unit_field(r.id, *r.value, r.lo, r.hi, 1.0f, " mm");
   }
   note("Bei anderem Wandaufbau bleibt die Rahmenlage erhalten.", true);
+}
+
+void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm, float& over_insulation_mm,
+                                 float& indent_mm, bool reveal_and_lintel) {
+  constexpr std::size_t projection_field = 9;
+  const std::pair<float*, std::size_t> fields[] = {{&projection_mm, projection_field},
+                                                   {&slope_deg, detail::slope_field}};
+  for (const auto& [value, index] : fields) {
+    const detail::DetailParameter& p = detail::detail_parameters[index];
+    ImGui::SetNextItemWidth(90);
+    ImGui::InputFloat(("##" + std::string(p.key)).c_str(), value, 0, 0,
+                      index == detail::slope_field ? "%.1f °" : "%.1f mm");
+    *value = std::clamp(*value, p.min, p.max);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(std::string(p.label).c_str());
+    ImGui::SameLine(0, 16);
+  }
+  ImGui::NewLine();
+  if (reveal_and_lintel) show_window_junction_rows(joint_mm, over_insulation_mm, indent_mm);
+}
+
+void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
+                         double& max_copy) {
+  ImGui::PushID(axis);
+  ImGui::TextColored(active ? ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1) : secondary, "%s", axis);
+  ImGui::SameLine(24);
+  const auto slider = [&](const char* id, double& copy, double shown, float width) {
+    ImGui::SetNextItemWidth(width);
+    const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, "%.2f");
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Spanne %.2f m", span);
+    if (moved) copy = shown;
+    return moved;
+  };
+  const float half = std::max(ImGui::GetContentRegionAvail().x * 0.5f - 4, 40.0f);
+  const bool low = slider("##von", min_copy, std::isnan(min_copy) ? from : min_copy, half);
+  ImGui::SameLine();
+  const bool high =
+      slider("##bis", max_copy, std::isnan(max_copy) ? to : max_copy, std::max(ImGui::GetContentRegionAvail().x, 40.0f));
+  ImGui::PopID();
+  if (!(min_copy <= max_copy) && !std::isnan(min_copy) && !std::isnan(max_copy)) {
+    if (low) max_copy = min_copy;
+    if (high) min_copy = max_copy;
+  }
 }
 
 bool show_image_size_row(duzurazoruz::raumlage::Lens& lens) {

@@ -25,6 +25,18 @@ void show_opening_target_row(bool door, std::uint32_t& measure_mm, const std::st
 // "Fuge" 5–30, "Überdämmung" 0–55 and "Einrückung" 20–600 mm, wrapping, then the frame-position note.
 void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float& indent_mm);
 
+// The direct dimension row of the window details: the sill's projection and slope always; joint,
+// over-insulation and indent only while reveal and lintel are adjusted, since the series takes them only
+// then. Each value is kept within its detail parameter's range.
+void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm, float& over_insulation_mm,
+                                 float& indent_mm, bool reveal_and_lintel);
+
+// The limit row of one section box axis ("X", "Y" or "Z"): from–to sliders over the displayed range, the span
+// as hover text. Edits go into the two copies only; a not-a-number copy shows its end of the range and stays
+// not-a-number until its own slider is moved. A minimum moved above the maximum takes the maximum along.
+void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
+                         double& max_copy);
+
 // "Breite" and "Höhe" of the lens size, 64–20,000 px. True when the size changed.
 bool show_image_size_row(duzurazoruz::raumlage::Lens& lens);
 

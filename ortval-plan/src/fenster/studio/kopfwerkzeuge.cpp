@@ -2,47 +2,51 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/strips.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio {
 namespace {
 
-constexpr float button_w = 32, button_h = 30;
+constexpr float button_w = 32, button_h = 30, orders_button_w = 130;
 DetailOrderHeader detail_order_header;
-const ImVec4 secondary(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1);
 
-// Places the next item of width w left of `right` on the current row and moves `right` past it.
-void place_left_of(float& right, float w) {
-  right -= w;
-  ImGui::SetCursorPosX(right);
-  right -= ImGui::GetStyle().ItemSpacing.x;
-}
+using dialog_pieces::place_left_of;
 
-void header_tools(app::EditorState& s, const char* undo_hover, float threshold) {
-  // The detail-orders button belongs to the detail-order panel, which this program does not have yet.
+float header_tools(app::EditorState& s, const char* undo_hover, float threshold,
+                   const std::function<void()>& orders_button, float reserved) {
   const float y = ImGui::GetCursorPosY();
+  // The region starts where the owner's row left off; what the owner keeps for itself is not available.
+  const float start = ImGui::GetCursorPosX() + reserved;
   float right = ImGui::GetWindowContentRegionMax().x;
-  place_left_of(right, button_w);
-  show_undo_redo_button(s, true, "Wiederholen");
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(y);
-  place_left_of(right, button_w);
-  show_undo_redo_button(s, false, undo_hover);
-  if (right - ImGui::GetWindowContentRegionMin().x > threshold) {
+  auto next = [&](float w) {
     ImGui::SameLine();
     ImGui::SetCursorPosY(y);
-    const float w = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize("KI parallel").x;
     place_left_of(right, w);
+  };
+  if (orders_button) {
+    place_left_of(right, orders_button_w);
+    orders_button();
+    next(button_w);
+  } else {
+    place_left_of(right, button_w);
+  }
+  show_undo_redo_button(s, true, "Wiederholen");
+  next(button_w);
+  show_undo_redo_button(s, false, undo_hover);
+  if (right - start > threshold) {
+    next(ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x +
+         ImGui::CalcTextSize("KI parallel").x);
     auto_detailing_panel(s);
   }
+  return right + ImGui::GetStyle().ItemSpacing.x;
 }
 
 }  // namespace
@@ -108,34 +112,12 @@ void auto_detailing_panel(app::EditorState& s) {
                       "Übernehmen prüfst du jeden Entwurf.");
 }
 
-void show_header_tools(app::EditorState& s) { header_tools(s, "Rückgängig", 114); }
-void show_detail_header_tools(app::EditorState& s) { header_tools(s, "Übernahme rückgängig", 111); }
-
-void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
-  const float y = ImGui::GetCursorPosY();
-  ImGui::PushID("diktatsprache");
-  static constexpr treppen_ui::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
-  treppen_ui::choice_row(language, choices, {}, {}, enabled, [&](std::size_t i, float width) {
-    if (i) {
-      ImGui::SameLine();
-      ImGui::SetCursorPosY(y);
-    }
-    place_left_of(right, width);
-  });
-  ImGui::PopID();
+float show_header_tools(app::EditorState& s, const std::function<void()>& orders_button, float reserved) {
+  return header_tools(s, "Rückgängig", 114, orders_button, reserved);
 }
-
-void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language) {
-  const float y = ImGui::GetCursorPosY();
-  float right = ImGui::GetWindowContentRegionMax().x;
-  dictation_language_choice(dictation_state == -1, language, right);
-  const char* caption = ui_language == 1 ? "Dettatura locale" : "Diktat auf diesem Gerät";
-  ImGui::SameLine();
-  ImGui::SetCursorPosY(y);
-  ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
-  place_left_of(right, ImGui::CalcTextSize(caption).x);
-  ImGui::TextColored(secondary, "%s", caption);
-  ImGui::SetWindowFontScale(1.0f);
+float show_detail_header_tools(app::EditorState& s, const std::function<void()>& orders_button,
+                               float reserved) {
+  return header_tools(s, "Übernahme rückgängig", 111, orders_button, reserved);
 }
 
 }  // namespace ortval::studio

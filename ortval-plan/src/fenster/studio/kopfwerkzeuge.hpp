@@ -1,8 +1,8 @@
 #pragma once
 // Pieces of the workspace heading rows, each laid out from the right edge of the row: the tool group of
-// the section and detail workspaces (detail orders, redo, undo, "KI parallel") and the dictation language
-// row of the office commands' voice-control heading.
+// the section and detail workspaces: detail orders, redo, undo, "KI parallel".
 #include <cstdint>
+#include <functional>
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
@@ -36,17 +36,13 @@ void side_panel_header_controls(app::EditorState& state, float width, bool full_
 // The switch of automatic detailing, "KI parallel".
 void auto_detailing_panel(app::EditorState& state);
 
-// Redo, undo and, when more than 114 (section) or 111 (detail) points are left, "KI parallel", from the
-// right edge of the current row.
-void show_header_tools(app::EditorState& state);
-void show_detail_header_tools(app::EditorState& state);
-
-// The selectable labels "IT" (1) and "DE" (0), placed leftwards from `right`, which moves past them;
-// drawn inactive unless `enabled`. A click sets `language`.
-void dictation_language_choice(bool enabled, std::uint8_t& language, float& right);
-
-// "IT" at the right edge and "DE" left of it, locked while a dictation runs (state ≠ −1), then the caption
-// "Diktat auf diesem Gerät" or, for an Italian user interface, "Dettatura locale".
-void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state, std::uint8_t ui_language);
+// From the right edge of the current row: the detail-orders button that `orders_button` draws (130 points;
+// none without it), redo, undo and, when more than 114 (section) or 111 (detail) points are left between
+// the row's position at the call plus `reserved` and the group, "KI parallel". Returns the x of the
+// group's left end, in window coordinates.
+float show_header_tools(app::EditorState& state, const std::function<void()>& orders_button = {},
+                        float reserved = 0);
+float show_detail_header_tools(app::EditorState& state, const std::function<void()>& orders_button = {},
+                               float reserved = 0);
 
 }  // namespace ortval::studio

@@ -357,8 +357,8 @@ void add_plan_item(SceneSource& scene, const Item& it, double ox, double oy, boo
 
 }  // namespace
 
-void build_storey_scene_source(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
-                               double oy, const Model& model) {
+void storey_scene_content(SceneSource& scene, const Items& items, const SceneOptions& options, double ox,
+                          double oy, const Model& model) {
   const Marking marking = options.marking();
   const schichten::OpeningsMap hosted = schichten::openings_by_host(items);
   const schichten::LayerMap layers = schichten::layer_solids_all(items, model);
@@ -369,11 +369,12 @@ void build_storey_scene_source(SceneSource& scene, const Items& items, const Sce
       add_plan_item(scene, it, ox, oy, marking.marks(it.id), tallest);
       continue;
     }
-    auto h = hosted.find(it.id);
+    // A wall whose build-up cannot be evaluated has no solids and, with them, no frames for its openings.
     auto l = layers.find(it.id);
-    WallLayerBuildUp build_up;
-    if (l != layers.end()) build_up = to_build_up(l->second);
-    add_wall_to_scene(scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, build_up);
+    if (l == layers.end()) continue;
+    auto h = hosted.find(it.id);
+    add_wall_to_scene(
+        scene, it, h == hosted.end() ? none : h->second, ox, oy, marking, to_build_up(l->second));
   }
 }
 

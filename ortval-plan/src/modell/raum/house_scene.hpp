@@ -28,8 +28,8 @@ std::optional<WallLayerBuildUp> compute_wall_layers(const gebaeude::Items& items
 // One storey, heights relative to its floor and coordinates relative to the origin.
 using StoreyBuilder = std::function<void(SceneSource&, const gebaeude::Items&, const SceneOptions&, double, double,
                                          const gebaeude::Model&)>;
-void build_storey_scene_source(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
-                               double origin_x, double origin_y, const gebaeude::Model& model);
+void storey_scene_content(SceneSource& scene, const gebaeude::Items& items, const SceneOptions& options,
+                          double origin_x, double origin_y, const gebaeude::Model& model);
 
 // The lighter storey builder of a very large house: each wall one plain body cut open around its doors and
 // windows, which are taken in their order along the wall; no layer build-ups.
@@ -64,7 +64,7 @@ bool model_holds_only_items(const gebaeude::Model& model);
 
 // The list alone against an empty model, its origin from its first item that is not a dimension.
 SceneSource build_plan_scene(const gebaeude::Items& items, const SceneOptions& options,
-                             const StoreyBuilder& builder = build_storey_scene_source);
+                             const StoreyBuilder& builder = storey_scene_content);
 
 // The house scene, every storey through `builder` and lifted to its level, each storey's slab with the void
 // of a stair arriving on it, the stairs of each storey, and the model's solids; empty without a storey.

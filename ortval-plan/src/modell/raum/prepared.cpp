@@ -28,7 +28,7 @@ bool within(std::uint64_t count, std::uint64_t size, std::uint64_t budget) {
 }  // namespace
 
 SceneSource describe_house_scene(const gebaeude::Items& active, const gebaeude::Model& model) {
-  return build_model_scene(active, model, SceneOptions{}, build_storey_scene_source);
+  return build_model_scene(active, model, SceneOptions{}, storey_scene_content);
 }
 
 std::optional<PreparedScene> prepare_stored_scene(const SceneSource& source, const View& view) {

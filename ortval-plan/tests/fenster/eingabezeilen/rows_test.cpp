@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
@@ -64,6 +66,33 @@ TEST(MeasureRows, TargetButtonAndRows) {
   EXPECT_FALSE(changed);
   image.enter("5000");  // the height field is the row's last item
   EXPECT_EQ(lens.size[1], 5000u);
+}
+
+// The axis row writes only the copy whose slider moved: a missing minimum stays missing while the maximum
+// is dragged, and a maximum moved below the minimum takes the minimum along.
+TEST(MeasureRows, AxisRangeRowWritesTheMovedLimit) {
+  struct Case {
+    double min, max;
+    double min_after, max_after;  // NaN: still missing
+  };
+  const double none = std::nan("");
+  // A click at the middle of the "bis" slider over 0…10 m puts the maximum at about 5 m.
+  for (const Case& c : {Case{none, 8, none, 5}, Case{7, 8, 5, 5}}) {
+    double lo = c.min, hi = c.max;
+    fixtures::FieldFrames row([&] {
+      show_axis_range_row("X", false, 0, 10, 10, lo, hi);
+      return false;
+    });
+    row.frame();
+    EXPECT_TRUE(std::isnan(lo) == std::isnan(c.min) && (std::isnan(lo) || lo == c.min)) << "drawing changes nothing";
+    EXPECT_EQ(hi, c.max);
+    row.start_typing();
+    EXPECT_NEAR(hi, c.max_after, 0.3);
+    if (std::isnan(c.min_after))
+      EXPECT_TRUE(std::isnan(lo));
+    else
+      EXPECT_EQ(lo, hi);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -58,9 +59,11 @@ TEST(HeaderTools, DictationLanguageLockedWhileDictating) {
   std::uint8_t language = 0;
   const ImGuiStyle& st = ImGui::GetStyle();
   const ImVec2 it(400 - st.WindowPadding.x - 4, st.WindowPadding.y + 6);
-  row.frame(400, [&] { show_dictation_language_row(language, 3, 0); }, it);
+  row.frame(
+      400, [&] { dialog_pieces::show_dictation_language_row(language, 3, 0); }, it);
   EXPECT_EQ(language, 0);  // a dictation runs
-  row.frame(400, [&] { show_dictation_language_row(language, -1, 1); }, it);
+  row.frame(
+      400, [&] { dialog_pieces::show_dictation_language_row(language, -1, 1); }, it);
   EXPECT_EQ(language, 1);
 }
 

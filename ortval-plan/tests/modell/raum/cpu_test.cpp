@@ -142,8 +142,7 @@ TEST(Preview, SampleHouseShowsWallsGlassAndSlabs) {
   ASSERT_TRUE(sample);
   SceneOptions options;
   options.roof = true;
-  const SceneSource s =
-      build_model_scene(sample->working, sample->model, options, build_storey_scene_source);
+  const SceneSource s = build_model_scene(sample->working, sample->model, options, storey_scene_content);
   const RgbImage img = render_cpu_preview(s, -0.65f, 0.69f, 320, 200, 1, 0, 0);
   std::size_t plaster = 0, glass = 0;
   for (std::size_t i = 0; i < img.rgb.size(); i += 3) {
@@ -170,7 +169,7 @@ TEST(Preview, BandsOfAnyHeightGiveThePictureOfOnePass) {
   ASSERT_TRUE(sample);
   SceneOptions options;
   options.roof = true;
-  SceneSource s = build_model_scene(sample->working, sample->model, options, build_storey_scene_source);
+  SceneSource s = build_model_scene(sample->working, sample->model, options, storey_scene_content);
   ASSERT_FALSE(s.blocks.empty());
   ASSERT_FALSE(s.panes.empty());
   const Vec3 c = s.blocks.front().corners[0];

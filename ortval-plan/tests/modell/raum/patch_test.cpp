@@ -25,7 +25,7 @@ Built build(const gebaeude::Items& items, const gebaeude::Model& model, float sp
   Built b;
   SceneOptions options;
   options.spread = spread;
-  b.source = build_model_scene(items, model, options, build_storey_scene_source);
+  b.source = build_model_scene(items, model, options, storey_scene_content);
   auto packed = pack_scene(b.source, derive_navigation_scene(b.source, false), 1u << 28);
   EXPECT_TRUE(packed);
   b.packed = std::move(*packed);

@@ -86,11 +86,11 @@ TEST(ProfileBodies, PlacedOnTheirStoreyLiftedByTheGapAndColouredByPurpose) {
 
   // The building scene carries them relative to its origin.
   SceneOptions o;
-  const SceneSource s = build_model_scene(f.working, m, o, build_storey_scene_source);
+  const SceneSource s = build_model_scene(f.working, m, o, storey_scene_content);
   EXPECT_EQ(s.triangles.size(), mesh_profile_bodies(m, 0).size());
   // The active storey alone keeps its own bodies: the block of the ground storey, not the slab above.
   o.active_only = true;
-  EXPECT_EQ(build_model_scene(f.working, m, o, build_storey_scene_source).triangles.size(),
+  EXPECT_EQ(build_model_scene(f.working, m, o, storey_scene_content).triangles.size(),
             mesh_profile_bodies(m, 0, 0).size());
   EXPECT_GT(mesh_profile_bodies(m, 0, 0).size(), 0u);
 }

@@ -181,7 +181,7 @@ TEST(HouseScene, SampleHouseStoreysSlabsAndNames) {
   ASSERT_TRUE(model.house);
   SceneOptions options;
   options.roof = true;
-  SceneSource s = build_model_scene(sample->working, model, options, build_storey_scene_source);
+  SceneSource s = build_model_scene(sample->working, model, options, storey_scene_content);
   std::size_t walls = 0, windows = 0, doors = 0;
   for (std::size_t n = 0; n < model.house->levels.size(); ++n) {
     const auto* items = gebaeude::storey_items_of(*model.house, sample->working, n);
@@ -247,7 +247,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
     if (c.upper_lies_lower) f.model.house->levels[0].clear = -3;
     f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = c.end, .width = 1.0, .rises = c.rises,
                               .covered = 3, .margin = 0.05}};
-    SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+    SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
     EXPECT_EQ(std::size_t(std::count_if(s.blocks.begin(), s.blocks.end(),
                                         [](const BlockItem& b) { return b.name == 0; })),
               c.blocks)
@@ -266,7 +266,7 @@ TEST(HouseScene, StairElementsAndTheirVoid) {
   auto f = fixtures::house_of(2);
   f.model.house->stairs = {{.lower = 0, .start = {2, 2}, .end = {6.5, 2}, .width = 1.0, .rises = 16, .covered = 3,
                             .margin = 0.05}};
-  SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, build_storey_scene_source);
+  SceneSource s = build_model_scene(f.working, f.model, SceneOptions{}, storey_scene_content);
   const double H = bezug::storey_elevation(*f.model.house, 1) - bezug::storey_elevation(*f.model.house, 0);
   const double r = H / 16, tau = std::min(0.48 * r, 0.04);
   float highest = 0;
@@ -302,7 +302,7 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     SceneOptions o;
     o.roof = with_roof;
     o.spread = 2;
-    SceneSource s = build_model_scene(f.working, f.model, o, build_storey_scene_source);
+    SceneSource s = build_model_scene(f.working, f.model, o, storey_scene_content);
     const std::size_t roof_faces = with_roof ? baukoerper::body_triangles(roof, 0).size() : 0;
     ASSERT_EQ(s.triangles.size(), per_body + roof_faces) << with_roof;
     float min_x = 1e9f, max_z = -1e9f;
@@ -394,9 +394,9 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   EXPECT_EQ(build_plan_scene({}, SceneOptions{}).origin_x, 0);
   gebaeude::Model model;
   EXPECT_TRUE(model_holds_only_items(model));
-  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
+  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, storey_scene_content), plain);
   model.house = gebaeude::House{};
-  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, build_storey_scene_source), plain);
+  EXPECT_EQ(build_model_scene(items, model, SceneOptions{}, storey_scene_content), plain);
   gebaeude::Model with_body;
   baukoerper::Body slab;
   slab.id = "K-1";
@@ -405,7 +405,7 @@ TEST(HouseScene, PlanSceneOfTheListAlone) {
   slab.ring = {{20, 0}, {24, 0}, {24, 3}, {20, 3}};
   with_body.volumes.bodies = {slab};
   EXPECT_FALSE(model_holds_only_items(with_body));
-  SceneSource solid = build_model_scene(items, with_body, SceneOptions{}, build_storey_scene_source);
+  SceneSource solid = build_model_scene(items, with_body, SceneOptions{}, storey_scene_content);
   EXPECT_EQ(solid.lines, plain.lines);
   EXPECT_FALSE(solid.triangles.empty());
 }
@@ -433,7 +433,7 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
       Item{.a = {2, 2}, .b = {2, 2}, .id = 5, .kind = Kind::air},
   };
   SceneOptions options{.selection_kind = 1, .selected_id = 2};
-  SceneSource s = build_model_scene(items, model, options, build_storey_scene_source);
+  SceneSource s = build_model_scene(items, model, options, storey_scene_content);
   ASSERT_EQ(s.lines.size(), 1u + 192u);
   EXPECT_EQ(s.lines[0].width, 3.0f);  // marked
   EXPECT_EQ(s.lines[1].width, 1.65f);
@@ -442,6 +442,20 @@ TEST(HouseScene, StoreyLinesCirclesAndSymbols) {
   EXPECT_FLOAT_EQ(s.symbols[0].position.z, 2.72f);
   EXPECT_EQ(s.point_names, (std::vector<std::uint32_t>{4, 5}));
   EXPECT_EQ(symbol_name(s, 2), 0u);
+}
+
+// A wall without layer solids (no height) brings neither a body nor its window's frame; markers then sit at
+// the lowest height.
+TEST(HouseScene, StoreyWithoutWallSolids) {
+  gebaeude::Model model;
+  Item flat = fixtures::wall(1, {0, 0}, {4, 0}, 0.0);
+  gebaeude::Items items{
+      flat, opening(Kind::window, 1, 2, 0.9), Item{.a = {1, 2}, .b = {1, 2}, .id = 4, .kind = Kind::light}};
+  SceneSource s = build_model_scene(items, model, SceneOptions{}, storey_scene_content);
+  EXPECT_TRUE(s.blocks.empty());
+  EXPECT_TRUE(s.openings.empty());
+  ASSERT_EQ(s.symbols.size(), 1u);
+  EXPECT_FLOAT_EQ(s.symbols[0].position.z, 0.06f);
 }
 
 TEST(NavigationScene, ExtremePointsLinesAndLayerMerge) {

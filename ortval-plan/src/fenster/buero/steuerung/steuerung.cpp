@@ -344,10 +344,14 @@ void show_dictation_badge(bool running, bool italian) {
   });
 }
 
-void show_voice_header(const VoiceCommandState& state, bool italian) {
+void show_voice_header(VoiceCommandState& state, bool italian) {
   dialog_pieces::heading(pick(italian, "Sprachsteuerung", "Comandi vocali"), 22);
   ImGui::SameLine();
   show_dictation_badge(state.dictation.has_value(), italian);
+  // The language the next dictation is spoken in, at the heading's right end.
+  ImGui::SameLine();
+  dialog_pieces::show_dictation_language_row(
+      state.dictation_language, state.dictation ? 0 : -1, italian ? 1 : 0);
 }
 
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
@@ -362,7 +366,7 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip(
         "%s", pick(italian, "Neues Diktat ersetzt den Text.", "La dettatura sostituisce il testo.").data());
-  if (dictate && !running && !other_dictation) start_dictation(state, italian);
+  if (dictate && !running && !other_dictation) start_dictation(state, state.dictation_language == 1);
   ImGui::SameLine();
   const bool can_check = can_check_voice_order(state);
   ImGui::BeginDisabled(!can_check);

@@ -30,6 +30,7 @@ using Dictate = std::function<DictationResult(bool italian)>;
 struct VoiceCommandState {
   std::optional<SelectionPreview> proposal;
   std::optional<grundlage::OneShot<DictationResult>> dictation;  // set while a dictation runs
+  std::uint8_t dictation_language{};                             // 0 German, 1 Italian
   std::string order;  // at most 750 characters
   std::optional<std::string> message;
   bool had_selection = false;
@@ -89,8 +90,9 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 // "Bezug   ·   EG   ·   Tür T04": the active storey and the selected object, or "Keine Auswahl".
 std::string voice_reference_text(const app::EditorState& editor, bool italian);
 
-// The window's pieces: title row with the dictation badge, the order column, the preview column.
-void show_voice_header(const VoiceCommandState& state, bool italian);
+// The window's pieces: title row with the dictation badge and, at its right end, the dictation language
+// (locked while a dictation runs); the order column, the preview column.
+void show_voice_header(VoiceCommandState& state, bool italian);
 // "Diktat auf diesem Gerät" / "Dettatura locale" in a frame behind a dot, red while a dictation runs.
 void show_dictation_badge(bool running, bool italian);
 // The order column beside the preview column, each in a scroll area 104 points lower than `height`.

@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/planbild/vorschau.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -42,6 +43,43 @@ void voice_selection_panel(const VoicePanel& p) {
   }
   for (std::size_t i = 0; i < p.lines.size(); ++i)
     coloured_text(p.lines[i], i == 0 ? 16 : 12, i == 0 ? kAccent : kSecondary);
+}
+
+void place_left_of(float& right, float w) {
+  right -= w;
+  ImGui::SetCursorPosX(right);
+  right -= ImGui::GetStyle().ItemSpacing.x;
+}
+
+void dictation_language_choice(bool enabled, std::uint8_t& language, float& right) {
+  const float y = ImGui::GetCursorPosY();
+  ImGui::PushID("diktatsprache");
+  static constexpr treppen_ui::ChoiceEntry choices[] = {{1, "IT"}, {0, "DE"}};
+  // Keyboard navigation can still activate an inactive entry; the lock holds only if its choice is dropped.
+  std::uint8_t chosen = language;
+  treppen_ui::choice_row(chosen, choices, {}, {}, enabled, [&](std::size_t i, float width) {
+    if (i) {
+      ImGui::SameLine();
+      ImGui::SetCursorPosY(y);
+    }
+    place_left_of(right, width);
+  });
+  if (enabled) language = chosen;
+  ImGui::PopID();
+}
+
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state,
+                                 std::uint8_t ui_language) {
+  const float y = ImGui::GetCursorPosY();
+  float right = ImGui::GetWindowContentRegionMax().x;
+  dictation_language_choice(dictation_state == -1, language, right);
+  const char* caption = ui_language == 1 ? "Dettatura locale" : "Diktat auf diesem Gerät";
+  ImGui::SameLine();
+  ImGui::SetCursorPosY(y);
+  ImGui::SetWindowFontScale(12.0f / ImGui::GetFontSize());
+  place_left_of(right, ImGui::CalcTextSize(caption).x);
+  ImGui::TextColored(ImVec4(80 / 255.0f, 101 / 255.0f, 123 / 255.0f, 1), "%s", caption);
+  ImGui::SetWindowFontScale(1.0f);
 }
 
 }  // namespace ortval::dialog_pieces

@@ -30,4 +30,17 @@ const gebaeude::Items& voice_thumbnail_items(const VoicePanel& panel);
 
 void voice_selection_panel(const VoicePanel& panel);
 
+// Places the next item of width w left of `right` on the current row and moves `right` past it and the
+// item spacing: rows laid out from their right edge.
+void place_left_of(float& right, float w);
+
+// The selectable labels "IT" (1) and "DE" (0), placed leftwards from `right`, which moves past them;
+// drawn inactive unless `enabled`. A click sets `language`.
+void dictation_language_choice(bool enabled, std::uint8_t& language, float& right);
+
+// "IT" at the right edge and "DE" left of it, locked while a dictation runs (state ≠ −1), then the caption
+// "Diktat auf diesem Gerät" or, for an Italian user interface, "Dettatura locale".
+void show_dictation_language_row(std::uint8_t& language, std::int32_t dictation_state,
+                                 std::uint8_t ui_language);
+
 }  // namespace ortval::dialog_pieces

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -122,7 +123,7 @@ bool axis_buttons(Pt a, Pt& b, double length) {
   bool clicked = false;
   for (std::size_t k = 0; k < axis_direction_count; ++k) {
     if (k > 0) ImGui::SameLine();
-    if (ImGui::Selectable(axis_labels[k], current == k, 0, ImVec2(24, 0))) {
+    if (studio::semi_choice_button(40, axis_labels[k], current == k).clicked) {
       b = point_along_axis(a, k, length);
       clicked = true;
     }

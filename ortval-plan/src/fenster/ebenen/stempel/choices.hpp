@@ -31,12 +31,20 @@ inline constexpr std::size_t axis_direction_count = 4;
 std::optional<std::size_t> current_axis(gebaeude::Pt a, gebaeude::Pt b);
 gebaeude::Pt point_along_axis(gebaeude::Pt a, std::size_t axis, double length);
 
+// The slots a storey dialog owns and acts on: the adjacent storey pair (its lower index), the insertion
+// position and the chosen item.
+struct StoreyChoiceSlots {
+  std::optional<std::size_t> pair, position;
+  std::optional<std::uint32_t> item;
+};
+
 // The drawing layer: selectable rows that write the slot; true when clicked.
 bool storey_pair_choices(const gebaeude::House& house, std::optional<std::size_t>& slot);
 bool insert_position_choices(const std::vector<std::size_t>& storeys, const gebaeude::House& house,
                              std::optional<std::size_t>& slot);
 bool item_length_choices(const gebaeude::Items& items, std::optional<std::uint32_t>& slot);
 void storey_caption(const gebaeude::House& house, std::size_t n, double elevation);
+// Four choice buttons, the one the segment runs in selected; a click turns b about a, keeping the length.
 bool axis_buttons(gebaeude::Pt a, gebaeude::Pt& b, double length);
 
 }  // namespace ortval::ebenen::stempel

@@ -404,7 +404,7 @@ std::shared_ptr<const BuiltScene> build_full_scene(const SceneInputs& in, const 
   options.spread = in.spread;
   options.roof = in.roof && !in.level_only;
   options.active_only = in.level_only && in.model.house.has_value();
-  built->source = build_model_scene(in.items, in.model, options, build_storey_scene_source);
+  built->source = build_model_scene(in.items, in.model, options, storey_scene_content);
   if (shared) {
     built->navigation = derive_navigation_scene(built->source, false);
     built->handle = compute_mesh_radius(built->source, built->navigation, *shared);

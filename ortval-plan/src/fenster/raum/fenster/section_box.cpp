@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
@@ -39,21 +40,22 @@ double active_base(const app::EditorState& s) {
 
 ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 
-// A from–to row of one axis; the slider range is the union of the model box and the box on that axis.
-bool axis_row(const char* name, double& lo, double& hi, const ModelBox& model, int axis) {
-  const double min = std::min(model.lo[std::size_t(axis)], lo), max = std::max(model.hi[std::size_t(axis)], hi);
-  bool changed = false;
-  ImGui::PushID(name);
-  ImGui::TextUnformatted(name);
-  ImGui::SameLine(24);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x * 0.5f - 4, 40.0f));
-  changed |= ImGui::SliderScalar("##von", ImGuiDataType_Double, &lo, &min, &max, "%.2f");
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 40.0f));
-  changed |= ImGui::SliderScalar("##bis", ImGuiDataType_Double, &hi, &min, &max, "%.2f");
-  ImGui::PopID();
-  if (hi < lo) hi = lo;
-  return changed;
+// A stored limit outside the model widens the shown range on its side; a missing one shows the bound.
+void show_axis_rows(SectionBox& box, const ModelBox& model) {
+  const char* names[3] = {"X", "Y", "Z"};
+  const auto differs = [](double a, double b) { return std::isnan(a) != std::isnan(b) || (!std::isnan(a) && a != b); };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double lo = box.lo[k], hi = box.hi[k];
+    const double from = std::isnan(lo) ? model.lo[k] : std::min(model.lo[k], lo);
+    const double to = std::isnan(hi) ? model.hi[k] : std::max(model.hi[k], hi);
+    double min_copy = lo, max_copy = hi;
+    eingabezeilen::show_axis_range_row(names[k], box.active, from, to, to - from, min_copy, max_copy);
+    if (differs(min_copy, lo) || differs(max_copy, hi)) {
+      box.active = true;
+      box.lo[k] = min_copy;
+      box.hi[k] = max_copy;
+    }
+  }
 }
 
 void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::EditorState& s,
@@ -276,10 +278,7 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
     if (p.section.tab == 0) {
       show_section_box_options(p, p.section.model, s, sel);
       ImGui::TextDisabled("%s", storey_spread(s) > 0 ? "In m · mit Geschossabstand" : "Von und bis · Projektachsen in m");
-      const char* names[3] = {"X", "Y", "Z"};
-      for (int k = 0; k < 3; ++k)
-        if (axis_row(names[k], p.section.lo[std::size_t(k)], p.section.hi[std::size_t(k)], p.section.model, k))
-          p.section.active = true;
+      show_axis_rows(p.section, p.section.model);
     } else {
       show_visibility_tab(p, s, sel);
     }

@@ -31,8 +31,7 @@ grundlage::Result<std::pair<std::size_t, std::size_t>> compare_view_cut_faces(co
   options.spread = spread;
   options.roof = roof;
   options.active_only = storey;
-  const SceneSource direct =
-      build_model_scene(inputs.items, inputs.model, options, build_storey_scene_source);
+  const SceneSource direct = build_model_scene(inputs.items, inputs.model, options, storey_scene_content);
 
   SceneInputs pane = inputs;
   pane.level_only = storey;

@@ -10,11 +10,12 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/treppe/design.hpp"
 
 namespace ortval::stapel {
 
@@ -27,14 +28,6 @@ bool detail_orders_open(const app::DetailOrderState& o) {
 }
 
 std::string label_of(const House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
-
-// The storeys the target positions count between: all of them, for a move all but the source.
-std::vector<std::size_t> position_storeys(const StoreyOrder& order, const House& house) {
-  std::vector<std::size_t> out;
-  for (std::size_t n = 0; n < house.levels.size(); ++n)
-    if (order.kind != StoreyOrderKind::move || n != order.source) out.push_back(n);
-  return out;
-}
 
 }  // namespace
 
@@ -151,13 +144,21 @@ void set_order_source(StoreyOrder& order, const House& house, std::size_t source
   order.target = order.kind == StoreyOrderKind::move ? (source + 1) % count : std::min(order.target, count);
 }
 
+std::vector<std::size_t> target_position_storeys(const StoreyOrder& order, const House& house) {
+  std::vector<std::size_t> out;
+  for (std::size_t n = 0; n < house.levels.size(); ++n)
+    if (order.kind != StoreyOrderKind::move || n != order.source) out.push_back(n);
+  return out;
+}
+
 std::vector<std::string> target_position_texts(const StoreyOrder& order, const House& house) {
-  const std::vector<std::size_t> storeys = position_storeys(order, house);
+  const std::vector<std::size_t> storeys = target_position_storeys(order, house);
   std::vector<std::string> out;
   if (storeys.empty()) return out;
-  for (std::size_t p = 0; p < storeys.size(); ++p)
-    out.push_back(std::to_string(p + 1) + " · unter " + label_of(house, storeys[p]));
-  out.push_back(std::to_string(storeys.size() + 1) + " · über " + label_of(house, storeys.back()));
+  // The choice list runs from the top position down.
+  for (auto& choice : ebenen::stempel::insert_position_choice_list(storeys, house))
+    out.push_back(std::move(choice.text));
+  std::reverse(out.begin(), out.end());
   return out;
 }
 

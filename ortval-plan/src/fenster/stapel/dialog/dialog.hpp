@@ -12,6 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 
 namespace ortval::stapel {
 
@@ -22,6 +23,7 @@ struct StoreyStackDialog {
   std::optional<StackCheck> check;  // the receiving end of the running check
   std::string error;
   std::optional<StoreyOrder> order;  // none: closed
+  ebenen::stempel::StoreyChoiceSlots storey_choice_slots;  // written by the choice lists, acted on here
 };
 
 // The storey edit guard, then an open stair design, a running output and open detail orders.
@@ -45,6 +47,8 @@ void accept_storey_stack_proposal(app::EditorState& s, StoreyStackDialog& d);
 // The order editor's rules: a new kind or source resets the target (and for a source the clear height).
 void set_order_kind(StoreyOrder& order, const House& house, StoreyOrderKind kind);
 void set_order_source(StoreyOrder& order, const House& house, std::size_t source);
+// The storeys the target positions count between: all of them, for a move all but the source.
+std::vector<std::size_t> target_position_storeys(const StoreyOrder& order, const House& house);
 // The positions the target can take, bottom first: "<p + 1> · unter <label>", the last "… · über <top>";
 // empty when there is no other position.
 std::vector<std::string> target_position_texts(const StoreyOrder& order, const House& house);

@@ -7,10 +7,11 @@
 #include <cstring>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
@@ -91,7 +92,7 @@ void paint_order_row(ImDrawList* list, float x, float y, float width, float heig
   }
 }
 
-void show_storey_order_editor(StoreyOrder& order, const House& house) {
+void show_storey_order_editor(StoreyOrder& order, const House& house, ebenen::stempel::StoreyChoiceSlots& slots) {
   static constexpr treppen_ui::ChoiceEntry kinds[] = {{0, "Einfügen"}, {1, "Verschieben"}, {2, "Löschen"}};
   auto kind = static_cast<std::uint8_t>(order.kind);
   if (treppen_ui::choice_row(kind, kinds)) set_order_kind(order, house, static_cast<StoreyOrderKind>(kind));
@@ -112,11 +113,9 @@ void show_storey_order_editor(StoreyOrder& order, const House& house) {
     if (!positions.empty()) order.target = std::min(order.target, positions.size() - 1);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##Zielgeschoss", target_position_text(order, house).c_str())) {
-      for (std::size_t p = positions.size(); p-- > 0;) {
-        ImGui::PushID(static_cast<int>(p));
-        if (ImGui::Selectable(positions[p].c_str(), p == order.target)) order.target = p;
-        ImGui::PopID();
-      }
+      slots.position = order.target;
+      if (ebenen::stempel::insert_position_choices(target_position_storeys(order, house), house, slots.position))
+        order.target = *slots.position;
       ImGui::EndCombo();
     }
   }
@@ -188,7 +187,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
   bodies.input = [&] {
-    if (ImGui::BeginChild("auftrag", ImVec2(280, height), false)) show_storey_order_editor(*d.order, house);
+    if (ImGui::BeginChild("auftrag", ImVec2(280, height), false)) show_storey_order_editor(*d.order, house, d.storey_choice_slots);
     ImGui::EndChild();
     ImGui::SameLine(0, 14);
     if (ImGui::BeginChild("vorschau", ImVec2(0, height), true)) show_storey_order_preview(*d.order, house, height - 38);

@@ -93,7 +93,7 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
   if (r.close_panel) s.views.detail_orders_view = false;
 }
 
-detail_auftrag::DetailOrderQueue shown_detail_order_queue(const app::EditorState& s) {
+detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
   // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
   const HeldWindows* held = find_held_windows(s);
   if (held && held->detail) return detail_order_queue(s, *held->detail, held->detail_run);
@@ -104,10 +104,16 @@ detail_auftrag::DetailOrderQueue shown_detail_order_queue(const app::EditorState
   return q;
 }
 
-void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id, const std::function<void()>& body) {
+void show_detail_orders_header_button(app::EditorState& s) {
+  detail_auftrag::show_detail_orders_button(
+      current_detail_order_queue(s), s.views.detail_orders_view, detail_auftrag::Clock::now());
+}
+
+void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
+                                const std::function<void()>& body, bool with_button) {
   const auto now = detail_auftrag::Clock::now();
-  detail_auftrag::DetailOrderQueue q = shown_detail_order_queue(s);
-  detail_auftrag::show_detail_orders_button(q, s.views.detail_orders_view, now);
+  detail_auftrag::DetailOrderQueue q = current_detail_order_queue(s);
+  if (with_button) detail_auftrag::show_detail_orders_button(q, s.views.detail_orders_view, now);
   const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
   const std::optional<detail_auftrag::DetailPanelRequests> requests = detail_auftrag::detail_orders_or_body(
       s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body);

@@ -27,12 +27,18 @@ void handle_detail_panel_requests(app::EditorState& state, detail_ui::DetailWork
                                   detail_ui::DetailOrderRun& run, const detail_auftrag::DetailOrderQueue& shown,
                                   const detail_auftrag::DetailPanelRequests& requests);
 
-// The queue as the panel and the "ai" button show it: the held detail work's, else the editor's own queue.
-detail_auftrag::DetailOrderQueue shown_detail_order_queue(const app::EditorState& state);
+// The queue as the panel and the "ai" button show it this frame: the held detail work's, else the editor's
+// own queue.
+detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& state);
 
-// The "ai" button, then the detail orders panel while it is switched on, else `body` in the scroll area
-// `scroll_id` (none when empty).
-void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id, const std::function<void()>& body);
+// The "ai" button that shows or hides the detail orders panel of the side panel; the section and detail
+// workspaces draw it in their heading row.
+void show_detail_orders_header_button(app::EditorState& state);
+
+// The "ai" button (unless the workspace's heading row holds it), then the detail orders panel while it is
+// switched on, else `body` in the scroll area `scroll_id` (none when empty).
+void show_detail_orders_or_body(app::EditorState& state, std::string_view scroll_id,
+                                const std::function<void()>& body, bool with_button = true);
 
 // The editor's detail proposal of a component, replacing an earlier one; the model stays as it is.
 void store_detail_proposal(app::EditorState& state, const detail::Basis& figures, const detail::Spec& values);

@@ -6,21 +6,22 @@
 #include <string>
 #include <utility>
 
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/layout_pieces.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -124,9 +125,15 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
     }
     ImGui::PopID();
   }
-  // The zoom bar at the right edge of the same row edits the drawing pane's view.
+  // The tool group holds the row's right end; the zoom bar, which edits the drawing pane's view, stands
+  // just left of it.
+  constexpr float zoom_bar_w = 200;
   ImGui::SameLine();
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetContentRegionMax().x - 200));
+  const float after_chips = ImGui::GetCursorPosX(), y = ImGui::GetCursorPosY();
+  const float group_left = studio::show_detail_header_tools(
+      s, [&s] { show_detail_orders_header_button(s); }, zoom_bar_w);
+  ImGui::SameLine();
+  ImGui::SetCursorPos(ImVec2(std::max(after_chips, group_left - zoom_bar_w), y));
   aufnahme::DetailZoom zoom{work.pane.view.zoom, {work.pane.view.pan_x, work.pane.view.pan_y}};
   aufnahme::show_detail_zoom_bar(zoom, [&work] { work.series_request = true; });
   work.pane.view.zoom = float(zoom.factor);
@@ -206,7 +213,8 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   shown = begin_panel("##detail-seite", {right - side, middle_top}, {side, middle_bottom - middle_top}, kWhite,
                       {15, 15, 13, 13});
   if (shown)
-    show_detail_orders_or_body(s, "", [&] { detail_side_panel_content(s, work, *target, reference); });
+    show_detail_orders_or_body(
+        s, "", [&] { detail_side_panel_content(s, work, *target, reference); }, false);
   end_panel(shown);
 
   shown = begin_panel("##detail-zeichnung", {left, middle_top}, {usable - side, middle_bottom - middle_top}, kCanvas,

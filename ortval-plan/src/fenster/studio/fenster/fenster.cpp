@@ -1338,10 +1338,7 @@ void install() {
          const auto r = held_detail_strip_readings(s);
          return r.running.has_value() || r.waiting > 0;
        },
-       [](app::EditorState& s) {
-         detail_auftrag::show_detail_orders_button(shown_detail_order_queue(s), s.views.detail_orders_view,
-                                                   detail_auftrag::Clock::now());
-       }});
+       show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,

@@ -71,24 +71,6 @@ anschlussserie::WindowSeriesRow series_row(const app::EditorState& s, WindowDeta
   return row;
 }
 
-// The sill's measures always; joint, over-insulation and indent only while reveal and lintel are adjusted,
-// since the series takes them only then.
-void show_direct_input(anschlussserie::DirectInput& in, bool reveal_and_lintel) {
-  // The measures' own labels and ranges: the draft's fit check refuses what the drawing cannot take.
-  const std::pair<float*, std::size_t> fields[] = {{&in.projection, 9}, {&in.slope, detail::slope_field}};
-  for (const auto& [value, index] : fields) {
-    const detail::DetailParameter& p = detail::detail_parameters[index];
-    ImGui::SetNextItemWidth(90);
-    ImGui::InputFloat(("##" + std::string(p.key)).c_str(), value, 0, 0, index == detail::slope_field ? "%.1f °" : "%.1f mm");
-    *value = std::clamp(*value, p.min, p.max);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(std::string(p.label).c_str());
-    ImGui::SameLine(0, 16);
-  }
-  ImGui::NewLine();
-  if (reveal_and_lintel) eingabezeilen::show_window_junction_rows(in.gap, in.overlap, in.recess);
-}
-
 void carry_out(app::EditorState& s, WindowDetailsWindow& w) {
   const std::optional<anschlussserie::SeriesAction> action = std::exchange(w.review.action, std::nullopt);
   if (!action) return;
@@ -319,7 +301,11 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     if (direct != before)
       in = {float(direct[0]), float(direct[1]), float(direct[2]), float(direct[3]), float(direct[4])};
   };
-  bodies.direct_dimension_row = [&] { show_direct_input(w.series.input, w.series.reveal_and_lintel); };
+  bodies.direct_dimension_row = [&] {
+    anschlussserie::DirectInput& in = w.series.input;
+    eingabezeilen::window_direct_dimension_row(in.projection, in.slope, in.gap, in.overlap, in.recess,
+                                               w.series.reveal_and_lintel);
+  };
   bodies.footer = [&] {
     if (ImGui::Button("Schließen")) w.close = true;
     ImGui::SameLine();

@@ -53,7 +53,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   if (ImGui::Begin("##schnitt", nullptr, fixed | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
     schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
     ImGui::SameLine();
-    studio::show_header_tools(s);
+    studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
     if (w.view.line_editing)
       schnitt_ui::show_line_editing_pane(s, w.view);
     else
@@ -64,9 +64,11 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   ImGui::SetNextWindowPos(ImVec2(size.x - side, top));
   ImGui::SetNextWindowSize(ImVec2(side, height));
   if (ImGui::Begin("##schnitt-seite", nullptr, fixed)) {
-    show_detail_orders_or_body(s, detail_auftrag::section_properties_scroll_id, [&] {
-      schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run);
-    });
+    show_detail_orders_or_body(
+        s,
+        detail_auftrag::section_properties_scroll_id,
+        [&] { schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run); },
+        false);
   }
   ImGui::End();
 }

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
@@ -104,15 +105,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
     if (moved) treppe::move_run_start(s, start);
     ImGui::EndTable();
   }
-  static constexpr struct {
-    const char* label;
-    gebaeude::Pt direction;
-  } directions[] = {{"→", {1, 0}}, {"←", {-1, 0}}, {"↑", {0, -1}}, {"↓", {0, 1}}};
-  for (const auto& dir : directions) {
-    if (&dir != directions) ImGui::SameLine();
-    const auto response = studio::semi_choice_button(40, dir.label, treppe::run_points(s, dir.direction));
-    if (response.clicked) treppe::point_run(s, dir.direction);
-  }
+  ebenen::stempel::axis_buttons(s.start, s.end, bezug::stair_run_length(s));
   ImGui::Dummy({0, 6});
   heading("Deckenöffnung", storey + 1 < house.levels.size() ? gebaeude::storey_name_in(house.datum, storey + 1) : "");
   line(kTeal, treppe::opening_size_text(s));

@@ -1,5 +1,8 @@
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 
@@ -71,6 +74,37 @@ std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, con
   LayerStorey storey;
   if (model.house) storey = storey_at(*model.house, model.house->active);
   return wall_layer_solids({walls, junctions, index, openings, model, storey});
+}
+
+void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit) {
+  const auto walls = wall_build_ups(items, model);
+  if (walls.empty()) return;
+  const auto junctions = find_wall_junctions(walls);
+  for (std::size_t i = 0; i < walls.size(); ++i)
+    visit(*walls[i].item, layer_boundary_extents(walls, junctions[i], i));
+}
+
+void wall_face_extents_for_scan(const Items& items, const Model& model,
+                                const laserscan::modell::ScanWallLinks& links,
+                                const laserscan::modell::ScanModel& scan,
+                                const laserscan::modell::ScanPlacement& placement, FaceExtents& result) {
+  auto unit = [](Pt from, Pt to) {
+    const double dx = to.x - from.x, dy = to.y - from.y, len = std::max(std::hypot(dx, dy), 1e-12);
+    return Pt{dx / len, dy / len};
+  };
+  wall_layer_faces(items, model, [&](const Item& wall, const std::vector<std::array<double, 2>>& extents) {
+    const auto link = links.find(wall.id);
+    if (link == links.end() || link->second.element >= scan.elements.size()) return;
+    const auto& element = scan.elements[link->second.element];
+    if (link->second.wall >= element.walls.size()) return;
+    const auto& scan_wall = element.walls[link->second.wall];
+    const Pt dw = unit(wall.a, wall.b);
+    const Pt ds = unit(placement.to_plan(scan_wall.start), placement.to_plan(scan_wall.end));
+    std::array<double, 2> face{0, 0};
+    if (!extents.empty()) face = dw.x * ds.x + dw.y * ds.y >= 0 ? extents.back() : extents.front();
+    result.insert_or_assign(
+        wall.id, std::pair{face[0], std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y) + face[1]});
+  });
 }
 
 std::vector<WallBuildUp> joining_wall_candidates(const Item& reference, const Items& items,

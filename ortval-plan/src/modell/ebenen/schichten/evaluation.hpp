@@ -1,12 +1,15 @@
 #pragma once
 // The layer solids of a storey's item list, the entry points other modules call. Junctions are found
 // among the walls of the one list only.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/daten/laserscan/modell/scan_walls.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/solids.hpp"
 
 namespace ortval::schichten {
@@ -32,6 +35,21 @@ std::vector<std::pair<std::uint32_t, WallLayerSolids>> layer_solids_list(const I
 std::optional<WallLayerSolids> wall_layer_solids_of_item(const Items& items, const Model& model,
                                                          const Item& wall,
                                                          const std::vector<const Item*>& openings);
+
+// Every evaluable wall of the list in order with its layer boundary extents (outer face first, inner face
+// last; see layer_boundary_extents), the junctions found among the list's walls.
+using WallFacesVisit =
+    std::function<void(const Item& wall, const std::vector<std::array<double, 2>>& extents)>;
+void wall_layer_faces(const Items& items, const Model& model, const WallFacesVisit& visit);
+
+// Wall id → (start, end) along the wall axis of the face a linked scan wall stands for: the inner face when
+// the scan wall runs with the plan wall, the outer face when against it. Links past the scan model are
+// ignored; a later wall with the same id replaces the earlier value.
+using FaceExtents = std::map<std::uint32_t, std::pair<double, double>>;
+void wall_face_extents_for_scan(const Items& items, const Model& model,
+                                const laserscan::modell::ScanWallLinks& links,
+                                const laserscan::modell::ScanModel& scan,
+                                const laserscan::modell::ScanPlacement& placement, FaceExtents& result);
 
 // The walls that may join the reference wall, in item order: the wall itself (by id) and every wall whose
 // axis box, widened by 2e-7 m, holds one of its end points; build-ups that cannot be evaluated are left out.

@@ -37,6 +37,28 @@ std::string new_object_key(const gebaeude::Model& model) {
   }
 }
 
+std::string add_sample_body(SampleBodies& lists, const gebaeude::Model& model, std::size_t storey,
+                            const std::string& name, geometriekern::Profile outline, double base,
+                            double height, geometriekern::Point shift) {
+  profil::Drawing sketch;
+  sketch.title = name + " · Kontur";
+  sketch.floor = identitaet::identity_token_u64(model.identities, "storey", storey);
+  // The height is both the sketch's z and the form's base.
+  sketch.z = base;
+  sketch.shape = std::move(outline);
+  // The keys differ among themselves as well as from the model's: the counter moves with every key.
+  std::string sketch_key = new_object_key(model);
+  profil::Body body;
+  body.name = name;
+  body.purpose = name.ends_with("Decke") ? profil::Purpose::floor : profil::Purpose::custom;
+  body.sketch = sketch_key;
+  body.form = {base, geometriekern::Extrude{height, shift}};
+  lists.sketches.emplace_back(std::move(sketch_key), std::move(sketch));
+  std::string body_key = new_object_key(model);
+  lists.bodies.emplace_back(body_key, std::move(body));
+  return body_key;
+}
+
 grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model) {
   std::size_t lower = 0, upper = 0;
   double storey_height = 3.33;
@@ -54,31 +76,19 @@ grundlage::Result<ShaftExample> make_shaft_example(const gebaeude::Model& model)
   }
 
   ShaftExample out;
-  // Each body's height value is both its sketch's z and its form's base.
-  auto add = [&](const std::string& name, profil::Purpose purpose, std::size_t storey, double base,
-                 double height, geometriekern::Point shift, geometriekern::Profile shape) {
-    profil::Drawing sketch;
-    sketch.title = name + " · Kontur";
-    sketch.floor = identitaet::identity_token_u64(model.identities, "storey", storey);
-    sketch.z = base;
-    sketch.shape = std::move(shape);
-    // The keys differ among themselves as well as from the model's: the counter moves with every key.
-    std::string sketch_key = new_object_key(model);
-    profil::Body body;
-    body.name = name;
-    body.purpose = purpose;
-    body.sketch = sketch_key;
-    body.form = {base, geometriekern::Extrude{height, shift}};
-    out.sketches.emplace_back(std::move(sketch_key), std::move(sketch));
-    std::string body_key = new_object_key(model);
-    out.bodies.emplace_back(body_key, std::move(body));
-    return body_key;
+  auto add = [&](const std::string& name,
+                 std::size_t storey,
+                 double base,
+                 double height,
+                 geometriekern::Point shift,
+                 geometriekern::Profile shape) {
+    return add_sample_body(out, model, storey, name, std::move(shape), base, height, shift);
   };
   const geometriekern::Profile slab{rectangle(18, 1, 28, 8), {rectangle(19, 5, 20.35, 7.4)}};
-  const std::string bottom = add("Untere Decke", profil::Purpose::floor, lower, -0.26, 0.26, {}, slab);
-  const std::string top = add("Obere Decke", profil::Purpose::floor, upper, upper_base, 0.22, {}, slab);
-  const std::string shaft = add("Schräger Schacht", profil::Purpose::custom, lower, -0.6, storey_height + 1.2,
-                                {1.2, 0.5}, {rectangle(21, 2.8, 22.2, 3.6), {}});
+  const std::string bottom = add("Untere Decke", lower, -0.26, 0.26, {}, slab);
+  const std::string top = add("Obere Decke", upper, upper_base, 0.22, {}, slab);
+  const std::string shaft = add(
+      "Schräger Schacht", lower, -0.6, storey_height + 1.2, {1.2, 0.5}, {rectangle(21, 2.8, 22.2, 3.6), {}});
   out.link.name = "Durchbruch in zwei Decken";
   out.link.tool = shaft;
   out.link.targets = {bottom, top};

@@ -43,7 +43,7 @@ std::string crc_text(const std::vector<std::uint8_t>& bytes) {
 SceneSource reference_scene(const gebaeude::Items& items, const gebaeude::Model& model) {
   SceneOptions options;
   options.roof = true;
-  return build_model_scene(items, model, options, build_storey_scene_source);
+  return build_model_scene(items, model, options, storey_scene_content);
 }
 
 constexpr int detail_frames = 11;

@@ -239,6 +239,39 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   EXPECT_EQ(v.message, "Offline-Diktat nicht verfügbar. Lokales Modell oder Laufzeit fehlt.");
 }
 
+// The heading's right end chooses the language of the next dictation; while one runs the choice is locked.
+TEST_F(Voice, DictationLanguageInTheHeading) {
+  plattform::gui::HeadlessGui gui{1000, 700};
+  VoiceCommandState v = open_voice_commands(s);
+  const auto pick = [&](const char* label, int position) {
+    for (int i = 0; i < 3; ++i) {
+      gui.begin_frame();
+      if (i == 1) {
+        const ImGuiWindow* w = ImGui::FindWindowByName("Sprachsteuerung");
+        const ImGuiID row = ImHashStr("diktatsprache", 0, w->ID);
+        ImGui::ActivateItem(ImHashStr(label, 0, ImHashData(&position, sizeof position, row)));
+      }
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(960, 660));
+      ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      show_voice_window(v, s, false);
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  EXPECT_EQ(v.dictation_language, 0);
+  pick("IT", 0);
+  EXPECT_EQ(v.dictation_language, 1);
+  grundlage::OneShot<DictationResult> running;
+  auto sender = running.sender();
+  v.dictation = running;
+  pick("DE", 1);
+  EXPECT_EQ(v.dictation_language, 1) << "locked while a dictation runs";
+  v.dictation.reset();
+  pick("DE", 1);
+  EXPECT_EQ(v.dictation_language, 0);
+}
+
 TEST_F(Voice, DetailGroupPreviewListsTheWindowsByStorey) {
   s.selection.item = 3;
   auto group = preview_selection_command(s, "Details für alle Fenster", true);

@@ -4,6 +4,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ebenen::stempel {
@@ -44,6 +45,17 @@ TEST(StoreyChoices, AxisButtons) {
   storey_caption(*f.model.house, 1, 2.8);
   ImGui::End();
   gui.end_frame();
+}
+
+// As in the stair inspector: a run pointing left, "↓" (the row's last button) clicked with a length of 2.5 m.
+TEST(StoreyChoices, AxisButtonTurnsTheSegmentKeepingItsStart) {
+  const gebaeude::Pt a{1, 1};
+  gebaeude::Pt b{-2, 1};
+  fixtures::FieldFrames row([&] { return axis_buttons(a, b, 2.5); });
+  EXPECT_FALSE(row.frame());
+  row.start_typing();
+  EXPECT_EQ(b, (gebaeude::Pt{1, 3.5}));
+  EXPECT_EQ(current_axis(a, b), 3u);
 }
 
 }  // namespace

@@ -211,5 +211,37 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   EXPECT_FALSE(d.order) << "without a house the dialog closes";
 }
 
+// The target position is picked from the storey choice list, top position first, in the window's box.
+TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
+  app::EditorState s = editor(3);
+  StoreyStackDialog d;
+  open_storey_stack_dialog(s, d);
+  ASSERT_TRUE(d.order);
+  d.order->kind = StoreyOrderKind::insert;
+  d.order->target = 0;
+  Frames f;
+  f(s, d);
+  const ImGuiWindow* editor_pane = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(w->Name).starts_with("Geschosse anordnen/auftrag_")) editor_pane = w;
+  ASSERT_TRUE(editor_pane);
+  const ImGuiID box = ImHashStr("##Zielgeschoss", 0, editor_pane->ID);
+  for (int i = 0; i < 3; ++i)
+    f.headless.bare([&] {
+      if (i == 0) ImGui::ActivateItem(box);
+      show_storey_stack_window(s, d, 1400, 900);
+    });
+  const ImGuiWindow* popup = ImGui::FindWindowByName("##Combo_00");
+  ASSERT_TRUE(popup && popup->Active) << "the box is open";
+  int top = 3;
+  const ImGuiID entry = ImHashStr("4 · über 2. OG", 0, ImHashData(&top, sizeof top, popup->ID));
+  for (int i = 0; i < 3; ++i)
+    f.headless.bare([&] {
+      if (i == 0) ImGui::ActivateItem(entry);
+      show_storey_stack_window(s, d, 1400, 900);
+    });
+  EXPECT_EQ(d.order->target, 3u);
+}
+
 }  // namespace
 }  // namespace ortval::stapel

@@ -429,6 +429,53 @@ TEST(DetailOrdersPanelWiring, SidePanelsShowThePanelWhileItIsOn) {
   EXPECT_TRUE(child_of("##schnitt-seite", detail_auftrag::section_properties_scroll_id));
 }
 
+// A window drawn this frame whose name starts with `prefix` and has no further child level after it.
+const ImGuiWindow* window_named(std::string_view prefix) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string_view name = w->Name;
+    if (w->Active && name.starts_with(prefix) && name.find('/', prefix.size()) == std::string_view::npos)
+      return w;
+  }
+  return nullptr;
+}
+
+// The section and detail workspaces carry the detail-orders button in their heading row, at its right end
+// beside redo and undo; it shows and hides the orders in the side panel, which no longer has one of its own.
+TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
+  struct Workspace {
+    const char* heading;  // the window the heading row is drawn in
+    const char* side;
+    void (*open)(Editor&);
+  };
+  const Workspace spaces[] = {
+      {"##schnitt", "##schnitt-seite", [](Editor& e) { e.state->views.section_view = true; }},
+      {"##detail-kopf/##inhalt_", "##detail-seite/##inhalt_", [](Editor& e) { e.open_detail(1); }},
+  };
+  const auto button_in = [](const ImGuiWindow* w) {
+    return ImHashStr("##toolaiDetailaufträge", 0, ImHashStr("ki-detailauftraege", 0, w->ID));
+  };
+  for (const Workspace& w : spaces) {
+    Editor e;
+    w.open(e);
+    e.step(2);
+    const auto click = [&](const char* window) {
+      const ImGuiWindow* host = window_named(window);
+      ASSERT_TRUE(host) << window;
+      const ImGuiID id = button_in(host);
+      e.gui.begin_frame();
+      ImGui::ActivateItem(id);
+      studio::run_editor_frame(*e.state);
+      e.gui.end_frame();
+      e.step(2);
+    };
+    click(w.side);
+    EXPECT_FALSE(e.state->views.detail_orders_view) << w.side;
+    click(w.heading);
+    EXPECT_TRUE(e.state->views.detail_orders_view) << w.heading;
+    EXPECT_TRUE(child_of(w.side, "detailauftraege-liste")) << w.side;
+  }
+}
+
 // The storey panel and the detail editor's side panel give their body up to the detail orders panel while it
 // is on, and show it again once it is off.
 TEST(DetailOrdersPanelWiring, StoreyAndDetailPanelsShowThePanelWhileItIsOn) {

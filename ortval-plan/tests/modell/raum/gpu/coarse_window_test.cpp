@@ -41,7 +41,7 @@ SceneSource many_windows() {
       items.push_back(gebaeude::Item{.a = {x + at, y}, .b = {x + at + 1.2, y}, .thick = 0.24, .height = 1.4,
                                      .sill = 0.9, .id = id++, .host = wall.id, .kind = gebaeude::Kind::window});
   }
-  return build_model_scene(items, model, SceneOptions{}, build_storey_scene_source);
+  return build_model_scene(items, model, SceneOptions{}, storey_scene_content);
 }
 
 TEST(CoarseLevel, FarViewOfALargeModelAgreesWithTheFineBoxes) {

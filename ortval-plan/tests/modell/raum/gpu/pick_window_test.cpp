@@ -35,7 +35,7 @@ SceneSource small_scene() {
       gebaeude::Item{.a = {2, 0}, .b = {3.5, 0}, .thick = 0.3, .height = 1.4, .sill = 0.9, .id = 4, .host = 1,
                      .kind = gebaeude::Kind::window},
   };
-  return build_model_scene(items, model, SceneOptions{}, build_storey_scene_source);
+  return build_model_scene(items, model, SceneOptions{}, storey_scene_content);
 }
 
 TEST(IdPass, AnswersTheCpuRaysItemInTheNextFrame) {

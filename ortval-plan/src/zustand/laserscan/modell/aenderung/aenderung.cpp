@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -13,6 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
@@ -46,34 +48,20 @@ std::uint32_t largest_item_id(const app::Model& model, const app::Items& working
   return largest;
 }
 
-// The span of the wall's inner face along its axis: the derived face's ends projected onto the axis.
-std::array<double, 2> face_span(const Item& axis, const Pt& a, const Pt& b) {
-  double dx = axis.b.x - axis.a.x, dy = axis.b.y - axis.a.y;
-  double l = std::max(std::hypot(dx, dy), 1e-12);
-  auto along = [&](const Pt& p) { return ((p.x - axis.a.x) * dx + (p.y - axis.a.y) * dy) / l; };
-  return {along(a), along(b)};
-}
-
 }  // namespace
 
-std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(std::span<const Item> items, const Bundle& bundle,
-                                                                const Recipe& recipe,
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items, const app::Model& model,
                                                                 const std::vector<Recorded>& entries) {
-  std::map<std::uint64_t, std::optional<bestand::Room>> derived;
+  std::set<std::uint32_t> walls;
+  for (const Recorded& e : entries)
+    if (!e.cut) walls.insert(e.item.id);
   std::map<std::uint32_t, std::array<double, 2>> spans;
-  for (const Recorded& e : entries) {
-    if (e.cut || e.room >= bundle.rooms.size() || e.room >= recipe.rooms.size()) continue;
-    auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == e.item.id; });
-    if (it == items.end()) continue;
-    auto [room, fresh] = derived.try_emplace(e.room);
-    if (fresh)
-      if (auto r = validate_scan_room_contour(recipe.rooms[e.room], bundle.rooms[e.room], recipe.transform))
-        room->second = std::move(*r);
-    if (!room->second || e.wall >= room->second->walls.size()) continue;
-    const bestand::Wall& f = room->second->walls[e.wall];
-    const Transform& t = recipe.transform;
-    spans[e.item.id] = face_span(*it, place_scan_point(t, f.a[0], f.a[1]), place_scan_point(t, f.b[0], f.b[1]));
-  }
+  // The inner face is the last layer boundary, its extents measured from each end along the wall.
+  schichten::wall_layer_faces(items, model, [&](const Item& wall, const std::vector<std::array<double, 2>>& extents) {
+    if (!walls.contains(wall.id) || extents.empty()) return;
+    const double length = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
+    spans[wall.id] = {extents.back()[0], length + extents.back()[1]};
+  });
   return spans;
 }
 
@@ -186,7 +174,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   for (Recorded& e : entries) e.key = identitaet::identity_token_u32(copy.identities, "item", e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
   if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok) return std::unexpected(ok.error());
-  const auto spans = inner_face_spans(std::span<const Item>(items).subspan(old), bundle, w.recipe, entries);
+  const auto spans = inner_face_spans(items, copy, entries);
   for (Recorded& e : entries) {
     if (e.cut) continue;
     auto span = spans.find(e.item.id);

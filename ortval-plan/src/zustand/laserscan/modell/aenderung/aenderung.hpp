@@ -43,10 +43,9 @@ grundlage::Result<void> adoption_basis_current(const AdoptionWorkspace& workspac
 // Same length and every item equal to its entry's, numbers compared exactly.
 bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vector<Recorded>& entries);
 
-// Per wall entry found among the items (by id): the span (from, to) along the item's axis that its
-// corrected scan face covers.
-std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(std::span<const gebaeude::Item> items,
-                                                                const Bundle& bundle, const Recipe& recipe,
+// Per wall entry (by id) among the walls of the list: the span (from, to) along the wall of its inner face
+// once the list's walls are resolved at their junctions.
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items, const app::Model& model,
                                                                 const std::vector<Recorded>& entries);
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& workspace,

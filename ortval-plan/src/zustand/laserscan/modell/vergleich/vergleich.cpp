@@ -182,15 +182,14 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
 
   std::map<std::uint32_t, std::array<double, 2>> spans;
   if (verified) {
-    auto merge = [&](std::span<const Item> items) {
-      for (auto& [id, span] : inner_face_spans(items, b, s.recipe, s.items)) spans[id] = span;
+    auto merge = [&](const app::Items& items) {
+      for (auto& [id, span] : inner_face_spans(items, model, s.items)) spans[id] = span;
     };
     if (!model.house) {
       merge(state.items);
     } else {
       for (std::size_t k = 0; k < model.house->levels.size(); ++k)
-        merge(k == model.house->active ? std::span<const Item>(state.items)
-                                       : std::span<const Item>(model.house->levels[k].plan->items));
+        merge(k == model.house->active ? state.items : model.house->levels[k].plan->items);
     }
   }
 

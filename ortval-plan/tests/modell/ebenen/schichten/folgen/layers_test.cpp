@@ -540,6 +540,33 @@ TEST(LayerEvaluation, SingleWall) {
   EXPECT_EQ(one->pieces, layer_solids_all(items, m).at(1).pieces);
 }
 
+// The mitred corner: the outer face runs 0.15 beyond the corner, the inner face stops 0.15 short of it.
+TEST(LayerEvaluation, FaceExtentsForTheScanComparison) {
+  using namespace laserscan::modell;
+  Model m;
+  Items items{wall_t(1, {0, 0}, {4, 0}, 0.3), wall_t(2, {4, 0}, {4, 3}, 0.3)};
+  m.walls[1] = misfit();
+  m.walls[2] = misfit();
+  const ScanModel scan{{ScanElement{{ScanWall{{0, 0}, {1, 0}}, ScanWall{{1, 0}, {0, 0}}}}}};
+  struct Row {
+    std::size_t scan_wall;
+    double theta;
+    double end;  // the linked face's end along wall 1
+  } rows[] = {{0, 0, 3.85}, {1, 0, 4.15}, {0, 180, 4.15}};
+  for (const Row& r : rows) {
+    FaceExtents out;
+    ScanPlacement placement;
+    placement.theta_deg = r.theta;
+    wall_face_extents_for_scan(items, m, {{1, {0, r.scan_wall}}}, scan, placement, out);
+    ASSERT_EQ(out.size(), 1u) << r.scan_wall << " " << r.theta;
+    EXPECT_NEAR(out.at(1).first, 0.0, 1e-12);
+    EXPECT_NEAR(out.at(1).second, r.end, 1e-12) << r.scan_wall << " " << r.theta;
+  }
+  FaceExtents out{{7, {1, 2}}};
+  wall_face_extents_for_scan(items, m, {{1, {1, 0}}, {2, {0, 5}}}, scan, {}, out);
+  EXPECT_EQ(out, (FaceExtents{{7, {1, 2}}}));
+}
+
 // ---- joining walls and intervals
 
 TEST(JoiningWalls, CandidatesByAxisBox) {

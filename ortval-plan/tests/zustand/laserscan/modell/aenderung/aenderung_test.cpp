@@ -225,6 +225,29 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   EXPECT_EQ(apply_scan_model_changes(w, s)->changed, 2u);
 }
 
+// The inner faces are those of the plan's walls resolved at their corners. The box's walls stand inside
+// their scanned faces, so each face reaches half the neighbour's thickness past the axis ends; a wall
+// thickened after the adoption lengthens the faces of the two walls that meet it, though no scan face moved.
+TEST(ScanAdoption, InnerFacesFollowTheCornersOfThePlan) {
+  app::EditorState s = empty_project();
+  AdoptionWorkspace w = workspace(s, box_bundle());
+  auto p = apply_scan_model_changes(w, s);
+  ASSERT_TRUE(p) << p.error().text;
+  const auto& entries = p->receipt.snapshot.items;
+  ASSERT_EQ(entries.size(), 4u);
+  app::Items items = p->items;
+  ASSERT_EQ(items[0].thick, 0.24);
+  items[0].thick = 0.44;
+  const auto spans = inner_face_spans(items, p->model, entries);
+  ASSERT_EQ(spans.size(), 4u);
+  auto length = [&](std::size_t i) { return std::hypot(items[i].b.x - items[i].a.x, items[i].b.y - items[i].a.y); };
+  EXPECT_NEAR(spans.at(items[0].id)[0], -0.12, 1e-9);
+  EXPECT_NEAR(spans.at(items[1].id)[0], -0.22, 1e-9) << "the next wall starts at the thickened wall";
+  EXPECT_NEAR(spans.at(items[1].id)[1], length(1) + 0.12, 1e-9);
+  EXPECT_NEAR(spans.at(items[3].id)[1], length(3) + 0.22, 1e-9) << "the previous wall ends at it";
+  EXPECT_NEAR(spans.at(items[3].id)[0], -0.12, 1e-9);
+}
+
 TEST(ScanAdoption, Refusals) {
   const std::string none = "Mindestens einen neuen Bereich zur Übernahme wählen.";
   struct Case {

@@ -111,7 +111,7 @@ TEST(ScanComparison, AdoptedRoomFitsItsScanUntilAWallMoves) {
   auto m = compare_scan_with_model(a.receipt, moved, a.points, true).value();
   EXPECT_EQ(line_status_text(m.lines[0]), "Geändert");
   EXPECT_NEAR(*m.lines[0].p95_mm, 30, 5);
-  EXPECT_EQ(line_status_text(m.lines[1]), "Wie übernommen");
+  EXPECT_EQ(line_status_text(m.lines[1]), "Anschluss geändert") << "its corner with the moved wall changed";
   auto csv = write_scan_comparison_csv(m, a.receipt).value()[0].second;
   const std::string first_line = csv.substr(csv.find("\r\n") + 2, csv.find("\r\n", csv.find("\r\n") + 2));
   EXPECT_NE(first_line.find(";Geändert;"), std::string::npos) << first_line;

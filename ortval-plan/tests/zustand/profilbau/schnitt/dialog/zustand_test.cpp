@@ -82,6 +82,10 @@ TEST(ShaftExample, StoreysHeightsAndCut) {
     const auto& shaft = std::get<geometriekern::Extrude>(ex->bodies[2].second.form.motion);
     EXPECT_NEAR(shaft.height, r.shaft_height, 1e-12) << r.name;
     EXPECT_EQ(ex->sketches[2].second.title, "Schräger Schacht · Kontur");
+    // Names ending in "Decke" make floor slabs.
+    EXPECT_EQ(ex->bodies[0].second.purpose, profil::Purpose::floor);
+    EXPECT_EQ(ex->bodies[1].second.purpose, profil::Purpose::floor);
+    EXPECT_EQ(ex->bodies[2].second.purpose, profil::Purpose::custom);
     EXPECT_EQ(ex->link.tool, ex->bodies[2].first);
     EXPECT_EQ(ex->link.targets, (std::vector<std::string>{ex->bodies[0].first, ex->bodies[1].first}));
     // Every key is new and none repeats.
