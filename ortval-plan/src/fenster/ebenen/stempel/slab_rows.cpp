@@ -10,8 +10,8 @@
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
-#include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/platte/outline.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -39,7 +39,9 @@ std::string corner_count_text(std::size_t points) {
   return std::to_string(points) + " Eckpunkte";
 }
 
-std::string point_row_label(std::size_t number) { return dialog_frames::contour_point_number(number - 1); }
+std::string point_row_label(std::size_t number) {
+  return dialog_frames::contour_point_number(number - 1);
+}
 
 void copy_outline_to_roof(StoreyInputs& inputs) {
   inputs.roof_outline = inputs.outline;

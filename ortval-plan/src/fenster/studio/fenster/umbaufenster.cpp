@@ -2,15 +2,15 @@
 
 #include <imgui.h>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
-#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/fenster/bloecke/blocks.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
-#include "ortval-plan/src/fenster/bloecke/blocks.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
