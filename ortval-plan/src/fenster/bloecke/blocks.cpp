@@ -60,7 +60,6 @@ std::string phase_change_quantity(const phasen::PhaseRow& row) {
 
 bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
   const std::string quantity = phase_change_quantity(row);
-  ImGui::PushID(&row);
   ImGui::SetWindowFontScale(12.0f / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, state_colour(row));
   const bool clicked = ImGui::Selectable(phase_change_text(row).c_str(), selected, ImGuiSelectableFlags_AllowItemOverlap);
@@ -75,7 +74,6 @@ bool show_phase_change_row(bool selected, const phasen::PhaseRow& row) {
   ImGui::TextUnformatted(quantity.c_str());
   ImGui::SetWindowFontScale(1.0f);
   if (semi) ImGui::PopFont();
-  ImGui::PopID();
   return clicked;
 }
 
@@ -84,9 +82,14 @@ void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional
     note("Für diese Phase gibt es hier keine Änderungen.");
     return;
   }
-  for (const phasen::PhaseRow& row : rows) {
+  // Rows are told apart by their place: two rows may share a key, and the list may be rebuilt every frame.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const phasen::PhaseRow& row = rows[i];
     const bool is_selected = selected && *selected == row.token;
-    if (show_phase_change_row(is_selected, row)) {
+    ImGui::PushID(static_cast<int>(i));
+    const bool clicked = show_phase_change_row(is_selected, row);
+    ImGui::PopID();
+    if (clicked) {
       if (is_selected)
         selected.reset();
       else

@@ -106,15 +106,18 @@ void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float
   note("Bei anderem Wandaufbau bleibt die Rahmenlage erhalten.", true);
 }
 
-void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm, float& over_insulation_mm,
-                                 float& indent_mm, bool reveal_and_lintel) {
+void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm,
+                                 float& over_insulation_mm, float& indent_mm, bool reveal_and_lintel) {
   constexpr std::size_t projection_field = 9;
   const std::pair<float*, std::size_t> fields[] = {{&projection_mm, projection_field},
                                                    {&slope_deg, detail::slope_field}};
   for (const auto& [value, index] : fields) {
     const detail::DetailParameter& p = detail::detail_parameters[index];
     ImGui::SetNextItemWidth(90);
-    ImGui::InputFloat(("##" + std::string(p.key)).c_str(), value, 0, 0,
+    ImGui::InputFloat(("##" + std::string(p.key)).c_str(),
+                      value,
+                      0,
+                      0,
                       index == detail::slope_field ? "%.1f °" : "%.1f mm");
     *value = std::clamp(*value, p.min, p.max);
     ImGui::SameLine();
@@ -140,8 +143,10 @@ void show_axis_range_row(const char* axis, bool active, double from, double to, 
   const float half = std::max(ImGui::GetContentRegionAvail().x * 0.5f - 4, 40.0f);
   const bool low = slider("##von", min_copy, std::isnan(min_copy) ? from : min_copy, half);
   ImGui::SameLine();
-  const bool high =
-      slider("##bis", max_copy, std::isnan(max_copy) ? to : max_copy, std::max(ImGui::GetContentRegionAvail().x, 40.0f));
+  const bool high = slider("##bis",
+                           max_copy,
+                           std::isnan(max_copy) ? to : max_copy,
+                           std::max(ImGui::GetContentRegionAvail().x, 40.0f));
   ImGui::PopID();
   if (!(min_copy <= max_copy) && !std::isnan(min_copy) && !std::isnan(max_copy)) {
     if (low) max_copy = min_copy;

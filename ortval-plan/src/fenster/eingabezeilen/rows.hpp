@@ -28,8 +28,8 @@ void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float
 // The direct dimension row of the window details: the sill's projection and slope always; joint,
 // over-insulation and indent only while reveal and lintel are adjusted, since the series takes them only
 // then. Each value is kept within its detail parameter's range.
-void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm, float& over_insulation_mm,
-                                 float& indent_mm, bool reveal_and_lintel);
+void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm,
+                                 float& over_insulation_mm, float& indent_mm, bool reveal_and_lintel);
 
 // The limit row of one section box axis ("X", "Y" or "Z"): from–to sliders over the displayed range, the span
 // as hover text. Edits go into the two copies only; a not-a-number copy shows its end of the range and stays

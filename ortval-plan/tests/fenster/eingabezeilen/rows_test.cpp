@@ -84,7 +84,8 @@ TEST(MeasureRows, AxisRangeRowWritesTheMovedLimit) {
       return false;
     });
     row.frame();
-    EXPECT_TRUE(std::isnan(lo) == std::isnan(c.min) && (std::isnan(lo) || lo == c.min)) << "drawing changes nothing";
+    EXPECT_TRUE(std::isnan(lo) == std::isnan(c.min) && (std::isnan(lo) || lo == c.min))
+        << "drawing changes nothing";
     EXPECT_EQ(hi, c.max);
     row.start_typing();
     EXPECT_NEAR(hi, c.max_after, 0.3);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
@@ -167,17 +169,11 @@ void contour_point_row(std::size_t index, double& x, double& y, bool& changed) {
   ImGui::PushID(static_cast<int>(index));
   ImGui::AlignTextToFramePadding();
   text(contour_point_number(index), 12, kSlate);
-  const double lo = -100000, hi = 100000;
   for (double* v : {&x, &y}) {
     ImGui::SameLine();
-    ImGui::PushID(v == &x ? "x" : "y");
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (26 - ImGui::GetFontSize()) / 2)));
-    ImGui::SetNextItemWidth(85);
-    if (ImGui::DragScalar("##wert", ImGuiDataType_Double, v, 0.01f, &lo, &hi, "%.3f", ImGuiSliderFlags_AlwaysClamp))
+    const std::string shown = grundlage::text::decimal_comma(*v, 3);
+    if (plattform::gui::decimal_drag_field(v == &x ? "x" : "y", *v, -100000, 100000, 0.01, shown, 85, 26))
       changed = true;
-    ImGui::PopStyleVar();
-    ImGui::PopID();
   }
   ImGui::PopID();
 }

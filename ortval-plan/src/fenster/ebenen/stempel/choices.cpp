@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 
 namespace ortval::ebenen::stempel {
 

@@ -8,9 +8,10 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
-#include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/platte/outline.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -39,9 +40,7 @@ std::string corner_count_text(std::size_t points) {
 }
 
 std::string point_row_label(std::size_t number) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02zu", number);
-  return buf;
+  return dialog_frames::contour_point_number(number - 1);
 }
 
 void copy_outline_to_roof(StoreyInputs& inputs) {
@@ -127,14 +126,8 @@ SlabRowRequests show_apply_buttons() {
 }
 
 bool show_outline_point_row(std::size_t number, Pt& point) {
-  ImGui::TextUnformatted(point_row_label(number).c_str());
   bool changed = false;
-  for (double* v : {&point.x, &point.y}) {
-    ImGui::SameLine();
-    const std::string shown = grundlage::text::decimal_comma(*v, 3);
-    changed |= plattform::gui::decimal_drag_field(
-        v == &point.x ? "X" : "Y", *v, -100000, 100000, 0.01, shown, 96, ImGui::GetFrameHeight());
-  }
+  dialog_frames::contour_point_row(number - 1, point.x, point.y, changed);
   return changed;
 }
 

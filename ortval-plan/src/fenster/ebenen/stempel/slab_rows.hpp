@@ -41,6 +41,7 @@ void show_slab_height_rows(StoreyInputs& inputs, std::size_t storey);
 bool show_clear_height_steps(StoreyInputs& inputs, std::size_t storey, std::size_t storeys);
 SlabRowRequests show_apply_buttons();
 SlabRowRequests show_outline_body(StoreyInputs& inputs, std::size_t storey, std::size_t storeys);
+// One point row of the outline body, the roof contour editor: the number and the X and Y fields in metres.
 bool show_outline_point_row(std::size_t number, Pt& point);
 
 }  // namespace ortval::ebenen::stempel

@@ -8,11 +8,11 @@
 #include <tuple>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 
 namespace ortval::raum::fenster {
 
@@ -43,7 +43,9 @@ ImU32 rgb(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 // A stored limit outside the model widens the shown range on its side; a missing one shows the bound.
 void show_axis_rows(SectionBox& box, const ModelBox& model) {
   const char* names[3] = {"X", "Y", "Z"};
-  const auto differs = [](double a, double b) { return std::isnan(a) != std::isnan(b) || (!std::isnan(a) && a != b); };
+  const auto differs = [](double a, double b) {
+    return std::isnan(a) != std::isnan(b) || (!std::isnan(a) && a != b);
+  };
   for (std::size_t k = 0; k < 3; ++k) {
     const double lo = box.lo[k], hi = box.hi[k];
     const double from = std::isnan(lo) ? model.lo[k] : std::min(model.lo[k], lo);

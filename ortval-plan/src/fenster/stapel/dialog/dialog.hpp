@@ -10,9 +10,9 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::stapel {
 

@@ -92,7 +92,8 @@ void paint_order_row(ImDrawList* list, float x, float y, float width, float heig
   }
 }
 
-void show_storey_order_editor(StoreyOrder& order, const House& house, ebenen::stempel::StoreyChoiceSlots& slots) {
+void show_storey_order_editor(StoreyOrder& order, const House& house,
+                              ebenen::stempel::StoreyChoiceSlots& slots) {
   static constexpr treppen_ui::ChoiceEntry kinds[] = {{0, "Einfügen"}, {1, "Verschieben"}, {2, "Löschen"}};
   auto kind = static_cast<std::uint8_t>(order.kind);
   if (treppen_ui::choice_row(kind, kinds)) set_order_kind(order, house, static_cast<StoreyOrderKind>(kind));
@@ -114,7 +115,8 @@ void show_storey_order_editor(StoreyOrder& order, const House& house, ebenen::st
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##Zielgeschoss", target_position_text(order, house).c_str())) {
       slots.position = order.target;
-      if (ebenen::stempel::insert_position_choices(target_position_storeys(order, house), house, slots.position))
+      if (ebenen::stempel::insert_position_choices(
+              target_position_storeys(order, house), house, slots.position))
         order.target = *slots.position;
       ImGui::EndCombo();
     }
@@ -187,10 +189,12 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
   bodies.input = [&] {
-    if (ImGui::BeginChild("auftrag", ImVec2(280, height), false)) show_storey_order_editor(*d.order, house, d.storey_choice_slots);
+    if (ImGui::BeginChild("auftrag", ImVec2(280, height), false))
+      show_storey_order_editor(*d.order, house, d.storey_choice_slots);
     ImGui::EndChild();
     ImGui::SameLine(0, 14);
-    if (ImGui::BeginChild("vorschau", ImVec2(0, height), true)) show_storey_order_preview(*d.order, house, height - 38);
+    if (ImGui::BeginChild("vorschau", ImVec2(0, height), true))
+      show_storey_order_preview(*d.order, house, height - 38);
     ImGui::EndChild();
   };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };

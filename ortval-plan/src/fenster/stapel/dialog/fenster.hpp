@@ -11,7 +11,8 @@ namespace ortval::stapel {
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
                               float available_height);
 
-void show_storey_order_editor(StoreyOrder& order, const House& house, ebenen::stempel::StoreyChoiceSlots& slots);
+void show_storey_order_editor(StoreyOrder& order, const House& house,
+                              ebenen::stempel::StoreyChoiceSlots& slots);
 void show_storey_order_preview(const StoreyOrder& order, const House& house, float list_height);
 void paint_order_row(ImDrawList* list, float x, float y, float width, float height, const OrderPreviewRow& row);
 void paint_comparison_row(const StackRow& row, float width);

@@ -303,8 +303,8 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   };
   bodies.direct_dimension_row = [&] {
     anschlussserie::DirectInput& in = w.series.input;
-    eingabezeilen::window_direct_dimension_row(in.projection, in.slope, in.gap, in.overlap, in.recess,
-                                               w.series.reveal_and_lintel);
+    eingabezeilen::window_direct_dimension_row(
+        in.projection, in.slope, in.gap, in.overlap, in.recess, w.series.reveal_and_lintel);
   };
   bodies.footer = [&] {
     if (ImGui::Button("Schließen")) w.close = true;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/fenster/bloecke/blocks.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
@@ -111,14 +112,11 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
     st.selected = window->view.selected;
   };
   bodies.position_list = [&](const umbau::CollectedPositions& collected) {
-    for (const umbau::RenovationPosition* p : collected.positions) {
-      const phasen::PhaseRow& row = comparison.rows[static_cast<std::size_t>(p - positions.data())];
-      char volume[32];
-      std::snprintf(volume, sizeof volume, "   %.3f m³", p->volume);
-      const std::string label = phasen::phase_row_title(row) + (p->volume > 0 ? volume : "") + "##" + p->key +
-                                std::to_string(p - positions.data());
-      if (ImGui::Selectable(label.c_str(), st.selected == p->key)) st.selected = p->key;
-    }
+    std::vector<phasen::PhaseRow> rows;
+    rows.reserve(collected.positions.size());
+    for (const umbau::RenovationPosition* p : collected.positions)
+      rows.push_back(comparison.rows[static_cast<std::size_t>(p - positions.data())]);
+    bloecke::show_phase_changes(rows, st.selected);
   };
   bodies.confirm_row = [&] {
     ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));

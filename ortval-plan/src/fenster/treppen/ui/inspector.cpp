@@ -7,18 +7,18 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/modell/treppe/inspect.hpp"
 #include "ortval-plan/src/modell/treppe/texts.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::treppen_ui {
 namespace {

@@ -2011,6 +2011,21 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   click(ImVec2(hi.x - 2, hi.y - 2));
   EXPECT_FALSE(held_state.selected);
 
+  // The phase's positions beside the plan: a click on the first row selects it, a second click clears it.
+  const ImGuiWindow* list = nullptr;
+  for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
+    if (std::string_view(c->Name).find("umbau-positionen-1-0") != std::string_view::npos) list = c;
+  ASSERT_TRUE(list);
+  const ImVec2 first_row(list->InnerRect.Min.x + 20, list->InnerRect.Min.y + 6);
+  click(first_row);
+  ASSERT_TRUE(held_state.selected);
+  const auto demolished = std::find_if(now.rows.begin(), now.rows.end(), [&](const phasen::PhaseRow& r) {
+    return r.phase == 1 && r.storey == 0 && r.token == *held_state.selected;
+  });
+  EXPECT_NE(demolished, now.rows.end()) << *held_state.selected;
+  click(first_row);
+  EXPECT_FALSE(held_state.selected);
+
   // The plans need a project file to lie beside.
   ImGui::ActivateItem(w->GetID("Alle Pläne und CSV sichern"));
   e.step(2);

@@ -6,18 +6,18 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
-#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/kontur.hpp"
+#include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/belege.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -50,18 +50,20 @@ std::uint32_t largest_item_id(const app::Model& model, const app::Items& working
 
 }  // namespace
 
-std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items, const app::Model& model,
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items,
+                                                                const app::Model& model,
                                                                 const std::vector<Recorded>& entries) {
   std::set<std::uint32_t> walls;
   for (const Recorded& e : entries)
     if (!e.cut) walls.insert(e.item.id);
   std::map<std::uint32_t, std::array<double, 2>> spans;
   // The inner face is the last layer boundary, its extents measured from each end along the wall.
-  schichten::wall_layer_faces(items, model, [&](const Item& wall, const std::vector<std::array<double, 2>>& extents) {
-    if (!walls.contains(wall.id) || extents.empty()) return;
-    const double length = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
-    spans[wall.id] = {extents.back()[0], length + extents.back()[1]};
-  });
+  schichten::wall_layer_faces(
+      items, model, [&](const Item& wall, const std::vector<std::array<double, 2>>& extents) {
+        if (!walls.contains(wall.id) || extents.empty()) return;
+        const double length = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
+        spans[wall.id] = {extents.back()[0], length + extents.back()[1]};
+      });
   return spans;
 }
 

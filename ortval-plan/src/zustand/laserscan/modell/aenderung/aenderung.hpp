@@ -45,7 +45,8 @@ bool recorded_items_equal(std::span<const gebaeude::Item> items, const std::vect
 
 // Per wall entry (by id) among the walls of the list: the span (from, to) along the wall of its inner face
 // once the list's walls are resolved at their junctions.
-std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items, const app::Model& model,
+std::map<std::uint32_t, std::array<double, 2>> inner_face_spans(const app::Items& items,
+                                                                const app::Model& model,
                                                                 const std::vector<Recorded>& entries);
 
 grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorkspace& workspace,

@@ -240,7 +240,9 @@ TEST(ScanAdoption, InnerFacesFollowTheCornersOfThePlan) {
   items[0].thick = 0.44;
   const auto spans = inner_face_spans(items, p->model, entries);
   ASSERT_EQ(spans.size(), 4u);
-  auto length = [&](std::size_t i) { return std::hypot(items[i].b.x - items[i].a.x, items[i].b.y - items[i].a.y); };
+  auto length = [&](std::size_t i) {
+    return std::hypot(items[i].b.x - items[i].a.x, items[i].b.y - items[i].a.y);
+  };
   EXPECT_NEAR(spans.at(items[0].id)[0], -0.12, 1e-9);
   EXPECT_NEAR(spans.at(items[1].id)[0], -0.22, 1e-9) << "the next wall starts at the thickened wall";
   EXPECT_NEAR(spans.at(items[1].id)[1], length(1) + 0.12, 1e-9);
