@@ -347,6 +347,7 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
     ::setenv("XDG_DATA_HOME", before->c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+  fs::remove_all(data);
 }
 
 // The rotation pictures start on the XXL office park in its 3D view, not on the default plan or the start
