@@ -20,6 +20,9 @@ enum class Command : std::uint8_t {
   ifc_overlay, parallel_offset, opening_series, window_details, component
 };
 
+// What the start window's action row asks the start window to do.
+enum class StartWindowAction : std::uint8_t { none, open_file, command_search };
+
 struct EditorCommand {
   Command tag = Command::start_window;
   std::uint8_t tool{};        // the tool code of `draw_tool`

@@ -343,8 +343,11 @@ TEST(Start, AccountWindowReadsTheLocalAccountsOnce) {
     EXPECT_TRUE(t->account_window_open);
     EXPECT_FALSE(loaded->task);
   }
-  if (before) ::setenv("XDG_DATA_HOME", before->c_str(), 1);
-  else ::unsetenv("XDG_DATA_HOME");
+  if (before)
+    ::setenv("XDG_DATA_HOME", before->c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  fs::remove_all(data);
 }
 
 // The rotation pictures start on the XXL office park in its 3D view, not on the default plan or the start

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
@@ -10,6 +11,7 @@
 #include "ortval-plan/src/dienste/einstieg/suche/suche.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::einstieg {
@@ -125,6 +127,7 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
   const bool banner_closed = draw_start_banner();
   out.closed = banner_closed && !(!query.empty() && escape_pressed());
   ImGui::SetNextItemWidth(-1);
+  if (std::exchange(view.focus_search, false)) ImGui::SetKeyboardFocusHere();
   plattform::gui::text_field("##startsuche", query, "Werkzeug, Kürzel oder Bauteil, etwa Fenster 21 oder #21 …");
   const bool searching = !query.empty();
   ImGui::PushStyleColor(ImGuiCol_Text, grey);
@@ -137,6 +140,20 @@ StartViewOutcome show_start_view(StartViewState& view, app::EditorState& state) 
       const EntryResponse r = draw_command_entry(entry_of(a.row), a.subtitle, false, a.enabled);
       if (r.hovered && !a.hover.empty()) ImGui::SetTooltip("%s", a.hover.c_str());
       if (r.clicked) choose_row(a.row);
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    netze::show_start_actions(state.start_dialog.pending_action);
+    // The row only asks; the start window opens the file command or goes to its own search.
+    switch (std::exchange(state.start_dialog.pending_action, StartWindowAction::none)) {
+      case StartWindowAction::open_file:
+        if (const CommandCatalogueEntry* open = find_command("Datei öffnen"))
+          choose_row(static_cast<std::size_t>(open - command_catalogue().data()));
+        break;
+      case StartWindowAction::command_search:
+        view.focus_search = true;
+        break;
+      case StartWindowAction::none:
+        break;
     }
     ImGui::Dummy(ImVec2(0, 4));
     ImGui::PushStyleColor(ImGuiCol_Text, teal);

@@ -16,6 +16,7 @@ namespace ortval::einstieg {
 struct StartViewState {
   std::size_t highlight{};
   std::string highlighted_query;
+  bool focus_search = false;  // the action row's "Befehl suchen" puts the cursor into the search field
 };
 
 struct StartChoice {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/modell/netze/modell/section_line.hpp"
 
 namespace ortval::netze {
@@ -14,7 +15,7 @@ namespace ortval::netze {
 bool fixed_width_button(float width, const std::string& text, bool enabled, bool selected);
 
 // The start window's pending action.
-enum class StartAction : unsigned char { none, open_file, command_search };
+using StartAction = einstieg::StartWindowAction;
 // "Datei öffnen …" and "Befehl suchen    Strg+K", each half the width less 8 px.
 void show_start_actions(StartAction& pending);
 

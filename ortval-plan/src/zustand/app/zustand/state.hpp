@@ -28,6 +28,7 @@
 #include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/order.hpp"
@@ -242,6 +243,7 @@ struct StartWindowState {
   std::string search, filter;
   std::optional<std::size_t> selection;
   bool open = false, new_project_mode = false, third_mode = false;
+  einstieg::StartWindowAction pending_action{};  // set by the action row, carried out by the start window
 };
 
 // A detail job for one wall or window: its figures, the order text for the local model, and its state

@@ -93,4 +93,35 @@ TEST(StartView, ListSearchAndChoice) {
   EXPECT_TRUE(s.start_dialog.search.empty()) << "Esc leaves the search";
 }
 
+// The action row only asks: "Datei öffnen …" becomes the file command's choice, "Befehl suchen" puts the
+// cursor into the start window's own search field; either request is carried out once.
+TEST(StartView, ActionRowOpensTheFileCommandOrTheSearch) {
+  Frames f;
+  app::EditorState s = sample();
+  StartViewState view;
+  const auto press = [&](const char* id) {
+    f.headless.frame([&] {
+      ImGui::ActivateItem(ImGui::GetID(id));
+      return show_start_view(view, s);
+    });
+    return f(view, s);
+  };
+  f(view, s);
+  const StartViewOutcome opened = press("##toolopenDatei öffnen …");
+  ASSERT_TRUE(opened.choice);
+  EXPECT_EQ(opened.choice->command.tag, Command::open_file);
+  EXPECT_EQ(s.start_dialog.pending_action, StartWindowAction::none);
+  EXPECT_FALSE(f(view, s).choice) << "the request is carried out once";
+
+  press("##toolBefehl suchen    Strg+K");
+  EXPECT_EQ(s.start_dialog.pending_action, StartWindowAction::none);
+  f(view, s);  // the frame that asks for the focus; the next one gives it
+  ImGuiID search = 0;
+  f.headless.frame([&] {
+    search = ImGui::GetID("##startsuche");
+    return show_start_view(view, s);
+  });
+  EXPECT_EQ(ImGui::GetActiveID(), search) << "the search field has the cursor";
+}
+
 }  // namespace
