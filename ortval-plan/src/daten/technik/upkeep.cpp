@@ -38,23 +38,6 @@ void prune_technical_nodes(std::vector<Node>& nodes, const std::vector<gebaeude:
   });
 }
 
-std::vector<Node> assign_fixture_loads(const std::vector<gebaeude::Item>& working,
-                                       const std::optional<gebaeude::House>& house) {
-  constexpr double light_loads[] = {24, 18, 18, 36};
-  constexpr double air_flows[] = {25, 45};
-  std::vector<Node> nodes;
-  for_each_storey(working, house, [&](const std::vector<gebaeude::Item>& items) {
-    std::size_t lights = 0, outlets = 0;
-    for (const gebaeude::Item& it : items) {
-      const bool air = it.kind == gebaeude::Kind::air;
-      if (!air && it.kind != gebaeude::Kind::light) continue;
-      const double value = air ? air_flows[outlets++ % 2] : light_loads[lights++ % 4];
-      nodes.push_back({.id = it.id, .air = air, .group = 1, .value = value, .bend = Bend::across, .via = std::nullopt});
-    }
-  });
-  return nodes;
-}
-
 grundlage::Result<void> validate_technical_nodes(const std::vector<Node>& nodes) {
   if (nodes.size() > 1000000) return grundlage::fail("Zu viele Technikpunkte.");
   std::unordered_set<std::uint32_t> seen;

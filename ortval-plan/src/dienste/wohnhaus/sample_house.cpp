@@ -17,6 +17,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
@@ -149,6 +150,8 @@ grundlage::Result<SampleHouse> build_sample_house() {
   auto book = build_sample_room_book(out.working, out.model);
   if (!book) return std::unexpected(book.error());
   out.model.rooms.records = std::move(*book);
+  // The network's terminals take their groups and loads from these nodes.
+  out.model.tech.nodes = gebaeude::default_service_nodes(out.model, out.working);
   auto network = netze::build_example_network(out.working, out.model);
   if (!network) return std::unexpected(network.error());
   out.model.network = std::move(*network);

@@ -162,8 +162,8 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
   return std::string(grundlage::text::prefix_code_points(order, max_order_characters));
 }
 
-grundlage::Result<void> start_window_series(WindowSeries& series, const Items& items, const gebaeude::Model& model,
-                                            bool by_order) {
+grundlage::Result<std::vector<std::uint32_t>> start_window_series(WindowSeries& series, const Items& items,
+                                                                 const gebaeude::Model& model, bool by_order) {
   if (series.marked.empty()) return fail("Mindestens ein Fenster markieren.");
   if (by_order && blank(series.order_text)) return fail("Beschreibe die gewünschte Änderung.");
   const SeriesTemplate t = comparison_template(items, model, series.template_window);
@@ -200,9 +200,9 @@ grundlage::Result<void> start_window_series(WindowSeries& series, const Items& i
     }
     made.emplace_back(w, std::move(d));
   }
-  series.current.clear();
+  std::vector<std::uint32_t> started;
   for (auto& [w, d] : made) {
-    series.current.insert(w);
+    started.push_back(w);
     if (by_order) {
       series.queue.push_back(w);
       series.pending.insert_or_assign(w, std::move(d));
@@ -213,7 +213,7 @@ grundlage::Result<void> start_window_series(WindowSeries& series, const Items& i
   series.started = std::chrono::system_clock::now();
   series.focused = made.front().first;
   series.review_open = true;
-  return {};
+  return started;
 }
 
 grundlage::Result<DetailDraft> take_prepared_draft(const std::map<std::uint32_t, DetailDraft>& prepared,

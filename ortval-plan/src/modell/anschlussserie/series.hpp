@@ -41,7 +41,6 @@ struct WindowSeries {
   std::deque<std::uint32_t> queue;                // waiting for the local model, first in first out
   std::map<std::uint32_t, DetailDraft> pending;   // their drafts
   std::optional<std::uint32_t> working;           // the order the local model works on
-  std::set<std::uint32_t> current;                // the windows of the last started series
   std::optional<std::uint32_t> focused;
   std::optional<std::chrono::system_clock::time_point> started;
   bool review_open{};
@@ -78,8 +77,9 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
                                         const std::string& text);
 
 // Drafts every marked window in ascending id order; the first refusal ends it and nothing is stored.
-// On success the drafts replace older ones of their windows and the review opens.
-grundlage::Result<void> start_window_series(WindowSeries& series, const gebaeude::Items& items,
+// On success the drafts replace older ones of their windows, the review opens and the started windows are
+// returned in ascending order for the editor to record as its current series.
+grundlage::Result<std::vector<std::uint32_t>> start_window_series(WindowSeries& series, const gebaeude::Items& items,
                                             const gebaeude::Model& model, bool by_order);
 
 grundlage::Result<DetailDraft> take_prepared_draft(const std::map<std::uint32_t, DetailDraft>& prepared,

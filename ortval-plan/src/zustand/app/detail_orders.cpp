@@ -86,6 +86,10 @@ bool same_build_up(const detail::Spec& a, const detail::Spec& b) {
 
 }  // namespace
 
+void set_current_series(EditorState& s, const std::vector<std::uint32_t>& windows) {
+  s.current_series = std::set<std::uint32_t>(windows.begin(), windows.end());
+}
+
 void switch_auto_detailing(EditorState& s, bool on) {
   DetailOrderState& d = s.detail_orders;
   d.enabled = on;

@@ -14,6 +14,9 @@
 
 namespace ortval::app {
 
+// The windows of a series just started replace the editor's current series.
+void set_current_series(EditorState& state, const std::vector<std::uint32_t>& windows);
+
 // Switched on it says so in the status line; switched off it drops the jobs still waiting in the pending
 // queue (running ones stay) and brings the schedule up to date.
 void switch_auto_detailing(EditorState& state, bool on);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
 
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 
@@ -33,30 +32,6 @@ TEST(FixtureNodes, PruneFollowsTheDrawing) {
   std::vector<Node> bare{{.id = 3, .air = true, .group = 1, .value = 1, .bend = technik::Bend::across, .via = std::nullopt}, {.id = 7, .air = false, .group = 1, .bend = technik::Bend::across, .via = std::nullopt}};
   technik::prune_technical_nodes(bare, working, std::nullopt);
   EXPECT_EQ(bare.size(), 1u);
-}
-
-// Loads cycle per storey and restart on the next one; other items get no node.
-TEST(FixtureNodes, SampleLoadsPerStorey) {
-  using gebaeude::Kind;
-  gebaeude::House house;
-  house.levels.resize(2);
-  house.active = 1;
-  gebaeude::Doc lower{{fixture(1, Kind::light), fixture(2, Kind::air), fixture(3, Kind::wall), fixture(4, Kind::light),
-                       fixture(5, Kind::light), fixture(6, Kind::light), fixture(8, Kind::light), fixture(9, Kind::air),
-                       fixture(10, Kind::air)}};
-  house.levels[0].plan = std::make_shared<const gebaeude::Doc>(lower);
-  const std::vector<gebaeude::Item> working{fixture(20, Kind::air), fixture(21, Kind::light)};
-  const std::vector<Node> nodes = technik::assign_fixture_loads(working, house);
-  std::vector<std::tuple<std::uint32_t, bool, double>> got;
-  for (const Node& n : nodes) got.emplace_back(n.id, n.air, n.value);
-  const std::vector<std::tuple<std::uint32_t, bool, double>> want{
-      {1, false, 24}, {2, true, 25},  {4, false, 18}, {5, false, 18}, {6, false, 36}, {8, false, 24},
-      {9, true, 45},  {10, true, 25}, {20, true, 25}, {21, false, 24}};
-  EXPECT_EQ(got, want);
-  EXPECT_TRUE(technik::validate_technical_nodes(nodes));
-  std::vector<Node> kept = nodes;
-  technik::prune_technical_nodes(kept, working, house);
-  EXPECT_EQ(kept, nodes);
 }
 
 TEST(FixtureNodes, ListCheck) {

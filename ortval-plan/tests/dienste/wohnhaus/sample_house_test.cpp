@@ -77,6 +77,34 @@ TEST(SampleHouse, ThreeStoreysWithTheExtensionOnTheGroundFloor) {
   EXPECT_EQ(house->model.structure.nodes.size(), 8u);
 }
 
+// Every light and air outlet of the three storeys has a services node, and the example network's
+// terminals carry the node's load, after the round trip through the store.
+TEST(SampleHouse, FixturesCarryTheirServiceNodes) {
+  auto house = build_sample_house();
+  ASSERT_TRUE(house) << house.error().text;
+  const auto& nodes = house->model.tech.nodes;
+  EXPECT_EQ(nodes.size(), 20u);
+  auto node = [&](std::uint32_t id) {
+    auto it = std::find_if(nodes.begin(), nodes.end(), [&](const technik::Node& n) { return n.id == id; });
+    return it == nodes.end() ? nullptr : &*it;
+  };
+  ASSERT_NE(node(128), nullptr);
+  ASSERT_NE(node(129), nullptr);
+  EXPECT_EQ(node(34)->value, 36);  // the ground floor's fourth light
+  EXPECT_EQ(node(128)->value, 24);
+  EXPECT_FALSE(node(128)->air);
+  EXPECT_TRUE(node(129)->air);
+  EXPECT_EQ(node(129)->value, 25);
+  EXPECT_EQ(node(129)->bend, technik::Bend::down);
+  bool seen = false;
+  for (const auto& [id, p] : house->model.network.points)
+    if (p.anchor && p.anchor->first == 128) {
+      seen = true;
+      EXPECT_EQ(p.load, std::optional<double>(24));
+    }
+  EXPECT_TRUE(seen);
+}
+
 TEST(SampleHouse, NoAreaBelowAnAreaOfTheLowestLevel) {
   gliederung::Structure s;
   std::optional<std::string> key;

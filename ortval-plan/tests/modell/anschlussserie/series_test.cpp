@@ -45,8 +45,9 @@ TEST(WindowSeries, DirectInputDraftsEveryMarkedWindow) {
   s.series.input = {.projection = 60, .slope = 8, .gap = 15, .overlap = 30, .recess = 170};
   s.series.reveal_and_lintel = true;
   s.series.prepared[12] = s.draft(11);  // an older draft is replaced
-  ASSERT_EQ(message(start_window_series(s.series, s.items, s.model, false)), "ok");
-  EXPECT_EQ(s.series.current, (std::set<std::uint32_t>{10, 12}));
+  auto started = start_window_series(s.series, s.items, s.model, false);
+  ASSERT_EQ(message(started), "ok");
+  EXPECT_EQ(*started, (std::vector<std::uint32_t>{10, 12}));
   EXPECT_EQ(s.series.focused, 10u);
   EXPECT_TRUE(s.series.review_open);
   EXPECT_TRUE(s.series.queue.empty());
@@ -72,11 +73,12 @@ TEST(WindowSeries, DirectInputDraftsEveryMarkedWindow) {
 
   s.series.reveal_and_lintel = false;
   s.series.marked = {11};
-  ASSERT_EQ(message(start_window_series(s.series, s.items, s.model, false)), "ok");
+  started = start_window_series(s.series, s.items, s.model, false);
+  ASSERT_EQ(message(started), "ok");
   EXPECT_EQ(s.series.prepared.at(11).current.gap, s.series.prepared.at(11).base.gap);
   EXPECT_EQ(s.series.prepared.at(11).reason,
             "Direkteingabe der Fensterbankmaße. Laibung und Sturz behalten ihre bisherigen Maße.");
-  EXPECT_EQ(s.series.current, std::set<std::uint32_t>{11});
+  EXPECT_EQ(*started, std::vector<std::uint32_t>{11});
 }
 
 TEST(WindowSeries, RefusalsStoreNothing) {
@@ -120,7 +122,6 @@ TEST(WindowSeries, RefusalsStoreNothing) {
     EXPECT_TRUE(s.series.prepared.empty());
     EXPECT_TRUE(s.series.pending.empty());
     EXPECT_EQ(s.series.queue, queue);
-    EXPECT_TRUE(s.series.current.empty());
     EXPECT_FALSE(s.series.review_open);
   }
 }

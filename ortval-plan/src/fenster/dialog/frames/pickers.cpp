@@ -366,26 +366,6 @@ void detail_scope_choice(std::uint8_t& scope) {
   if (choice("Auswahl", scope == 1)) scope = 1;
 }
 
-std::string detail_object_title(const DetailObject& d) {
-  return d.window == d.wall ? "Wand " + two_digits(d.wall) : "Fenster " + two_digits(d.window);
-}
-
-std::string detail_object_note(const DetailObject& d) {
-  const std::string dims = std::to_string(static_cast<long long>(std::lround(d.a_mm))) + " × " +
-                           std::to_string(static_cast<long long>(std::lround(d.b_mm))) + " mm";
-  return d.window == d.wall ? dims : "Wand " + two_digits(d.wall) + "   ·   " + dims;
-}
-
-void show_detail_object_row(const DetailObject& d, const Body& object_list) {
-  ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 5));
-  const std::string closed = detail_object_title(d);
-  if (ImGui::BeginCombo("##detail-object", closed.c_str())) {
-    if (object_list) object_list();
-    ImGui::EndCombo();
-  }
-  text(detail_object_note(d), 12, kSlate);
-}
-
 std::string room_filter_text(std::optional<std::size_t> storey) {
   if (!storey) return "Alle Ebenen";
   if (*storey == 0) return "EG";

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -134,13 +135,11 @@ void show_survey_object_pick(bool enabled, std::uint32_t& chosen, const std::vec
 void show_consequence_opening_row(const std::vector<std::uint32_t>& openings, std::uint32_t& current);
 void show_consequence_tabs(std::uint8_t& tab);
 void detail_scope_choice(std::uint8_t& scope);
-struct DetailObject {
-  std::uint32_t window{}, wall{};  // equal for a wall detail
-  float a_mm{}, b_mm{};
-};
-std::string detail_object_title(const DetailObject& d);
-std::string detail_object_note(const DetailObject& d);
-void show_detail_object_row(const DetailObject& d, const Body& object_list);
+// The detail editor's object row, drawn by the editor itself.
+using detail_ui::DetailObject;
+using detail_ui::detail_object_note;
+using detail_ui::detail_object_title;
+using detail_ui::show_detail_object_row;
 std::string room_filter_text(std::optional<std::size_t> storey);
 void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list);
 // "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state

@@ -11,6 +11,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
@@ -101,10 +102,12 @@ std::vector<std::uint32_t> detail_series_windows(const app::Items& items) {
 }
 
 void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
-  if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started) {
+  auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false);
+  if (!started) {
     w.state.message = started.error().text;
     return;
   }
+  app::set_current_series(s, *started);
   w.state.message.clear();
   w.series.review_open = true;
 }
@@ -163,8 +166,9 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
     return std::optional<std::string>(text);
   };
   if (!by_model) {
-    if (auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false); !started)
-      return refuse(started.error().text);
+    auto started = anschlussserie::start_window_series(w.series, s.items, s.model, false);
+    if (!started) return refuse(started.error().text);
+    app::set_current_series(s, *started);
     w.state.message.clear();
     return std::nullopt;
   }
@@ -173,22 +177,22 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
   anschlussserie::WindowSeries trial = w.series;
   trial.queue = s.detail_orders.queue;
   trial.working = held.detail_run.running ? std::optional(held.detail_run.running->id) : std::nullopt;
-  if (auto started = anschlussserie::start_window_series(trial, s.items, s.model, true); !started)
-    return refuse(started.error().text);
-  for (std::uint32_t id : trial.current)
+  auto started = anschlussserie::start_window_series(trial, s.items, s.model, true);
+  if (!started) return refuse(started.error().text);
+  for (std::uint32_t id : *started)
     if (held.detail && held.detail->orders.contains(id) &&
         held.detail->orders.at(id).status != detail::OrderStatus::waiting)
       return refuse("Dieser Entwurf ist noch offen. Erst prüfen oder verwerfen.");
   app::DetailOrderState& orders = s.detail_orders;
   std::vector<std::uint32_t> queued;
-  for (std::uint32_t id : trial.current) {
+  for (std::uint32_t id : *started) {
     const detail::DetailDraft& draft = trial.pending.at(id);
     orders.jobs[id] = app::DetailJob{draft.basis, draft.request, 0};
     orders.queue.push_back(id);
     queued.push_back(id);
   }
   app::enqueue_detail_jobs(orders, queued, 0);
-  w.series.current = std::move(trial.current);
+  app::set_current_series(s, *started);
   w.series.started = trial.started;
   w.series.focused = trial.focused;
   w.series.review_open = true;

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
@@ -18,6 +20,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -362,6 +365,10 @@ void show_type_rows(std::size_t first, std::size_t last, TypeDraft& d, const Mod
     const std::string link = row_link_text(d, r, model);
     sized_text(12, link, grey);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", link.c_str());
+    // A double click on the type's name selects its elements in the plan.
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
+      if (const auto own = model.types.links.find(r.item.id); own != model.types.links.end())
+        d.select_request = own->second.source;
     for (int i = 0; i < value_columns(r.item.kind); ++i)
       value_cell(d, r, i, ImVec2(at.x + label_width + 3 + float(i) * cell_width, at.y));
     ImGui::SetCursorScreenPos(at);
@@ -534,6 +541,11 @@ void show_type_window(app::EditorState& s) {
   }
   if (request)
     open_type_panel(s, request->kind, request->found ? std::optional(request->type) : std::nullopt);
+  else if (const auto type = std::exchange(d.select_request, std::nullopt)) {
+    std::set<std::uint32_t> chosen = s.plan_interaction.selected;
+    gebaeude::select_type_elements(chosen, s.items, s.model, *type);
+    studio::select_plan_elements(s, {chosen.begin(), chosen.end()});
+  }
   if (!open) close_type_draft(s);
 }
 

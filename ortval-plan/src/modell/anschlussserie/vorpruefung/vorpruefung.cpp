@@ -17,13 +17,14 @@ grundlage::Result<void> prepare_window_series(WindowSeries& series, const gebaeu
   trial.input.projection = float(m.projection_mm);
   trial.input.slope = m.slope_deg;
   trial.reveal_and_lintel = false;
-  if (auto fits = start_window_series(trial, items, model, false); !fits) return fits;
+  if (auto fits = start_window_series(trial, items, model, false); !fits) return std::unexpected(fits.error());
   if (precheck_only) return {};
   char measures[96];
   std::snprintf(measures, sizeof measures, " Überstand %d mm, Neigung %.1f°.", m.projection_mm, double(m.slope_deg));
   WindowSeries ordered = series;
   ordered.order_text += measures;
-  if (auto started = start_window_series(ordered, items, model, true); !started) return started;
+  if (auto started = start_window_series(ordered, items, model, true); !started)
+    return std::unexpected(started.error());
   ordered.order_text = series.order_text;
   series = std::move(ordered);
   return {};

@@ -280,6 +280,16 @@ void reset_candidates(std::vector<TypeCandidate>& candidates, const Model& model
   }
 }
 
+std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working, const Model& model,
+                                 std::uint32_t type) {
+  std::size_t added = 0;
+  for (const Item& it : working) {
+    const auto link = model.types.links.find(it.id);
+    if (link != model.types.links.end() && link->second.source == type) added += selection.insert(it.id).second;
+  }
+  return added;
+}
+
 std::string_view type_apply_label(bool dissolve) {
   return dissolve ? "Typ auflösen" : "Typ übernehmen";
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,11 @@ void choose_same_measures(std::vector<TypeCandidate>& candidates, const typen::D
 void choose_active_storey(std::vector<TypeCandidate>& candidates, const Model& model);
 void choose_all(std::vector<TypeCandidate>& candidates);
 void reset_candidates(std::vector<TypeCandidate>& candidates, const Model& model, std::uint32_t type_id);
+
+// Adds to `selection`, the plan's current selection, every element of the working list linked to type
+// `type`; returns how many were added.
+std::size_t select_type_elements(std::set<std::uint32_t>& selection, const Items& working, const Model& model,
+                                 std::uint32_t type);
 
 // "Typ auflösen" when dissolving, else "Typ übernehmen".
 std::string_view type_apply_label(bool dissolve);

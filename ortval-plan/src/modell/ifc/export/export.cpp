@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
@@ -143,7 +144,7 @@ grundlage::Result<std::string> export_ifc4_step(const gebaeude::Items& items, co
   }
   std::size_t count = gebaeude::storey_count(model);
   for (std::size_t n = 0; n < count; ++n) {
-    const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
+    const gebaeude::Items* list = gebaeude::storey_items_for_export(model.house, items, items, n);
     static const gebaeude::Items empty;
     storeys.push_back(
         write_ifc_storeys_and_elements(w, list ? *list : empty, model, meta, frame.placement, n, *network,

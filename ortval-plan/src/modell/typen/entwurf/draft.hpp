@@ -56,6 +56,7 @@ struct TypeDraft {
   int tab{};  // narrow panel: 0 "Typ & Maße", 1 "Bauteile zuordnen"
   std::optional<std::string> message;
   std::optional<std::uint32_t> focus;  // the component the panel was opened for
+  std::optional<std::uint32_t> select_request;  // a list row asks to select its type's elements in the plan
   std::optional<TypeSummary> summary;  // the panel's cached preview, valid for `summary_key`
   std::string summary_key;
   // The plan and the model the draft started from; applying refuses once either changed.

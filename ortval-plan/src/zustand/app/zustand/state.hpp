@@ -484,6 +484,7 @@ struct EditorState {
   kern::ItemIndex plan_index;  // snapping and picking of the shown items
 
   DetailOrderState detail_orders;
+  std::set<std::uint32_t> current_series;  // the windows of the last started window series
   bool compose_details_directly = false;
   std::deque<std::uint32_t> derived_queue;
   std::map<std::uint32_t, std::size_t> derived_storeys;  // item → storey that now holds it

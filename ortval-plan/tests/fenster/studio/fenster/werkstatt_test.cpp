@@ -88,6 +88,7 @@ TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {
   w.mark({12, 10});
   ASSERT_EQ(show_window_detail_input(w.s, true), std::nullopt);
   EXPECT_EQ(w.s.detail_orders.queue, (std::deque<std::uint32_t>{10, 12}));
+  EXPECT_EQ(w.s.current_series, (std::set<std::uint32_t>{10, 12}));
   for (std::uint32_t id : {10u, 12u}) {
     SCOPED_TRACE(id);
     const app::DetailJob& job = w.s.detail_orders.jobs.at(id);
@@ -103,6 +104,7 @@ TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {
   // Queued windows are not ordered twice; a window whose proposal waits for review neither.
   EXPECT_EQ(show_window_detail_input(w.s, true),
             std::optional<std::string>("F-10 hat bereits einen offenen Auftrag. Unter Prüfung ansehen."));
+  EXPECT_EQ(w.s.current_series, (std::set<std::uint32_t>{10, 12}));  // a refused start keeps the series
   Workshop reviewed;
   reviewed.store(11, 70);
   reviewed.mark({11});
@@ -117,6 +119,7 @@ TEST(WindowWorkshop, ProposalsUpForReviewComeFromTheDraftsOrTheDetailOrders) {
   w.mark({10});
   w.window().series.input.projection = 80;
   ASSERT_EQ(show_window_detail_input(w.s, false), std::nullopt);  // by hand: the direct input's draft
+  EXPECT_EQ(w.s.current_series, std::set<std::uint32_t>{10});
   auto prepared = workshop_proposal_for(w.s, 10);
   ASSERT_TRUE(prepared);
   EXPECT_EQ(prepared->current.projection, 80);

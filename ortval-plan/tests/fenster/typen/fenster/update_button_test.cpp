@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <set>
 #include <string_view>
 
 #include "Plattform/gui/headless.hpp"
@@ -65,6 +66,32 @@ TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
     ASSERT_TRUE(s.type_draft && *s.type_draft);
     EXPECT_EQ((*s.type_draft)->rows.size(), s.items.size()) << "the panel reopens on the updated plan";
   }
+}
+
+// A list row's request selects the elements of its type in the plan, on top of the current selection.
+TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  fixtures::HouseFixture house = fixtures::house_of(1, 0);
+  gebaeude::Item line = fixtures::wall(50, {2, 2}, {3, 2});
+  line.kind = gebaeude::Kind::line;
+  house.working.push_back(line);
+  app::EditorState s;
+  app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
+  typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+  press_update(gui, s);
+  ASSERT_TRUE(s.model.types.links.contains(1));
+  s.plan_interaction.selected = {50};
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  (*s.type_draft)->select_request = s.model.types.links.at(1).source;
+  gui.begin_frame();
+  typen::fenster::show_type_window(s);
+  gui.end_frame();
+  std::set<std::uint32_t> want{50};
+  for (const auto& [id, link] : s.model.types.links)
+    if (link.source == s.model.types.links.at(1).source) want.insert(id);
+  EXPECT_GE(want.size(), 2u);
+  EXPECT_EQ(s.plan_interaction.selected, want);
+  EXPECT_FALSE((*s.type_draft)->select_request);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -139,6 +141,34 @@ TEST(ServiceNodes, ValuesTakenInTurnPerStorey) {
   EXPECT_TRUE(nodes[5].air);
   EXPECT_EQ(nodes[8].id, 150u);
   EXPECT_EQ(nodes[0].group, 1);
+}
+
+// Lights first, then air outlets, per storey with the active one read from the working list; other items
+// get no node, and the list passes the store's check and survives the upkeep unchanged.
+TEST(ServiceNodes, LightsThenOutletsPerStorey) {
+  auto f = fixtures::house_of(2, 1);
+  auto point = [](std::uint32_t id, Kind kind) {
+    return Item{.a = {1, 1}, .b = {1, 1}, .id = id, .kind = kind};
+  };
+  store_plan(f.model.house->levels[0],
+             {point(1, Kind::light), point(2, Kind::air), point(3, Kind::wall), point(4, Kind::light),
+              point(5, Kind::light), point(6, Kind::light), point(8, Kind::light), point(9, Kind::air),
+              point(10, Kind::air)});
+  f.working = {point(20, Kind::air), point(21, Kind::light)};
+  const auto nodes = default_service_nodes(f.model, f.working);
+  std::vector<std::tuple<std::uint32_t, bool, double, technik::Bend>> got;
+  for (const technik::Node& n : nodes) got.emplace_back(n.id, n.air, n.value, n.bend);
+  using technik::Bend;
+  const std::vector<std::tuple<std::uint32_t, bool, double, Bend>> want{
+      {1, false, 24, Bend::across}, {4, false, 18, Bend::across}, {5, false, 18, Bend::across},
+      {6, false, 36, Bend::across}, {8, false, 24, Bend::across}, {2, true, 25, Bend::down},
+      {9, true, 45, Bend::down},    {10, true, 25, Bend::down},   {21, false, 24, Bend::across},
+      {20, true, 25, Bend::down}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(technik::validate_technical_nodes(nodes));
+  std::vector<technik::Node> kept = nodes;
+  technik::prune_technical_nodes(kept, f.working, f.model.house);
+  EXPECT_EQ(kept, nodes);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <imgui_internal.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -57,6 +60,42 @@ TEST(DetailElementRows, TabClicksInFrames) {
   frame("###detailtab2");
   frame(nullptr);
   EXPECT_EQ(tab, 2);
+}
+
+// The list of the combo box offers each wall and each window standing in a wall with its measures; a click
+// on an entry picks that element, a window whose wall is gone is not offered.
+TEST(DetailElementRows, ObjectListPicksByClick) {
+  gebaeude::Items items = fixtures::four_walls(7);
+  for (gebaeude::Item& wall : items) wall.thick = 0.24;
+  items.push_back(fixtures::window(3, {1, 0}, {2.2, 0}, 7));
+  items.push_back(fixtures::window(20, {1, 5}, {2, 5}, 99));
+  plattform::gui::HeadlessGui gui(600, 400);
+  ElementPick pick;
+  const auto frame = [&](std::optional<std::pair<int, std::string>> activate) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(500, 300));
+    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) {
+      ImGui::PushID(activate->first);
+      ImGui::ActivateItem(ImGui::GetID(activate->second.c_str()));
+      ImGui::PopID();
+    }
+    detail_object_list(pick, items, 7);
+    ImGui::End();
+    gui.end_frame();
+  };
+  const auto click = [&](int id, const std::string& entry) {
+    pick = {};
+    frame(std::pair{id, entry});
+    frame(std::nullopt);
+    return pick;
+  };
+  const ElementPick window = click(3, "Fenster 03   ·   Wand 07   ·   1200 × 1400 mm");
+  EXPECT_TRUE(window.clicked);
+  EXPECT_EQ(window.id, 3u);
+  EXPECT_EQ(click(8, "Wand 08   ·   240 × 2500 mm").id, 8u);
+  EXPECT_FALSE(click(20, "Fenster 20   ·   Wand 99   ·   1000 × 1400 mm").clicked);
 }
 
 }  // namespace
