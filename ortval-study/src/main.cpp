@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
         return studie::software_window::open_study_window(std::move(study), std::move(path), options);
       },
       [](const std::string& folder, bool solver) { return studie::ui::tour::run_ui_probe_tour(folder, solver); },
-      [](const std::string& text) { studie::software_window::show_error_box(text); });
+      [](const std::string& text) { studie::software_window::show_error_box(text); },
+      [] { return studie::software_window::choose_pilot_plan(); });
 }

@@ -166,7 +166,7 @@ bool newer_file_first(const std::string& a, const std::string& b) {
   return eb || tb < ta;
 }
 
-grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
+grundlage::Result<void> write_file_atomically(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
 }
 

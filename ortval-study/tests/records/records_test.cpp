@@ -510,8 +510,8 @@ TEST(SnapshotViews, CatalogOnlyAndEngineVersions) {
   auto twice = read_snapshot_catalog(R"({"catalog":{},"catalog":{}})");
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().text, "duplicate field `catalog` at line 1 column 23");
-  EXPECT_EQ(engine_version(Kind::heat), "HT-1.1");
-  EXPECT_EQ(engine_version(Kind::hygro), "HAM-adapter-1.0");
+  EXPECT_EQ(engine_version(CalculationKind::heat), "HT-1.1");
+  EXPECT_EQ(engine_version(CalculationKind::hygro), "HAM-adapter-1.0");
 }
 
 TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
@@ -544,7 +544,7 @@ TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
   auto back = grundlage::json::read<Study>(text);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(*store::canonical_text(*back), text);
-  EXPECT_EQ(back->records[5].result.kind(), Kind::hygro);
+  EXPECT_EQ(back->records[5].result.kind(), CalculationKind::hygro);
   EXPECT_NE(text.find(R"("result":{"method":"Hygro","values":{"id":"")"), std::string::npos);
 }
 

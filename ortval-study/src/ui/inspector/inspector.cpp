@@ -162,7 +162,7 @@ bool thermal_section(StudyState& s) {
   const bool it = study::italian(s);
   caption_label(tr(it, "Außenwand · stationär", "Parete esterna · stazionario"));
   section_title(tr(it, "Wärmedurchgang", "Trasmittanza"));
-  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::heat))
+  if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::heat))
     if (const auto* h = std::get_if<records::Heat>(r)) {
       value_row("R", format_quantity(h->resistance, 3, "m²K/W"));
       value_row(tr(it, "Flächenmasse", "Massa superficiale"), format_quantity(h->mass, 1, "kg/m²"));
@@ -186,7 +186,7 @@ bool bridge_section(StudyState& s) {
   caption_label(tr(it, "Anschlussdetail · FVM", "Nodo costruttivo · Volumi finiti"));
   section_title(tr(it, "Fuge und Anker", "Giunto e ancoraggio"));
   std::optional<std::pair<double, double>> take;
-  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::bridge))
+  if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::bridge))
     if (const auto* b = std::get_if<records::Bridge>(r)) {
       std::array<std::size_t, 3> cells{};
       for (std::size_t a = 0; a < 3; ++a)
@@ -321,7 +321,7 @@ bool hygro_section(StudyState& s) {
   } else {
     caption_label(tr(it, "Vapris · Entwicklung", "Vapris · Sviluppo"));
     section_title(tr(it, "Feuchtetransport", "Trasporto di umidità"));
-    if (const auto* r = study::current_record_for_selection(s.study, records::Kind::hygro))
+    if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::hygro))
       run = std::get_if<records::Run>(r);
   }
   if (run) {
