@@ -33,7 +33,10 @@ class StudyApp final : public fenster::App {
   }
   ~StudyApp() override { plattform::zugang::disconnect(); }
 
-  void update(ImGuiContext* gui) override {
+  void update(ImGuiContext* gui) override { update_physics_frame(gui); }
+
+  // One frame: the study frame, then with a native probe the pacing towards its picture and the close.
+  void update_physics_frame(ImGuiContext* gui) {
     for (const std::string& id : plattform::zugang::take_requested_clicks()) ui::click_navigation_entry(state_, id);
     ui::show_study_frame(state_, gui);
     plattform::zugang::publish(state_.accessible_entries);

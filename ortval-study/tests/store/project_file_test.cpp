@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Plattform/bild/png.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
@@ -130,6 +131,24 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1u);  // no intermediate file left behind
+}
+
+// A picture replaces an older file of its name and decodes to the same pixels; pixels that do not fill the
+// picture are the encoder's refusal, and the older file stays.
+TEST(PngFile, WrittenInPlaceAndReadBack) {
+  const std::string dir = folder();
+  put(dir + "/Bild.png", "old");
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 128, 255, 64};
+  ASSERT_TRUE(write_png_file(dir, "Bild.png", 2, 1, rgba));
+  const std::string bytes = bytes_of(dir + "/Bild.png");
+  auto back = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->width, 2);
+  EXPECT_EQ(back->height, 1);
+  EXPECT_EQ(back->rgba, rgba);
+  put(dir + "/Kurz.png", "old");
+  EXPECT_FALSE(write_png_file(dir, "Kurz.png", 3, 1, rgba));
+  EXPECT_EQ(bytes_of(dir + "/Kurz.png"), "old");
 }
 
 TEST(ProjectFile, LargeStudiesWithManyVariantsAndHourlyResults) {
