@@ -270,7 +270,7 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
   r["weather_sha256"] = grundlage::hashing::sha256_hex(weather);
   r["os"] = "linux";
   return store::write_file_atomically((fs::path(run_folder) / "run.json").string(),
-                                        json::write_pretty(json::Value(std::move(r))));
+                                      json::write_pretty(json::Value(std::move(r))));
 }
 
 grundlage::Result<records::Run> run_external_hygro(const std::string& solver_path, const std::string& run_folder,
@@ -375,7 +375,8 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
   const std::string bytes = json::write_pretty(input->document);
   if (auto ok = store::write_file_atomically((folder / "input" / "project.hygro.json").string(), bytes); !ok)
     return std::unexpected(ok.error());
-  if (auto ok = store::write_file_atomically((folder / "input" / "weather.csv").string(), input->weather_csv); !ok)
+  if (auto ok = store::write_file_atomically((folder / "input" / "weather.csv").string(), input->weather_csv);
+      !ok)
     return std::unexpected(ok.error());
   if (auto ok = write_run_record(folder.string(), id, s, bytes, input->weather_csv, "starting", ""); !ok)
     return std::unexpected(ok.error());

@@ -27,8 +27,9 @@ bool cancelled(const grundlage::CancelFlag& cancel) {
   return cancel && cancel->cancelled.load(std::memory_order_acquire);
 }
 
-grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c, std::uint64_t zone,
-                                              CalculationKind kind, const std::string& run_folder,
+grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c,
+                                              std::uint64_t zone, CalculationKind kind,
+                                              const std::string& run_folder,
                                               const engine::SolverSettings& solver,
                                               const grundlage::CancelFlag& cancel) {
   switch (kind) {
@@ -81,7 +82,8 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
     if (auto ok = catalog::representative_wall_warning(p, c); !ok) return std::unexpected(ok.error());
   const std::uint64_t key_zone = study::zone_counts(kind) ? zone : 0;
   // The solver setting is read once: the stamp and the run pin the same solver.
-  const engine::SolverSettings solver = kind == CalculationKind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
+  const engine::SolverSettings solver =
+      kind == CalculationKind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
   std::string stamp = kind == CalculationKind::hygro
                           ? store::calculation_input_fingerprint(kind, p, case_index, key_zone, solver.digest)
                           : store::calculation_input_fingerprint(kind, p, case_index, key_zone);
@@ -107,9 +109,10 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
 bool store_calculation_result(records::Study& s, records::Record r) {
   const CalculationKind kind = r.result.kind();
   const std::string present =
-      kind == CalculationKind::hygro ? store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone,
-                                                                 engine::resolve_hygro_solver().digest)
-                          : store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone);
+      kind == CalculationKind::hygro
+          ? store::calculation_input_fingerprint(
+                kind, s.project, r.case_index, r.zone, engine::resolve_hygro_solver().digest)
+          : store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone);
   if (present != r.stamp) return false;
   std::erase_if(s.records, [&](const records::Record& old) {
     return old.result.kind() == kind && old.case_index == r.case_index && old.zone == r.zone;
@@ -122,7 +125,11 @@ grundlage::Result<void> calculate_all_cases(records::Study& s) {
   if (auto ok = study::check_plan_unchanged(s); !ok) return ok;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   for (std::uint64_t c = 0; c < s.project.cases.size(); ++c)
-    for (CalculationKind k : {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::light, CalculationKind::sound}) {
+    for (CalculationKind k : {CalculationKind::heat,
+                              CalculationKind::bridge,
+                              CalculationKind::energy,
+                              CalculationKind::light,
+                              CalculationKind::sound}) {
       if (s.project.component && study::needs_room(k)) continue;
       auto r = run_calculation(s.project, c, s.zone, k, ".", cancel);
       if (!r) return std::unexpected(r.error());

@@ -80,7 +80,9 @@ void fault_write(const char* text) {
 
 }  // namespace
 
-void report_fault(const char* text) { fault_write(text); }
+void report_fault(const char* text) {
+  fault_write(text);
+}
 
 namespace {
 

@@ -427,12 +427,12 @@ constexpr auto json_record(const Run*) {
 enum class CalculationKind : unsigned char { heat, bridge, energy, light, sound, hygro };
 constexpr auto json_enumeration(const CalculationKind*) {
   return json::names<CalculationKind>("Output",
-                           {{CalculationKind::heat, "Heat"},
-                            {CalculationKind::bridge, "Bridge"},
-                            {CalculationKind::energy, "Energy"},
-                            {CalculationKind::light, "Light"},
-                            {CalculationKind::sound, "Sound"},
-                            {CalculationKind::hygro, "Hygro"}});
+                                      {{CalculationKind::heat, "Heat"},
+                                       {CalculationKind::bridge, "Bridge"},
+                                       {CalculationKind::energy, "Energy"},
+                                       {CalculationKind::light, "Light"},
+                                       {CalculationKind::sound, "Sound"},
+                                       {CalculationKind::hygro, "Hygro"}});
 }
 
 // The engine version text of each kind, as stored results carry it.

@@ -143,7 +143,9 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   doc.project.to = &project;
   doc.calculations.to = &current;
   if (auto ok = store::write_report_root(doc, (staging / (base + ".json")).string()); !ok) return ok;
-  if (auto ok = store::write_file_atomically((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a)); !ok)
+  if (auto ok =
+          store::write_file_atomically((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a));
+      !ok)
     return ok;
   auto pdf = write_report_pdf(s, lang == Lang::it);
   if (!pdf) return std::unexpected(pdf.error());

@@ -12,9 +12,9 @@ namespace studie::report {
 
 namespace {
 
+using model::format_decimal;
 using records::CalculationKind;
 using records::Lang;
-using model::format_decimal;
 namespace palette = pdf::palette;
 
 std::string fill(std::string pattern, std::initializer_list<std::string> items) {
@@ -164,7 +164,12 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                              {"Rückwärtige Strahlverfolgung", "Tracciamento inverso dei raggi"},
                              {"Strahlen und Spiegelquellen", "Raggi e sorgenti immagine"},
                              {"Vapris · instationär", "Vapris · transitorio"}};
-  for (CalculationKind k : {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::light, CalculationKind::sound, CalculationKind::hygro}) {
+  for (CalculationKind k : {CalculationKind::heat,
+                            CalculationKind::bridge,
+                            CalculationKind::energy,
+                            CalculationKind::light,
+                            CalculationKind::sound,
+                            CalculationKind::hygro}) {
     if (p.component && study::needs_room(k)) continue;
     const records::Record* r = study::find_current_record(s, k, s.selected, s.zone);
     const auto index = static_cast<std::size_t>(k);

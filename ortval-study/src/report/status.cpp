@@ -53,8 +53,8 @@ std::string_view analysis_name(records::CalculationKind kind, bool it) {
   return names[std::size_t(kind)][it ? 1 : 0];
 }
 
-std::vector<AnalysisRow> analysis_status_rows(std::span<const records::CalculationKind> methods, const records::Study& s,
-                                              bool it) {
+std::vector<AnalysisRow> analysis_status_rows(std::span<const records::CalculationKind> methods,
+                                              const records::Study& s, bool it) {
   std::vector<AnalysisRow> rows;
   for (records::CalculationKind m : methods) {
     const std::uint64_t zone = study::zone_counts(m) ? s.zone : 0;

@@ -10,11 +10,11 @@
 #include "Plattform/zugang/zugang.hpp"
 #include "imgui.h"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
-#include "ortval-study/src/ui_frame/error_box.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/error_box.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 
 namespace studie::software_window {
 
@@ -112,7 +112,8 @@ grundlage::Result<std::optional<std::string>> choose_pilot_plan(
     const std::function<void(study::FileChooser&)>& hook) {
   constexpr const char* title = "ORTVAL.plan · Analyse / Analisi";
   study::FileChooser chooser;
-  ui::open_file_chooser(chooser, "pilot",
+  ui::open_file_chooser(chooser,
+                        "pilot",
                         {.mode = study::FileChooser::Mode::open_file,
                          .title = title,
                          .filter_name = "ORTVAL.plan",
@@ -126,7 +127,8 @@ grundlage::Result<std::optional<std::string>> choose_pilot_plan(
   // Painted on the processor, as the error box: the dialog comes before any window that needs the GPU.
   window.software_frame = software_painter();
   auto ran = fenster::run_native_window(
-      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+      window,
+      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
         ui::apply_study_theme(context.gui);
         ImGui::GetIO().IniFilename = nullptr;
         return std::make_unique<PlanChooserApp>(chooser, hook);

@@ -117,8 +117,9 @@ std::string inputs_hash(CalculationKind kind, const records::Project& p, const r
 
 }  // namespace
 
-std::string calculation_input_fingerprint(CalculationKind kind, const records::Project& p, std::uint64_t case_index,
-                                          std::uint64_t zone, std::optional<std::string_view> solver) {
+std::string calculation_input_fingerprint(CalculationKind kind, const records::Project& p,
+                                          std::uint64_t case_index, std::uint64_t zone,
+                                          std::optional<std::string_view> solver) {
   if (case_index >= p.cases.size() || (kind == CalculationKind::hygro && !solver)) return {};
   const records::Case& c = p.cases[case_index];
   // Surface finishes do not enter the heat transfer of the build-up.

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "Plattform/bild/png.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/bild/png.hpp"
 #include "ortval-study/src/model/checks.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 
@@ -173,10 +173,12 @@ grundlage::Result<void> write_file_atomically(const std::string& path, std::stri
 
 grundlage::Result<void> write_png_file(const std::string& folder, const std::string& file_name, int width,
                                        int height, std::span<const std::uint8_t> rgba) {
-  auto png = plattform::bild::encode_png({width, height, std::vector<std::uint8_t>(rgba.begin(), rgba.end())});
+  auto png =
+      plattform::bild::encode_png({width, height, std::vector<std::uint8_t>(rgba.begin(), rgba.end())});
   if (!png) return std::unexpected(png.error());
   const std::string path = (std::filesystem::path(folder) / file_name).string();
-  return write_file_atomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+  return write_file_atomically(path,
+                               std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }
 
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes) {

@@ -79,8 +79,8 @@ grundlage::Result<void> check_result_complete(const records::Output& result) {
   return {};
 }
 
-const records::Record* find_current_record(const records::Study& s, CalculationKind kind, std::uint64_t case_index,
-                                           std::uint64_t zone) {
+const records::Record* find_current_record(const records::Study& s, CalculationKind kind,
+                                           std::uint64_t case_index, std::uint64_t zone) {
   if (s.link && s.link->last_message) return nullptr;
   if (s.project.component && needs_room(kind)) return nullptr;
   const std::uint64_t key_zone = zone_counts(kind) ? zone : 0;

@@ -33,7 +33,8 @@ constexpr bool zone_counts(records::CalculationKind k) {
 
 // Energy, Light and Sound need a room.
 constexpr bool needs_room(records::CalculationKind k) {
-  return k == records::CalculationKind::energy || k == records::CalculationKind::light || k == records::CalculationKind::sound;
+  return k == records::CalculationKind::energy || k == records::CalculationKind::light ||
+         k == records::CalculationKind::sound;
 }
 
 }  // namespace studie::study

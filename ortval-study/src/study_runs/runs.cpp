@@ -18,7 +18,12 @@ std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
   std::vector<MethodJob> jobs;
   jobs.reserve(5 * cases.size() + tail.size());
   for (std::uint64_t c : cases)
-    for (CalculationKind k : {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::light, CalculationKind::sound}) jobs.push_back({c, k});
+    for (CalculationKind k : {CalculationKind::heat,
+                              CalculationKind::bridge,
+                              CalculationKind::energy,
+                              CalculationKind::light,
+                              CalculationKind::sound})
+      jobs.push_back({c, k});
   jobs.insert(jobs.end(), tail.begin(), tail.end());
   return jobs;
 }

@@ -406,7 +406,8 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   TRY(p.check(!s.dialog && s.dirty && std::abs(area_of(p.opening(s.study.selected, 21)) - 3.15) < 1e-9,
               "F-21 per Dialog auf 2,10 m ändern"));
   TRY(p.check(std::abs(area_of(p.opening(0, 21)) - 3.0) < 1e-9, "Referenz A unverändert"));
-  TRY(p.check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge), "Nur betroffene Werte ungültig"));
+  TRY(p.check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge),
+              "Nur betroffene Werte ungültig"));
 
   TRY(p.navigate(StudyPage::heat));
   p.idle();
@@ -476,7 +477,8 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
       if (v >= s.project.cases.size()) break;
       s.project.cases[v].moisture.three_d = v == 1;
       s.project.cases[v].moisture.cut = v == 1;
-      auto r = entry::run_calculation(s.project, v, s.zone, records::CalculationKind::hygro, runs, grundlage::new_cancel_flag());
+      auto r = entry::run_calculation(
+          s.project, v, s.zone, records::CalculationKind::hygro, runs, grundlage::new_cancel_flag());
       if (!r) return std::unexpected(r.error());
       if (!entry::store_calculation_result(s, std::move(*r))) return fail("Vapris");
     }

@@ -30,7 +30,8 @@ TEST(RunCalculation, RefusalsInOrder) {
   p.component = true;
   auto flag = grundlage::new_cancel_flag();
   flag->cancel();
-  EXPECT_EQ(run(p, 9, CalculationKind::light, flag).error().text, text_needs_room);  // before the flag and the case
+  EXPECT_EQ(run(p, 9, CalculationKind::light, flag).error().text,
+            text_needs_room);  // before the flag and the case
   EXPECT_EQ(run(p, 9, CalculationKind::heat, flag).error().text, "Abgebrochen / Interrotto");
   EXPECT_EQ(run(p, 2, CalculationKind::heat).error().text, "Variante");
 
@@ -58,8 +59,8 @@ TEST(RunCalculation, RecordsAndTheirProvenance) {
     EXPECT_EQ(r->stamp, store::calculation_input_fingerprint(k, p, 1, 0));
     EXPECT_FALSE(r->id.empty());
   }
-  EXPECT_TRUE(
-      std::get<records::Bridge>(run(p, 1, CalculationKind::bridge)->result).change);  // resolution 12 compares at 6
+  EXPECT_TRUE(std::get<records::Bridge>(run(p, 1, CalculationKind::bridge)->result)
+                  .change);  // resolution 12 compares at 6
 }
 
 TEST(RunCalculation, StoringKeepsOneCurrentRecordPerKindCaseAndZone) {

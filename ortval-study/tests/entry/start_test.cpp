@@ -110,7 +110,12 @@ TEST_F(Program, TheSampleCalculatedAtTheStart) {
   EXPECT_EQ(study->zone, 3u);
   // Methods 0 to 4 for both variants, each still current.
   ASSERT_EQ(study->records.size(), 10u);
-  for (const auto& r : study->records) EXPECT_EQ(r.result.kind() == records::CalculationKind::light || r.result.kind() == records::CalculationKind::sound ? 3u : 0u, r.zone);
+  for (const auto& r : study->records)
+    EXPECT_EQ(r.result.kind() == records::CalculationKind::light ||
+                      r.result.kind() == records::CalculationKind::sound
+                  ? 3u
+                  : 0u,
+              r.zone);
 }
 
 TEST_F(Program, SaveThenExport) {

@@ -14,7 +14,12 @@ namespace {
 using records::CalculationKind;
 
 // Hygro with a given solver digest.
-constexpr CalculationKind kinds[] = {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::light, CalculationKind::sound, CalculationKind::hygro};
+constexpr CalculationKind kinds[] = {CalculationKind::heat,
+                                     CalculationKind::bridge,
+                                     CalculationKind::energy,
+                                     CalculationKind::light,
+                                     CalculationKind::sound,
+                                     CalculationKind::hygro};
 
 std::string fingerprint(CalculationKind k, const records::Project& p, std::uint64_t zone = 0) {
   return calculation_input_fingerprint(
@@ -38,22 +43,33 @@ records::Project with_finish() {
 TEST(InputFingerprint, EachKindCoversItsOwnInputs) {
   const Change changes[] = {
       {"north", [](auto& p) { p.site.north = 15; }, {CalculationKind::energy, CalculationKind::light}},
-      {"weather", [](auto& p) { p.weather.digest = std::string(64, 'b'); }, {CalculationKind::energy, CalculationKind::hygro}},
-      {"weather site", [](auto& p) { p.site.city = "Bozen"; }, {CalculationKind::energy, CalculationKind::hygro}},
-      {"detail width", [](auto& p) { p.cases[1].detail.width = 1.2; }, {CalculationKind::bridge, CalculationKind::hygro}},
+      {"weather",
+       [](auto& p) { p.weather.digest = std::string(64, 'b'); },
+       {CalculationKind::energy, CalculationKind::hygro}},
+      {"weather site",
+       [](auto& p) { p.site.city = "Bozen"; },
+       {CalculationKind::energy, CalculationKind::hygro}},
+      {"detail width",
+       [](auto& p) { p.cases[1].detail.width = 1.2; },
+       {CalculationKind::bridge, CalculationKind::hygro}},
       {"detail resolution", [](auto& p) { p.cases[1].detail.resolution = 24; }, {CalculationKind::bridge}},
       {"moisture", [](auto& p) { p.cases[1].moisture.room_rh = 55; }, {CalculationKind::hygro}},
       {"optics", [](auto& p) { p.cases[1].optics.day = 21; }, {CalculationKind::light}},
       {"layer thickness",
        [](auto& p) { p.cases[1].fabric.layers[0].mm = 240; },
        {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::hygro}},
-      {"psi", [](auto& p) { p.cases[1].fabric.psi = 0.05; }, {CalculationKind::heat, CalculationKind::energy}},
+      {"psi",
+       [](auto& p) { p.cases[1].fabric.psi = 0.05; },
+       {CalculationKind::heat, CalculationKind::energy}},
       {"other case", [](auto& p) { p.cases[0].fabric.layers[0].mm = 240; }, {}},
       {"finish reflectance",
        [](auto& p) { p.cases[1].fabric.layers.back().finish->reflectance = 0.7; },
        {CalculationKind::light}},
-      {"finish absorption", [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; }, {CalculationKind::sound}},
-      {"finish source", [](auto& p) { p.cases[1].fabric.layers.back().finish->source = "Prüfbericht"; },
+      {"finish absorption",
+       [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; },
+       {CalculationKind::sound}},
+      {"finish source",
+       [](auto& p) { p.cases[1].fabric.layers.back().finish->source = "Prüfbericht"; },
        {CalculationKind::light, CalculationKind::sound}},
       {"rays", [](auto& p) { p.cases[1].sound.rays = 128; }, {CalculationKind::sound}},
       {"zone height",

@@ -141,7 +141,8 @@ TEST(PngFile, WrittenInPlaceAndReadBack) {
   const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 128, 255, 64};
   ASSERT_TRUE(write_png_file(dir, "Bild.png", 2, 1, rgba));
   const std::string bytes = bytes_of(dir + "/Bild.png");
-  auto back = plattform::bild::decode_png(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  auto back = plattform::bild::decode_png(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(back->width, 2);
   EXPECT_EQ(back->height, 1);

@@ -104,7 +104,8 @@ TEST(CurrentRecord, FollowsTheInputsAndTheEngineVersion) {
   ASSERT_TRUE(heat);
   ASSERT_TRUE(entry::store_calculation_result(s, *heat));
   EXPECT_EQ(find_current_record(s, CalculationKind::heat, 1, 0), &s.records.back());
-  EXPECT_EQ(find_current_record(s, CalculationKind::heat, 1, 5), &s.records.back());  // the zone does not count
+  EXPECT_EQ(find_current_record(s, CalculationKind::heat, 1, 5),
+            &s.records.back());  // the zone does not count
   EXPECT_EQ(find_current_record(s, CalculationKind::heat, 0, 0), nullptr);
   s.selected = 1;
   EXPECT_EQ(current_record_for_selection(s, CalculationKind::heat), &s.records.back().result);

@@ -249,7 +249,8 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
   s.page = study::StudyPage::light;
   s.picked_cell = study::no_index;
   draw();
-  if (const records::Output* l = study::current_record_for_selection(s.study, records::CalculationKind::light)) {
+  if (const records::Output* l =
+          study::current_record_for_selection(s.study, records::CalculationKind::light)) {
     const auto& values = std::get<records::Light>(*l).total.values;
     ASSERT_FALSE(values.empty());
     EXPECT_LT(s.picked_cell, values.size());
@@ -257,7 +258,8 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
   s.page = study::StudyPage::sound;
   s.octave_band = 99;
   draw();
-  if (const records::Output* a = study::current_record_for_selection(s.study, records::CalculationKind::sound)) {
+  if (const records::Output* a =
+          study::current_record_for_selection(s.study, records::CalculationKind::sound)) {
     EXPECT_LT(s.octave_band, std::get<records::Sound>(*a).bands.size());
   }
   s.page = study::StudyPage::weather;

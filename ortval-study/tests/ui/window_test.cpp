@@ -123,7 +123,8 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
       frames(3),
       click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::bridge)]; }),
       [&](StudyState& s) {
-        bridge_current = studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::bridge);
+        bridge_current =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::bridge);
         return s.page == StudyPage::bridge;
       },
       frames(2),
@@ -185,8 +186,8 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   second.steps = {
       frames(3),
       [&](StudyState& s) {
-        reopened = s.project_path == saved.string() &&
-                   studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::bridge);
+        reopened = s.project_path == saved.string() && studie::study::current_record_for_selection(
+                                                           s.study, studie::records::CalculationKind::bridge);
         return true;
       },
       act([](StudyState& s) { fs::remove(*s.project_path); }),
@@ -266,7 +267,8 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
       frames(2),
       click([](const StudyState& s) { return item(s, "edit-b"); }),
       [&](StudyState& s) {
-        current_before = studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
+        current_before =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
         return s.study.selected == 1;
       },
       frames(2),
@@ -281,7 +283,8 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
         outside_a = cases[0].fabric.outside;
         outside_b = cases[1].fabric.outside;
         dirty = s.dirty;
-        current_after = studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
+        current_after =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
         return true;
       },
       ctrl('S'),
@@ -530,8 +533,8 @@ TEST(PilotPlanDialog, PickedPlanOpensAsThePilotAndCancelOpensNothing) {
     return {};
   };
   std::string out;
-  auto picked =
-      studie::entry::start_physics_app({"--plan-bz"}, out, window, {}, chooser({"entry:Hof.json", "chooser-accept"}));
+  auto picked = studie::entry::start_physics_app(
+      {"--plan-bz"}, out, window, {}, chooser({"entry:Hof.json", "chooser-accept"}));
   ASSERT_TRUE(picked) << picked.error().text;
   EXPECT_EQ(title, "ORTVAL.plan · Analyse / Analisi");
   EXPECT_EQ(extensions, (std::vector<std::string>{"oplan", "json"}));
@@ -540,7 +543,8 @@ TEST(PilotPlanDialog, PickedPlanOpensAsThePilotAndCancelOpensNothing) {
   EXPECT_EQ(opened->region, "Provincia autonoma di Dadoruv");
 
   opened.reset();
-  auto cancelled = studie::entry::start_physics_app({"--plan-bz"}, out, window, {}, chooser({"chooser-cancel"}));
+  auto cancelled =
+      studie::entry::start_physics_app({"--plan-bz"}, out, window, {}, chooser({"chooser-cancel"}));
   EXPECT_TRUE(cancelled);
   EXPECT_FALSE(opened);
 }

@@ -43,12 +43,18 @@ std::string value_text(const records::ReportRow& r) {
 // The check topic a method's row leads to.
 std::uint64_t method_topic(records::CalculationKind k) {
   switch (k) {
-    case records::CalculationKind::heat: return 0;
-    case records::CalculationKind::bridge: return 1;
-    case records::CalculationKind::energy: return 3;
-    case records::CalculationKind::light: return 6;
-    case records::CalculationKind::sound: return 7;
-    case records::CalculationKind::hygro: return 2;
+    case records::CalculationKind::heat:
+      return 0;
+    case records::CalculationKind::bridge:
+      return 1;
+    case records::CalculationKind::energy:
+      return 3;
+    case records::CalculationKind::light:
+      return 6;
+    case records::CalculationKind::sound:
+      return 7;
+    case records::CalculationKind::hygro:
+      return 2;
   }
   return 0;
 }
