@@ -257,7 +257,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     if (o.native_probe) {
       std::error_code ec;
       if (!fs::is_regular_file(fs::symlink_status(*o.native_probe, ec)))
-        return fail("Kein natives Bild / Nessuna immagine nativa");
+        return fail(o.software ? "Windows · PNG" : "Kein natives Bild / Nessuna immagine nativa");
     }
     return {};
   }

@@ -151,6 +151,20 @@ TEST_F(Program, PilotPlanPlacedInTheProvince) {
   EXPECT_EQ(error_file(), "Aktueller Analyseexport erforderlich / Esportazione aggiornata necessaria");
 }
 
+// A window that closed without the native picture fails the start with the text of its back-end.
+TEST_F(Program, NativeProbeMissingAfterTheWindowNamesItsBackEnd) {
+  const WindowRunner closes_at_once = [](auto, auto, const auto&) -> grundlage::Result<void> { return {}; };
+  std::string out;
+  for (auto [software, text] : {std::pair{false, "Kein natives Bild / Nessuna immagine nativa"},
+                                std::pair{true, "Windows · PNG"}}) {
+    std::vector<std::string> args = {snapshot, "--native-probe", dir + "/Bilder/Fenster.png"};
+    if (software) args.push_back("--software");
+    auto started = start_physics_app(args, out, closes_at_once);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().text, text);
+  }
+}
+
 TEST(CommandLine, ValuesAndLanguage) {
   auto o = parse_command_line({"--de", "--it", "--save", "--export", "Haus.ortvalbp", "--calculate"});
   ASSERT_TRUE(o);
