@@ -435,6 +435,14 @@ constexpr auto json_enumeration(const CalculationKind*) {
                                        {CalculationKind::hygro, "Hygro"}});
 }
 
+// Every kind in its fixed order.
+inline constexpr std::array<CalculationKind, 6> calculation_kinds = {CalculationKind::heat,
+                                                                     CalculationKind::bridge,
+                                                                     CalculationKind::energy,
+                                                                     CalculationKind::light,
+                                                                     CalculationKind::sound,
+                                                                     CalculationKind::hygro};
+
 // The engine version text of each kind, as stored results carry it.
 constexpr std::string_view engine_version(CalculationKind k) {
   constexpr std::string_view texts[] = {

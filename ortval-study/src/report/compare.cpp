@@ -102,12 +102,7 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
       out.push_back(pick("Strahlungslücken mit null angesetzt.", "Dati di radiazione mancanti posti a zero."));
   if (hb && std::get<records::Run>(hb->result).result.curve_overshoot_kg_m3 > 1e-5)
     out.push_back(pick("Bereich der Materialkurven überschritten.", "Superato il campo delle curve dei materiali."));
-  for (CalculationKind k : {CalculationKind::heat,
-                            CalculationKind::bridge,
-                            CalculationKind::energy,
-                            CalculationKind::light,
-                            CalculationKind::sound,
-                            CalculationKind::hygro}) {
+  for (CalculationKind k : records::calculation_kinds) {
     if (p.component && study::needs_room(k)) continue;
     if (!study::find_current_record(s, k, s.selected, s.zone))
       out.push_back(std::string(study::method_label(k, lang)) + " · " +

@@ -164,12 +164,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                              {"Rückwärtige Strahlverfolgung", "Tracciamento inverso dei raggi"},
                              {"Strahlen und Spiegelquellen", "Raggi e sorgenti immagine"},
                              {"Vapris · instationär", "Vapris · transitorio"}};
-  for (CalculationKind k : {CalculationKind::heat,
-                            CalculationKind::bridge,
-                            CalculationKind::energy,
-                            CalculationKind::light,
-                            CalculationKind::sound,
-                            CalculationKind::hygro}) {
+  for (CalculationKind k : records::calculation_kinds) {
     if (p.component && study::needs_room(k)) continue;
     const records::Record* r = study::find_current_record(s, k, s.selected, s.zone);
     const auto index = static_cast<std::size_t>(k);

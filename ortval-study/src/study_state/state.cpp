@@ -124,12 +124,7 @@ bool read_compact_navigation() {
 std::vector<records::CalculationKind> available_methods(const records::Project& p) {
   using records::CalculationKind;
   if (p.component) return {CalculationKind::heat, CalculationKind::bridge, CalculationKind::hygro};
-  return {CalculationKind::heat,
-          CalculationKind::bridge,
-          CalculationKind::energy,
-          CalculationKind::light,
-          CalculationKind::sound,
-          CalculationKind::hygro};
+  return {records::calculation_kinds.begin(), records::calculation_kinds.end()};
 }
 
 void open_topic(StudyState& s, std::uint64_t topic) {
