@@ -5,10 +5,14 @@
 
 int main(int argc, char** argv) {
   return studie::entry::run_physics_app(
-      argc, argv,
+      argc,
+      argv,
       [](auto study, auto path, const auto& options) {
         return studie::software_window::open_study_window(std::move(study), std::move(path), options);
       },
-      [](const std::string& folder, bool solver) { return studie::ui::tour::run_ui_probe_tour(folder, solver); },
-      [](const std::string& text) { studie::software_window::show_error_box(text); });
+      [](const std::string& folder, bool solver) {
+        return studie::ui::tour::run_ui_probe_tour(folder, solver);
+      },
+      [](const std::string& text) { studie::software_window::show_error_box(text); },
+      [] { return studie::software_window::choose_pilot_plan(); });
 }

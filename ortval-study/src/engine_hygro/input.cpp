@@ -47,9 +47,9 @@ const json::Value* member(const json::Value& o, std::string_view key) {
   return it == obj->end() ? nullptr : &it->second;
 }
 
-std::string utc_date(records::UtcTime t) {
-  // A row's stamp ends its hour: the date of the hour's middle.
-  t.seconds -= 1800;
+// The UTC date of the hour's middle: a row's stamp ends its hour.
+std::string utc_date(const records::Hour& h) {
+  const records::UtcTime t = weather::hour_mid_time(h);
   std::int64_t days = t.seconds >= 0 ? t.seconds / 86400 : -((-t.seconds + 86399) / 86400);
   int y = 0, m = 0, d = 0;
   grundlage::dates::civil_from_days(days, y, m, d);
@@ -215,8 +215,8 @@ grundlage::Result<HygroInput> prepare_hygro_run(const records::Project& p, const
   climate["csv"] = "weather.csv";
   climate["lat"] = p.site.lat;
   climate["lon"] = p.site.lon;
-  climate["first"] = utc_date(first_row.time_utc);
-  climate["last"] = utc_date(last_row.time_utc);
+  climate["first"] = utc_date(first_row);
+  climate["last"] = utc_date(last_row);
   climate["constant_t"] = 5.0;
   climate["constant_rh"] = 85.0;
   climate["hours"] = m.hours;

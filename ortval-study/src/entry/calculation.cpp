@@ -19,7 +19,7 @@
 namespace studie::entry {
 
 using grundlage::fail;
-using records::Kind;
+using records::CalculationKind;
 
 namespace {
 
@@ -27,37 +27,38 @@ bool cancelled(const grundlage::CancelFlag& cancel) {
   return cancel && cancel->cancelled.load(std::memory_order_acquire);
 }
 
-grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c, std::uint64_t zone,
-                                              Kind kind, const std::string& run_folder,
+grundlage::Result<records::Output> run_engine(const records::Project& p, const records::Case& c,
+                                              std::uint64_t zone, CalculationKind kind,
+                                              const std::string& run_folder,
                                               const engine::SolverSettings& solver,
                                               const grundlage::CancelFlag& cancel) {
   switch (kind) {
-    case Kind::heat: {
+    case CalculationKind::heat: {
       auto heat = compute_envelope_transmission(c);
       if (!heat) return std::unexpected(heat.error());
       return records::Output(std::move(*heat));
     }
-    case Kind::bridge: {
+    case CalculationKind::bridge: {
       auto bridge = engine::run_heat_bridge(c, cancel);
       if (!bridge) return std::unexpected(bridge.error());
       return records::Output(std::move(*bridge));
     }
-    case Kind::energy: {
+    case CalculationKind::energy: {
       auto energy = engine::compute_zone_energy(p, c, cancel);
       if (!energy) return std::unexpected(energy.error());
       return records::Output(std::move(*energy));
     }
-    case Kind::light: {
+    case CalculationKind::light: {
       auto light = engine::compute_daylight(p, c, zone, cancel);
       if (!light) return std::unexpected(light.error());
       return records::Output(std::move(*light));
     }
-    case Kind::sound: {
+    case CalculationKind::sound: {
       auto sound = engine::compute_acoustics(c, zone, cancel);
       if (!sound) return std::unexpected(sound.error());
       return records::Output(std::move(*sound));
     }
-    case Kind::hygro: {
+    case CalculationKind::hygro: {
       auto run = engine::run_hygro_engine(run_folder, solver, p, c, cancel);
       if (!run) return std::unexpected(run.error());
       return records::Output(std::move(*run));
@@ -69,7 +70,7 @@ grundlage::Result<records::Output> run_engine(const records::Project& p, const r
 }  // namespace
 
 grundlage::Result<records::Record> run_calculation(const records::Project& p, std::uint64_t case_index,
-                                                   std::uint64_t zone, Kind kind,
+                                                   std::uint64_t zone, CalculationKind kind,
                                                    const std::string& run_folder,
                                                    const grundlage::CancelFlag& cancel) {
   if (p.component && study::needs_room(kind)) return fail(text_needs_room);
@@ -77,12 +78,13 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
   const auto start = std::chrono::steady_clock::now();
   if (case_index >= p.cases.size()) return fail("Variante");
   const records::Case& c = p.cases[case_index];
-  if (kind != Kind::light)
+  if (kind != CalculationKind::light)
     if (auto ok = catalog::representative_wall_warning(p, c); !ok) return std::unexpected(ok.error());
   const std::uint64_t key_zone = study::zone_counts(kind) ? zone : 0;
   // The solver setting is read once: the stamp and the run pin the same solver.
-  const engine::SolverSettings solver = kind == Kind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
-  std::string stamp = kind == Kind::hygro
+  const engine::SolverSettings solver =
+      kind == CalculationKind::hygro ? engine::resolve_hygro_solver() : engine::SolverSettings{};
+  std::string stamp = kind == CalculationKind::hygro
                           ? store::calculation_input_fingerprint(kind, p, case_index, key_zone, solver.digest)
                           : store::calculation_input_fingerprint(kind, p, case_index, key_zone);
   auto result = run_engine(p, c, zone, kind, run_folder, solver, cancel);
@@ -105,11 +107,12 @@ grundlage::Result<records::Record> run_calculation(const records::Project& p, st
 }
 
 bool store_calculation_result(records::Study& s, records::Record r) {
-  const Kind kind = r.result.kind();
+  const CalculationKind kind = r.result.kind();
   const std::string present =
-      kind == Kind::hygro ? store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone,
-                                                                 engine::resolve_hygro_solver().digest)
-                          : store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone);
+      kind == CalculationKind::hygro
+          ? store::calculation_input_fingerprint(
+                kind, s.project, r.case_index, r.zone, engine::resolve_hygro_solver().digest)
+          : store::calculation_input_fingerprint(kind, s.project, r.case_index, r.zone);
   if (present != r.stamp) return false;
   std::erase_if(s.records, [&](const records::Record& old) {
     return old.result.kind() == kind && old.case_index == r.case_index && old.zone == r.zone;
@@ -122,7 +125,11 @@ grundlage::Result<void> calculate_all_cases(records::Study& s) {
   if (auto ok = study::check_plan_unchanged(s); !ok) return ok;
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
   for (std::uint64_t c = 0; c < s.project.cases.size(); ++c)
-    for (Kind k : {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound}) {
+    for (CalculationKind k : {CalculationKind::heat,
+                              CalculationKind::bridge,
+                              CalculationKind::energy,
+                              CalculationKind::light,
+                              CalculationKind::sound}) {
       if (s.project.component && study::needs_room(k)) continue;
       auto r = run_calculation(s.project, c, s.zone, k, ".", cancel);
       if (!r) return std::unexpected(r.error());

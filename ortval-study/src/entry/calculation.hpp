@@ -17,7 +17,7 @@ inline constexpr const char* text_no_engine = "Verfahren nicht verfügbar / Meto
 
 // The record of one calculation or the first failure. `run_folder` is for the external hygrothermal run.
 grundlage::Result<records::Record> run_calculation(const records::Project& p, std::uint64_t case_index,
-                                                   std::uint64_t zone, records::Kind kind,
+                                                   std::uint64_t zone, records::CalculationKind kind,
                                                    const std::string& run_folder,
                                                    const grundlage::CancelFlag& cancel);
 

@@ -78,12 +78,20 @@ void fault_write(const char* text) {
   (void)ignored;
 }
 
+}  // namespace
+
+void report_fault(const char* text) {
+  fault_write(text);
+}
+
+namespace {
+
 void on_signal(int sig) {
   const char* text = sig == SIGSEGV  ? "SIGSEGV: Speicherzugriffsfehler / Errore di accesso alla memoria"
                      : sig == SIGBUS ? "SIGBUS: Busfehler / Errore di bus"
                      : sig == SIGFPE ? "SIGFPE: Rechenfehler / Errore aritmetico"
                                      : "SIGABRT: Programm abgebrochen / Programma interrotto";
-  fault_write(text);
+  report_fault(text);
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
@@ -99,7 +107,7 @@ void on_terminate() {
     } catch (...) {
     }
   }
-  fault_write(text.c_str());
+  report_fault(text.c_str());
   std::signal(SIGABRT, SIG_DFL);
   std::abort();
 }
@@ -184,7 +192,7 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
   if (o.hygro) {
     const std::string runs = (fs::path(study::study_home_folder()) / "Laeufe").string();
     auto r = run_calculation(
-        s.project, s.selected, s.zone, records::Kind::hygro, runs, grundlage::new_cancel_flag());
+        s.project, s.selected, s.zone, records::CalculationKind::hygro, runs, grundlage::new_cancel_flag());
     if (!r) return std::unexpected(r.error());
     if (!store_calculation_result(s, std::move(*r))) return fail("Vapris");
   }
@@ -198,7 +206,8 @@ grundlage::Result<void> run_headless_steps(records::Study& s, const Options& o, 
 }
 
 grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
-                                          const WindowRunner& window, const TourRunner& tour) {
+                                          const WindowRunner& window, const TourRunner& tour,
+                                          const PlanChooser& choose_plan) {
   auto options = parse_command_line(args);
   if (!options) return std::unexpected(options.error());
   const Options& o = *options;
@@ -212,14 +221,23 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
   }
   records::Study s;
   if (o.plan_bz) {
-    // Without a file the pilot asks for one in a file dialog of the window.
-    if (!o.study_file) return fail(text_no_window);
-    const std::string ext = fs::path(*o.study_file).extension().string();
+    std::string plan;
+    if (o.study_file) {
+      plan = *o.study_file;
+    } else {
+      if (!choose_plan) return fail(text_no_window);
+      auto chosen = choose_plan();
+      if (!chosen) return std::unexpected(chosen.error());
+      // A cancelled dialog ends the program as a success, without a window.
+      if (!*chosen) return {};
+      plan = std::move(**chosen);
+    }
+    const std::string ext = fs::path(plan).extension().string();
     if (ext != ".json" && ext != ".oplan") return fail("Plan JSON");
-    auto read = study::read_study_project(*o.study_file);
+    auto read = study::read_study_project(plan);
     if (!read) return std::unexpected(read.error());
     s = std::move(*read);
-    if (auto ok = prepare_pilot(s, *o.study_file); !ok) return ok;
+    if (auto ok = prepare_pilot(s, plan); !ok) return ok;
   } else if (o.study_file) {
     auto read = study::read_study_project(*o.study_file);
     if (!read) return std::unexpected(read.error());
@@ -239,7 +257,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     if (o.native_probe) {
       std::error_code ec;
       if (!fs::is_regular_file(fs::symlink_status(*o.native_probe, ec)))
-        return fail("Kein natives Bild / Nessuna immagine nativa");
+        return fail(o.software ? "Windows · PNG" : "Kein natives Bild / Nessuna immagine nativa");
     }
     return {};
   }
@@ -251,7 +269,7 @@ void write_startup_error(const std::string& text) {
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
   // Written through a file of its own: the hook's open descriptor points at the file being replaced.
-  (void)store::write_file_through_temp((home / "Fehler.txt").string(), text);
+  (void)store::write_file_atomically((home / "Fehler.txt").string(), text);
   fault_file_created = false;
   std::cerr << text << '\n';
 }
@@ -263,11 +281,11 @@ bool wants_error_box(const std::vector<std::string>& args) {
 }
 
 int run_physics_app(int argc, char** argv, const WindowRunner& window, const TourRunner& tour,
-                    const ErrorBoxRunner& box) {
+                    const ErrorBoxRunner& box, const PlanChooser& choose_plan) {
   install_fault_hook();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string out;
-  auto started = start_physics_app(args, out, window, tour);
+  auto started = start_physics_app(args, out, window, tour, choose_plan);
   std::cout << out << std::flush;
   if (started) {
     remove_fault_hook();

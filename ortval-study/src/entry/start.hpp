@@ -46,13 +46,23 @@ using WindowRunner = std::function<grundlage::Result<void>(
 // above the study state like the window.
 using TourRunner = std::function<grundlage::Result<void>(const std::string& folder, bool solver)>;
 
+// The open-file dialog of the Dadoruv pilot started without a plan: the chosen path, none when the user
+// cancelled, or the dialog's own failure; passed down from above the study state like the window.
+using PlanChooser = std::function<grundlage::Result<std::optional<std::string>>()>;
+
 // Parses, chooses the study and runs the chosen mode to its end; `out` receives the version text. Without a
-// window runner a start that would open the window fails, without a tour runner a tour.
+// window runner a start that would open the window fails, without a tour runner a tour, without a plan
+// chooser the pilot without a plan.
 grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, std::string& out,
-                                          const WindowRunner& window = {}, const TourRunner& tour = {});
+                                          const WindowRunner& window = {}, const TourRunner& tour = {},
+                                          const PlanChooser& choose_plan = {});
 
 // Writes the text as the whole "Fehler.txt" of the home folder and to standard error; never fails.
 void write_startup_error(const std::string& text);
+
+// The process-wide fault hook: the fault's text (where, then what) into "Fehler.txt" and standard error.
+// Safe inside a signal handler: it only writes to the file opened when the hook was installed.
+void report_fault(const char* text);
 
 // Whether a failed start shows its text in a message box as well: an interactive start, one whose arguments
 // all are files (none begins with two hyphens), or the pilot plan choice without a headless save or export.
@@ -63,6 +73,6 @@ using ErrorBoxRunner = std::function<void(const std::string& text)>;
 
 // The process's main: fault hook, start, failure report; 0 on success, 1 on failure.
 int run_physics_app(int argc, char** argv, const WindowRunner& window = {}, const TourRunner& tour = {},
-                    const ErrorBoxRunner& box = {});
+                    const ErrorBoxRunner& box = {}, const PlanChooser& choose_plan = {});
 
 }  // namespace studie::entry

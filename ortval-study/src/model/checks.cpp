@@ -202,10 +202,10 @@ Result<void> validate_study(const records::Study& s) {
   if (s.selected >= cases.size() || s.zone >= cases[s.selected].model.zones.size())
     return fail("Auswahl / Selezione");
   for (const records::Record& r : s.records) {
-    records::Kind kind = r.result.kind();
-    bool room_kind = kind == records::Kind::light || kind == records::Kind::sound;
+    records::CalculationKind kind = r.result.kind();
+    bool room_kind = kind == records::CalculationKind::light || kind == records::CalculationKind::sound;
     if (r.case_index >= cases.size() || r.zone >= cases[r.case_index].model.zones.size() ||
-        (!room_kind && kind != records::Kind::hygro && r.zone != 0))
+        (!room_kind && kind != records::CalculationKind::hygro && r.zone != 0))
       return fail("Variante / Zona");
     // The content check of each result kind belongs to its engine and runs here once the engines exist.
     if (const auto* energy = std::get_if<records::Energy>(&r.result);

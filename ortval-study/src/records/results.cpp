@@ -4,25 +4,25 @@ namespace grundlage::json {
 
 namespace {
 
-using studie::records::Kind;
+using studie::records::CalculationKind;
 using studie::records::Output;
 
 constexpr Expect output_expect = Expect::text("adjacently tagged enum Output");
 
 // The result of `kind`, read from the text at r.
-bool read_result(Reader& r, Kind kind, Output& out) {
+bool read_result(Reader& r, CalculationKind kind, Output& out) {
   switch (kind) {
-    case Kind::heat:
+    case CalculationKind::heat:
       return read_value(r, out.emplace<0>());
-    case Kind::bridge:
+    case CalculationKind::bridge:
       return read_value(r, out.emplace<1>());
-    case Kind::energy:
+    case CalculationKind::energy:
       return read_value(r, out.emplace<2>());
-    case Kind::light:
+    case CalculationKind::light:
       return read_value(r, out.emplace<3>());
-    case Kind::sound:
+    case CalculationKind::sound:
       return read_value(r, out.emplace<4>());
-    case Kind::hygro:
+    case CalculationKind::hygro:
       return read_value(r, out.emplace<5>());
   }
   return false;
@@ -30,7 +30,7 @@ bool read_result(Reader& r, Kind kind, Output& out) {
 
 // A result buffered as the span [from, to) of the same text: read it there with the reader's own rules and
 // positions, then go on after the object.
-bool read_buffered(Reader& r, const char* from, const char* to, Kind kind, Output& out) {
+bool read_buffered(Reader& r, const char* from, const char* to, CalculationKind kind, Output& out) {
   Reader inner(std::string_view(r.begin, static_cast<std::size_t>(r.end - r.begin)));
   inner.p = from;
   inner.depth = r.depth;
@@ -57,7 +57,7 @@ bool codec<Output>::read(Reader& r, Output& out) {
     if (s == 0) return r.fail_length(0, output_expect);
     r.skip_ws();
     if (r.p >= r.end || *r.p != '"') return r.fail_type(Expect::text("a string"));
-    Kind kind{};
+    CalculationKind kind{};
     if (!read_value(r, kind)) return false;
     s = r.next_element();
     if (s < 0) return false;
@@ -68,7 +68,7 @@ bool codec<Output>::read(Reader& r, Output& out) {
   if (r.p >= r.end || *r.p != '{') return r.fail_type(output_expect);
   if (!r.enter()) return false;
   bool have_kind = false, have_values = false;
-  Kind kind{};
+  CalculationKind kind{};
   const char* buffered_from = nullptr;
   const char* buffered_to = nullptr;
   std::string_view k;

@@ -424,28 +424,36 @@ constexpr auto json_record(const Run*) {
 }
 
 // The six calculation kinds in their fixed order.
-enum class Kind : unsigned char { heat, bridge, energy, light, sound, hygro };
-constexpr auto json_enumeration(const Kind*) {
-  return json::names<Kind>("Output",
-                           {{Kind::heat, "Heat"},
-                            {Kind::bridge, "Bridge"},
-                            {Kind::energy, "Energy"},
-                            {Kind::light, "Light"},
-                            {Kind::sound, "Sound"},
-                            {Kind::hygro, "Hygro"}});
+enum class CalculationKind : unsigned char { heat, bridge, energy, light, sound, hygro };
+constexpr auto json_enumeration(const CalculationKind*) {
+  return json::names<CalculationKind>("Output",
+                                      {{CalculationKind::heat, "Heat"},
+                                       {CalculationKind::bridge, "Bridge"},
+                                       {CalculationKind::energy, "Energy"},
+                                       {CalculationKind::light, "Light"},
+                                       {CalculationKind::sound, "Sound"},
+                                       {CalculationKind::hygro, "Hygro"}});
 }
 
+// Every kind in its fixed order.
+inline constexpr std::array<CalculationKind, 6> calculation_kinds = {CalculationKind::heat,
+                                                                     CalculationKind::bridge,
+                                                                     CalculationKind::energy,
+                                                                     CalculationKind::light,
+                                                                     CalculationKind::sound,
+                                                                     CalculationKind::hygro};
+
 // The engine version text of each kind, as stored results carry it.
-constexpr std::string_view engine_version(Kind k) {
+constexpr std::string_view engine_version(CalculationKind k) {
   constexpr std::string_view texts[] = {
       "HT-1.1", "FVM-1.2", "RC-1.2", "DAY-1.0", "AC-1.2", "HAM-adapter-1.0"};
   return texts[static_cast<std::size_t>(k)];
 }
 
-// A result tagged by its kind; the alternatives stand in the order of `Kind`.
+// A result tagged by its kind; the alternatives stand in the order of `CalculationKind`.
 struct Output : std::variant<Heat, Bridge, Energy, Light, Sound, Run> {
   using variant::variant;
-  Kind kind() const { return static_cast<Kind>(index()); }
+  CalculationKind kind() const { return static_cast<CalculationKind>(index()); }
   friend bool operator==(const Output& a, const Output& b) {
     return static_cast<const variant&>(a) == static_cast<const variant&>(b);
   }

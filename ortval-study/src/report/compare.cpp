@@ -10,7 +10,7 @@ namespace studie::report {
 
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 using records::Lang;
 
 std::string shortest(double v) {
@@ -42,8 +42,8 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     out.push_back(wall->wall.r_source ? "R · " + *wall->wall.r_source : pick("Fassade · R fehlt", "Facciata · R assente"));
   }
   if (p.plan_inputs) out.insert(out.end(), c.model.questions.begin(), c.model.questions.end());
-  const records::Record* ha = study::find_current_record(s, Kind::hygro, 0, s.zone);
-  const records::Record* hb = study::find_current_record(s, Kind::hygro, s.selected, s.zone);
+  const records::Record* ha = study::find_current_record(s, CalculationKind::hygro, 0, s.zone);
+  const records::Record* hb = study::find_current_record(s, CalculationKind::hygro, s.selected, s.zone);
   if (ha && hb) {
     const auto& a = std::get<records::Run>(ha->result).result;
     const auto& b = std::get<records::Run>(hb->result).result;
@@ -97,12 +97,12 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
     if (c.sound.provenance.find_first_not_of(' ') == std::string::npos)
       out.push_back(pick("Quelle der Akustikdaten fehlt.", "Manca la fonte dei dati acustici."));
   }
-  if (const auto* e = study::find_current_record(s, Kind::energy, s.selected, s.zone))
+  if (const auto* e = study::find_current_record(s, CalculationKind::energy, s.selected, s.zone))
     if (!std::get<records::Energy>(e->result).solar_available)
       out.push_back(pick("Strahlungslücken mit null angesetzt.", "Dati di radiazione mancanti posti a zero."));
   if (hb && std::get<records::Run>(hb->result).result.curve_overshoot_kg_m3 > 1e-5)
     out.push_back(pick("Bereich der Materialkurven überschritten.", "Superato il campo delle curve dei materiali."));
-  for (Kind k : {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro}) {
+  for (CalculationKind k : records::calculation_kinds) {
     if (p.component && study::needs_room(k)) continue;
     if (!study::find_current_record(s, k, s.selected, s.zone))
       out.push_back(std::string(study::method_label(k, lang)) + " · " +

@@ -16,7 +16,7 @@ namespace studie::report {
 namespace {
 
 namespace fs = std::filesystem;
-using records::Kind;
+using records::CalculationKind;
 using records::Lang;
 
 constexpr const char* text_target_exists = "Ziel existiert / Cartella esistente";
@@ -82,7 +82,7 @@ grundlage::Result<void> check_report_inputs(const records::Study& s) {
   if (s.selected >= s.project.cases.size() || s.zone >= s.project.cases[s.selected].model.zones.size())
     return grundlage::fail("Auswahl / Selezione");
   for (const records::Record& r : s.records) {
-    const Kind k = r.result.kind();
+    const CalculationKind k = r.result.kind();
     if (r.case_index >= s.project.cases.size() ||
         r.zone >= s.project.cases[r.case_index].model.zones.size() || (r.zone != 0 && !study::zone_counts(k)))
       return grundlage::fail("Variante / Zona");
@@ -142,12 +142,14 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   doc.open = compare_variants(s, lang);
   doc.project.to = &project;
   doc.calculations.to = &current;
-  if (auto ok = store::write_report_json(doc, (staging / (base + ".json")).string()); !ok) return ok;
-  if (auto ok = store::write_file_through_temp((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a)); !ok)
+  if (auto ok = store::write_report_root(doc, (staging / (base + ".json")).string()); !ok) return ok;
+  if (auto ok =
+          store::write_file_atomically((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a));
+      !ok)
     return ok;
   auto pdf = write_report_pdf(s, lang == Lang::it);
   if (!pdf) return std::unexpected(pdf.error());
-  if (auto ok = store::write_file_through_temp((staging / (base + ".pdf")).string(), *pdf); !ok) return ok;
+  if (auto ok = store::write_file_atomically((staging / (base + ".pdf")).string(), *pdf); !ok) return ok;
   if (exists_at(to)) return grundlage::fail(text_target_exists);
   if (auto moved = plattform::move_no_replace(staging.string(), to.string()); !moved)
     return grundlage::fail(exists_at(to) ? text_target_exists : moved.error());

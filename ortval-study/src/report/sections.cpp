@@ -12,9 +12,9 @@ namespace studie::report {
 
 namespace {
 
-using records::Kind;
-using records::Lang;
 using model::format_decimal;
+using records::CalculationKind;
+using records::Lang;
 namespace palette = pdf::palette;
 
 std::string fill(std::string pattern, std::initializer_list<std::string> items) {
@@ -164,7 +164,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                              {"Rückwärtige Strahlverfolgung", "Tracciamento inverso dei raggi"},
                              {"Strahlen und Spiegelquellen", "Raggi e sorgenti immagine"},
                              {"Vapris · instationär", "Vapris · transitorio"}};
-  for (Kind k : {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro}) {
+  for (CalculationKind k : records::calculation_kinds) {
     if (p.component && study::needs_room(k)) continue;
     const records::Record* r = study::find_current_record(s, k, s.selected, s.zone);
     const auto index = static_cast<std::size_t>(k);
@@ -175,7 +175,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                         run_widths, false);
   }
   canvas.y += 6;
-  if (const auto* r = study::find_current_record(s, Kind::bridge, s.selected, s.zone)) {
+  if (const auto* r = study::find_current_record(s, CalculationKind::bridge, s.selected, s.zone)) {
     const auto& b = std::get<records::Bridge>(r->result);
     std::size_t n[3];
     for (int i = 0; i < 3; ++i) n[i] = b.field.axes[i].empty() ? 0 : b.field.axes[i].size() - 1;
@@ -186,7 +186,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                               n[2] == 1 ? "W/m" : "W"}),
                         palette::body);
   }
-  if (const auto* r = study::find_current_record(s, Kind::hygro, s.selected, s.zone)) {
+  if (const auto* r = study::find_current_record(s, CalculationKind::hygro, s.selected, s.zone)) {
     const auto& run = std::get<records::Run>(r->result);
     pdf::draw_paragraph(canvas,
                         fill("Vapris · {} h · Δm {} kg · ΔQ {} J · SHA-256 {}",
@@ -194,7 +194,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                               point3(run.result.heat_balance_j), run.digest}),
                         palette::body);
   }
-  if (const auto* r = study::find_current_record(s, Kind::light, s.selected, s.zone)) {
+  if (const auto* r = study::find_current_record(s, CalculationKind::light, s.selected, s.zone)) {
     const auto& l = std::get<records::Light>(r->result);
     pdf::draw_paragraph(canvas,
                         fill("{} · {} {} · {} {} · {} {} · {} lx / {} lx",
@@ -204,7 +204,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                               format_decimal(c.optics.sky_lux, 0), format_decimal(c.optics.sun_lux, 0)}),
                         palette::body);
   }
-  if (const auto* r = study::find_current_record(s, Kind::sound, s.selected, s.zone)) {
+  if (const auto* r = study::find_current_record(s, CalculationKind::sound, s.selected, s.zone)) {
     const auto& snd = std::get<records::Sound>(r->result);
     pdf::draw_heading(canvas, pick("Schall · Oktavbänder", "Acustica · Bande d’ottava"));
     const std::vector<float> band_widths{56, 63, 65, 74, 80, 89, 70};

@@ -46,17 +46,17 @@ const records::Note* note_of(const std::map<std::uint64_t, records::Note>& notes
 
 std::span<const TopicNames> check_topics() { return topics; }
 
-std::string_view analysis_name(records::Kind kind, bool it) {
+std::string_view analysis_name(records::CalculationKind kind, bool it) {
   constexpr TopicNames names[] = {{"Wärmeschutz", "Isolamento termico"}, {"Wärmebrücken", "Ponti termici"},
                                   {"Energiebedarf", "Fabbisogno energetico"}, {"Tageslicht", "Luce naturale"},
                                   {"Akustik", "Acustica"}, {"Hygrothermik", "Igrotermia"}};
   return names[std::size_t(kind)][it ? 1 : 0];
 }
 
-std::vector<AnalysisRow> analysis_status_rows(std::span<const records::Kind> methods, const records::Study& s,
-                                              bool it) {
+std::vector<AnalysisRow> analysis_status_rows(std::span<const records::CalculationKind> methods,
+                                              const records::Study& s, bool it) {
   std::vector<AnalysisRow> rows;
-  for (records::Kind m : methods) {
+  for (records::CalculationKind m : methods) {
     const std::uint64_t zone = study::zone_counts(m) ? s.zone : 0;
     AnalysisRow row;
     row.method = analysis_name(m, it);

@@ -34,11 +34,11 @@ using TopicNames = std::array<std::string_view, 2>;  // German, Italian
 // The thirteen check topics 0 to 12 with their names.
 std::span<const TopicNames> check_topics();
 
-std::string_view analysis_name(records::Kind kind, bool italian);
+std::string_view analysis_name(records::CalculationKind kind, bool italian);
 
 // One row per method in the given order, for the selected case (and zone for Light and Sound).
-std::vector<AnalysisRow> analysis_status_rows(std::span<const records::Kind> methods, const records::Study& s,
-                                              bool italian);
+std::vector<AnalysisRow> analysis_status_rows(std::span<const records::CalculationKind> methods,
+                                              const records::Study& s, bool italian);
 
 // 0 other scope, 1 data missing, 2 source under review, 3 unchecked.
 int rule_topic_status(const records::Package& package, const records::Site& site, std::uint64_t topic,

@@ -9,11 +9,11 @@ namespace studie::report {
 
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 using records::Lang;
 
 template <class T>
-const T* current(const records::Study& s, Kind kind, std::uint64_t variant) {
+const T* current(const records::Study& s, CalculationKind kind, std::uint64_t variant) {
   const records::Record* r = study::find_current_record(s, kind, variant, s.zone);
   return r ? std::get_if<T>(&r->result) : nullptr;
 }
@@ -50,12 +50,12 @@ std::string_view topic_name(std::uint64_t topic, Lang lang) {
 std::vector<records::ReportRow> report_values(const records::Study& s, std::uint64_t variant, Lang lang) {
   const bool it = lang == Lang::it;
   const records::Case& c = s.project.cases.at(variant);
-  const auto* heat = current<records::Heat>(s, Kind::heat, variant);
-  const auto* bridge = current<records::Bridge>(s, Kind::bridge, variant);
-  const auto* hygro = current<records::Run>(s, Kind::hygro, variant);
-  const auto* energy = current<records::Energy>(s, Kind::energy, variant);
-  const auto* light = current<records::Light>(s, Kind::light, variant);
-  const auto* sound = current<records::Sound>(s, Kind::sound, variant);
+  const auto* heat = current<records::Heat>(s, CalculationKind::heat, variant);
+  const auto* bridge = current<records::Bridge>(s, CalculationKind::bridge, variant);
+  const auto* hygro = current<records::Run>(s, CalculationKind::hygro, variant);
+  const auto* energy = current<records::Energy>(s, CalculationKind::energy, variant);
+  const auto* light = current<records::Light>(s, CalculationKind::light, variant);
+  const auto* sound = current<records::Sound>(s, CalculationKind::sound, variant);
 
   std::string suffix;
   std::optional<double> opening_area, facade;
@@ -145,8 +145,8 @@ std::vector<records::ReportRow> report_values(const records::Study& s, std::uint
 std::optional<double> row_delta(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
                                 const records::ReportRow& a) {
   if (selected.subject == 2u) {
-    const auto* ours = current<records::Run>(s, Kind::hygro, variant);
-    const auto* theirs = current<records::Run>(s, Kind::hygro, 0);
+    const auto* ours = current<records::Run>(s, CalculationKind::hygro, variant);
+    const auto* theirs = current<records::Run>(s, CalculationKind::hygro, 0);
     if (!ours || !theirs || ours->id != theirs->id) return std::nullopt;
   }
   if (!selected.value || !a.value) return std::nullopt;

@@ -4,15 +4,17 @@
 #include <span>
 
 #include "Plattform/bild/png.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/texture.hpp"
 #include "Plattform/zugang/zugang.hpp"
 #include "imgui.h"
-#include "ortval-study/src/ui_frame/error_box.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
+#include "ortval-study/src/ui/dialogs/file_chooser.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/error_box.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 
 namespace studie::software_window {
 
@@ -31,7 +33,10 @@ class StudyApp final : public fenster::App {
   }
   ~StudyApp() override { plattform::zugang::disconnect(); }
 
-  void update(ImGuiContext* gui) override {
+  void update(ImGuiContext* gui) override { update_physics_frame(gui); }
+
+  // One frame: the study frame, then with a native probe the pacing towards its picture and the close.
+  void update_physics_frame(ImGuiContext* gui) {
     for (const std::string& id : plattform::zugang::take_requested_clicks()) ui::click_navigation_entry(state_, id);
     ui::show_study_frame(state_, gui);
     plattform::zugang::publish(state_.accessible_entries);
@@ -75,7 +80,64 @@ class ErrorBoxApp final : public fenster::App {
   const std::function<void()>& hook_;
 };
 
+class PlanChooserApp final : public fenster::App {
+ public:
+  PlanChooserApp(study::FileChooser& chooser, const std::function<void(study::FileChooser&)>& hook)
+      : chooser_(chooser), hook_(hook) {}
+  void update(ImGuiContext*) override {
+    ui::draw_file_chooser(chooser_, false);
+    if (hook_) hook_(chooser_);
+    if (!chooser_.open) fenster::request_close();
+  }
+
+ private:
+  study::FileChooser& chooser_;
+  const std::function<void(study::FileChooser&)>& hook_;
+};
+
+// A frame painted on the processor from the font atlas.
+std::function<std::vector<std::uint8_t>(int, int)> software_painter() {
+  auto textures = std::make_shared<ui::probe::TextureStore>();
+  return [textures](int width, int height) {
+    ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
+    const ImDrawData* frame = ImGui::GetDrawData();
+    if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
+    return ui::probe::render_frame_pixels(*textures, *frame, width, height);
+  };
+}
+
 }  // namespace
+
+grundlage::Result<std::optional<std::string>> choose_pilot_plan(
+    const std::function<void(study::FileChooser&)>& hook) {
+  constexpr const char* title = "ORTVAL.plan · Analyse / Analisi";
+  study::FileChooser chooser;
+  ui::open_file_chooser(chooser,
+                        "pilot",
+                        {.mode = study::FileChooser::Mode::open_file,
+                         .title = title,
+                         .filter_name = "ORTVAL.plan",
+                         .extensions = {"oplan", "json"},
+                         .folder = plattform::user_documents_folder().value_or(std::string())});
+  fenster::WindowOptions window;
+  window.title = title;
+  window.icon = ui::sign_image();
+  window.width = 760, window.height = 560;
+  window.min_width = 360, window.min_height = 320;
+  // Painted on the processor, as the error box: the dialog comes before any window that needs the GPU.
+  window.software_frame = software_painter();
+  auto ran = fenster::run_native_window(
+      window,
+      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        ui::apply_study_theme(context.gui);
+        ImGui::GetIO().IniFilename = nullptr;
+        return std::make_unique<PlanChooserApp>(chooser, hook);
+      });
+  if (!ran) return std::unexpected(ran.error());
+  // The window closed by its frame is no choice.
+  if (!chooser.answer) return std::optional<std::string>();
+  return std::move(*chooser.answer);
+}
 
 void show_error_box(const std::string& text, const std::function<void()>& hook) {
   const char* display = std::getenv("DISPLAY");
@@ -86,13 +148,7 @@ void show_error_box(const std::string& text, const std::function<void()>& hook) 
   window.width = 520, window.height = 210;
   window.min_width = 320, window.min_height = 160;
   // Painted on the processor: a start may have failed for want of a working graphics driver.
-  auto textures = std::make_shared<ui::probe::TextureStore>();
-  window.software_frame = [textures](int width, int height) {
-    ui::probe::update_font_texture(*textures, *ImGui::GetIO().Fonts);
-    const ImDrawData* frame = ImGui::GetDrawData();
-    if (!frame) return std::vector<std::uint8_t>(std::size_t(width) * std::size_t(height) * 4, 255);
-    return ui::probe::render_frame_pixels(*textures, *frame, width, height);
-  };
+  window.software_frame = software_painter();
   // A box that cannot open leaves the error file and standard error as the report.
   (void)fenster::run_native_window(
       window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {

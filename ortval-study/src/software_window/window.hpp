@@ -24,4 +24,9 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
 // closes it; nothing without a display. The hook runs after every frame, for tests.
 void show_error_box(const std::string& text, const std::function<void()>& hook = {});
 
+// The Dadoruv pilot's open-file dialog in a window of its own, for ".oplan" and ".json" plans: the chosen
+// path, or none when the user cancelled or closed the window. The hook runs after every frame, for tests.
+grundlage::Result<std::optional<std::string>> choose_pilot_plan(
+    const std::function<void(study::FileChooser&)>& hook = {});
+
 }  // namespace studie::software_window

@@ -11,9 +11,9 @@
 
 namespace studie::store {
 
-using records::Kind;
+using records::CalculationKind;
 
-std::string_view kind_name(Kind k) {
+std::string_view kind_name(CalculationKind k) {
   constexpr std::string_view names[] = {"Heat", "Bridge", "Energy", "Light", "Sound", "Hygro"};
   return names[static_cast<std::size_t>(k)];
 }
@@ -45,7 +45,7 @@ double psi_edge_length(const records::Case& c) {
 
 namespace {
 
-std::string inputs_hash(Kind kind, const records::Project& p, const records::Case& c,
+std::string inputs_hash(CalculationKind kind, const records::Project& p, const records::Case& c,
                         const records::Fabric& fabric, std::uint64_t zone,
                         std::optional<std::string_view> solver) {
   const std::optional<records::Finish>* last_finish =
@@ -55,12 +55,12 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
     return std::nullopt;
   };
   switch (kind) {
-    case Kind::heat:
+    case CalculationKind::heat:
       return hash_canonical_tuple(c.model, fabric);
-    case Kind::bridge:
+    case CalculationKind::bridge:
       return hash_canonical_tuple(
           fabric.layers, fabric.strip, fabric.rsi, fabric.rse, fabric.inside, fabric.outside, c.detail);
-    case Kind::energy: {
+    case CalculationKind::energy: {
       const auto& s = p.site;
       // Named so that the tuple's reference to it outlives this declaration.
       const std::string weather_fingerprint = model::weather_site_fingerprint(p);
@@ -77,7 +77,7 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
       return hash_canonical_tuple(
           c.energy_steps, c.model, c.usage, c.per_zone, p.weather.digest, p.weather_site, site, values);
     }
-    case Kind::light: {
+    case CalculationKind::light: {
       records::Optics optics = c.optics;
       if (last_finish && *last_finish) optics.wall = (*last_finish)->reflectance;
       std::optional<double> shade;
@@ -89,7 +89,7 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
       return hash_canonical_tuple(
           c.model, zone, optics, finish_source(), shade, s.north, s.oriented, s.lat, s.lon, s.utc_offset);
     }
-    case Kind::hygro:
+    case CalculationKind::hygro:
       return hash_canonical_tuple(c.moisture,
                                   c.detail.width,
                                   c.detail.height,
@@ -100,7 +100,7 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
                                   p.weather_site,
                                   model::weather_site_fingerprint(p),
                                   std::string(*solver));
-    case Kind::sound: {
+    case CalculationKind::sound: {
       // The façade's sound reduction comes from the library wall while it describes the case; a wall once
       // taken from a library and since edited has none.
       const records::Acoustics inputs = engine::acoustic_inputs(c);
@@ -117,13 +117,14 @@ std::string inputs_hash(Kind kind, const records::Project& p, const records::Cas
 
 }  // namespace
 
-std::string calculation_input_fingerprint(Kind kind, const records::Project& p, std::uint64_t case_index,
-                                          std::uint64_t zone, std::optional<std::string_view> solver) {
-  if (case_index >= p.cases.size() || (kind == Kind::hygro && !solver)) return {};
+std::string calculation_input_fingerprint(CalculationKind kind, const records::Project& p,
+                                          std::uint64_t case_index, std::uint64_t zone,
+                                          std::optional<std::string_view> solver) {
+  if (case_index >= p.cases.size() || (kind == CalculationKind::hygro && !solver)) return {};
   const records::Case& c = p.cases[case_index];
   // Surface finishes do not enter the heat transfer of the build-up.
   std::optional<records::Fabric> bare;
-  if (kind == Kind::heat || kind == Kind::bridge || kind == Kind::hygro) {
+  if (kind == CalculationKind::heat || kind == CalculationKind::bridge || kind == CalculationKind::hygro) {
     for (const records::Layer& l : c.fabric.layers)
       if (l.finish) {
         bare = c.fabric;

@@ -15,7 +15,7 @@ namespace studie::store {
 inline constexpr const char* fingerprint_version = "0.6.0-alpha.1";
 
 // The kind's name as JSON writes it.
-std::string_view kind_name(records::Kind k);
+std::string_view kind_name(records::CalculationKind k);
 
 // U of a build-up with its parallel path weighted by area, f·U′ + (1 − f)·U₀, as the envelope transmission
 // and the fingerprints compute it.
@@ -28,7 +28,7 @@ double psi_edge_length(const records::Case& c);
 // The empty text for a case index outside the case list. The zone counts only for Light and Sound, the solver
 // digest only for Hygro. Hygro without a given solver digest has no fingerprint yet and gives the empty
 // text, which no stored result matches.
-std::string calculation_input_fingerprint(records::Kind kind, const records::Project& p,
+std::string calculation_input_fingerprint(records::CalculationKind kind, const records::Project& p,
                                           std::uint64_t case_index, std::uint64_t zone,
                                           std::optional<std::string_view> solver = {});
 

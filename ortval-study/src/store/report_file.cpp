@@ -18,7 +18,7 @@ grundlage::Result<void> system_error(const std::string& path) {
 }
 }  // namespace
 
-grundlage::Result<void> write_report_json(const records::ReportDocument& doc, const std::string& path) {
+grundlage::Result<void> write_report_root(const records::ReportDocument& doc, const std::string& path) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return system_error(path);
   auto written = write_canonical(doc, report_buffer, [&](std::string_view b) -> grundlage::Result<void> {

@@ -9,6 +9,6 @@ namespace studie::store {
 
 // Creates the file (it must not exist yet) and writes the report as one compact line; on a failure the
 // partial file is removed. Errors are the system's texts with the path.
-grundlage::Result<void> write_report_json(const records::ReportDocument& doc, const std::string& path);
+grundlage::Result<void> write_report_root(const records::ReportDocument& doc, const std::string& path);
 
 }  // namespace studie::store

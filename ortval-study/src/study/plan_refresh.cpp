@@ -140,12 +140,12 @@ grundlage::Result<bool> refresh(records::Study& s, const std::optional<records::
   records::Rows<records::Record> kept;
   for (records::Record& r : s.records) {
     if (r.zone >= zones) continue;
-    const records::Kind kind = r.result.kind();
+    const records::CalculationKind kind = r.result.kind();
     std::optional<std::string_view> solver;
     if (const auto* run = std::get_if<records::Run>(&r.result)) solver = run->solver;
     const std::uint64_t key_zone = std::min<std::uint64_t>(r.zone, zones - 1);
     if (r.stamp != store::calculation_input_fingerprint(kind, *merged, r.case_index, key_zone, solver)) continue;
-    if (kind != records::Kind::light && r.case_index < merged->cases.size() &&
+    if (kind != records::CalculationKind::light && r.case_index < merged->cases.size() &&
         !catalog::representative_wall_warning(*merged, merged->cases[r.case_index]))
       continue;
     kept.push_back(std::move(r));

@@ -8,7 +8,7 @@
 namespace studie::study {
 
 using grundlage::fail;
-using records::Kind;
+using records::CalculationKind;
 
 namespace {
 
@@ -79,8 +79,8 @@ grundlage::Result<void> check_result_complete(const records::Output& result) {
   return {};
 }
 
-const records::Record* find_current_record(const records::Study& s, Kind kind, std::uint64_t case_index,
-                                           std::uint64_t zone) {
+const records::Record* find_current_record(const records::Study& s, CalculationKind kind,
+                                           std::uint64_t case_index, std::uint64_t zone) {
   if (s.link && s.link->last_message) return nullptr;
   if (s.project.component && needs_room(kind)) return nullptr;
   const std::uint64_t key_zone = zone_counts(kind) ? zone : 0;
@@ -96,12 +96,12 @@ const records::Record* find_current_record(const records::Study& s, Kind kind, s
   return nullptr;
 }
 
-const records::Output* current_record_for_selection(const records::Study& s, Kind kind) {
+const records::Output* current_record_for_selection(const records::Study& s, CalculationKind kind) {
   const records::Record* r = find_current_record(s, kind, s.selected, s.zone);
   return r ? &r->result : nullptr;
 }
 
-std::string_view method_label(records::Kind kind, records::Lang lang) {
+std::string_view method_label(records::CalculationKind kind, records::Lang lang) {
   constexpr std::string_view labels[][2] = {{"Wärmeschutz", "Isolamento termico"},
                                             {"Wärmebrücken", "Ponti termici"},
                                             {"Energiebedarf", "Fabbisogno energetico"},

@@ -10,7 +10,7 @@
 
 namespace studie::study {
 
-using records::Kind;
+using records::CalculationKind;
 using records::Lang;
 
 std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
@@ -18,7 +18,12 @@ std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
   std::vector<MethodJob> jobs;
   jobs.reserve(5 * cases.size() + tail.size());
   for (std::uint64_t c : cases)
-    for (Kind k : {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound}) jobs.push_back({c, k});
+    for (CalculationKind k : {CalculationKind::heat,
+                              CalculationKind::bridge,
+                              CalculationKind::energy,
+                              CalculationKind::light,
+                              CalculationKind::sound})
+      jobs.push_back({c, k});
   jobs.insert(jobs.end(), tail.begin(), tail.end());
   return jobs;
 }
@@ -60,7 +65,7 @@ std::optional<RunNotice> start_calculation_run(const records::Study& s, std::opt
   status_text.clear();
   auto [sender, receiver] = grundlage::Channel<RunMessage>::open();
   const grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
-  const Kind first = kept.front().kind;
+  const CalculationKind first = kept.front().kind;
   const std::size_t count = kept.size();
   RunInputs inputs{s.project, std::move(kept), s.zone, std::move(runs_folder), std::move(sender), cancel};
   try {

@@ -19,7 +19,7 @@ namespace studie::study {
 
 struct MethodJob {
   std::uint64_t case_index{};
-  records::Kind kind{};
+  records::CalculationKind kind{};
   friend bool operator==(const MethodJob&, const MethodJob&) = default;
 };
 
@@ -28,7 +28,7 @@ std::vector<MethodJob> collect_method_jobs(std::span<const std::uint64_t> cases,
                                            std::span<const MethodJob> tail);
 
 struct RunMessage {
-  records::Kind kind{};
+  records::CalculationKind kind{};
   grundlage::Result<records::Record> outcome;
 };
 
@@ -48,7 +48,7 @@ struct CalculationRun {
   std::chrono::steady_clock::time_point started;
   grundlage::CancelFlag cancel;
   std::size_t pending{};  // jobs without a message yet
-  records::Kind last_kind{};
+  records::CalculationKind last_kind{};
 };
 
 // The body of the worker thread: the jobs in order; it stops when the receiver is gone or the cancel flag

@@ -75,21 +75,21 @@ std::string_view page_title(StudyPage page, records::Lang lang) {
   return lang == records::Lang::it ? p.it : p.de;
 }
 
-std::optional<records::Kind> page_kind(StudyPage page) {
+std::optional<records::CalculationKind> page_kind(StudyPage page) {
   switch (page) {
     case StudyPage::heat:
-      return records::Kind::heat;
+      return records::CalculationKind::heat;
     case StudyPage::bridge:
-      return records::Kind::bridge;
+      return records::CalculationKind::bridge;
     case StudyPage::hygro:
-      return records::Kind::hygro;
+      return records::CalculationKind::hygro;
     case StudyPage::energy:
     case StudyPage::air:
-      return records::Kind::energy;
+      return records::CalculationKind::energy;
     case StudyPage::light:
-      return records::Kind::light;
+      return records::CalculationKind::light;
     case StudyPage::sound:
-      return records::Kind::sound;
+      return records::CalculationKind::sound;
     default:
       return std::nullopt;
   }
@@ -121,10 +121,10 @@ bool read_compact_navigation() {
   return std::string_view(text, std::size_t(in.gcount())) == "compact";
 }
 
-std::vector<records::Kind> available_methods(const records::Project& p) {
-  using records::Kind;
-  if (p.component) return {Kind::heat, Kind::bridge, Kind::hygro};
-  return {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro};
+std::vector<records::CalculationKind> available_methods(const records::Project& p) {
+  using records::CalculationKind;
+  if (p.component) return {CalculationKind::heat, CalculationKind::bridge, CalculationKind::hygro};
+  return {records::calculation_kinds.begin(), records::calculation_kinds.end()};
 }
 
 void open_topic(StudyState& s, std::uint64_t topic) {

@@ -47,7 +47,7 @@ inline constexpr std::size_t page_count = 17;
 std::string_view page_title(StudyPage page, records::Lang lang);
 
 // The calculation a page shows, if it shows one.
-std::optional<records::Kind> page_kind(StudyPage page);
+std::optional<records::CalculationKind> page_kind(StudyPage page);
 
 enum class DialogKind : std::uint8_t {
   search,
@@ -247,7 +247,7 @@ grundlage::Result<void> adopt_site_draft(StudyState& s);
 
 // The methods the project offers: all six, or thermal protection, heat bridge and hygrothermal for a single
 // component.
-std::vector<records::Kind> available_methods(const records::Project& p);
+std::vector<records::CalculationKind> available_methods(const records::Project& p);
 
 // Jumps to a check topic: its page, and for the room-climate and acoustic topics their view.
 void open_topic(StudyState& s, std::uint64_t topic);

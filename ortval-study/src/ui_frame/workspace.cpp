@@ -67,7 +67,8 @@ void toggle_navigation(StudyState& s) {
   std::error_code ec;
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
-  if (ec || !store::write_file_through_temp((home / study::navigation_file).string(), s.compact_nav ? "compact" : "full"))
+  if (ec || !store::write_file_atomically((home / study::navigation_file).string(),
+                                          s.compact_nav ? "compact" : "full"))
     show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
 }
 
@@ -233,7 +234,7 @@ std::string primary_label(const StudyState& s, bool& calculates) {
   calculates = true;
   if (s.run) return it ? "Interrompi calcolo" : "Lauf abbrechen";
   if (const auto kind = study::page_kind(s.page)) {
-    if (*kind == records::Kind::hygro) return it ? "Avvia prova" : "Testlauf starten";
+    if (*kind == records::CalculationKind::hygro) return it ? "Avvia prova" : "Testlauf starten";
     return study::current_record_for_selection(s.study, *kind) ? (it ? "Ricalcola" : "Neu berechnen")
                                                                : (it ? "Calcola" : "Berechnen");
   }

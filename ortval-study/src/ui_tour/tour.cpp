@@ -214,7 +214,7 @@ struct ProbeSession {
         }
   }
 
-  bool current(records::Kind kind) const {
+  bool current(records::CalculationKind kind) const {
     return study::find_current_record(study.study, kind, study.study.selected, study.study.zone) != nullptr;
   }
 };
@@ -406,7 +406,8 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   TRY(p.check(!s.dialog && s.dirty && std::abs(area_of(p.opening(s.study.selected, 21)) - 3.15) < 1e-9,
               "F-21 per Dialog auf 2,10 m ändern"));
   TRY(p.check(std::abs(area_of(p.opening(0, 21)) - 3.0) < 1e-9, "Referenz A unverändert"));
-  TRY(p.check(!p.current(records::Kind::heat) && p.current(records::Kind::bridge), "Nur betroffene Werte ungültig"));
+  TRY(p.check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge),
+              "Nur betroffene Werte ungültig"));
 
   TRY(p.navigate(StudyPage::heat));
   p.idle();
@@ -417,7 +418,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     p.idle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  TRY(p.check(p.current(records::Kind::heat), "Neu berechnen per Schaltfläche"));
+  TRY(p.check(p.current(records::CalculationKind::heat), "Neu berechnen per Schaltfläche"));
 
   p.key('N', true);
   p.key(key_enter);
@@ -476,7 +477,8 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
       if (v >= s.project.cases.size()) break;
       s.project.cases[v].moisture.three_d = v == 1;
       s.project.cases[v].moisture.cut = v == 1;
-      auto r = entry::run_calculation(s.project, v, s.zone, records::Kind::hygro, runs, grundlage::new_cancel_flag());
+      auto r = entry::run_calculation(
+          s.project, v, s.zone, records::CalculationKind::hygro, runs, grundlage::new_cancel_flag());
       if (!r) return std::unexpected(r.error());
       if (!entry::store_calculation_result(s, std::move(*r))) return fail("Vapris");
     }
@@ -486,7 +488,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
   TRY(run_script(p, solver));
   std::string report;
   for (std::size_t i = 0; i < p.lines.size(); ++i) report += (i ? "\n" : "") + p.lines[i];
-  return store::write_file_through_temp((fs::path(folder) / "Bedienpruefung.txt").string(), report);
+  return store::write_file_atomically((fs::path(folder) / "Bedienpruefung.txt").string(), report);
 }
 
 }  // namespace studie::ui::tour

@@ -17,9 +17,9 @@
 namespace studie::entry {
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 
-grundlage::Result<records::Record> run(const records::Project& p, std::uint64_t c, Kind k,
+grundlage::Result<records::Record> run(const records::Project& p, std::uint64_t c, CalculationKind k,
                                        const grundlage::CancelFlag& cancel = nullptr,
                                        std::uint64_t zone = 0) {
   return run_calculation(p, c, zone, k, ".", cancel);
@@ -30,25 +30,26 @@ TEST(RunCalculation, RefusalsInOrder) {
   p.component = true;
   auto flag = grundlage::new_cancel_flag();
   flag->cancel();
-  EXPECT_EQ(run(p, 9, Kind::light, flag).error().text, text_needs_room);  // before the flag and the case
-  EXPECT_EQ(run(p, 9, Kind::heat, flag).error().text, "Abgebrochen / Interrotto");
-  EXPECT_EQ(run(p, 2, Kind::heat).error().text, "Variante");
+  EXPECT_EQ(run(p, 9, CalculationKind::light, flag).error().text,
+            text_needs_room);  // before the flag and the case
+  EXPECT_EQ(run(p, 9, CalculationKind::heat, flag).error().text, "Abgebrochen / Interrotto");
+  EXPECT_EQ(run(p, 2, CalculationKind::heat).error().text, "Variante");
 
   // Exterior walls of two wall types and no representative build-up: every kind but Light is refused.
   p = testing::box_project();
   p.catalog = {{0, {}}, {1, {}}};
   p.catalog[0].wall.id = "AW-0";
-  EXPECT_EQ(run(p, 1, Kind::bridge).error().text, catalog::text_mixed_walls);
+  EXPECT_EQ(run(p, 1, CalculationKind::bridge).error().text, catalog::text_mixed_walls);
   // Light is not refused: it reaches its engine, which finds the one-walled box no room.
-  EXPECT_EQ(run(p, 1, Kind::light).error().text, "Raumgeometrie / Geometria");
+  EXPECT_EQ(run(p, 1, CalculationKind::light).error().text, "Raumgeometrie / Geometria");
   p.cases[1].fabric.rsi = 0;
   p.catalog.clear();
-  EXPECT_EQ(run(p, 1, Kind::heat).error().text, "Aufbau / Stratigrafia");  // the engine's own text
+  EXPECT_EQ(run(p, 1, CalculationKind::heat).error().text, "Aufbau / Stratigrafia");  // the engine's own text
 }
 
 TEST(RunCalculation, RecordsAndTheirProvenance) {
   const records::Project p = testing::box_project();
-  for (Kind k : {Kind::heat, Kind::bridge}) {
+  for (CalculationKind k : {CalculationKind::heat, CalculationKind::bridge}) {
     auto r = run(p, 1, k, grundlage::new_cancel_flag(), 3);
     ASSERT_TRUE(r) << r.error().text;
     EXPECT_EQ(r->result.kind(), k);
@@ -58,15 +59,15 @@ TEST(RunCalculation, RecordsAndTheirProvenance) {
     EXPECT_EQ(r->stamp, store::calculation_input_fingerprint(k, p, 1, 0));
     EXPECT_FALSE(r->id.empty());
   }
-  EXPECT_TRUE(
-      std::get<records::Bridge>(run(p, 1, Kind::bridge)->result).change);  // resolution 12 compares at 6
+  EXPECT_TRUE(std::get<records::Bridge>(run(p, 1, CalculationKind::bridge)->result)
+                  .change);  // resolution 12 compares at 6
 }
 
 TEST(RunCalculation, StoringKeepsOneCurrentRecordPerKindCaseAndZone) {
   records::Study s = testing::box_study();
-  auto heat = run(s.project, 1, Kind::heat);
-  auto bridge = run(s.project, 1, Kind::bridge);
-  auto heat_a = run(s.project, 0, Kind::heat);
+  auto heat = run(s.project, 1, CalculationKind::heat);
+  auto bridge = run(s.project, 1, CalculationKind::bridge);
+  auto heat_a = run(s.project, 0, CalculationKind::heat);
   ASSERT_TRUE(heat && bridge && heat_a);
   EXPECT_TRUE(store_calculation_result(s, *heat));
   EXPECT_TRUE(store_calculation_result(s, *bridge));
@@ -75,11 +76,11 @@ TEST(RunCalculation, StoringKeepsOneCurrentRecordPerKindCaseAndZone) {
   again.id = "later";
   EXPECT_TRUE(store_calculation_result(s, again));
   ASSERT_EQ(s.records.size(), 3u);
-  EXPECT_EQ(s.records[0].result.kind(), Kind::bridge);
+  EXPECT_EQ(s.records[0].result.kind(), CalculationKind::bridge);
   EXPECT_EQ(s.records[2].id, "later");  // replaced at the end
 
   // Inputs changed while the run was going on: the record is dropped.
-  auto stale = run(s.project, 1, Kind::bridge);
+  auto stale = run(s.project, 1, CalculationKind::bridge);
   s.project.cases[1].detail.width = 1.5;
   EXPECT_FALSE(store_calculation_result(s, *stale));
   EXPECT_EQ(s.records.size(), 3u);
@@ -96,7 +97,7 @@ TEST(RunCalculation, HygroRecordIsCurrentForTheSolverThatMadeIt) {
   ::setenv("ORTVAL_BP_SOLVER", HYGRO_STANDIN, 1);
   ::setenv("ORTVAL_BP_SOLVER_SHA256", digest.c_str(), 1);
   const std::string runs = testing::temp_path("Laeufe");
-  auto r = run_calculation(s.project, 1, 0, Kind::hygro, runs, grundlage::new_cancel_flag());
+  auto r = run_calculation(s.project, 1, 0, CalculationKind::hygro, runs, grundlage::new_cancel_flag());
   ASSERT_TRUE(r) << r.error().text;
   const auto* run = std::get_if<records::Run>(&r->result);
   ASSERT_TRUE(run);
@@ -105,15 +106,15 @@ TEST(RunCalculation, HygroRecordIsCurrentForTheSolverThatMadeIt) {
   EXPECT_EQ(r->version, "HAM-adapter-1.0");
   ASSERT_TRUE(store_calculation_result(s, *r));
   s.selected = 1;
-  EXPECT_TRUE(study::current_record_for_selection(s, Kind::hygro));
+  EXPECT_TRUE(study::current_record_for_selection(s, CalculationKind::hygro));
   EXPECT_TRUE(study::check_result_complete(r->result));
 
   ::setenv("ORTVAL_BP_SOLVER_SHA256", std::string(64, 'f').c_str(), 1);
   EXPECT_FALSE(store_calculation_result(s, *r));  // accepted only under the solver it was made with
   // A stored record keeps being judged by its own solver digest.
-  EXPECT_TRUE(study::current_record_for_selection(s, Kind::hygro));
+  EXPECT_TRUE(study::current_record_for_selection(s, CalculationKind::hygro));
   s.project.cases[1].moisture.room_rh = 55;
-  EXPECT_FALSE(study::current_record_for_selection(s, Kind::hygro));
+  EXPECT_FALSE(study::current_record_for_selection(s, CalculationKind::hygro));
   ::unsetenv("ORTVAL_BP_SOLVER");
   ::unsetenv("ORTVAL_BP_SOLVER_SHA256");
 }
@@ -124,7 +125,7 @@ TEST(RunCalculation, AllCases) {
   ASSERT_TRUE(calculate_all_cases(s));
   ASSERT_EQ(s.records.size(), 4u);  // Heat and Bridge of both cases, no room methods
   EXPECT_EQ(s.records[3].case_index, 1u);
-  EXPECT_EQ(s.records[3].result.kind(), Kind::bridge);
+  EXPECT_EQ(s.records[3].result.kind(), CalculationKind::bridge);
   ASSERT_TRUE(calculate_all_cases(s));
   EXPECT_EQ(s.records.size(), 4u);  // the second run replaces the first
 

@@ -110,7 +110,12 @@ TEST_F(Program, TheSampleCalculatedAtTheStart) {
   EXPECT_EQ(study->zone, 3u);
   // Methods 0 to 4 for both variants, each still current.
   ASSERT_EQ(study->records.size(), 10u);
-  for (const auto& r : study->records) EXPECT_EQ(r.result.kind() == records::Kind::light || r.result.kind() == records::Kind::sound ? 3u : 0u, r.zone);
+  for (const auto& r : study->records)
+    EXPECT_EQ(r.result.kind() == records::CalculationKind::light ||
+                      r.result.kind() == records::CalculationKind::sound
+                  ? 3u
+                  : 0u,
+              r.zone);
 }
 
 TEST_F(Program, SaveThenExport) {
@@ -144,6 +149,20 @@ TEST_F(Program, PilotPlanPlacedInTheProvince) {
   std::ofstream(dir + "/Alt.json") << plan_snapshot("");
   EXPECT_EQ(run("--plan-bz Alt.json --save Alt.ortvalbp").code, 1);
   EXPECT_EQ(error_file(), "Aktueller Analyseexport erforderlich / Esportazione aggiornata necessaria");
+}
+
+// A window that closed without the native picture fails the start with the text of its back-end.
+TEST_F(Program, NativeProbeMissingAfterTheWindowNamesItsBackEnd) {
+  const WindowRunner closes_at_once = [](auto, auto, const auto&) -> grundlage::Result<void> { return {}; };
+  std::string out;
+  for (auto [software, text] : {std::pair{false, "Kein natives Bild / Nessuna immagine nativa"},
+                                std::pair{true, "Windows · PNG"}}) {
+    std::vector<std::string> args = {snapshot, "--native-probe", dir + "/Bilder/Fenster.png"};
+    if (software) args.push_back("--software");
+    auto started = start_physics_app(args, out, closes_at_once);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().text, text);
+  }
 }
 
 TEST(CommandLine, ValuesAndLanguage) {

@@ -510,8 +510,8 @@ TEST(SnapshotViews, CatalogOnlyAndEngineVersions) {
   auto twice = read_snapshot_catalog(R"({"catalog":{},"catalog":{}})");
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().text, "duplicate field `catalog` at line 1 column 23");
-  EXPECT_EQ(engine_version(Kind::heat), "HT-1.1");
-  EXPECT_EQ(engine_version(Kind::hygro), "HAM-adapter-1.0");
+  EXPECT_EQ(engine_version(CalculationKind::heat), "HT-1.1");
+  EXPECT_EQ(engine_version(CalculationKind::hygro), "HAM-adapter-1.0");
 }
 
 TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
@@ -544,8 +544,41 @@ TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
   auto back = grundlage::json::read<Study>(text);
   ASSERT_TRUE(back) << back.error().text;
   EXPECT_EQ(*store::canonical_text(*back), text);
-  EXPECT_EQ(back->records[5].result.kind(), Kind::hygro);
+  EXPECT_EQ(back->records[5].result.kind(), CalculationKind::hygro);
   EXPECT_NE(text.find(R"("result":{"method":"Hygro","values":{"id":"")"), std::string::npos);
+}
+
+// The entry points from a reader at a value: a link as written reads back, `null` is no link, an unknown
+// member is skipped; a plan path that is not UTF-8 cannot be written.
+TEST(LinkEntryPoints, ReadNullSkipUnknownAndRefuseInvalidPath) {
+  Link link;
+  link.path.text = "/plan/Haus.oplan";
+  link.base = studie::testing::box_project();
+  link.revision = 7;
+  std::string text;
+  {
+    grundlage::json::Writer w(text, false);
+    ASSERT_TRUE(write_link(w, link));
+  }
+  const std::string with_unknown = R"({"extra":[1,{"a":2}],)" + text.substr(1);
+  grundlage::json::Reader r(with_unknown);
+  std::optional<Link> read;
+  ASSERT_TRUE(read_optional_link(r, read)) << r.error_text();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, link);
+  grundlage::json::Reader none(" null");
+  ASSERT_TRUE(read_optional_link(none, read));
+  EXPECT_FALSE(read);
+  Project p;
+  grundlage::json::Reader short_form(R"([{}, null, false, "ORTVAL.kelvora/1"])");
+  EXPECT_FALSE(read_project(short_form, p));
+  EXPECT_NE(short_form.error_text().find("expected struct Project with"), std::string::npos)
+      << short_form.error_text();
+
+  link.path.text = "/plan/\xff.oplan";
+  std::string refused;
+  grundlage::json::Writer w(refused, false);
+  EXPECT_FALSE(write_link(w, link));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace studie::report {
 namespace {
 
 namespace fs = std::filesystem;
-using records::Kind;
+using records::CalculationKind;
 using records::Lang;
 
 std::string read(const std::string& path) {
@@ -42,9 +42,9 @@ records::Record heat_record(const records::Study& s, std::uint64_t c, double u) 
   h.interfaces = {-4.8, 19.1};
   records::Record r;
   r.id = "t";
-  r.version = std::string(records::engine_version(Kind::heat));
+  r.version = std::string(records::engine_version(CalculationKind::heat));
   r.case_index = c;
-  r.stamp = store::calculation_input_fingerprint(Kind::heat, s.project, c, 0);
+  r.stamp = store::calculation_input_fingerprint(CalculationKind::heat, s.project, c, 0);
   r.elapsed_ms = 7;
   r.result = h;
   return r;

@@ -9,18 +9,18 @@
 namespace studie::report {
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 
 TEST(AnalysisStatus, OpenCurrentAndChangedPerCaseAndZone) {
   records::Study s = testing::box_study();
   s.selected = 1;
-  const Kind methods[] = {Kind::heat, Kind::light, Kind::hygro};
+  const CalculationKind methods[] = {CalculationKind::heat, CalculationKind::light, CalculationKind::hygro};
   auto rows = analysis_status_rows(methods, s, false);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0], (AnalysisRow{"Wärmeschutz", "Offen", "–", ""}));
   EXPECT_EQ(rows[2].method, "Hygrothermik");
 
-  auto heat = entry::run_calculation(s.project, 1, 0, Kind::heat, ".", nullptr);
+  auto heat = entry::run_calculation(s.project, 1, 0, CalculationKind::heat, ".", nullptr);
   ASSERT_TRUE(heat);
   heat->elapsed_ms = 7;
   ASSERT_TRUE(entry::store_calculation_result(s, *heat));

@@ -11,20 +11,25 @@
 namespace studie::store {
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 
 // Hygro with a given solver digest.
-constexpr Kind kinds[] = {Kind::heat, Kind::bridge, Kind::energy, Kind::light, Kind::sound, Kind::hygro};
+constexpr CalculationKind kinds[] = {CalculationKind::heat,
+                                     CalculationKind::bridge,
+                                     CalculationKind::energy,
+                                     CalculationKind::light,
+                                     CalculationKind::sound,
+                                     CalculationKind::hygro};
 
-std::string fingerprint(Kind k, const records::Project& p, std::uint64_t zone = 0) {
+std::string fingerprint(CalculationKind k, const records::Project& p, std::uint64_t zone = 0) {
   return calculation_input_fingerprint(
-      k, p, 1, zone, k == Kind::hygro ? std::optional<std::string_view>("ab12") : std::nullopt);
+      k, p, 1, zone, k == CalculationKind::hygro ? std::optional<std::string_view>("ab12") : std::nullopt);
 }
 
 struct Change {
   const char* name;
   std::function<void(records::Project&)> edit;
-  std::vector<Kind> changed;
+  std::vector<CalculationKind> changed;
 };
 
 records::Project with_finish() {
@@ -37,28 +42,39 @@ records::Project with_finish() {
 // Each edit changes the fingerprints of exactly the kinds that read it.
 TEST(InputFingerprint, EachKindCoversItsOwnInputs) {
   const Change changes[] = {
-      {"north", [](auto& p) { p.site.north = 15; }, {Kind::energy, Kind::light}},
-      {"weather", [](auto& p) { p.weather.digest = std::string(64, 'b'); }, {Kind::energy, Kind::hygro}},
-      {"weather site", [](auto& p) { p.site.city = "Bozen"; }, {Kind::energy, Kind::hygro}},
-      {"detail width", [](auto& p) { p.cases[1].detail.width = 1.2; }, {Kind::bridge, Kind::hygro}},
-      {"detail resolution", [](auto& p) { p.cases[1].detail.resolution = 24; }, {Kind::bridge}},
-      {"moisture", [](auto& p) { p.cases[1].moisture.room_rh = 55; }, {Kind::hygro}},
-      {"optics", [](auto& p) { p.cases[1].optics.day = 21; }, {Kind::light}},
+      {"north", [](auto& p) { p.site.north = 15; }, {CalculationKind::energy, CalculationKind::light}},
+      {"weather",
+       [](auto& p) { p.weather.digest = std::string(64, 'b'); },
+       {CalculationKind::energy, CalculationKind::hygro}},
+      {"weather site",
+       [](auto& p) { p.site.city = "Bozen"; },
+       {CalculationKind::energy, CalculationKind::hygro}},
+      {"detail width",
+       [](auto& p) { p.cases[1].detail.width = 1.2; },
+       {CalculationKind::bridge, CalculationKind::hygro}},
+      {"detail resolution", [](auto& p) { p.cases[1].detail.resolution = 24; }, {CalculationKind::bridge}},
+      {"moisture", [](auto& p) { p.cases[1].moisture.room_rh = 55; }, {CalculationKind::hygro}},
+      {"optics", [](auto& p) { p.cases[1].optics.day = 21; }, {CalculationKind::light}},
       {"layer thickness",
        [](auto& p) { p.cases[1].fabric.layers[0].mm = 240; },
-       {Kind::heat, Kind::bridge, Kind::energy, Kind::hygro}},
-      {"psi", [](auto& p) { p.cases[1].fabric.psi = 0.05; }, {Kind::heat, Kind::energy}},
+       {CalculationKind::heat, CalculationKind::bridge, CalculationKind::energy, CalculationKind::hygro}},
+      {"psi",
+       [](auto& p) { p.cases[1].fabric.psi = 0.05; },
+       {CalculationKind::heat, CalculationKind::energy}},
       {"other case", [](auto& p) { p.cases[0].fabric.layers[0].mm = 240; }, {}},
       {"finish reflectance",
        [](auto& p) { p.cases[1].fabric.layers.back().finish->reflectance = 0.7; },
-       {Kind::light}},
-      {"finish absorption", [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; }, {Kind::sound}},
-      {"finish source", [](auto& p) { p.cases[1].fabric.layers.back().finish->source = "Prüfbericht"; },
-       {Kind::light, Kind::sound}},
-      {"rays", [](auto& p) { p.cases[1].sound.rays = 128; }, {Kind::sound}},
+       {CalculationKind::light}},
+      {"finish absorption",
+       [](auto& p) { p.cases[1].fabric.layers.back().finish->alpha[3] = 0.4; },
+       {CalculationKind::sound}},
+      {"finish source",
+       [](auto& p) { p.cases[1].fabric.layers.back().finish->source = "Prüfbericht"; },
+       {CalculationKind::light, CalculationKind::sound}},
+      {"rays", [](auto& p) { p.cases[1].sound.rays = 128; }, {CalculationKind::sound}},
       {"zone height",
        [](auto& p) { p.cases[1].model.zones[0].height += 0.5; },
-       {Kind::heat, Kind::energy, Kind::light, Kind::sound}},
+       {CalculationKind::heat, CalculationKind::energy, CalculationKind::light, CalculationKind::sound}},
       {"finish on an outer layer",
        [](auto& p) { p.cases[1].fabric.layers[0].finish = p.cases[1].fabric.layers.back().finish; },
        {}},
@@ -68,7 +84,7 @@ TEST(InputFingerprint, EachKindCoversItsOwnInputs) {
   for (const Change& c : changes) {
     records::Project p = base;
     c.edit(p);
-    for (Kind k : kinds) {
+    for (CalculationKind k : kinds) {
       const bool expected = std::find(c.changed.begin(), c.changed.end(), k) != c.changed.end();
       EXPECT_EQ(fingerprint(k, p) != fingerprint(k, base), expected) << c.name << " " << kind_name(k);
     }
@@ -79,16 +95,16 @@ TEST(InputFingerprint, ZonesCaseRangeAndStrip) {
   records::Project p = testing::box_project();
   p.cases[1].model.zones.push_back(p.cases[1].model.zones[0]);
   p.cases[1].model.zones[1].id = "zone/1";
-  EXPECT_NE(fingerprint(Kind::light, p, 0), fingerprint(Kind::light, p, 1));
-  EXPECT_EQ(fingerprint(Kind::heat, p, 0), fingerprint(Kind::heat, p, 1));
-  EXPECT_EQ(calculation_input_fingerprint(Kind::heat, p, 2, 0), "");
-  EXPECT_EQ(calculation_input_fingerprint(Kind::hygro, p, 1, 0), "");  // no solver digest given
-  EXPECT_EQ(fingerprint(Kind::heat, p).size(), 64u);
+  EXPECT_NE(fingerprint(CalculationKind::light, p, 0), fingerprint(CalculationKind::light, p, 1));
+  EXPECT_EQ(fingerprint(CalculationKind::heat, p, 0), fingerprint(CalculationKind::heat, p, 1));
+  EXPECT_EQ(calculation_input_fingerprint(CalculationKind::heat, p, 2, 0), "");
+  EXPECT_EQ(calculation_input_fingerprint(CalculationKind::hygro, p, 1, 0), "");  // no solver digest given
+  EXPECT_EQ(fingerprint(CalculationKind::heat, p).size(), 64u);
 
-  const std::string plain = fingerprint(Kind::energy, p);
+  const std::string plain = fingerprint(CalculationKind::energy, p);
   p.cases[1].fabric.strip = records::Strip{0, 0.0, 0.13, 500, 1600};
   EXPECT_EQ(envelope_u(p.cases[1].fabric), envelope_u(testing::box_case("B").fabric));
-  EXPECT_EQ(fingerprint(Kind::energy, p), plain);  // a strip of share 0 leaves U as it is
+  EXPECT_EQ(fingerprint(CalculationKind::energy, p), plain);  // a strip of share 0 leaves U as it is
   p.cases[1].fabric.strip->fraction = 1;
   records::Fabric strip_only = p.cases[1].fabric;
   strip_only.strip.reset();
@@ -103,16 +119,16 @@ TEST(InputFingerprint, SoundTakesTheLibraryWallOnlyWhileItDescribesTheCase) {
   const records::Entry wall = bibliothek::builtin_library().front();
   auto applied_ok = catalog::apply_wall_type_to_case(p.cases[1], wall);
   ASSERT_TRUE(applied_ok) << applied_ok.error().text;
-  const std::string applied = fingerprint(Kind::sound, p);
+  const std::string applied = fingerprint(CalculationKind::sound, p);
   records::Project revised = p;
   revised.cases[1].catalogue->wall.revision = 3;
-  EXPECT_NE(fingerprint(Kind::sound, revised), applied);
+  EXPECT_NE(fingerprint(CalculationKind::sound, revised), applied);
 
   p.cases[1].fabric.layers[1].mm += 40;
   revised.cases[1].fabric.layers[1].mm += 40;
-  const std::string edited = fingerprint(Kind::sound, p);
+  const std::string edited = fingerprint(CalculationKind::sound, p);
   EXPECT_NE(edited, applied);
-  EXPECT_EQ(fingerprint(Kind::sound, revised), edited);
+  EXPECT_EQ(fingerprint(CalculationKind::sound, revised), edited);
 }
 
 TEST(InputFingerprint, EdgeLengthCountsExteriorWindowsOnly) {

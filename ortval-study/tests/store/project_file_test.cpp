@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Grundlage/tests/support/command_output.hpp"
+#include "Plattform/bild/png.hpp"
 #include "ortval-study/src/store_canonical/canonical.hpp"
 #include "ortval-study/tests/support/fixtures.hpp"
 
@@ -122,14 +123,33 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   EXPECT_EQ(message(save_study_project(bad_path, path)), "path contains invalid UTF-8 characters");
   EXPECT_EQ(message(save_study_project(s, dir + "/Haus.json")), ".ortvalbp");
   // The writer itself refuses a path that names no file in a folder.
-  EXPECT_EQ(message(write_file_through_temp(dir + "/", "x")), "Pfad / percorso");
-  EXPECT_EQ(message(write_file_through_temp("", "x")), "Pfad / percorso");
+  EXPECT_EQ(message(write_file_atomically(dir + "/", "x")), "Pfad / percorso");
+  EXPECT_EQ(message(write_file_atomically("", "x")), "Pfad / percorso");
   EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")),
             "Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_EQ(bytes_of(path), "old");
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
   EXPECT_EQ(files, 1u);  // no intermediate file left behind
+}
+
+// A picture replaces an older file of its name and decodes to the same pixels; pixels that do not fill the
+// picture are the encoder's refusal, and the older file stays.
+TEST(PngFile, WrittenInPlaceAndReadBack) {
+  const std::string dir = folder();
+  put(dir + "/Bild.png", "old");
+  const std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 128, 255, 64};
+  ASSERT_TRUE(write_png_file(dir, "Bild.png", 2, 1, rgba));
+  const std::string bytes = bytes_of(dir + "/Bild.png");
+  auto back = plattform::bild::decode_png(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_EQ(back->width, 2);
+  EXPECT_EQ(back->height, 1);
+  EXPECT_EQ(back->rgba, rgba);
+  put(dir + "/Kurz.png", "old");
+  EXPECT_FALSE(write_png_file(dir, "Kurz.png", 3, 1, rgba));
+  EXPECT_EQ(bytes_of(dir + "/Kurz.png"), "old");
 }
 
 TEST(ProjectFile, LargeStudiesWithManyVariantsAndHourlyResults) {

@@ -26,7 +26,7 @@ TEST(ReportFile, OneCompactLineWithEveryKey) {
   doc.open = {"Confermare il nord."};
   std::string path = studie::testing::temp_path("Relazione-IT.json");
   std::remove(path.c_str());
-  ASSERT_TRUE(write_report_json(doc, path));
+  ASSERT_TRUE(write_report_root(doc, path));
   std::stringstream text;
   text << std::ifstream(path, std::ios::binary).rdbuf();
   std::string expected =
@@ -39,7 +39,7 @@ TEST(ReportFile, OneCompactLineWithEveryKey) {
       *canonical_text(s.project) + R"(,"calculations":[]})";
   EXPECT_EQ(text.str(), expected);
   // An existing file is left alone.
-  auto again = write_report_json(doc, path);
+  auto again = write_report_root(doc, path);
   ASSERT_FALSE(again);
   EXPECT_EQ(again.error().text, "Dieser Name ist bereits vergeben. (File exists): " + path);
 }

@@ -47,7 +47,7 @@ TEST(PlanCheck, ChangedPlanBlocksTheRun) {
 
   std::optional<CalculationRun> run;
   std::string status;
-  const MethodJob heat[] = {{1, records::Kind::heat}};
+  const MethodJob heat[] = {{1, records::CalculationKind::heat}};
   const auto refused = start_calculation_run(s, run, status, heat, "");
   EXPECT_FALSE(run);
   EXPECT_EQ(status, text_check_plan);

@@ -9,7 +9,7 @@
 namespace studie::study {
 namespace {
 
-using records::Kind;
+using records::CalculationKind;
 
 // Drains the run until it ends, as the frame does every frame.
 RunProgress finish(records::Study& s, std::optional<CalculationRun>& run, std::string& status) {
@@ -26,12 +26,12 @@ RunProgress finish(records::Study& s, std::optional<CalculationRun>& run, std::s
 
 TEST(CalculationRun, JobLists) {
   const std::uint64_t cases[] = {0, 1};
-  const MethodJob tail[] = {{1, Kind::hygro}};
+  const MethodJob tail[] = {{1, CalculationKind::hygro}};
   const auto jobs = collect_method_jobs(cases, tail);
   ASSERT_EQ(jobs.size(), 11u);
-  EXPECT_EQ(jobs[4], (MethodJob{0, Kind::sound}));
-  EXPECT_EQ(jobs[5], (MethodJob{1, Kind::heat}));
-  EXPECT_EQ(jobs[10], (MethodJob{1, Kind::hygro}));
+  EXPECT_EQ(jobs[4], (MethodJob{0, CalculationKind::sound}));
+  EXPECT_EQ(jobs[5], (MethodJob{1, CalculationKind::heat}));
+  EXPECT_EQ(jobs[10], (MethodJob{1, CalculationKind::hygro}));
 }
 
 // A component project keeps Heat and Bridge of each case; the second job fails and the others are stored.
@@ -57,7 +57,7 @@ TEST(CalculationRun, StoresEveryRecordAndEndsWithTheLastError) {
   EXPECT_TRUE(end.ended->warning);
 
   // Only room methods in a component project: nothing starts and nothing is shown.
-  const MethodJob rooms[] = {{0, Kind::energy}, {1, Kind::light}};
+  const MethodJob rooms[] = {{0, CalculationKind::energy}, {1, CalculationKind::light}};
   status.clear();
   start_calculation_run(s, run, status, rooms, "");
   EXPECT_FALSE(run);
@@ -69,7 +69,7 @@ TEST(CalculationRun, EndNotices) {
   s.lang = records::Lang::it;
   std::optional<CalculationRun> run;
   std::string status;
-  const MethodJob heat[] = {{1, Kind::heat}};
+  const MethodJob heat[] = {{1, CalculationKind::heat}};
   start_calculation_run(s, run, status, heat, "");
   RunProgress end = finish(s, run, status);
   EXPECT_EQ(end.ended->text, "Calcolo concluso · Versione di sviluppo");
@@ -78,7 +78,7 @@ TEST(CalculationRun, EndNotices) {
 
   // Stopped before the worker reports: whatever arrives afterwards is dropped.
   s.records.clear();
-  const MethodJob two[] = {{1, Kind::bridge}, {1, Kind::heat}};
+  const MethodJob two[] = {{1, CalculationKind::bridge}, {1, CalculationKind::heat}};
   start_calculation_run(s, run, status, two, "");
   run->cancel->cancel();
   end = finish(s, run, status);

@@ -535,7 +535,7 @@ TEST(Inspector, HeatBridgeSectionShowsThePickedCellAndTakesPsiAndChiIntoTheDraft
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
   s.study.selected = 1;
   s.page = study::StudyPage::bridge;
-  auto record = entry::run_calculation(s.study.project, 1, 0, records::Kind::bridge, "", {});
+  auto record = entry::run_calculation(s.study.project, 1, 0, records::CalculationKind::bridge, "", {});
   ASSERT_TRUE(record) << record.error().text;
   const records::Bridge bridge = std::get<records::Bridge>(record->result);
   ASSERT_TRUE(entry::store_calculation_result(s.study, *record));

@@ -235,7 +235,7 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
     ImGui::End();
     gui.end_frame();
   };
-  const records::Output* out = study::current_record_for_selection(s.study, records::Kind::energy);
+  const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::energy);
   ASSERT_TRUE(out);
   const std::uint64_t hours = std::get<records::Energy>(*out).hours;
   ASSERT_GT(hours, 0u);
@@ -249,7 +249,8 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
   s.page = study::StudyPage::light;
   s.picked_cell = study::no_index;
   draw();
-  if (const records::Output* l = study::current_record_for_selection(s.study, records::Kind::light)) {
+  if (const records::Output* l =
+          study::current_record_for_selection(s.study, records::CalculationKind::light)) {
     const auto& values = std::get<records::Light>(*l).total.values;
     ASSERT_FALSE(values.empty());
     EXPECT_LT(s.picked_cell, values.size());
@@ -257,7 +258,8 @@ TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
   s.page = study::StudyPage::sound;
   s.octave_band = 99;
   draw();
-  if (const records::Output* a = study::current_record_for_selection(s.study, records::Kind::sound)) {
+  if (const records::Output* a =
+          study::current_record_for_selection(s.study, records::CalculationKind::sound)) {
     EXPECT_LT(s.octave_band, std::get<records::Sound>(*a).bands.size());
   }
   s.page = study::StudyPage::weather;

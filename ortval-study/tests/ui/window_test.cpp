@@ -23,6 +23,7 @@
 #include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/tests/support/plan_snapshot.hpp"
 // Last: they bring Xlib's macros.
 #include "Plattform/tests/support/idle_watch.hpp"
 #include "Plattform/tests/support/x_events.hpp"
@@ -122,7 +123,8 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
       frames(3),
       click([](const StudyState& s) { return s.nav_rows[std::size_t(StudyPage::bridge)]; }),
       [&](StudyState& s) {
-        bridge_current = studie::study::current_record_for_selection(s.study, studie::records::Kind::bridge);
+        bridge_current =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::bridge);
         return s.page == StudyPage::bridge;
       },
       frames(2),
@@ -184,8 +186,8 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   second.steps = {
       frames(3),
       [&](StudyState& s) {
-        reopened = s.project_path == saved.string() &&
-                   studie::study::current_record_for_selection(s.study, studie::records::Kind::bridge);
+        reopened = s.project_path == saved.string() && studie::study::current_record_for_selection(
+                                                           s.study, studie::records::CalculationKind::bridge);
         return true;
       },
       act([](StudyState& s) { fs::remove(*s.project_path); }),
@@ -265,7 +267,8 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
       frames(2),
       click([](const StudyState& s) { return item(s, "edit-b"); }),
       [&](StudyState& s) {
-        current_before = studie::study::current_record_for_selection(s.study, studie::records::Kind::heat);
+        current_before =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
         return s.study.selected == 1;
       },
       frames(2),
@@ -280,7 +283,8 @@ TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
         outside_a = cases[0].fabric.outside;
         outside_b = cases[1].fabric.outside;
         dirty = s.dirty;
-        current_after = studie::study::current_record_for_selection(s.study, studie::records::Kind::heat);
+        current_after =
+            studie::study::current_record_for_selection(s.study, studie::records::CalculationKind::heat);
         return true;
       },
       ctrl('S'),
@@ -354,7 +358,7 @@ TEST(StudyWindow, ClosingWithUnsavedWorkAsksAndStopsARunningCalculation) {
                                               std::chrono::steady_clock::now(),
                                               grundlage::new_cancel_flag(),
                                               1,
-                                              studie::records::Kind::heat};
+                                              studie::records::CalculationKind::heat};
         cancel_flag = s.run->cancel;
         Sender().close_request();
       }),
@@ -492,6 +496,59 @@ TEST(StudyWindow, AnInstalledProgramKeepsItsFilesInTheUsersDataAndDocumentsFolde
 }
 
 // A failed start's box shows until its button is clicked; without a display there is none to wait for.
+// The pilot started without a plan asks for one in its open-file dialog, which starts in the home folder:
+// the plan picked and opened there becomes the pilot study; a cancel ends the start as a success without a
+// window.
+TEST(PilotPlanDialog, PickedPlanOpensAsThePilotAndCancelOpensNothing) {
+  Home home;
+  std::ofstream(home.dir / "home" / "Hof.json") << studie::testing::plan_snapshot(
+      studie::testing::plan_inputs(studie::testing::u_group(), studie::testing::site_group()));
+  std::string title;
+  std::vector<std::string> extensions;
+  // Clicks the chooser's items by name, one every few frames.
+  auto chooser = [&](std::vector<std::string> clicks) {
+    return [clicks, &title, &extensions] {
+      int frames = 0;
+      std::size_t next = 0;
+      return studie::software_window::choose_pilot_plan([&](studie::study::FileChooser& c) {
+        fenster::request_repaint_after(std::chrono::milliseconds(0));
+        title = c.title;
+        extensions = c.extensions;
+        if (++frames % 4 == 0 && next < clicks.size())
+          for (const auto& [id, r] : c.items)
+            if (id == clicks[next]) {
+              fenster::move_pointer(r.x + r.w / 2, r.y + r.h / 2);
+              fenster::press_primary();
+              ++next;
+              break;
+            }
+        if (frames > 1500) fenster::request_close();
+      });
+    };
+  };
+  std::optional<studie::records::Site> opened;
+  auto window = [&](auto study, auto path, const auto&) -> grundlage::Result<void> {
+    opened = study.project.site;
+    EXPECT_FALSE(path);
+    return {};
+  };
+  std::string out;
+  auto picked = studie::entry::start_physics_app(
+      {"--plan-bz"}, out, window, {}, chooser({"entry:Hof.json", "chooser-accept"}));
+  ASSERT_TRUE(picked) << picked.error().text;
+  EXPECT_EQ(title, "ORTVAL.plan · Analyse / Analisi");
+  EXPECT_EQ(extensions, (std::vector<std::string>{"oplan", "json"}));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->country, "IT");
+  EXPECT_EQ(opened->region, "Provincia autonoma di Dadoruv");
+
+  opened.reset();
+  auto cancelled =
+      studie::entry::start_physics_app({"--plan-bz"}, out, window, {}, chooser({"chooser-cancel"}));
+  EXPECT_TRUE(cancelled);
+  EXPECT_FALSE(opened);
+}
+
 TEST(StartFailureBox, StaysUntilOkIsClickedAndNeedsADisplay) {
   int frames = 0;
   bool clicked = false;

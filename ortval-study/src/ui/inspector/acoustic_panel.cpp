@@ -220,7 +220,7 @@ bool acoustics_section(StudyState& s) {
     study::open_dialog(s, study::DialogKind::load_acoustics);
 
   const records::Case& shown = cases[s.study.selected];
-  const records::Output* out = study::current_record_for_selection(s.study, records::Kind::sound);
+  const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::sound);
   if (const records::Sound* sound = out ? std::get_if<records::Sound>(out) : nullptr)
     if (auto v = acoustic_band_view(*sound, s.octave_band, topic, shown.sound.target_s, shown.model.zones, it)) {
       if (v->heading) {

@@ -72,51 +72,82 @@ void library_wall_notice(StudyState& s, const records::Case& c) {
   }
 }
 
-// Walls of the project's catalog, of an opened library file and of the built-in library; single materials
-// once each. A picked material replaces the selected layer, a picked wall the whole build-up.
-void library_picker(StudyState& s, records::Case& c, bool editable) {
-  const bool it = study::italian(s);
+// The distinct single materials of the listed walls, each once; a click puts its layer row into the slot.
+void show_single_material_list(bool it, const std::vector<catalog::ListedWall>& walls, bool read_only,
+                               std::optional<records::Layer>& picked) {
+  secondary_label(
+      tr(it,
+         "Ersetzt die gewählte Schicht bei gleicher Dicke. Bauteilwerte entfallen.",
+         "Sostituisce lo strato selezionato mantenendo lo spessore. I dati della parete decadono."));
+  const auto materials = catalog::distinct_library_materials(walls);
+  for (std::size_t m = 0; m < materials.size(); ++m) {
+    ImGui::PushID(int(m));
+    show_material_pick_button({materials[m].layer, &materials[m].material, read_only}, it, picked);
+    ImGui::PopID();
+  }
+}
+
+// What the library section reads and where it leaves a choice. The path and the last load's outcome live
+// as long as the program, outside the project.
+struct LibrarySection {
+  bool italian{};
+  bool read_only{};
+  const std::map<std::uint32_t, records::Entry>& catalog;
+  std::string& path;
+  std::optional<grundlage::Result<std::vector<records::Entry>>>& load;
+  study::FileChooser& chooser;
+  std::optional<records::Entry>& picked_wall;
+  std::optional<records::Layer>& picked_layer;
+};
+
+// Walls of the project's catalog, of an opened library file and of the built-in library, and the single
+// materials of these walls; the section only offers them.
+void show_component_library_section(const LibrarySection& in) {
+  const bool it = in.italian;
   secondary_label(tr(it, "Bibliothek (.json)", "Libreria (.json)"));
-  text_field("library-path", s.library_path);
+  text_field("library-path", in.path);
   if (link_row("lib-load", "book", tr(it, "Bibliothek öffnen", "Apri libreria"))) {
     ChooserRequest request;
     request.title = tr(it, "Bibliothek öffnen", "Apri libreria");
     request.filter_name = "ORTVAL.library";
     request.extensions = {"json"};
-    request.folder = std::filesystem::path(std::string(grundlage::text::trim_white_space(s.library_path)))
-                         .parent_path()
-                         .string();
-    open_file_chooser(s.chooser, std::string(library_chooser_tag), std::move(request));
+    request.folder =
+        std::filesystem::path(std::string(grundlage::text::trim_white_space(in.path))).parent_path().string();
+    open_file_chooser(in.chooser, std::string(library_chooser_tag), std::move(request));
   }
   // Picked or cancelled, the path in the field is read, once, when the chooser has answered.
-  if (auto answer = take_chooser_answer(s.chooser, library_chooser_tag)) {
-    if (*answer) s.library_path = **answer;
-    const std::string trimmed = std::string(grundlage::text::trim_white_space(s.library_path));
-    if (!trimmed.empty()) s.library_load = bibliothek::read_library_file(trimmed);
+  if (auto answer = take_chooser_answer(in.chooser, library_chooser_tag)) {
+    if (*answer) in.path = **answer;
+    const std::string trimmed = std::string(grundlage::text::trim_white_space(in.path));
+    if (!trimmed.empty()) in.load = bibliothek::read_library_file(trimmed);
   }
   const std::vector<records::Entry>* file_entries = nullptr;
-  if (s.library_load && *s.library_load) file_entries = &**s.library_load;
-  if (s.library_load && !*s.library_load) note_card(s.library_load->error().text, true);
-  const auto walls = catalog::library_wall_list(s.study.project.catalog, file_entries);
-  std::optional<records::Layer> picked_layer;
-  std::optional<records::Entry> picked_wall;
+  if (in.load && *in.load) file_entries = &**in.load;
+  if (in.load && !*in.load) note_card(in.load->error().text, true);
+  const auto walls = catalog::library_wall_list(in.catalog, file_entries);
   secondary_label(tr(it, "Ersetzt alle Schichten der Variante. Die Akustik gilt für die Fassade.",
                      "Sostituisce tutti gli strati della variante. R vale per la facciata."));
-  collapsible_section(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"), [&] {
-    secondary_label(tr(it, "Ersetzt die gewählte Schicht bei gleicher Dicke. Bauteilwerte entfallen.",
-                       "Sostituisce lo strato selezionato mantenendo lo spessore. I dati della parete decadono."));
-    const auto materials = catalog::distinct_library_materials(walls);
-    for (std::size_t m = 0; m < materials.size(); ++m) {
-      ImGui::PushID(int(m));
-      show_material_pick_button({materials[m].layer, &materials[m].material, !editable}, it, picked_layer);
-      ImGui::PopID();
-    }
-  });
+  collapsible_section(tr(it, "Einzelmaterial übernehmen", "Applica un materiale"),
+                      [&] { show_single_material_list(it, walls, in.read_only, in.picked_layer); });
   for (std::size_t w = 0; w < walls.size(); ++w) {
     ImGui::PushID(int(w) + 100000);
-    show_wall_pick_button(walls[w].entry, walls[w].label, !editable, picked_wall);
+    show_wall_pick_button(walls[w].entry, walls[w].label, in.read_only, in.picked_wall);
     ImGui::PopID();
   }
+}
+
+// A picked material replaces the selected layer at its thickness, a picked wall the whole build-up.
+void library_picker(StudyState& s, records::Case& c, bool editable) {
+  std::optional<records::Layer> picked_layer;
+  std::optional<records::Entry> picked_wall;
+  show_component_library_section({study::italian(s),
+                                  !editable,
+                                  s.study.project.catalog,
+                                  s.library_path,
+                                  s.library_load,
+                                  s.chooser,
+                                  picked_wall,
+                                  picked_layer});
   if (picked_layer && !c.fabric.layers.empty()) {
     const std::size_t at = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
     records::Layer next = std::move(*picked_layer);
@@ -162,7 +193,7 @@ bool thermal_section(StudyState& s) {
   const bool it = study::italian(s);
   caption_label(tr(it, "Außenwand · stationär", "Parete esterna · stazionario"));
   section_title(tr(it, "Wärmedurchgang", "Trasmittanza"));
-  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::heat))
+  if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::heat))
     if (const auto* h = std::get_if<records::Heat>(r)) {
       value_row("R", format_quantity(h->resistance, 3, "m²K/W"));
       value_row(tr(it, "Flächenmasse", "Massa superficiale"), format_quantity(h->mass, 1, "kg/m²"));
@@ -186,7 +217,7 @@ bool bridge_section(StudyState& s) {
   caption_label(tr(it, "Anschlussdetail · FVM", "Nodo costruttivo · Volumi finiti"));
   section_title(tr(it, "Fuge und Anker", "Giunto e ancoraggio"));
   std::optional<std::pair<double, double>> take;
-  if (const auto* r = study::current_record_for_selection(s.study, records::Kind::bridge))
+  if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::bridge))
     if (const auto* b = std::get_if<records::Bridge>(r)) {
       std::array<std::size_t, 3> cells{};
       for (std::size_t a = 0; a < 3; ++a)
@@ -321,7 +352,7 @@ bool hygro_section(StudyState& s) {
   } else {
     caption_label(tr(it, "Vapris · Entwicklung", "Vapris · Sviluppo"));
     section_title(tr(it, "Feuchtetransport", "Trasporto di umidità"));
-    if (const auto* r = study::current_record_for_selection(s.study, records::Kind::hygro))
+    if (const auto* r = study::current_record_for_selection(s.study, records::CalculationKind::hygro))
       run = std::get_if<records::Run>(r);
   }
   if (run) {

@@ -123,7 +123,7 @@ bool energy_section(StudyState& s) {
   const bool climate = s.page == StudyPage::air;
   caption_label(tr(it, "Mehrzonensimulation", "Simulazione multizona"));
   zone_picker(s);
-  const records::Output* out = study::current_record_for_selection(s.study, records::Kind::energy);
+  const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::energy);
   const records::Energy* e = out ? std::get_if<records::Energy>(out) : nullptr;
   if (e) {
     if (e->hours > 0) {
@@ -178,7 +178,7 @@ bool daylight_section(StudyState& s) {
   const bool it = study::italian(s);
   caption_label(tr(it, "3D · Lichttransport", "3D · Trasporto della luce"));
   zone_picker(s);
-  const records::Output* out = study::current_record_for_selection(s.study, records::Kind::light);
+  const records::Output* out = study::current_record_for_selection(s.study, records::CalculationKind::light);
   if (const records::Light* l = out ? std::get_if<records::Light>(out) : nullptr) {
     const std::uint64_t points = l->total.values.size();
     const std::string where = daylight_point_text(s.picked_cell, points, l->total.cols);

@@ -41,14 +41,20 @@ std::string value_text(const records::ReportRow& r) {
 }
 
 // The check topic a method's row leads to.
-std::uint64_t method_topic(records::Kind k) {
+std::uint64_t method_topic(records::CalculationKind k) {
   switch (k) {
-    case records::Kind::heat: return 0;
-    case records::Kind::bridge: return 1;
-    case records::Kind::energy: return 3;
-    case records::Kind::light: return 6;
-    case records::Kind::sound: return 7;
-    case records::Kind::hygro: return 2;
+    case records::CalculationKind::heat:
+      return 0;
+    case records::CalculationKind::bridge:
+      return 1;
+    case records::CalculationKind::energy:
+      return 3;
+    case records::CalculationKind::light:
+      return 6;
+    case records::CalculationKind::sound:
+      return 7;
+    case records::CalculationKind::hygro:
+      return 2;
   }
   return 0;
 }
@@ -111,7 +117,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const auto methods = study::available_methods(s.study.project);
   const auto rows = report::analysis_status_rows(methods, s.study, it);
   std::size_t current = 0;
-  for (records::Kind k : methods)
+  for (records::CalculationKind k : methods)
     if (study::find_current_record(s.study, k, s.study.selected, study::zone_counts(k) ? s.study.zone : 0)) ++current;
   std::size_t open = 0;
   if (s.study.selected < s.study.project.cases.size()) {

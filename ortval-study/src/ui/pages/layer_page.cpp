@@ -92,7 +92,7 @@ void show_layer_page(study::StudyState& s, ImVec2 min, ImVec2 size) {
   const records::Case& c = s.study.project.cases[s.study.selected];
   const bool it = s.study.lang == records::Lang::it;
   if (!c.fabric.layers.empty()) s.selected_layer = std::min<std::uint64_t>(s.selected_layer, c.fabric.layers.size() - 1);
-  const auto* heat_record = study::current_record_for_selection(s.study, records::Kind::heat);
+  const auto* heat_record = study::current_record_for_selection(s.study, records::CalculationKind::heat);
   const records::Heat* heat = heat_record ? std::get_if<records::Heat>(heat_record) : nullptr;
 
   const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-study/src/store/project_file.hpp"
 
 namespace studie::ui::probe {
 
@@ -232,8 +233,8 @@ grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& i
   if (!grundlage::text::valid_utf8(path)) return grundlage::fail("PNG");
   std::filesystem::path p(path);
   if (p.filename().empty()) return grundlage::fail("PNG");
-  if (!p.has_parent_path()) p = std::filesystem::path(".") / p;
-  return plattform::bild::write_png(p, image);
+  const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+  return store::write_png_file(folder, p.filename().string(), image.width, image.height, image.rgba);
 }
 
 }  // namespace studie::ui::probe
