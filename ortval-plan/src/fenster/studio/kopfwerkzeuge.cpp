@@ -86,16 +86,23 @@ void install_detail_order_header(DetailOrderHeader header) { detail_order_header
 void side_panel_header_controls(app::EditorState& s, float width, bool full_row) {
   const bool held_open = s.open_proposal || s.detail_focus.hold;
   const bool busy_mode = full_width_mode(s);
+  ShellState& shell = shell_state(s);
   if (!held_open && !busy_mode) {
-    ShellState& shell = shell_state(s);
     const bool shown = right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting);
     if (ImGui::Selectable(width < 640 ? "Daten" : "Eigenschaften", shown, 0, ImVec2(0, 0)))
       shell.right_panel_setting = shown ? 0 : 1;
     ImGui::SameLine();
   }
   const bool orders = detail_order_header.busy && detail_order_header.busy(s);
+  shell.orders_button_in_header = false;
   if ((orders || full_row) && detail_order_header.status_button && ImGui::GetContentRegionAvail().x > 162) {
+    const bool list_was_open = s.views.detail_orders_view;
     detail_order_header.status_button(s);
+    shell.orders_button_in_header = true;
+    // The list opens in the side panel: a hidden panel shows itself for it.
+    if (s.views.detail_orders_view && !list_was_open &&
+        !right_panel_visible(s, ImGui::GetIO().DisplaySize.x, shell.right_panel_setting))
+      shell.right_panel_setting = 1;
     ImGui::SameLine();
   }
   if (full_row && ImGui::GetContentRegionAvail().x > 135 && !held_open && !busy_mode) {

@@ -80,6 +80,8 @@ struct ShellState {
   // The side panel: 0 hidden, 1 shown, 2 automatic; "Eigenschaften" sets it explicitly.
   std::uint8_t right_panel_setting = 2;
   bool room_areas_shown = true;  // "Raumflächen" of the tool bar
+  // Whether this frame's header row holds the detail orders' button; the side panel then draws none.
+  bool orders_button_in_header = false;
 };
 
 // The shell state of this editor state, made on first use. A copy of an editor state starts without

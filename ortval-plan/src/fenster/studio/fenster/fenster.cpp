@@ -1321,7 +1321,8 @@ void show_plan_detail_orders(app::EditorState& s, bool own_scroll, const std::fu
           ? detail_auftrag::storey_scroll_id(s.model.house ? std::optional<std::size_t>(s.model.house->active)
                                                            : std::nullopt)
           : std::string();
-  show_detail_orders_or_body(s, scroll_id, body);
+  const studio::ShellState* shell = studio::find_shell_state(s);
+  show_detail_orders_or_body(s, scroll_id, body, !(shell && shell->orders_button_in_header));
 }
 }  // namespace
 

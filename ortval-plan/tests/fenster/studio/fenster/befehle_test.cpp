@@ -2513,6 +2513,17 @@ TEST(SidePanel, ShowsItselfForTheWorkUntilSwitchedInTheHeader) {
   return_to_default_tool(s);
   e.step(2);
   EXPECT_TRUE(drawn("##seitenleiste")) << "switched on, also with nothing to show";
+
+  // The detail orders' list opens from the header's button: a hidden panel shows itself for it and draws no
+  // second button of its own.
+  ImGui::ActivateItem(header->GetID("Eigenschaften"));
+  e.step(2);
+  ASSERT_FALSE(drawn("##seitenleiste"));
+  ASSERT_TRUE(shell_state(s).orders_button_in_header);
+  ImGui::ActivateItem(ImHashStr("##toolaiDetailaufträge", 0, ImHashStr("ki-detailauftraege", 0, header->ID)));
+  e.step(2);
+  EXPECT_TRUE(s.views.detail_orders_view);
+  EXPECT_TRUE(drawn("##seitenleiste"));
 }
 
 }  // namespace
