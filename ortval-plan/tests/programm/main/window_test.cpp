@@ -200,7 +200,8 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
   ASSERT_TRUE(before && after);
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Raumbuch.png", *after));
-  // Inside the window's rectangle most pixels changed from the plan behind it.
+  // Inside the window's rectangle many pixels changed from the plan behind it; not most, since the window's
+  // white fields stand on the plan's white paper, now that the side panel leaves the plan its full width.
   std::size_t changed = 0, total = 0;
   for (int y = int(window_min.y) + 4; y < int(window_max.y) - 4; y += 7)
     for (int x = int(window_min.x) + 4; x < int(window_max.x) - 4; x += 7) {
@@ -212,7 +213,7 @@ TEST(Window, ModelMenuOpensTheRoomBookByPointer) {
         ++changed;
     }
   ASSERT_GT(total, 1000u);
-  EXPECT_GT(changed * 2, total);
+  EXPECT_GT(changed * 3, total);
 }
 
 }  // namespace
