@@ -63,21 +63,6 @@ constexpr auto json_record(const Note*) {
                       json::field("reference", &Note::reference, json::empty_default));
 }
 
-// The entry points of the two records, from a reader at a value and into a writer; false with the reader's or
-// writer's error.
-inline bool read_site(json::Reader& r, Site& out) {
-  return json::read_value(r, out);
-}
-inline bool write_site(json::Writer& w, const Site& v) {
-  return json::write_value(w, v);
-}
-inline bool read_note(json::Reader& r, Note& out) {
-  return json::read_value(r, out);
-}
-inline bool write_note(json::Writer& w, const Note& v) {
-  return json::write_value(w, v);
-}
-
 // German first, then Italian.
 using TextPair = std::array<std::string, 2>;
 

@@ -81,25 +81,6 @@ constexpr auto json_record(const Link*) {
                       json::field("revision", &Link::revision));
 }
 
-// The entry points of the project and its plan link, from a reader at a value and into a writer; false with
-// the reader's or writer's error (a plan path that is not valid UTF-8 for the link).
-inline bool read_project(json::Reader& r, Project& out) {
-  return json::read_value(r, out);
-}
-inline bool write_project(json::Writer& w, const Project& v) {
-  return json::write_value(w, v);
-}
-inline bool read_link(json::Reader& r, Link& out) {
-  return json::read_value(r, out);
-}
-inline bool write_link(json::Writer& w, const Link& v) {
-  return json::write_value(w, v);
-}
-// `null` is no link.
-inline bool read_optional_link(json::Reader& r, std::optional<Link>& out) {
-  return json::read_value(r, out);
-}
-
 // One stored calculation.
 struct Record {
   std::string id;

@@ -548,7 +548,7 @@ TEST(StudyForms, LinkLeftOutOpeningNullAndEveryKindRoundTrips) {
   EXPECT_NE(text.find(R"("result":{"method":"Hygro","values":{"id":"")"), std::string::npos);
 }
 
-// The entry points from a reader at a value: a link as written reads back, `null` is no link, an unknown
+// Through the JSON core from a reader at a value: a link as written reads back, `null` is no link, an unknown
 // member is skipped; a plan path that is not UTF-8 cannot be written.
 TEST(LinkEntryPoints, ReadNullSkipUnknownAndRefuseInvalidPath) {
   Link link;
@@ -558,27 +558,27 @@ TEST(LinkEntryPoints, ReadNullSkipUnknownAndRefuseInvalidPath) {
   std::string text;
   {
     grundlage::json::Writer w(text, false);
-    ASSERT_TRUE(write_link(w, link));
+    ASSERT_TRUE(grundlage::json::write_value(w, link));
   }
   const std::string with_unknown = R"({"extra":[1,{"a":2}],)" + text.substr(1);
   grundlage::json::Reader r(with_unknown);
   std::optional<Link> read;
-  ASSERT_TRUE(read_optional_link(r, read)) << r.error_text();
+  ASSERT_TRUE(grundlage::json::read_value(r, read)) << r.error_text();
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, link);
   grundlage::json::Reader none(" null");
-  ASSERT_TRUE(read_optional_link(none, read));
+  ASSERT_TRUE(grundlage::json::read_value(none, read));
   EXPECT_FALSE(read);
   Project p;
   grundlage::json::Reader short_form(R"([{}, null, false, "ORTVAL.kelvora/1"])");
-  EXPECT_FALSE(read_project(short_form, p));
+  EXPECT_FALSE(grundlage::json::read_value(short_form, p));
   EXPECT_NE(short_form.error_text().find("expected struct Project with"), std::string::npos)
       << short_form.error_text();
 
   link.path.text = "/plan/\xff.oplan";
   std::string refused;
   grundlage::json::Writer w(refused, false);
-  EXPECT_FALSE(write_link(w, link));
+  EXPECT_FALSE(grundlage::json::write_value(w, link));
 }
 
 }  // namespace
