@@ -289,6 +289,27 @@ TEST(PlanField, StairRunPaintedAndDoubleClickOpensItsDesign) {
   EXPECT_FALSE(f.s.detail_focus.open) << "the stair takes the double click, not a wall below it";
 }
 
+// The field paints a thick wall's layer bands while the layer display is on; the core of a masonry
+// wall has its own colour, which nothing else in the plan uses.
+TEST(PlanField, WallLayerBandsFollowTheLayerDisplay) {
+  Field f;
+  f.s.items = {app::Item{.a = {2, 3}, .b = {8, 3}, .thick = 0.36, .height = 2.5, .id = 1, .kind = Kind::wall}};
+  const auto core_vertices = [] {
+    int n = 0;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; d && l < d->CmdListsCount; ++l)
+      for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer) n += v.col == IM_COL32(199, 159, 136, 255);
+    return n;
+  };
+  f.frame();
+  f.frame();
+  EXPECT_GT(core_vertices(), 0);
+  f.s.show_wall_layers = false;
+  f.frame();
+  f.frame();
+  EXPECT_EQ(core_vertices(), 0);
+}
+
 // The selection tool's window and gestures: walls 1 … 4 around a 4 m square, line 5 inside.
 struct SelectField : Field {
   SelectField() {
