@@ -25,7 +25,6 @@ ImVec2 at(ScreenPt a, ScreenPt u, ScreenPt n, float t, float s) {
   return ImVec2(a.x + u.x * t + n.x * s, a.y + u.y * t + n.y * s);
 }
 
-
 // A wall's frame in screen points: a the start, u along the axis, n across it, N the axis length.
 struct WallFrame {
   ScreenPt a, u, n;
@@ -69,18 +68,27 @@ std::optional<std::pair<float, float>> crossing_span(const WallFrame& f, gebaeud
 }
 
 std::uint32_t layer_colour(const schichten::WallLayerRecord& r, int layer) {
-  static constexpr std::uint32_t core[6] = {rgba(199, 159, 136), rgba(157, 176, 191), rgba(213, 177, 117),
-                                            rgba(119, 150, 176), rgba(180, 162, 141), rgba(157, 176, 191)};
+  static constexpr std::uint32_t core[6] = {rgba(199, 159, 136),
+                                            rgba(157, 176, 191),
+                                            rgba(213, 177, 117),
+                                            rgba(119, 150, 176),
+                                            rgba(180, 162, 141),
+                                            rgba(157, 176, 191)};
   switch (layer) {
-    case 0: return rgba(208, 222, 230);
-    case 1: return r.insulation_variant ? rgba(220, 193, 145) : rgba(233, 219, 169);
-    case 2: return core[std::min<std::uint8_t>(r.core_class, 5)];
-    default: return rgba(240, 244, 246);
+    case 0:
+      return rgba(208, 222, 230);
+    case 1:
+      return r.insulation_variant ? rgba(220, 193, 145) : rgba(233, 219, 169);
+    case 2:
+      return core[std::min<std::uint8_t>(r.core_class, 5)];
+    default:
+      return rgba(240, 244, 246);
   }
 }
 
 std::optional<schichten::WallLayerRecord> fitting_record(const Item& w, const Model& model, float zoom) {
-  if (w.kind != Kind::wall || !(std::isfinite(zoom) && zoom > 0) || !(w.thick * zoom >= 23)) return std::nullopt;
+  if (w.kind != Kind::wall || !(std::isfinite(zoom) && zoom > 0) || !(w.thick * zoom >= 23))
+    return std::nullopt;
   auto r = schichten::wall_layer_record(w, model);
   if (!r) return std::nullopt;
   const float sum = r->thickness_mm[0] + r->thickness_mm[1] + r->thickness_mm[2] + r->thickness_mm[3];
@@ -127,13 +135,14 @@ std::vector<std::pair<float, float>> free_stretches(const Item& w, const Items& 
 
 }  // namespace
 
-std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items, const Model& model,
-                                                         float zoom) {
+std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
+                                                         const Model& model, float zoom) {
   if (!fitting_record(wall, model, zoom)) return {};
   return free_stretches(wall, items, zoom);
 }
 
-void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& items, float ox, float oy, float zoom) {
+void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& items, float ox, float oy,
+                            float zoom) {
   if (!(std::isfinite(zoom) && zoom > 0)) return;
   const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
   const std::uint32_t separator = rgba(69, 83, 96);
@@ -141,14 +150,17 @@ void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& item
     auto r = fitting_record(w, model, zoom);
     if (!r) continue;
     const float grow = float(w.thick * zoom) / 2;
-    const float x0 = ox + float(std::min(w.a.x, w.b.x) * zoom) - grow, x1 = ox + float(std::max(w.a.x, w.b.x) * zoom) + grow;
-    const float y0 = oy + float(std::min(w.a.y, w.b.y) * zoom) - grow, y1 = oy + float(std::max(w.a.y, w.b.y) * zoom) + grow;
+    const float x0 = ox + float(std::min(w.a.x, w.b.x) * zoom) - grow,
+                x1 = ox + float(std::max(w.a.x, w.b.x) * zoom) + grow;
+    const float y0 = oy + float(std::min(w.a.y, w.b.y) * zoom) - grow,
+                y1 = oy + float(std::max(w.a.y, w.b.y) * zoom) + grow;
     if (x1 < lo.x || x0 > hi.x || y1 < lo.y || y0 > hi.y) continue;
     const auto stretches = free_stretches(w, items, zoom);
     if (stretches.empty()) continue;
     WallFrame f = wall_frame(w, zoom);
     f.a = {f.a.x + ox, f.a.y + oy};
-    const float T = 2 * f.half, sum = r->thickness_mm[0] + r->thickness_mm[1] + r->thickness_mm[2] + r->thickness_mm[3];
+    const float T = 2 * f.half,
+                sum = r->thickness_mm[0] + r->thickness_mm[1] + r->thickness_mm[2] + r->thickness_mm[3];
     // Depths of the layer boundaries from the outer face, which lies on the −n side.
     float depth[5] = {0, 0, 0, 0, T};
     for (int k = 1; k < 4; ++k) depth[k] = depth[k - 1] + T * r->thickness_mm[k - 1] / sum;
@@ -159,12 +171,17 @@ void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& item
         const float d0 = depth[k] + (k == 0 ? outer_inset : 0) - f.half;
         const float d1 = depth[k + 1] - (k == 3 ? inner_inset : 0) - f.half;
         if (!(d1 > d0)) continue;
-        p->AddQuadFilled(at(f.a, f.u, f.n, s0, d0), at(f.a, f.u, f.n, s1, d0), at(f.a, f.u, f.n, s1, d1),
-                         at(f.a, f.u, f.n, s0, d1), layer_colour(*r, k));
+        p->AddQuadFilled(at(f.a, f.u, f.n, s0, d0),
+                         at(f.a, f.u, f.n, s1, d0),
+                         at(f.a, f.u, f.n, s1, d1),
+                         at(f.a, f.u, f.n, s0, d1),
+                         layer_colour(*r, k));
       }
       static constexpr float widths[3] = {0.7f, 1.15f, 0.7f};
       for (int k = 1; k < 4; ++k)
-        p->AddLine(at(f.a, f.u, f.n, s0, depth[k] - f.half), at(f.a, f.u, f.n, s1, depth[k] - f.half), separator,
+        p->AddLine(at(f.a, f.u, f.n, s0, depth[k] - f.half),
+                   at(f.a, f.u, f.n, s1, depth[k] - f.half),
+                   separator,
                    widths[k - 1]);
     }
   }

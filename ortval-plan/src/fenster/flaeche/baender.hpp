@@ -17,8 +17,8 @@ namespace ortval::flaeche {
 // wall is drawn thinner than 23 points or not longer than 16, or its layer record does not add up to its
 // thickness within 0.05 mm. Hosted openings, ends of other items near the axis and crossing walls, lines
 // and dimensions keep the bands away.
-std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items, const Model& model,
-                                                         float zoom);
+std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
+                                                         const Model& model, float zoom);
 // The four layers of every thick wall as bands across its thickness, with separator lines. The caller
 // decides whether the layer display is on.
 void paint_wall_layer_bands(ImDrawList* painter, const Model& model, const Items& items, float origin_x,

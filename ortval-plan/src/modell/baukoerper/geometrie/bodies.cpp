@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
+#include <numbers>
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -163,7 +163,9 @@ grundlage::Result<void> check_building_body(const Body& b) {
 
 namespace {
 
-double plan_area(const Body& b) { return b.ring.size() < 3 ? 0.0 : std::abs(platte::polygon_signed_area(b.ring)); }
+double plan_area(const Body& b) {
+  return b.ring.size() < 3 ? 0.0 : std::abs(platte::polygon_signed_area(b.ring));
+}
 
 double slope_factor(const Body& b) {
   return b.kind == BodyKind::roof ? 1.0 / std::cos(b.pitch * std::numbers::pi / 180.0) : 1.0;
@@ -171,7 +173,9 @@ double slope_factor(const Body& b) {
 
 }  // namespace
 
-double body_gross_area(const Body& body) { return plan_area(body) * slope_factor(body); }
+double body_gross_area(const Body& body) {
+  return plan_area(body) * slope_factor(body);
+}
 
 double body_net_area(const Body& body) {
   double cut = 0.0;

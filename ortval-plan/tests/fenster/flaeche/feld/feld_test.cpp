@@ -293,7 +293,8 @@ TEST(PlanField, StairRunPaintedAndDoubleClickOpensItsDesign) {
 // wall has its own colour, which nothing else in the plan uses.
 TEST(PlanField, WallLayerBandsFollowTheLayerDisplay) {
   Field f;
-  f.s.items = {app::Item{.a = {2, 3}, .b = {8, 3}, .thick = 0.36, .height = 2.5, .id = 1, .kind = Kind::wall}};
+  f.s.items = {
+      app::Item{.a = {2, 3}, .b = {8, 3}, .thick = 0.36, .height = 2.5, .id = 1, .kind = Kind::wall}};
   const auto core_vertices = [] {
     int n = 0;
     const ImDrawData* d = ImGui::GetDrawData();
