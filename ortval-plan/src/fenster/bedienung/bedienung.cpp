@@ -29,7 +29,7 @@ bool command_busy(const app::EditorState& s) { return s.open_proposal.has_value(
 
 void open_plan_output_window(app::EditorState& s) {
   if (command_busy(s)) return app::show_status_notice(s, "Bitte zuerst den Grundrissauftrag abschließen.", 0);
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.detail_focus.hold = false;
   s.views.detail_orders_view = false;
   s.views.plan_output_view = true;

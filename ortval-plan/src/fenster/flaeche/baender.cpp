@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -24,7 +25,167 @@ ImVec2 at(ScreenPt a, ScreenPt u, ScreenPt n, float t, float s) {
   return ImVec2(a.x + u.x * t + n.x * s, a.y + u.y * t + n.y * s);
 }
 
+// A wall's frame in screen points: a the start, u along the axis, n across it, N the axis length.
+struct WallFrame {
+  ScreenPt a, u, n;
+  float length{}, half{};
+  // (along, across) of a model point.
+  std::pair<float, float> local(gebaeude::Pt p, float zoom) const {
+    const ScreenPt d{float(p.x * zoom) - a.x, float(p.y * zoom) - a.y};
+    return {dot(d, u), dot(d, n)};
+  }
+};
+
+WallFrame wall_frame(const Item& w, float zoom) {
+  WallFrame f;
+  f.a = {float(w.a.x * zoom), float(w.a.y * zoom)};
+  const ScreenPt d{float(w.b.x * zoom) - f.a.x, float(w.b.y * zoom) - f.a.y};
+  f.length = std::hypot(d.x, d.y);
+  f.u = f.length > 0 ? ScreenPt{d.x / f.length, d.y / f.length} : ScreenPt{1, 0};
+  f.n = {-f.u.y, f.u.x};
+  f.half = float(w.thick * zoom) / 2;
+  return f;
+}
+
+// The along-axis span where the segment p–q lies inside the band |across| ≤ half; none when it misses.
+std::optional<std::pair<float, float>> crossing_span(const WallFrame& f, gebaeude::Pt p, gebaeude::Pt q,
+                                                     float zoom) {
+  auto [t0, d0] = f.local(p, zoom);
+  auto [t1, d1] = f.local(q, zoom);
+  float lo = 0, hi = 1;
+  const float dd = d1 - d0;
+  if (std::abs(dd) < 1e-9f) {
+    if (std::abs(d0) > f.half) return std::nullopt;
+  } else {
+    float s0 = (-f.half - d0) / dd, s1 = (f.half - d0) / dd;
+    if (s0 > s1) std::swap(s0, s1);
+    lo = std::max(lo, s0);
+    hi = std::min(hi, s1);
+    if (lo > hi) return std::nullopt;
+  }
+  const float a = t0 + (t1 - t0) * lo, b = t0 + (t1 - t0) * hi;
+  return std::pair{std::min(a, b), std::max(a, b)};
+}
+
+std::uint32_t layer_colour(const schichten::WallLayerRecord& r, int layer) {
+  static constexpr std::uint32_t core[6] = {rgba(199, 159, 136),
+                                            rgba(157, 176, 191),
+                                            rgba(213, 177, 117),
+                                            rgba(119, 150, 176),
+                                            rgba(180, 162, 141),
+                                            rgba(157, 176, 191)};
+  switch (layer) {
+    case 0:
+      return rgba(208, 222, 230);
+    case 1:
+      return r.insulation_variant ? rgba(220, 193, 145) : rgba(233, 219, 169);
+    case 2:
+      return core[std::min<std::uint8_t>(r.core_class, 5)];
+    default:
+      return rgba(240, 244, 246);
+  }
+}
+
+std::optional<schichten::WallLayerRecord> fitting_record(const Item& w, const Model& model, float zoom) {
+  if (w.kind != Kind::wall || !(std::isfinite(zoom) && zoom > 0) || !(w.thick * zoom >= 23))
+    return std::nullopt;
+  auto r = schichten::wall_layer_record(w, model);
+  if (!r) return std::nullopt;
+  const float sum = r->thickness_mm[0] + r->thickness_mm[1] + r->thickness_mm[2] + r->thickness_mm[3];
+  if (!(std::abs(sum - float(w.thick * 1000)) <= 0.05f)) return std::nullopt;
+  return r;
+}
+
+std::vector<std::pair<float, float>> free_stretches(const Item& w, const Items& items, float zoom) {
+  const WallFrame f = wall_frame(w, zoom);
+  std::vector<std::pair<float, float>> blocked, free;
+  if (!(f.length > 16)) return free;
+  for (const Item& o : items) {
+    if (&o == &w || (o.id == w.id && o.kind == Kind::wall)) continue;
+    if ((o.kind == Kind::door || o.kind == Kind::window) && o.host == w.id) {
+      const float ta = f.local(o.a, zoom).first, tb = f.local(o.b, zoom).first;
+      blocked.emplace_back(std::min(ta, tb) - 7, std::max(ta, tb) + 7);
+      continue;
+    }
+    const float margin = o.kind == Kind::light || o.kind == Kind::air ? std::max(0.15f * zoom, 7.0f) + 6 : 7;
+    for (gebaeude::Pt e : {o.a, o.b}) {
+      auto [t, d] = f.local(e, zoom);
+      if (std::abs(d) <= f.half + margin) blocked.emplace_back(t - margin, t + margin);
+    }
+    if (o.kind == Kind::wall || o.kind == Kind::line || o.kind == Kind::dim) {
+      auto span = crossing_span(f, o.a, o.b, zoom);
+      if (!span) continue;
+      const WallFrame of = wall_frame(o, zoom);
+      const float own = o.kind == Kind::wall ? of.half : 1.0f;
+      const float widen = own * std::abs(dot(of.n, f.u)) + 1.5f;
+      blocked.emplace_back(span->first - widen, span->second + widen);
+    }
+  }
+  std::sort(blocked.begin(), blocked.end());
+  float at = 7;
+  const float end = f.length - 7;
+  for (const auto& [lo, hi] : blocked) {
+    if (lo > at && std::min(lo, end) - at > 2) free.emplace_back(at, std::min(lo, end));
+    at = std::max(at, hi);
+    if (at >= end) break;
+  }
+  if (end - at > 2) free.emplace_back(at, end);
+  return free;
+}
+
 }  // namespace
+
+std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
+                                                         const Model& model, float zoom) {
+  if (!fitting_record(wall, model, zoom)) return {};
+  return free_stretches(wall, items, zoom);
+}
+
+void paint_wall_layer_bands(ImDrawList* p, const Model& model, const Items& items, float ox, float oy,
+                            float zoom) {
+  if (!(std::isfinite(zoom) && zoom > 0)) return;
+  const ImVec2 lo = p->GetClipRectMin(), hi = p->GetClipRectMax();
+  const std::uint32_t separator = rgba(69, 83, 96);
+  for (const Item& w : items) {
+    auto r = fitting_record(w, model, zoom);
+    if (!r) continue;
+    const float grow = float(w.thick * zoom) / 2;
+    const float x0 = ox + float(std::min(w.a.x, w.b.x) * zoom) - grow,
+                x1 = ox + float(std::max(w.a.x, w.b.x) * zoom) + grow;
+    const float y0 = oy + float(std::min(w.a.y, w.b.y) * zoom) - grow,
+                y1 = oy + float(std::max(w.a.y, w.b.y) * zoom) + grow;
+    if (x1 < lo.x || x0 > hi.x || y1 < lo.y || y0 > hi.y) continue;
+    const auto stretches = free_stretches(w, items, zoom);
+    if (stretches.empty()) continue;
+    WallFrame f = wall_frame(w, zoom);
+    f.a = {f.a.x + ox, f.a.y + oy};
+    const float T = 2 * f.half,
+                sum = r->thickness_mm[0] + r->thickness_mm[1] + r->thickness_mm[2] + r->thickness_mm[3];
+    // Depths of the layer boundaries from the outer face, which lies on the −n side.
+    float depth[5] = {0, 0, 0, 0, T};
+    for (int k = 1; k < 4; ++k) depth[k] = depth[k - 1] + T * r->thickness_mm[k - 1] / sum;
+    const float outer_inset = std::min(0.8f, 0.45f * (depth[1] - depth[0]));
+    const float inner_inset = std::min(0.8f, 0.45f * (depth[4] - depth[3]));
+    for (const auto& [s0, s1] : stretches) {
+      for (int k = 0; k < 4; ++k) {
+        const float d0 = depth[k] + (k == 0 ? outer_inset : 0) - f.half;
+        const float d1 = depth[k + 1] - (k == 3 ? inner_inset : 0) - f.half;
+        if (!(d1 > d0)) continue;
+        p->AddQuadFilled(at(f.a, f.u, f.n, s0, d0),
+                         at(f.a, f.u, f.n, s1, d0),
+                         at(f.a, f.u, f.n, s1, d1),
+                         at(f.a, f.u, f.n, s0, d1),
+                         layer_colour(*r, k));
+      }
+      static constexpr float widths[3] = {0.7f, 1.15f, 0.7f};
+      for (int k = 1; k < 4; ++k)
+        p->AddLine(at(f.a, f.u, f.n, s0, depth[k] - f.half),
+                   at(f.a, f.u, f.n, s1, depth[k] - f.half),
+                   separator,
+                   widths[k - 1]);
+    }
+  }
+}
 
 std::vector<std::string> storey_sketch_titles(const Model& model) {
   std::vector<std::string> titles;

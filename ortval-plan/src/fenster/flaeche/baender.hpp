@@ -1,16 +1,28 @@
 #pragma once
-// What the plan field paints besides the items: the profile sketches of the active storey, the section
-// marker A–A, and the stair under the pointer.
+// What the plan field paints besides the items: the layer bands inside thick walls, the profile sketches of
+// the active storey, the section marker A–A, and the stair under the pointer.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 
 namespace ortval::flaeche {
+
+// The free stretches along a wall's axis, in points from end a, where its layer bands go: none while the
+// wall is drawn thinner than 23 points or not longer than 16, or its layer record does not add up to its
+// thickness within 0.05 mm. Hosted openings, ends of other items near the axis and crossing walls, lines
+// and dimensions keep the bands away.
+std::vector<std::pair<float, float>> wall_band_stretches(const Item& wall, const Items& items,
+                                                         const Model& model, float zoom);
+// The four layers of every thick wall as bands across its thickness, with separator lines. The caller
+// decides whether the layer display is on.
+void paint_wall_layer_bands(ImDrawList* painter, const Model& model, const Items& items, float origin_x,
+                            float origin_y, float zoom);
 
 // Titles of the profile sketches whose floor is the active storey's identity token.
 std::vector<std::string> storey_sketch_titles(const Model& model);

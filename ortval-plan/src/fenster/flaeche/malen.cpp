@@ -1372,6 +1372,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
   if (quiet) {
     if (f.select_tool && f.field_hovered && f.pointer)
       stair = stair_at_point(s.model, f.pointer->x, f.pointer->y);
+    if (s.show_wall_layers) paint_wall_layer_bands(p, s.model, painted, f.origin_x, f.origin_y, f.zoom);
     const std::size_t storey = house ? std::size_t(house->active) : 0;
     Items sides;
     if (f.room_areas_shown)

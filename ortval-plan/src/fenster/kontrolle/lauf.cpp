@@ -112,7 +112,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       s.three_d_mode = false;
       if (auto ok = dateien::open_project_file(s, app::OpenRequest{app::OpenRequest::Kind::blank, {}}, false); !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
-      studio::switch_editor_tool(s, studio::wall_rectangle_tool);
+      studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
       apply_plan_click(s, 1, 1);
       apply_plan_click(s, 9, 6);
       studio::switch_editor_tool(s, 0);
@@ -120,7 +120,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       apply_plan_click(s, 6, 6);
       // The first return ends the wall chain that is still pending, the second leaves the wall tool.
       studio::return_to_default_tool(s);
-      if (s.tool != app::default_tool) studio::return_to_default_tool(s);
+      if (s.tool != app::EditorTool::Select) studio::return_to_default_tool(s);
       s.fit_pending = true;
       if (s.items.size() != 5)
         fail_run(run, "Lauf --bilder: 5 Wände erwartet, gezeichnet " + std::to_string(s.items.size()) + ".");
@@ -230,7 +230,7 @@ void step_rotation_pictures(app::EditorState& s, CheckRunBlock& run, const fs::p
   if (++run.check_frames > rotation_frame_limit || (pane && pane->failed))
     fail_run(run, "Zeitüberschreitung oder 3D-Fehler");
 
-  app::Camera3d& camera = s.view3d.camera;
+  app::PlanOrbitView& camera = s.view3d.camera;
   if (std::optional<plattform::bild::Image> shot = plattform::fenster::take_screenshot()) {
     if (run.check_stage >= rotation_names.size()) return;
     const fs::path file = *run.folder / ("Fenster-" + std::string(rotation_names[run.check_stage]) + ".png");
@@ -334,7 +334,7 @@ void draw_scenario_line(app::EditorState& s) {
   apply_plan_click(s, 9.0, 0.4);
   apply_plan_click(s, 10.5, 0.4);
   studio::return_to_default_tool(s);
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
 }
 
 // The assistant variants end where their first order would go out when no local model can be used.
@@ -594,7 +594,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
     write_run_file(run, flag, svg.c_str(), ausgabe_export::export_plan_svg_file(s.items, s.model));
     write_run_file(run, flag, dxf.c_str(), ausgabe_export::export_plan_dxf_file(s.items, s.model));
   }
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = true;
   s.view3d.storey_spacing_m = 0;
   s.view3d.spacing_on = false;

@@ -81,7 +81,7 @@ bool right_panel_visible(const app::EditorState& s, float width, std::uint8_t se
   const bool multiple = !s.plan_interaction.selected.empty();
   const bool house_view = s.three_d_mode && s.model.house && !s.detail_focus.open && !s.views.section_view;
   if (s.selection.item || multiple || house_view) return true;  // no proposal is open here
-  return s.tool != app::default_tool;
+  return s.tool != app::EditorTool::Select;
 }
 
 void choose_workspace(app::EditorState& s, std::string_view id) {

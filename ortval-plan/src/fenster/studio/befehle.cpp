@@ -30,7 +30,7 @@ void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
 }
 
 void to_plan_select(app::EditorState& s) {
-  switch_editor_tool(s, select_tool);
+  switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = false;
 }
 
@@ -52,7 +52,7 @@ void jump_to_component(app::EditorState& s, std::int32_t id, std::uint64_t store
   const auto it = std::find_if(s.items.begin(), s.items.end(),
                                [&](const app::Item& i) { return std::int64_t(i.id) == std::int64_t(id); });
   if (it == s.items.end()) return notice(s, "Das gewählte Bauteil ist nicht mehr vorhanden.", 1);
-  switch_editor_tool(s, select_tool);
+  switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, it->id);
   s.last_field_rect.known = false;
   s.view_centre = {(it->a.x + it->b.x) / 2, (it->a.y + it->b.y) / 2};
@@ -143,7 +143,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       return;
     case Command::plan: return to_plan_select(s);
     case Command::building_model:
-      switch_editor_tool(s, select_tool);
+      switch_editor_tool(s, app::EditorTool::Select);
       s.three_d_mode = true;
       return;
     case Command::fit_plan:
@@ -160,7 +160,7 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
     case Command::detail: return focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
-      switch_editor_tool(s, select_tool);
+      switch_editor_tool(s, app::EditorTool::Select);
       s.views.services_view = true;
       return;
     case Command::output: return open_output_panel(s);

@@ -72,7 +72,7 @@ void focus_3d_on_selection(app::EditorState& s) {
   const app::Items& items = app::shown_items(s);
   const auto f = s.selection.item ? focus_for_item(items, *s.selection.item, s.view3d.camera.yaw) : std::nullopt;
   if (!f) return app::show_status_notice(s, "Zuerst eine Wand, Öffnung, Leuchte oder einen Luftauslass wählen.", 0);
-  app::Camera3d& c = s.view3d.camera;
+  app::PlanOrbitView& c = s.view3d.camera;
   c.zoom = 1.0f;
   c.pan_x = c.pan_y = 0;
   c.focus_target = std::array<double, 3>{f->x, f->y, double(f->height)};

@@ -447,7 +447,7 @@ void route_editor_keys(app::EditorState& s) {
   ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || io.KeyAlt) return;
   if (pressed('P')) {
-    if (s.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, select_tool);
+    if (s.views.plan_output_view && !io.KeyCtrl) return switch_editor_tool(s, app::EditorTool::Select);
     if (!io.KeyCtrl) return run(s, Command::output);
   }
   if (io.KeyCtrl) {
@@ -456,7 +456,7 @@ void route_editor_keys(app::EditorState& s) {
     return;
   }
   if ((s.views.plan_output_view || s.views.services_view) && pressed(ImGuiKey_Escape))
-    return switch_editor_tool(s, select_tool);
+    return switch_editor_tool(s, app::EditorTool::Select);
   const bool plan_only = !s.detail_focus.open && !s.views.section_view && !s.views.stair_design_view && !s.three_d_mode;
   if (plan_only) {
     if (pressed('Z')) return verbinden::open_wall_join_tool(s);
@@ -476,16 +476,16 @@ void route_editor_keys(app::EditorState& s) {
   }
   if (pressed('G')) return treppen_ui::open_stair_window(s);
   if (pressed('S')) return run(s, Command::section);
-  if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, select_tool);
+  if (s.views.stair_design_view && pressed(ImGuiKey_Escape)) return switch_editor_tool(s, app::EditorTool::Select);
   // D and Pos1 belong to the section view's own keys while it is shown.
   if (pressed('D') && !s.views.section_view) return run(s, Command::detail);
   if (pressed(ImGuiKey_Home) && !s.views.section_view) s.fit_pending = true;
   if (pressed(ImGuiKey_Delete)) delete_selected_element(s);
   if (pressed(plattform::fenster::key_f8)) s.ortho_enabled = !s.ortho_enabled;
   static constexpr std::pair<char, std::uint8_t> tools[] = {
-      {'V', select_tool},
+      {'V', app::EditorTool::Select},
       {'W', std::uint8_t(gebaeude::Kind::wall)},
-      {'R', wall_rectangle_tool},
+      {'R', app::EditorTool::WallRectangle},
       {'T', std::uint8_t(gebaeude::Kind::door)},
       {'F', std::uint8_t(gebaeude::Kind::window)},
       {'L', std::uint8_t(gebaeude::Kind::line)},
@@ -493,7 +493,7 @@ void route_editor_keys(app::EditorState& s) {
       {'M', std::uint8_t(gebaeude::Kind::dim)},
       {'E', std::uint8_t(gebaeude::Kind::light)},
       {'A', std::uint8_t(gebaeude::Kind::air)},
-      {'H', pan_tool},
+      {'H', app::EditorTool::Pan},
   };
   for (const auto& [key, tool] : tools)
     if (pressed(key)) return switch_editor_tool(s, tool);  // the first tool key of the frame wins

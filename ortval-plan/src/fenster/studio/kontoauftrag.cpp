@@ -73,7 +73,7 @@ bool release_still_valid(const AccountOrder& o, const app::EditorState& s, const
 void warn(app::EditorState& s, std::string text) { app::show_status_notice(s, std::move(text), 1); }
 
 void select_and_fit(app::EditorState& s, std::optional<std::uint32_t> id) {
-  switch_editor_tool(s, select_tool);
+  switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, id);
   s.fit_pending = true;
 }

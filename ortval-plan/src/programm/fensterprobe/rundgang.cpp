@@ -247,7 +247,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       if (!studio::open_hooked_window(s, "section")) return fail("Die Schnittansicht fehlt in diesem Programmstand.");
       return {};
     case 8: {
-      studio::switch_editor_tool(s, app::default_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Select);
       if (auto ok = select(s, 125); !ok) return ok;
       auto dialog = gliederung::open_structure_dialog(s);
       if (!dialog) return std::unexpected(dialog.error());
@@ -303,7 +303,7 @@ grundlage::Result<void> prepare_tour_station(app::EditorState& s, std::size_t st
       studio::focus_3d_on_selection(s);
       return {};
     case 16: {
-      app::Camera3d& c = s.view3d.camera;
+      app::PlanOrbitView& c = s.view3d.camera;
       c.focus_target.reset();
       c.zoom = 1;
       c.pan_x = c.pan_y = 0;

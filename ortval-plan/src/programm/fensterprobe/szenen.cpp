@@ -420,7 +420,7 @@ grundlage::Result<void> prepare_breakthrough_tour_station(app::EditorState& s, s
   e.offset_texts = {"320", "-80", "0"};
   TRY(profilbau::propose_link_change(e, s, false));
   TRY(profilbau::adopt_link_approval(e, s));
-  app::Camera3d& camera = s.view3d.camera;
+  app::PlanOrbitView& camera = s.view3d.camera;
   camera.zoom = 1.0f;
   camera.pan_x = camera.pan_y = 0;
   s.view3d.single_storey = station == 129;

@@ -180,7 +180,7 @@ void prepare_default_start_plan(app::EditorState& s) {
   // The example's straight stair and the stair design step join with the stair service.
   if (auto ok = app::load_example_house(s); !ok) app::show_status_notice(s, ok.error().text, 1);
   s.three_d_mode = false;
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.plan_interaction = {};
   const app::Items& shown = app::shown_items(s);
   auto it = std::find_if(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 21; });

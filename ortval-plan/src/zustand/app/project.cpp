@@ -32,7 +32,7 @@ void invalidate_3d_scene(View3d& view) {
 }
 
 void reset_3d_camera(View3d& view) {
-  view.camera = Camera3d{};
+  view.camera = PlanOrbitView{};
   view.camera.yaw = view.camera.pitch = view.camera.pan_x = view.camera.pan_y = 0;
   view.storey_spacing_m = 0;
   view.spacing_on = view.show_roof = true;
@@ -74,7 +74,7 @@ void install_project(EditorState& s, Items items, Model model, std::string title
   s.baseline_model = gebaeude::clone_model(s.model);
   s.project_title = std::move(title);
   s.fit_pending = true;
-  studio::switch_editor_tool(s, default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.selection = {};
   s.inspected = {};
   s.status_notice.reset();
@@ -108,7 +108,7 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   s.default_wall_height = s.model.house->levels[n].clear;
   bool section_was_open = s.views.section_view;
   bool three_d_was = s.three_d_mode;
-  studio::switch_editor_tool(s, default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.selection = {};
   s.inspected = {};
   s.views.alternate_side_panel = false;
@@ -117,7 +117,7 @@ bool set_active_storey(EditorState& s, std::size_t n) {
   invalidate_3d_scene(s.view3d);
   s.fit_pending = true;
   if (section_was_open) {
-    studio::switch_editor_tool(s, default_tool);
+    studio::switch_editor_tool(s, app::EditorTool::Select);
     s.views.alternate_side_panel = false;
     s.views.section_view = true;  // the section view itself belongs to the check runs' subsystem
   } else {
@@ -147,7 +147,7 @@ void restore_project_view(EditorState& s, const std::optional<SavedProjectView>&
     }
     s.default_wall_height = house.levels[house.active].clear;
   }
-  const Camera3d& c = saved->camera;
+  const PlanOrbitView& c = saved->camera;
   const bool camera_fits = std::isfinite(c.yaw) && std::isfinite(c.pitch) && std::isfinite(c.pan_x) &&
                            std::isfinite(c.pan_y) && c.zoom >= 0.1f && c.zoom <= 1024.0f &&
                            (!c.focus_target || std::all_of(c.focus_target->begin(), c.focus_target->end(),

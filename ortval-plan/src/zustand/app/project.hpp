@@ -34,7 +34,7 @@ struct SavedProjectView {
   std::size_t storey{};
   float storey_gap_m{};
   bool single_storey{};
-  Camera3d camera;
+  PlanOrbitView camera;
 };
 // After a project was opened and installed. Without a saved view only the 3D scene is marked for
 // rebuilding (with a house). Else the saved storey becomes active (a storey the house lacks leaves the

@@ -142,7 +142,7 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
   if (focus) p.focus = focus->id;
   s.open_proposal = std::move(p);
   s.show_before = false;
-  studio::switch_editor_tool(s, default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   select_plan_element(s, focus);
   const Item* inspected = s.inspected.item ? &*s.inspected.item : nullptr;
   if (inspected && order.selection_kind == 1 && order.selection_id == inspected->id &&

@@ -195,7 +195,7 @@ void undo_redo_command(app::EditorState& s, bool redo) {
   s.storeys_edit_open = false;
   s.pending_storey_inputs.reset();
   app::Selection kept = s.selection;
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = three_d;
   s.views.plan_output_view = output_view;
   s.views.services_view = services_view;
@@ -212,7 +212,7 @@ void undo_redo_command(app::EditorState& s, bool redo) {
 
   if (section_open) {
     if (!s.open_proposal && !s.assistant_order) {
-      studio::switch_editor_tool(s, app::default_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Select);
       s.three_d_mode = three_d;
       s.views.plan_output_view = output_view;
       s.views.services_view = services_view;

@@ -68,7 +68,7 @@ struct Editor {
 TEST(DirectCommands, AMoveOpensAProposalAndLeavesTheModel) {
   Editor e;
   e.select(5);
-  e.s.tool = 1;
+  e.s.tool = app::EditorTool(1);
   const auto before = e.s.items;
   ASSERT_TRUE(run_direct_command(e.s, "Verschiebe das ausgewählte Objekt 40 cm nach rechts."));
   ASSERT_TRUE(e.s.open_proposal);
@@ -83,7 +83,7 @@ TEST(DirectCommands, AMoveOpensAProposalAndLeavesTheModel) {
   EXPECT_NEAR(door.b.x, 3.4, 1e-12);
   EXPECT_EQ(e.s.items, before);
   EXPECT_FALSE(e.s.status_notice);
-  EXPECT_EQ(e.s.tool, app::default_tool);
+  EXPECT_EQ(e.s.tool, app::EditorTool::Select);
   EXPECT_EQ(e.s.selection.item, 5u);
 }
 

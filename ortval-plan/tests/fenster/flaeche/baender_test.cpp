@@ -1,12 +1,15 @@
-// The section marker's length limit, and the stair
+// The layer bands of thick walls, the section marker's length limit, and the stair
 // footprints on the storey a stair leaves and the one it arrives on.
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/fenster/flaeche/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -14,6 +17,47 @@ namespace ortval::flaeche {
 namespace {
 
 using fixtures::Painter;
+
+TEST(WallLayerBands, ThresholdRecordAndGaps) {
+  // A 0.36 m wall along x from 0 to 5 m with the standard 10 / 160 / 175 / 15 mm build-up of its own.
+  Item wall{.a = {0, 0}, .b = {5, 0}, .thick = 0.36, .height = 2.5, .id = 1, .kind = gebaeude::Kind::wall};
+  Model model;
+  model.walls[1] = detail::Spec{};
+  using Stretches = std::vector<std::pair<float, float>>;
+  EXPECT_EQ(wall_band_stretches(wall, {wall}, model, 64), (Stretches{{7, 313}}));  // 23.04 points thick
+  EXPECT_TRUE(wall_band_stretches(wall, {wall}, model, 63).empty());               // 22.68 points
+
+  Model short_by_a_tenth = model;
+  short_by_a_tenth.walls[1].core = 174.9f;  // 359.9 mm
+  EXPECT_TRUE(wall_band_stretches(wall, {wall}, short_by_a_tenth, 64).empty());
+
+  // A door from 2 to 3 m (128 … 192 points) leaves a gap 7 points wider on each side; a crossing line
+  // blocks its own width plus 1.5 points.
+  Item door{.a = {2, 0},
+            .b = {3, 0},
+            .thick = 0.36,
+            .height = 2.1,
+            .id = 2,
+            .host = 1,
+            .kind = gebaeude::Kind::door};
+  EXPECT_EQ(wall_band_stretches(wall, {wall, door}, model, 64), (Stretches{{7, 121}, {199, 313}}));
+  Item line{.a = {4, -1}, .b = {4, 1}, .id = 3, .kind = gebaeude::Kind::line};
+  EXPECT_EQ(wall_band_stretches(wall, {wall, line}, model, 64), (Stretches{{7, 253.5f}, {258.5f, 313}}));
+
+  // Painted: the core of masonry, wood-fibre insulation, and nothing with the display below the threshold.
+  model.walls[1].wood = true;
+  Painter p;
+  paint_wall_layer_bands(p.get(), model, {wall, door}, 100, 100, 64);
+  EXPECT_GT(p.count(rgba(199, 159, 136)), 0u);
+  EXPECT_GT(p.count(rgba(220, 193, 145)), 0u);
+  EXPECT_EQ(p.count(rgba(233, 219, 169)), 0u);
+  const auto core = p.box(rgba(199, 159, 136));
+  EXPECT_GE(core.min_x, 100 + 7 - 0.01f);
+  EXPECT_LE(core.max_x, 100 + 313 + 0.01f);
+  Painter q;
+  paint_wall_layer_bands(q.get(), model, {wall}, 100, 100, 63);
+  EXPECT_EQ(q->VtxBuffer.Size, 0);
+}
 
 TEST(SectionMarker, LongLinesAreLeftOut) {
   Painter p;

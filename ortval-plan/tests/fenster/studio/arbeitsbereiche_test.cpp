@@ -23,7 +23,7 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
   } cases[] = {
       {"element selected, rail of 72", 1366, 2, selected, true},
       {"nothing to show", 1366, 2, nothing, false},
-      {"a drawing tool", 1366, 2, [](app::EditorState& s) { s.tool = 0; }, true},
+      {"a drawing tool", 1366, 2, [](app::EditorState& s) { s.tool = app::EditorTool(0); }, true},
       {"multiple selection",
        1366,
        2,

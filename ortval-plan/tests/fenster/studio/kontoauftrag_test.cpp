@@ -171,7 +171,7 @@ TEST(AccountAnswer, ChangedPlanRefusesAndLeavesEverything) {
 
 TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   Plan p;
-  p.s.tool = 0;
+  p.s.tool = app::EditorTool(0);
   app::Item moved = p.s.items.back();
   moved.a.x += 0.125;
   moved.b.x += 0.125;
@@ -203,7 +203,7 @@ TEST(AccountAnswer, DrawingAnswerOpensAProposalOnlyWhenItsResultStillHolds) {
   EXPECT_NE(p.s.open_proposal->original_commands.find("\n  "), std::string::npos);
   EXPECT_EQ(p.s.items, before);  // the model waits for the review
   EXPECT_FALSE(p.s.show_before);
-  EXPECT_EQ(p.s.tool, app::default_tool);
+  EXPECT_EQ(p.s.tool, app::EditorTool::Select);
   EXPECT_EQ(p.s.selection.item, 21u);
   EXPECT_TRUE(p.s.fit_pending);
 }

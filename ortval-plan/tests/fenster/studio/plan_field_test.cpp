@@ -83,7 +83,7 @@ struct Editor {
 TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio::switch_editor_tool(s, studio::wall_rectangle_tool);
+  studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
   e.click({0, 0});
   e.click({5, 4});
   studio::switch_editor_tool(s, std::uint8_t(Kind::door));
@@ -173,7 +173,7 @@ TEST(PlanFieldInEditor, TypedPointsByKeys) {
   EXPECT_EQ(s.status_notice->kind, 1);
   EXPECT_EQ(s.items.size(), 1u);
   // Typing is ignored in the selection tool.
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   e.type("12");
   EXPECT_TRUE(s.typed_length.empty());
   // Backspace on an empty input leaves the frame's other keys to the editor.
@@ -196,13 +196,13 @@ TEST(PlanFieldInEditor, EscapeAndEmptyEnterEndTheStepThenTheTool) {
   EXPECT_TRUE(s.typed_length.empty());
   EXPECT_EQ(s.tool, std::uint8_t(Kind::line));
   e.key(escape_key);
-  EXPECT_EQ(s.tool, studio::select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   studio::switch_editor_tool(s, std::uint8_t(Kind::wall));
   e.click({1, 1});
   e.key(enter_key);
   EXPECT_FALSE(s.step_start);
   e.key(enter_key);
-  EXPECT_EQ(s.tool, studio::select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   EXPECT_TRUE(s.items.empty());
 }
 
@@ -228,7 +228,7 @@ TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
     char key;
     std::uint8_t tool;
   } tools[] = {{'W', std::uint8_t(Kind::wall)},
-               {'R', studio::wall_rectangle_tool},
+               {'R', app::EditorTool::WallRectangle},
                {'T', std::uint8_t(Kind::door)},
                {'F', std::uint8_t(Kind::window)},
                {'L', std::uint8_t(Kind::line)},
@@ -236,8 +236,8 @@ TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
                {'M', std::uint8_t(Kind::dim)},
                {'E', std::uint8_t(Kind::light)},
                {'A', std::uint8_t(Kind::air)},
-               {'H', studio::pan_tool},
-               {'V', studio::select_tool}};
+               {'H', app::EditorTool::Pan},
+               {'V', app::EditorTool::Select}};
   for (const auto& t : tools) {
     e.key(t.key);
     EXPECT_EQ(s.tool, t.tool) << t.key;
@@ -281,7 +281,7 @@ TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
   proposal.items[0].b.x = 5;
   s.open_proposal = proposal;
   e.key('W');
-  EXPECT_EQ(s.tool, studio::select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   e.key(escape_key);
   EXPECT_FALSE(s.open_proposal);
   EXPECT_EQ(s.items[0].b.x, 4);
@@ -305,7 +305,7 @@ TEST(PlanFieldInEditor, SelectionKeysSelectAllCopyAndClear) {
   EXPECT_EQ(s.plan_interaction.selected.size(), 4u);
   e.key(escape_key);  // the first Escape only clears the multiple selection
   EXPECT_TRUE(s.plan_interaction.selected.empty());
-  EXPECT_EQ(s.tool, studio::select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
 }
 
 }  // namespace

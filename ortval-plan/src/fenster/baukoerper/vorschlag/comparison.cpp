@@ -62,7 +62,7 @@ bool commit_inspector_edit(app::EditorState& s) {
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
   if (s.selection.item != id && !commit_inspector_edit(s)) return false;
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   studio::reset_plan_interaction(s);
   const gebaeude::Items& list = s.open_proposal && !s.show_before ? s.open_proposal->items : s.items;
   const gebaeude::Item* found = find_item(list, id);

@@ -236,7 +236,7 @@ bool selection_secondary_click(app::EditorState& s) {
 }
 
 bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
-  if (s.open_proposal || s.tool != studio::select_tool || s.placement) return false;
+  if (s.open_proposal || s.tool != app::EditorTool::Select || s.placement) return false;
   app::PlanInteraction& pi = s.plan_interaction;
   bool handled = false;
 
@@ -267,7 +267,7 @@ bool run_selection_steps(app::EditorState& s, const FieldInput& in) {
 }
 
 void run_element_drag(app::EditorState& s, const FieldInput& in, bool handled) {
-  if (s.open_proposal || s.tool != studio::select_tool) return;
+  if (s.open_proposal || s.tool != app::EditorTool::Select) return;
   if (!s.placement && !handled && in.drag_started && in.primary_down) start_element_drag(s, in);
   if (!s.placement) return;
   if (in.primary_down || in.drag_stopped) update_element_drag(s, in);

@@ -84,7 +84,7 @@ void fit_view(app::EditorState& s, const app::Rect& field) {
 void follow_field_move(app::EditorState& s, const app::Rect& field, float region_width, float region_height,
                        std::optional<ScreenPt> pointer, bool element_drag) {
   const app::FieldRect& last = s.last_field_rect;
-  if (last.known && !s.fit_pending && s.tool == app::default_tool && last.region_width == region_width &&
+  if (last.known && !s.fit_pending && s.tool == app::EditorTool::Select && last.region_width == region_width &&
       last.region_height == region_height && !same_rect(last.rect, field) && s.zoom > 0 && !element_drag) {
     ScreenPt c0 = centre_of(last.rect), c1 = centre_of(field);
     double dx = c1.x - c0.x, dy = c1.y - c0.y;

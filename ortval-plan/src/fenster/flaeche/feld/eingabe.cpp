@@ -157,7 +157,7 @@ PointerFeedback pointer_feedback(const app::EditorState& s) {
     f.text = s.typed_length + "   ·   " + f.form_label + "   ·   Enter";
   } else if (s.step_start) {
     double dx = f.point.x - s.step_start->x, dy = f.point.y - s.step_start->y;
-    if (s.tool == studio::wall_rectangle_tool)
+    if (s.tool == app::EditorTool::WallRectangle)
       f.text = comma(std::abs(dx), 3) + " × " + comma(std::abs(dy), 3) + " m   ·   " + snap;
     else
       f.text = comma(std::hypot(dx, dy), 3) + " m    " +

@@ -102,12 +102,12 @@ FieldInput field_input(const app::EditorState& s, const app::Rect& field, const 
 }  // namespace
 
 void primary_click(app::EditorState& s, const std::optional<std::uint32_t>& hover_hit) {
-  if (s.tool == studio::select_tool) {
+  if (s.tool == app::EditorTool::Select) {
     // Resets the press, the selection window, the offset input and the multiple selection too.
     studio::select_plan_element(s, hover_hit);
     return;
   }
-  if (s.tool == studio::pan_tool || s.open_proposal) return;
+  if (s.tool == app::EditorTool::Pan || s.open_proposal) return;
   if (!s.typed_length.empty() && !is_opening_tool(s.tool)) return commit_typed_input(s);
   if (!s.typed_length.empty() && !apply_typed_opening_width(s)) return;
   place_plan_point(s, s.pointer_model);
@@ -154,7 +154,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
     // One notch of the wheel is taken as 50 points of scrolling.
     wheel_zoom(s, field, io.MouseWheel * 50.0f, sensing && mouse ? mouse : std::nullopt);
   }
-  if (dragged && (io.MouseDown[2] || (s.tool == studio::pan_tool && io.MouseDown[0])))
+  if (dragged && (io.MouseDown[2] || (s.tool == app::EditorTool::Pan && io.MouseDown[0])))
     pan_view(s, io.MouseDelta.x, io.MouseDelta.y);
 
   const app::Items& shown = app::shown_items(s);
@@ -167,7 +167,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   if (s.placement) dragged_id = s.placement->id;
   SnappedPointer snapped = snap_pointer(s, SnapInput{raw, sensing, alt, shift, dragged_id});
   if (sensing) {
-    s.pointer_model = s.tool == studio::select_tool ? raw : snapped.point;
+    s.pointer_model = s.tool == app::EditorTool::Select ? raw : snapped.point;
     s.snap_label = snapped.label;
   }
 
@@ -199,7 +199,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
   paint.origin_y = origin.y;
   paint.zoom = s.zoom;
   paint.grid_step = s.grid_step;
-  paint.select_tool = s.tool == studio::select_tool;
+  paint.select_tool = s.tool == app::EditorTool::Select;
   paint.field_hovered = sensing;
   if (sensing) paint.pointer = raw;
   paint.selected = s.selection.item;
@@ -221,7 +221,7 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
 
   // A double click with the selection tool over a stair starts its design; elsewhere it brings a wall or
   // window into the detail panel.
-  bool double_click = hovered && ImGui::IsMouseDoubleClicked(0) && s.tool == studio::select_tool &&
+  bool double_click = hovered && ImGui::IsMouseDoubleClicked(0) && s.tool == app::EditorTool::Select &&
                       !s.open_proposal && !s.placement && !s.plan_interaction.offset.active() && !handled &&
                       !shift;
   if (double_click && stair) {
@@ -252,12 +252,12 @@ void show_floor_plan_canvas(app::EditorState& s, Plan3dPanel& panel, PlanNetwork
     // The toolkit has no crosshair and no grab cursor: the arrow and the move cursor stand for them.
     ImGuiMouseCursor cursor = ImGuiMouseCursor_Arrow;
     bool gesture = s.plan_interaction.window || s.plan_interaction.offset.active();
-    if (s.tool == studio::pan_tool)
+    if (s.tool == app::EditorTool::Pan)
       cursor = ImGuiMouseCursor_ResizeAll;
-    else if (s.tool == studio::select_tool && !dragged && !gesture && stair) {
+    else if (s.tool == app::EditorTool::Select && !dragged && !gesture && stair) {
       cursor = ImGuiMouseCursor_Hand;
       ImGui::SetTooltip("Doppelklick zum Bearbeiten der Treppe");
-    } else if (s.tool == studio::select_tool && !dragged && !gesture && hover_hit) {
+    } else if (s.tool == app::EditorTool::Select && !dragged && !gesture && hover_hit) {
       cursor = ImGuiMouseCursor_ResizeAll;
     }
     ImGui::SetMouseCursor(cursor);

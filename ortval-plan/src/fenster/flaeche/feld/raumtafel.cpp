@@ -28,7 +28,7 @@ constexpr ImU32 dark = IM_COL32(16, 27, 44, 255);
 constexpr ImU32 teal = IM_COL32(0, 120, 140, 255);
 constexpr ImU32 white = IM_COL32(255, 255, 255, 255);
 
-bool has_focus(const app::Camera3d& c) { return c.focus_target.has_value(); }
+bool has_focus(const app::PlanOrbitView& c) { return c.focus_target.has_value(); }
 
 const app::Item* find_shown(const app::EditorState& s, std::uint32_t id) {
   const app::Items& shown = app::shown_items(s);
@@ -84,14 +84,14 @@ void paint_gradient(ImDrawList* d, const app::Rect& r) {
 }  // namespace
 
 void reset_plan_3d_view(app::View3d& view) {
-  app::Camera3d& c = view.camera;
+  app::PlanOrbitView& c = view.camera;
   reset_plan_3d_framing(c);
   c.yaw = -0.65f;
   c.pitch = 0.69f;
   view.single_storey = false;
 }
 
-void drag_plan_3d_view(app::Camera3d& c, float dx, float dy, bool pan, float w, float h) {
+void drag_plan_3d_view(app::PlanOrbitView& c, float dx, float dy, bool pan, float w, float h) {
   if (pan) {
     c.pan_x += dx / w;
     c.pan_y += dy / h;
@@ -101,7 +101,7 @@ void drag_plan_3d_view(app::Camera3d& c, float dx, float dy, bool pan, float w, 
   }
 }
 
-void zoom_plan_3d_view(app::Camera3d& c, float f, float ax, float ay) {
+void zoom_plan_3d_view(app::PlanOrbitView& c, float f, float ax, float ay) {
   if (!(f > 0) || f == 1 || !std::isfinite(f)) return;
   const bool focus = has_focus(c);
   const float z = std::clamp(c.zoom * f, focus ? 0.1f : 1.0f, focus ? 8.0f : 1024.0f);
@@ -110,7 +110,7 @@ void zoom_plan_3d_view(app::Camera3d& c, float f, float ax, float ay) {
   c.zoom = z;
 }
 
-void clamp_plan_3d_pan(app::Camera3d& c) {
+void clamp_plan_3d_pan(app::PlanOrbitView& c) {
   const float l = has_focus(c) ? std::max(c.zoom, 1.0f) * 6 : c.zoom * 0.48f;
   c.pan_x = std::clamp(c.pan_x, -l, l);
   c.pan_y = std::clamp(c.pan_y, -l, l);
@@ -130,7 +130,7 @@ Plan3dToolbar plan_3d_toolbar(const app::EditorState& s, float w, float h, float
   const auto kind = selected_kind(s);
   t.selection = kind && (*kind == Kind::wall || *kind == Kind::door || *kind == Kind::window ||
                          *kind == Kind::light || *kind == Kind::air);
-  const app::Camera3d& c = s.view3d.camera;
+  const app::PlanOrbitView& c = s.view3d.camera;
   t.overview = has_focus(c) || c.zoom != 1 || c.pan_x != 0 || c.pan_y != 0;
   if (!t.storey && !t.selection && !t.overview) return t;
   const float needed = (t.storey ? 134.0f : 0) + (t.selection ? 126.0f : 0) + (t.overview ? 103.0f : 0);
@@ -160,7 +160,7 @@ bool show_3d_toolbar_button(bool in_menu, std::string_view label, std::string_vi
   return semi_button(text.c_str(), label, ImVec2(width, 36), selected, teal, selected ? white : dark, hover);
 }
 
-void reset_plan_3d_framing(app::Camera3d& c) {
+void reset_plan_3d_framing(app::PlanOrbitView& c) {
   c.focus_target.reset();
   c.zoom = 1;
   c.pan_x = c.pan_y = 0;
@@ -173,7 +173,7 @@ void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, 
     if (!in_menu && !first) ImGui::SameLine(0, 0);
     first = false;
   };
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
   if (storey) {
     next();
     const bool single = s.view3d.single_storey;
@@ -199,7 +199,7 @@ void show_3d_view_choices(bool in_menu, bool storey, bool focus, bool overview, 
 }
 
 bool plan_3d_picking_enabled(const app::EditorState& s) {
-  return !s.open_proposal && s.tool == studio::select_tool && s.plan_interaction.selected.empty();
+  return !s.open_proposal && s.tool == app::EditorTool::Select && s.plan_interaction.selected.empty();
 }
 
 std::optional<std::string> plan_3d_pick_refusal(const app::EditorState& s) {
@@ -228,7 +228,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
   }
   const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : 0;
   if (hit->storey != active) {
-    app::Camera3d before = s.view3d.camera;
+    app::PlanOrbitView before = s.view3d.camera;
     // The pick replaces the selection anyway, so it must not hold up the storey change; a refusal keeps it.
     const app::Selection kept_selection = s.selection;
     const app::Inspector kept_inspector = s.inspected;
@@ -283,7 +283,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
   fenster::SceneWindow& pane = **s.scene_window;
   ImGuiContext* gui = ImGui::GetCurrentContext();
   const ImGuiIO& io = ImGui::GetIO();
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
 
   ImGui::SetCursorScreenPos(ImVec2(r.min_x, r.min_y));
   ImGui::InvisibleButton("plan_3d_tafel", ImVec2(w, h),

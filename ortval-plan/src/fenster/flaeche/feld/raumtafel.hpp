@@ -33,15 +33,15 @@ inline constexpr float narrow_screen_width = 1010;
 // Back to the fitted overview: no focus, zoom 1, no pan, the overview angles, all storeys.
 void reset_plan_3d_view(app::View3d& view);
 // Back to the whole model at the current angles: no focus, zoom 1, no pan.
-void reset_plan_3d_framing(app::Camera3d& camera);
+void reset_plan_3d_framing(app::PlanOrbitView& camera);
 // A drag of (dx, dy) points over a panel of w × h points: panning moves by panel fractions, orbiting turns
 // and tilts with the tilt kept within 0.08 … 1.52.
-void drag_plan_3d_view(app::Camera3d& camera, float dx, float dy, bool pan, float w, float h);
+void drag_plan_3d_view(app::PlanOrbitView& camera, float dx, float dy, bool pan, float w, float h);
 // Zooms by f about the pointer, given as its offset (ax, ay) from the panel centre in panel fractions, so
 // the model point under it stays; 0.1 … 8 with a focus, 1 … 1024 without.
-void zoom_plan_3d_view(app::Camera3d& camera, float f, float ax, float ay);
+void zoom_plan_3d_view(app::PlanOrbitView& camera, float f, float ax, float ay);
 // The pan within ±max(zoom, 1) × 6 with a focus, ±zoom × 0.48 without.
-void clamp_plan_3d_pan(app::Camera3d& camera);
+void clamp_plan_3d_pan(app::PlanOrbitView& camera);
 // e^(0.0035 × vertical scroll in points) of this frame's input; 1 without a turn.
 float plan_3d_zoom_factor(ImGuiContext* gui);
 

@@ -112,7 +112,7 @@ PaletteContent palette_content(const app::EditorState& s) {
     c.accept_enabled = !s.show_before;
     return c;
   }
-  const bool select = s.tool == studio::select_tool;
+  const bool select = s.tool == app::EditorTool::Select;
   const std::optional<app::Item>& picked = s.selection.copy;
   const bool open_element = s.selection.item.has_value();
   c.join_button = select && !s.three_d_mode &&
@@ -125,14 +125,14 @@ PaletteContent palette_content(const app::EditorState& s) {
   c.hint = tool_hint(s.tool);
   switch (s.tool) {
     case std::uint8_t(Kind::wall):
-    case studio::wall_rectangle_tool: c.values = ToolValues::wall; break;
+    case app::EditorTool::WallRectangle: c.values = ToolValues::wall; break;
     case std::uint8_t(Kind::door): c.values = ToolValues::door; break;
     case std::uint8_t(Kind::window): c.values = ToolValues::window; break;
     default: break;
   }
   c.typed_length_help = s.tool == std::uint8_t(Kind::wall) || s.tool == std::uint8_t(Kind::line) ||
                         s.tool == std::uint8_t(Kind::circle) || s.tool == std::uint8_t(Kind::dim) ||
-                        s.tool == studio::wall_rectangle_tool;
+                        s.tool == app::EditorTool::WallRectangle;
   c.escape_line = !select && !c.heading.empty();
   return c;
 }

@@ -35,7 +35,7 @@ View detail_view(const gebaeude::Model& model, std::uint32_t item, std::uint64_t
 // the nodes of its lights and air outlets and the default room book.
 grundlage::Result<void> reset_to_example_house(app::EditorState& s) {
   if (auto ok = app::load_example_house(s); !ok) return ok;
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.plan_interaction = {};
   const auto it = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 21; });
   s.inspected = it == s.items.end() ? app::Inspector{} : app::Inspector{21, *it};

@@ -142,7 +142,7 @@ void undo_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
                      std::to_string(s.items.size()) + " statt " + std::to_string(s.saved_items.size()) +
                      " Bauteile).");
   if (app::has_unsaved_changes(s)) fail(run, m, "nach der Rücknahme ist der Plan als geändert markiert.");
-  studio::switch_editor_tool(s, app::default_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = true;
   s.dialogs.storey_panel_open = true;
 }

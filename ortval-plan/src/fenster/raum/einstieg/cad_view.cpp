@@ -39,7 +39,7 @@ View checked_saved_view(View v) {
 
 View current_saved_view(const app::EditorState& s) {
   if (!s.three_d_mode) return default_saved_view();
-  const app::Camera3d& cam = s.view3d.camera;
+  const app::PlanOrbitView& cam = s.view3d.camera;
   View v;
   v.yaw = cam.yaw;
   v.pitch = cam.pitch;

@@ -254,7 +254,7 @@ Vec3 focus_target_point(const std::array<double, 3>& t, const app::EditorState& 
 
 FocusView focus_view_on_target(const std::array<double, 3>& target, float size, float blend, const app::EditorState& s,
                                const NavigationScene& navigation, std::uint64_t width, std::uint64_t height) {
-  const app::Camera3d& cam = s.view3d.camera;
+  const app::PlanOrbitView& cam = s.view3d.camera;
   const float W = float(std::max<std::uint64_t>(width, 1)), H = float(std::max<std::uint64_t>(height, 1));
   const OrthoView view = fit_view_bounds(navigation.preview, cam.yaw, cam.pitch, width, height);
   const Vec3 q = focus_target_point(target, s);
@@ -612,7 +612,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   key.revision = p.revision;
   key.width = std::uint64_t(std::max(width * scale, 1.0f));
   key.height = std::uint64_t(std::max(height * scale, 1.0f));
-  const app::Camera3d& cam = s.view3d.camera;
+  const app::PlanOrbitView& cam = s.view3d.camera;
   key.yaw = cam.yaw;
   key.pitch = cam.pitch;
   key.zoom = interactive ? cam.zoom : 1.0f;

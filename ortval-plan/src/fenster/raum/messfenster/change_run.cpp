@@ -76,7 +76,7 @@ grundlage::Result<ChangeRunState> begin_change_run(app::EditorState& s, const bu
   s.view3d.show_roof = false;
   s.view3d.storey_spacing_m = 0;
   s.status_notice.reset();
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.focus_target = std::array<double, 3>{(found.a.x + found.b.x) / 2, found.a.y, double(1.625f)};

@@ -63,7 +63,7 @@ grundlage::Result<void> open_sample_house_view(app::EditorState& s) {
   s.three_d_mode = true;
   s.selection = {};
   s.inspected = {};
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
   cam.focus_target = std::array<double, 3>{12.0, 4.2, double(1.04f)};
   fenster::SceneWindow& pane = pane_of(s);
   pane.focus_size = 4.7f;

@@ -116,7 +116,7 @@ grundlage::Result<json::Value> capture_level_image(const plattform::bild::Image&
 }
 
 grundlage::Result<HitRunState> begin_hit_run(app::EditorState& s, std::uint32_t w, json::Value adapter) {
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
   cam.pan_x = cam.pan_y = 0;
   cam.zoom = 1.0f;
   cam.zoom_set = false;

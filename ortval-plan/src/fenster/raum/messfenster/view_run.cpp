@@ -249,7 +249,7 @@ grundlage::Result<void> load_gpu_run_model(ViewRunState& r, app::EditorState& s)
   const bool overall = is_target_room_run(r.mode) || is_overall_pass(r);
   const Camera cam = on_park ? (overall ? Camera{0.56f, 1.0f, 0.0f, 0.0f} : Camera{0.40f, 3.0f, 0.10f, -0.47f})
                              : (overall ? Camera{0.61f, 1.0f, 0.0f, 0.0f} : Camera{0.59f, 2.25f, 0.04f, -0.22f});
-  app::Camera3d& c = s.view3d.camera;
+  app::PlanOrbitView& c = s.view3d.camera;
   c.yaw = -0.65f;
   c.pitch = cam.pitch;
   c.zoom = cam.zoom;
@@ -450,7 +450,7 @@ grundlage::Result<void> run_gpu_view_check(ViewRunState& r, app::EditorState& s)
     }
     case Phase::motion: {
       const double h = std::chrono::duration<double>(now - r.motion_start).count(), d = plan.motion_s;
-      app::Camera3d& c = s.view3d.camera;
+      app::PlanOrbitView& c = s.view3d.camera;
       c.yaw = float(std::min(h, d) * 0.235 - 0.65);
       if (is_target_pass(r)) {
         if (!c.focus_target) return grundlage::fail("Fehlender Zielpunkt");

@@ -78,7 +78,7 @@ grundlage::Result<ZoomRunState> begin_zoom_level_run(app::EditorState& s, const 
   s.view3d.storey_spacing_m = 0;
   s.status_notice.reset();
   studio::select_plan_element(s, std::nullopt);
-  app::Camera3d& cam = s.view3d.camera;
+  app::PlanOrbitView& cam = s.view3d.camera;
   cam.yaw = 0.0f;
   cam.pitch = 0.12f;
   cam.zoom = 1.0f;

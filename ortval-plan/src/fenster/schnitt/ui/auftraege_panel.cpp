@@ -62,7 +62,7 @@ std::string order_counts_line(const app::EditorState& state) {
 }
 
 void show_detail_order_buttons(app::EditorState& state) {
-  if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::default_tool);
+  if (ImGui::Button("Weiterzeichnen", {151, 0})) studio::switch_editor_tool(state, app::EditorTool::Select);
   ImGui::SameLine();
   if (ImGui::Button("Aufträge zeigen")) state.views.detail_orders_view = true;
 }

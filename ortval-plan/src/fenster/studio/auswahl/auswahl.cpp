@@ -97,7 +97,7 @@ void focus_plan_element(app::EditorState& s, std::uint32_t id) {
   }
   auto figures = gebaeude::wall_figures(s.items, id);
   if (!figures) return app::show_status_notice(s, "Wand oder Fenster im Grundriss wählen.", notice);
-  switch_editor_tool(s, select_tool);
+  switch_editor_tool(s, app::EditorTool::Select);
   reset_plan_interaction(s);
   select_plan_element(s, id);
   open_detail_panel(s, id, figures->wall == id);
@@ -122,7 +122,7 @@ void select_plan_elements(app::EditorState& s, const std::vector<std::uint32_t>&
     reset_plan_interaction(s);
     return app::show_status_notice(s, "Die Auswahl enthält unbekannte Bauteile.", error);
   }
-  if (s.tool != select_tool || other_view_open(s)) switch_editor_tool(s, select_tool);
+  if (s.tool != app::EditorTool::Select || other_view_open(s)) switch_editor_tool(s, app::EditorTool::Select);
   reset_plan_interaction(s);
   s.selection = {};
   s.inspected = {};
@@ -143,7 +143,7 @@ std::set<std::uint32_t> selected_objects(const app::EditorState& s) {
 }
 
 bool handle_selection_keys(app::EditorState& s, const SelectionKeys& k) {
-  if (s.tool != select_tool || s.open_proposal || other_view_open(s) || k.text_field_focused ||
+  if (s.tool != app::EditorTool::Select || s.open_proposal || other_view_open(s) || k.text_field_focused ||
       k.gui_wants_keyboard)
     return false;
   app::PlanInteraction& pi = s.plan_interaction;

@@ -303,7 +303,7 @@ void confirm_transform_pick(app::EditorState& s) {
     return;
   }
   if (pick.chosen.size() == 1) {
-    studio::switch_editor_tool(s, studio::select_tool);
+    studio::switch_editor_tool(s, app::EditorTool::Select);
     studio::select_plan_element(s, *pick.chosen.begin());
   } else {
     studio::select_plan_elements(s, {pick.chosen.begin(), pick.chosen.end()});
@@ -327,7 +327,7 @@ std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app:
 std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero::SelectionPreview& proposal,
                                                std::string_view order) {
   if (const auto* select = std::get_if<buero::Select>(&proposal.command)) {
-    studio::switch_editor_tool(s, studio::select_tool);
+    studio::switch_editor_tool(s, app::EditorTool::Select);
     studio::select_plan_element(s, select->object);
     return std::nullopt;
   }
@@ -367,7 +367,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   // A detail group opens "Fensterdetails" with its windows marked; the order is set and started there.
   const auto& group = std::get<buero::DetailGroup>(proposal.command);
   HeldWindows& w = held_windows(s);
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   if (!w.window_details) w.window_details = std::make_unique<WindowDetailsWindow>();
   w.window_details->shown = true;
   w.window_details->series.marked = group.windows;

@@ -65,7 +65,7 @@ std::optional<std::string> adopt_stair_and_opening(app::EditorState& s) {
   } else {
     s.stair_design.reset();
     s.views.stair_design_view = false;
-    studio::switch_editor_tool(s, studio::select_tool);
+    studio::switch_editor_tool(s, app::EditorTool::Select);
   }
   app::show_status_notice(s, stair_adopted_notice, 0);
   return std::nullopt;

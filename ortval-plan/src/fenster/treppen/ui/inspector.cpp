@@ -194,7 +194,7 @@ void place_section_on_run(app::EditorState& s) {
   const auto stair = stored_run(s);
   if (!stair || plan_order_open(s)) return;
   app::set_active_storey(s, stair->lower);
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.views.section_view = true;
   // The section line is part of the saved model: placing it is one undoable step.
   gebaeude::Model model = gebaeude::clone_model(s.model);

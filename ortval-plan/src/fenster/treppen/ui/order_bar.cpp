@@ -71,7 +71,7 @@ void show_stair_order_bar(app::EditorState& s, StairOrderBar& bar, std::chrono::
     ImGui::SameLine();
     if (ImGui::Button("Abbrechen")) bar.cancel_requested = true;
     ImGui::SameLine();
-    if (ImGui::Button("Weiterzeichnen")) studio::switch_editor_tool(s, studio::select_tool);
+    if (ImGui::Button("Weiterzeichnen")) studio::switch_editor_tool(s, app::EditorTool::Select);
   } else if (!bar.result_open && s.dictation_channel) {
     grey_text("Diktat läuft …");
   } else if (!bar.result_open) {

@@ -20,7 +20,7 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
     if (d.reference.storey != storey) {
       if (!unchanged) {
         app::show_status_notice(s, "Zuerst den offenen Treppenentwurf prüfen.", 1);
-        studio::switch_editor_tool(s, studio::select_tool);
+        studio::switch_editor_tool(s, app::EditorTool::Select);
         s.views.stair_design_view = true;
         return;
       }
@@ -31,7 +31,7 @@ void start_stair_design(app::EditorState& s, std::size_t storey) {
   }
   if (fresh) s.stair_design = treppe::new_stair_design(house, s.items, storey);
   // The default tool ends every other tool's step, pick and preview; the stair view then takes the plan.
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.views.stair_design_view = true;
   if (s.assistant_fields.stair_order.empty()) s.assistant_fields.stair_order = default_stair_order;
 }

@@ -35,13 +35,13 @@ float stair_side_panel_width(float w) {
 
 void close_stair_design(app::EditorState& s) {
   s.stair_design.reset();
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
 }
 
 void show_stair_in_3d(app::EditorState& s) {
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.three_d_mode = true;
-  app::Camera3d& camera = s.view3d.camera;
+  app::PlanOrbitView& camera = s.view3d.camera;
   camera.focus_target.reset();
   camera.zoom = 0.98f;
   camera.zoom_set = true;

@@ -39,7 +39,7 @@ bool order_pending(const app::EditorState& s) {
 // After a join was installed or refused at the last check: selecting again with the first component
 // selected, the tool closed.
 void after_join(app::EditorState& s, std::uint32_t first, bool applied) {
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   studio::reset_plan_interaction(s);
   if (find_item(s.items, first)) studio::select_plan_element(s, first);
   s.fit_pending = true;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -158,6 +159,28 @@ grundlage::Result<void> check_building_body(const Body& b) {
       if (!cut_inside(*inner, c)) return fail("Die Aussparung schneidet die Kellerwand.");
   }
   return {};
+}
+
+namespace {
+
+double plan_area(const Body& b) {
+  return b.ring.size() < 3 ? 0.0 : std::abs(platte::polygon_signed_area(b.ring));
+}
+
+double slope_factor(const Body& b) {
+  return b.kind == BodyKind::roof ? 1.0 / std::cos(b.pitch * std::numbers::pi / 180.0) : 1.0;
+}
+
+}  // namespace
+
+double body_gross_area(const Body& body) {
+  return plan_area(body) * slope_factor(body);
+}
+
+double body_net_area(const Body& body) {
+  double cut = 0.0;
+  for (const Cut& c : body.cuts) cut += (c.hi.x - c.lo.x) * (c.hi.y - c.lo.y);
+  return plan_area(body) * slope_factor(body) - cut * slope_factor(body);
 }
 
 }  // namespace ortval::baukoerper

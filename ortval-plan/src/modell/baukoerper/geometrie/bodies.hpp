@@ -35,4 +35,9 @@ bool is_body_id(std::string_view id);
 // The first failing rule's text; the body alone, without the model.
 grundlage::Result<void> check_building_body(const Body& body);
 
+// Square metres of the outline, and of the outline less its cut-outs; a roof is measured on its sloped
+// surface. Cut-outs are not clipped to the ring: the body check keeps them inside.
+double body_gross_area(const Body& body);
+double body_net_area(const Body& body);
+
 }  // namespace ortval::baukoerper

@@ -66,7 +66,9 @@ struct CostView;
 
 namespace ortval::app {
 
-inline constexpr std::uint8_t default_tool = 8;
+// The active tool, one byte: 0 … 7 draw the item Kind of the same number, 9 is never used. Unscoped so the
+// draw codes compare with Kind bytes directly.
+enum EditorTool : std::uint8_t { Select = 8, WallRectangle = 10, Pan = 11 };
 
 // The assistant's proposal under review: the complete item list of the active storey after the change,
 // shown instead of the model until it is accepted as one change or discarded.
@@ -464,7 +466,7 @@ struct EditorState {
 
   // The plan field: tool, drawing step, typed input, snapping, the defaults of new items, and its view
   // (screen = field centre + (model − view_centre) × zoom).
-  std::uint8_t tool = default_tool;
+  EditorTool tool = EditorTool::Select;
   std::optional<gebaeude::Pt> step_start;   // first point (or corner) of the current step
   std::optional<gebaeude::Pt> chain_start;  // first point of the current wall or line chain
   std::string typed_length;                 // at most 64 bytes

@@ -8,7 +8,7 @@
 
 namespace ortval::app {
 
-struct Camera3d {
+struct PlanOrbitView {
   float yaw = -0.65f, pitch = 0.69f, zoom = 1.0f;
   float pan_x = 0, pan_y = 0;
   std::optional<std::array<double, 3>> focus_target;
@@ -20,7 +20,7 @@ struct View3d {
   bool build_waiting = false;
   std::uint64_t scene_revision = 0;
   std::vector<std::string> pending_updates;
-  Camera3d camera;
+  PlanOrbitView camera;
   float storey_spacing_m = 0;
   bool spacing_on = true;
   bool show_roof = true;

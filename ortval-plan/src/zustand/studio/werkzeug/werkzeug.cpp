@@ -20,17 +20,17 @@ void switch_editor_tool(app::EditorState& s, std::uint8_t tool) {
   s.chain_start.reset();
   s.typed_length.clear();
   s.placement.reset();
-  s.tool = tool;
-  if (tool != select_tool) {
+  s.tool = app::EditorTool(tool);
+  if (tool != app::EditorTool::Select) {
     reset_plan_interaction(s);
     s.selection = {};
   }
-  if (tool != pan_tool) s.three_d_mode = false;
+  if (tool != app::EditorTool::Pan) s.three_d_mode = false;
 }
 
 void return_to_default_tool(app::EditorState& s) {
   if (!s.placement && !s.step_start && s.typed_length.empty()) {
-    switch_editor_tool(s, select_tool);
+    switch_editor_tool(s, app::EditorTool::Select);
     reset_plan_interaction(s);
     s.selection = {};
     return;

@@ -7,11 +7,6 @@
 
 namespace ortval::studio {
 
-// Tool codes: 0 … 7 draw the item kind of the same number; 9 is never used.
-inline constexpr std::uint8_t select_tool = app::default_tool;
-inline constexpr std::uint8_t wall_rectangle_tool = 10;
-inline constexpr std::uint8_t pan_tool = 11;
-
 // Back to the empty plan interaction: no press, no selection window, the offset input closed, no
 // multiple selection.
 void reset_plan_interaction(app::EditorState& state);

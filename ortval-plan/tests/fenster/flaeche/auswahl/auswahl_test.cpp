@@ -115,7 +115,7 @@ TEST(SelectionWindow, OpensOnFourPointsOfMovementAndLabelsItsMode) {
 
   EXPECT_TRUE(selection_secondary_click(f.s));  // the window is dropped, the tool stays
   EXPECT_FALSE(f.s.plan_interaction.window);
-  EXPECT_EQ(f.s.tool, studio::select_tool);
+  EXPECT_EQ(f.s.tool, app::EditorTool::Select);
   EXPECT_FALSE(selection_secondary_click(f.s));
 }
 

@@ -64,7 +64,7 @@ TEST(OpeningWidth, RangeAndDefaults) {
   EXPECT_EQ(message(parse_opening_width("breit")), "Eine Länge in mm, cm oder m eingeben.");
 
   app::EditorState s;
-  s.tool = std::uint8_t(gebaeude::Kind::door);
+  s.tool = app::EditorTool(gebaeude::Kind::door);
   s.typed_length = "80 cm";
   commit_typed_input(s);
   EXPECT_EQ(s.default_door_width, 0.8);
@@ -79,7 +79,7 @@ TEST(OpeningWidth, RangeAndDefaults) {
   EXPECT_EQ(s.typed_length, "0");
   EXPECT_EQ(s.status_notice->text, "Die Öffnungsbreite muss zwischen 1 mm und 1000 m liegen.");
   EXPECT_EQ(s.status_notice->kind, 1);
-  s.tool = std::uint8_t(gebaeude::Kind::window);
+  s.tool = app::EditorTool(gebaeude::Kind::window);
   s.typed_length = "1,2";
   EXPECT_TRUE(apply_typed_opening_width(s));
   EXPECT_EQ(s.default_window_width, 1.2);
@@ -138,7 +138,7 @@ TEST(PointerFeedback, LabelTable) {
   } rows[] = {
       {"length_and_angle", 0, Pt{0, 0}, {3, 4}, "", "5,000 m    53,1°   ·   Raster", false},
       {"rectangle",
-       studio::wall_rectangle_tool,
+       app::EditorTool::WallRectangle,
        Pt{1, 1},
        {-2, 3.5},
        "",
@@ -157,7 +157,7 @@ TEST(PointerFeedback, LabelTable) {
   for (const Row& r : rows) {
     app::EditorState s;
     s.items = walls;
-    s.tool = r.tool;
+    s.tool = app::EditorTool(r.tool);
     s.step_start = r.start;
     s.pointer_model = r.pointer;
     s.typed_length = r.typed;
@@ -168,7 +168,7 @@ TEST(PointerFeedback, LabelTable) {
     EXPECT_EQ(f.preview, !r.error) << r.name;
   }
   app::EditorState s;
-  s.tool = 0;
+  s.tool = app::EditorTool(0);
   s.step_start = Pt{1, 1};
   s.pointer_model = {10, 1};
   s.typed_length = "3,25";

@@ -40,7 +40,7 @@ TEST(SnapPointer, LocksAndLabels) {
   for (const Row& r : rows) {
     app::EditorState s;
     s.items = fixtures::four_walls(1, 10);
-    s.tool = r.tool;
+    s.tool = app::EditorTool(r.tool);
     s.step_start = r.start;
     s.snap_enabled = r.snap;
     s.ortho_enabled = r.ortho;
@@ -138,10 +138,10 @@ TEST(PlanView, FieldMoveKeepsTheDrawingInPlace) {
   EXPECT_FLOAT_EQ(on_a.y, on_b.y);
   // Not with a drawing tool, nor when the region itself changed size.
   Pt centre = s.view_centre;
-  s.tool = 0;
+  s.tool = app::EditorTool(0);
   follow_field_move(s, a, 1200, 900, std::nullopt, false);
   EXPECT_EQ(s.view_centre, centre);
-  s.tool = studio::select_tool;
+  s.tool = app::EditorTool::Select;
   follow_field_move(s, b, 1300, 900, std::nullopt, false);
   EXPECT_EQ(s.view_centre, centre);
   // With a single selection, a pointer left behind brings its model point 32 points inside the field.

@@ -86,7 +86,7 @@ void expect_wall(const app::Item& it, Pt a, Pt b) {
 
 TEST(PlanField, WallChainClosesOnItsFirstPoint) {
   Field f;
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   for (Pt p : {Pt{0, 0}, Pt{4, 0}, Pt{4, 3}, Pt{0, 0}}) f.click(p);
   ASSERT_EQ(f.s.items.size(), 3u);
   expect_wall(f.s.items[0], {0, 0}, {4, 0});
@@ -107,7 +107,7 @@ TEST(PlanField, WallChainClosesOnItsFirstPoint) {
 
 TEST(PlanField, CircleAndWallRectangleEndAfterOneStep) {
   Field f;
-  f.s.tool = std::uint8_t(Kind::circle);
+  f.s.tool = app::EditorTool(Kind::circle);
   f.click({1, 1});
   f.click({2, 1});
   ASSERT_EQ(f.s.items.size(), 1u);
@@ -120,7 +120,7 @@ TEST(PlanField, CircleAndWallRectangleEndAfterOneStep) {
   EXPECT_EQ(f.s.items.size(), 1u);
 
   Field r;
-  r.s.tool = studio::wall_rectangle_tool;
+  r.s.tool = app::EditorTool::WallRectangle;
   r.click({0, 0});
   r.click({4, 3});
   ASSERT_EQ(r.s.items.size(), 4u);
@@ -139,7 +139,7 @@ TEST(PlanField, CircleAndWallRectangleEndAfterOneStep) {
 TEST(PlanField, RefusalsLeaveTheStepAndThePlan) {
   Field f;
   f.s.items = fixtures::four_walls(1, 4);
-  f.s.tool = std::uint8_t(Kind::door);
+  f.s.tool = app::EditorTool(Kind::door);
   f.click({2, 1.5});
   EXPECT_EQ(f.s.items.size(), 4u);
   ASSERT_TRUE(f.s.status_notice);
@@ -152,7 +152,7 @@ TEST(PlanField, RefusalsLeaveTheStepAndThePlan) {
   EXPECT_FALSE(f.s.status_notice);
 
   // A second click that the edit path refuses keeps the first point; the next click starts from it.
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   f.click({1, 1});
   f.click({1, 1});
   EXPECT_EQ(f.s.items.size(), 5u);
@@ -169,7 +169,7 @@ TEST(PlanField, CommitRefusedPlanWideKeepsTheFirstPoint) {
   fixtures::HouseFixture h = fixtures::house_of(1);  // clear height 2.5 m
   f.s.model = h.model;
   f.s.items = h.working;
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   f.click({2, 2});
   f.click({6, 2});  // 3.0 m high by default: taller than the storey
   EXPECT_EQ(f.s.items.size(), 4u);
@@ -184,7 +184,7 @@ TEST(PlanField, CommitRefusedPlanWideKeepsTheFirstPoint) {
 
 TEST(PlanField, TypedPointReplacesTheClick) {
   Field f;
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   f.click({1, 1});
   f.s.typed_length = "2,5";
   f.click({8, 1});  // the direction comes from the pointer, the length from the text
@@ -196,7 +196,7 @@ TEST(PlanField, TypedPointReplacesTheClick) {
 
 TEST(PlanField, ThreeDViewTakesNoDrawingInput) {
   Field f;
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   f.s.three_d_mode = true;
   f.click({1, 1});
   f.click({3, 1});
@@ -219,17 +219,17 @@ TEST(PlanField, SelectionClickAndPanning) {
   EXPECT_FALSE(f.s.selection.copy);
 
   // The middle button pans with every tool, the primary button only with the panning tool.
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   Pt centre = f.s.view_centre;
   f.drag({2, 2}, {3, 2}, 2);
   EXPECT_NEAR(f.s.view_centre.x, centre.x - 1, 1e-6);
   centre = f.s.view_centre;
-  f.s.tool = std::uint8_t(Kind::line);
+  f.s.tool = app::EditorTool(Kind::line);
   f.s.step_start.reset();
   f.drag({2, 2}, {3, 2}, 0);
   EXPECT_EQ(f.s.view_centre, centre);
   f.s.step_start.reset();
-  f.s.tool = studio::pan_tool;
+  f.s.tool = app::EditorTool::Pan;
   f.drag({2, 2}, {2, 3}, 0);
   EXPECT_NEAR(f.s.view_centre.y, centre.y - 1, 1e-6);
   EXPECT_EQ(f.s.items.size(), 4u);
@@ -237,7 +237,7 @@ TEST(PlanField, SelectionClickAndPanning) {
 
 TEST(PlanField, SecondaryClickEndsTheStepThenTheTool) {
   Field f;
-  f.s.tool = 0;
+  f.s.tool = app::EditorTool(0);
   f.click({1, 1});
   f.click({3, 1});
   ASSERT_EQ(f.s.step_start, (Pt{3, 1}));
@@ -246,7 +246,7 @@ TEST(PlanField, SecondaryClickEndsTheStepThenTheTool) {
   EXPECT_FALSE(f.s.chain_start);
   EXPECT_EQ(f.s.tool, 0);
   f.click({5, 5}, 1);
-  EXPECT_EQ(f.s.tool, studio::select_tool);
+  EXPECT_EQ(f.s.tool, app::EditorTool::Select);
   EXPECT_EQ(f.s.items.size(), 1u);
 }
 
@@ -289,6 +289,28 @@ TEST(PlanField, StairRunPaintedAndDoubleClickOpensItsDesign) {
   EXPECT_FALSE(f.s.detail_focus.open) << "the stair takes the double click, not a wall below it";
 }
 
+// The field paints a thick wall's layer bands while the layer display is on; the core of a masonry
+// wall has its own colour, which nothing else in the plan uses.
+TEST(PlanField, WallLayerBandsFollowTheLayerDisplay) {
+  Field f;
+  f.s.items = {
+      app::Item{.a = {2, 3}, .b = {8, 3}, .thick = 0.36, .height = 2.5, .id = 1, .kind = Kind::wall}};
+  const auto core_vertices = [] {
+    int n = 0;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; d && l < d->CmdListsCount; ++l)
+      for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer) n += v.col == IM_COL32(199, 159, 136, 255);
+    return n;
+  };
+  f.frame();
+  f.frame();
+  EXPECT_GT(core_vertices(), 0);
+  f.s.show_wall_layers = false;
+  f.frame();
+  f.frame();
+  EXPECT_EQ(core_vertices(), 0);
+}
+
 // The selection tool's window and gestures: walls 1 … 4 around a 4 m square, line 5 inside.
 struct SelectField : Field {
   SelectField() {
@@ -316,7 +338,7 @@ TEST(PlanFieldSelection, WindowDragThenASecondaryClickClearsItOnly) {
   EXPECT_FALSE(f.s.plan_interaction.window);
   f.click({3, 3}, 1);
   EXPECT_TRUE(f.s.plan_interaction.selected.empty());
-  EXPECT_EQ(f.s.tool, studio::select_tool);
+  EXPECT_EQ(f.s.tool, app::EditorTool::Select);
 }
 
 TEST(PlanFieldSelection, GesturesPaintTheirFeedback) {

@@ -45,7 +45,7 @@ void select(app::EditorState& s, std::uint32_t id) {
 }
 
 TEST(Plan3dView, DragZoomAndPanLimits) {
-  app::Camera3d c;
+  app::PlanOrbitView c;
   drag_plan_3d_view(c, 0, 10000, false, 800, 600);
   EXPECT_FLOAT_EQ(c.pitch, 1.52f);
   drag_plan_3d_view(c, 100, -10000, false, 800, 600);
@@ -56,12 +56,12 @@ TEST(Plan3dView, DragZoomAndPanLimits) {
   EXPECT_FLOAT_EQ(c.pan_y, -0.1f);
 
   // Without a focus the overview is the widest view; with one the zoom goes down to 0.1.
-  app::Camera3d free;
+  app::PlanOrbitView free;
   zoom_plan_3d_view(free, 0.01f, 0, 0);
   EXPECT_FLOAT_EQ(free.zoom, 1.0f);
   zoom_plan_3d_view(free, 5000, 0, 0);
   EXPECT_FLOAT_EQ(free.zoom, 1024.0f);
-  app::Camera3d focused;
+  app::PlanOrbitView focused;
   focused.focus_target = std::array<double, 3>{1, 2, 0};
   zoom_plan_3d_view(focused, 0.01f, 0, 0);
   EXPECT_FLOAT_EQ(focused.zoom, 0.1f);
@@ -69,7 +69,7 @@ TEST(Plan3dView, DragZoomAndPanLimits) {
   EXPECT_FLOAT_EQ(focused.zoom, 8.0f);
 
   // The model point under the pointer keeps its screen place: a − (a − pan) × z'/z is that point.
-  app::Camera3d z;
+  app::PlanOrbitView z;
   z.pan_x = 0.05f;
   const float a = 0.3f;
   const float model_before = (a - z.pan_x) / z.zoom;
@@ -79,7 +79,7 @@ TEST(Plan3dView, DragZoomAndPanLimits) {
   clamp_plan_3d_pan(z);
   EXPECT_LE(std::abs(z.pan_x), 0.96f);
 
-  app::Camera3d far;
+  app::PlanOrbitView far;
   far.pan_x = 50;
   far.pan_y = -50;
   clamp_plan_3d_pan(far);
@@ -302,7 +302,7 @@ TEST(Plan3dPanelFrames, OrbitWheelDoubleClickAndEmptyRect) {
   // A zero-width rectangle draws nothing and changes nothing.
   const app::Rect full = p.rect;
   p.rect = {10, 10, 10, 300};
-  const app::Camera3d before = p.s.view3d.camera;
+  const app::PlanOrbitView before = p.s.view3d.camera;
   p.drag({10, 100}, {200, 200});
   EXPECT_FALSE(p.s.scene_window);
   EXPECT_FLOAT_EQ(p.s.view3d.camera.yaw, before.yaw);

@@ -21,7 +21,7 @@ using gebaeude::Kind;
 app::EditorState plain_state(std::uint8_t tool) {
   app::EditorState s;
   s.items = fixtures::four_walls(1);
-  s.tool = tool;
+  s.tool = app::EditorTool(tool);
   return s;
 }
 
@@ -159,10 +159,10 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
     gui.end_frame();
   };
   for (std::uint8_t tool : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
-    s.tool = tool;
+    s.tool = app::EditorTool(tool);
     step();
   }
-  s.tool = 8;
+  s.tool = app::EditorTool(8);
   s.open_proposal = app::AssistantProposal{};
   s.open_proposal->items = s.items;
   step();

@@ -41,7 +41,7 @@ TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
   EXPECT_EQ(opened, std::vector<std::string>{"plan_book"});
   EXPECT_EQ(s.project_title, "Haus am Hof");
   EXPECT_FALSE(app::has_unsaved_changes(s));
-  EXPECT_EQ(s.tool, app::default_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   EXPECT_EQ(s.inspected.id, 21u);
   EXPECT_FALSE(s.model.rooms.records.empty());
   ASSERT_TRUE(s.model.section);

@@ -72,7 +72,7 @@ TEST(Pane3d, SampleHousePaintedOnTheGpu) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
       renderer = plattform::gpu::read_adapter_info().name;
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Pan);
       s.three_d_mode = true;
       return;
     }
@@ -164,7 +164,7 @@ std::optional<Shot> current_picture(std::vector<std::string> args, bool& gpu_pat
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Pan);
       s.three_d_mode = true;
       return;
     }
@@ -209,7 +209,7 @@ TEST(Pane3d, CpuPreviewsFollowTheTurningView) {
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Pan);
       s.three_d_mode = true;
       return;
     }
@@ -295,7 +295,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, studio::select_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Select);
       s.three_d_mode = true;
       return;
     }
@@ -351,7 +351,7 @@ TEST(Pane3d, ClicksSelectTheItemUnderThePointer) {
 raum::fenster::SceneWindow* current_pane(app::EditorState& s, int frame, bool done) {
   plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
   if (frame == 1) {
-    studio::switch_editor_tool(s, studio::pan_tool);
+    studio::switch_editor_tool(s, app::EditorTool::Pan);
     s.three_d_mode = true;
     return nullptr;
   }
@@ -460,7 +460,7 @@ TEST(Pane3d, MovedWindowPatchesTheSceneInPlace) {
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(0));
     if (frame == 1) {
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Pan);
       s.three_d_mode = true;
       return;
     }
@@ -546,7 +546,7 @@ TEST(Pane3d, RestoredViewBuildsTheSceneAheadOfThe3dView) {
       return;
     }
     if (phase == 1 && frame == 30) {
-      studio::switch_editor_tool(s, studio::pan_tool);
+      studio::switch_editor_tool(s, app::EditorTool::Pan);
       s.three_d_mode = true;
       phase = 2;
       return;

@@ -105,10 +105,10 @@ TEST(FocusPlanElement, JunctionByElementAndStorey) {
   for (Case c : {Case{0, 1, 0, 3, 16}, Case{1, 101, 1, 4, 14}, Case{0, 9, 0, 0, 9}, Case{0, 109, 1, 0, 9}}) {
     SCOPED_TRACE(c.id);
     Editor e(c.active);
-    e.s.tool = 0;
+    e.s.tool = app::EditorTool(0);
     focus_plan_element(e.s, c.id);
     EXPECT_EQ(e.s.model.house->active, c.storey_after);
-    EXPECT_EQ(e.s.tool, select_tool);
+    EXPECT_EQ(e.s.tool, app::EditorTool::Select);
     EXPECT_EQ(e.s.selection.item, c.id);
     EXPECT_TRUE(e.s.detail_focus.open);
     EXPECT_EQ(e.s.detail_focus.id, c.id);
@@ -119,7 +119,7 @@ TEST(FocusPlanElement, JunctionByElementAndStorey) {
 
 TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
   Editor e;
-  e.s.tool = 0;
+  e.s.tool = app::EditorTool(0);
   focus_plan_element(e.s, 10);  // a door has no wall figures
   EXPECT_EQ(notice(e.s), "Wand oder Fenster im Grundriss wählen.");
   EXPECT_EQ(e.s.tool, 0);
@@ -140,12 +140,12 @@ TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
 
 TEST(SelectPlanElements, CollapsesDuplicatesAndRefusesForeignIds) {
   Editor e;
-  e.s.tool = 5;
+  e.s.tool = app::EditorTool(5);
   e.s.three_d_mode = true;
   e.s.selection.item = 1;
   select_plan_elements(e.s, {2, 2, 4});
   EXPECT_EQ(e.s.plan_interaction.selected, (Ids{2, 4}));
-  EXPECT_EQ(e.s.tool, select_tool);
+  EXPECT_EQ(e.s.tool, app::EditorTool::Select);
   EXPECT_FALSE(e.s.three_d_mode || e.s.selection.item);
 
   select_plan_elements(e.s, {1, 101});
@@ -172,7 +172,7 @@ TEST(SelectionKeys, WorkOnlyWhileSelectingInThePlan) {
 
   for (auto block : {+[](app::EditorState& s) { s.three_d_mode = true; },
                      +[](app::EditorState& s) { s.views.plan_output_view = true; },
-                     +[](app::EditorState& s) { s.tool = 0; }}) {
+                     +[](app::EditorState& s) { s.tool = app::EditorTool(0); }}) {
     Editor b;
     block(b.s);
     EXPECT_FALSE(handle_selection_keys(b.s, ctrl_a));

@@ -11,7 +11,7 @@ namespace {
 app::EditorState busy_state(std::uint8_t tool) {
   app::EditorState s;
   s.items = fixtures::four_walls(1);
-  s.tool = tool;
+  s.tool = app::EditorTool(tool);
   s.step_start = s.chain_start = gebaeude::Pt{1, 1};
   s.typed_length = "2,5";
   s.placement = app::Placement{s.items, {0, 0}, 1, app::DragPart::Whole};
@@ -33,11 +33,11 @@ TEST(SwitchEditorTool, EndsEveryPendingStepAndKeepsWhatTheNewToolNeeds) {
     std::uint8_t to;
     bool keeps_selection, keeps_3d;
   };
-  for (Case c : {Case{select_tool, true, false},
+  for (Case c : {Case{app::EditorTool::Select, true, false},
                  Case{3, false, false},
                  Case{0, false, false},
-                 Case{pan_tool, false, true},
-                 Case{wall_rectangle_tool, false, false}}) {
+                 Case{app::EditorTool::Pan, false, true},
+                 Case{app::EditorTool::WallRectangle, false, false}}) {
     SCOPED_TRACE(int(c.to));
     app::EditorState s = busy_state(0);
     switch_editor_tool(s, c.to);
@@ -67,7 +67,7 @@ TEST(ReturnToDefaultTool, FirstEscapeEndsTheStepSecondReturnsToSelecting) {
 
   s.plan_interaction.selected = {2};
   return_to_default_tool(s);
-  EXPECT_EQ(s.tool, select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   EXPECT_FALSE(s.selection.item);
   EXPECT_TRUE(s.plan_interaction.selected.empty());
 
@@ -75,7 +75,7 @@ TEST(ReturnToDefaultTool, FirstEscapeEndsTheStepSecondReturnsToSelecting) {
   s.typed_length = "1";
   return_to_default_tool(s);
   EXPECT_TRUE(s.typed_length.empty());
-  EXPECT_EQ(s.tool, select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
 }
 
 }  // namespace

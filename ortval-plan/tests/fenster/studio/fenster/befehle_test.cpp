@@ -139,7 +139,7 @@ const Case cases[] = {
     {"Treppe", 'G', [](auto& s) { return s.views.stair_design_view || s.stair_design.has_value(); }},
     {"Schnitt", 'S', [](auto& s) { return s.views.section_view; }},
     {"Ausgabe", 'P', [](auto& s) { return s.views.plan_output_view; }},
-    {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == select_tool; }},
+    {"Technik", 0, [](auto& s) { return s.views.services_view && s.tool == app::EditorTool::Select; }},
     {"Gebäudemodell", 0, [](auto& s) { return s.three_d_mode; }},
     {"Umbauphasen", 0, [](auto& s) { return shell_state(s).phase_dialog.open && shell_state(s).phase_dialog.choice == 255; }},
     {"Baustelle", 0, [](auto& s) { return shell_state(s).site_dialog.open; }},
@@ -583,7 +583,7 @@ TEST(DetailEditor, OpensFromTheSidePanelAndFromDAndClosesWithoutWallFigures) {
   EXPECT_EQ(held->detail->junction, s.detail_focus.junction);
   EXPECT_FALSE(has_open_drafts(s));  // opened, nothing edited
 
-  switch_editor_tool(s, select_tool);  // back to the plan closes the focus, the window follows
+  switch_editor_tool(s, app::EditorTool::Select);  // back to the plan closes the focus, the window follows
   e.step();
   EXPECT_FALSE(window_drawn());
   e.key('D');
@@ -614,7 +614,7 @@ TEST(StairOrderPanel, OpensWithTheStairWorkspaceAndStaysWhileTheDesignExists) {
   ASSERT_TRUE(s.stair_design);
   EXPECT_TRUE(strip_drawn());
   // Back in the plan the panel stays, so an order can be watched while drawing on.
-  switch_editor_tool(s, select_tool);
+  switch_editor_tool(s, app::EditorTool::Select);
   e.step();
   EXPECT_FALSE(s.views.stair_design_view);
   EXPECT_TRUE(strip_drawn());
@@ -2392,7 +2392,7 @@ TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree)
   EXPECT_EQ(s.project_title, "Haus am Hof");
   EXPECT_TRUE(s.views.plan_output_view);
   EXPECT_FALSE(s.views.detail_orders_view);
-  EXPECT_EQ(s.tool, app::default_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
 }
 
 TEST(FileMenu, SaveAsWritesTheProjectWhereTheChooserSaysAndBindsIt) {
@@ -2442,7 +2442,7 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   EXPECT_EQ(s.tool, 0);
   ImGui::ActivateItem(id("##toolselectAuswahl"));
   e.step(2);
-  EXPECT_EQ(s.tool, select_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
 
   app::Item line = s.items.front();
   line.id = 90;
@@ -2469,7 +2469,7 @@ TEST(DrawingToolBar, SwitchesToolsUndoesAndHidesRoomAreas) {
   e.step(2);
   ImGui::ActivateItem(id("##toolwallWand"));
   e.step(2);
-  EXPECT_EQ(s.tool, select_tool) << "drawing waits for the proposal";
+  EXPECT_EQ(s.tool, app::EditorTool::Select) << "drawing waits for the proposal";
 
   // "Profile" at the bar's end opens the profile sketch once the proposal is done.
   s.open_proposal.reset();

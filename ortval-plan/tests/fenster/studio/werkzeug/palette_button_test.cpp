@@ -33,20 +33,20 @@ struct Frames {
 };
 
 kontrolle::PaletteButton wall_button(bool enabled, bool compact) {
-  return {enabled, 58, compact, "wall", "Wand", studio::wall_rectangle_tool, "Wandzug zeichnen", 'W'};
+  return {enabled, 58, compact, "wall", "Wand", app::EditorTool::WallRectangle, "Wandzug zeichnen", 'W'};
 }
 
 TEST(ToolPaletteButton, ClickSwitchesUnlessDisabledAndCompactIsLower) {
   Frames frame;
   app::EditorState s;
-  ASSERT_NE(s.tool, studio::wall_rectangle_tool);
+  ASSERT_NE(s.tool, app::EditorTool::WallRectangle);
 
   frame.click(s, wall_button(false, false));
-  EXPECT_EQ(s.tool, app::default_tool);  // disabled: nothing changes
+  EXPECT_EQ(s.tool, app::EditorTool::Select);  // disabled: nothing changes
   EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::palette_button_height);
 
   frame.click(s, wall_button(true, true));
-  EXPECT_EQ(s.tool, studio::wall_rectangle_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::WallRectangle);
   EXPECT_FLOAT_EQ(frame.max.y - frame.min.y, kontrolle::compact_palette_button_height);
   EXPECT_FLOAT_EQ(frame.max.x - frame.min.x, 58);
 }
@@ -55,7 +55,7 @@ TEST(ToolPaletteButton, HoverTextAndSelection) {
   EXPECT_EQ(kontrolle::palette_hover_text("Wandzug zeichnen", 'W'), "Wandzug zeichnen   W");
 
   app::EditorState s;
-  s.tool = 3;
+  s.tool = app::EditorTool(3);
   EXPECT_TRUE(kontrolle::palette_button_selected(s, 3));
   EXPECT_FALSE(kontrolle::palette_button_selected(s, 4));
   s.three_d_mode = true;

@@ -71,7 +71,7 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   app::EditorState s;
   ASSERT_TRUE(load_example_stair(s));
   s.views.stair_design_view = true;
-  s.tool = 3;
+  s.tool = app::EditorTool(3);
   s.view3d.camera.zoom = 2.5f;
   s.view3d.camera.focus_target = std::array<double, 3>{1, 2, 1.5};
   plattform::gui::HeadlessGui gui(1400, 900);
@@ -101,7 +101,7 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   frame(cube, false);
   EXPECT_TRUE(s.three_d_mode);
   EXPECT_FALSE(s.views.stair_design_view);
-  EXPECT_EQ(s.tool, app::default_tool);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
   EXPECT_EQ(s.view3d.camera.zoom, 0.98f);
   EXPECT_FALSE(s.view3d.camera.focus_target);
   EXPECT_TRUE(s.stair_design);

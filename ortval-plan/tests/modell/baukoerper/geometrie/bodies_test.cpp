@@ -1,6 +1,7 @@
 // The check of one building body at and one past its limits, new bodies and ids, and the example set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -119,6 +120,25 @@ TEST(NewBody, DefaultsFollowTheHouse) {
   EXPECT_EQ(c.lo.y, 2);
   EXPECT_EQ(c.hi.y, 2);
   EXPECT_TRUE(is_body_id(c.id));
+}
+
+TEST(BodyAreas, RoofOnSlopeCutsWhole) {
+  Body b = slab();  // 8 × 6 m
+  b.ring = {{0, 0}, {5, 0}, {5, 2}, {0, 2}};
+  EXPECT_NEAR(body_gross_area(b), 10.0, 1e-12);
+  EXPECT_EQ(body_net_area(b), body_gross_area(b));
+  std::reverse(b.ring.begin(), b.ring.end());  // clockwise: same area
+  EXPECT_NEAR(body_gross_area(b), 10.0, 1e-12);
+
+  b.kind = BodyKind::roof;
+  b.pitch = 60;
+  EXPECT_NEAR(body_gross_area(b), 20.0, 1e-9);
+  // A cut partly outside the ring still takes its whole rectangle, on the slope as well.
+  b.cuts = {cut_from_corners({4, 1}, {6, 2})};
+  EXPECT_NEAR(body_net_area(b), 20.0 - 2 * 2.0, 1e-9);
+
+  b.ring = {{0, 0}, {1, 1}};
+  EXPECT_EQ(body_gross_area(b), 0.0);
 }
 
 TEST(NewBodyId, UniqueAcrossThreads) {

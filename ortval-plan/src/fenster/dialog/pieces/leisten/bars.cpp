@@ -34,9 +34,9 @@ void small_text(std::string_view text, float size, ImU32 colour) {
 
 const std::array<BarTool, 11>& bar_tools() {
   static const std::array<BarTool, 11> tools{{
-      {"select", "Auswahl", studio::select_tool, "Bauteil wählen oder ziehen", 'V'},
+      {"select", "Auswahl", app::EditorTool::Select, "Bauteil wählen oder ziehen", 'V'},
       {"wall", "Wand", wall, "Wandzug zeichnen", 'W'},
-      {"rect", "Raum", studio::wall_rectangle_tool, "Vier Wände über zwei Ecken", 'R'},
+      {"rect", "Raum", app::EditorTool::WallRectangle, "Vier Wände über zwei Ecken", 'R'},
       {"door", "Tür", door, "Tür in eine Wand setzen", 'T'},
       {"window", "Fenster", window, "Fenster in eine Wand setzen", 'F'},
       {"line", "Linie", line, "Linienzug zeichnen", 'L'},
@@ -44,7 +44,7 @@ const std::array<BarTool, 11>& bar_tools() {
       {"dim", "Maß", dim, "Abstand zwischen zwei Punkten", 'M'},
       {"light", "Leuchte", light, "Leuchte platzieren", 'E'},
       {"air", "Luft", air, "Luftauslass platzieren", 'A'},
-      {"pan", "Hand", studio::pan_tool, "Ausschnitt verschieben", 'H'},
+      {"pan", "Hand", app::EditorTool::Pan, "Ausschnitt verschieben", 'H'},
   }};
   return tools;
 }
@@ -61,11 +61,11 @@ std::string_view full_hint(const app::EditorState& s) {
   if (s.three_d_mode) return "Ziehen dreht das Gebäude";
   if (s.chain_start) return "Nächster Punkt oder Maß   ·   Esc beendet";
   switch (s.tool) {
-    case studio::select_tool: return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
-    case wall: case line: case circle: case dim: case studio::wall_rectangle_tool:
+    case app::EditorTool::Select: return "Ziehen zum Verschieben   ·   Mausrad zum Zoomen";
+    case wall: case line: case circle: case dim: case app::EditorTool::WallRectangle:
       return "Ersten Punkt setzen   ·   Umschalt für Achsen";
     case door: case window: case light: case air: return "Position anklicken   ·   Esc beendet";
-    case studio::pan_tool: return "Zeichnung mit der Maus verschieben";
+    case app::EditorTool::Pan: return "Zeichnung mit der Maus verschieben";
     default: return {};
   }
 }
@@ -103,7 +103,7 @@ void show_tool_bar(app::EditorState& s, bool editing_enabled, const std::functio
       ImGui::SameLine();
     }
     const BarTool& t = tools[i];
-    kontrolle::show_tool_palette_button(s, {editing_enabled || t.tool == studio::select_tool, layout.button_width,
+    kontrolle::show_tool_palette_button(s, {editing_enabled || t.tool == app::EditorTool::Select, layout.button_width,
                                             layout.narrow, t.icon, t.label, t.tool, t.tooltip, t.key});
   }
   ImGui::SameLine();

@@ -90,7 +90,7 @@ void submit_selection_order(app::EditorState& s, const OrderEntryOptions& option
   // A group order keeps its group selected through the tool reset: the answer is taken only while the
   // same group is selected, and it becomes the copy or move of that group.
   std::set<std::uint32_t> group = scope ? s.plan_interaction.selected : std::set<std::uint32_t>{};
-  studio::switch_editor_tool(s, studio::select_tool);
+  studio::switch_editor_tool(s, app::EditorTool::Select);
   s.plan_interaction.selected = std::move(group);
 }
 

@@ -64,10 +64,10 @@ bool is_opening_tool(std::uint8_t t) {
 }
 bool is_two_point_tool(std::uint8_t t) {
   return t == std::uint8_t(Kind::wall) || t == std::uint8_t(Kind::line) || t == std::uint8_t(Kind::circle) ||
-         t == std::uint8_t(Kind::dim) || t == studio::wall_rectangle_tool;
+         t == std::uint8_t(Kind::dim) || t == app::EditorTool::WallRectangle;
 }
 bool is_drawing_tool(std::uint8_t t) {
-  return is_draw_tool(t) || t == studio::wall_rectangle_tool;
+  return is_draw_tool(t) || t == app::EditorTool::WallRectangle;
 }
 
 grundlage::Result<double> parse_opening_width(std::string_view text) {
@@ -78,7 +78,7 @@ grundlage::Result<double> parse_opening_width(std::string_view text) {
 }
 
 grundlage::Result<app::Items> tool_result_at(const app::EditorState& s, Pt p) {
-  if (s.tool == studio::wall_rectangle_tool) {
+  if (s.tool == app::EditorTool::WallRectangle) {
     if (!s.step_start) return grundlage::fail("Erste Ecke setzen.");
     Pt c0 = *s.step_start;
     Pt c1{p.x, c0.y}, c2 = p, c3{c0.x, p.y};

@@ -43,11 +43,11 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
   };
   const auto proposal = [](app::EditorState& s) { s.open_proposal.emplace(); };
   const auto chain_tool_drawing = [](app::EditorState& s) {
-    s.tool = studio::wall_rectangle_tool;
+    s.tool = app::EditorTool::WallRectangle;
     s.chain_start = gebaeude::Pt{1, 1};
   };
   const auto typing = [](app::EditorState& s) {
-    s.tool = 0;
+    s.tool = app::EditorTool(0);
     s.typed_length = "3,25";
   };
   const Case cases[] = {
@@ -58,9 +58,9 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
       {"chain, full", chain_tool_drawing, 661, "Nächster Punkt oder Maß   ·   Esc beendet"},
       {"select at 660", [](app::EditorState&) {}, 660, "Auswahl"},
       {"select at 380", [](app::EditorState&) {}, 380, std::nullopt},
-      {"door, full", [](app::EditorState& s) { s.tool = 3; }, 900, "Position anklicken   ·   Esc beendet"},
-      {"dim, full", [](app::EditorState& s) { s.tool = 5; }, 900, "Ersten Punkt setzen   ·   Umschalt für Achsen"},
-      {"pan, short", [](app::EditorState& s) { s.tool = studio::pan_tool; }, 381, "Verschieben"},
+      {"door, full", [](app::EditorState& s) { s.tool = app::EditorTool(3); }, 900, "Position anklicken   ·   Esc beendet"},
+      {"dim, full", [](app::EditorState& s) { s.tool = app::EditorTool(5); }, 900, "Ersten Punkt setzen   ·   Umschalt für Achsen"},
+      {"pan, short", [](app::EditorState& s) { s.tool = app::EditorTool::Pan; }, 381, "Verschieben"},
       {"typed at 300", typing, 300, "3,25   Enter"},
   };
   for (const Case& c : cases) {
@@ -98,7 +98,7 @@ TEST(PlanBars, ToolButtonFollowsEditingEnabled) {
     };
     frame(true);
     frame(false);
-    EXPECT_EQ(s.tool, editing ? 0 : studio::select_tool) << editing;
+    EXPECT_EQ(s.tool, editing ? 0 : app::EditorTool::Select) << editing;
   }
 }
 

@@ -2,11 +2,14 @@
 // figures the layer geometry is specified with.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
+#include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::schichten {
@@ -133,6 +136,44 @@ struct Layout {
 // A dense storey, where the search takes the grid of cells, against every pair tried: rows of rooms
 // sharing walls, a long wall along a whole row (its ends inside other walls' axes and theirs on it), a
 // diagonal crossing many cells and a wall far away.
+TEST(WallLayerRecord, ClassesOfTheBandColours) {
+  Model model;
+  const Item w = wall_t(1, {0, 0}, {4, 0}, 0.36);
+  struct Row {
+    const char* name;
+    std::optional<typen::aufbau::CoreSystem> system;
+    bool concrete, wood;
+    std::uint8_t core_class;
+  };
+  const Row rows[] = {
+      {"masonry by default", std::nullopt, false, false, 0},
+      {"concrete flag without a system", std::nullopt, true, false, 5},
+      {"explicit system wins over the flag", typen::aufbau::CoreSystem::clt, true, true, 2},
+  };
+  for (const Row& r : rows) {
+    detail::Spec s;
+    s.system = r.system;
+    s.concrete = r.concrete;
+    s.wood = r.wood;
+    s.core = 174.9f;  // records are taken as stored, even when they do not add up
+    model.walls[1] = s;
+    auto rec = wall_layer_record(w, model);
+    ASSERT_TRUE(rec) << r.name;
+    EXPECT_EQ(rec->core_class, r.core_class) << r.name;
+    EXPECT_EQ(rec->core_from_system, r.system.has_value()) << r.name;
+    EXPECT_EQ(rec->insulation_variant, r.wood) << r.name;
+    EXPECT_EQ(rec->thickness_mm, (std::array<float, 4>{10, 160, 174.9f, 15})) << r.name;
+  }
+  // Without a build-up of its own the wall takes the standard one for its thickness; a line has none.
+  auto standard = wall_layer_record(wall_t(2, {0, 0}, {4, 0}, 0.36), model);
+  ASSERT_TRUE(standard);
+  const auto& t = standard->thickness_mm;
+  EXPECT_NEAR(t[0] + t[1] + t[2] + t[3], 360, 0.05);
+  Item line = w;
+  line.kind = Kind::line;
+  EXPECT_FALSE(wall_layer_record(line, model));
+}
+
 TEST(WallJunctions, DenseStoreyMatchesEveryPairTried) {
   Layout l;
   std::uint32_t id = 1;

@@ -34,13 +34,13 @@ TEST(PlanClick, EachToolsFirstAndSecondClick) {
       {5, true, 1, Kind::dim},
       {6, false, 1, Kind::light},
       {7, false, 1, Kind::air},
-      {studio::wall_rectangle_tool, true, 4, Kind::wall},
+      {app::EditorTool::WallRectangle, true, 4, Kind::wall},
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(int(c.tool));
     app::EditorState s;
     s.items = fixtures::four_walls(1, 10);
-    s.tool = c.tool;
+    s.tool = app::EditorTool(c.tool);
     s.typed_length = "2";
     // Openings go onto the bottom wall; the others start inside the square.
     const Pt first = c.tool == 3 || c.tool == 4 ? Pt{5, 0} : Pt{2, 2};
@@ -65,7 +65,7 @@ TEST(PlanClick, EachToolsFirstAndSecondClick) {
 
 TEST(PlanClick, LineChainDrawsOnAndClosesOnItsFirstPoint) {
   app::EditorState s;
-  s.tool = 1;
+  s.tool = app::EditorTool(1);
   apply_plan_click(s, 9.0, 0.4);
   apply_plan_click(s, 10.5, 0.4);
   ASSERT_EQ(s.items.size(), 1u);
@@ -83,7 +83,7 @@ TEST(PlanClick, LineChainDrawsOnAndClosesOnItsFirstPoint) {
 TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
   // A rejected second click keeps the first point pending; a third click completes the element.
   app::EditorState s;
-  s.tool = 0;
+  s.tool = app::EditorTool(0);
   apply_plan_click(s, 1, 1);
   apply_plan_click(s, 1, 1);
   EXPECT_TRUE(s.items.empty());
@@ -97,7 +97,7 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
   // A door beside every wall is refused with the tool's own words.
   app::EditorState d;
   d.items = fixtures::four_walls(1, 4);
-  d.tool = 3;
+  d.tool = app::EditorTool(3);
   apply_plan_click(d, 2, 1.5);
   EXPECT_EQ(d.items.size(), 4u);
   ASSERT_TRUE(d.status_notice);
@@ -106,7 +106,7 @@ TEST(PlanClick, RefusalsAndOpenOrdersChangeNothing) {
   // While an assistant order or a proposal is open a click does nothing, not even clear the typed length.
   for (int open = 0; open < 2; ++open) {
     app::EditorState o;
-    o.tool = 6;
+    o.tool = app::EditorTool(6);
     o.typed_length = "1,5";
     if (open == 0) o.assistant_order.emplace();
     else o.open_proposal.emplace();
@@ -161,7 +161,7 @@ TEST(PlanClick, FieldClicksAndDirectClicksGiveEqualItems) {
   const Step steps[] = {{0, {0, 0}},    {0, {6, 0}},   {0, {6, 4}},    {0, {0, 4}},  {0, {0, 0}},
                         {3, {3, 0}},    {4, {6, 2}},   {6, {2, 2}},    {7, {4, 2}},  {2, {1, 1}},
                         {2, {1.5, 1}},  {5, {0, 5}},   {5, {6, 5}},    {1, {8, 0}},  {1, {9, 1}},
-                        {studio::wall_rectangle_tool, {8, 2}}, {studio::wall_rectangle_tool, {9, 4}}};
+                        {app::EditorTool::WallRectangle, {8, 2}}, {app::EditorTool::WallRectangle, {9, 4}}};
   Field f;
   app::EditorState d;
   for (const Step& st : steps) {
