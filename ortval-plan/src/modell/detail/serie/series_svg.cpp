@@ -70,7 +70,7 @@ std::string component_label(const detail::Basis& basis) {
   return detail_ui::component_label(basis.id, basis.wall);
 }
 
-std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& basis,
+std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
                                     const detail::Spec& spec, std::string_view source,
                                     std::span<const std::uint8_t> kinds) {
   const std::string height = std::to_string(840 * kinds.size());
