@@ -474,7 +474,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       const gebaeude::Axis line = schnitt_ui::shown_section_line(s, *view);
       const std::size_t queued = querschnitt::start_detail_orders(
           s, querschnitt::OrderScope::section,
-          querschnitt::section_cut_ids(kontrolle::cut_along_plan_line(s.items, line.a, line.b)));
+          querschnitt::distinct_cut_ids(kontrolle::cut_along_plan_line(s.items, line.a, line.b)));
       draw_scenario_line(s);
       show_section(s, hooks);
       write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");
@@ -741,7 +741,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
     sheet->figures.ff = static_cast<float>(bezug::storey_elevation(*s.model.house, storey) * 1000);
     constexpr std::array<std::uint8_t, 1> slab_edge = {4};
     write_run_file(run, flag, "Haus-Deckenrand.svg",
-                   detail_serie::write_detail_sheet_svg("Haus am Hof · 1. OG", sheet->figures, sheet->values,
+                   detail_serie::write_detail_series_svg("Haus am Hof · 1. OG", sheet->figures, sheet->values,
                                                         sheet->label, slab_edge));
   }
 }
@@ -867,7 +867,7 @@ grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
   if (!figures) return grundlage::fail("Fenster 18 fehlt in der Wand.");
   const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
   constexpr std::array<std::uint8_t, 5> kinds = {0, 1, 2, 3, 4};
-  return detail_serie::write_detail_sheet_svg(s.project_title, *figures, values, "Vorlage", kinds);
+  return detail_serie::write_detail_series_svg(s.project_title, *figures, values, "Vorlage", kinds);
 }
 
 std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s, const detail_ui::DetailWork* work) {

@@ -23,7 +23,7 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
   return basis;
 }
 
-std::vector<std::uint32_t> section_cut_ids(const kontrolle::LineCut& cut) {
+std::vector<std::uint32_t> distinct_cut_ids(const kontrolle::LineCut& cut) {
   std::vector<std::uint32_t> ids;
   for (const kontrolle::CutSpan& piece : cut.spans) {
     if (piece.kind == kontrolle::SpanKind::opening) ids.push_back(piece.opening);

@@ -50,7 +50,7 @@ std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& item
     if (std::ranges::find(refs, r) == refs.end() && detail_basis_of_item(items, model, m.id)) refs.push_back(r);
   }
   const bool upper = model.house && std::size_t(model.house->active) != 0;
-  for (const detail::Basis& b : collect_free_detail_bases(items, model, section_cut_ids(cut), std::nullopt)) {
+  for (const detail::Basis& b : collect_free_detail_bases(items, model, distinct_cut_ids(cut), std::nullopt)) {
     if (std::ranges::any_of(refs, [&](const DetailReference& r) { return r.id == b.id; })) continue;
     const DetailKind kind = b.id != b.wall ? DetailKind::sill : upper ? DetailKind::slab_edge : DetailKind::base;
     refs.push_back({b.id, kind});

@@ -46,7 +46,7 @@ TEST(SectionDetailBasis, FreeJunctions) {
   const gebaeude::Items items = outer_walls();
   const gebaeude::Model model;
   const auto cut = kontrolle::cut_along_plan_line(items, {4.5, -1}, {4.5, 11});
-  const auto components = section_cut_ids(cut);
+  const auto components = distinct_cut_ids(cut);
   EXPECT_EQ(components, (std::vector<std::uint32_t>{5, 1, 6, 3}));
   // Wall 1 carries the window's sill: no base of its own; wall 3 (with a door only) keeps its base.
   const auto bases = collect_free_detail_bases(items, model, components, std::nullopt);

@@ -110,6 +110,22 @@ void choose_library_wall(Assembly& a, const bibliothek::Entry& e) {
   a.catalogue = e;
 }
 
+bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assembly& a) {
+  bool chosen = false;
+  for (std::size_t i = 0; i < library.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    const std::string line = library_wall_text(library[i]) + " · " + library[i].wall.name;
+    if (ImGui::Selectable(line.c_str(), a.catalogue && *a.catalogue == library[i])) {
+      choose_library_wall(a, library[i]);
+      chosen = true;
+    }
+    if (!library[i].wall.source.empty() && ImGui::IsItemHovered())
+      ImGui::SetTooltip("%s", library[i].wall.source.c_str());
+    ImGui::PopID();
+  }
+  return chosen;
+}
+
 void switch_shared_build_up(TypeDialog& d, bool on) {
   if (!on) {
     d.build_up.reset();
@@ -244,13 +260,7 @@ bool library_panel(TypeDialog& d) {
       recall_loaded_library().value_or(bibliothek::builtin_library());
   const std::string closed = a.catalogue ? library_wall_text(*a.catalogue) : "Aufbau wählen";
   if (ImGui::BeginCombo("##library-wall", closed.c_str())) {
-    for (std::size_t i = 0; i < library.size(); ++i) {
-      ImGui::PushID(static_cast<int>(i));
-      const std::string line = library_wall_text(library[i]) + " · " + library[i].wall.name;
-      if (ImGui::Selectable(line.c_str(), a.catalogue && *a.catalogue == library[i]))
-        choose_library_wall(a, library[i]);
-      ImGui::PopID();
-    }
+    show_library_wall_list(library, a);
     ImGui::EndCombo();
   }
   if (a.catalogue) {

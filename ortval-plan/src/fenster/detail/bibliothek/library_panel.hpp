@@ -55,6 +55,10 @@ void switch_shared_build_up(TypeDialog& dialog, bool on);
 // Takes over a library wall's four layers, insulation and core; the window position stays.
 void choose_library_wall(Assembly& assembly, const bibliothek::Entry& entry);
 
+// One row per library wall in library order, "DEMO-03 · v1 · 345 mm · name" with the wall's source as
+// hover text; a click takes that wall's build-up over. True on a click.
+bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assembly& assembly);
+
 // Makes the wall's build-up record the shared one and marks the rows whose own build-up differs from it.
 void adopt_assembly_from_spec(TypeDialog& dialog, const Spec& spec);
 

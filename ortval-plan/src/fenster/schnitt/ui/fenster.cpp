@@ -227,7 +227,7 @@ void show_section_side_panel(app::EditorState& state, SectionViewState& view, co
     show_section_component_rows(*state.selection.copy);
   }
   ImGui::Separator();
-  show_detail_order_panel(state, view, querschnitt::section_cut_ids(cut), run);
+  show_detail_order_panel(state, view, querschnitt::distinct_cut_ids(cut), run);
 }
 
 }  // namespace ortval::schnitt_ui

@@ -68,7 +68,7 @@ grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& item
     sheet.kinds.push_back(kind);
   }
   sheet.title = std::string(project) + " · " + gebaeude::storey_label(model, active);
-  sheet.svg = write_detail_sheet_svg(sheet.title, b, sheet.detail.spec, sheet.detail.source, sheet.kinds);
+  sheet.svg = write_detail_series_svg(sheet.title, b, sheet.detail.spec, sheet.detail.source, sheet.kinds);
   sheet.file_name = detail_series_file_name(project, b);
   return sheet;
 }

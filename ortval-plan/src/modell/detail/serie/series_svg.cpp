@@ -1,8 +1,6 @@
 #include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
 
 #include <charconv>
-#include <cstdio>
-#include <variant>
 
 #include "Grundlage/text/xml.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -14,8 +12,6 @@
 
 namespace ortval::detail_serie {
 namespace {
-
-using detail_ui::no_colour;
 
 constexpr const char* junction_numbers[] = {"01", "02", "03", "04", "05"};
 
@@ -30,47 +26,13 @@ std::string number(float v) {
   return std::string(buf, end);
 }
 
-std::string colour(std::uint32_t c) {
-  if (c == no_colour) return "none";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%06x", c & 0xFFFFFFu);
-  return buf;
-}
-
-// The drawing list as SVG elements in canvas units.
-void write_picture(std::string& out, const detail_ui::DetailPicture& picture) {
-  for (const auto& item : picture.items) {
-    if (const auto* l = std::get_if<detail_ui::Line>(&item)) {
-      out += "<line x1=\"" + number(l->a.x) + "\" y1=\"" + number(l->a.y) + "\" x2=\"" + number(l->b.x) +
-             "\" y2=\"" + number(l->b.y) + "\" stroke=\"" + colour(l->colour) + "\" stroke-width=\"" +
-             number(l->width) + "\"/>";
-    } else if (const auto* p = std::get_if<detail_ui::Polygon>(&item)) {
-      std::string points;
-      for (const auto& pt : p->points)
-        points += (points.empty() ? "" : " ") + number(pt.x) + "," + number(pt.y);
-      out += "<polygon points=\"" + points + "\" fill=\"" + colour(p->fill) + "\" stroke=\"" +
-             colour(p->stroke) + "\" stroke-width=\"" + number(p->width) + "\"/>";
-    } else if (const auto* c = std::get_if<detail_ui::Circle>(&item)) {
-      out += "<circle cx=\"" + number(c->centre.x) + "\" cy=\"" + number(c->centre.y) + "\" r=\"" +
-             number(c->radius) + "\" fill=\"" + colour(c->fill) + "\" stroke=\"" + colour(c->stroke) +
-             "\" stroke-width=\"" + number(c->width) + "\"/>";
-    } else if (const auto* t = std::get_if<detail_ui::Text>(&item)) {
-      const char* anchor = t->align < 0 ? "start" : t->align > 0 ? "end" : "middle";
-      out += "<text x=\"" + number(t->x) + "\" y=\"" + number(t->y) + "\" font-size=\"" + number(t->size) +
-             "\" fill=\"" + colour(t->colour) + "\" text-anchor=\"" + anchor +
-             "\" dominant-baseline=\"middle\"" + (t->semibold ? " font-weight=\"600\"" : "") + ">" +
-             escaped(t->text) + "</text>";
-    }
-  }
-}
-
 }  // namespace
 
 std::string component_label(const detail::Basis& basis) {
   return detail_ui::component_label(basis.id, basis.wall);
 }
 
-std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& basis,
+std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
                                     const detail::Spec& spec, std::string_view source,
                                     std::span<const std::uint8_t> kinds) {
   const std::string height = std::to_string(840 * kinds.size());
@@ -102,7 +64,9 @@ std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& 
     else
       detail_ui::draw_base_detail(picture, kind, spec, basis);
     out += "<g transform=\"translate(30 62)\">";
-    write_picture(out, picture);
+    // The document carries no line breaks between elements; those that end each drawing element go.
+    for (const std::string elements = detail_ui::write_svg_lines(picture.items); const char c : elements)
+      if (c != '\n' || out.empty() || out.back() != '>') out += c;
     out += "</g>";
     out += "<text x=\"30\" y=\"766\" font-size=\"14\" fill=\"#244156\">" + footer + "</text>";
     out +=

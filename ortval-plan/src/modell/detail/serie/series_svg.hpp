@@ -16,7 +16,7 @@ std::string component_label(const detail::Basis& basis);
 
 // Kinds 0 "Fensterbank", 1 "Laibung", 2 "Sturz", 3 "Sockel", 4 "Deckenrand", in the given order; no kind
 // gives a sheet of height 0 with its background only.
-std::string write_detail_sheet_svg(std::string_view title, const detail::Basis& basis,
+std::string write_detail_series_svg(std::string_view title, const detail::Basis& basis,
                                     const detail::Spec& spec, std::string_view source,
                                     std::span<const std::uint8_t> kinds);
 

@@ -118,7 +118,7 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
     const detail::Basis& basis = sheet->detail.basis;
     const std::string label = (basis.id == basis.wall ? "Wand " : "Fenster ") + std::to_string(id);
     TRY(write_run_file(run, "Detail-" + std::to_string(id) + ".svg",
-                       detail_serie::write_detail_sheet_svg("Wohnhaus · " + label, basis, sheet->detail.spec,
+                       detail_serie::write_detail_series_svg("Wohnhaus · " + label, basis, sheet->detail.spec,
                                                             "Entwurf · Testprojekt", sheet->kinds)));
   }
   const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, {13.45, 0}, {13.45, 9.0});

@@ -32,7 +32,7 @@ LineCut compute_building_section(const app::EditorState& state, const schnitt_ui
 
 void focus_first_section_element(app::EditorState& state, const schnitt_ui::SectionViewState& view,
                                  SectionCheckState& section) {
-  const std::vector<std::uint32_t> ids = querschnitt::section_cut_ids(compute_building_section(state, view, section));
+  const std::vector<std::uint32_t> ids = querschnitt::distinct_cut_ids(compute_building_section(state, view, section));
   std::optional<std::uint32_t> chosen;
   if (section.focused && std::ranges::find(ids, section.focus_id) != ids.end()) chosen = section.focus_id;
   for (std::size_t k = 0; !chosen && k < ids.size(); ++k)

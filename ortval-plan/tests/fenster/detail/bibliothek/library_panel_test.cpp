@@ -119,6 +119,26 @@ TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
   }
 }
 
+TEST(SharedBuildUp, ClickOnALibraryWallRowTakesThatWallOver) {
+  const std::vector<bibliothek::Entry> library = {demo("DEMO-01"), demo("DEMO-03")};
+  Assembly a;
+  a.recess = 77;
+  int clicks = 0;
+  // The last row drawn is DEMO-03's, the one the fixture clicks.
+  fixtures::FieldFrames rows([&] { return show_library_wall_list(library, a); }, ImVec2(420, 200));
+  rows.hover();
+  EXPECT_FALSE(a.catalogue);
+  ImGui::GetIO().MouseDown[0] = true;
+  clicks += rows.frame();
+  ImGui::GetIO().MouseDown[0] = false;
+  clicks += rows.frame();
+  EXPECT_EQ(clicks, 1);
+  ASSERT_TRUE(a.catalogue);
+  EXPECT_EQ(a.catalogue->wall.id, "DEMO-03");
+  EXPECT_EQ((std::array{a.outside, a.insulation, a.core, a.inside}), (std::array<float, 4>{10, 180, 140, 15}));
+  EXPECT_EQ(a.recess, 77);
+}
+
 TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
   const auto folder = std::filesystem::temp_directory_path() / "ortval_library_panel";
   std::filesystem::create_directories(folder);

@@ -33,7 +33,7 @@ TEST(DetailOrderPanel, TextsByState) {
   app::EditorState state = room_state();
   SectionViewState view;
   detail_ui::DetailOrderRun run;
-  const auto components = querschnitt::section_cut_ids(
+  const auto components = querschnitt::distinct_cut_ids(
       kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
   const auto draw = [&] {
     gui.begin_frame();
@@ -92,7 +92,7 @@ TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
   plattform::gui::HeadlessGui gui{1200, 300};
   app::EditorState state = room_state();
   const SectionViewState view;
-  const auto components = querschnitt::section_cut_ids(
+  const auto components = querschnitt::distinct_cut_ids(
       kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
   const auto press_enter = [&] {
     gui.begin_frame();

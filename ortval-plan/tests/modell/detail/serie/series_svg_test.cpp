@@ -40,7 +40,7 @@ TEST(DetailSeriesSvg, PanelsHeadingsAndFooter) {
   const Spec spec = ortval::detail::template_spec_for_thickness(365);
   const std::vector<std::uint8_t> kinds{0, 1, 2, 4};
   const std::string svg =
-      write_detail_sheet_svg("Haus & Hof am langen Feldweg · 1. OG", window_basis(), spec, "Vorlage", kinds);
+      write_detail_series_svg("Haus & Hof am langen Feldweg · 1. OG", window_basis(), spec, "Vorlage", kinds);
   EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"3360\" viewBox=\"0 "
                       "0 1120 3360\"",
                       0),
@@ -59,10 +59,10 @@ TEST(DetailSeriesSvg, PanelsHeadingsAndFooter) {
   EXPECT_EQ(component_label(wall), "W-03");
   EXPECT_EQ(detail_series_file_name("Haus", window_basis()), "Haus - F-07 - Anschlüsse.svg");
   const std::vector<std::uint8_t> base{3};
-  const std::string one = write_detail_sheet_svg("Haus", wall, spec, "Modellstand", base);
+  const std::string one = write_detail_series_svg("Haus", wall, spec, "Modellstand", base);
   EXPECT_NE(one.find("height=\"840\""), std::string::npos);
   EXPECT_NE(one.find("W-03   /   04   ·   Sockel"), std::string::npos);
-  EXPECT_EQ(write_detail_sheet_svg("Haus", wall, spec, "Modellstand", {}),
+  EXPECT_EQ(write_detail_series_svg("Haus", wall, spec, "Modellstand", {}),
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"0\" viewBox=\"0 0 1120 0\" "
             "font-family=\"Inter,Segoe UI,sans-serif\"><rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/></svg>");
 }
@@ -70,7 +70,7 @@ TEST(DetailSeriesSvg, PanelsHeadingsAndFooter) {
 TEST(DetailSeriesSvg, RendersWithRsvg) {
   if (!fs::exists("/usr/bin/rsvg-convert")) GTEST_SKIP() << "rsvg-convert fehlt";
   const std::vector<std::uint8_t> kinds{0, 1, 2, 3, 4};
-  const std::string svg = write_detail_sheet_svg(
+  const std::string svg = write_detail_series_svg(
       "Haus", window_basis(), ortval::detail::template_spec_for_thickness(365), "Vorlage", kinds);
   const fs::path dir = fs::temp_directory_path() / ("ortval-serie-" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -24,7 +24,7 @@ void clear_detail_queue(app::DetailOrderState& d, std::optional<std::uint32_t>& 
   selected.reset();
   d.queue.clear();
   std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
-  app::prune_detail_jobs(d);
+  app::tidy_detail_queue(d);
 }
 
 void detail_queue_controls(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {

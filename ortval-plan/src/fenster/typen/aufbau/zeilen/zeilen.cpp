@@ -27,7 +27,10 @@ bool show_parameter_row(int index, float& value) {
   ImGui::TableNextColumn();
   ImGui::AlignTextToFramePadding();
   ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
+  const ImFont* font = ImGui::GetFont();
+  ImGui::SetWindowFontScale(font && font->FontSize > 0 ? 13.0f / font->FontSize : 1.0f);
   ImGui::TextUnformatted(p.label.data(), p.label.data() + p.label.size());
+  ImGui::SetWindowFontScale(1.0f);
   ImGui::PopStyleColor();
   ImGui::TableNextColumn();
   return decimal_drag_field(p.key.data(), value, p.min, p.max, 1.0f);
