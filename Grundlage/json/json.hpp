@@ -42,6 +42,16 @@ Result<void> write_into(std::string& out, const T& v, bool pretty) {
   return fail(std::move(text));
 }
 
+// The same for forms that hold a non-finite float as null (which then does not read back as a number): only
+// the output can fail.
+template <class T>
+void write_null_for_non_finite(std::string& out, const T& v, bool pretty) {
+  Writer w(out, pretty);
+  w.allow_non_finite = true;
+  detail::write(w, v);
+  w.finish();
+}
+
 template <class T>
 Result<std::string> write(const T& v) {
   std::string out;
@@ -61,6 +71,18 @@ Result<std::string> write_pretty(const T& v) {
 template <class T>
 Value to_value(const T& v) {
   return detail::to_value(v);
+}
+
+// Reads a value that was already parsed (a member held in memory after its object was taken apart) by T's
+// form. The texts are the reader's own without " at line L column C": a parsed value has no place to name.
+template <class T>
+Result<T> read_parsed(const Value& v) {
+  Result<T> r = read<T>(write(v));
+  if (!r) {
+    std::string& text = r.error().text;
+    if (std::size_t at = text.rfind(" at line "); at != std::string::npos) text.resize(at);
+  }
+  return r;
 }
 
 // Equality by the declarations; shared records compare by value.

@@ -583,7 +583,8 @@ bool escape(Reader& r, std::string& out) {
   }
   std::uint32_t u;
   if (!hex4(r, u)) return false;
-  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone leading surrogate in hex escape");
+  // A trailing (low) half without its leading one before it.
+  if (u >= 0xDC00 && u <= 0xDFFF) return r.fail(r.p - 1, "lone trailing surrogate in hex escape");
   if (u >= 0xD800 && u <= 0xDBFF) {
     if (r.p >= r.end) return r.fail(r.p, "EOF while parsing a string");
     if (*r.p != '\\') return r.fail(r.p, "unexpected end of hex escape");

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -218,7 +219,11 @@ const Row rows[] = {
     {"trailing_surrogate_alone",
      outcome<Strings>,
      R"(["\uDC00"])",
-     "lone leading surrogate in hex escape at line 1 column 8"},
+     "lone trailing surrogate in hex escape at line 1 column 8"},
+    {"trailing_surrogate_as_key",
+     outcome<std::map<std::string, int>>,
+     R"({"\uDFAA":0})",
+     "lone trailing surrogate in hex escape at line 1 column 8"},
     {"raw_control",
      outcome<Strings>,
      "[\"a\tb\"]",
@@ -301,7 +306,7 @@ const Row rows[] = {
     {"buffered_lone_surrogate",
      outcome<Place>,
      R"(["\uDC00"])",
-     "lone leading surrogate in hex escape at line 1 column 8"},
+     "lone trailing surrogate in hex escape at line 1 column 8"},
     {"skipped_checked_string",
      outcome<Lax>,
      "{\"x\":\"\xFF\"}",

@@ -3,7 +3,9 @@
 // content. The model only maps what an order says to fixed roles; the orders check the values.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/json/json.hpp"
 
@@ -21,6 +23,9 @@ constexpr auto json_enumeration(const OffsetAction*) {
       {{OffsetAction::copy, "copy"}, {OffsetAction::move, "move"}, {OffsetAction::unclear, "unclear"}});
 }
 
+// The group offset order's action under the name the plan-order answers give it.
+using GroupAction = OffsetAction;
+
 // The line of the second member at which a "tee" ends the first one; "corner" and "cross" ask for axis.
 enum class JoinFace : std::uint8_t {
   axis,  // the wall's axis
@@ -32,6 +37,8 @@ constexpr auto json_enumeration(const JoinFace*) {
       "JoinFace",
       {{JoinFace::axis, "axis"}, {JoinFace::near, "near"}, {JoinFace::far, "far"}});
 }
+
+using ConnectionFace = JoinFace;
 
 enum class JoinShape : std::uint8_t {
   corner,   // a common L corner
@@ -52,6 +59,7 @@ enum class KeptEnd : std::uint8_t { a, b };
 constexpr auto json_enumeration(const KeptEnd*) {
   return grundlage::json::names<KeptEnd>("KeptEnd", {{KeptEnd::a, "a"}, {KeptEnd::b, "b"}});
 }
+using JoinEnd = KeptEnd;
 
 // The connection order's answer for one junction; first and second are given by the program and kept in
 // this order.
@@ -283,5 +291,20 @@ constexpr auto json_record(const Assignment*) {
                       json::field("drehwinkel", &Assignment::drehwinkel),
                       json::field("versatz", &Assignment::versatz));
 }
+
+// Reader entry points of the model's answer text: the record's own texts (with their place in the text),
+// undeclared members refused.
+grundlage::Result<Command> read_command(std::string_view text);
+grundlage::Result<TurnMeasures> read_turn_measures(std::string_view text);
+grundlage::Result<Answer> read_stair_answer(std::string_view text);
+grundlage::Result<gruppe::Reply> read_offset_reply(std::string_view text);
+grundlage::Result<ausgabe::Reply> read_output_reply(std::string_view text);
+grundlage::Result<verschieben::Reply> read_move_reply(std::string_view text);
+grundlage::Result<oeffnung::Positions> read_positions(std::string_view text);
+
+// The command as a value tree (members sorted by name), and indented in declaration order; no command is
+// written as null.
+grundlage::json::Value command_to_value(const Command& command);
+void write_command_indented(const std::optional<Command>& command, std::string& out);
 
 }  // namespace ortval::agent

@@ -14,13 +14,6 @@ using grundlage::Result;
 constexpr std::size_t kMaxAnswerBytes = 131072;
 constexpr std::size_t kMaxOps = 128;
 
-// The reader's text ends with " at line L column C"; a parsed value has no place to name.
-std::string without_place(std::string text) {
-  std::size_t at = text.rfind(" at line ");
-  if (at != std::string::npos) text.resize(at);
-  return text;
-}
-
 // Visits the keys in byte order (the tree's own order) and refuses the first one not in `allowed`.
 Result<void> check_allowed_fields(const json::Value& v, std::initializer_list<std::string_view> allowed) {
   const json::Object* o = v.get<json::Object>();
@@ -96,9 +89,19 @@ Result<Op> read_op(const json::Value& v) {
 }  // namespace
 
 Result<Op> op_from_value(const json::Value& v) {
-  Result<Op> r = json::read<Op>(json::write(v));
-  if (!r) return fail(without_place(std::move(r.error().text)));
-  return r;
+  return json::read_parsed<Op>(v);
+}
+
+void write_op_compact(const Op& op, std::string& out) {
+  json::write_null_for_non_finite(out, op, false);
+}
+
+void write_op_indented(const Op& op, std::string& out) {
+  json::write_null_for_non_finite(out, op, true);
+}
+
+void write_ops_indented(const std::vector<Op>& ops, std::string& out) {
+  json::write_null_for_non_finite(out, ops, true);
 }
 
 Result<OpsReply> parse_ops_reply(std::string_view text) {

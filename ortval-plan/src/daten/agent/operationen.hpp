@@ -66,6 +66,13 @@ constexpr auto json_enumeration(const Op*) {
 // longer has.
 grundlage::Result<Op> op_from_value(const grundlage::json::Value& v);
 
+// Appends the operation with "op" first and its fields in declaration order; a non-finite move is written
+// as null, which the reader then refuses. The indented form (and the list of a proposal) is what the editor
+// keeps; the compact one is the self-test's.
+void write_op_compact(const Op& op, std::string& out);
+void write_op_indented(const Op& op, std::string& out);
+void write_ops_indented(const std::vector<Op>& ops, std::string& out);
+
 // The model asked back instead of proposing; `message` is what the order shows.
 struct Question {
   std::string message;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -129,6 +130,11 @@ struct Survey {
 constexpr auto json_record(const Survey*) {
   namespace json = grundlage::json;
   return json::fields("Survey", json::field("observations", &Survey::observations));
+}
+
+// One observation from its JSON text, object or array form.
+inline grundlage::Result<SurveyObservation> read_survey_observation(std::string_view text) {
+  return grundlage::json::read<SurveyObservation>(text);
 }
 
 inline constexpr std::size_t max_observations = 50'000;

@@ -42,6 +42,11 @@ constexpr auto json_record(const Meta*) {
                       json::field("sill_mm", &Meta::sill_mm));
 }
 
+// The sample project data a new project starts from.
+inline Meta sample_project_header() {
+  return Meta{};
+}
+
 // One accepted change of the project data; the document keeps the 100 latest, oldest first.
 struct Change {
   Meta prior;

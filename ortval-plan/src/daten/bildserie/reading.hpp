@@ -16,6 +16,9 @@ constexpr auto json_enumeration(const Purpose*) {
       "Purpose", {{Purpose::scale, "scale"}, {Purpose::building, "building"}, {Purpose::detail, "detail"}});
 }
 
+// The purpose of a distance reading: scale, building or detail.
+using ReadingPurpose = Purpose;
+
 struct Reading {
   std::array<std::uint64_t, 2> ends{};  // point numbers of the series
   Purpose purpose{};

@@ -32,6 +32,7 @@ constexpr auto json_enumeration(const AnchorFeature*) {
                                                 {AnchorFeature::start, "start"},
                                                 {AnchorFeature::end, "end"}});
 }
+using Feature = AnchorFeature;
 
 // One end of a binding: the item's id, identity token text, kind and host as they were when the binding
 // was made, so that a replaced item is noticed.

@@ -80,5 +80,7 @@ constexpr auto json_enumeration(const OrderStatus*) {
                                               {OrderStatus::interrupted, "interrupted"},
                                               {OrderStatus::conflict, "conflict"}});
 }
+// The order state under the name the job queue records give it.
+using JobStatus = OrderStatus;
 
 }  // namespace ortval::detail

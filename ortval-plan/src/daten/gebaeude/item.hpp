@@ -3,6 +3,8 @@
 // optional and whose missing measures are filled in by kind.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -81,5 +83,19 @@ constexpr auto json_record(const Doc*) {
   namespace json = grundlage::json;
   return json::fields("Doc", json::field("items", &Doc::items));
 }
+
+// Entry points of the item's JSON form. Readers take the whole text, or a value already parsed (texts
+// without a place); writers put back_swing last and only when true, and a non-finite measure as null.
+grundlage::Result<Item> read_input_item(std::string_view text);
+grundlage::Result<Item> read_buffered_input_item(const grundlage::json::Value& v);
+grundlage::Result<Kind> read_buffered_kind(const grundlage::json::Value& v);
+grundlage::Result<Pt> read_buffered_pt(const grundlage::json::Value& v);
+void write_input_item(const Item& item, std::string& out);
+void write_input_item_indented(const Item& item, std::string& out);
+grundlage::json::Value input_item_to_value(const Item& item);
+// A kind's name as a JSON string, the same in compact and indented text.
+void write_kind(Kind kind, std::string& out);
+void write_doc_compact(const Doc& doc, std::string& out);
+grundlage::json::Value doc_to_value(const Doc& doc);
 
 }  // namespace ortval::gebaeude

@@ -56,6 +56,7 @@ constexpr auto json_enumeration(const Provenance*) {
       "Provenance",
       {{Provenance::manual, "Manual"}, {Provenance::measured, "Measured"}, {Provenance::example, "Example"}});
 }
+using ProfileOrigin = Provenance;
 
 struct Profile {
   std::string label;  // camera and capture mode

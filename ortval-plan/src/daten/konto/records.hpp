@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -58,6 +59,17 @@ struct Records {
 constexpr auto json_record(const Records*) {
   namespace json = grundlage::json;
   return json::fields("Records", json::skip_unknown, json::field("accounts", &Records::accounts));
+}
+
+// Reader entry points of the store's content; undeclared members are skipped with their values.
+inline grundlage::Result<Records> read_records(std::string_view text) {
+  return grundlage::json::read<Records>(text);
+}
+inline grundlage::Result<Identity> read_identity(std::string_view text) {
+  return grundlage::json::read<Identity>(text);
+}
+inline grundlage::Result<Tokens> read_tokens(std::string_view text) {
+  return grundlage::json::read<Tokens>(text);
 }
 
 }  // namespace ortval::konto

@@ -6,5 +6,6 @@
 namespace ortval::laserscan {
 
 using Unit = duzurazoruz::wolke::Unit;
+using CloudUnit = Unit;
 
 }  // namespace ortval::laserscan

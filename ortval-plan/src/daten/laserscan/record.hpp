@@ -44,6 +44,12 @@ constexpr auto json_record(const Record*) {
                       json::field("frame", &Record::frame));
 }
 
+// The scan link's JSON form: "reference", "pair" (null when none), "frame", compact; refused (out unchanged)
+// when a number would not read back.
+inline grundlage::Result<void> write_scan_link_json(const Record& record, std::string& out) {
+  return grundlage::json::write_into(out, record, false);
+}
+
 // The document section "scans".
 using Records = std::vector<Record>;
 

@@ -17,7 +17,7 @@
 
 namespace ortval::netze {
 
-// What a point is; codes 0 to 11 in this order.
+// What a point is; codes 0 to 11 in this order. PointRole is the name the network records give it.
 enum class Role : std::uint8_t {
   source,
   junction,
@@ -47,6 +47,7 @@ constexpr auto json_enumeration(const Role*) {
                                        {Role::tap, "tap"},
                                        {Role::open, "open"}});
 }
+using PointRole = Role;
 
 // One point. Values are in the unit of the medium: W for power, m³/h for air, l/h for the others.
 struct Node {

@@ -199,4 +199,12 @@ constexpr auto json_record(const Sheets*) {
 // sheet with its views and their annotations.
 grundlage::Result<void> check_plan_book(const Sheets& book);
 
+// Compact text appended to out; a value that would not read back is refused and out stays as it was.
+inline grundlage::Result<void> write_view_json(const View& view, std::string& out) {
+  return grundlage::json::write_into(out, view, false);
+}
+inline grundlage::Result<void> write_sheets_json(const Sheets& sheets, std::string& out) {
+  return grundlage::json::write_into(out, sheets, false);
+}
+
 }  // namespace ortval::planbuch

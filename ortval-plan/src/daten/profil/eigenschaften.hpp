@@ -68,3 +68,12 @@ template <>
 inline constexpr auto grundlage::json::enumeration<geometriekern::Change> = internally_tagged(
     "Change", "art", struct_variant<geometriekern::Rotate>("rotate"),
     struct_variant<geometriekern::Reflect>("reflect"), struct_variant<geometriekern::Stretch>("stretch"));
+
+namespace ortval::profil {
+
+// The transform as a value tree: "art" naming it beside its members, points as {"x", "y"}.
+inline grundlage::json::Value change_to_value(const geometriekern::Change& change) {
+  return grundlage::json::to_value(change);
+}
+
+}  // namespace ortval::profil

@@ -53,6 +53,7 @@ enum class Purpose : std::uint8_t {
 constexpr auto json_enumeration(const Purpose*) {
   return grundlage::json::names<Purpose>("Purpose", {{Purpose::custom, "custom"}, {Purpose::floor, "floor"}});
 }
+using BodyPurpose = Purpose;
 
 namespace koerper {
 

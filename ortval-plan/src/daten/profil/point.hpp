@@ -6,3 +6,12 @@
 template <>
 inline constexpr auto grundlage::json::record<geometriekern::Point> =
     fields("Point", field("x", &geometriekern::Point::x), field("y", &geometriekern::Point::y));
+
+namespace ortval::profil {
+
+// A point already parsed, held in memory after its enclosing object was taken apart.
+inline grundlage::Result<geometriekern::Point> read_buffered_point(const grundlage::json::Value& v) {
+  return grundlage::json::read_parsed<geometriekern::Point>(v);
+}
+
+}  // namespace ortval::profil

@@ -113,6 +113,13 @@ inline constexpr auto grundlage::json::record<geometriekern::Solid> = fields(
 
 namespace ortval::profil {
 
+// The export's result mesh under the names of the link records; only written, never read.
+using ResultSolid = geometriekern::Solid;
+using ResultFace = geometriekern::Facet;
+using SolidFace = geometriekern::Facet;
+using SolidEdge = geometriekern::Segment;
+using TrackedEdge = geometriekern::Segment;
+
 // One target of the Boolean export, written as a value tree: the body, its storey and level, the volumes
 // before and after and their overlap (m³), and the result mesh.
 struct TargetReport {

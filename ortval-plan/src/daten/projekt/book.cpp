@@ -12,6 +12,18 @@ Book default_book() {
   return Book{};
 }
 
+grundlage::Result<Book> read_project_book(std::string_view text) {
+  return grundlage::json::read<Book>(text);
+}
+
+grundlage::Result<void> write_project_book(const Book& book, std::string& out) {
+  return grundlage::json::write_into(out, book, false);
+}
+
+grundlage::Result<void> write_project_book_indented(const Book& book, std::string& out) {
+  return grundlage::json::write_into(out, book, true);
+}
+
 identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
   identitaet::ModelOutline out;
   auto add = [&](std::span<const gebaeude::Item> items) {

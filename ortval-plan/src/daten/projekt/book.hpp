@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
@@ -97,6 +98,13 @@ struct Book {
   identitaet::Identities identities;
 };
 
+// The document from its JSON text, object or array form; a left-out section takes its absent value.
+grundlage::Result<Book> read_project_book(std::string_view text);
+// The sections in their order, compact or indented; a number that is not finite cannot be saved and is
+// refused with the writer's message, leaving out as it was.
+grundlage::Result<void> write_project_book(const Book& book, std::string& out);
+grundlage::Result<void> write_project_book_indented(const Book& book, std::string& out);
+
 // The document of a new, empty project: every section at the value an absent key reads as.
 Book default_book();
 
@@ -158,7 +166,7 @@ constexpr auto json_record(const Book*) {
                   })),
       json::field("phases", &Book::phases, empty),
       json::field("references", &Book::references, json::omit_if([](const referenzen::References& r) {
-                    return r == referenzen::default_references();
+                    return referenzen::references_are_default(r);
                   })),
       json::field("tech", &Book::tech),
       json::field("profiles", &Book::profiles, empty),

@@ -22,6 +22,9 @@ constexpr auto json_enumeration(const RecordState*) {
                                                              {RecordState::archived, "archived"}});
 }
 
+// The state under the name the assistant's name writers give it.
+using RoomState = RecordState;
+
 // The room data of an entry. target: m², 0 or less for none; offset: metres above the storey elevation.
 struct Info {
   std::string number;

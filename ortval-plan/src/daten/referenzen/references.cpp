@@ -86,6 +86,11 @@ References default_references() {
   return r;
 }
 
+bool references_are_default(const References& references) {
+  static const References defaults = default_references();
+  return references == defaults;
+}
+
 Alignment reset_alignment() {
   Alignment a;
   a.local = a.project = {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}};
@@ -202,7 +207,8 @@ bool all_hex_digits(std::string_view s) {
 grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
   std::size_t digits = 0;
   for (const Issue& i : issues) digits += i.png.size();
-  if (issues.size() > 100 || digits > 25165824) return grundlage::fail("Höchstens 100 Prüfpunkte und 12 MiB Bilder.");
+  if (issues.size() > 100 || digits > 25165824)
+    return grundlage::fail("Höchstens 100 Prüfpunkte und 12 MiB Bilder.");
   std::set<std::string_view> seen;
   auto ifc_id = [](std::string_view g) {
     if (g.size() != 22) return false;
@@ -213,8 +219,8 @@ grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
   for (const Issue& i : issues) {
     bool sound = is_guid_form(i.id) && is_guid_form(i.view) && seen.insert(i.id).second && !blank(i.title) &&
                  i.title.size() <= 1024 && i.description.size() <= 32768 && i.author.size() <= 1024 &&
-                 i.status.size() <= 256 && i.date.size() <= 128 && i.ids.size() <= 256 && i.notes.size() <= 256 &&
-                 i.png.size() <= 2097152 && i.png.size() % 2 == 0;
+                 i.status.size() <= 256 && i.date.size() <= 128 && i.ids.size() <= 256 &&
+                 i.notes.size() <= 256 && i.png.size() <= 2097152 && i.png.size() % 2 == 0;
     for (const std::string& g : i.ids) sound = sound && ifc_id(g);
     sound = sound && all_hex_digits(i.png);
     if (sound && i.camera) {
@@ -224,7 +230,8 @@ grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
         for (double v : *p) sound = sound && std::isfinite(v);
     }
     for (const Note& n : i.notes)
-      sound = sound && is_guid_form(n.id) && n.text.size() <= 32768 && n.author.size() <= 1024 && n.date.size() <= 128;
+      sound = sound && is_guid_form(n.id) && n.text.size() <= 32768 && n.author.size() <= 1024 &&
+              n.date.size() <= 128;
     if (!sound) return grundlage::fail("Ungültiges oder zu umfangreiches BCF-Thema.");
   }
   return {};
@@ -262,7 +269,9 @@ std::optional<double> trial_deviation_mm(const Trial& t, std::size_t row) {
   return v - specimen_dimensions[row].known_mm;
 }
 
-bool trial_complete(const Trial& t, int filled) { return filled == 10 && !blank(t.version) && !blank(t.notes); }
+bool trial_complete(const Trial& t, int filled) {
+  return filled == 10 && !blank(t.version) && !blank(t.notes);
+}
 
 TrialState evaluate_trial(const Trial& t, double tolerance_mm) {
   TrialState state;
@@ -286,7 +295,9 @@ Alignment source_alignment(const References& references, std::size_t slot) {
 }
 
 std::array<Point, 3> place_triangle(const Alignment& alignment, const std::array<Point, 3>& triangle) {
-  return {place_point(alignment, triangle[0]), place_point(alignment, triangle[1]), place_point(alignment, triangle[2])};
+  return {place_point(alignment, triangle[0]),
+          place_point(alignment, triangle[1]),
+          place_point(alignment, triangle[2])};
 }
 
 double placement_residual(const Alignment& alignment, std::size_t index) {
@@ -295,6 +306,8 @@ double placement_residual(const Alignment& alignment, std::size_t index) {
   return std::hypot(std::hypot(placed[0] - target[0], placed[1] - target[1]), placed[2] - target[2]);
 }
 
-std::vector<Rule> preset_exchange_rules(bool walls) { return {walls ? wall_handover_rule() : window_list_rule()}; }
+std::vector<Rule> preset_exchange_rules(bool walls) {
+  return {walls ? wall_handover_rule() : window_list_rule()};
+}
 
 }  // namespace ortval::referenzen

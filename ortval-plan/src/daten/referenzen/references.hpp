@@ -254,6 +254,8 @@ constexpr auto json_record(const References*) {
 // A new project's references, also taken when the document has none: no sources, 1 mm tolerance and the
 // five agreed properties.
 References default_references();
+// The project document leaves the references out while they are the defaults.
+bool references_are_default(const References& references);
 
 // The placement after "Zurücksetzen": no shift or turn, P1 (0, 0, 0), P2 (10, 0, 0), control (0, 10, 0).
 Alignment reset_alignment();

@@ -19,6 +19,7 @@ constexpr auto json_enumeration(const AnchorPoint*) {
   return grundlage::json::names<AnchorPoint>(
       "AnchorPoint", {{AnchorPoint::a, "a"}, {AnchorPoint::center, "center"}, {AnchorPoint::b, "b"}});
 }
+using OpeningAnchor = AnchorPoint;
 
 struct Profile {
   std::string name;

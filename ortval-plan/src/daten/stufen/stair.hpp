@@ -60,4 +60,19 @@ constexpr auto json_record(const Log*) {
                       json::field("clear", &Log::clear));
 }
 
+// Entry points: a value already parsed (texts without a place), and the object form with the keys in
+// declaration order, compact or indented; an absent run inside a log is null.
+inline grundlage::Result<Stair> read_stair(const grundlage::json::Value& v) {
+  return grundlage::json::read_parsed<Stair>(v);
+}
+inline grundlage::Result<Log> read_stair_log(const grundlage::json::Value& v) {
+  return grundlage::json::read_parsed<Log>(v);
+}
+inline void write_stair(const Stair& stair, std::string& out, bool indented = false) {
+  grundlage::json::write_null_for_non_finite(out, stair, indented);
+}
+inline void write_stair_log(const Log& log, std::string& out, bool indented = false) {
+  grundlage::json::write_null_for_non_finite(out, log, indented);
+}
+
 }  // namespace ortval::stufen

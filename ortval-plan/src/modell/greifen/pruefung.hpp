@@ -37,6 +37,9 @@ constexpr auto json_enumeration(const Anchor*) {
       "Anchor", {{Anchor::start, "start"}, {Anchor::center, "center"}, {Anchor::end, "end"}});
 }
 
+// The same anchor as the opening-order records write it under `station`.
+using Stationing = Anchor;
+
 // Which vertical measure stays when the sill changes: the height, or the head (sill + height).
 enum class Hold : std::uint8_t { height, head };
 constexpr auto json_enumeration(const Hold*) {
@@ -173,6 +176,9 @@ constexpr auto json_record(const OpeningCheck*) {
                       json::field("station", &OpeningCheck::station),
                       json::field("hold", &OpeningCheck::hold),
                       json::field("order", &OpeningCheck::order));
+}
+inline grundlage::json::Value opening_check_to_json_value(const OpeningCheck& check) {
+  return grundlage::json::to_value(check);
 }
 
 }  // namespace ortval::greifen

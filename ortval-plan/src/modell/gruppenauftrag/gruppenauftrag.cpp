@@ -34,7 +34,7 @@ json::Value group_offset_request(std::string_view model, std::size_t count, std:
 
 grundlage::Result<GroupOffset> check_group_offset_reply(std::vector<std::uint32_t> selection,
                                                         std::string_view content) {
-  auto reply = json::read<agent::gruppe::Reply>(grundlage::text::trim_white_space(content));
+  auto reply = agent::read_offset_reply(grundlage::text::trim_white_space(content));
   if (!reply) return fail("Die Antwort enthält keinen gültigen Gruppenversatz.");
   if (reply->action == agent::OffsetAction::unclear)
     return fail("Bitte Kopieren oder Verschieben, Richtung und Abstand angeben.");

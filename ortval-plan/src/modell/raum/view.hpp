@@ -33,6 +33,9 @@ constexpr auto json_record(const View*) {
                       json::field("level", &View::level));
 }
 
+// The view state file: the revision shown and the camera, as a two-element array.
+using RevisionAndView = std::pair<identitaet::Revision, View>;
+
 // The JSON head of a view snapshot: format number (4 for "OPLVIEW4"), the project revision shown, the
 // camera, the payload's descriptive pairs and its size in bytes before compression (raw).
 struct Header {

@@ -6,6 +6,7 @@
 
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/daten/agent/antworten.hpp"
+#include "ortval-plan/src/daten/profil/eigenschaften.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -234,6 +235,33 @@ TEST(CommandWriting, PrettyTextAndValueTree) {
   auto back = json::read<Command>(json::write_pretty(c).value());
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, c);
+}
+
+// The named entry points the junction tool, the stair orders and the transform order go through.
+TEST(CommandWriting, EntryPoints) {
+  EXPECT_EQ(read_command(R"({"first":1,"second":2,"shape":"Tee","keep_first":"a","keep_second":"a",)"
+                         R"("face":"axis","run_mm":0})")
+                .error()
+                .text,
+            "unknown variant `Tee`, expected one of `corner`, `tee`, `cross`, `unclear` at line 1 column 35");
+  EXPECT_EQ(read_command(R"({"note":1})").error().text,
+            "unknown field `note`, expected one of `first`, `second`, `shape`, `keep_first`, `keep_second`, "
+            "`face`, `run_mm` at line 1 column 7");
+  Command c{12, 15, JoinShape::tee, JoinEnd::a, JoinEnd::b, ConnectionFace::near, 0};
+  EXPECT_EQ(
+      json::write(command_to_value(c)),
+      R"({"face":"near","first":12,"keep_first":"a","keep_second":"b","run_mm":0,"second":15,"shape":"tee"})");
+  std::string text, none;
+  write_command_indented(c, text);
+  EXPECT_EQ(read_command(text).value(), c);
+  write_command_indented(std::nullopt, none);
+  EXPECT_EQ(none, "null");
+  EXPECT_EQ(read_stair_answer(R"({"steigungen":16,"luft_mm":2000,"frage":""})").value().steigungen, 16u);
+  EXPECT_EQ(read_turn_measures("3").error().text,
+            "invalid type: integer `3`, expected struct TurnMeasures at line 1 column 1");
+
+  const auto turn = ortval::profil::change_to_value(geometriekern::Rotate{{1, 2}, 0.5});
+  EXPECT_EQ(json::write(turn), R"({"angle":0.5,"art":"rotate","center":{"x":1.0,"y":2.0}})");
 }
 
 }  // namespace

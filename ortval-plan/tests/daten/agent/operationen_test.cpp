@@ -9,6 +9,7 @@
 
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/daten/agent/operationen.hpp"
+#include "ortval-plan/src/daten/profil/point.hpp"
 
 namespace {
 namespace json = grundlage::json;
@@ -209,6 +210,58 @@ TEST(OpForms, IndentedList) {
             "  {\n    \"op\": \"delete\",\n    \"id\": 7\n  }\n]");
   EXPECT_EQ(json::write(json::to_value(Op{Move{7, 0.5, -0.1}})),
             R"({"dx":0.5,"dy":-0.1,"id":7,"op":"move"})");
+}
+
+// A proposal keeps its operations as text even when a move is not finite: the writer puts null there, and
+// that text is refused when read again instead of moving the item somewhere.
+TEST(OpForms, NonFiniteMoveIsWrittenAsNullAndRefusedOnReading) {
+  std::string out = "x";
+  write_op_compact(Op{Move{7, std::nan(""), 1}}, out);
+  EXPECT_EQ(out, R"(x{"op":"move","id":7,"dx":null,"dy":1.0})");
+  EXPECT_EQ(from_value(out.substr(1)), "invalid type: null, expected f64");
+  std::string list;
+  write_ops_indented({Delete{7}}, list);
+  EXPECT_EQ(list, "[\n  {\n    \"op\": \"delete\",\n    \"id\": 7\n  }\n]");
+}
+
+// The item, kind, point and drawing entry points that the operations and storey records use.
+TEST(ItemForms, BufferedReadersAndWriters) {
+  namespace g = ortval::gebaeude;
+  auto value = [](std::string_view t) { return json::parse_value(t).value(); };
+  g::Item door = g::read_buffered_input_item(value(R"({"kind":"door","height":null,"back_swing":true})")).value();
+  EXPECT_EQ(door.height, 2.1);
+  EXPECT_EQ(door.sill, 0.0);
+  EXPECT_EQ(g::read_buffered_input_item(value(R"({"kind":"wall","z":1})")).error().text,
+            "unknown field `z`, expected one of `id`, `kind`, `a`, `b`, `thick`, `height`, `sill`, `host`, "
+            "`back_swing`");
+  EXPECT_EQ(g::read_buffered_kind(value(R"({"circle":null})")).value(), g::Kind::circle);
+  EXPECT_EQ(g::read_buffered_kind(value("3")).error().text, "invalid type: integer `3`, expected string or map");
+  EXPECT_EQ(g::read_buffered_kind(value(R"({"door":null,"wall":null})")).error().text,
+            "invalid value: map, expected map with a single key");
+  EXPECT_EQ(g::read_buffered_kind(value(R"({"Door":{}})")).error().text,
+            "unknown variant `Door`, expected one of `wall`, `line`, `circle`, `door`, `window`, `dim`, `light`, "
+            "`air`");
+  EXPECT_EQ(g::read_buffered_pt(value("[1]")).error().text, "invalid length 1, expected struct Pt with 2 elements");
+  EXPECT_EQ(ortval::profil::read_buffered_point(value("[1]")).error().text,
+            "invalid length 1, expected struct Point with 2 elements");
+
+  std::string compact, indented, kind;
+  g::write_input_item(door, compact);
+  EXPECT_EQ(compact,
+            R"({"id":0,"kind":"door","a":{"x":0.0,"y":0.0},"b":{"x":0.0,"y":0.0},"thick":0.24,"height":2.1,)"
+            R"("sill":0.0,"host":0,"back_swing":true})");
+  EXPECT_EQ(g::read_input_item(compact).value(), door);
+  g::write_input_item_indented(door, indented);
+  EXPECT_EQ(g::read_input_item(indented).value(), door);
+  EXPECT_NE(indented.find("\n  \"back_swing\": true\n}"), std::string::npos);
+  g::write_kind(g::Kind::air, kind);
+  EXPECT_EQ(kind, R"("air")");
+
+  g::Doc doc{{door}};
+  std::string doc_text;
+  g::write_doc_compact(doc, doc_text);
+  EXPECT_EQ(doc_text, R"({"items":[)" + compact + "]}");
+  EXPECT_EQ(json::write(g::doc_to_value(doc)), json::write(json::to_value(doc)));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "Duzurazoruz/tests/flaechen/support/room.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/laserscan/befund/finding.hpp"
+#include "ortval-plan/src/daten/laserscan/befund/flaechen.hpp"
 
 namespace {
 using namespace ortval::laserscan;
@@ -94,6 +95,16 @@ TEST(ScanFindingFiles, ThreePointsAndLabels) {
   cancelled->cancel();
   EXPECT_EQ(derive_scan_finding({}, room.points, 1, false, 0.01, {}, cancelled).error().text,
             "Vorgang abgebrochen. Das Modell ist unverändert.");
+}
+
+// A plane found by the search has no seed points: the finding's files keep the key, as null.
+TEST(ScanFindingFiles, PlaneAndCutEdgeValues) {
+  duzurazoruz::flaechen::MeasuringPlane plane{};
+  plane.tolerance = 0.01;
+  const std::string text = grundlage::json::write(ortval::laserscan::measuring_plane_to_json(plane));
+  EXPECT_NE(text.find(R"("seeds":null,"support":{"columns":)"), std::string::npos) << text;
+  EXPECT_EQ(grundlage::json::write(ortval::laserscan::cut_edge_to_json({{0, 0, 0}, {1, 0, 0}, 90, 90})),
+            R"({"acute":90.0,"angle":90.0,"end":[1.0,0.0,0.0],"start":[0.0,0.0,0.0]})");
 }
 
 }  // namespace

@@ -264,6 +264,11 @@ constexpr auto json_record(const FlowPath*) {
       "FlowPath", json::field("model", &FlowPath::model), json::field("computed", &FlowPath::computed));
 }
 
+// The names the analysis record writers give these records.
+using FlowSegment = FlowSection;
+using FlowFigures = SectionFlow;
+using LinkFlow = FlowPath;
+
 // A drawing item with its identity token and row number.
 struct ItemRow {
   std::uint64_t row{};
@@ -305,6 +310,7 @@ constexpr auto json_enumeration(const CheckScope*) {
                                     {S::zone, "zone"},
                                     {S::revision, "revision"}});
 }
+using ComparisonScope = CheckScope;
 
 // One row of the model comparison.
 struct ComparisonRow {
@@ -393,6 +399,17 @@ constexpr auto json_record(const SunResult*) {
                       json::field("site_m2", &SunResult::site_m2));
 }
 
+// The sun member of the analysis model under the names its writers give it; a non-finite number becomes
+// null, and the tree lists the members by name.
+using SunSection = SunResult;
+using SunWindow = WindowSun;
+inline grundlage::json::Value sun_window_to_value(const SunWindow& window) {
+  return grundlage::json::to_value(window);
+}
+inline grundlage::json::Value sun_to_value(const SunSection& section) {
+  return grundlage::json::to_value(section);
+}
+
 // One network group's paths in section order, or why the group could not be computed.
 using FlowGroupResult = grundlage::Result<std::vector<FlowPath>>;
 // By group key in byte order.
@@ -416,6 +433,8 @@ grundlage::json::Value outcome_value(const grundlage::Result<T>& r) {
       json::Object groups;
       for (const auto& [key, group] : *r) groups.emplace(key, outcome_value(group));
       o.emplace("Ok", json::Value(std::move(groups)));
+    } else if constexpr (std::is_same_v<T, SunSection>) {
+      o.emplace("Ok", sun_to_value(*r));
     } else {
       o.emplace("Ok", json::to_value(*r));
     }

@@ -31,6 +31,9 @@ constexpr auto json_record(const Subject*) {
                       json::field("key", &Subject::key),
                       json::field("kind", &Subject::kind));
 }
+inline grundlage::json::Value subject_to_json_value(const Subject& subject) {
+  return grundlage::json::to_value(subject);
+}
 
 // An opening cut out of an area.
 struct Void {
@@ -173,6 +176,9 @@ constexpr auto json_enumeration(const Instrument*) {
   return grundlage::json::names<Instrument>("Instrument",
                                             {{Instrument::laser, "laser"}, {Instrument::tape, "tape"}});
 }
+
+// How a distance was measured, under the name the survey suggestion's writers give it.
+using MeasureMethod = Instrument;
 
 struct Distance {
   Instrument how{};

@@ -81,10 +81,30 @@ void store_decision(Cut& cut, Decision decision) {
   cut.picture = std::move(decision);
 }
 
+grundlage::Result<Reply> read_gap_reply(std::string_view text) {
+  return grundlage::json::read<Reply>(text);
+}
+
+grundlage::Result<OpeningClass> read_opening_class(std::string_view text) {
+  return grundlage::json::read<OpeningClass>(text);
+}
+
+grundlage::json::Value gap_reply_to_value(const Reply& reply) {
+  return grundlage::json::to_value(reply);
+}
+
+void write_gap_reply_compact(const Reply& reply, std::string& out) {
+  grundlage::json::write_null_for_non_finite(out, reply, false);
+}
+
+void write_gap_reply_indented(const Reply& reply, std::string& out) {
+  grundlage::json::write_null_for_non_finite(out, reply, true);
+}
+
 grundlage::Result<Reply> accept_gap_reply(std::string_view answer) {
   auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
   if (answer.size() > 4096) return refuse();
-  auto reply = grundlage::json::read<Reply>(answer);
+  auto reply = read_gap_reply(answer);
   if (!reply || !clean_text(reply->hinweis, 8, 220) || !clean_text(reply->pruefen, 8, 220)) return refuse();
   return *reply;
 }

@@ -92,6 +92,17 @@ constexpr auto json_record(const Reply*) {
                       json::field("pruefen", &Reply::pruefen));
 }
 
+// The class under the name the assistant's reply records give it.
+using OpeningClass = GapClass;
+
+// Entry points of the classification: the whole answer text, or its klasse alone; the writers put klasse,
+// hinweis, pruefen in this order (the value tree sorts them by name).
+grundlage::Result<Reply> read_gap_reply(std::string_view text);
+grundlage::Result<OpeningClass> read_opening_class(std::string_view text);
+grundlage::json::Value gap_reply_to_value(const Reply& reply);
+void write_gap_reply_compact(const Reply& reply, std::string& out);
+void write_gap_reply_indented(const Reply& reply, std::string& out);
+
 // Only windows and doors become openings of the plan.
 enum class GapLabel : std::uint8_t { open, window, door, blocked };
 constexpr auto json_enumeration(const GapLabel*) {
@@ -101,6 +112,8 @@ constexpr auto json_enumeration(const GapLabel*) {
                                            {GapLabel::door, "Door"},
                                            {GapLabel::blocked, "Blocked"}});
 }
+
+using OpeningLabel = GapLabel;
 
 GapLabel gap_label_of(GapClass klasse);
 
@@ -122,6 +135,7 @@ constexpr auto json_enumeration(const ReviewMethod*) {
                                  json::newtype_variant<std::string>("Account"),
                                  json::unit_variant<FromExample>("Example"));
 }
+using Method = ReviewMethod;
 inline ReviewMethod local_method(std::string model) {
   return ReviewMethod(std::in_place_index<1>, std::move(model));
 }

@@ -62,7 +62,7 @@ grundlage::Result<void> check_stock(const Stock& stock) {
   if (stock.size() > max_receipts) return grundlage::fail("Zu viele Bestandsbelege in diesem Projekt.");
   for (const auto& receipt : stock) {
     if (!receipt) return grundlage::fail("Prüfsumme oder Kennung im Bestandsbeleg prüfen.");
-    auto sum = snapshot_sum(receipt->snapshot);
+    auto sum = snapshot_checksum(receipt->snapshot);
     if (!sum || *sum != receipt->sum)
       return grundlage::fail("Prüfsumme oder Kennung im Bestandsbeleg prüfen.");
     const Snapshot& s = receipt->snapshot;
@@ -73,15 +73,15 @@ grundlage::Result<void> check_stock(const Stock& stock) {
   return {};
 }
 
-grundlage::Result<std::string> snapshot_sum(const Snapshot& snapshot) {
+grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot) {
   // A snapshot that could not be saved gets no checksum: the value tree alone would turn a non-finite number
   // into null and seal a receipt that no project file can hold.
   if (auto text = grundlage::json::write(snapshot); !text) return std::unexpected(text.error());
   return grundlage::hashing::sha256_hex(grundlage::json::write(grundlage::json::to_value(snapshot)));
 }
 
-grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot) {
-  auto sum = snapshot_sum(snapshot);
+grundlage::Result<Receipt> make_receipt(Snapshot snapshot) {
+  auto sum = snapshot_checksum(snapshot);
   if (!sum) return std::unexpected(sum.error());
   return Receipt{std::move(snapshot), std::move(*sum)};
 }

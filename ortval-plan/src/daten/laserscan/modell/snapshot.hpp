@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Duzurazoruz/src/bestand/elements.hpp"
@@ -90,8 +91,16 @@ using Stock = std::vector<std::shared_ptr<const Receipt>>;
 // SHA-256 of the snapshot's value tree written compactly (keys of every object in byte order), as 64
 // lowercase hexadecimal digits: independent of the stored key order and layout. A snapshot with a number
 // that is not finite cannot be saved and is refused with the writer's message.
-grundlage::Result<std::string> snapshot_sum(const Snapshot& snapshot);
-grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot);
+grundlage::Result<std::string> snapshot_checksum(const Snapshot& snapshot);
+// The receipt of a committed adoption: the snapshot with its checksum.
+grundlage::Result<Receipt> make_receipt(Snapshot snapshot);
+// The same two under the names the scan model's adoption uses.
+inline grundlage::Result<std::string> snapshot_sum(const Snapshot& snapshot) {
+  return snapshot_checksum(snapshot);
+}
+inline grundlage::Result<Receipt> make_scan_receipt(Snapshot snapshot) {
+  return make_receipt(std::move(snapshot));
+}
 
 inline constexpr std::size_t max_receipts = 2048;
 

@@ -1,6 +1,8 @@
 #pragma once
 // The body of one row of the project store's table objects: a drawing item with the parameters the store
 // derives from it. Written compact; an item read here takes its missing measures by kind.
+#include <string_view>
+
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
@@ -17,5 +19,8 @@ constexpr auto json_record(const Object*) {
   return json::fields(
       "Object", json::field("item", &Object::item), json::field("parameters", &Object::parameters));
 }
+
+// The drawing item alone from an object body, every other key skipped; for the background open's preview.
+grundlage::Result<gebaeude::Item> read_body_item(std::string_view body);
 
 }  // namespace ortval::modellkern::speicher

@@ -2,6 +2,8 @@
 // The body of the project store's single project row: the whole document, the storey structure of the
 // drawing items and the identity entries the store keeps beside the object rows. Written compact.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/json/json.hpp"
@@ -23,5 +25,9 @@ constexpr auto json_record(const Header*) {
                       json::field("levels", &Header::levels),
                       json::field("other", &Header::other));
 }
+
+// The house alone from a project body: every other key at both levels is skipped; none when the body has
+// no house. Fails when the text is no such object. The background open's preview reads only this.
+grundlage::Result<std::optional<gebaeude::House>> read_body_house(std::string_view body);
 
 }  // namespace ortval::modellkern::speicher

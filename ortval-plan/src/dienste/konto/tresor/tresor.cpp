@@ -125,7 +125,7 @@ grundlage::Result<LoadedAccounts> load_account_records() {
   if (!text) return std::unexpected(text.error());
   LoadedAccounts out{std::move(*store), {}};
   if (*text) {
-    auto records = grundlage::json::read<Records>(**text);
+    auto records = read_records(**text);
     plattform::tresor::wipe(**text);
     if (!records) return fail("Kontoprofile sind beschädigt. Keine Änderung vorgenommen.");
     out.records = std::move(*records);

@@ -58,7 +58,7 @@ json::Value stair_variant_request(std::string_view model, const json::Value& con
 grundlage::Result<agent::TurnMeasures> read_stair_variant_answer(const json::Value& reply) {
   const std::string* content = lokal::answer_content(reply);
   if (!content) return grundlage::fail("Keine Antwort des lokalen Modells.");
-  auto measures = json::read<agent::TurnMeasures>(*content);
+  auto measures = agent::read_turn_measures(*content);
   if (!measures || (measures->form != "L" && measures->form != "U" && measures->form != "beide"))
     return grundlage::fail("Der Vorschlag enthält ungültige Maße.");
   return *measures;

@@ -73,7 +73,7 @@ void restore_saved_view(app::EditorState& s, const std::optional<View>& view) {
 }
 
 std::string view_state_bytes(const identitaet::Revision& revision, const View& view) {
-  auto text = grundlage::json::write(std::pair<identitaet::Revision, View>{revision, view});
+  auto text = grundlage::json::write(raum::RevisionAndView{revision, view});
   std::string bytes = text ? std::move(*text) : std::string();
   const auto digest = grundlage::hashing::sha256(bytes);
   bytes.append(reinterpret_cast<const char*>(digest.data()), digest.size());

@@ -48,7 +48,7 @@ json::Value stair_order_request(std::string_view model, const treppe::StairDesig
 grundlage::Result<agent::Answer> read_stair_answer(const json::Value& reply) {
   const std::string* content = lokal::answer_content(reply);
   if (!content) return grundlage::fail("Antwort fehlt.");
-  auto answer = json::read<agent::Answer>(*content);
+  auto answer = agent::read_stair_answer(*content);
   if (!answer) return grundlage::fail("Treppenauftrag nicht lesbar. Bitte erneut versuchen.");
   return *answer;
 }

@@ -196,10 +196,14 @@ grundlage::Result<JoinResult> show_join_parameters(const app::Items& items, Wall
     small_text(12, openings.empty() ? "Keine Öffnungen am Anschluss" : "Öffnungen   " + openings, slate);
   }
   if (tool.proposed_command) {
-    small_text(12, c == *tool.proposed_command ? "Lokaler Vorschlag" : "Von Hand angepasst",
+    small_text(12,
+               c == *tool.proposed_command ? "Lokaler Vorschlag" : "Von Hand angepasst",
                c == *tool.proposed_command ? teal : slate);
-    if (ImGui::CollapsingHeader("Ursprünglicher Befehl"))
-      if (auto json = grundlage::json::write_pretty(*tool.proposed_command)) ImGui::TextUnformatted(json->c_str());
+    if (ImGui::CollapsingHeader("Ursprünglicher Befehl")) {
+      std::string json;
+      agent::write_command_indented(tool.proposed_command, json);
+      ImGui::TextUnformatted(json.c_str());
+    }
   }
   ImGui::PopStyleVar();
   return result;

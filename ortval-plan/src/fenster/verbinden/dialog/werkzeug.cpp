@@ -27,9 +27,9 @@ const Item* find_item(const app::Items& items, std::uint32_t id) {
 }
 
 bool same_fields(const Item& a, const Item& b) {
-  return a.id == b.id && a.kind == b.kind && a.back_swing == b.back_swing && a.host == b.host && a.a.x == b.a.x &&
-         a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y && a.thick == b.thick && a.height == b.height &&
-         a.sill == b.sill;
+  return a.id == b.id && a.kind == b.kind && a.back_swing == b.back_swing && a.host == b.host &&
+         a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x && a.b.y == b.b.y && a.thick == b.thick &&
+         a.height == b.height && a.sill == b.sill;
 }
 
 bool order_pending(const app::EditorState& s) {
@@ -83,7 +83,8 @@ void open_wall_join_tool(app::EditorState& s) {
   for (std::uint32_t id : s.plan_interaction.selected)
     if (const Item* it = find_item(items, id); it && joinable(*it)) list.push_back(id);
   if (candidate)
-    if (const Item* it = find_item(items, *candidate); it && joinable(*it)) list.insert(list.begin(), *candidate);
+    if (const Item* it = find_item(items, *candidate); it && joinable(*it))
+      list.insert(list.begin(), *candidate);
 
   Command c{.shape = s.items.empty() ? JoinShape::corner : JoinShape::tee, .run_mm = default_run_mm};
   if (!list.empty()) {
@@ -152,15 +153,16 @@ grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, c
     if (!now) return fail("Eine Öffnung fehlt.");
     const Item* before = find_item(base, id);
     if (!before || !(*before == *now)) return fail("Die Öffnung hat sich verschoben.");
-    if (auto ok = korrektur::check_layer_thickness(*checked, s.model, *now); !ok) return fail(ok.error().text);
+    if (auto ok = korrektur::check_layer_thickness(*checked, s.model, *now); !ok)
+      return fail(ok.error().text);
   }
   return checked;
 }
 
-grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::EditorState& s, std::string_view text,
-                                           bool ids_fixed) {
+grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::EditorState& s,
+                                           std::string_view text, bool ids_fixed) {
   if (auto ok = check_join_plan_unchanged(tool, s); !ok) return ok;
-  auto command = grundlage::json::read<Command>(text);
+  auto command = agent::read_command(text);
   if (!command) return fail("Ungültiger Anschlussbefehl.");
   if (ids_fixed && (command->first != tool.command.first || command->second != tool.command.second))
     return fail("Die KI darf keine anderen Bauteile wählen.");
@@ -216,7 +218,7 @@ grundlage::Result<void> apply_junction_json(app::EditorState& s, std::string_vie
   const WallJoinState* open = wall_join_tool(s);
   if (order_pending(s) || s.plan_interaction.offset.active() || (open && open->pending_order))
     return fail("Zuerst den offenen Vorschlag abschließen.");
-  auto command = grundlage::json::read<Command>(json);
+  auto command = agent::read_command(json);
   if (!command) return fail("Ungültiger Anschlussbefehl.");
   auto result = compute_wall_join(*command, s.items);
   if (!result) return fail(result.error().text);

@@ -77,7 +77,7 @@ grundlage::Result<std::vector<Op>> parse_move_reply(const OpeningMoveOrder& orde
   const std::string_view trimmed = text ? grundlage::text::trim_white_space(*text) : std::string_view();
   if (!text || trimmed.empty() || trimmed.size() > 512 || trimmed.front() != '{')
     return fail("Die Modellantwort ist unlesbar. " + h);
-  auto reply = json::read<verschieben::Reply>(trimmed);
+  auto reply = agent::read_move_reply(trimmed);
   if (!reply) return fail("Die Modellantwort hat kein gültiges Verschiebemaß. " + h);
   if (reply->dir == MoveDirection::ask) return fail("Rückfrage des Modells – " + h);
   const std::string mismatch = "Die Modellantwort stimmt nicht mit dem Auftrag überein. " + h;

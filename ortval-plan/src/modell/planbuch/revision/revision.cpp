@@ -43,8 +43,9 @@ std::string view_content_hash(const papier::DrawingList& drawing) {
 }
 
 std::string view_state_hash(const std::string& content_hash, const View& view) {
-  auto json = grundlage::json::write(view);
-  const std::string text = "[\"" + content_hash + "\"," + (json ? *json : std::string("null")) + "]";
+  std::string text = "[\"" + content_hash + "\",";
+  if (!write_view_json(view, text)) text += "null";
+  text += ']';
   return grundlage::hashing::sha256_hex(text);
 }
 

@@ -24,8 +24,8 @@ using umformen::capture;
 using umformen::Capture;
 using umformen::require;
 using umformen::same_item;
-using umformen::unchanged_against;
 using umformen::save_and_verify_revision;
+using umformen::unchanged_against;
 
 grundlage::Result<void> enter(OpeningEdit& e, MeasureKind kind, const std::string& text) {
   start_measure_entry(e, kind, true);
@@ -65,7 +65,8 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   const Capture a = capture(s);
   {
     std::error_code ec;
-    std::filesystem::copy_file(path, run / "Wand-122.oplan", std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(
+        path, run / "Wand-122.oplan", std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return grundlage::fail(ec.message());
   }
 
@@ -77,7 +78,8 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
     e1->order_text =
         "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die waagrechte "
         "Öffnungsweite auf 2,60 m. Halte die Mitte.";
-    auto answered = run_local_opening_order(s.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
+    auto answered =
+        run_local_opening_order(s.local_model, e1->order_text, e1->values, e1->anchor, e1->hold, nullptr);
     if (!answered) return std::unexpected(answered.error());
     s.local_model = answered->service;
     TRY(accept_opening_order(*e1, std::move(answered->order)));
@@ -99,7 +101,8 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   set_hold(*e2, Hold::head);
   TRY(enter(*e2, MeasureKind::sill, "1,05 m"));
   TRY(enter(*e2, MeasureKind::width, "260 cm"));
-  TRY(require(measures_unchanged(e2->values, e1->values) && measures_unchanged(e2->values, Size{0.9, 2.6, 1.05, 1.25}),
+  TRY(require(measures_unchanged(e2->values, e1->values) &&
+                  measures_unchanged(e2->values, Size{0.9, 2.6, 1.05, 1.25}),
               "Manuelle Maße weichen ab."));
   const Size manual = e2->values;
 
@@ -181,11 +184,11 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
   blocked.emplace_back(*fits);
 
   return json::Object{{"blocked", std::move(blocked)},
-                      {"corrected", json::to_value(corrected)},
+                      {"corrected", opening_check_to_json_value(corrected)},
                       {"manual", json::to_value(manual)},
                       {"order", json::to_value(order)},
-                      {"proposed", json::to_value(proposed)},
-                      {"reversed", json::to_value(reversed)},
+                      {"proposed", opening_check_to_json_value(proposed)},
+                      {"reversed", opening_check_to_json_value(reversed)},
                       {"seconds", seconds},
                       {"version", "0.9.9"}};
 }

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/profil/eigenschaften.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
@@ -31,7 +32,6 @@ namespace {
 
 namespace json = grundlage::json;
 using grundlage::fail;
-using geometriekern::Reflect;
 using geometriekern::Rotate;
 using geometriekern::Stretch;
 
@@ -41,9 +41,6 @@ const Item* find(const Items& items, std::uint32_t id) {
   return nullptr;
 }
 
-json::Value point(double x, double y) {
-  return json::Object{{"x", x}, {"y", y}};
-}
 json::Value ids(const auto& list) {
   json::Array out;
   for (std::uint32_t id : list) out.emplace_back(std::uint64_t{id});
@@ -150,17 +147,7 @@ grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, cons
 json::Value transform_request_to_json_value(const TransformOperation& op) {
   json::Object act;
   if (const auto* map = std::get_if<MapAct>(&op.act)) {
-    json::Object change;
-    if (const auto* r = std::get_if<Rotate>(&map->op))
-      change = {{"art", "rotate"}, {"center", point(r->center.x, r->center.y)}, {"angle", r->angle}};
-    else if (const auto* m = std::get_if<Reflect>(&map->op))
-      change = {{"art", "reflect"}, {"through", point(m->through.x, m->through.y)}, {"bearing", m->bearing}};
-    else {
-      const auto& s = std::get<Stretch>(map->op);
-      change = {{"art", "stretch"}, {"a", point(s.a.x, s.a.y)}, {"b", point(s.b.x, s.b.y)},
-                {"delta", point(s.delta.x, s.delta.y)}};
-    }
-    act = {{"werkzeug", "map"}, {"op", std::move(change)}, {"copy", map->copy}};
+    act = {{"werkzeug", "map"}, {"op", profil::change_to_value(map->op)}, {"copy", map->copy}};
   } else if (const auto* split = std::get_if<SplitAct>(&op.act)) {
     act = {{"werkzeug", "split"}, {"at", split->at}};
   } else {

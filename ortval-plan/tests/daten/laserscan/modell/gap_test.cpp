@@ -322,4 +322,21 @@ TEST(GapCheck, ModelAnswers) {
   }
 }
 
+// The classification's entry points: the example answer goes through the compact writer byte for byte,
+// a class written with a capital is refused, and the unit-object form of a class reads.
+TEST(GapCheck, ReplyEntryPointsAndWriters) {
+  auto reply = read_gap_reply(example_gap_reply);
+  ASSERT_TRUE(reply);
+  std::string compact, indented;
+  write_gap_reply_compact(*reply, compact);
+  EXPECT_EQ(compact, example_gap_reply);
+  write_gap_reply_indented(*reply, indented);
+  EXPECT_EQ(read_gap_reply(indented).value(), *reply);
+  EXPECT_EQ(json::write(gap_reply_to_value(*reply)).substr(0, 12), R"({"hinweis":")");
+  EXPECT_EQ(
+      read_opening_class(R"("Fenster")").error().text,
+      "unknown variant `Fenster`, expected one of `fenster`, `tuer`, `verdeckt`, `offen` at line 1 column 9");
+  EXPECT_EQ(read_opening_class(R"({"offen":null})").value(), OpeningClass::offen);
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -13,30 +15,6 @@ using grundlage::fail;
 using grundlage::Result;
 
 constexpr std::size_t preview_storey_limit = 20000;
-
-// Only the house of the project body and only the item of an object body are read for the preview.
-struct PreviewBook {
-  std::optional<gebaeude::House> house;
-};
-constexpr auto json_record(const PreviewBook*) {
-  namespace json = grundlage::json;
-  return json::fields(
-      "Book", json::skip_unknown, json::field("house", &PreviewBook::house, json::empty_default));
-}
-struct PreviewHeader {
-  PreviewBook book;
-};
-constexpr auto json_record(const PreviewHeader*) {
-  namespace json = grundlage::json;
-  return json::fields("Header", json::skip_unknown, json::field("book", &PreviewHeader::book));
-}
-struct PreviewObject {
-  gebaeude::Item item;
-};
-constexpr auto json_record(const PreviewObject*) {
-  namespace json = grundlage::json;
-  return json::fields("Object", json::skip_unknown, json::field("item", &PreviewObject::item));
-}
 
 bool cancelled(const grundlage::CancelFlag& cancel) {
   return !cancel_requested(cancel);
@@ -109,18 +87,17 @@ std::optional<PreviewScene> build_preview(const gebaeude::Items& active, const g
 
 std::optional<PreviewModel> preview_from_store(Connection& c, const grundlage::CancelFlag& cancel) {
   sqlite3* db = c.impl().db;
-  PreviewHeader header;
+  gebaeude::House house;
   {
     auto q = Statement::prepare(db, "SELECT body FROM project WHERE id=1 AND length(body) BETWEEN 1 AND ?1");
     if (!q || !q->bind_int(1, std::int64_t(max_project_body)) || q->step() != SQLITE_ROW) return std::nullopt;
     auto blob = sqlite3_column_blob(q->get(), 0);
     if (sqlite3_column_type(q->get(), 0) != SQLITE_BLOB) return std::nullopt;
-    auto read = grundlage::json::read<PreviewHeader>(
+    auto read = read_body_house(
         std::string_view(static_cast<const char*>(blob), std::size_t(sqlite3_column_bytes(q->get(), 0))));
-    if (!read || !read->book.house) return std::nullopt;
-    header = std::move(*read);
+    if (!read || !*read) return std::nullopt;
+    house = std::move(**read);
   }
-  gebaeude::House& house = *header.book.house;
   const std::size_t count = house.levels.size();
   if (count < 1 || count > 512 || house.active >= count) return std::nullopt;
   for (const auto& level : house.levels)
@@ -144,14 +121,13 @@ std::optional<PreviewModel> preview_from_store(Connection& c, const grundlage::C
     gebaeude::Items& target = *storey == house.active ? out.active : storeys[std::size_t(*storey)];
     if (target.size() >= preview_storey_limit) return std::nullopt;
     if (sqlite3_column_type(q->get(), 1) != SQLITE_BLOB) return std::nullopt;
-    auto object = grundlage::json::read<PreviewObject>(
-        std::string_view(static_cast<const char*>(sqlite3_column_blob(q->get(), 1)),
-                         std::size_t(sqlite3_column_bytes(q->get(), 1))));
-    if (!object) return std::nullopt;
-    auto kind = object->item.kind;
+    auto item = read_body_item(std::string_view(static_cast<const char*>(sqlite3_column_blob(q->get(), 1)),
+                                                std::size_t(sqlite3_column_bytes(q->get(), 1))));
+    if (!item) return std::nullopt;
+    auto kind = item->kind;
     if (kind != gebaeude::Kind::wall && kind != gebaeude::Kind::door && kind != gebaeude::Kind::window)
       return std::nullopt;
-    target.push_back(std::move(object->item));
+    target.push_back(std::move(*item));
   }
   if (cancelled(cancel)) return std::nullopt;
   if (!gebaeude::validate_house(house, out.active)) return std::nullopt;

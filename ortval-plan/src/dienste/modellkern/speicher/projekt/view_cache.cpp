@@ -323,8 +323,8 @@ std::optional<raum::PreparedScene> prepared_from_preview(const PreviewScene& s) 
 std::optional<raum::View> read_view_state(const std::string& path, const identitaet::Revision& current) {
   auto bytes = read_cache_file(path, max_view_state_bytes);
   if (!bytes || bytes->size() < 32 || !digest_trailer_matches(*bytes)) return std::nullopt;
-  auto state = grundlage::json::read<std::pair<identitaet::Revision, raum::View>>(
-      std::string_view(*bytes).substr(0, bytes->size() - 32));
+  auto state =
+      grundlage::json::read<raum::RevisionAndView>(std::string_view(*bytes).substr(0, bytes->size() - 32));
   if (!state || !view_within_bounds(state->second) || state->first != current) return std::nullopt;
   return state->second;
 }
