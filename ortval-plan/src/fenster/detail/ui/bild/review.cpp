@@ -93,7 +93,7 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& s, std::uint32
   return true;
 }
 
-std::optional<std::string> restart_detail_order(DetailWork& work, app::EditorState& s,
+std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& s,
                                               std::uint32_t component) {
   const auto found = work.orders.find(component);
   if (found == work.orders.end()) return "Der Auftrag ist nicht mehr offen.";

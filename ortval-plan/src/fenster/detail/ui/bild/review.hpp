@@ -34,7 +34,7 @@ bool adopt_construction_state(DetailWork& work, app::EditorState& editor, std::u
 void refresh_junction_selection(DetailWork& work, const app::EditorState& editor);
 
 // Rebuilds the order from the current model (the user's build-up stays) and queues the component again.
-std::optional<std::string> restart_detail_order(DetailWork& work, app::EditorState& editor,
+std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState& editor,
                                               std::uint32_t component);
 
 // Hands the wall's order to the wall-type review, which then replaces the editor's type draft; the detail

@@ -89,7 +89,7 @@ void restart_button(DetailWork& work, app::EditorState& editor, const detail::Ba
   const bool own = !order.ai || order.edited;
   if (!ImGui::Button(own ? "Eigene Änderungen neu prüfen" : "Auftrag neu starten", {ImGui::GetContentRegionAvail().x, 0}))
     return;
-  if (auto failed = restart_detail_order(work, editor, target.id))
+  if (auto failed = renew_detail_order(work, editor, target.id))
     set_status(work, std::move(*failed));
   else work.tab = own ? 1 : 0;
 }

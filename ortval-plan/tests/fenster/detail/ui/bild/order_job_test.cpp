@@ -209,7 +209,7 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   EXPECT_FALSE(s.status_notice);
 
   s.detail_orders.queue = {2};
-  ASSERT_EQ(detail_ui::restart_detail_order(work, s, 1), std::nullopt);
+  ASSERT_EQ(detail_ui::renew_detail_order(work, s, 1), std::nullopt);
   EXPECT_TRUE(work.orders.at(1).error.empty());
   EXPECT_EQ(s.detail_orders.queue.front(), 1u) << "ordered again ahead of the waiting elements";
   s.detail_orders.queue.pop_back();

@@ -68,7 +68,7 @@ TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
 
   r.work.read_only = true;
   r.s.detail_orders.queue = {1};
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), std::nullopt);
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), std::nullopt);
   const auto& order = r.work.orders.at(1);
   EXPECT_TRUE(detail_ui::order_basis_current(order, now));
   // The insulation is the user's; every other value follows the thicker wall.
@@ -79,8 +79,8 @@ TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
   EXPECT_FALSE(r.work.read_only);
   EXPECT_TRUE(r.s.detail_orders.queue.empty()) << "own work goes back to review, not to the assistant";
   EXPECT_TRUE(detail_ui::resolve_detail_order(r.work, r.s, 1));
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
-  EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), "Dieser Entwurf ist bereits zur Prüfung bereit.");
+  EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 3), "Der Auftrag ist nicht mehr offen.");
 }
 
 // A renewal that cannot rebuild the element's detail changes nothing.
@@ -103,7 +103,7 @@ TEST(DetailReview, RenewalRefusesAnElementGoneOrRenumbered) {
     r.edit(20);
     c.change(r);
     const auto kept = r.work.orders;
-    EXPECT_EQ(detail_ui::restart_detail_order(r.work, r.s, 1), c.expected);
+    EXPECT_EQ(detail_ui::renew_detail_order(r.work, r.s, 1), c.expected);
     EXPECT_EQ(r.work.orders, kept) << c.expected;
   }
 }
