@@ -172,7 +172,7 @@ void run_editor_frames(benchmark::State& bench, bool pieces) {
   side->items = setup().items;
   studio::select_plan_element(*side, 5);
   side->plan_interaction.selected = {1, 2, 3};
-  side->tool = 0;
+  side->tool = app::EditorTool(0);
   std::chrono::duration<double, std::milli> pieces_time{};
   std::size_t frames = 0;
   for (auto _ : bench) {
