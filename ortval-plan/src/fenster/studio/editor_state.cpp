@@ -9,6 +9,7 @@
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 
 namespace ortval::studio {
 
@@ -29,6 +30,9 @@ std::unique_ptr<app::EditorState> new_editor_state(ImGuiContext* gui) {
   // A new project has an identity of its own from the start, so that its copies open again.
   s->model.meta.uid = messung::new_project_meta(s->project_title).uid;
   s->baseline_model = gebaeude::clone_model(s->model);
+  // The 3D view state is there from the start, so that tools reaching for it before the pane's first show
+  // share the pane's camera and jobs instead of starting their own.
+  s->scene_window = raum::fenster::new_view_3d_state();
   return s;
 }
 

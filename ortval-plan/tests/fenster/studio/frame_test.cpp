@@ -51,6 +51,13 @@ TEST(EditorState, FreshStateHasItsDefaults) {
   EXPECT_FALSE(app::has_unsaved_changes(s));
   EXPECT_EQ(ImGui::GetStyle().ItemSpacing.x, 6);
   EXPECT_EQ(ImGui::GetStyle().FramePadding.x, 9);
+  // The 3D view state is there from the start, empty, and the frames work on that same one.
+  ASSERT_TRUE(s.scene_window && *s.scene_window);
+  const raum::fenster::SceneWindow* view = s.scene_window->get();
+  EXPECT_FALSE(raum::fenster::is_3d_view_current(*view));
+  f.step(2);
+  ASSERT_TRUE(s.scene_window && *s.scene_window);
+  EXPECT_EQ(s.scene_window->get(), view);
 }
 
 TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {

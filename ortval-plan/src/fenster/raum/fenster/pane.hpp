@@ -176,7 +176,7 @@ void set_cap_switch(app::EditorState& state, bool on);
 SceneInputs capture_scene_inputs(const app::EditorState& state, bool keep_selection);
 bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState& state);
 // A fresh, empty 3D view state, shared by the editor's pane with whatever draws or measures through it; the
-// editor makes its own on first show, the measuring runs and the room panel theirs when they start first.
+// editor makes its own with itself, a measuring run or the room panel one when a state comes without.
 std::shared_ptr<SceneWindow> new_view_3d_state();
 
 bool is_3d_view_current(const SceneWindow& pane);

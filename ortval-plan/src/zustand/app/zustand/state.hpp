@@ -517,7 +517,7 @@ struct EditorState {
   bool plan_picture_cached = false;
   ViewFlags views;
   View3d view3d;
-  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D pane, made on first show
+  NotCopied<std::shared_ptr<raum::fenster::SceneWindow>> scene_window;  // the 3D view state, made with the editor
   NotCopied<std::shared_ptr<umformen::TransformWindowState>> transform_window;  // while "Umformen" is open
   NotCopied<std::shared_ptr<greifen::OpeningEdit>> opening_edit;  // while the opening dialog is open
   NotCopied<std::shared_ptr<verbinden::WallJoinState>> wall_join;  // while trim and join is open
