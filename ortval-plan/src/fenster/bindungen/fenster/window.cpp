@@ -295,7 +295,7 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
   }
 }
 
-void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
                    PendingBinding& pending, NextPick& next) {
   for (const Link* l : listed) analyse::show_binding_row(*l, list_row_text(*l, working), pending, next, working, model);
 }
@@ -367,7 +367,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
     ImGui::SetWindowFontScale(1.0f);
   } else {
     ImGui::BeginChild("bindungsliste", ImVec2(0, list_height));
-    list_bindings(listed, working, model, w.pending, w.next);
+    show_binding_list_rows(listed, working, model, w.pending, w.next);
     ImGui::EndChild();
   }
   ImGui::EndChild();

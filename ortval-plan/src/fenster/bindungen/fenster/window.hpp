@@ -41,7 +41,7 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
 
 // One row per listed binding: "B03 · #7 → #8   ·   Fest   ·   1,600 m" (the direction modes without the
 // length); a click loads the binding, "Fortsetzen" continues its chain from B.
-void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
                    PendingBinding& pending, NextPick& next);
 
 // The status message alone; else the preview's message with "Der Plan bleibt unverändert."; else

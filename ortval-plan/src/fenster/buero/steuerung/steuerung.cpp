@@ -375,7 +375,7 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   if (check && can_check) check_voice_order(state, editor, italian);
 }
 
-void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
   dialog_pieces::heading(voice_reference_text(editor, italian), 15, dialog_pieces::kAccent);
   dialog_pieces::coloured_text(pick(italian, "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
@@ -432,7 +432,7 @@ void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor
   const float column = std::max(40.0f, height - 104);
   ImGui::TableNextRow();
   ImGui::TableSetColumnIndex(0);
-  if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, column))) show_command_input(state, editor, italian);
+  if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, column))) show_voice_order_panel(state, editor, italian);
   ImGui::EndChild();
   ImGui::TableSetColumnIndex(1);
   if (ImGui::BeginChild("sprache-vorschau", ImVec2(0, column))) show_command_preview(state, editor, italian);

@@ -97,7 +97,7 @@ void show_voice_header(VoiceCommandState& state, bool italian);
 void show_dictation_badge(bool running, bool italian);
 // The order column beside the preview column, each in a scroll area 104 points lower than `height`.
 void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height);
-void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 // "Diktieren" and "Auftrag prüfen" below the order field; drawn every frame.
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);

@@ -105,7 +105,7 @@ struct Frames {
   void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
     headless.frame([&] {
       if (before) before();
-      last = show_office_window(d, {}, editor);
+      last = show_office_templates_window(d, {}, editor);
     });
   }
   void click(OfficeDialogState& d, ImGuiID id) {
