@@ -135,7 +135,15 @@ constexpr unsigned vport_table = 0x4, vport = 0x5, style_table = 0x6, style = 0x
                    paper_end = 0x27, root_dictionary = 0x28, group_dictionary = 0x29, first_entity = 0x100;
 }  // namespace handles
 
-// Table head with its handle, owned by no one (330 0), and the record count.
+// Type, handle and owner (0 for none) of every object the file declares.
+void object_head(std::string& out, const char* type, unsigned handle, unsigned owner, const char* handle_code = "5") {
+  lines(out, {"0", type, handle_code});
+  line(out, hex(handle));
+  lines(out, {"330"});
+  line(out, hex(owner));
+}
+
+// Table head with its name before its handle, owned by no one, and the record count.
 void table_head(std::string& out, const char* name, unsigned handle, std::size_t count) {
   lines(out, {"0", "TABLE", "2", name, "5"});
   line(out, hex(handle));
@@ -146,10 +154,7 @@ void table_head(std::string& out, const char* name, unsigned handle, std::size_t
 // Record head: type, handle, owning table and the two subclass markers.
 void record_head(std::string& out, const char* type, unsigned handle, unsigned table, const char* subclass,
                  const char* handle_code = "5") {
-  lines(out, {"0", type, handle_code});
-  line(out, hex(handle));
-  lines(out, {"330"});
-  line(out, hex(table));
+  object_head(out, type, handle, table, handle_code);
   lines(out, {"100", "AcDbSymbolTableRecord", "100", subclass});
 }
 
@@ -159,29 +164,29 @@ void line_type(std::string& out, unsigned handle, const char* name, const char* 
 }
 
 void block(std::string& out, unsigned begin, unsigned end, unsigned record, const char* name, bool paper) {
-  lines(out, {"0", "BLOCK", "5"});
-  line(out, hex(begin));
-  lines(out, {"330"});
-  line(out, hex(record));
-  lines(out, {"100", "AcDbEntity"});
-  if (paper) lines(out, {"67", "1"});
-  lines(out, {"8", "0", "100", "AcDbBlockBegin", "2", name, "70", "0", "10", "0", "20", "0", "30", "0", "3", name,
-              "1", ""});
-  lines(out, {"0", "ENDBLK", "5"});
-  line(out, hex(end));
-  lines(out, {"330"});
-  line(out, hex(record));
-  lines(out, {"100", "AcDbEntity"});
-  if (paper) lines(out, {"67", "1"});
-  lines(out, {"8", "0", "100", "AcDbBlockEnd"});
+  const auto entity = [&](const char* type, unsigned handle) {
+    object_head(out, type, handle, record);
+    lines(out, {"100", "AcDbEntity"});
+    if (paper) lines(out, {"67", "1"});
+    lines(out, {"8", "0"});
+  };
+  entity("BLOCK", begin);
+  lines(out, {"100", "AcDbBlockBegin", "2", name, "70", "0", "10", "0", "20", "0", "30", "0", "3", name, "1", ""});
+  entity("ENDBLK", end);
+  lines(out, {"100", "AcDbBlockEnd"});
 }
 
 void entity_head(std::string& out, const char* type, unsigned handle, const char* layer) {
-  lines(out, {"0", type, "5"});
-  line(out, hex(handle));
-  lines(out, {"330"});
-  line(out, hex(handles::model_space));
+  object_head(out, type, handle, handles::model_space);
   lines(out, {"100", "AcDbEntity", "8", layer});
+}
+
+void dictionary(std::string& out, unsigned handle, unsigned owner, const char* entry = nullptr, unsigned child = 0) {
+  object_head(out, "DICTIONARY", handle, owner);
+  lines(out, {"100", "AcDbDictionary", "281", "1"});
+  if (!entry) return;
+  lines(out, {"3", entry, "350"});
+  line(out, hex(child));
 }
 
 }  // namespace
@@ -308,15 +313,10 @@ std::string write_plan_dxf(const PlanDrawing& drawing, const PlanSketches& sketc
     profil::write_profile_dxf(out, *sketch, shared, hex(handles::model_space));
     handle = shared;
   }
-  lines(out, {"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS", "0", "DICTIONARY", "5"});
-  line(out, hex(handles::root_dictionary));
-  lines(out, {"330", "0", "100", "AcDbDictionary", "281", "1", "3", "ACAD_GROUP", "350"});
-  line(out, hex(handles::group_dictionary));
-  lines(out, {"0", "DICTIONARY", "5"});
-  line(out, hex(handles::group_dictionary));
-  lines(out, {"330"});
-  line(out, hex(handles::root_dictionary));
-  lines(out, {"100", "AcDbDictionary", "281", "1", "0", "ENDSEC", "0", "EOF"});
+  lines(out, {"0", "ENDSEC", "0", "SECTION", "2", "OBJECTS"});
+  dictionary(out, handles::root_dictionary, 0, "ACAD_GROUP", handles::group_dictionary);
+  dictionary(out, handles::group_dictionary, handles::root_dictionary);
+  lines(out, {"0", "ENDSEC", "0", "EOF"});
 
   std::string head;
   lines(head, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$HANDSEED", "5"});

@@ -216,7 +216,10 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
   ImGui::PopStyleVar();
 }
 
-std::string list_row_text(const Link& link, const Items& items) {
+
+}  // namespace
+
+std::string binding_list_label(const Link& link, const Items& items) {
   std::string text = link_head(link) + "   ·   " + std::string(mode_label(link.mode));
   if (distance_mode(link.mode)) {
     auto m = measure_binding(link, items);
@@ -224,8 +227,6 @@ std::string list_row_text(const Link& link, const Items& items) {
   }
   return text;
 }
-
-}  // namespace
 
 BindingsWindow open_bindings_window(const Items& working, const Model& model) {
   BindingsWindow w;
@@ -297,7 +298,7 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
 
 void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
                    PendingBinding& pending, NextPick& next) {
-  for (const Link* l : listed) analyse::show_binding_row(*l, list_row_text(*l, working), pending, next, working, model);
+  for (const Link* l : listed) analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
 }
 
 void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,

@@ -102,6 +102,12 @@ void show_source_page(OfficeDialogState& d, std::size_t i) {
       12, kSecondary);
 }
 
+void separator_6() {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
+}
+
 void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   const bool it = d.italian;
   for (std::size_t preset = 0; preset < 2; ++preset) {
@@ -437,8 +443,13 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   dialog_pieces::office_templates_heading(view);
   d.italian = view.italian;
   dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
-  show_office_template_row(d, dialogs);
-  if (!d.confirming) show_office_tab_row(d);
+  separator_6();
+  // The confirm view shows only what is to be adopted: no template can be loaded into it meanwhile.
+  if (!d.confirming) {
+    show_office_template_row(d, dialogs);
+    show_office_tab_row(d);
+    separator_6();
+  }
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
     dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
@@ -447,6 +458,7 @@ OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const Of
   } else {
     show_office_columns(d, dialogs, editor, avail);
   }
+  separator_6();
   // The row is drawn from the values the frame began with; edits of this frame show in the next one.
   view.message = office_check_message(d);
   view.draft_valid = !view.message;

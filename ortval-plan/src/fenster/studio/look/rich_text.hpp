@@ -12,14 +12,13 @@ struct RichText {
   std::string family;  // "Semi" or empty for the default face
   float size{};
   Rgb colour{};
-  bool default_colour{};  // drawn in the layout's text colour rather than `colour`
   friend bool operator==(const RichText& a, const RichText& b) {
     return a.text == b.text && a.family == b.family && a.size == b.size && a.colour.r == b.colour.r &&
-           a.colour.g == b.colour.g && a.colour.b == b.colour.b && a.default_colour == b.default_colour;
+           a.colour.g == b.colour.g && a.colour.b == b.colour.b;
   }
 };
 
-// Family "Semi" at the size in the layout's default text colour.
+// Family "Semi" at the size in the text colour of the current style (ink outside a frame).
 RichText semibold_text(std::string text, float size);
 // The same in the ink colour; callers change the colour where they mean teal, red or slate.
 RichText semibold_ink_text(std::string text, float size);
