@@ -80,6 +80,26 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
 }
 
+void show_section_box_tabs(std::uint8_t& page) {
+  if (ImGui::RadioButton("Grenzen", page == 0)) page = 0;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Sichtbarkeit", page == 1)) page = 1;
+}
+
+// Hides the selected component or shows it see-through.
+void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
+  if (ImGui::Button("Ausblenden")) mark_selected_in_3d(p, s, false);
+  ImGui::SameLine();
+  if (ImGui::Button("Transparent")) mark_selected_in_3d(p, s, true);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
+}
+
+void show_section_box_display_toggles(bool& edges, bool& shading) {
+  ImGui::Checkbox("Kanten", &edges);
+  ImGui::SameLine();
+  ImGui::Checkbox("Schattierung", &shading);
+}
+
 void slate_note(const char* text) {
   studio::RichText note{text, "", 12, {80, 101, 123}};
   studio::show_rich_text(note);
@@ -90,10 +110,7 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
   if (selected) {
     studio::show_rich_text(studio::semibold_ink_text(
         std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id), 14));
-    if (ImGui::Button("Ausblenden")) mark_selected_in_3d(p, s, false);
-    ImGui::SameLine();
-    if (ImGui::Button("Transparent")) mark_selected_in_3d(p, s, true);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
+    show_selected_element_actions(p, s);
   } else if (!p.treatment) {
     ImGui::TextUnformatted(std::string(section_select_hint).c_str());
   }
@@ -105,9 +122,7 @@ void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeu
     show_hidden_element_row(p.treatment);
   }
   ImGui::Separator();
-  ImGui::Checkbox("Kanten", &p.section.edges);
-  ImGui::SameLine();
-  ImGui::Checkbox("Schattierung", &p.section.shading);
+  show_section_box_display_toggles(p.section.edges, p.section.shading);
 }
 
 }  // namespace
@@ -218,9 +233,7 @@ void show_section_box_body(SceneWindow& p, const app::EditorState& s, const Mode
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {5, 5});
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       {ImGui::GetStyle().FramePadding.x, std::max(0.0f, (26 - ImGui::GetFontSize()) / 2)});
-  if (ImGui::RadioButton("Grenzen", p.section.tab == 0)) p.section.tab = 0;
-  ImGui::SameLine();
-  if (ImGui::RadioButton("Sichtbarkeit", p.section.tab == 1)) p.section.tab = 1;
+  show_section_box_tabs(p.section.tab);
   if (p.section.tab == 1) {
     show_visibility_tab(p, s, selected);
   } else {
