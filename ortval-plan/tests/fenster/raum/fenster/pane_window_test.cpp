@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "Plattform/bild/png.hpp"
@@ -404,57 +405,40 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
 // hides the selected wall, the teal line names it and "Wieder zeigen" brings it back.
 TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
   fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
-  int stage = 0, waited = 0;
+  std::size_t stage = 0;
+  int waited = 0;
   std::uint32_t wall = 0;
   std::optional<raum::fenster::PartTreatment> hidden;
   bool shown_again = false;
   auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
     raum::fenster::SceneWindow* current = current_pane(s, frame, stage == 6);
     if (!current) return;
+    if (++waited > 300) return plattform::fenster::request_close();
     raum::fenster::SceneWindow& pane = *current;
     ImGuiWindow* body = nullptr;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
       if (std::string_view(w->Name).find("##schnittbox-inhalt") != std::string_view::npos && w->Active) body = w;
-    const auto activate = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, body->ID)); };
-    if (++waited > 300) return plattform::fenster::request_close();
-    switch (stage) {
-      case 0: {
-        for (const gebaeude::Item& it : s.items)
-          if (it.kind == gebaeude::Kind::wall) {
-            wall = it.id;
-            break;
-          }
-        s.selection.item = wall;
-        const app::Rect r = s.last_field_rect.rect;
-        plattform::fenster::move_pointer(r.max_x - 14 - 56, r.max_y - 48 + 17);
-        plattform::fenster::press_primary();
-        stage = 1;
-        break;
-      }
-      case 1:
-        if (!body) return;
-        activate("Sichtbarkeit");
-        stage = 2;
-        break;
-      case 2:
-        if (!body || pane.section.tab != 1) return;
-        activate("Ausblenden");
-        stage = 3;
-        break;
-      case 3:
-        if (!pane.treatment) return;
-        hidden = pane.treatment;
-        stage = 4;
-        break;
-      case 4:
-        if (!body) return;
-        activate("Wieder zeigen");
-        stage = 5;
-        break;
-      case 5:
-        shown_again = !pane.treatment;
-        if (shown_again) stage = 6;
-        break;
+    // Each step waits for what the frame before it brought, then acts; a button is pressed by its identity.
+    const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, body->ID)); };
+    const std::pair<std::function<bool()>, std::function<void()>> steps[] = {
+        {[] { return true; },
+         [&] {
+           for (const gebaeude::Item& it : s.items)
+             if (it.kind == gebaeude::Kind::wall && !wall) wall = it.id;
+           s.selection.item = wall;
+           const app::Rect r = s.last_field_rect.rect;
+           plattform::fenster::move_pointer(r.max_x - 14 - 56, r.max_y - 48 + 17);
+           plattform::fenster::press_primary();
+         }},
+        {[&] { return body != nullptr; }, [&] { press("Sichtbarkeit"); }},
+        {[&] { return body && pane.section.tab == 1; }, [&] { press("Ausblenden"); }},
+        {[&] { return pane.treatment.has_value(); }, [&] { hidden = pane.treatment; }},
+        {[&] { return body != nullptr; }, [&] { press("Wieder zeigen"); }},
+        {[&] { return !pane.treatment; }, [&] { shown_again = true; }},
+    };
+    if (stage < std::size(steps) && steps[stage].first()) {
+      steps[stage].second();
+      ++stage;
     }
   });
   ASSERT_TRUE(ok) << ok.error().text;
