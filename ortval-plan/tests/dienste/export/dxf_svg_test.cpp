@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <vector>
 
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -47,6 +50,132 @@ struct WrittenPlan {
   }
 };
 
+
+// A strict reading of an AutoCAD 2000 file's structure: the six sections in order, the nine symbol tables
+// with their counts and owner handles, the two layout blocks, every entity owned by the model space on a
+// declared layer, the object dictionaries and unique handles below $HANDSEED. Returns the faults found.
+std::vector<std::string> dxf_structure_faults(const std::string& text) {
+  std::vector<std::pair<int, std::string>> tags;
+  std::vector<std::string> faults;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t a = text.find("\r\n", at);
+    const std::size_t b = a == std::string::npos ? a : text.find("\r\n", a + 2);
+    if (b == std::string::npos) {
+      faults.push_back("unpaired tail");
+      break;
+    }
+    tags.emplace_back(std::stoi(text.substr(at, a - at)), text.substr(a + 2, b - a - 2));
+    at = b + 2;
+  }
+  // Objects: from one (0, type) tag to the next.
+  struct Object {
+    std::string type;
+    std::multimap<int, std::string> v;
+    std::string get(int code) const {
+      auto it = v.find(code);
+      return it == v.end() ? std::string("?") : it->second;
+    }
+  };
+  std::vector<Object> objects;
+  for (const auto& [code, value] : tags) {
+    if (code == 0) objects.push_back({value, {}});
+    else if (objects.empty()) faults.push_back("tag before the first object");
+    else objects.back().v.emplace(code, value);
+  }
+  std::set<unsigned long> handles;
+  unsigned long seed = 0;
+  auto own = [&](const Object& o) {
+    const std::string h = o.type == "DIMSTYLE" ? o.get(105) : o.get(5);
+    if (h == "?") return faults.push_back(o.type + " without handle");
+    if (h.find_first_not_of("0123456789ABCDEF") != std::string::npos) faults.push_back("handle " + h);
+    if (!handles.insert(std::stoul(h, nullptr, 16)).second) faults.push_back("handle twice: " + h);
+  };
+  std::vector<std::string> sections;
+  std::map<std::string, std::string> block_records, layer_names;
+  std::set<std::string> ltypes;
+  std::size_t i = 0;
+  while (i < objects.size() && objects[i].type == "SECTION") {
+    const std::string name = objects[i].get(2);
+    sections.push_back(name);
+    ++i;
+    if (name == "HEADER") {
+      const Object& o = objects[i - 1];
+      std::vector<std::string> vars;
+      for (auto [it, end] = o.v.equal_range(9); it != end; ++it) vars.push_back(it->second);
+      if (vars.empty() || vars[0] != "$ACADVER" || o.get(1) != "AC1015") faults.push_back("$ACADVER");
+      if (o.get(5) == "?") faults.push_back("no $HANDSEED");
+      else seed = std::stoul(o.get(5), nullptr, 16);
+    } else if (name == "TABLES") {
+      std::vector<std::string> tables;
+      while (i < objects.size() && objects[i].type == "TABLE") {
+        const Object& t = objects[i++];
+        tables.push_back(t.get(2));
+        own(t);
+        if (t.get(330) != "0" || t.get(100) != "AcDbSymbolTable") faults.push_back(t.get(2) + " table head");
+        std::size_t count = 0;
+        for (; i < objects.size() && objects[i].type == t.get(2); ++i, ++count) {
+          const Object& r = objects[i];
+          own(r);
+          if (r.get(330) != t.get(5)) faults.push_back(r.type + " " + r.get(2) + " not owned by its table");
+          if (r.v.count(100) != 2 || r.v.find(100)->second != "AcDbSymbolTableRecord")
+            faults.push_back(r.type + " " + r.get(2) + " subclass markers");
+          if (r.type == "BLOCK_RECORD") block_records[r.get(2)] = r.get(5);
+          if (r.type == "LAYER") layer_names[r.get(2)] = r.get(6);
+          if (r.type == "LTYPE") ltypes.insert(r.get(2));
+        }
+        if (std::to_string(count) != t.get(70)) faults.push_back(t.get(2) + " count " + t.get(70));
+        if (i >= objects.size() || objects[i++].type != "ENDTAB") faults.push_back(t.get(2) + " without ENDTAB");
+      }
+      if (tables != std::vector<std::string>{"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE",
+                                             "BLOCK_RECORD"})
+        faults.push_back("tables");
+    }
+    if (name == "HEADER" || name == "TABLES") {
+      if (i >= objects.size() || objects[i].type != "ENDSEC") faults.push_back(name + " without ENDSEC");
+      ++i;
+    } else {
+      std::vector<std::string> blocks;
+      for (; i < objects.size() && objects[i].type != "ENDSEC"; ++i) {
+        const Object& o = objects[i];
+        own(o);
+        if (name == "BLOCKS") {
+          if (o.type == "BLOCK") blocks.push_back(o.get(2));
+          const std::string record = block_records[o.type == "BLOCK" ? o.get(2) : blocks.empty() ? "" : blocks.back()];
+          if (o.get(330) != record) faults.push_back(o.type + " not owned by its block record");
+        } else if (name == "ENTITIES") {
+          if (o.get(330) != block_records["*Model_Space"]) faults.push_back(o.type + " not in the model space");
+          if (!layer_names.contains(o.get(8))) faults.push_back(o.type + " on undeclared layer " + o.get(8));
+          if (o.get(100) != "AcDbEntity") faults.push_back(o.type + " without AcDbEntity");
+        } else if (name == "OBJECTS") {
+          if (blocks.empty() && (o.type != "DICTIONARY" || o.get(330) != "0"))
+            faults.push_back("first object is not the root dictionary");
+          blocks.push_back(o.get(5));
+          for (auto [it, end] = o.v.equal_range(350); it != end; ++it) {
+            const bool owned = std::any_of(objects.begin(), objects.end(), [&](const Object& c) {
+              return c.get(5) == it->second && c.get(330) == o.get(5);
+            });
+            if (!owned) faults.push_back("dictionary entry " + it->second + " not owned by " + o.get(5));
+          }
+        }
+      }
+      if (name == "BLOCKS" && blocks != std::vector<std::string>{"*Model_Space", "*Paper_Space"})
+        faults.push_back("blocks");
+      if (name == "OBJECTS" && blocks.empty()) faults.push_back("no root dictionary");
+      ++i;
+    }
+  }
+  if (sections != std::vector<std::string>{"HEADER", "CLASSES", "TABLES", "BLOCKS", "ENTITIES", "OBJECTS"})
+    faults.push_back("sections");
+  if (i + 1 != objects.size() || objects[i].type != "EOF") faults.push_back("no EOF after the sections");
+  for (const char* lt : {"BYBLOCK", "BYLAYER", "CONTINUOUS"})
+    if (!ltypes.contains(lt)) faults.push_back(std::string("line type ") + lt);
+  for (const auto& [layer, lt] : layer_names)
+    if (!ltypes.contains(lt)) faults.push_back("layer " + layer + " with line type " + lt);
+  if (!layer_names.contains("0")) faults.push_back("no layer 0");
+  if (!handles.empty() && *handles.rbegin() >= seed) faults.push_back("$HANDSEED not above every handle");
+  return faults;
+}
+
 TEST(PlanNumbers, FormatAndBounds) {
   struct Case {
     double x;
@@ -73,8 +202,10 @@ TEST(PlanDxf, EmptyPlanAndEntityHandles) {
   const std::string empty = write_plan_dxf({});
   EXPECT_NE(empty.find("$EXTMIN\r\n10\r\n0\r\n20\r\n-7\r\n30\r\n0\r\n9\r\n$EXTMAX\r\n10\r\n10\r\n20\r\n0\r\n"),
             std::string::npos);
-  EXPECT_NE(empty.find("LAYER\r\n5\r\n3\r\n100\r\nAcDbSymbolTable\r\n70\r\n9\r\n"), std::string::npos);
-  EXPECT_NE(empty.find("ENTITIES\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n"), std::string::npos);
+  EXPECT_NE(empty.find("LAYER\r\n5\r\n3\r\n330\r\n0\r\n100\r\nAcDbSymbolTable\r\n70\r\n9\r\n"), std::string::npos);
+  EXPECT_NE(empty.find("ENTITIES\r\n0\r\nENDSEC\r\n"), std::string::npos);
+  EXPECT_NE(empty.find("$HANDSEED\r\n5\r\n100\r\n"), std::string::npos);
+  EXPECT_EQ(dxf_structure_faults(empty), std::vector<std::string>{});
   EXPECT_TRUE(empty.ends_with("EOF\r\n"));
   for (std::size_t at = empty.find('\n'); at != std::string::npos; at = empty.find('\n', at + 1))
     ASSERT_EQ(empty[at - 1], '\r');
@@ -83,16 +214,18 @@ TEST(PlanDxf, EmptyPlanAndEntityHandles) {
   for (int i = 0; i < 11; ++i) d[linie].push_back(line(0, 0, 4, 3));
   d[bemassung].push_back({PrimitiveKind::text, {90, 3.25, 1, 2, 0, 0}});
   const std::string dxf = write_plan_dxf(d);
-  EXPECT_NE(dxf.find("LINE\r\n5\r\n100\r\n100\r\nAcDbEntity\r\n8\r\nLINIE\r\n100\r\nAcDbLine\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
+  EXPECT_NE(dxf.find("LINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nLINIE\r\n100\r\nAcDbLine\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n"
                      "11\r\n4\r\n21\r\n-3\r\n31\r\n0\r\n"),
             std::string::npos);
   EXPECT_NE(dxf.find("LINE\r\n5\r\n109\r\n"), std::string::npos);
   EXPECT_NE(dxf.find("LINE\r\n5\r\n10A\r\n"), std::string::npos);
   EXPECT_NE(dxf.find("TEXT\r\n5\r\n10B\r\n"), std::string::npos);
-  EXPECT_NE(dxf.find("LAYER\r\n5\r\n10\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n2\r\n0\r\n"),
+  EXPECT_NE(dxf.find("LAYER\r\n5\r\n10\r\n330\r\n3\r\n100\r\nAcDbSymbolTableRecord\r\n100\r\nAcDbLayerTableRecord\r\n2\r\n0\r\n"),
             std::string::npos);
   EXPECT_NE(dxf.find("\r\n1\r\n3,25 m\r\n50\r\n-90\r\n72\r\n1\r\n"), std::string::npos);
   EXPECT_EQ(dxf.find("TREPPE"), std::string::npos);
+  EXPECT_NE(dxf.find("$HANDSEED\r\n5\r\n10C\r\n"), std::string::npos);
+  EXPECT_EQ(dxf_structure_faults(dxf), std::vector<std::string>{});
 }
 
 TEST(PlanSvg, EmptyPlanAndOneLine) {
@@ -131,7 +264,9 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
       "t = [e for e in doc.modelspace() if e.dxftype() == 'TEXT'][0]\n"
       "print(t.dxf.text, round(t.dxf.insert.x, 6), round(t.dxf.insert.y, 6))\n"
       "w = [e for e in doc.modelspace() if e.dxf.layer == 'WAND'][0]\n"
-      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n");
+      "print(round(w.dxf.start.x, 6), round(w.dxf.start.y, 6), round(w.dxf.end.x, 6), round(w.dxf.end.y, 6))\n"
+      "a = doc.audit()\n"
+      "print('audit', len(a.errors), len(a.fixes))\n");
   EXPECT_NE(read.find("AC1015 6\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0 WAND LINIE KREIS TUER FENSTER BEMASSUNG ELEKTRO LUEFTUNG TREPPE LAUFRICHTUNG"),
             std::string::npos) << read;
@@ -141,6 +276,8 @@ TEST(PlanExport, ReadersAcceptTheStoreyPlan) {
             std::string::npos) << read;
   EXPECT_NE(read.find("10 m 5.0 -12.16\n"), std::string::npos) << read;
   EXPECT_NE(read.find("0.0 -0.12 2.0 -0.12\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("audit 0 0\n"), std::string::npos) << read;
+  EXPECT_EQ(dxf_structure_faults(export_plan_dxf_file(f.working, f.model)), std::vector<std::string>{});
 
   const std::string render = written.render();
   EXPECT_NE(render.find("gut"), std::string::npos) << render;
@@ -169,8 +306,9 @@ TEST(PlanExport, ProfileSketchesOnTheirStorey) {
   const std::string alone = export_profile_drawing(niche, false);
   EXPECT_NE(alone.find("AcDbSymbolTable\r\n70\r\n11\r\n"), std::string::npos);
   EXPECT_NE(alone.find("$EXTMIN\r\n10\r\n19.75\r\n20\r\n-5.25\r\n"), std::string::npos) << alone.substr(0, 400);
-  EXPECT_NE(alone.find("ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
+  EXPECT_NE(alone.find("ENTITIES\r\n0\r\nLINE\r\n5\r\n100\r\n330\r\n22\r\n100\r\nAcDbEntity\r\n8\r\nORTVAL_PROFILE\r\n"),
             std::string::npos);
+  EXPECT_EQ(dxf_structure_faults(alone), std::vector<std::string>{});
   EXPECT_EQ(alone.find("\r\nWAND\r\n", alone.find("ENTITIES")), std::string::npos);
   const std::string alone_svg = export_profile_drawing(niche, true);
   EXPECT_NE(alone_svg.find("viewBox=\"19.75 -0.25 6.5 5.5\""), std::string::npos) << alone_svg;

@@ -51,7 +51,7 @@ std::string format_export_number(double x) {
   return s;
 }
 
-void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle) {
+void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle, const std::string& owner) {
   const auto rings = geometriekern::profil::iterate_profile_rings(d.shape);
   for (std::size_t r = 0; r < rings.size(); ++r) {
     const Path& path = rings[r];
@@ -65,6 +65,7 @@ void write_profile_dxf(std::string& out, const Drawing& d, std::uint32_t& handle
       std::snprintf(hex, sizeof hex, "%X", handle);
       pair(out, 0, is_arc ? "ARC" : is_cubic ? "SPLINE" : "LINE");
       pair(out, 5, hex);
+      pair(out, 330, owner);
       pair(out, 100, "AcDbEntity");
       pair(out, 8, layer);
       ++handle;

@@ -87,7 +87,7 @@ grundlage::Result<void> take_model_snapshot(IfcReference& reference, const gebae
 }
 
 void start_reference_load(IfcReference& reference, std::string ifc_text) {
-  ifc::start_reference_model_load(reference.view, std::move(ifc_text));
+  ifc::start_ifc_preview_load(reference.view, std::move(ifc_text));
 }
 
 void show_reference_in_3d(IfcReference& reference, std::string name, ifc::IfcInventory inventory,
@@ -171,7 +171,7 @@ void reference_loading_row() {
 
 void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, const ausgabe::Meta& shown,
                               const std::function<void()>& commands) {
-  if (!ifc::poll_reference_model_load(reference.view))
+  if (!ifc::poll_ifc_preview_load(reference.view))
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(75));
   ifc_comparison_header(commands);
   if (reference.reference_name) reference_mode_row(reference.reference_3d_mode, *reference.reference_name);

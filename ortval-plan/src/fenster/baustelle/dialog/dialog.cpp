@@ -298,6 +298,20 @@ std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& w
   return entries;
 }
 
+void element_identity_grid(const std::function<void()>& rows) {
+  // Half the gaps on each side of a cell: 18 points between columns, 5 between rows.
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(9, 2.5f));
+  // Narrower than three columns of 143 points, the grid keeps its width and the area around it scrolls.
+  const float column = std::max(143.0f, (ImGui::GetContentRegionAvail().x - 3 * 18) / 3);
+  if (ImGui::BeginTable("kennungen.tabelle", 3, ImGuiTableFlags_RowBg, ImVec2(3 * column + 3 * 18, 0))) {
+    for (const char* name : {"Objekt", "Bezug", "GlobalId"})
+      ImGui::TableSetupColumn(name, ImGuiTableColumnFlags_WidthFixed, column);
+    if (rows) rows();
+    ImGui::EndTable();
+  }
+  ImGui::PopStyleVar();
+}
+
 void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model, float screen_width,
                                 float screen_height) {
   const float width = std::min(screen_width - 60, 730.0f);
@@ -308,8 +322,8 @@ void show_element_identity_list(const gebaeude::Items& working, const gebaeude::
        "anklicken.");
   ImGui::PopTextWrapPos();
   const float height = std::clamp(screen_height - 240, 170.0f, 465.0f);
-  if (ImGui::BeginChild("kennungen", ImVec2(width, height))) {
-    if (ImGui::BeginTable("kennungen.tabelle", 3)) {
+  if (ImGui::BeginChild("kennungen", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
+    element_identity_grid([&] {
       for (const identitaet::Entry& e : element_identity_entries(working, model)) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -321,8 +335,7 @@ void show_element_identity_list(const gebaeude::Items& working, const gebaeude::
         if (ImGui::Selectable(e.token.c_str())) ImGui::SetClipboardText(e.token.c_str());
         ImGui::PopID();
       }
-      ImGui::EndTable();
-    }
+    });
   }
   ImGui::EndChild();
   ImGui::PopItemWidth();

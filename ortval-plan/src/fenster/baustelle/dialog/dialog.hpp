@@ -60,6 +60,9 @@ void show_site_panel(SiteDialogState& state, const gebaeude::Items& working, con
 
 // Every element of the model, keys without "item/" first, then by the number after "/".
 std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& working, const gebaeude::Model& model);
+// The striped three-column grid of the identities under its fixed identity, columns at least 143 points
+// wide, 18 points apart and rows 5 points apart; `rows` draws the rows inside it.
+void element_identity_grid(const std::function<void()>& rows);
 void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model, float screen_width,
                                 float screen_height);
 

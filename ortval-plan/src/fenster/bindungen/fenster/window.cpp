@@ -216,7 +216,10 @@ void draw_binding_panel(BindingsWindow& w, const Items& working, const Model& mo
   ImGui::PopStyleVar();
 }
 
-std::string list_row_text(const Link& link, const Items& items) {
+
+}  // namespace
+
+std::string binding_list_label(const Link& link, const Items& items) {
   std::string text = link_head(link) + "   ·   " + std::string(mode_label(link.mode));
   if (distance_mode(link.mode)) {
     auto m = measure_binding(link, items);
@@ -224,8 +227,6 @@ std::string list_row_text(const Link& link, const Items& items) {
   }
   return text;
 }
-
-}  // namespace
 
 BindingsWindow open_bindings_window(const Items& working, const Model& model) {
   BindingsWindow w;
@@ -295,9 +296,9 @@ void draw_bindings_header_actions(bool& close, const Items& working, PendingBind
   }
 }
 
-void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
                    PendingBinding& pending, NextPick& next) {
-  for (const Link* l : listed) analyse::show_binding_row(*l, list_row_text(*l, working), pending, next, working, model);
+  for (const Link* l : listed) analyse::show_binding_row(*l, binding_list_label(*l, working), pending, next, working, model);
 }
 
 void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
@@ -367,7 +368,7 @@ void show_bindings_window(BindingsWindow& w, const Items& working, const Model& 
     ImGui::SetWindowFontScale(1.0f);
   } else {
     ImGui::BeginChild("bindungsliste", ImVec2(0, list_height));
-    list_bindings(listed, working, model, w.pending, w.next);
+    show_binding_list_rows(listed, working, model, w.pending, w.next);
     ImGui::EndChild();
   }
   ImGui::EndChild();

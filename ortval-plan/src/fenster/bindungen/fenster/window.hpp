@@ -39,10 +39,13 @@ void take_sample_shortcut(BindingsWindow& w, const Model& model);
 void draw_bindings_header_actions(bool& close, const Items& working, PendingBinding& pending, NextPick& next,
                                   const Model& model);
 
-// One row per listed binding: "B03 · #7 → #8   ·   Fest   ·   1,600 m" (the direction modes without the
-// length); a click loads the binding, "Fortsetzen" continues its chain from B.
-void list_bindings(const std::vector<const Link*>& listed, const Items& working, const Model& model,
-                   PendingBinding& pending, NextPick& next);
+// "B03 · #12 → #40   ·   Fest   ·   1,250 m": the distance modes with the present distance (0 when it cannot
+// be measured), the direction modes without one.
+std::string binding_list_label(const Link& link, const Items& items);
+// One row per listed binding with its label; a click loads the binding, "Fortsetzen" continues its chain
+// from B.
+void show_binding_list_rows(const std::vector<const Link*>& listed, const Items& working, const Model& model,
+                            PendingBinding& pending, NextPick& next);
 
 // The status message alone; else the preview's message with "Der Plan bleibt unverändert."; else
 // "Geprüft   ·   B03   ·   Fest" ("Wird entfernt", "Unverändert") with the note on the joint adoption.

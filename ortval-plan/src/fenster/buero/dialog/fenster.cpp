@@ -102,7 +102,13 @@ void show_source_page(OfficeDialogState& d, std::size_t i) {
       12, kSecondary);
 }
 
-void show_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
+void separator_6() {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
+}
+
+void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   const bool it = d.italian;
   for (std::size_t preset = 0; preset < 2; ++preset) {
     if (preset) ImGui::SameLine();
@@ -126,7 +132,7 @@ void show_template_row(OfficeDialogState& d, const OfficeFileDialogs& dialogs) {
   }
 }
 
-void show_office_pages(OfficeDialogState& d) {
+void show_office_tab_row(OfficeDialogState& d) {
   const bool it = d.italian;
   const std::pair<OfficePage, std::string_view> pages[] = {
       {OfficePage::profile, pick(it, "Profil und Ziele", "Profilo e obiettivi")},
@@ -427,7 +433,7 @@ void show_office_preview(const OfficeDialogState& d, const app::EditorState* edi
                                12, kSecondary);
 }
 
-OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
                                         const app::EditorState* editor) {
   OfficeWindowRequests r;
   const std::optional<std::string> message = office_check_message(d);
@@ -437,8 +443,13 @@ OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDi
   dialog_pieces::office_templates_heading(view);
   d.italian = view.italian;
   dialog_pieces::coloured_text("Projektziele und Vorlagen für Südtirol prüfen", 13, kSecondary);
-  show_template_row(d, dialogs);
-  if (!d.confirming) show_office_pages(d);
+  separator_6();
+  // The confirm view shows only what is to be adopted: no template can be loaded into it meanwhile.
+  if (!d.confirming) {
+    show_office_template_row(d, dialogs);
+    show_office_tab_row(d);
+    separator_6();
+  }
   const float avail = ImGui::GetContentRegionAvail().y;
   if (d.confirming) {
     dialog_pieces::heading(pick(d.italian, "Diese Änderungen übernehmen?", "Applicare queste modifiche?"), 17);
@@ -447,6 +458,7 @@ OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDi
   } else {
     show_office_columns(d, dialogs, editor, avail);
   }
+  separator_6();
   // The row is drawn from the values the frame began with; edits of this frame show in the next one.
   view.message = office_check_message(d);
   view.draft_valid = !view.message;

@@ -85,7 +85,7 @@ struct OfficeWindowRequests {
   bool close = false, apply = false;
 };
 // The window's body; the frame applies on `apply` (apply_office_settings) and handles `close`.
-OfficeWindowRequests show_office_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
+OfficeWindowRequests show_office_templates_window(OfficeDialogState& d, const OfficeFileDialogs& dialogs,
                                         const app::EditorState* editor = nullptr);
 
 }  // namespace ortval::buero

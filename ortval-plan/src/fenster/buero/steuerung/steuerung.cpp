@@ -321,11 +321,11 @@ VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian) {
   return request;
 }
 
-std::string voice_reference_text(const app::EditorState& editor, bool italian) {
+// The item the window was opened on, as long as it is still in the working list.
+std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const std::string storey =
       editor.model.house ? gebaeude::storey_label(editor.model, editor.model.house->active.value) : std::string("EG");
-  const auto selected = single_selection(editor);
-  const gebaeude::Item* it = selected ? find_id(editor.items, *selected) : nullptr;
+  const gebaeude::Item* it = state.had_selection ? find_id(editor.items, state.selected_id) : nullptr;
   const std::string reference =
       it ? office_item_label(*it, italian) : std::string(pick(italian, "Keine Auswahl", "Nessuna selezione"));
   return std::string(pick(italian, "Bezug", "Riferimento")) + "   ·   " + storey + "   ·   " + reference;
@@ -375,12 +375,13 @@ void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& edit
   if (check && can_check) check_voice_order(state, editor, italian);
 }
 
-void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
+void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian) {
   const bool running = state.dictation.has_value();
-  dialog_pieces::heading(voice_reference_text(editor, italian), 15, dialog_pieces::kAccent);
+  dialog_pieces::heading(voice_reference_text(state, editor, italian), 15, dialog_pieces::kAccent);
   dialog_pieces::coloured_text(pick(italian, "Auftrag eintippen oder einmalig bis zu 8 s diktieren.",
                                     "Scrivi un comando o detta una volta per 8 s al massimo."),
                                12, dialog_pieces::kSecondary);
+  ImGui::Dummy(ImVec2(0, 6));
   std::vector<char> buffer(4 * 750 + 1, '\0');
   const std::string_view shown = grundlage::text::prefix_code_points(state.order, 750);
   std::copy(shown.begin(), shown.end(), buffer.begin());
@@ -393,21 +394,39 @@ void show_command_input(VoiceCommandState& state, const app::EditorState& editor
     ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 6, at.y + 4), IM_COL32(80, 101, 123, 160), hint.c_str());
   }
   ImGui::EndDisabled();
-  if (edited && !running) set_voice_order(state, std::string(grundlage::text::prefix_code_points(buffer.data(), 750)));
+  if (edited && !running) {
+    set_voice_order(state, std::string(grundlage::text::prefix_code_points(buffer.data(), 750)));
+    state.discard_question = false;
+  }
 
   order_dialog_buttons(state, editor, italian);
-  if (state.message) dialog_pieces::coloured_text(*state.message, 13, dialog_pieces::kWarning);
-
-  dialog_pieces::coloured_text(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 12,
-                               dialog_pieces::kSecondary);
+  ImGui::Dummy(ImVec2(0, 8));
+  if (state.message) {
+    ImGui::PushTextWrapPos(0);
+    dialog_pieces::coloured_text(*state.message, 12, dialog_pieces::kWarning);
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
+  dialog_pieces::heading(pick(italian, "Beispiele zum Anpassen", "Esempi da adattare"), 14);
   ImGui::BeginDisabled(running);
+  ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(248, 250, 252, 255));
+  ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(80, 101, 123, 255));
   for (const std::string& example : voice_examples(editor.items, italian)) {
-    if (dialog_pieces::plain_choice_button(example) && !running) {
+    ImGui::SetWindowFontScale(12 / ImGui::GetFont()->FontSize);
+    const ImVec2 text = ImGui::CalcTextSize(example.c_str());
+    const ImVec2 pad = ImGui::GetStyle().FramePadding;
+    const bool clicked =
+        ImGui::Button(example.c_str(), ImVec2(std::max(80.0f, text.x + 2 * pad.x), std::max(25.0f, text.y + 2 * pad.y)));
+    ImGui::SetWindowFontScale(1);
+    if (clicked && !running) {
       set_voice_order(state, example);
       state.message.reset();
       state.proposal.reset();
     }
   }
+  ImGui::PopStyleColor(2);
   ImGui::EndDisabled();
 }
 
@@ -432,7 +451,7 @@ void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor
   const float column = std::max(40.0f, height - 104);
   ImGui::TableNextRow();
   ImGui::TableSetColumnIndex(0);
-  if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, column))) show_command_input(state, editor, italian);
+  if (ImGui::BeginChild("sprache-auftrag", ImVec2(0, column))) show_voice_order_panel(state, editor, italian);
   ImGui::EndChild();
   ImGui::TableSetColumnIndex(1);
   if (ImGui::BeginChild("sprache-vorschau", ImVec2(0, column))) show_command_preview(state, editor, italian);

@@ -87,8 +87,9 @@ enum class VoiceRequest { none, close, act };
 // "Schließen", the discard question or "Vorschau verwerfen", and the proposal's action button.
 VoiceRequest show_voice_buttons(VoiceCommandState& state, bool italian);
 
-// "Bezug   ·   EG   ·   Tür T04": the active storey and the selected object, or "Keine Auswahl".
-std::string voice_reference_text(const app::EditorState& editor, bool italian);
+// "Bezug   ·   EG   ·   Tür T04": the active storey and the object the window was opened on, or "Keine
+// Auswahl" without one or once it has left the working list.
+std::string voice_reference_text(const VoiceCommandState& state, const app::EditorState& editor, bool italian);
 
 // The window's pieces: title row with the dictation badge and, at its right end, the dictation language
 // (locked while a dictation runs); the order column, the preview column.
@@ -97,7 +98,7 @@ void show_voice_header(VoiceCommandState& state, bool italian);
 void show_dictation_badge(bool running, bool italian);
 // The order column beside the preview column, each in a scroll area 104 points lower than `height`.
 void show_voice_columns(VoiceCommandState& state, const app::EditorState& editor, bool italian, float height);
-void show_command_input(VoiceCommandState& state, const app::EditorState& editor, bool italian);
+void show_voice_order_panel(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 // "Diktieren" and "Auftrag prüfen" below the order field; drawn every frame.
 void order_dialog_buttons(VoiceCommandState& state, const app::EditorState& editor, bool italian);
 void show_command_preview(const VoiceCommandState& state, const app::EditorState& editor, bool italian);

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::ebenen::stempel {
@@ -123,6 +124,13 @@ SlabColumn slab_column(const House& house, const StoreyInputs& working) {
   std::snprintf(mm, sizeof mm, "%.0f", finish * 1000.0);
   return {comma(area - opening, 2) + " m²", comma(area * working.slab - opening * working.slab, 2) + " m³ Beton",
           std::string("Aufbau   ") + mm + " mm"};
+}
+
+void slab_contour_figures(const House& house, const StoreyInputs& working) {
+  const SlabColumn column = slab_column(house, working);
+  studio::show_rich_text(studio::semibold_ink_text(column.area, 16));
+  for (const std::string* line : {&column.concrete, &column.finish})
+    studio::show_rich_text(studio::RichText{*line, "", 12, {80, 101, 123}});
 }
 
 std::string stair_opening_line(const House& house) {
@@ -326,12 +334,7 @@ StoreyPanelRequests show_storey_panel(app::EditorState& state, const std::functi
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
-    const SlabColumn column = slab_column(house, working);
-    push_size(nullptr, 16);
-    ImGui::TextUnformatted(column.area.c_str());
-    pop_size(nullptr);
-    ImGui::TextColored(secondary, "%s", column.concrete.c_str());
-    ImGui::TextColored(secondary, "%s", column.finish.c_str());
+    slab_contour_figures(house, working);
     ImGui::EndGroup();
   }
   if (std::string line = stair_opening_line(house); !line.empty()) secondary_text(line);

@@ -18,6 +18,8 @@ struct SlabColumn {
   std::string area, concrete, finish;
 };
 SlabColumn slab_column(const gebaeude::House& house, const StoreyInputs& working);
+// The column drawn: the area in semibold 16 points, concrete and finish in 12 points grey.
+void slab_contour_figures(const gebaeude::House& house, const StoreyInputs& working);
 // "Treppenöffnung   −1,23 m² bereits abgezogen", empty without a stair opening.
 std::string stair_opening_line(const gebaeude::House& house);
 // "D04   ·   Sockel" on storey 0, else "D05   ·   Deckenrand".

@@ -613,10 +613,17 @@ void show_terrain_dialog_column(TerrainDialogState& state, app::EditorState& edi
   draw_terrain_preview(state, body_height);
   ImGui::EndChild();
   ImGui::SameLine();
+  show_terrain_side_scroll(state, body_height);
+}
+
+void show_terrain_side_scroll(TerrainDialogState& state, float height) {
+  // One identity per mode: each side column keeps its own scroll position when the mode switches.
+  ImGui::PushID(state.free_mode ? "frei" : "varianten");
   // The side panel fills its column; the column keeps the body's height so the host's footer stays in view.
-  ImGui::BeginChild("##gelaende_seite", ImVec2(0, body_height), false, ImGuiWindowFlags_NoScrollbar);
+  ImGui::BeginChild("##gelaende_seite", ImVec2(0, height), false, ImGuiWindowFlags_NoScrollbar);
   draw_terrain_side_panel(state);
   ImGui::EndChild();
+  ImGui::PopID();
 }
 
 }  // namespace ortval::gelaende

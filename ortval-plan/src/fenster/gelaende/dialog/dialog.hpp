@@ -83,6 +83,8 @@ void draw_terrain_toolbar(TerrainDialogState& state, app::EditorState& editor, b
                           const planbuch_editor::SaveFileDialog& save_dialog = {});
 // The side column: the free-form panel in free-form mode, the variant panel in terrain mode.
 void draw_terrain_side_panel(TerrainDialogState& state);
+// The side column in a scroll area of the given height whose identity follows the mode.
+void show_terrain_side_scroll(TerrainDialogState& state, float height);
 void draw_free_reference_panel(TerrainDialogState& state);
 // "Quelldaten" and the unit choice m, cm, mm of the mesh.
 void draw_free_unit_row(std::string& unit);

@@ -77,7 +77,7 @@ std::vector<std::uint32_t> selected_ids(const app::EditorState& s) {
 bool waits(app::EditorState& s, const CheckRunBlock& run) {
   if (run.check_stage == 1) return s.assistant_order.has_value();
   if (run.check_stage >= 5 && run.check_stage <= 7)
-    return !ifc::poll_reference_model_load(studio_fenster::output_workspace(s).reference.view);
+    return !ifc::poll_ifc_preview_load(studio_fenster::output_workspace(s).reference.view);
   return false;
 }
 

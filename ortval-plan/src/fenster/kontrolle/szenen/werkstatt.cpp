@@ -207,7 +207,7 @@ bool waiting(app::EditorState& s, CheckRunBlock& run) {
   bool wait = false;
   if (run.check_stage == 5) {
     ausgabe_ui::IfcReference& ref = reference(s);
-    wait = !ifc::poll_reference_model_load(ref.view);
+    wait = !ifc::poll_ifc_preview_load(ref.view);
   } else if (run.check_stage == 7 && assistant_busy(s)) {
     wait = true;
     workshop(s).shown = true;

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
+#include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 
@@ -79,27 +80,49 @@ void show_section_box_options(SceneWindow& p, const ModelBox& model, const app::
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Den gewählten Einbau mit Rand zeigen");
 }
 
+void show_section_box_tabs(std::uint8_t& page) {
+  if (ImGui::RadioButton("Grenzen", page == 0)) page = 0;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Sichtbarkeit", page == 1)) page = 1;
+}
+
+// Hides the selected component or shows it see-through.
+void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
+  if (ImGui::Button("Ausblenden")) mark_selected_in_3d(p, s, false);
+  ImGui::SameLine();
+  if (ImGui::Button("Transparent")) mark_selected_in_3d(p, s, true);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
+}
+
+void show_section_box_display_toggles(bool& edges, bool& shading) {
+  ImGui::Checkbox("Kanten", &edges);
+  ImGui::SameLine();
+  ImGui::Checkbox("Schattierung", &shading);
+}
+
+void slate_note(const char* text) {
+  studio::RichText note{text, "", 12, {80, 101, 123}};
+  studio::show_rich_text(note);
+}
+
 void show_visibility_tab(SceneWindow& p, const app::EditorState& s, const gebaeude::Item* selected) {
-  if (selected)
-    ImGui::TextUnformatted((std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id)).c_str());
-  else
-    ImGui::TextDisabled("%s", std::string(section_select_hint).c_str());
-  if (p.treatment) {
-    const std::string text = p.treatment->label + " · " + (p.treatment->kind == 0 ? "ausgeblendet" : "transparent");
-    ImGui::TextUnformatted(text.c_str());
-    ImGui::SameLine();
-    if (ImGui::SmallButton("Wieder zeigen")) p.treatment.reset();
+  ImGui::Separator();
+  if (selected) {
+    studio::show_rich_text(studio::semibold_ink_text(
+        std::string(gebaeude::kind_word(selected->kind)) + " #" + std::to_string(selected->id), 14));
+    show_selected_element_actions(p, s);
+  } else if (!p.treatment) {
+    ImGui::TextUnformatted(std::string(section_select_hint).c_str());
   }
-  ImGui::BeginDisabled(selected == nullptr);
-  if (ImGui::SmallButton("Ausblenden")) mark_selected_in_3d(p, s, false);
-  ImGui::SameLine();
-  if (ImGui::SmallButton("Transparent")) mark_selected_in_3d(p, s, true);
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-    ImGui::SetTooltip("Bauteil sichtbar lassen und dahinter wählen");
-  ImGui::EndDisabled();
-  ImGui::Checkbox("Kanten", &p.section.edges);
-  ImGui::SameLine();
-  ImGui::Checkbox("Schattierung", &p.section.shading);
+  if (p.treatment) {
+    studio::RichText line = studio::semibold_ink_text(
+        p.treatment->label + " · " + (p.treatment->kind == 1 ? "transparent" : "ausgeblendet"), 12);
+    line.colour = studio::teal;
+    studio::show_rich_text(line);
+    show_hidden_element_row(p.treatment);
+  }
+  ImGui::Separator();
+  show_section_box_display_toggles(p.section.edges, p.section.shading);
 }
 
 }  // namespace
@@ -198,6 +221,29 @@ static void fill_section_uniform(SceneWindow& p, const app::EditorState& s, Scen
   u.keys[3] = (p.section.edges ? 1u : 0u) + (p.section.shading ? 2u : 0u);
 }
 
+void show_hidden_element_row(std::optional<PartTreatment>& hidden) {
+  slate_note("Klick wählt dahinter.");
+  ImGui::SameLine();
+  if (ImGui::Button("Wieder zeigen")) hidden.reset();
+}
+
+void show_section_box_body(SceneWindow& p, const app::EditorState& s, const ModelBox& model) {
+  const gebaeude::Item* selected = selected_item(s);
+  if (selected && !is_component(*selected)) selected = nullptr;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, {5, 5});
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      {ImGui::GetStyle().FramePadding.x, std::max(0.0f, (26 - ImGui::GetFontSize()) / 2)});
+  show_section_box_tabs(p.section.tab);
+  if (p.section.tab == 1) {
+    show_visibility_tab(p, s, selected);
+  } else {
+    show_section_box_options(p, model, s, selected);
+    slate_note(storey_spread(s) > 0 ? "In m · mit Geschossabstand" : "Von und bis · Projektachsen in m");
+    show_axis_rows(p.section, model);
+  }
+  ImGui::PopStyleVar(2);
+}
+
 std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const SectionBox& box,
                                                                            const SceneSource& scene) {
   const double ox = scene.origin_x, oy = scene.origin_y;
@@ -271,19 +317,10 @@ void show_section_box_panel(SceneWindow& p, const app::EditorState& s, const std
   bool open = true;
   if (ImGui::Begin("Schnittbox###plan/schnittbox", &open,
                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    const gebaeude::Item* sel = selected_item(s);
-    if (sel && !is_component(*sel)) sel = nullptr;
-    if (ImGui::RadioButton("Grenzen", p.section.tab == 0)) p.section.tab = 0;
-    ImGui::SameLine();
-    if (ImGui::RadioButton("Sichtbarkeit", p.section.tab == 1)) p.section.tab = 1;
-    ImGui::Separator();
-    if (p.section.tab == 0) {
-      show_section_box_options(p, p.section.model, s, sel);
-      ImGui::TextDisabled("%s", storey_spread(s) > 0 ? "In m · mit Geschossabstand" : "Von und bis · Projektachsen in m");
-      show_axis_rows(p.section, p.section.model);
-    } else {
-      show_visibility_tab(p, s, sel);
-    }
+    ImGui::SetNextWindowContentSize({ImGui::GetContentRegionAvail().x, 0});
+    if (ImGui::BeginChild("##schnittbox-inhalt", {0, ImGui::GetContentRegionAvail().y}))
+      show_section_box_body(p, s, p.section.model);
+    ImGui::EndChild();
   }
   ImGui::End();
   if (!open) p.section.panel_open = false;

@@ -38,6 +38,13 @@ std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const
 // treated part and the style keys. A change is a new picture and drops a pending pick.
 void sync_3d_view_params(SceneWindow& pane, const app::EditorState& state, bool interactive);
 
+// The body of "Schnittbox": the pages "Grenzen" (presets, the storey note and one from–to row per axis, an
+// edit switching the box on) and "Sichtbarkeit" (the selected wall, door or window with its actions, the
+// hidden or see-through part with the row that shows it again, the view switches).
+void show_section_box_body(SceneWindow& pane, const app::EditorState& state, const ModelBox& model);
+// "Klick wählt dahinter." and "Wieder zeigen", which ends the treatment.
+void show_hidden_element_row(std::optional<PartTreatment>& hidden);
+
 // The pane's button and, while open, the settings window; rect in points.
 void show_section_box_panel(SceneWindow& pane, const app::EditorState& state, const std::array<float, 4>& rect);
 

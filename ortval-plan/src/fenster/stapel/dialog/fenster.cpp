@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
@@ -189,13 +190,12 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
   bodies.input = [&] {
-    if (ImGui::BeginChild("auftrag", ImVec2(280, height), false))
-      show_storey_order_editor(*d.order, house, d.storey_choice_slots);
-    ImGui::EndChild();
-    ImGui::SameLine(0, 14);
-    if (ImGui::BeginChild("vorschau", ImVec2(0, height), true))
-      show_storey_order_preview(*d.order, house, height - 38);
-    ImGui::EndChild();
+    dialog_frames::show_storey_stack_columns(
+        height, [&] { show_storey_order_editor(*d.order, house, d.storey_choice_slots); },
+        [&](float list_height) {
+          if (ImGui::BeginChild("vorschau", ImVec2(0, height), true)) show_storey_order_preview(*d.order, house, list_height);
+          ImGui::EndChild();
+        });
   };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };
   bodies.comparison = [&] {

@@ -105,7 +105,7 @@ detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorSta
 }
 
 void show_detail_orders_header_button(app::EditorState& s) {
-  detail_auftrag::show_detail_orders_button(
+  detail_auftrag::detail_order_toggle_button(
       current_detail_order_queue(s), s.views.detail_orders_view, detail_auftrag::Clock::now());
 }
 
@@ -113,7 +113,7 @@ void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
                                 const std::function<void()>& body, bool with_button) {
   const auto now = detail_auftrag::Clock::now();
   detail_auftrag::DetailOrderQueue q = current_detail_order_queue(s);
-  if (with_button) detail_auftrag::show_detail_orders_button(q, s.views.detail_orders_view, now);
+  if (with_button) detail_auftrag::detail_order_toggle_button(q, s.views.detail_orders_view, now);
   const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
   const std::optional<detail_auftrag::DetailPanelRequests> requests = detail_auftrag::detail_orders_or_body(
       s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body);

@@ -812,7 +812,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     buero::OfficeWindowRequests requests;
     if (ImGui::Begin("Bürovorlagen##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      requests = buero::show_office_window(d, dialogs, &s);
+      requests = buero::show_office_templates_window(d, dialogs, &s);
     ImGui::End();
     if (!open) requests.close = true;
     if (requests.apply) {

@@ -6,6 +6,15 @@
 
 namespace ortval::studio {
 
+RichText semibold_text(std::string text, float size) {
+  Rgb colour = text_navy;
+  if (ImGui::GetCurrentContext()) {
+    const ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    colour = {std::uint8_t(c.x * 255 + 0.5f), std::uint8_t(c.y * 255 + 0.5f), std::uint8_t(c.z * 255 + 0.5f)};
+  }
+  return {std::move(text), "Semi", size, colour};
+}
+
 RichText semibold_ink_text(std::string text, float size) { return {std::move(text), "Semi", size, text_navy}; }
 
 void show_rich_text(const RichText& t) {

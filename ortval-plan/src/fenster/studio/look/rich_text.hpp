@@ -18,7 +18,9 @@ struct RichText {
   }
 };
 
-// Family "Semi", the size, the ink colour; callers change the colour where they mean teal, red or slate.
+// Family "Semi" at the size in the text colour of the current style (ink outside a frame).
+RichText semibold_text(std::string text, float size);
+// The same in the ink colour; callers change the colour where they mean teal, red or slate.
 RichText semibold_ink_text(std::string text, float size);
 
 // Draws the text as one label, wrapping at the layout's width.

@@ -49,7 +49,8 @@ TEST(ProfileCurves, DxfEntities) {
   d.shape.holes.push_back({{4, 1}, {Cubic{{4.5, 1.5}, {5, 1.5}, {5.5, 1}}, Line{{4, 1}}}});
   std::string out;
   std::uint32_t handle = 0x1F;
-  write_profile_dxf(out, d, handle);
+  write_profile_dxf(out, d, handle, "1A");
+  EXPECT_EQ(values(out, 330), std::vector<std::string>(8, "1A"));
   EXPECT_EQ(values(out, 0),
             (std::vector<std::string>{"LINE", "LINE", "LINE", "LINE", "ARC", "ARC", "SPLINE", "LINE"}));
   EXPECT_EQ(values(out, 5), (std::vector<std::string>{"1F", "20", "21", "22", "23", "24", "25", "26"}));
@@ -79,7 +80,7 @@ TEST(ProfileCurves, DxfEntities) {
   broken.shape.outside.edges[1] = Arc{{6, 0}, {6, 5}};  // through point equal to its start
   std::string partial;
   std::uint32_t h = 1;
-  write_profile_dxf(partial, broken, h);
+  write_profile_dxf(partial, broken, h, "1A");
   EXPECT_EQ(values(partial, 0), (std::vector<std::string>{"LINE"})) << "stops at the broken edge";
 }
 

@@ -16,7 +16,7 @@ namespace ortval::ausgabe_ui {
 namespace {
 
 void wait_for(IfcReference& reference) {
-  while (!ifc::poll_reference_model_load(reference.view)) std::this_thread::yield();
+  while (!ifc::poll_ifc_preview_load(reference.view)) std::this_thread::yield();
 }
 
 TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
@@ -39,7 +39,7 @@ TEST(IfcPreview, ReadsTheExportedModelBackAndASecondStartCancelsTheFirst) {
   EXPECT_TRUE(reference.view.error.empty());
   EXPECT_GE(reference.view.model->bodies.size(), 4u);
   EXPECT_EQ(reference.view.camera.filter, 0u);  // walls: the whole building
-  EXPECT_TRUE(ifc::poll_reference_model_load(reference.view));
+  EXPECT_TRUE(ifc::poll_ifc_preview_load(reference.view));
 
   start_reference_load(reference, "kein IFC");
   EXPECT_FALSE(reference.view.model);

@@ -61,6 +61,28 @@ TEST(SiteIdentityList, KeysWithoutItemsFirstThenByNumber) {
 
   Frames f;
   f.frame([&] { show_element_identity_list(items, model, 1200, 900); });
+
+  // The grid: striped, 143 points a column at the least, 18 points between columns, 5 between rows.
+  for (const float width : {300.0f, 900.0f}) {
+    float narrowest = 0, column_gap = 0, row_gap = 0;
+    bool striped = false;
+    f.frame([&] {
+      ImGui::BeginChild("schmal", ImVec2(width, 200));
+      element_identity_grid([&] {
+        ImGui::TableNextRow();  // lays the columns out
+        const ImGuiTable* t = ImGui::GetCurrentTable();
+        striped = (t->Flags & ImGuiTableFlags_RowBg) != 0;
+        narrowest = std::min({t->Columns[0].WidthGiven, t->Columns[1].WidthGiven, t->Columns[2].WidthGiven});
+        column_gap = t->CellSpacingX1 + t->CellSpacingX2 + 2 * t->CellPaddingX;
+        row_gap = 2 * t->CellPaddingY;
+      });
+      ImGui::EndChild();
+    });
+    EXPECT_TRUE(striped);
+    EXPECT_GE(narrowest, 143.0f) << width;
+    EXPECT_FLOAT_EQ(column_gap, 18);
+    EXPECT_FLOAT_EQ(row_gap, 5);
+  }
 }
 
 struct SitePanel : ::testing::Test {

@@ -148,4 +148,28 @@ TEST(BindingsWindow, HeaderActions) {
   }
 }
 
+// The list's row labels: number and anchors, the mode word, and for the distance modes the present distance
+// in metres, 0 when the follower is gone.
+TEST(BindingsWindow, ListLabelsWithThePresentDistance) {
+  const Items items{fixtures::wall(12, {0, 0}, {10, 0}), fixtures::wall(40, {0, 1.25}, {10, 1.25}),
+                    fixtures::wall(41, {0, 0.0004}, {10, 0.0004})};
+  const auto anchor = [](std::uint32_t id) { return Anchor{id, std::to_string(id), gebaeude::Kind::wall, 0, AnchorFeature::axis};
+  };
+  struct Case {
+    std::uint32_t follower;
+    BindingMode mode;
+    const char* label;
+  } cases[] = {
+      {40, BindingMode::fixed, "B03 · #12 → #40   ·   Fest   ·   1,250 m"},
+      {41, BindingMode::read, "B03 · #12 → #41   ·   Mitlaufend   ·   0,000 m"},
+      {77, BindingMode::fixed, "B03 · #12 → #77   ·   Fest   ·   0,000 m"},
+      {40, BindingMode::square, "B03 · #12 → #40   ·   90°"},
+      {40, BindingMode::parallel, "B03 · #12 → #40   ·   Parallel"},
+  };
+  for (const Case& c : cases) {
+    const Link link{.no = 3, .a = anchor(12), .b = anchor(c.follower), .mode = c.mode};
+    EXPECT_EQ(binding_list_label(link, items), c.label);
+  }
+}
+
 }  // namespace

@@ -105,7 +105,7 @@ struct Frames {
   void operator()(OfficeDialogState& d, const std::function<void()>& before = {}) {
     headless.frame([&] {
       if (before) before();
-      last = show_office_window(d, {}, editor);
+      last = show_office_templates_window(d, {}, editor);
     });
   }
   void click(OfficeDialogState& d, ImGuiID id) {
@@ -132,6 +132,8 @@ TEST(OfficeWindow, FromTheFormThroughTheConfirmViewToApply) {
   f.click(d, review);
   ASSERT_TRUE(d.confirming);
   EXPECT_FALSE(f.last.apply);
+  f.click(d, ImHashStr("Zurücksetzen", 0, win->ID));
+  EXPECT_TRUE(office_settings_changed(d)) << "the confirm view has no template row";
   f.click(d, review);
   EXPECT_TRUE(f.last.apply);
 

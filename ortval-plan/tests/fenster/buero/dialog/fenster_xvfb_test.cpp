@@ -67,7 +67,7 @@ TEST(OfficeWindows, OfficeSettingsAndKeyHelpPainted) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1280, 800});
     ImGui::Begin("Bürovorlagen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    buero::show_office_window(d, {});
+    buero::show_office_templates_window(d, {});
     ImGui::End();
   });
   EXPECT_GT(accent_pixels(office), 500u);

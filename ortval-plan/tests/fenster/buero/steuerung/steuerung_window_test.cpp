@@ -188,7 +188,15 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   plattform::gui::HeadlessGui gui{1000, 1100};
   s.selection.item = 4;
   VoiceCommandState v = open_voice_commands(s);
-  EXPECT_EQ(voice_reference_text(s, false), "Bezug   ·   EG   ·   Tür T04");
+  EXPECT_EQ(voice_reference_text(v, s, false), "Bezug   ·   EG   ·   Tür T04");
+  {
+    // The reference stays the opened-on item while the selection moves, and ends with the item.
+    app::EditorState moved = s;
+    moved.selection.item.reset();
+    EXPECT_EQ(voice_reference_text(v, moved, true), "Riferimento   ·   EG   ·   Porta T04");
+    std::erase_if(moved.items, [](const gebaeude::Item& it) { return it.id == 4; });
+    EXPECT_EQ(voice_reference_text(v, moved, false), "Bezug   ·   EG   ·   Keine Auswahl");
+  }
   const auto frame = [&](ImGuiID activate = 0) {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
       gui.begin_frame();

@@ -295,4 +295,27 @@ TEST(VariantPanel, AddNameFiguresAndPlot) {
   EXPECT_EQ(example.site.variants.size(), 3u);
 }
 
+// The side column scrolls apart in each mode: switching to free form and back finds each column where the
+// user left it.
+TEST(TerrainDialogFrames, SideColumnScrollsApartPerMode) {
+  plattform::testing::HeadlessWindow headless{ImVec2(600, 300), "Gelände"};
+  TerrainDialogState s = new_terrain_dialog_state({});
+  const auto side_column = [&] {
+    ImGuiWindow* found = nullptr;
+    headless.frame([&] {
+      show_terrain_side_scroll(s, 200);
+      for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (std::string_view(w->Name).find("Seitenleiste") != std::string_view::npos && w->Active) found = w;
+    });
+    return found;
+  };
+  ImGuiWindow* terrain = side_column();
+  s.free_mode = true;
+  ImGuiWindow* free = side_column();
+  ASSERT_TRUE(terrain && free);
+  EXPECT_NE(terrain->ID, free->ID);
+  s.free_mode = false;
+  EXPECT_EQ(side_column()->ID, terrain->ID);
+}
+
 }  // namespace

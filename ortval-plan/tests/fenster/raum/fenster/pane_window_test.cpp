@@ -1,11 +1,14 @@
 // The 3D pane in the program's window on the software adapter: the sample house switched into the plan
 // field's 3D mode is built on a worker thread and painted on the GPU inside the GUI's frame.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
 #include "Plattform/bild/png.hpp"
@@ -396,6 +399,54 @@ TEST(Pane3d, SectionBoxHidesWhatLiesOutside) {
   EXPECT_GT(cut, whole / 20);
   // Off the panel's own marks only the background remains.
   EXPECT_LT(beside, whole / 50);
+}
+
+// "Schnittbox" as the user meets it: a click on the pane's button opens the window, its page "Sichtbarkeit"
+// hides the selected wall, the teal line names it and "Wieder zeigen" brings it back.
+TEST(Pane3d, SectionBoxWindowHidesAndShowsTheSelectedWall) {
+  fensterprobe::set_process_arguments({"ortval-plan", "--wohnhaus"});
+  std::size_t stage = 0;
+  int waited = 0;
+  std::uint32_t wall = 0;
+  std::optional<raum::fenster::PartTreatment> hidden;
+  bool shown_again = false;
+  auto ok = main::open_main_window([&](app::EditorState& s, int frame) {
+    raum::fenster::SceneWindow* current = current_pane(s, frame, stage == 6);
+    if (!current) return;
+    if (++waited > 300) return plattform::fenster::request_close();
+    raum::fenster::SceneWindow& pane = *current;
+    ImGuiWindow* body = nullptr;
+    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+      if (std::string_view(w->Name).find("##schnittbox-inhalt") != std::string_view::npos && w->Active) body = w;
+    // Each step waits for what the frame before it brought, then acts; a button is pressed by its identity.
+    const auto press = [&](const char* label) { ImGui::ActivateItem(ImHashStr(label, 0, body->ID)); };
+    const std::pair<std::function<bool()>, std::function<void()>> steps[] = {
+        {[] { return true; },
+         [&] {
+           for (const gebaeude::Item& it : s.items)
+             if (it.kind == gebaeude::Kind::wall && !wall) wall = it.id;
+           s.selection.item = wall;
+           const app::Rect r = s.last_field_rect.rect;
+           plattform::fenster::move_pointer(r.max_x - 14 - 56, r.max_y - 48 + 17);
+           plattform::fenster::press_primary();
+         }},
+        {[&] { return body != nullptr; }, [&] { press("Sichtbarkeit"); }},
+        {[&] { return body && pane.section.tab == 1; }, [&] { press("Ausblenden"); }},
+        {[&] { return pane.treatment.has_value(); }, [&] { hidden = pane.treatment; }},
+        {[&] { return body != nullptr; }, [&] { press("Wieder zeigen"); }},
+        {[&] { return !pane.treatment; }, [&] { shown_again = true; }},
+    };
+    if (stage < std::size(steps) && steps[stage].first()) {
+      steps[stage].second();
+      ++stage;
+    }
+  });
+  ASSERT_TRUE(ok) << ok.error().text;
+  ASSERT_NE(wall, 0u);
+  ASSERT_TRUE(hidden) << "stage " << stage;
+  EXPECT_EQ(hidden->label, "Wand #" + std::to_string(wall));
+  EXPECT_EQ(hidden->kind, 0);
+  EXPECT_TRUE(shown_again);
 }
 
 // A wall seen through is drawn as a tinted glaze over what lies behind it, where hiding it shows only what

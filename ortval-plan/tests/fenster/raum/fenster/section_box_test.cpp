@@ -2,6 +2,12 @@
 // button label, the treated part and the uniform the paint callback receives.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cmath>
+
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -143,6 +149,49 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
   sync_3d_view_params(p, s, true);
   EXPECT_FALSE(p.treatment);
   EXPECT_EQ(p.uniform.keys[1], 0u);
+}
+
+// The body of "Schnittbox" in headless frames: the visibility page offers the element actions only for a
+// selected wall, door or window, shows a hidden part in teal with the row that brings it back; the bounds
+// page leaves the box as stored while nothing is edited.
+TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
+  app::EditorState s = house_state();
+  s.items.push_back(gebaeude::Item{.a = {0, 5}, .b = {2, 5}, .id = 130, .kind = gebaeude::Kind::line});
+  SceneWindow p = pane_with_points({{0, 0, 0}, {10, 8, 6}});
+  const ModelBox model = model_box_from_scene(p);
+  p.section.tab = 1;
+  plattform::testing::HeadlessWindow w{ImVec2(400, 500), "Schnittbox"};
+  const auto body = [&] { show_section_box_body(p, s, model); };
+  const ImU32 teal = IM_COL32(0, 120, 140, 255);
+  const auto teal_drawn = [&] { return plattform::testing::HeadlessWindow::count(*w.named("Schnittbox")->DrawList, teal) > 0; };
+
+  for (const std::optional<std::uint32_t> selected : {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{130}}) {
+    s.selection.item = selected;
+    w.press(w.id("Ausblenden"), body);
+    w.frame(body);
+    EXPECT_FALSE(p.treatment) << "no actions without a wall, door or window";
+    EXPECT_FALSE(teal_drawn());
+  }
+  s.selection.item = 122;
+  w.press(w.id("Transparent"), body);
+  ASSERT_TRUE(p.treatment);
+  EXPECT_EQ(p.treatment->label, "Fenster #122");
+  EXPECT_EQ(p.treatment->kind, 1);
+  w.frame(body);
+  EXPECT_TRUE(teal_drawn()) << "the hidden line";
+  s.selection.item.reset();
+  w.press(w.id("Wieder zeigen"), body);
+  EXPECT_FALSE(p.treatment);
+
+  // Bounds: drawing the rows over missing and outside limits keeps them as stored.
+  p.section.tab = 0;
+  p.section.active = false;
+  p.section.lo = {std::nan(""), -3, std::nan("")};
+  p.section.hi = {std::nan(""), std::nan(""), std::nan("")};
+  w.frame(body);
+  EXPECT_FALSE(p.section.active) << "drawing alone changes nothing";
+  EXPECT_TRUE(std::isnan(p.section.lo[0]));
+  EXPECT_EQ(p.section.lo[1], -3);
 }
 
 }  // namespace

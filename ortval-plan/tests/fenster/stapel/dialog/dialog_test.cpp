@@ -223,7 +223,7 @@ TEST(StoreyStackWindow, TargetPositionFromTheChoiceList) {
   f(s, d);
   const ImGuiWindow* editor_pane = nullptr;
   for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::string_view(w->Name).starts_with("Geschosse anordnen/auftrag_")) editor_pane = w;
+    if (std::string_view(w->Name).starts_with("Geschosse anordnen/##geschossliste_")) editor_pane = w;
   ASSERT_TRUE(editor_pane);
   const ImGuiID box = ImHashStr("##Zielgeschoss", 0, editor_pane->ID);
   for (int i = 0; i < 3; ++i)

@@ -139,7 +139,7 @@ std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q
   return out;
 }
 
-void show_detail_orders_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now) {
+void detail_order_toggle_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now) {
   ImGui::PushID("ki-detailauftraege");
   if (studio::tool_button(130, 34, "ai", detail_toggle_caption(q, now), detail_toggle_selected(q, list_shown), false)
           .clicked)

@@ -93,7 +93,7 @@ std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q
 // The "ai" tool button (130 × 34 points) at the right end of the workspace headers, captioned with the
 // queue's state and drawn selected while an order runs, the list is shown or proposals wait for review; a
 // click shows or hides the detail-orders list of the side panel (`list_shown`).
-void show_detail_orders_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now);
+void detail_order_toggle_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now);
 void detail_order_row(const DetailOrderListEntry& entry, DetailPanelRequests& requests);
 void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, DetailPanelRequests& requests);
 // The check box changes `collaborate` directly and prunes when it is switched off.

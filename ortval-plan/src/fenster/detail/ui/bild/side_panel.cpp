@@ -194,7 +194,7 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
   ImGui::PopStyleVar();
 }
 
-void show_detail_bottom_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
+void detail_action_row(DetailWork& work, app::EditorState& s, const detail::Basis& target) {
   const float width = ImGui::GetContentRegionAvail().x;
   const auto found = work.orders.find(target.id);
   if (found == work.orders.end()) {
@@ -239,7 +239,7 @@ void show_detail_side_column(DetailWork& work, app::EditorState& s, const detail
   ImGui::BeginChild(area.c_str(), {0, std::max(rest, 40.0f)});
   show_detail_side_panel(work, s, target, shown, reference);
   ImGui::EndChild();
-  show_detail_bottom_row(work, s, target);
+  detail_action_row(work, s, target);
   if (element_pick_moves_focus(pick, target.id)) work.focus_request = pick.id;
 }
 

@@ -19,7 +19,7 @@ void show_detail_side_panel(DetailWork& work, app::EditorState& editor, const de
                             const detail::Spec& shown, const detail::Spec& reference);
 
 // "Verwerfen", "Änderung prüfen" / "Übernehmen"; without an order "Detailserie als SVG ausgeben".
-void show_detail_bottom_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
+void detail_action_row(DetailWork& work, app::EditorState& editor, const detail::Basis& target);
 
 // The side column in the current window: the title line (when `title` is set), the element row with the small
 // plan picker, the tab selector, the tab's scroll area (the available height less 58 points, at least 40)

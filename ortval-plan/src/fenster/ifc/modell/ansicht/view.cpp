@@ -56,7 +56,7 @@ void remove_reference_model(ReferenceViewState& s) {
   reset_reference_view(s);
 }
 
-void start_reference_model_load(ReferenceViewState& s, std::string bytes) {
+void start_ifc_preview_load(ReferenceViewState& s, std::string bytes) {
   remove_reference_model(s);
   ReferenceModelLoad load;
   auto started = start_ifc_worker([bytes = std::move(bytes), cancel = s.cancel, slot = load.slot] {
@@ -70,7 +70,7 @@ void start_reference_model_load(ReferenceViewState& s, std::string bytes) {
   s.load = std::move(load);
 }
 
-bool poll_reference_model_load(ReferenceViewState& s) {
+bool poll_ifc_preview_load(ReferenceViewState& s) {
   if (!s.load) return true;
   auto taken = take_worker_result(s.load->slot, s.load->life);
   if (!taken) return false;

@@ -44,11 +44,11 @@ void reset_reference_view(ReferenceViewState& state);
 
 // A new file: a load still running is told to stop and left to run out, the view goes back to its first
 // values without model or error, and the worker "IFC-Geometrie" reads the bytes under a new cancel flag.
-void start_reference_model_load(ReferenceViewState& state, std::string bytes);
+void start_ifc_preview_load(ReferenceViewState& state, std::string bytes);
 // Every frame while a load runs; returns at once while the worker reads. A finished load leaves its model
 // (the filter on spaces when every body is a space) or its message as the error; a worker that ended
 // without a result gives "3D-Ladevorgang abgebrochen.". True once the load is over.
-bool poll_reference_model_load(ReferenceViewState& state);
+bool poll_ifc_preview_load(ReferenceViewState& state);
 // "Entfernen": a running load told to stop, the view as after a new load, without a model.
 void remove_reference_model(ReferenceViewState& state);
 

@@ -162,7 +162,7 @@ TEST(DetailOrderPanel, RequestsInFrames) {
 
   bool open = false;
   const auto toggle = [&] {
-    show_detail_orders_button(q, open, now);
+    detail_order_toggle_button(q, open, now);
     return DetailPanelRequests{};
   };
   const auto button = [&] {

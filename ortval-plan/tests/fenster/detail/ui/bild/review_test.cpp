@@ -175,7 +175,7 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
     ImGui::Begin("Prüfung", nullptr, ImGuiWindowFlags_NoDecoration);
     detail_ui::show_detail_side_panel(r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference),
                                       reference);
-    detail_ui::show_detail_bottom_row(r.work, r.s, target);
+    detail_ui::detail_action_row(r.work, r.s, target);
     ImGui::End();
     gui.end_frame();
   };
@@ -204,7 +204,7 @@ TEST(DetailReview, BottomRowWithoutAnOrderRequestsTheSeries) {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({420, 200});
     ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoDecoration);
-    detail_ui::show_detail_bottom_row(r.work, r.s, r.target);
+    detail_ui::detail_action_row(r.work, r.s, r.target);
     ImGui::End();
     gui.end_frame();
   }

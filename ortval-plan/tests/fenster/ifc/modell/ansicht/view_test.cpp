@@ -141,19 +141,19 @@ TEST(ReferenceView, PictureSizeAndPickPixel) {
 // the spaces; a message becomes the error; a worker without a result and "Entfernen" leave no model.
 TEST(ReferenceView, LoadsResetAndRemoval) {
   auto finish = [](ReferenceViewState& s) {
-    while (!poll_reference_model_load(s)) std::this_thread::yield();
+    while (!poll_ifc_preview_load(s)) std::this_thread::yield();
   };
   ReferenceViewState s;
   s.camera.yaw = 1;
   s.camera.selected = 3;
   s.camera.filter = 2;
   s.error = "alt";
-  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());
+  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());
   EXPECT_EQ(s.camera, ReferenceCamera{});
   EXPECT_EQ(s.error, "");
   const auto first = s.cancel;
   ASSERT_TRUE(first);
-  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
+  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());  // replaces the running load
   EXPECT_TRUE(first->cancelled);
   EXPECT_FALSE(s.cancel->cancelled);
   finish(s);
@@ -169,23 +169,23 @@ TEST(ReferenceView, LoadsResetAndRemoval) {
                          std::stoi(line.substr(1)) >= 18 && std::stoi(line.substr(1)) <= 88;
     if (!dropped) spaces += line + "\n";
   }
-  start_reference_model_load(s, spaces);
+  start_ifc_preview_load(s, spaces);
   EXPECT_FALSE(s.model);
   finish(s);
   ASSERT_TRUE(s.model) << s.error;
   EXPECT_EQ(s.camera.filter, 3u);
 
-  start_reference_model_load(s, "kein IFC");
+  start_ifc_preview_load(s, "kein IFC");
   finish(s);
   EXPECT_FALSE(s.model);
   EXPECT_NE(s.error, "");
 
   s.load = ReferenceModelLoad{};  // a worker that has ended and left nothing
-  EXPECT_TRUE(poll_reference_model_load(s));
+  EXPECT_TRUE(poll_ifc_preview_load(s));
   EXPECT_EQ(s.error, "3D-Ladevorgang abgebrochen.");
   EXPECT_FALSE(s.load);
 
-  start_reference_model_load(s, ortval::referenzen::geometry_fixture_a());
+  start_ifc_preview_load(s, ortval::referenzen::geometry_fixture_a());
   finish(s);
   ASSERT_TRUE(s.model);
   s.camera.zoom = 4;
