@@ -167,7 +167,7 @@ bool newer_file_first(const std::string& a, const std::string& b) {
   return eb || tb < ta;
 }
 
-grundlage::Result<void> write_file_atomically(const std::string& path, std::string_view bytes) {
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
 }
 
@@ -177,7 +177,7 @@ grundlage::Result<void> write_png_file(const std::string& folder, const std::str
       plattform::bild::encode_png({width, height, std::vector<std::uint8_t>(rgba.begin(), rgba.end())});
   if (!png) return std::unexpected(png.error());
   const std::string path = (std::filesystem::path(folder) / file_name).string();
-  return write_file_atomically(path,
+  return write_file_through_temp(path,
                                std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }
 

@@ -38,12 +38,12 @@ struct FileView {
 
 // Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
 // over the target; a failure removes the intermediate file and leaves the target as it was.
-grundlage::Result<void> write_file_atomically(const std::string& path, std::string_view bytes);
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
 // The same for a file that must not exist yet: an existing one is never replaced (the system's error text).
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes);
 
 // Encodes width × height RGBA pixels (rows from the top) as an 8-bit RGBA PNG in memory and writes it as
-// `file_name` in `folder` with write_file_atomically; the encoder's or the file system's error text.
+// `file_name` in `folder` with write_file_through_temp; the encoder's or the file system's error text.
 grundlage::Result<void> write_png_file(const std::string& folder, const std::string& file_name, int width,
                                        int height, std::span<const std::uint8_t> rgba);
 

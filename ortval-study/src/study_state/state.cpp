@@ -57,17 +57,6 @@ constexpr Pair dialog_titles[] = {
     {"Projektangaben", "Dati di progetto"},
 };
 
-// The project name as one file name: separators, reserved and control characters become "_".
-std::string safe_file_name(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name)
-    out += (c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(char(c)) != std::string_view::npos)
-               ? '_'
-               : char(c);
-  if (out.empty() || out == "." || out == "..") out = "Studie";
-  return out;
-}
-
 }  // namespace
 
 std::string_view page_title(StudyPage page, records::Lang lang) {
@@ -205,15 +194,13 @@ std::string_view pick(const StudyState& s, std::string_view de, std::string_view
 std::string default_project_path(const StudyState& s) {
   if (s.project_path) return *s.project_path;
   return (std::filesystem::path(study_home_folder()) / "Projekte" /
-          (safe_file_name(s.study.project.name) + ".ortvalbp"))
+          (file_name_from_title(s.study.project.name) + ".ortvalbp"))
       .string();
 }
 
 std::string default_report_folder(const StudyState& s) {
-  // The stamp without the process id and counter that make intermediate names unique.
-  std::string stamp = store::utc_timestamp_text();
-  stamp = stamp.substr(0, stamp.find('-'));
-  return (std::filesystem::path(study_report_folder()) / (safe_file_name(s.study.project.name) + "-" + stamp))
+  const std::string stamp = store::utc_timestamp_text();
+  return (std::filesystem::path(study_report_folder()) / (file_name_from_title(s.study.project.name) + "-" + stamp))
       .string();
 }
 

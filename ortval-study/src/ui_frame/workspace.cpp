@@ -67,7 +67,7 @@ void toggle_navigation(StudyState& s) {
   std::error_code ec;
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
-  if (ec || !store::write_file_atomically((home / study::navigation_file).string(),
+  if (ec || !store::write_file_through_temp((home / study::navigation_file).string(),
                                           s.compact_nav ? "compact" : "full"))
     show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
 }

@@ -469,7 +469,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail(ec.message());
-  records::Study s = study::new_study_from_project(model::load_sample_study());
+  records::Study s = study::new_study_from_model(model::load_sample_study());
   TRY(entry::calculate_all_cases(s));
   if (solver) {
     const std::string runs = (fs::path(folder) / "Laeufe").string();
@@ -488,7 +488,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
   TRY(run_script(p, solver));
   std::string report;
   for (std::size_t i = 0; i < p.lines.size(); ++i) report += (i ? "\n" : "") + p.lines[i];
-  return store::write_file_atomically((fs::path(folder) / "Bedienpruefung.txt").string(), report);
+  return store::write_file_through_temp((fs::path(folder) / "Bedienpruefung.txt").string(), report);
 }
 
 }  // namespace studie::ui::tour

@@ -111,7 +111,7 @@ class FileActions : public ::testing::Test {
     dir = fs::path(studie::testing::temp_path("dialoge"));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    state = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+    state = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   }
   void TearDown() override { fs::remove_all(dir); }
   grundlage::Result<void> act(DialogKind kind, const fs::path& path) {
@@ -415,7 +415,7 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
 
 // Each page keeps its selectors per variant; a page first seen in a variant starts from the defaults.
 TEST(PageViews, KeptPerVariantAndPage) {
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   go_to_page(s, study::StudyPage::bridge);
   s.slice_index = 3;
   s.view_plane = 1;
@@ -438,7 +438,7 @@ TEST(PageViews, KeptPerVariantAndPage) {
 
 // Defaults by page, and the selectors only the Hygro and Akustik pages keep: frame, topic and band.
 TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   using study::StudyPage;
   const std::pair<StudyPage, std::uint64_t> cells[] = {{StudyPage::light, study::no_index},
                                                        {StudyPage::bridge, study::no_index},
@@ -494,7 +494,7 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
     return text.replace(text.find(commit), commit.size(), R"("number":)" + std::to_string(revision));
   };
   std::ofstream(plan, std::ios::binary) << snapshot("1.1", 4);
-  auto opened = study::open_plan_study(plan);
+  auto opened = study::open_study_from_plan(plan);
   ASSERT_TRUE(opened) << opened.error().text;
   study::StudyState s = study::new_study_state(std::move(*opened), std::nullopt);
   plattform::gui::HeadlessGui gui(1440, 900);

@@ -66,7 +66,7 @@ struct Surface {
 };
 
 study::StudyState sample_state() {
-  records::Study s = study::new_study_from_project(model::load_sample_study());
+  records::Study s = study::new_study_from_model(model::load_sample_study());
   return study::new_study_state(std::move(s), std::nullopt);
 }
 

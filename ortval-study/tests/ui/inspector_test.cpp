@@ -408,7 +408,7 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
 // the room, and "Zone zeigen" shows the zone plan.
 TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::model;
   const records::Model& m = s.study.project.cases[s.study.selected].model;
   std::uint32_t wall = 0;
@@ -444,7 +444,7 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
 // the zone has a usage of its own.
 TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   records::Case& c = s.study.project.cases[s.study.selected];
   ASSERT_GE(c.model.zones.size(), 3u);
   c.per_zone[c.model.zones[2].id] = c.usage;
@@ -482,7 +482,7 @@ TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
 // The hygrothermal inputs are edited in the draft; the duration's range follows a new start offset.
 TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::hygro;
   const std::uint64_t hours = s.study.project.weather.hours.size();
   ASSERT_GT(hours, 10u);
@@ -502,7 +502,7 @@ TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
 // An archive opened beside the project is shown only in its test view, with its cell and residuals.
 TEST(Inspector, HygroSectionShowsAnOpenedArchiveOnlyInItsTestView) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::hygro;
   Panel p([&] { show_inspector_panel(s); });
   p.state = &s;
@@ -897,7 +897,7 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
   EXPECT_EQ(hour_text(begin), "01.01.2025 00 h");
   EXPECT_EQ(hour_text({first.seconds + 23 * 3600, 0}), "02.01.2025 00 h");
 
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::weather;
   s.study.project.weather_site = "other";
   Panel p([&] { show_inspector_panel(s); });
@@ -937,7 +937,7 @@ TEST(ZoneSections, DaylightPointAndSubSteps) {
 }
 
 TEST(ZoneSections, EnergyHourIsClampedToTheResult) {
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   ASSERT_TRUE(entry::calculate_all_cases(study));
   study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
   s.page = study::StudyPage::energy;
@@ -1021,7 +1021,7 @@ TEST(RoomsPanel, KindAndUseLabelsAndWallAreas) {
 // The zone section edits the room and its profile in the draft only.
 TEST(RoomsPanel, ZoneSectionEditsTheDraftsRoom) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::rooms;
   s.study.selected = 0;
   s.study.zone = 0;
@@ -1185,7 +1185,7 @@ TEST(AcousticsSection, BandViewByTopic) {
 
 // On the calculated sample the window test shows the window rows; the inputs are edited in B.
 TEST(AcousticsSection, SampleShowsTheTopicsRowsAndEditsTheDraft) {
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   ASSERT_TRUE(entry::calculate_all_cases(study));
   study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
   s.page = study::StudyPage::sound;

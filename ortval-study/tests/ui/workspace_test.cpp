@@ -30,7 +30,7 @@ struct Workspace : ::testing::Test {
   void SetUp() override {
     fs::remove_all(home);
     setenv("ORTVAL_BP_HOME", home.c_str(), 1);
-    s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+    s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   }
   void TearDown() override { unsetenv("ORTVAL_BP_HOME"); }
 
@@ -145,7 +145,7 @@ TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
   click("menu", 1440);
   EXPECT_TRUE(s.compact_nav);
   EXPECT_EQ(navigation_file(), "compact");
-  EXPECT_TRUE(study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt)
+  EXPECT_TRUE(study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt)
                   .compact_nav_pref);
   click("menu", 1440);
   EXPECT_EQ(navigation_file(), "full");

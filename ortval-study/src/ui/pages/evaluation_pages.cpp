@@ -84,8 +84,8 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
                         "Creare una seconda variante per confrontarla con A."));
     return;
   }
-  const auto a_rows = report::report_values(s.study, 0, s.study.lang);
-  const auto w_rows = report::report_values(s.study, w, s.study.lang);
+  const auto a_rows = report::report_value_table(s.study, 0, s.study.lang);
+  const auto w_rows = report::report_value_table(s.study, w, s.study.lang);
   const std::string header = zone_name(s) + "   ·   " + tr(it, "Vergleich mit A", "Confronto con A") +
                              "   /   Δ = " + cases[w].name + " − A";
   paint_text_line(painter, min, ImVec2(max.x, min.y + 24), header, nullptr, 13, muted);
@@ -94,7 +94,7 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
     const auto& a = a_rows[i];
     const auto& v = w_rows[i];
     rows.push_back({a.name, a.unit, value_text(a), value_text(v),
-                    delta_text(report::row_delta(s.study, w, v, a), int(a.precision))});
+                    delta_text(report::value_difference(s.study, w, v, a), int(a.precision))});
   }
   const std::vector<std::pair<std::string, float>> columns{{tr(it, "Kennwert", "Grandezza"), 0.35f},
                                                            {tr(it, "Einheit", "Unità"), 0.16f},
@@ -217,7 +217,7 @@ void show_report_page(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::SetCursorScreenPos(ImVec2(x0, y0 + 161));
   ImGui::BeginChild("preview", ImVec2(x1 - x0, y1 - (y0 + 161)), false);
   std::vector<TableRow> rows;
-  for (const auto& r : report::report_values(s.study, s.study.selected, s.report_lang))
+  for (const auto& r : report::report_value_table(s.study, s.study.selected, s.report_lang))
     rows.push_back({r.name, value_text(r), r.unit});
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = 44 + 39 * float(rows.size()) + 8;
