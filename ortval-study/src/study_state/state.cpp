@@ -100,7 +100,16 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
   s.compact_nav_pref = s.compact_nav = read_compact_navigation();
+  // Work that has no file yet is unsaved, except the sample; a file is unsaved only when its plan moved on.
+  s.dirty = !s.project_path && !s.study.project.sample ? true : s.study.link && s.study.link->changed;
   return s;
+}
+
+void enter_start_page(StudyState& s, bool probe) {
+  // A single component has no building to show: it starts where its build-up is edited.
+  if (s.study.project.component) go_to_page(s, StudyPage::materials);
+  // The probe closes the window itself; the close guard must not hold it.
+  if (probe) s.dirty = false;
 }
 
 bool read_compact_navigation() {
@@ -165,6 +174,8 @@ void restore_page_view(StudyState& s) {
 
 void go_to_page(StudyState& s, StudyPage page) {
   remember_page_view(s);
+  s.dialog.reset();
+  s.message.clear();
   s.page = page;
   restore_page_view(s);
   s.narrow_shows_properties = false;

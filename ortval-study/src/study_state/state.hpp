@@ -253,7 +253,12 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
 void open_topic(StudyState& s, std::uint64_t topic);
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
+// A study without a file starts unsaved unless it is the sample; one from a file only when its plan changed.
 StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+
+// What the window's start adds: a single-component study opens on "Materialien", and a probe run starts
+// clean so that nothing holds its close.
+void enter_start_page(StudyState& s, bool probe);
 
 // Switches the page or the variant, keeping the selectors of the page left and restoring those of the one
 // entered (or its defaults).

@@ -360,6 +360,7 @@ TEST(BridgeBalance, TakesPsiAndChiOverWithChiZeroWhenAbsent) {
 
 TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNotice) {
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.study.selected = 0;
   s.page = study::StudyPage::heat;
   const double outside = s.study.project.cases[0].fabric.outside;
@@ -832,6 +833,7 @@ TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
 
 TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.page = study::StudyPage::site;
   s.site_draft.country = "at";
   s.site_draft.region = "Berlin";
@@ -1022,6 +1024,7 @@ TEST(RoomsPanel, KindAndUseLabelsAndWallAreas) {
 TEST(RoomsPanel, ZoneSectionEditsTheDraftsRoom) {
   study::StudyState s =
       study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.page = study::StudyPage::rooms;
   s.study.selected = 0;
   s.study.zone = 0;

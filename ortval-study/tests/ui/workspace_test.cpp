@@ -333,5 +333,31 @@ TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
   EXPECT_EQ(s.accessible_entries[energy].name, "Energia");
 }
 
+// What counts as unsaved when a window opens on a study.
+TEST(StudyStart, UnsavedWorkAtTheStart) {
+  records::Study building = study::new_study_from_model(model::load_sample_study());
+  building.project.sample = false;
+  records::Study sample = building;
+  sample.project.sample = true;
+  records::Study moved = building;
+  moved.link.emplace();
+  moved.link->changed = true;
+  const struct {
+    const records::Study* study;
+    std::optional<std::string> path;
+    bool dirty;
+  } rows[] = {
+      {&building, std::nullopt, true},   // new work without a file
+      {&sample, std::nullopt, false},    // the sample is not the user's work
+      {&building, "/p/Haus.ortvalbp", false},
+      {&moved, "/p/Haus.ortvalbp", true},  // its plan changed since it was saved
+  };
+  for (const auto& r : rows) EXPECT_EQ(study::new_study_state(*r.study, r.path).dirty, r.dirty) << r.path.value_or("-");
+  study::StudyState probe = study::new_study_state(building, std::nullopt);
+  study::enter_start_page(probe, true);
+  EXPECT_FALSE(probe.dirty);
+  EXPECT_EQ(probe.page, study::StudyPage::model);
+}
+
 }  // namespace
 }  // namespace studie::ui
