@@ -129,7 +129,7 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
 
   records::ReportDocument doc;
   doc.language = lang;
-  doc.package.to = &rules::package_for_country(s.project.site.country);
+  doc.package.to = &rules::rule_package_for_country(s.project.site.country);
   doc.variant = s.selected;
   doc.zone = s.zone;
   doc.opening = s.opening;

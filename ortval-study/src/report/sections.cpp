@@ -63,7 +63,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
   const records::Case& c = p.cases.at(s.selected);
   const records::Zone* room = s.zone < c.model.zones.size() ? &c.model.zones[s.zone] : nullptr;
   const std::string room_name = room ? room->name : "–";
-  const records::Package& package = rules::package_for_country(p.site.country);
+  const records::Package& package = rules::rule_package_for_country(p.site.country);
   const int li = italian ? 1 : 0;
 
   pdf::ReportCanvas canvas{std::move(*fonts), {}, {}, {}, {}, 136, italian};

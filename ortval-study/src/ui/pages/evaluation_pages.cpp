@@ -158,7 +158,7 @@ void show_rules_page(StudyState& s, ImVec2 min, ImVec2 max) {
   static const std::map<std::uint64_t, records::Note> no_notes;
   const auto scope = p.notes.find(rules::scope_key_of_site(p.site));
   const auto& notes = scope == p.notes.end() ? no_notes : scope->second;
-  const records::Package& package = rules::package_for_country(p.site.country);
+  const records::Package& package = rules::rule_package_for_country(p.site.country);
   float top = show_key_figure_strip(min, max,
                                     {{tr(it, "Geltungsbereich", "Ambito"), p.site.country + " · " + p.site.city},
                                      {tr(it, "Stichtag", "Data"), p.site.date},

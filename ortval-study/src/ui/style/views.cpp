@@ -39,6 +39,26 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
   return w("…") <= width ? "…" : "";
 }
 
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
+                     ImU32 colour) {
+  if (max.x - min.x < 4) return;
+  if (!font) font = ImGui::GetFont();
+  const std::string shown = fit_text(font, size, text, max.x - min.x);
+  const float height = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).y;
+  painter->AddText(font, size, ImVec2(min.x, (min.y + max.y) / 2 - height / 2), colour, shown.c_str());
+}
+
+float paint_wrapped_text(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                         float size, ImU32 colour) {
+  if (!font) font = ImGui::GetFont();
+  const float wrap = std::max(max.x - min.x, 20.f);
+  const ImVec2 block = font->CalcTextSizeA(size, FLT_MAX, wrap, text.data(), text.data() + text.size());
+  painter->PushClipRect(min, max, true);
+  painter->AddText(font, size, min, colour, text.data(), text.data() + text.size(), wrap);
+  painter->PopClipRect();
+  return block.y;
+}
+
 void begin_view_card(ImDrawList* painter, ImVec2 min, ImVec2 max) {
   painter->PushClipRect(min, max, true);
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);

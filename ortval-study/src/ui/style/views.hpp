@@ -52,4 +52,12 @@ bool paint_table_row(std::string_view table, std::size_t row, const std::vector<
 // `text` cut with "…" to fit `width` at the font and size.
 std::string fit_text(ImFont* font, float size, std::string_view text, float width);
 
+// One line in the rect, cut with "…", left-aligned and centred vertically; nothing in a rect narrower than 4.
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
+                     ImU32 colour);
+// The text wrapped at the rect's width (at least 20), from its top-left corner and clipped to it; the height
+// of the laid-out block.
+float paint_wrapped_text(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                         float size, ImU32 colour);
+
 }  // namespace studie::ui
