@@ -528,7 +528,7 @@ void open_dropped_file(StudyState& s, const std::string& path) {
   if (auto ok = run_dialog_action(s, kind); !ok) s.message = ok.error().text;
 }
 
-void start_page_calculation(StudyState& s) {
+void start_node_calculation(StudyState& s) {
   const std::string runs = (fs::path(study::study_home_folder()) / "Laeufe").string();
   std::vector<study::MethodJob> jobs;
   const std::uint64_t active = s.study.selected;

@@ -44,7 +44,7 @@ void open_dropped_file(study::StudyState& s, const std::string& path);
 
 // Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
 // draft.
-void start_page_calculation(study::StudyState& s);
+void start_node_calculation(study::StudyState& s);
 
 // The accessible form of a navigation entry in this frame: a click by its count (a keyboard activation is a
 // click), else the focus it gained since the last frame.

@@ -251,8 +251,8 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
     number_field(tr(it, "Breite", "Larghezza"), s.new_width, 1, 100, 0.05, "m");
     number_field(tr(it, "Tiefe", "Profondità"), s.new_depth, 1, 100, 0.05, "m");
     number_field(tr(it, "Höhe", "Altezza"), s.new_height, 1, 100, 0.05, "m");
-    count_field(tr(it, "Räume nebeneinander", "Locali affiancati"), s.new_rooms, 1, 16);
-    count_field(tr(it, "Geschosse", "Piani"), s.new_storeys, 1, 24);
+    show_integer_field(tr(it, "Räume nebeneinander", "Locali affiancati"), s.new_rooms, 1, 16);
+    show_integer_field(tr(it, "Geschosse", "Piani"), s.new_storeys, 1, 24);
     value_row(tr(it, "Zonen · Fläche", "Zone · area"), new_project_zone_text(s));
     caption(tr(it,
                "Maße je Raum. Jede Zone erhält ein Fenster. Für freie Grundrisse einen Analyseexport aus ORTVAL.plan "

@@ -259,8 +259,7 @@ std::string primary_label(const StudyState& s, bool& calculates) {
 }
 
 void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
-  ImGui::SetCursorScreenPos(min);
-  ImGui::BeginChild("inspector", ImVec2(max.x - min.x, max.y - min.y), false);
+  child_ui_named(min, max, "inspector");
   const auto& cases = s.study.project.cases;
   const bool it = italian(s);
   ImGui::PushFont(semi_font());
@@ -287,7 +286,7 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::EndChild();
 }
 
-void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
+void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(min, max, IM_COL32_WHITE);
   painter->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), rule);
@@ -305,7 +304,7 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
     if (s.run)
       s.run->cancel->cancel();
     else if (calculates)
-      start_page_calculation(s);
+      start_node_calculation(s);
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
     else if (s.page == StudyPage::weather)
@@ -464,9 +463,9 @@ void layout_workspace(StudyState& s, ImVec2 size) {
     s.page_items.push_back(
         {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   if (wide)
-    show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
+    show_properties_column(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
   else if (s.narrow_shows_properties)
-    show_properties(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
+    show_properties_column(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
   if (overlay) ImGui::EndDisabled();
   show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
   show_notice(s, size);

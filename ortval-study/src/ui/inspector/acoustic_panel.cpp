@@ -66,7 +66,7 @@ bool show_source_receiver(bool it, std::array<double, 3>& source, std::array<dou
   };
   point(tr(it, "Quelle", "Sorgente"), source);
   point(tr(it, "Empfänger", "Ricevitore"), receiver);
-  here |= count_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000);
+  here |= show_integer_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000);
   changed |= here;
   return here;
 }

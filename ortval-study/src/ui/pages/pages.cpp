@@ -285,8 +285,8 @@ void show_page_scroll_area(StudyState& s, float page_height) {
 }
 
 void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
-  ImGui::SetCursorScreenPos(min);
-  ImGui::BeginChild("page", size, false);
+  // Each page keeps its own scroll position.
+  child_ui_keyed(min, ImVec2(min.x + size.x, min.y + size.y), "work", std::size_t(s.page));
   paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
   ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
   ImGui::BeginGroup();

@@ -39,6 +39,20 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
   return w("…") <= width ? "…" : "";
 }
 
+bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags) {
+  ImGui::SetCursorScreenPos(min);
+  const ImGuiID id = ImGui::GetID(name.data(), name.data() + name.size());
+  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+}
+
+bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::PushID(name.data(), name.data() + name.size());
+  const ImGuiID id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(number)));
+  ImGui::PopID();
+  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+}
+
 void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
                      ImU32 colour) {
   if (max.x - min.x < 4) return;

@@ -130,7 +130,7 @@ bool number_field(std::string_view text, double& value, double lo, double hi, do
   });
 }
 
-bool count_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi) {
+bool show_integer_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi) {
   double v = double(value);
   const float box = number_box_width("", v);
   return labelled_box(text, box, [&] {
