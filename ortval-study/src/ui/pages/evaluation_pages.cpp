@@ -21,14 +21,6 @@ namespace {
 
 const char* tr(bool it, const char* de, const char* itv) { return it ? itv : de; }
 
-// One line of text in the rect, cut with "…" at its right edge and centred vertically.
-void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
-                     ImU32 colour) {
-  if (!font) font = ImGui::GetFont();
-  const std::string t = fit_text(font, size, text, max.x - min.x);
-  painter->AddText(font, size, ImVec2(min.x, min.y + (max.y - min.y - size) / 2), colour, t.c_str());
-}
-
 std::string zone_name(const StudyState& s) {
   const auto& cases = s.study.project.cases;
   if (s.study.selected >= cases.size()) return {};
@@ -112,6 +104,14 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
   }
 }
 
+void show_comparison_notes(const StudyState& s) {
+  for (const std::string& line : report::check_note_lines(s.study, s.study.lang)) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(("· " + line).c_str());
+    ImGui::PopTextWrapPos();
+  }
+}
+
 void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
   const bool it = study::italian(s);
   const auto methods = study::available_methods(s.study.project);
@@ -142,11 +142,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
   if (max.y > notes.y) {
     ImGui::SetCursorScreenPos(notes);
     ImGui::BeginChild("check-content", ImVec2(max.x - min.x, max.y - notes.y), false);
-    for (const std::string& line : report::check_note_lines(s.study, s.study.lang)) {
-      ImGui::PushTextWrapPos(0);
-      ImGui::TextUnformatted(("· " + line).c_str());
-      ImGui::PopTextWrapPos();
-    }
+    show_comparison_notes(s);
     ImGui::EndChild();
   }
   if (clicked) study::open_topic(s, method_topic(methods[*clicked]));
