@@ -34,7 +34,7 @@ std::vector<std::string> compare_variants(const records::Study& s, records::Lang
 std::vector<std::string> check_note_lines(const records::Study& s, records::Lang lang);
 
 // 0 outside the package, 1 data missing, 2 source under review, 3 unchecked.
-int topic_check_status(const records::Package& package, const records::Site& site,
+int rule_topic_status(const records::Package& package, const records::Site& site,
                        const records::Note* confirmed);
 
 // The report as PDF bytes.

@@ -245,7 +245,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
     const records::Note* note = nullptr;
     if (notes != p.notes.end())
       if (auto n = notes->second.find(t); n != notes->second.end() && n->second.include) note = &n->second;
-    const int status = topic_check_status(package, p.site, note);
+    const int status = rule_topic_status(package, p.site, note);
     pdf::draw_table_row(canvas,
                         {std::string(topic_name(t, lang)), status_texts[status][li], pick("Gesperrt", "Non disponibile")},
                         topic_widths, false);

@@ -315,7 +315,7 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
 }
 
 grundlage::Result<void> adopt_site_draft(StudyState& s) {
-  if (auto ok = model::check_site(s.site_draft); !ok) return ok;
+  if (auto ok = model::validate_site(s.site_draft); !ok) return ok;
   const std::string& city = s.site_draft.city;
   if (city.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
     return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
