@@ -159,12 +159,18 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
 
 }  // namespace
 
+std::optional<std::filesystem::file_time_type> file_modified_time(const std::string& path) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return t;
+}
+
 bool newer_file_first(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const auto ta = std::filesystem::last_write_time(a, ea);
-  if (ea) return false;
-  const auto tb = std::filesystem::last_write_time(b, eb);
-  return eb || tb < ta;
+  const auto ta = file_modified_time(a);
+  if (!ta) return false;
+  const auto tb = file_modified_time(b);
+  return !tb || *tb < *ta;
 }
 
 grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
