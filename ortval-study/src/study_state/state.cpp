@@ -97,6 +97,7 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.report_lang = s.study.lang;
   s.name_text = s.study.project.name;
   s.site_draft = s.study.project.site;
+  s.site_snapshot = s.site_draft;
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
   s.compact_nav_pref = s.compact_nav = read_compact_navigation();
@@ -177,6 +178,7 @@ void go_to_page(StudyState& s, StudyPage page) {
   s.dialog.reset();
   s.message.clear();
   s.page = page;
+  if (page == StudyPage::site) s.site_snapshot = s.site_draft;
   restore_page_view(s);
   s.narrow_shows_properties = false;
   s.zone_has_overrides = false;
@@ -306,12 +308,25 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   next.lang = s.study.lang;
   s.study = std::move(next);
   s.project_path = std::move(path);
-  s.dirty = false;
+  // A new project, or one read from a plan, exists nowhere yet: closing must ask. "BP-" marks a sample copy
+  // made for the user.
+  const records::Project& p = s.study.project;
+  s.dirty = (!s.project_path && (!p.sample || p.uid.starts_with("BP-"))) || (s.study.link && s.study.link->changed);
   s.dialog.reset();
   s.page_view_memory.clear();
-  s.site_draft = s.study.project.site;
+  // Nothing of the old study may show with the new one.
+  s.opening_edit.reset();
+  s.archived_run.reset();
+  s.show_archived_result = false;
+  s.facade_load.reset();
+  s.volume_view = default_volume_view(s.study);
+  s.site_draft = p.site;
+  s.site_snapshot = s.site_draft;
+  s.new_country = p.site.country == "AT" ? 1 : p.site.country == "IT" ? 2 : 0;
+  s.new_component = false;
   s.page = StudyPage::model;
   restore_page_view(s);
+  if (p.component) go_to_page(s, StudyPage::materials);
 }
 
 grundlage::Result<void> adopt_site_draft(StudyState& s) {

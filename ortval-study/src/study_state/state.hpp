@@ -201,6 +201,8 @@ struct StudyState {
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
   // The working copy of the project's site that the site section edits and "Standort übernehmen" adopts.
   records::Site site_draft;
+  // The draft as the site page found it: while they differ there, the user is editing the site.
+  records::Site site_snapshot;
   // The evaluation pages: the check topic 0 to 12, the rules page's country comparison, the report's
   // language, and the views a topic opens (room climate: 0 comfort, 1 air quality; acoustic topic 0 to 5).
   std::uint64_t proof_topic{};

@@ -122,6 +122,8 @@ void watch_plan(StudyState& s) {
   if (!s.study.link) return;
   fenster::request_repaint_after(std::chrono::seconds(2));
   if (s.dialog || s.run) return;
+  // A site being edited on its page would be replaced by the plan's before it is adopted: wait.
+  if (s.page == StudyPage::site && !(s.site_draft == s.site_snapshot)) return;
   const double now = ImGui::GetTime();
   if (now - s.plan_check_time < 2 || ImGui::IsAnyMouseDown()) return;
   s.plan_check_time = now;
@@ -130,7 +132,11 @@ void watch_plan(StudyState& s) {
   if (!updated || !*updated) return;
   s.dirty = true;
   s.page_view_memory.clear();
-  restore_page_view(s);
+  // Selection, draft site and page follow the new plan.
+  s.volume_view = study::default_volume_view(s.study);
+  s.site_draft = s.study.project.site;
+  s.site_snapshot = s.site_draft;
+  go_to_page(s, s.page);
   show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
              false);
 }

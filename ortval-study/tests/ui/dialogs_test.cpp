@@ -217,7 +217,7 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
 
   // The open dialog keeps its kind on any page; without one, only a lower-case "csv" is a series, while
   // "result" counts in any case.
-  go_to_page(state, study::StudyPage::weather);
+  state.page = study::StudyPage::weather;  // the page behind the still open dialog
   open_dropped_file(state, csv.string());
   EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
   state.dialog.reset();
@@ -497,6 +497,7 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   auto opened = study::open_study_from_plan(plan);
   ASSERT_TRUE(opened) << opened.error().text;
   study::StudyState s = study::new_study_state(std::move(*opened), std::nullopt);
+  s.dirty = false;  // as if saved: the change alone makes it unsaved
   plattform::gui::HeadlessGui gui(1440, 900);
   auto frame = [&] {
     gui.begin_frame(std::chrono::milliseconds(500));
@@ -511,6 +512,19 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
+
+  // A site being edited on its page is not overwritten: the plan waits until another page is shown.
+  go_to_page(s, study::StudyPage::site);
+  s.site_draft.city = "Ort in Arbeit";
+  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.2", 6);
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(s.study.project.cases[0].fabric.uw, 1.35);
+  EXPECT_EQ(s.site_draft.city, "Ort in Arbeit");
+  go_to_page(s, study::StudyPage::model);
+  frames = 0;
+  while (s.study.project.cases[0].fabric.uw != 1.2 && frames < 10) frame(), ++frames;
+  EXPECT_LT(frames, 10);
+  EXPECT_EQ(s.site_draft, s.study.project.site);
   unsetenv("ORTVAL_BP_HOME");
   fs::remove_all(dir);
 }

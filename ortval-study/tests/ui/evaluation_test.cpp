@@ -159,8 +159,10 @@ TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
   EXPECT_EQ(s.study.project.site.country, "IT");
   EXPECT_EQ(s.study.project.cases[0].model.zones.size(), 6u);
   EXPECT_FALSE(s.project_path);
+  EXPECT_TRUE(s.dirty) << "a new project exists nowhere yet";
 
   // The component choice hides the sizes and keeps them.
+  s.dirty = false;
   s.new_component = true;
   study::open_dialog(s, DialogKind::new_project);
   w.frame();

@@ -118,7 +118,7 @@ Step key(KeySym k) {
 
 TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   Home home;
-  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus_am_Hof.ortvalbp";
   std::string page_before_run, toast, saved_toast, report_folder, export_toast;
   bool bridge_current = false, dirty_after_run = false, dirty_after_save = true;
   Script first;
@@ -293,7 +293,7 @@ studie::study::Rect item(const StudyState& s, std::string_view id) {
 // holds it.
 TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
   Home home;
-  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus_am_Hof.ortvalbp";
   bool current_before = false, current_after = true, dirty = false;
   double outside_a = 0, outside_b = 0;
   Script script;

@@ -359,5 +359,33 @@ TEST(StudyStart, UnsavedWorkAtTheStart) {
   EXPECT_EQ(probe.page, study::StudyPage::model);
 }
 
+// Another study replaces the open one: nothing of the old one stays, and new work without a file is unsaved.
+TEST(StudyStart, AnInstalledStudyStartsAfresh) {
+  records::Study sample = study::new_study_from_model(model::load_sample_study());
+  study::StudyState s = study::new_study_state(sample, "/p/Haus.ortvalbp");
+  s.archived_run.emplace();
+  s.show_archived_result = true;
+  s.opening_edit.emplace();
+  auto component = model::new_component_project("Wand");
+  ASSERT_TRUE(component);
+  study::guard_running_calculation(s, study::new_study_from_model(std::move(*component)), std::nullopt);
+  EXPECT_TRUE(s.dirty);  // a new single component exists nowhere yet
+  EXPECT_EQ(s.page, study::StudyPage::materials);
+  EXPECT_FALSE(s.archived_run);
+  EXPECT_FALSE(s.show_archived_result);
+  EXPECT_FALSE(s.opening_edit);
+  EXPECT_EQ(s.site_draft, s.study.project.site);
+
+  // Unsaved work is kept until the user decides.
+  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
+  ASSERT_TRUE(s.pending_open);
+  EXPECT_TRUE(s.study.project.component);
+  s.dirty = false;
+  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  EXPECT_FALSE(s.dirty);
+  EXPECT_EQ(s.page, study::StudyPage::model);
+}
+
 }  // namespace
 }  // namespace studie::ui
