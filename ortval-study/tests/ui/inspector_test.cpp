@@ -139,6 +139,27 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
   EXPECT_TRUE(cut.ends_with("…")) << cut;
   EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, cut.c_str()).x, 60);
+
+  // A text line: nothing below 4 points, else one line in its rect; a wrapped block reports its height, with
+  // a wrap width of at least 20.
+  int narrow = -1, wide = -1;
+  float one = 0, many = 0;
+  Panel text([&] {
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    int before = painter->VtxBuffer.Size;
+    paint_text_line(painter, ImVec2(10, 10), ImVec2(13.9f, 30), "Text", nullptr, 13, IM_COL32_BLACK);
+    narrow = painter->VtxBuffer.Size - before;
+    before = painter->VtxBuffer.Size;
+    paint_text_line(painter, ImVec2(10, 10), ImVec2(200, 30), "Text", nullptr, 13, IM_COL32_BLACK);
+    wide = painter->VtxBuffer.Size - before;
+    one = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(400, 300), "ein Satz", nullptr, 13, IM_COL32_BLACK);
+    many = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(5, 300), "ein Satz in vielen Zeilen", nullptr, 13,
+                              IM_COL32_BLACK);
+  });
+  EXPECT_EQ(narrow, 0);
+  EXPECT_GT(wide, 0);
+  EXPECT_GT(one, 0);
+  EXPECT_GT(many, 2 * one);
 }
 
 TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
