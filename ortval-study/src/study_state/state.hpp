@@ -75,6 +75,11 @@ struct Toast {
   bool error{};
 };
 
+// A notice shows for its first five seconds: 4.9 s after it was shown it is painted, at 5.0 s it is gone.
+inline bool toast_visible(const Toast& t, std::chrono::steady_clock::time_point now) {
+  return now - t.shown < std::chrono::seconds(5);
+}
+
 struct Rect {
   float x{}, y{}, w{}, h{};
 };

@@ -368,7 +368,7 @@ void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
 
 void show_notice(StudyState& s, ImVec2 size) {
   if (!s.toast) return;
-  if (std::chrono::steady_clock::now() - s.toast->shown > std::chrono::seconds(5)) return;
+  if (!study::toast_visible(*s.toast, std::chrono::steady_clock::now())) return;
   const float w = std::min(size.x - 110, 530.f);
   ImFont* font = ImGui::GetFont();
   const ImVec2 text = font->CalcTextSizeA(13, w - 32, w - 32, s.toast->text.c_str());

@@ -387,5 +387,12 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   EXPECT_EQ(s.page, study::StudyPage::model);
 }
 
+TEST(StudyStart, NoticesShowForFiveSeconds) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const study::Toast notice{"Projekt gespeichert", t0, false};
+  EXPECT_TRUE(study::toast_visible(notice, t0 + std::chrono::milliseconds(4900)));
+  EXPECT_FALSE(study::toast_visible(notice, t0 + std::chrono::milliseconds(5000)));
+}
+
 }  // namespace
 }  // namespace studie::ui
