@@ -147,7 +147,8 @@ std::optional<double> value_difference(const records::Study& s, std::uint64_t va
   if (selected.subject == 2u) {
     const auto* ours = current<records::Run>(s, CalculationKind::hygro, variant);
     const auto* theirs = current<records::Run>(s, CalculationKind::hygro, 0);
-    if (!ours || !theirs || ours->id != theirs->id) return std::nullopt;
+    // Two runs are comparable only over the same weather series; every run has an id of its own.
+    if (!ours || !theirs || ours->result.weather_source != theirs->result.weather_source) return std::nullopt;
   }
   if (!selected.value || !a.value) return std::nullopt;
   return *selected.value - *a.value;

@@ -58,6 +58,31 @@ records::Study study_with_heat() {
   return s;
 }
 
+// Hygrothermal rows differ only between runs over the same weather series; the runs' own ids never match.
+TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
+  for (const auto& [source_b, compared] : {std::pair{"Bozen.csv", true}, std::pair{"Meran.csv", false}}) {
+    records::Study s = studie::testing::box_study();
+    s.selected = 1;
+    for (std::uint64_t c : {0u, 1u}) {
+      records::Run run;
+      run.id = "lauf-" + std::to_string(c);
+      run.solver = "abc";
+      run.result.weather_source = c == 0 ? "Bozen.csv" : source_b;
+      records::Record r;
+      r.id = run.id;
+      r.version = std::string(records::engine_version(CalculationKind::hygro));
+      r.case_index = c;
+      r.stamp = store::calculation_input_fingerprint(CalculationKind::hygro, s.project, c, 0, run.solver);
+      r.result = run;
+      s.records.push_back(r);
+    }
+    const records::ReportRow a{2u, "Wasser", 1.0, 5, "kg/m²"}, b{2u, "Wasser", 1.5, 5, "kg/m²"};
+    const auto d = value_difference(s, 1, b, a);
+    EXPECT_EQ(d.has_value(), compared) << source_b;
+    if (d) EXPECT_DOUBLE_EQ(*d, 0.5);
+  }
+}
+
 TEST(ReportValues, RowsOfAVariant) {
   records::Study s = studie::testing::box_study();
   auto rows = report_value_table(s, 0, Lang::de);
