@@ -42,9 +42,11 @@ grundlage::Result<std::string> parse_local_path(std::string_view text);
 // another kind of dialog is open.
 void open_dropped_file(study::StudyState& s, const std::string& path);
 
-// Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
-// draft.
+// Starts the page's method for the active variant and leaves an opened solver result; on a page without a
+// method it does nothing.
 void start_node_calculation(study::StudyState& s);
+// The runs of the comparison (A and the draft, methods 0 to 4) or, on the test bench, of the active variant.
+void start_variant_runs(study::StudyState& s);
 
 // The accessible form of a navigation entry in this frame: a click by its count (a keyboard activation is a
 // click), else the focus it gained since the last frame.

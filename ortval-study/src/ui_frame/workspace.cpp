@@ -234,7 +234,14 @@ std::string primary_label(const StudyState& s, bool& calculates) {
   calculates = true;
   if (s.run) return it ? "Interrompi calcolo" : "Lauf abbrechen";
   if (const auto kind = study::page_kind(s.page)) {
-    if (*kind == records::CalculationKind::hygro) return it ? "Avvia prova" : "Testlauf starten";
+    if (*kind == records::CalculationKind::hygro) {
+      // An opened solver result is left first; only then does the button start a run.
+      if (s.show_archived_result) {
+        calculates = false;
+        return it ? "Torna al progetto" : "Zurück zum Projekt";
+      }
+      return it ? "Avvia prova" : "Testlauf starten";
+    }
     return study::current_record_for_selection(s.study, *kind) ? (it ? "Ricalcola" : "Neu berechnen")
                                                                : (it ? "Calcola" : "Berechnen");
   }
@@ -303,8 +310,12 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
                     &s.primary_action)) {
     if (s.run)
       s.run->cancel->cancel();
-    else if (calculates)
+    else if (calculates && study::page_kind(s.page))
       start_node_calculation(s);
+    else if (calculates)
+      start_variant_runs(s);
+    else if (s.page == StudyPage::hygro)
+      s.show_archived_result = false;
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
     else if (s.page == StudyPage::weather)

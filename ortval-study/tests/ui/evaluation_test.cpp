@@ -350,5 +350,25 @@ TEST(Pickers, OnlyAnotherEntryChangesThePickAndTheVersionStaysInRange) {
     EXPECT_EQ(version, kept) << typed;
   }
 }
+// The primary action of a page: a page without a method never calculates, and an opened solver result is
+// left before the Hygro page offers its run again.
+TEST(PrimaryAction, CalculatesOnlyTheNodesMethodAndLeavesAnOpenedResultFirst) {
+  study::StudyState s = sample_state();
+  Window w(s);
+  for (StudyPage page : {StudyPage::weather, StudyPage::site, StudyPage::model}) {
+    go_to_page(s, page);
+    start_node_calculation(s);
+    EXPECT_FALSE(s.run) << int(page);
+  }
+  go_to_page(s, StudyPage::hygro);
+  s.archived_run.emplace();
+  s.show_archived_result = true;
+  w.frame();
+  w.frame();
+  click_at([&] { w.frame(); }, ImVec2(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2));
+  EXPECT_FALSE(s.show_archived_result);
+  EXPECT_FALSE(s.run);
+}
+
 }  // namespace
 }  // namespace studie::ui
