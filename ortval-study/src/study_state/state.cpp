@@ -126,7 +126,7 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
   return {records::calculation_kinds.begin(), records::calculation_kinds.end()};
 }
 
-void open_topic(StudyState& s, std::uint64_t topic) {
+void open_topic(StudyState& s, CheckTopic topic) {
   constexpr StudyPage pages[] = {StudyPage::heat,  StudyPage::bridge, StudyPage::hygro, StudyPage::energy,
                                  StudyPage::air,   StudyPage::air,    StudyPage::light, StudyPage::sound,
                                  StudyPage::sound, StudyPage::sound,  StudyPage::sound, StudyPage::sound,

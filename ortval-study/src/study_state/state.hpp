@@ -256,8 +256,13 @@ grundlage::Result<void> adopt_site_draft(StudyState& s);
 // component.
 std::vector<records::CalculationKind> available_methods(const records::Project& p);
 
+// The thirteen check topics, 0 (Wärmeschutz) to 12 (Fensterprüfung): the rows of the check plan and the
+// country comparison, and the notes' keys within a site's scope.
+using CheckTopic = std::uint64_t;
+inline constexpr CheckTopic check_topic_count = 13;
+
 // Jumps to a check topic: its page, and for the room-climate and acoustic topics their view.
-void open_topic(StudyState& s, std::uint64_t topic);
+void open_topic(StudyState& s, CheckTopic topic);
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
 // A study without a file starts unsaved unless it is the sample; one from a file only when its plan changed.

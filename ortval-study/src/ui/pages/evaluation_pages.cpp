@@ -33,7 +33,7 @@ std::string value_text(const records::ReportRow& r) {
 }
 
 // The check topic a method's row leads to.
-std::uint64_t method_topic(records::CalculationKind k) {
+study::CheckTopic method_topic(records::CalculationKind k) {
   switch (k) {
     case records::CalculationKind::heat:
       return 0;
@@ -128,7 +128,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
       min, max,
       {{tr(it, "Aktuelle Läufe", "Calcoli attuali"), std::to_string(current) + " / " + std::to_string(methods.size())},
        {tr(it, "Offene Planstellen", "Questioni del piano"), std::to_string(open)},
-       {tr(it, "Fachlich freigegeben", "Metodi approvati"), "0 / 13"}});
+       {tr(it, "Fachlich freigegeben", "Metodi approvati"), "0 / " + std::to_string(study::check_topic_count)}});
   const float h = review_table_height(max.y - top);
   std::vector<TableRow> table;
   for (const auto& r : rows) table.push_back({r.method, r.status, r.time, r.stamp});
@@ -158,7 +158,7 @@ void show_rules_page(StudyState& s, ImVec2 min, ImVec2 max) {
   float top = show_key_figure_strip(min, max,
                                     {{tr(it, "Geltungsbereich", "Ambito"), p.site.country + " · " + p.site.city},
                                      {tr(it, "Stichtag", "Data"), p.site.date},
-                                     {tr(it, "Geprüfte Themen", "Temi verificati"), "0 / 13"}});
+                                     {tr(it, "Geprüfte Themen", "Temi verificati"), "0 / " + std::to_string(study::check_topic_count)}});
   std::size_t view = s.rules_view ? 1 : 0;
   show_segment_tabs(ImVec2(min.x, top), ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), top + 37), "scope-view",
                     {tr(it, "Prüfplan", "Piano delle verifiche"), tr(it, "Ländervergleich", "Confronto paesi")}, view);
