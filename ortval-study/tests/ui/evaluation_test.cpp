@@ -10,6 +10,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -368,6 +369,25 @@ TEST(PrimaryAction, CalculatesOnlyTheNodesMethodAndLeavesAnOpenedResultFirst) {
   click_at([&] { w.frame(); }, ImVec2(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2));
   EXPECT_FALSE(s.show_archived_result);
   EXPECT_FALSE(s.run);
+}
+
+// Keyboard focus comes back to the widget that had it once a dialog closes.
+TEST(DialogFocus, ReturnsToTheWidgetAfterTheDialogCloses) {
+  study::StudyState s = sample_state();
+  Window w(s);
+  w.frame();
+  const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
+  click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
+  const ImGuiID focused = ImGui::GetFocusID();
+  ASSERT_NE(focused, 0u);
+  w.key('K', true);
+  ASSERT_EQ(s.dialog, DialogKind::search);
+  w.frame();
+  EXPECT_NE(ImGui::GetFocusID(), focused);
+  w.key(testing::escape);
+  w.frame();
+  EXPECT_FALSE(s.dialog);
+  EXPECT_EQ(ImGui::GetFocusID(), focused);
 }
 
 }  // namespace
