@@ -95,7 +95,8 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.project_path = std::move(project_path);
   s.volume_view = default_volume_view(s.study);
   s.report_lang = s.study.lang;
-  s.name_text = s.study.project.name;
+  // The new-project dialog proposes a fresh name; renaming starts from the project's own.
+  s.name_text = s.study.lang == records::Lang::it ? "Nuovo progetto" : "Neues Projekt";
   s.site_draft = s.study.project.site;
   s.site_snapshot = s.site_draft;
   const std::string& country = s.study.project.site.country;

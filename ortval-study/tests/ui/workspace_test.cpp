@@ -353,6 +353,10 @@ TEST(StudyStart, UnsavedWorkAtTheStart) {
       {&moved, "/p/Haus.ortvalbp", true},  // its plan changed since it was saved
   };
   for (const auto& r : rows) EXPECT_EQ(study::new_study_state(*r.study, r.path).dirty, r.dirty) << r.path.value_or("-");
+  EXPECT_EQ(study::new_study_state(building, std::nullopt).name_text, "Neues Projekt");
+  records::Study italian = building;
+  italian.lang = records::Lang::it;
+  EXPECT_EQ(study::new_study_state(italian, std::nullopt).name_text, "Nuovo progetto");
   study::StudyState probe = study::new_study_state(building, std::nullopt);
   study::enter_start_page(probe, true);
   EXPECT_FALSE(probe.dirty);
