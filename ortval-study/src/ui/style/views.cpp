@@ -39,6 +39,12 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
   return w("…") <= width ? "…" : "";
 }
 
+void hover_card(std::string_view text) {
+  ImGui::BeginTooltip();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::EndTooltip();
+}
+
 bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags) {
   ImGui::SetCursorScreenPos(min);
   const ImGuiID id = ImGui::GetID(name.data(), name.data() + name.size());

@@ -58,6 +58,9 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
 bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags = 0);
 bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags = 0);
 
+// The small card next to the pointer that names what it rests on, for the frame in which it is hovered.
+void hover_card(std::string_view text);
+
 // One line in the rect, cut with "…", left-aligned and centred vertically; nothing in a rect narrower than 4.
 void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
                      ImU32 colour);

@@ -252,8 +252,7 @@ void paint_volume(ImVec2 min, ImVec2 max, const VolumeGrid& g, std::uint64_t& la
   }
 
   if (hover)
-    ImGui::SetTooltip(
-        "%s", volume_hover_text(hover->cell % nx, hover->cell / nx, k, hover->value, decimals, unit).c_str());
+    hover_card(volume_hover_text(hover->cell % nx, hover->cell / nx, k, hover->value, decimals, unit));
 
   ImFont* body = ImGui::GetFont();
   const float y = max.y - 24;
