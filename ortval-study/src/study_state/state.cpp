@@ -342,6 +342,7 @@ grundlage::Result<void> adopt_site_draft(StudyState& s) {
     return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
   s.study.project.site = s.site_draft;
   s.dirty = true;
+  s.message.clear();  // an earlier refusal is answered
   show_toast(s, std::string(pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
              false);
   return {};

@@ -892,8 +892,10 @@ TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
     EXPECT_EQ(s.study.project.site.country, "DE");
     s.site_draft = kept;
   }
+  s.message = "Ort fehlt";  // the last refusal, as the properties column showed it
   ASSERT_TRUE(study::adopt_site_draft(s));
   EXPECT_EQ(s.study.project.site, s.site_draft);
+  EXPECT_EQ(s.message, "");
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Standort übernommen · Wetterzuordnung prüfen");
