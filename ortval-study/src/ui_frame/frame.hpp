@@ -60,4 +60,8 @@ void click_navigation_entry(study::StudyState& s, std::string_view id);
 // The workspace of one frame, over the whole window.
 void layout_workspace(study::StudyState& s, ImVec2 size);
 
+// The status line's text: the running calculation, a blocked plan with its message (`blocked` set), the
+// linked plan's revision, or the state of the work.
+std::string status_line_text(const study::StudyState& s, bool& blocked);
+
 }  // namespace studie::ui

@@ -328,29 +328,39 @@ void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   }
 }
 
-void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE);
-  painter->AddLine(ImVec2(min.x, min.y + 0.5f), ImVec2(max.x, min.y + 0.5f), rule);
+}  // namespace
+
+std::string status_line_text(const StudyState& s, bool& blocked) {
   const bool it = italian(s);
-  std::string left;
-  ImU32 colour = muted;
+  blocked = s.study.link && s.study.link->last_message;
   if (s.run) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - s.run->started).count();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", seconds);
-    left = std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
+    return std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
            (it ? "Calcolo in corso" : "Rechnung läuft");
-    colour = accent;
-  } else if (s.study.link) {
-    left = "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
-           (it ? "collegato · non validato" : "verknüpft · nicht validiert");
-  } else {
-    left = s.study.project.sample ? (it ? "Progetto di esempio" : "Beispielprojekt")
-                                  : (it ? "Bozza di lavoro" : "Arbeitsstand");
-    left += it ? "  ·  non validato" : "  ·  nicht validiert";
   }
+  // A plan that cannot be taken over blocks the calculations: the status line says why.
+  if (blocked) return std::string("Plan · ") + (it ? "bloccato" : "gesperrt") + " · " + *s.study.link->last_message;
+  if (s.study.link)
+    return "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
+           (it ? "collegato · non validato" : "verknüpft · nicht validiert");
+  std::string left = s.study.project.sample ? (it ? "Progetto di esempio" : "Beispielprojekt")
+                                            : (it ? "Bozza di lavoro" : "Arbeitsstand");
+  return left + (it ? "  ·  non validato" : "  ·  nicht validiert");
+}
+
+namespace {
+
+void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE);
+  painter->AddLine(ImVec2(min.x, min.y + 0.5f), ImVec2(max.x, min.y + 0.5f), rule);
+  bool blocked = false;
+  const std::string left = status_line_text(s, blocked);
+  const ImU32 colour = blocked ? orange : s.run ? accent : muted;
+  const bool it = italian(s);
   const float f = max.x - min.x, r = max.x;
   const float left_width = f > 740 ? 0.49f * f : std::max(f - 155, 0.f);
   text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, fit_text(semi_font(), 11.5f, left, left_width),

@@ -398,5 +398,22 @@ TEST(StudyStart, NoticesShowForFiveSeconds) {
   EXPECT_FALSE(study::toast_visible(notice, t0 + std::chrono::milliseconds(5000)));
 }
 
+// The status line names the state of the work, the linked plan's revision, or why the plan is blocked.
+TEST(StudyStart, StatusLineNamesABlockedPlan) {
+  records::Study study = study::new_study_from_model(model::load_sample_study());
+  study::StudyState s = study::new_study_state(study, std::nullopt);
+  bool blocked = true;
+  EXPECT_EQ(status_line_text(s, blocked), "Beispielprojekt  ·  nicht validiert");
+  EXPECT_FALSE(blocked);
+  s.study.link.emplace();
+  s.study.link->revision = 7;
+  EXPECT_EQ(status_line_text(s, blocked), "ORTVAL.plan · R7 · verknüpft · nicht validiert");
+  s.study.link->last_message = "Plan-ID";
+  EXPECT_EQ(status_line_text(s, blocked), "Plan · gesperrt · Plan-ID");
+  EXPECT_TRUE(blocked);
+  s.study.lang = records::Lang::it;
+  EXPECT_EQ(status_line_text(s, blocked), "Plan · bloccato · Plan-ID");
+}
+
 }  // namespace
 }  // namespace studie::ui
