@@ -191,8 +191,22 @@ void go_to_page(StudyState& s, StudyPage page) {
 }
 
 void select_variant(StudyState& s, std::uint64_t variant) {
+  const auto& cases = s.study.project.cases;
+  if (variant >= cases.size()) return;
   remember_page_view(s);
   s.study.selected = variant;
+  // Variants may differ in rooms and openings: the selection must exist in the one now shown.
+  const records::Model& m = cases[variant].model;
+  if (s.study.zone >= m.zones.size()) s.study.zone = 0;
+  if (s.volume_view.selection.kind == pick_opening) {
+    bool found = false;
+    for (const records::Face& f : m.faces)
+      for (const records::Opening& o : f.openings) found = found || std::int64_t(o.id) == s.volume_view.selection.id;
+    if (!found) {
+      s.study.opening.reset();
+      s.volume_view.selection = {pick_zone, 0, s.study.zone};
+    }
+  }
   s.volume_view.floor = default_volume_view(s.study).floor;
   restore_page_view(s);
 }

@@ -415,5 +415,26 @@ TEST(StudyStart, StatusLineNamesABlockedPlan) {
   EXPECT_EQ(status_line_text(s, blocked), "Plan · bloccato · Plan-ID");
 }
 
+// Switching to a variant with fewer rooms or without the selected window keeps the selection inside it.
+TEST(StudyStart, AnotherVariantKeepsTheSelectionInsideIt) {
+  records::Study study = study::new_study_from_model(model::load_sample_study());
+  ASSERT_GE(study.project.cases.size(), 2u);
+  auto& b = study.project.cases[1].model;
+  b.zones.resize(1);
+  for (auto& f : b.faces) f.openings.clear();
+  study::StudyState s = study::new_study_state(study, std::nullopt);
+  study::select_variant(s, 0);
+  s.study.zone = s.study.project.cases[0].model.zones.size() - 1;
+  ASSERT_TRUE(s.study.opening);
+  s.volume_view = study::default_volume_view(s.study);
+  study::select_variant(s, 1);
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_EQ(s.study.zone, 0u);
+  EXPECT_FALSE(s.study.opening);
+  EXPECT_EQ(s.volume_view.selection.kind, study::pick_zone);
+  study::select_variant(s, 9);  // no such variant: nothing changes
+  EXPECT_EQ(s.study.selected, 1u);
+}
+
 }  // namespace
 }  // namespace studie::ui
