@@ -17,11 +17,11 @@ bool formula_start(char32_t c) {
   }
 }
 
-void append_cell(std::string& out, std::string_view cell, char32_t separator) {
+void append_cell(std::string& out, std::string_view cell, char32_t separator, bool guard) {
   std::string text;
   text.reserve(cell.size() + 1);
   char32_t first = 0;
-  if (!cell.empty() && text::decode_utf8(cell, 0, first) != 0 && formula_start(first)) text += '\'';
+  if (guard && !cell.empty() && text::decode_utf8(cell, 0, first) != 0 && formula_start(first)) text += '\'';
   bool special = false;
   for (std::size_t i = 0; i < cell.size();) {
     char32_t c = 0;
@@ -57,7 +57,8 @@ void write_csv_row(RowWriter& writer, const std::vector<std::string>& cells) {
   const std::size_t fields = std::max(cells.size(), writer.columns);
   for (std::size_t i = 0; i < fields; ++i) {
     if (i) text::append_utf8(writer.out, writer.separator);
-    if (i < cells.size()) append_cell(writer.out, cells[i], writer.separator);
+    const bool guard = i >= 64 || ((writer.formula_guard >> i) & 1u) != 0;
+    if (i < cells.size()) append_cell(writer.out, cells[i], writer.separator, guard);
   }
   writer.out += "\r\n";
 }

@@ -2,6 +2,7 @@
 // Rows of the localized CSV lists: cells cleaned of control characters, a leading formula character
 // neutralised, quoted only where needed, short rows filled up to the header's width.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@ struct RowWriter {
   std::size_t columns{};  // the header's width
   std::string& out;
   char32_t separator{U';'};
+  // Columns (bit i for column i) whose text cells get the apostrophe before a leading formula character;
+  // clear the bits of columns that hold signed numbers, which a spreadsheet must read as numbers.
+  std::uint64_t formula_guard{~std::uint64_t{0}};
 };
 
 // Appends one row ending in CR LF.

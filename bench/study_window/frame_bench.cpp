@@ -31,7 +31,7 @@ struct Window {
   plattform::gui::HeadlessGui gui{1440, 900};
   study::StudyState state;
   Window() {
-    records::Study s = study::new_study_from_project(model::load_sample_study());
+    records::Study s = study::new_study_from_model(model::load_sample_study());
     (void)entry::calculate_all_cases(s);
     state = study::new_study_state(std::move(s), std::nullopt);
     state.page = study::StudyPage::bridge;

@@ -41,5 +41,13 @@ TEST(CsvRow, ShortRowsFilledLongRowsKept) {
   EXPECT_EQ(row({}, U';', 2), ";\r\n");
 }
 
+// Number columns keep their sign; the text columns around them are still guarded.
+TEST(CsvRow, FormulaGuardByColumn) {
+  std::string out;
+  RowWriter w{.columns = 3, .out = out, .separator = U';', .formula_guard = 0b101};
+  write_csv_row(w, {"=A1", "-0,20", "+x"});
+  EXPECT_EQ(out, "'=A1;-0,20;'+x\r\n");
+}
+
 }  // namespace
 }  // namespace grundlage::csv

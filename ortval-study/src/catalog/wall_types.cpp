@@ -8,7 +8,7 @@
 
 namespace studie::catalog {
 
-bool has_different_exterior_walls(const records::Project& p) {
+bool has_mixed_exterior_walls(const records::Project& p) {
   if (p.catalog.empty() || p.cases.empty()) return false;
   const records::Entry& reference = p.catalog.begin()->second;
   for (const records::Face& f : p.cases.front().model.faces) {
@@ -35,7 +35,7 @@ std::array<records::Layer, 4> wall_type_layers(const records::Entry& e) {
   return layers;
 }
 
-const records::Entry* case_wall_type_applies(const records::Case& c) {
+const records::Entry* representative_build_up(const records::Case& c) {
   if (!c.catalogue || c.fabric.strip) return nullptr;
   const auto built = wall_type_layers(*c.catalogue);
   const std::vector<records::Layer> expected(built.begin(), built.end());
@@ -91,7 +91,7 @@ grundlage::Result<void> import_snapshot_catalog(records::Project& p, std::string
 }
 
 grundlage::Result<void> representative_wall_warning(const records::Project& p, const records::Case& c) {
-  if (has_different_exterior_walls(p) && !case_wall_type_applies(c))
+  if (has_mixed_exterior_walls(p) && !representative_build_up(c))
     return grundlage::fail(text_mixed_walls);
   return {};
 }

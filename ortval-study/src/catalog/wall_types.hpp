@@ -16,14 +16,14 @@ inline constexpr const char* text_mixed_walls =
 
 // Yes when an exterior face of the first case names a wall type missing from the catalog or different from
 // its first entry; no for an empty catalog.
-bool has_different_exterior_walls(const records::Project& p);
+bool has_mixed_exterior_walls(const records::Project& p);
 
 // The four layers of a wall type, outside first.
 std::array<records::Layer, 4> wall_type_layers(const records::Entry& e);
 
 // The case's wall type while it still describes the case: no parallel path, and the layers equal (by
 // fingerprint) those the wall type yields today.
-const records::Entry* case_wall_type_applies(const records::Case& c);
+const records::Entry* representative_build_up(const records::Case& c);
 
 // Takes the wall types of a plan snapshot's `catalog` into the project: only those its exterior walls use,
 // each matching their thickness and passing the library check; when every exterior wall has the first

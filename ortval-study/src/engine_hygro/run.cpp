@@ -269,7 +269,7 @@ grundlage::Result<void> write_run_record(const std::string& run_folder, const st
   r["input_sha256"] = grundlage::hashing::sha256_hex(input_bytes);
   r["weather_sha256"] = grundlage::hashing::sha256_hex(weather);
   r["os"] = "linux";
-  return store::write_file_atomically((fs::path(run_folder) / "run.json").string(),
+  return store::write_file_through_temp((fs::path(run_folder) / "run.json").string(),
                                       json::write_pretty(json::Value(std::move(r))));
 }
 
@@ -373,9 +373,9 @@ grundlage::Result<records::Run> run_hygro_engine(const std::string& runs_folder,
   fs::create_directories(folder / "input", ec);
   if (ec) return fail(ec.message());
   const std::string bytes = json::write_pretty(input->document);
-  if (auto ok = store::write_file_atomically((folder / "input" / "project.hygro.json").string(), bytes); !ok)
+  if (auto ok = store::write_file_through_temp((folder / "input" / "project.hygro.json").string(), bytes); !ok)
     return std::unexpected(ok.error());
-  if (auto ok = store::write_file_atomically((folder / "input" / "weather.csv").string(), input->weather_csv);
+  if (auto ok = store::write_file_through_temp((folder / "input" / "weather.csv").string(), input->weather_csv);
       !ok)
     return std::unexpected(ok.error());
   if (auto ok = write_run_record(folder.string(), id, s, bytes, input->weather_csv, "starting", ""); !ok)

@@ -243,7 +243,7 @@ grundlage::Result<void> start_physics_app(const std::vector<std::string>& args, 
     if (!read) return std::unexpected(read.error());
     s = std::move(*read);
   } else {
-    s = study::new_study_from_project(model::load_sample_study());
+    s = study::new_study_from_model(model::load_sample_study());
     if (auto ok = calculate_all_cases(s); !ok) return ok;
   }
   if (o.lang) s.lang = *o.lang;
@@ -269,7 +269,7 @@ void write_startup_error(const std::string& text) {
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
   // Written through a file of its own: the hook's open descriptor points at the file being replaced.
-  (void)store::write_file_atomically((home / "Fehler.txt").string(), text);
+  (void)store::write_file_through_temp((home / "Fehler.txt").string(), text);
   fault_file_created = false;
   std::cerr << text << '\n';
 }

@@ -143,7 +143,7 @@ Result<void> validate_build_up(const records::Fabric& f) {
   return {};
 }
 
-Result<void> check_site(const records::Site& s) {
+Result<void> validate_site(const records::Site& s) {
   bool country = s.country == "DE" || s.country == "AT" || s.country == "IT";
   if (!country || !(std::abs(s.lat) <= 90) || !(std::abs(s.lon) <= 180) || !(std::abs(s.utc_offset) <= 14) ||
       !std::isfinite(s.north))
@@ -167,7 +167,7 @@ Result<void> validate_project(const records::Project& p) {
     return fail("Projektformat / Formato progetto");
   // The wall-type check of the material library runs here on every `catalog` entry once the library offers
   // it.
-  if (auto ok = check_site(p.site); !ok) return ok;
+  if (auto ok = validate_site(p.site); !ok) return ok;
   if (auto ok = weather::validate_weather(p.weather); !ok) return ok;
   const auto& first = p.cases.front().model.zones;
   for (const records::Case& c : p.cases) {

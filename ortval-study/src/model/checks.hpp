@@ -16,7 +16,7 @@ grundlage::Result<void> check_model_state(const records::Model& m);
 grundlage::Result<void> validate_build_up(const records::Fabric& f);
 
 // Country, coordinates, time offset, north and the reference date.
-grundlage::Result<void> check_site(const records::Site& s);
+grundlage::Result<void> validate_site(const records::Site& s);
 
 // Model, fabric, time steps and inserts.
 grundlage::Result<void> validate_case(const records::Case& c);

@@ -27,12 +27,12 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   const records::Project& p = s.project;
   const records::Case& c = p.cases.at(s.selected);
   std::vector<std::string> out;
-  const records::Entry* wall = catalog::case_wall_type_applies(c);
+  const records::Entry* wall = catalog::representative_build_up(c);
   bool origin = false;
   for (const auto& l : c.fabric.layers) origin = origin || l.origin.has_value();
   if (!wall && (c.catalogue || origin))
     out.push_back(pick("Aufbau geändert · Fassade ohne R", "Parete modificata · facciata senza R"));
-  if (catalog::has_different_exterior_walls(p))
+  if (catalog::has_mixed_exterior_walls(p))
     out.push_back(pick("Mehrere Außenwände · nur repräsentativer Aufbau", "Pareti diverse · solo parete rappresentativa"));
   if (wall) {
     double mm = 0;
@@ -113,7 +113,7 @@ std::vector<std::string> compare_variants(const records::Study& s, Lang lang) {
   return out;
 }
 
-int topic_check_status(const records::Package& package, const records::Site& site, const records::Note* confirmed) {
+int rule_topic_status(const records::Package& package, const records::Site& site, const records::Note* confirmed) {
   if (site.country != package.code) return 0;
   if (!confirmed) return 3;
   if (!confirmed->source.empty() && !confirmed->edition.empty() && !confirmed->clause.empty()) return 2;

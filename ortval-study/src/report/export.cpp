@@ -1,6 +1,8 @@
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "Grundlage/csv/row.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/model/checks.hpp"
@@ -21,23 +23,18 @@ using records::Lang;
 
 constexpr const char* text_target_exists = "Ziel existiert / Cartella esistente";
 
+constexpr const char* text_target_is_pdf =
+    "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una cartella";
+
+bool names_pdf_file(const fs::path& p) {
+  std::string ext = p.filename().extension().string();
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".pdf";
+}
+
 bool exists_at(const fs::path& p) {
   std::error_code ec;
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
-// A field quoted only where it holds the separator, a quote or a line break.
-void csv_field(std::string& out, std::string_view field) {
-  if (field.find_first_of(";\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (char ch : field) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  out += '"';
 }
 
 std::string csv_table(const records::Study& s, Lang lang, const std::vector<records::ReportRow>& selected,
@@ -45,15 +42,9 @@ std::string csv_table(const records::Study& s, Lang lang, const std::vector<reco
   const bool it = lang == Lang::it;
   const records::Case& c = s.project.cases[s.selected];
   std::string out = "\xEF\xBB\xBF";
-  auto record = [&](std::initializer_list<std::string> fields) {
-    bool first = true;
-    for (const std::string& f : fields) {
-      if (!first) out += ';';
-      csv_field(out, f);
-      first = false;
-    }
-    out += '\n';
-  };
+  // The same CSV rows as the planner's lists; the three number columns keep their minus sign.
+  grundlage::csv::RowWriter writer{.columns = 8, .out = out, .separator = U';', .formula_guard = 0xE3};
+  auto record = [&](std::vector<std::string> fields) { grundlage::csv::write_csv_row(writer, fields); };
   record({it ? "Grandezza" : "Größe", it ? "Unità" : "Einheit", "A", std::string(it ? "Selezione" : "Auswahl") + " " + c.name,
           "Δ", it ? "Paese" : "Land", it ? "Versione" : "Version", it ? "Approvazione" : "Freigabe"});
   auto cell = [](std::optional<double> v, std::uint64_t decimals) {
@@ -61,10 +52,8 @@ std::string csv_table(const records::Study& s, Lang lang, const std::vector<reco
   };
   for (std::size_t i = 0; i < std::min(selected.size(), a.size()); ++i) {
     const auto& r = selected[i];
-    std::string name = r.name;
-    if (!name.empty() && (name[0] == '-' || name[0] == '=' || name[0] == '+' || name[0] == '@')) name = "'" + name;
-    const auto delta = row_delta(s, s.selected, r, a[i]);
-    record({name, r.unit, cell(a[i].value, a[i].precision), cell(r.value, r.precision),
+    const auto delta = value_difference(s, s.selected, r, a[i]);
+    record({r.name, r.unit, cell(a[i].value, a[i].precision), cell(r.value, r.precision),
             delta ? model::format_decimal(*delta, static_cast<int>(r.precision)) : std::string(),
             s.project.site.country, records::program_version, it ? "Aperta" : "Offen"});
   }
@@ -96,10 +85,17 @@ grundlage::Result<void> check_report_inputs(const records::Study& s) {
   return {};
 }
 
+std::string file_in_folder(const std::string& folder, std::string_view base, std::string_view extension) {
+  return (fs::path(folder) / (std::string(base) + "." + std::string(extension))).string();
+}
+
 grundlage::Result<void> export_study_report(const records::Study& s, const std::string& target, Lang lang) {
   if (auto ok = study::check_plan_unchanged(s); !ok) return ok;
   if (auto ok = check_report_inputs(s); !ok) return ok;
   const fs::path to(target);
+  // The report is a folder of three files; a name ending in ".pdf" means a file, and a folder under that
+  // name would pass for a broken PDF.
+  if (names_pdf_file(to)) return grundlage::fail(text_target_is_pdf);
   if (exists_at(to)) return grundlage::fail(text_target_exists);
   fs::path parent = to.parent_path();
   if (to.filename().empty()) return grundlage::fail("Pfad / percorso");
@@ -111,8 +107,8 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   if (!fs::create_directory(staging, ec) || ec) return grundlage::fail(ec.message() + ": " + staging.string());
 
   const std::string base = lang == Lang::it ? "Relazione-IT" : "Arbeitsbericht-DE";
-  auto selected = report_values(s, s.selected, lang);
-  auto a = report_values(s, 0, lang);
+  auto selected = report_value_table(s, s.selected, lang);
+  auto a = report_value_table(s, 0, lang);
   if (s.project.component) {
     keep_component_rows(selected);
     keep_component_rows(a);
@@ -133,7 +129,7 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
 
   records::ReportDocument doc;
   doc.language = lang;
-  doc.package.to = &rules::package_for_country(s.project.site.country);
+  doc.package.to = &rules::rule_package_for_country(s.project.site.country);
   doc.variant = s.selected;
   doc.zone = s.zone;
   doc.opening = s.opening;
@@ -142,14 +138,14 @@ grundlage::Result<void> export_study_report(const records::Study& s, const std::
   doc.open = compare_variants(s, lang);
   doc.project.to = &project;
   doc.calculations.to = &current;
-  if (auto ok = store::write_report_root(doc, (staging / (base + ".json")).string()); !ok) return ok;
+  if (auto ok = store::write_report_root(doc, file_in_folder(staging.string(), base, "json")); !ok) return ok;
   if (auto ok =
-          store::write_file_atomically((staging / (base + ".csv")).string(), csv_table(s, lang, selected, a));
+          store::write_file_through_temp(file_in_folder(staging.string(), base, "csv"), csv_table(s, lang, selected, a));
       !ok)
     return ok;
   auto pdf = write_report_pdf(s, lang == Lang::it);
   if (!pdf) return std::unexpected(pdf.error());
-  if (auto ok = store::write_file_atomically((staging / (base + ".pdf")).string(), *pdf); !ok) return ok;
+  if (auto ok = store::write_file_through_temp(file_in_folder(staging.string(), base, "pdf"), *pdf); !ok) return ok;
   if (exists_at(to)) return grundlage::fail(text_target_exists);
   if (auto moved = plattform::move_no_replace(staging.string(), to.string()); !moved)
     return grundlage::fail(exists_at(to) ? text_target_exists : moved.error());

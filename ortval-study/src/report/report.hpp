@@ -2,6 +2,7 @@
 // The working report of a study: its key values per variant, the comparison notes, the PDF with its three
 // sections, and the export of JSON, CSV and PDF into a new folder.
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,10 @@ namespace studie::report {
 std::string_view topic_name(std::uint64_t topic, records::Lang lang);
 
 // The 23 key values of a variant from its current results; the three geometry rows have no topic.
-std::vector<records::ReportRow> report_values(const records::Study& s, std::uint64_t variant, records::Lang lang);
+std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant, records::Lang lang);
 
 // Selected minus A, for rows at the same position; hygrothermal rows only for runs on the same series.
-std::optional<double> row_delta(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
+std::optional<double> value_difference(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
                                 const records::ReportRow& a);
 
 // A single component keeps the rows of topics 0 to 2.
@@ -33,7 +34,7 @@ std::vector<std::string> compare_variants(const records::Study& s, records::Lang
 std::vector<std::string> check_note_lines(const records::Study& s, records::Lang lang);
 
 // 0 outside the package, 1 data missing, 2 source under review, 3 unchecked.
-int topic_check_status(const records::Package& package, const records::Site& site,
+int rule_topic_status(const records::Package& package, const records::Site& site,
                        const records::Note* confirmed);
 
 // The report as PDF bytes.
@@ -42,8 +43,11 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
 // The checks before an export: project, plan copy, selection and stored records.
 grundlage::Result<void> check_report_inputs(const records::Study& s);
 
+// The file "<base>.<extension>" in the folder.
+std::string file_in_folder(const std::string& folder, std::string_view base, std::string_view extension);
+
 // "<base>.json", "<base>.csv" and "<base>.pdf" into the new folder `target`; nothing is overwritten and the
-// folder appears only complete.
+// folder appears only complete. A target named like a PDF file is refused before anything is written.
 grundlage::Result<void> export_study_report(const records::Study& s, const std::string& target, records::Lang lang);
 
 }  // namespace studie::report

@@ -63,7 +63,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
   const records::Case& c = p.cases.at(s.selected);
   const records::Zone* room = s.zone < c.model.zones.size() ? &c.model.zones[s.zone] : nullptr;
   const std::string room_name = room ? room->name : "–";
-  const records::Package& package = rules::package_for_country(p.site.country);
+  const records::Package& package = rules::rule_package_for_country(p.site.country);
   const int li = italian ? 1 : 0;
 
   pdf::ReportCanvas canvas{std::move(*fonts), {}, {}, {}, {}, 136, italian};
@@ -88,8 +88,8 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
                       {pick("Kennwert", "Grandezza"), pick("Einheit", "Unità"), "A",
                        pick("Auswahl", "Scelta") + " " + c.name, "Δ"},
                       compare_widths, true);
-  auto selected_rows = report_values(s, s.selected, lang);
-  auto a_rows = report_values(s, 0, lang);
+  auto selected_rows = report_value_table(s, s.selected, lang);
+  auto a_rows = report_value_table(s, 0, lang);
   if (p.component) {
     keep_component_rows(selected_rows);
     keep_component_rows(a_rows);
@@ -98,7 +98,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
     const auto& r = selected_rows[i];
     pdf::draw_table_row(canvas,
                         {r.name, r.unit, value_text(a_rows[i].value, a_rows[i].precision),
-                         value_text(r.value, r.precision), value_text(row_delta(s, s.selected, r, a_rows[i]), r.precision)},
+                         value_text(r.value, r.precision), value_text(value_difference(s, s.selected, r, a_rows[i]), r.precision)},
                         compare_widths, false);
   }
   canvas.y += 9;
@@ -245,7 +245,7 @@ grundlage::Result<std::string> write_report_pdf(const records::Study& s, bool it
     const records::Note* note = nullptr;
     if (notes != p.notes.end())
       if (auto n = notes->second.find(t); n != notes->second.end() && n->second.include) note = &n->second;
-    const int status = topic_check_status(package, p.site, note);
+    const int status = rule_topic_status(package, p.site, note);
     pdf::draw_table_row(canvas,
                         {std::string(topic_name(t, lang)), status_texts[status][li], pick("Gesperrt", "Non disponibile")},
                         topic_widths, false);

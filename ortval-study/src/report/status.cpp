@@ -79,7 +79,7 @@ std::vector<AnalysisRow> analysis_status_rows(std::span<const records::Calculati
 int rule_topic_status(const records::Package& p, const records::Site& site, std::uint64_t t,
                       const records::Note* note) {
   if (site.country != p.code || t > 12 || p.subjects.empty() || !holds(p.subjects, codes[t])) return 0;
-  if (!model::check_site(site)) return 1;
+  if (!model::validate_site(site)) return 1;
   for (const std::string* text : {&site.city, &site.kind, &site.use_case, &site.region})
     if (trim(*text).empty()) return 1;
   if (!holds(p.areas, site.region)) return 0;

@@ -47,7 +47,7 @@ std::string_view topic_name(std::uint64_t topic, Lang lang) {
   return names[std::min<std::uint64_t>(topic, 12)][lang == Lang::it ? 1 : 0];
 }
 
-std::vector<records::ReportRow> report_values(const records::Study& s, std::uint64_t variant, Lang lang) {
+std::vector<records::ReportRow> report_value_table(const records::Study& s, std::uint64_t variant, Lang lang) {
   const bool it = lang == Lang::it;
   const records::Case& c = s.project.cases.at(variant);
   const auto* heat = current<records::Heat>(s, CalculationKind::heat, variant);
@@ -142,12 +142,13 @@ std::vector<records::ReportRow> report_values(const records::Study& s, std::uint
   return rows;
 }
 
-std::optional<double> row_delta(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
+std::optional<double> value_difference(const records::Study& s, std::uint64_t variant, const records::ReportRow& selected,
                                 const records::ReportRow& a) {
   if (selected.subject == 2u) {
     const auto* ours = current<records::Run>(s, CalculationKind::hygro, variant);
     const auto* theirs = current<records::Run>(s, CalculationKind::hygro, 0);
-    if (!ours || !theirs || ours->id != theirs->id) return std::nullopt;
+    // Two runs are comparable only over the same weather series; every run has an id of its own.
+    if (!ours || !theirs || ours->result.weather_source != theirs->result.weather_source) return std::nullopt;
   }
   if (!selected.value || !a.value) return std::nullopt;
   return *selected.value - *a.value;

@@ -203,7 +203,7 @@ const std::array<records::Package, 3>& country_packages() {
   return packages;
 }
 
-const records::Package& package_for_country(std::string_view country) {
+const records::Package& rule_package_for_country(std::string_view country) {
   const auto& p = country_packages();
   return country == "AT" ? p[1] : country == "IT" ? p[2] : p[0];
 }
@@ -243,7 +243,7 @@ records::Site default_site_for_country(std::string_view country) {
 }
 
 std::string scope_key_of_site(const records::Site& site) {
-  return store::hash_canonical_tuple(package_for_country(site.country).edition,
+  return store::hash_canonical_tuple(rule_package_for_country(site.country).edition,
                                      site.country,
                                      site.region,
                                      site.city,

@@ -13,7 +13,7 @@ namespace studie::rules {
 const std::array<records::Package, 3>& country_packages();
 
 // "AT" and "IT" (exactly) choose their packages, every other code the German one.
-const records::Package& package_for_country(std::string_view country);
+const records::Package& rule_package_for_country(std::string_view country);
 
 // Berlin, Wien or Dadoruv with today's local date, `kind` "new", `use_case` "residential", one hour ahead
 // of UTC, north up and confirmed; `country` as given.

@@ -26,8 +26,6 @@ class StudyApp final : public fenster::App {
  public:
   StudyApp(study::StudyState state, std::optional<std::string> probe, const FrameHook& hook)
       : state_(std::move(state)), probe_(std::move(probe)), hook_(hook) {
-    // The probe closes the window itself; the close guard must not hold it.
-    if (probe_) state_.dirty = false;
     // Without an accessibility bus the window runs as before.
     (void)plattform::zugang::connect(entry::app_id, [] { fenster::wake_from_any_thread(); });
   }
@@ -158,6 +156,29 @@ void show_error_box(const std::string& text, const std::function<void()>& hook) 
       });
 }
 
+grundlage::Result<std::unique_ptr<fenster::App>> create_study_app(StartRecord start,
+                                                                   const fenster::CreationContext& context,
+                                                                   bool software, const FrameHook& hook) {
+  ui::apply_study_theme(context.gui);
+  study::StudyState state = study::new_study_state(std::move(start.study), std::move(start.project_path));
+  study::enter_start_page(state, start.probe.has_value());
+  // The window's GPU context is current here.
+  if (software) {
+    state.brand_texture = ui::probe::wordmark_texture_id;
+    state.sign_texture = ui::probe::sign_texture_id;
+  } else {
+    const auto& wordmark = ui::screen_wordmark_image();
+    const auto& sign = ui::sign_image();
+    auto brand = plattform::gui::upload_rgba_texture(wordmark.width, wordmark.height, wordmark.rgba);
+    auto mark = plattform::gui::upload_rgba_texture(sign.width, sign.height, sign.rgba);
+    state.brand_texture = brand.id;
+    state.sign_texture = mark.id;
+    state.texture_owner = std::make_shared<std::pair<plattform::gui::Texture, plattform::gui::Texture>>(
+        std::move(brand), std::move(mark));
+  }
+  return std::make_unique<StudyApp>(std::move(state), std::move(start.probe), hook);
+}
+
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook) {
   fenster::WindowOptions window;
@@ -167,8 +188,8 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
   window.min_width = 660;
   window.min_height = 540;
   // The software window paints each frame on the processor from the font atlas, the wordmark and the sign.
-  auto textures = std::make_shared<ui::probe::TextureStore>();
   if (options.software) {
+    auto textures = std::make_shared<ui::probe::TextureStore>();
     ui::probe::add_image_texture(*textures, ui::probe::wordmark_texture_id, ui::screen_wordmark_image());
     ui::probe::add_image_texture(*textures, ui::probe::sign_texture_id, ui::sign_image());
     window.software_frame = [textures](int width, int height) {
@@ -178,27 +199,10 @@ grundlage::Result<void> open_study_window(records::Study study, std::optional<st
       return ui::probe::render_frame_pixels(*textures, *frame, width, height);
     };
   }
-  auto state =
-      std::make_shared<study::StudyState>(study::new_study_state(std::move(study), std::move(project_path)));
+  StartRecord start{std::move(study), std::move(project_path), options.native_probe};
   return fenster::run_native_window(
-      window,
-      [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
-        ui::apply_study_theme(context.gui);
-        // The window's GPU context is current here.
-        if (options.software) {
-          state->brand_texture = ui::probe::wordmark_texture_id;
-          state->sign_texture = ui::probe::sign_texture_id;
-        } else {
-          const auto& wordmark = ui::screen_wordmark_image();
-          const auto& sign = ui::sign_image();
-          auto brand = plattform::gui::upload_rgba_texture(wordmark.width, wordmark.height, wordmark.rgba);
-          auto mark = plattform::gui::upload_rgba_texture(sign.width, sign.height, sign.rgba);
-          state->brand_texture = brand.id;
-          state->sign_texture = mark.id;
-          state->texture_owner = std::make_shared<std::pair<plattform::gui::Texture, plattform::gui::Texture>>(
-              std::move(brand), std::move(mark));
-        }
-        return std::make_unique<StudyApp>(std::move(*state), options.native_probe, hook);
+      window, [&](const fenster::CreationContext& context) -> grundlage::Result<std::unique_ptr<fenster::App>> {
+        return create_study_app(std::move(start), context, options.software, hook);
       });
 }
 

@@ -16,6 +16,14 @@ namespace studie::software_window {
 // Called after every frame's UI with the state, for tests that drive the window.
 using FrameHook = std::function<void(study::StudyState&)>;
 
+// What the window is started with: the study, the project file it came from, and a native probe's picture
+// path when the window only takes its picture and closes.
+struct StartRecord {
+  records::Study study;
+  std::optional<std::string> project_path;
+  std::optional<std::string> probe;
+};
+
 // Runs the window until it closes; the toolkit's failure to open it is the returned error.
 grundlage::Result<void> open_study_window(records::Study study, std::optional<std::string> project_path,
                                           const entry::Options& options, const FrameHook& hook = {});

@@ -103,8 +103,8 @@ std::string inputs_hash(CalculationKind kind, const records::Project& p, const r
     case CalculationKind::sound: {
       // The façade's sound reduction comes from the library wall while it describes the case; a wall once
       // taken from a library and since edited has none.
-      const records::Acoustics inputs = engine::acoustic_inputs(c);
-      if (const records::Entry* entry = catalog::case_wall_type_applies(c))
+      const records::Acoustics inputs = engine::effective_acoustics(c);
+      if (const records::Entry* entry = catalog::representative_build_up(c))
         return hash_canonical_tuple(c.model, zone, inputs, *entry);
       const bool from_library = c.catalogue || std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(),
                                                            [](const records::Layer& l) { return l.origin.has_value(); });

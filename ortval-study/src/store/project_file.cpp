@@ -159,15 +159,21 @@ grundlage::Result<void> write_via_temp(const std::string& path, const Fill& fill
 
 }  // namespace
 
-bool newer_file_first(const std::string& a, const std::string& b) {
-  std::error_code ea, eb;
-  const auto ta = std::filesystem::last_write_time(a, ea);
-  if (ea) return false;
-  const auto tb = std::filesystem::last_write_time(b, eb);
-  return eb || tb < ta;
+std::optional<std::filesystem::file_time_type> file_modified_time(const std::string& path) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return t;
 }
 
-grundlage::Result<void> write_file_atomically(const std::string& path, std::string_view bytes) {
+bool newer_file_first(const std::string& a, const std::string& b) {
+  const auto ta = file_modified_time(a);
+  if (!ta) return false;
+  const auto tb = file_modified_time(b);
+  return !tb || *tb < *ta;
+}
+
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes) {
   return write_via_temp(path, [&](int fd) { return write_all(fd, bytes); });
 }
 
@@ -177,7 +183,7 @@ grundlage::Result<void> write_png_file(const std::string& folder, const std::str
       plattform::bild::encode_png({width, height, std::vector<std::uint8_t>(rgba.begin(), rgba.end())});
   if (!png) return std::unexpected(png.error());
   const std::string path = (std::filesystem::path(folder) / file_name).string();
-  return write_file_atomically(path,
+  return write_file_through_temp(path,
                                std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
 }
 

@@ -3,6 +3,8 @@
 // reading with the checksum test and the study check, and its writing through an intermediate file.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,14 +40,17 @@ struct FileView {
 
 // Replaces the file at `path` with `bytes` through ".bp-<timestamp>.tmp" in its folder: synced, then moved
 // over the target; a failure removes the intermediate file and leaves the target as it was.
-grundlage::Result<void> write_file_atomically(const std::string& path, std::string_view bytes);
+grundlage::Result<void> write_file_through_temp(const std::string& path, std::string_view bytes);
 // The same for a file that must not exist yet: an existing one is never replaced (the system's error text).
 grundlage::Result<void> write_new_file_through_temp(const std::string& path, std::string_view bytes);
 
 // Encodes width × height RGBA pixels (rows from the top) as an 8-bit RGBA PNG in memory and writes it as
-// `file_name` in `folder` with write_file_atomically; the encoder's or the file system's error text.
+// `file_name` in `folder` with write_file_through_temp; the encoder's or the file system's error text.
 grundlage::Result<void> write_png_file(const std::string& folder, const std::string& file_name, int width,
                                        int height, std::span<const std::uint8_t> rgba);
+
+// The file's last-write time; none when the file or its time cannot be read.
+std::optional<std::filesystem::file_time_type> file_modified_time(const std::string& path);
 
 // Whether a comes before b in newest-first order: a later last-write time first, a file whose time cannot
 // be read last; equal times are no order (sort stably).

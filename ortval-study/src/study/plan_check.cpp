@@ -26,7 +26,7 @@ grundlage::Result<void> check_local_plan_path(std::string_view path) {
   return {};
 }
 
-std::optional<records::Stamp> plan_file_stamp(std::string_view path) {
+std::optional<PlanStamp> plan_file_stamp(std::string_view path) {
   if (!check_local_plan_path(path)) return std::nullopt;
   std::error_code ec;
   const fs::path p(path);
@@ -34,7 +34,7 @@ std::optional<records::Stamp> plan_file_stamp(std::string_view path) {
   if (ec) return std::nullopt;
   const auto written = fs::last_write_time(p, ec);
   if (ec) return std::nullopt;
-  return records::Stamp{size, static_cast<std::int64_t>(written.time_since_epoch().count())};
+  return PlanStamp{size, static_cast<std::int64_t>(written.time_since_epoch().count())};
 }
 
 grundlage::Result<void> check_plan_unchanged(const records::Study& s) {
@@ -43,6 +43,22 @@ grundlage::Result<void> check_plan_unchanged(const records::Study& s) {
   const auto now = plan_file_stamp(s.link->path.text);
   if (!now || !s.link->stamp || !(*now == *s.link->stamp)) return grundlage::fail(text_check_plan);
   return {};
+}
+
+grundlage::Message format_error_message(std::string_view template_text,
+                                        std::initializer_list<std::string_view> arguments) {
+  if (arguments.size() == 0) return {std::string(template_text)};
+  std::string out;
+  auto next = arguments.begin();
+  for (std::size_t i = 0; i < template_text.size(); ++i) {
+    if (next != arguments.end() && template_text.compare(i, 2, "{}") == 0) {
+      out += *next++;
+      ++i;
+    } else {
+      out += template_text[i];
+    }
+  }
+  return {std::move(out)};
 }
 
 }  // namespace studie::study

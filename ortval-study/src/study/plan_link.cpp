@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/utf8.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-study/src/model/building.hpp"
@@ -62,6 +64,26 @@ grundlage::Result<int> run_reader(const std::string& reader, const std::string& 
 }
 
 }  // namespace
+
+std::string file_name_from_title(std::string_view title) {
+  std::string out;
+  for (std::size_t i = 0; i < title.size();) {
+    char32_t c = 0;
+    const std::size_t n = grundlage::text::decode_utf8(title, i, c);
+    if (n == 0) {  // a stray byte is no letter
+      out += '_';
+      ++i;
+      continue;
+    }
+    const bool ascii_kept = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'-';
+    if (ascii_kept || (c >= 170 && grundlage::text::is_alphanumeric(c)))
+      out.append(title.substr(i, n));
+    else
+      out += '_';
+    i += n;
+  }
+  return out;
+}
 
 std::string study_home_folder() {
   if (const char* home = std::getenv("ORTVAL_BP_HOME")) return home;
@@ -126,15 +148,16 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path) {
   return fetch_plan_snapshot(path, (fs::path(self).parent_path() / "ortval-plan").string());
 }
 
-grundlage::Result<records::Study> open_plan_study(const std::string& path) {
+grundlage::Result<records::Study> open_study_from_plan(const std::string& path) {
   if (path.empty()) return grundlage::fail(grundlage::system_error_text(ENOENT));
   std::error_code ec;
   const std::string absolute = fs::absolute(path, ec).string();
-  if (ec) return grundlage::fail(ec.message() + ": " + path);
+  if (ec) return std::unexpected(format_error_message("{}: {}", {ec.message(), path}));
   const auto before = plan_file_stamp(absolute);
   auto fetched = fetch_plan_snapshot(absolute);
   if (!fetched) return std::unexpected(fetched.error());
-  if (plan_file_stamp(absolute) != before) return grundlage::fail("Plan wurde geändert / Piano modificato");
+  if (plan_file_stamp(absolute) != before)
+    return std::unexpected(format_error_message("Plan wurde geändert / Piano modificato"));
   records::Study s;
   records::Link link;
   link.path.text = absolute;
@@ -146,7 +169,7 @@ grundlage::Result<records::Study> open_plan_study(const std::string& path) {
   return s;
 }
 
-records::Study new_study_from_project(records::Project p) {
+records::Study new_study_from_model(records::Project p) {
   records::Study s;
   s.project = std::move(p);
   if (s.project.cases.empty()) return s;
@@ -168,7 +191,7 @@ records::Study new_study_from_project(records::Project p) {
 }
 
 grundlage::Result<records::Study> read_study_project(const std::string& path) {
-  if (is_plan_path(path)) return open_plan_study(path);
+  if (is_plan_path(path)) return open_study_from_plan(path);
   auto bytes = store::read_file_limited(path, store::max_project_bytes >> 20);
   if (!bytes) return std::unexpected(bytes.error());
   std::string_view text = *bytes;
@@ -188,12 +211,12 @@ grundlage::Result<records::Study> read_study_project(const std::string& path) {
         *schema->second.get<std::string>() == model::snapshot_schema) {
       auto project = model::build_project_from_snapshot(text);
       if (!project) return std::unexpected(project.error());
-      return new_study_from_project(std::move(*project));
+      return new_study_from_model(std::move(*project));
     }
     if (o->contains("format")) {
       auto project = model::read_pilot_plan(*value);
       if (!project) return std::unexpected(project.error());
-      return new_study_from_project(std::move(*project));
+      return new_study_from_model(std::move(*project));
     }
   }
   return grundlage::fail("ORTVAL.plan Studie 1 / .ortvalbp / Pilot JSON");

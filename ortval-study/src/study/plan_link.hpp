@@ -18,6 +18,10 @@ std::string study_home_folder();
 // the user's documents folder. Never created here.
 std::string study_report_folder();
 
+// A project name as a file stem: ASCII letters, digits and "-" stay, as do letters and numerals from U+00AA
+// on; everything else (blanks, separators, punctuation) becomes "_". Can be empty.
+std::string file_name_from_title(std::string_view title);
+
 struct PlanFetch {
   records::Project project;
   std::uint64_t revision{};
@@ -33,11 +37,11 @@ grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path, const 
 grundlage::Result<PlanFetch> fetch_plan_snapshot(const std::string& path);
 
 // A study linked to the plan file, refused when the file changed while it was read.
-grundlage::Result<records::Study> open_plan_study(const std::string& path);
+grundlage::Result<records::Study> open_study_from_plan(const std::string& path);
 
 // A new study around the project: no link, no results, German, case 0 with window 21 (or the first
 // exterior window) and its zone selected.
-records::Study new_study_from_project(records::Project p);
+records::Study new_study_from_model(records::Project p);
 
 // Any study source by name and content: a plan path, a project file (.ortvalbp in any case; a linked one
 // takes its plan's changes over at once), a plan snapshot JSON file.

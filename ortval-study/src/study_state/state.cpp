@@ -57,17 +57,6 @@ constexpr Pair dialog_titles[] = {
     {"Projektangaben", "Dati di progetto"},
 };
 
-// The project name as one file name: separators, reserved and control characters become "_".
-std::string safe_file_name(const std::string& name) {
-  std::string out;
-  for (unsigned char c : name)
-    out += (c < 0x20 || c == 0x7f || std::string_view("/\\:*?\"<>|").find(char(c)) != std::string_view::npos)
-               ? '_'
-               : char(c);
-  if (out.empty() || out == "." || out == "..") out = "Studie";
-  return out;
-}
-
 }  // namespace
 
 std::string_view page_title(StudyPage page, records::Lang lang) {
@@ -106,12 +95,23 @@ StudyState new_study_state(records::Study study, std::optional<std::string> proj
   s.project_path = std::move(project_path);
   s.volume_view = default_volume_view(s.study);
   s.report_lang = s.study.lang;
-  s.name_text = s.study.project.name;
+  // The new-project dialog proposes a fresh name; renaming starts from the project's own.
+  s.name_text = s.study.lang == records::Lang::it ? "Nuovo progetto" : "Neues Projekt";
   s.site_draft = s.study.project.site;
+  s.site_snapshot = s.site_draft;
   const std::string& country = s.study.project.site.country;
   s.new_country = country == "AT" ? 1 : country == "IT" ? 2 : 0;
   s.compact_nav_pref = s.compact_nav = read_compact_navigation();
+  // Work that has no file yet is unsaved, except the sample; a file is unsaved only when its plan moved on.
+  s.dirty = !s.project_path && !s.study.project.sample ? true : s.study.link && s.study.link->changed;
   return s;
+}
+
+void enter_start_page(StudyState& s, bool probe) {
+  // A single component has no building to show: it starts where its build-up is edited.
+  if (s.study.project.component) go_to_page(s, StudyPage::materials);
+  // The probe closes the window itself; the close guard must not hold it.
+  if (probe) s.dirty = false;
 }
 
 bool read_compact_navigation() {
@@ -127,7 +127,7 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
   return {records::calculation_kinds.begin(), records::calculation_kinds.end()};
 }
 
-void open_topic(StudyState& s, std::uint64_t topic) {
+void open_topic(StudyState& s, CheckTopic topic) {
   constexpr StudyPage pages[] = {StudyPage::heat,  StudyPage::bridge, StudyPage::hygro, StudyPage::energy,
                                  StudyPage::air,   StudyPage::air,    StudyPage::light, StudyPage::sound,
                                  StudyPage::sound, StudyPage::sound,  StudyPage::sound, StudyPage::sound,
@@ -176,7 +176,10 @@ void restore_page_view(StudyState& s) {
 
 void go_to_page(StudyState& s, StudyPage page) {
   remember_page_view(s);
+  s.dialog.reset();
+  s.message.clear();
   s.page = page;
+  if (page == StudyPage::site) s.site_snapshot = s.site_draft;
   restore_page_view(s);
   s.narrow_shows_properties = false;
   s.zone_has_overrides = false;
@@ -188,8 +191,22 @@ void go_to_page(StudyState& s, StudyPage page) {
 }
 
 void select_variant(StudyState& s, std::uint64_t variant) {
+  const auto& cases = s.study.project.cases;
+  if (variant >= cases.size()) return;
   remember_page_view(s);
   s.study.selected = variant;
+  // Variants may differ in rooms and openings: the selection must exist in the one now shown.
+  const records::Model& m = cases[variant].model;
+  if (s.study.zone >= m.zones.size()) s.study.zone = 0;
+  if (s.volume_view.selection.kind == pick_opening) {
+    bool found = false;
+    for (const records::Face& f : m.faces)
+      for (const records::Opening& o : f.openings) found = found || std::int64_t(o.id) == s.volume_view.selection.id;
+    if (!found) {
+      s.study.opening.reset();
+      s.volume_view.selection = {pick_zone, 0, s.study.zone};
+    }
+  }
   s.volume_view.floor = default_volume_view(s.study).floor;
   restore_page_view(s);
 }
@@ -205,15 +222,13 @@ std::string_view pick(const StudyState& s, std::string_view de, std::string_view
 std::string default_project_path(const StudyState& s) {
   if (s.project_path) return *s.project_path;
   return (std::filesystem::path(study_home_folder()) / "Projekte" /
-          (safe_file_name(s.study.project.name) + ".ortvalbp"))
+          (file_name_from_title(s.study.project.name) + ".ortvalbp"))
       .string();
 }
 
 std::string default_report_folder(const StudyState& s) {
-  // The stamp without the process id and counter that make intermediate names unique.
-  std::string stamp = store::utc_timestamp_text();
-  stamp = stamp.substr(0, stamp.find('-'));
-  return (std::filesystem::path(study_report_folder()) / (safe_file_name(s.study.project.name) + "-" + stamp))
+  const std::string stamp = store::utc_timestamp_text();
+  return (std::filesystem::path(study_report_folder()) / (file_name_from_title(s.study.project.name) + "-" + stamp))
       .string();
 }
 
@@ -234,15 +249,20 @@ void open_dialog(StudyState& s, DialogKind kind) {
     if (s.study.selected < s.study.project.cases.size()) {
       const records::Case& c = s.study.project.cases[s.study.selected];
       s.opening_uw = c.fabric.uw;
-      for (const records::Face& f : c.model.faces)
-        for (const records::Opening& o : f.openings)
-          if (s.study.opening && o.id == *s.study.opening) {
-            const model::Placement at = model::placement_of(f, o);
-            s.opening_width = at.width * 1000;
-            s.opening_height = at.height * 1000;
-            s.opening_sill = at.sill * 1000;
-            s.opening_offset = at.along * 1000;
-          }
+      // The first opening with the selected id; without one the fields keep what they held.
+      const auto fill = [&] {
+        for (const records::Face& f : c.model.faces)
+          for (const records::Opening& o : f.openings)
+            if (s.study.opening && o.id == *s.study.opening) {
+              const model::Placement at = model::placement_of(f, o);
+              s.opening_width = at.width * 1000;
+              s.opening_height = at.height * 1000;
+              s.opening_sill = at.sill * 1000;
+              s.opening_offset = at.along * 1000;
+              return;
+            }
+      };
+      fill();
     }
   }
   s.dialog = kind;
@@ -308,21 +328,35 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   next.lang = s.study.lang;
   s.study = std::move(next);
   s.project_path = std::move(path);
-  s.dirty = false;
+  // A new project, or one read from a plan, exists nowhere yet: closing must ask. "BP-" marks a sample copy
+  // made for the user.
+  const records::Project& p = s.study.project;
+  s.dirty = (!s.project_path && (!p.sample || p.uid.starts_with("BP-"))) || (s.study.link && s.study.link->changed);
   s.dialog.reset();
   s.page_view_memory.clear();
-  s.site_draft = s.study.project.site;
+  // Nothing of the old study may show with the new one.
+  s.opening_edit.reset();
+  s.archived_run.reset();
+  s.show_archived_result = false;
+  s.facade_load.reset();
+  s.volume_view = default_volume_view(s.study);
+  s.site_draft = p.site;
+  s.site_snapshot = s.site_draft;
+  s.new_country = p.site.country == "AT" ? 1 : p.site.country == "IT" ? 2 : 0;
+  s.new_component = false;
   s.page = StudyPage::model;
   restore_page_view(s);
+  if (p.component) go_to_page(s, StudyPage::materials);
 }
 
 grundlage::Result<void> adopt_site_draft(StudyState& s) {
-  if (auto ok = model::check_site(s.site_draft); !ok) return ok;
+  if (auto ok = model::validate_site(s.site_draft); !ok) return ok;
   const std::string& city = s.site_draft.city;
   if (city.find_first_not_of(" \t\n\r\f\v") == std::string::npos)
     return grundlage::fail(std::string(pick(s, "Ort fehlt", "Comune mancante")));
   s.study.project.site = s.site_draft;
   s.dirty = true;
+  s.message.clear();  // an earlier refusal is answered
   show_toast(s, std::string(pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
              false);
   return {};

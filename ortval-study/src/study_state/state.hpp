@@ -75,6 +75,11 @@ struct Toast {
   bool error{};
 };
 
+// A notice shows for its first five seconds: 4.9 s after it was shown it is painted, at 5.0 s it is gone.
+inline bool toast_visible(const Toast& t, std::chrono::steady_clock::time_point now) {
+  return now - t.shown < std::chrono::seconds(5);
+}
+
 struct Rect {
   float x{}, y{}, w{}, h{};
 };
@@ -201,6 +206,8 @@ struct StudyState {
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
   // The working copy of the project's site that the site section edits and "Standort übernehmen" adopts.
   records::Site site_draft;
+  // The draft as the site page found it: while they differ there, the user is editing the site.
+  records::Site site_snapshot;
   // The evaluation pages: the check topic 0 to 12, the rules page's country comparison, the report's
   // language, and the views a topic opens (room climate: 0 comfort, 1 air quality; acoustic topic 0 to 5).
   std::uint64_t proof_topic{};
@@ -249,11 +256,21 @@ grundlage::Result<void> adopt_site_draft(StudyState& s);
 // component.
 std::vector<records::CalculationKind> available_methods(const records::Project& p);
 
+// The thirteen check topics, 0 (Wärmeschutz) to 12 (Fensterprüfung): the rows of the check plan and the
+// country comparison, and the notes' keys within a site's scope.
+using CheckTopic = std::uint64_t;
+inline constexpr CheckTopic check_topic_count = 13;
+
 // Jumps to a check topic: its page, and for the room-climate and acoustic topics their view.
-void open_topic(StudyState& s, std::uint64_t topic);
+void open_topic(StudyState& s, CheckTopic topic);
 
 // The state of a window opened on the study; `project_path` only for a study read from its project file.
+// A study without a file starts unsaved unless it is the sample; one from a file only when its plan changed.
 StudyState new_study_state(records::Study study, std::optional<std::string> project_path);
+
+// What the window's start adds: a single-component study opens on "Materialien", and a probe run starts
+// clean so that nothing holds its close.
+void enter_start_page(StudyState& s, bool probe);
 
 // Switches the page or the variant, keeping the selectors of the page left and restoring those of the one
 // entered (or its defaults).

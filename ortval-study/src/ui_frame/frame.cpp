@@ -122,6 +122,8 @@ void watch_plan(StudyState& s) {
   if (!s.study.link) return;
   fenster::request_repaint_after(std::chrono::seconds(2));
   if (s.dialog || s.run) return;
+  // A site being edited on its page would be replaced by the plan's before it is adopted: wait.
+  if (s.page == StudyPage::site && !(s.site_draft == s.site_snapshot)) return;
   const double now = ImGui::GetTime();
   if (now - s.plan_check_time < 2 || ImGui::IsAnyMouseDown()) return;
   s.plan_check_time = now;
@@ -130,7 +132,11 @@ void watch_plan(StudyState& s) {
   if (!updated || !*updated) return;
   s.dirty = true;
   s.page_view_memory.clear();
-  restore_page_view(s);
+  // Selection, draft site and page follow the new plan.
+  s.volume_view = study::default_volume_view(s.study);
+  s.site_draft = s.study.project.site;
+  s.site_snapshot = s.site_draft;
+  go_to_page(s, s.page);
   show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
              false);
 }
@@ -528,24 +534,35 @@ void open_dropped_file(StudyState& s, const std::string& path) {
   if (auto ok = run_dialog_action(s, kind); !ok) s.message = ok.error().text;
 }
 
-void start_page_calculation(StudyState& s) {
+namespace {
+
+void start_jobs(StudyState& s, const std::vector<study::MethodJob>& jobs) {
   const std::string runs = (fs::path(study::study_home_folder()) / "Laeufe").string();
-  std::vector<study::MethodJob> jobs;
-  const std::uint64_t active = s.study.selected;
-  if (const auto kind = study::page_kind(s.page)) {
-    jobs.push_back({active, *kind});
-  } else if (s.page == StudyPage::review) {
-    const std::uint64_t cases[] = {active};
-    jobs = study::collect_method_jobs(cases, {});
-  } else {
-    // A and the draft: the active variant, or B while A is active.
-    const std::uint64_t draft = active == 0 && s.study.project.cases.size() > 1 ? 1 : active;
-    std::vector<std::uint64_t> cases{0};
-    if (draft != 0) cases.push_back(draft);
-    jobs = study::collect_method_jobs(cases, {});
-  }
   if (auto refused = study::start_calculation_run(s.study, s.run, s.message, jobs, runs))
     show_toast(s, refused->text, refused->warning);
+}
+
+}  // namespace
+
+void start_node_calculation(StudyState& s) {
+  // Only a calculation page has a method; any other page starts nothing.
+  const auto kind = study::page_kind(s.page);
+  if (!kind) return;
+  s.show_archived_result = false;
+  start_jobs(s, {{s.study.selected, *kind}});
+}
+
+void start_variant_runs(StudyState& s) {
+  const std::uint64_t active = s.study.selected;
+  if (s.page == StudyPage::review) {
+    const std::uint64_t cases[] = {active};
+    return start_jobs(s, study::collect_method_jobs(cases, {}));
+  }
+  // A and the draft: the active variant, or B while A is active.
+  const std::uint64_t draft = active == 0 && s.study.project.cases.size() > 1 ? 1 : active;
+  std::vector<std::uint64_t> cases{0};
+  if (draft != 0) cases.push_back(draft);
+  start_jobs(s, study::collect_method_jobs(cases, {}));
 }
 
 bool allow_window_close(StudyState& s) {

@@ -42,9 +42,11 @@ grundlage::Result<std::string> parse_local_path(std::string_view text);
 // another kind of dialog is open.
 void open_dropped_file(study::StudyState& s, const std::string& path);
 
-// Starts the page's method for the active variant; on the evaluation pages the five methods of A and the
-// draft.
-void start_page_calculation(study::StudyState& s);
+// Starts the page's method for the active variant and leaves an opened solver result; on a page without a
+// method it does nothing.
+void start_node_calculation(study::StudyState& s);
+// The runs of the comparison (A and the draft, methods 0 to 4) or, on the test bench, of the active variant.
+void start_variant_runs(study::StudyState& s);
 
 // The accessible form of a navigation entry in this frame: a click by its count (a keyboard activation is a
 // click), else the focus it gained since the last frame.
@@ -57,5 +59,9 @@ void click_navigation_entry(study::StudyState& s, std::string_view id);
 
 // The workspace of one frame, over the whole window.
 void layout_workspace(study::StudyState& s, ImVec2 size);
+
+// The status line's text: the running calculation, a blocked plan with its message (`blocked` set), the
+// linked plan's revision, or the state of the work.
+std::string status_line_text(const study::StudyState& s, bool& blocked);
 
 }  // namespace studie::ui

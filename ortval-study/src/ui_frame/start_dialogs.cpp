@@ -206,7 +206,7 @@ grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
   if (action_row(s, "new-project", "Plus", tr(it, "Neues Projekt oder Bauteil", "Nuovo progetto o elemento")))
     study::open_dialog(s, DialogKind::new_project);
   if (action_row(s, "open-hof", "cube", tr(it, "Haus am Hof · Beispiel öffnen", "Haus am Hof · Apri esempio"))) {
-    records::Study sample = study::new_study_from_project(model::load_sample_study());
+    records::Study sample = study::new_study_from_model(model::load_sample_study());
     sample.lang = s.study.lang;
     if (auto ok = entry::calculate_all_cases(sample); !ok) return ok;
     study::guard_running_calculation(s, std::move(sample), std::nullopt);
@@ -251,8 +251,8 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
     number_field(tr(it, "Breite", "Larghezza"), s.new_width, 1, 100, 0.05, "m");
     number_field(tr(it, "Tiefe", "Profondità"), s.new_depth, 1, 100, 0.05, "m");
     number_field(tr(it, "Höhe", "Altezza"), s.new_height, 1, 100, 0.05, "m");
-    count_field(tr(it, "Räume nebeneinander", "Locali affiancati"), s.new_rooms, 1, 16);
-    count_field(tr(it, "Geschosse", "Piani"), s.new_storeys, 1, 24);
+    show_integer_field(tr(it, "Räume nebeneinander", "Locali affiancati"), s.new_rooms, 1, 16);
+    show_integer_field(tr(it, "Geschosse", "Piani"), s.new_storeys, 1, 24);
     value_row(tr(it, "Zonen · Fläche", "Zone · area"), new_project_zone_text(s));
     caption(tr(it,
                "Maße je Raum. Jede Zone erhält ein Fenster. Für freie Grundrisse einen Analyseexport aus ORTVAL.plan "
@@ -271,7 +271,7 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
   if (!project) return std::unexpected(project.error());
   constexpr const char* codes[] = {"DE", "AT", "IT"};
   project->site = rules::default_site_for_country(codes[std::min<std::uint8_t>(s.new_country, 2)]);
-  records::Study next = study::new_study_from_project(std::move(*project));
+  records::Study next = study::new_study_from_model(std::move(*project));
   next.lang = s.study.lang;
   study::guard_running_calculation(s, std::move(next), std::nullopt);
   return {};

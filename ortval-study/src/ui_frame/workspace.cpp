@@ -67,7 +67,7 @@ void toggle_navigation(StudyState& s) {
   std::error_code ec;
   const fs::path home = study::study_home_folder();
   fs::create_directories(home, ec);
-  if (ec || !store::write_file_atomically((home / study::navigation_file).string(),
+  if (ec || !store::write_file_through_temp((home / study::navigation_file).string(),
                                           s.compact_nav ? "compact" : "full"))
     show_error(s, "Menüauswahl nicht gespeichert / Preferenza menu non salvata");
 }
@@ -234,7 +234,14 @@ std::string primary_label(const StudyState& s, bool& calculates) {
   calculates = true;
   if (s.run) return it ? "Interrompi calcolo" : "Lauf abbrechen";
   if (const auto kind = study::page_kind(s.page)) {
-    if (*kind == records::CalculationKind::hygro) return it ? "Avvia prova" : "Testlauf starten";
+    if (*kind == records::CalculationKind::hygro) {
+      // An opened solver result is left first; only then does the button start a run.
+      if (s.show_archived_result) {
+        calculates = false;
+        return it ? "Torna al progetto" : "Zurück zum Projekt";
+      }
+      return it ? "Avvia prova" : "Testlauf starten";
+    }
     return study::current_record_for_selection(s.study, *kind) ? (it ? "Ricalcola" : "Neu berechnen")
                                                                : (it ? "Calcola" : "Berechnen");
   }
@@ -259,8 +266,7 @@ std::string primary_label(const StudyState& s, bool& calculates) {
 }
 
 void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
-  ImGui::SetCursorScreenPos(min);
-  ImGui::BeginChild("inspector", ImVec2(max.x - min.x, max.y - min.y), false);
+  child_ui_named(min, max, "inspector");
   const auto& cases = s.study.project.cases;
   const bool it = italian(s);
   ImGui::PushFont(semi_font());
@@ -287,7 +293,7 @@ void show_properties_body(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::EndChild();
 }
 
-void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
+void show_properties_column(StudyState& s, ImVec2 min, ImVec2 max) {
   ImDrawList* painter = ImGui::GetWindowDrawList();
   painter->AddRectFilled(min, max, IM_COL32_WHITE);
   painter->AddLine(ImVec2(min.x + 0.5f, min.y), ImVec2(min.x + 0.5f, max.y), rule);
@@ -304,8 +310,12 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
                     &s.primary_action)) {
     if (s.run)
       s.run->cancel->cancel();
+    else if (calculates && study::page_kind(s.page))
+      start_node_calculation(s);
     else if (calculates)
-      start_page_calculation(s);
+      start_variant_runs(s);
+    else if (s.page == StudyPage::hygro)
+      s.show_archived_result = false;
     else if (s.page == StudyPage::report)
       open_dialog(s, DialogKind::export_report);
     else if (s.page == StudyPage::weather)
@@ -318,29 +328,39 @@ void show_properties(StudyState& s, ImVec2 min, ImVec2 max) {
   }
 }
 
-void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
-  ImDrawList* painter = ImGui::GetWindowDrawList();
-  painter->AddRectFilled(min, max, IM_COL32_WHITE);
-  painter->AddLine(ImVec2(min.x, min.y + 0.5f), ImVec2(max.x, min.y + 0.5f), rule);
+}  // namespace
+
+std::string status_line_text(const StudyState& s, bool& blocked) {
   const bool it = italian(s);
-  std::string left;
-  ImU32 colour = muted;
+  blocked = s.study.link && s.study.link->last_message;
   if (s.run) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - s.run->started).count();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1f s", seconds);
-    left = std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
+    return std::string(study::method_label(s.run->last_kind, s.study.lang)) + "   ·   " + buf + "   ·   " +
            (it ? "Calcolo in corso" : "Rechnung läuft");
-    colour = accent;
-  } else if (s.study.link) {
-    left = "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
-           (it ? "collegato · non validato" : "verknüpft · nicht validiert");
-  } else {
-    left = s.study.project.sample ? (it ? "Progetto di esempio" : "Beispielprojekt")
-                                  : (it ? "Bozza di lavoro" : "Arbeitsstand");
-    left += it ? "  ·  non validato" : "  ·  nicht validiert";
   }
+  // A plan that cannot be taken over blocks the calculations: the status line says why.
+  if (blocked) return std::string("Plan · ") + (it ? "bloccato" : "gesperrt") + " · " + *s.study.link->last_message;
+  if (s.study.link)
+    return "ORTVAL.plan · R" + std::to_string(s.study.link->revision) + " · " +
+           (it ? "collegato · non validato" : "verknüpft · nicht validiert");
+  std::string left = s.study.project.sample ? (it ? "Progetto di esempio" : "Beispielprojekt")
+                                            : (it ? "Bozza di lavoro" : "Arbeitsstand");
+  return left + (it ? "  ·  non validato" : "  ·  nicht validiert");
+}
+
+namespace {
+
+void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
+  ImDrawList* painter = ImGui::GetWindowDrawList();
+  painter->AddRectFilled(min, max, IM_COL32_WHITE);
+  painter->AddLine(ImVec2(min.x, min.y + 0.5f), ImVec2(max.x, min.y + 0.5f), rule);
+  bool blocked = false;
+  const std::string left = status_line_text(s, blocked);
+  const ImU32 colour = blocked ? orange : s.run ? accent : muted;
+  const bool it = italian(s);
   const float f = max.x - min.x, r = max.x;
   const float left_width = f > 740 ? 0.49f * f : std::max(f - 155, 0.f);
   text_at(painter, ImVec2(min.x + 22, min.y + 10), colour, fit_text(semi_font(), 11.5f, left, left_width),
@@ -369,7 +389,7 @@ void show_status_bar(StudyState& s, ImVec2 min, ImVec2 max) {
 
 void show_notice(StudyState& s, ImVec2 size) {
   if (!s.toast) return;
-  if (std::chrono::steady_clock::now() - s.toast->shown > std::chrono::seconds(5)) return;
+  if (!study::toast_visible(*s.toast, std::chrono::steady_clock::now())) return;
   const float w = std::min(size.x - 110, 530.f);
   ImFont* font = ImGui::GetFont();
   const ImVec2 text = font->CalcTextSizeA(13, w - 32, w - 32, s.toast->text.c_str());
@@ -464,9 +484,9 @@ void layout_workspace(StudyState& s, ImVec2 size) {
     s.page_items.push_back(
         {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
   if (wide)
-    show_properties(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
+    show_properties_column(s, ImVec2(n + frame_w - p, 60), ImVec2(w, frame_bottom));
   else if (s.narrow_shows_properties)
-    show_properties(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
+    show_properties_column(s, ImVec2(n, 110), ImVec2(w, frame_bottom));
   if (overlay) ImGui::EndDisabled();
   show_status_bar(s, ImVec2(n, h - 34), ImVec2(std::max(w, n), h));
   show_notice(s, size);

@@ -74,7 +74,7 @@ struct ProbeSession {
   }
 
   // One frame of 0.125 s; the pixels when asked for.
-  std::vector<std::uint8_t> frame(bool render = false) {
+  std::vector<std::uint8_t> probe_frame(bool render = false) {
     ImGui::SetCurrentContext(gui.context());
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width), float(height));
@@ -85,37 +85,37 @@ struct ProbeSession {
     if (!render) return {};
     return probe::render_frame_pixels(textures, *ImGui::GetDrawData(), int(width), int(height));
   }
-  void idle() { frame(); }
+  void probe_idle() { probe_frame(); }
 
-  void key(int k, bool ctrl = false) {
+  void probe_key(int k, bool ctrl = false) {
     ImGuiIO& io = ImGui::GetIO();
     io.KeyCtrl = io.KeySuper = ctrl;
     io.KeysDown[k] = true;
-    frame();
+    probe_frame();
     io.KeysDown[k] = false;
-    frame();
+    probe_frame();
     io.KeyCtrl = io.KeySuper = false;
-    idle();
+    probe_idle();
   }
 
-  void click(float x, float y) {
+  void probe_click(float x, float y) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(x, y);
-    frame();
+    probe_frame();
     io.MouseDown[0] = true;
-    frame();
+    probe_frame();
     io.MouseDown[0] = false;
-    frame();
+    probe_frame();
     io.MouseClickedTime[0] = -10;  // the next click is no double click
-    idle();
+    probe_idle();
   }
 
-  void type(const std::string& text) {
+  void probe_type(const std::string& text) {
     ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
-    frame();
+    probe_frame();
   }
 
-  grundlage::Result<void> check(bool condition, const std::string& label) {
+  grundlage::Result<void> probe_check(bool condition, const std::string& label) {
     if (!condition) return fail("Bedienprüfung / Prova · " + label);
     lines.push_back("OK · " + label);
     return {};
@@ -129,27 +129,27 @@ struct ProbeSession {
     return std::nullopt;
   }
 
-  grundlage::Result<void> click_label(std::string_view id) {
-    idle();
-    idle();
+  grundlage::Result<void> probe_click_label(std::string_view id) {
+    probe_idle();
+    probe_idle();
     const auto r = place(id);
     if (!r) return fail("Beschriftung / Etichetta · " + std::string(id));
-    click(r->x + r->w / 2, r->y + r->h / 2);
+    probe_click(r->x + r->w / 2, r->y + r->h / 2);
     return {};
   }
 
-  grundlage::Result<void> navigate(StudyPage page) {
-    idle();
+  grundlage::Result<void> probe_navigate(StudyPage page) {
+    probe_idle();
     const study::Rect r = study.nav_rows[std::size_t(page)];
-    click(r.x + r.w / 2, r.y + r.h / 2);
-    return check(study.page == page, std::string(study::page_title(page, study.study.lang)) + " · " +
+    probe_click(r.x + r.w / 2, r.y + r.h / 2);
+    return probe_check(study.page == page, std::string(study::page_title(page, study.study.lang)) + " · " +
                                          (study::italian(study) ? "It" : "De"));
   }
 
   void resize(unsigned w, unsigned h) {
     width = w;
     height = h;
-    idle();
+    probe_idle();
   }
 
   void switch_language() {
@@ -158,12 +158,12 @@ struct ProbeSession {
     study.study.lang = next;
   }
 
-  grundlage::Result<void> screenshot(const std::string& name) {
+  grundlage::Result<void> probe_screenshot(const std::string& name) {
     study.toast.reset();
     ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-    frame();
-    idle();
-    const auto first = frame(true);
+    probe_frame();
+    probe_idle();
+    const auto first = probe_frame(true);
     if (hook && *hook) (*hook)(name, *ImGui::GetDrawData(), first, width, height);
     std::size_t dark = 0;
     for (std::size_t i = 0; i + 3 < first.size(); i += 4) dark += first[i] < 90;
@@ -174,12 +174,12 @@ struct ProbeSession {
     const bool german = !study::italian(study);
     if (auto ok = write(folder / (name + ".png"), first); !ok) return ok;
     switch_language();
-    idle();
-    idle();
-    const auto second = frame(true);
+    probe_idle();
+    probe_idle();
+    const auto second = probe_frame(true);
     switch_language();
-    idle();
-    idle();
+    probe_idle();
+    probe_idle();
     if (second == first) return fail("Unchanged language view · " + name);
     std::error_code ec;
     const fs::path other = folder / (german ? "IT" : "DE");
@@ -228,154 +228,154 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   StudyState& s = p.study;
   const auto area_of = [](const records::Opening* o) { return o ? o->area : NAN; };
 
-  p.idle();
-  p.idle();
-  TRY(p.screenshot("01-Gebaeude"));
-  TRY(p.click_label("menu"));
-  TRY(p.check(s.compact_nav, "Menü einklappen"));
-  TRY(p.screenshot("Kompakt"));
-  TRY(p.click_label("menu"));
-  TRY(p.check(!s.compact_nav, "Menü ausklappen"));
-  p.key(key_f1);
-  TRY(p.check(s.dialog == DialogKind::help, "Hilfe F1"));
-  TRY(p.screenshot("Hilfe"));
-  p.key(key_escape);
-  p.key('K', true);
-  TRY(p.check(s.search_text.empty() && s.dialog == DialogKind::search, "Suche ohne Eingabe"));
-  p.type("zzzz-nicht-vorhanden-125");
-  p.key(key_enter);
-  TRY(p.check(s.dialog == DialogKind::search, "Kein Treffer öffnet kein Projekt"));
-  TRY(p.screenshot("Suche-leer"));
-  p.key(key_escape);
+  p.probe_idle();
+  p.probe_idle();
+  TRY(p.probe_screenshot("01-Gebaeude"));
+  TRY(p.probe_click_label("menu"));
+  TRY(p.probe_check(s.compact_nav, "Menü einklappen"));
+  TRY(p.probe_screenshot("Kompakt"));
+  TRY(p.probe_click_label("menu"));
+  TRY(p.probe_check(!s.compact_nav, "Menü ausklappen"));
+  p.probe_key(key_f1);
+  TRY(p.probe_check(s.dialog == DialogKind::help, "Hilfe F1"));
+  TRY(p.probe_screenshot("Hilfe"));
+  p.probe_key(key_escape);
+  p.probe_key('K', true);
+  TRY(p.probe_check(s.search_text.empty() && s.dialog == DialogKind::search, "Suche ohne Eingabe"));
+  p.probe_type("zzzz-nicht-vorhanden-125");
+  p.probe_key(key_enter);
+  TRY(p.probe_check(s.dialog == DialogKind::search, "Kein Treffer öffnet kein Projekt"));
+  TRY(p.probe_screenshot("Suche-leer"));
+  p.probe_key(key_escape);
   // The second window whose label starts with F-4 in the sample: F-44.
-  p.key('K', true);
-  p.type("F-4");
-  p.key(key_down);
-  p.key(key_enter);
-  TRY(p.check(s.study.opening == 44u, "Suche · zweiter Treffer F-44"));
+  p.probe_key('K', true);
+  p.probe_type("F-4");
+  p.probe_key(key_down);
+  p.probe_key(key_enter);
+  TRY(p.probe_check(s.study.opening == 44u, "Suche · zweiter Treffer F-44"));
 
   p.select_opening(21);
-  TRY(p.click_label(s.study.lang == records::Lang::it ? "Modifica misure" : "Maße ändern"));
-  TRY(p.check(s.dialog == DialogKind::edit_opening, "Stift aus Plan A"));
-  p.key(key_escape);
-  TRY(p.check(s.study.selected == 0, "Esc bleibt auf A"));
-  TRY(p.click_label("view:Grundriss"));
-  TRY(p.check(s.volume_view.mode == study::ViewMode::plan, "Grundriss per Klick"));
-  TRY(p.screenshot("02-Grundriss"));
-  TRY(p.click_label("variant:B"));
-  TRY(p.check(s.study.selected == 1, "Variante B"));
-  TRY(p.screenshot("03-Entwurf"));
-  TRY(p.click_label("Maße ändern"));
-  TRY(p.check(s.dialog == DialogKind::edit_opening, "Öffnung bearbeiten"));
-  TRY(p.screenshot("04-Masse"));
-  p.key(key_escape);
-  TRY(p.check(!s.dialog, "Escape"));
-  p.key('K', true);
-  TRY(p.check(s.dialog == DialogKind::search, "Ctrl K"));
-  p.type("Akustik");
-  TRY(p.screenshot("05-Suche"));
-  p.key(key_enter);
-  TRY(p.check(!s.dialog && s.page == StudyPage::sound, "Suche und Eingabe"));
+  TRY(p.probe_click_label(s.study.lang == records::Lang::it ? "Modifica misure" : "Maße ändern"));
+  TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "Stift aus Plan A"));
+  p.probe_key(key_escape);
+  TRY(p.probe_check(s.study.selected == 0, "Esc bleibt auf A"));
+  TRY(p.probe_click_label("view:Grundriss"));
+  TRY(p.probe_check(s.volume_view.mode == study::ViewMode::plan, "Grundriss per Klick"));
+  TRY(p.probe_screenshot("02-Grundriss"));
+  TRY(p.probe_click_label("variant:B"));
+  TRY(p.probe_check(s.study.selected == 1, "Variante B"));
+  TRY(p.probe_screenshot("03-Entwurf"));
+  TRY(p.probe_click_label("Maße ändern"));
+  TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "Öffnung bearbeiten"));
+  TRY(p.probe_screenshot("04-Masse"));
+  p.probe_key(key_escape);
+  TRY(p.probe_check(!s.dialog, "Escape"));
+  p.probe_key('K', true);
+  TRY(p.probe_check(s.dialog == DialogKind::search, "Ctrl K"));
+  p.probe_type("Akustik");
+  TRY(p.probe_screenshot("05-Suche"));
+  p.probe_key(key_enter);
+  TRY(p.probe_check(!s.dialog && s.page == StudyPage::sound, "Suche und Eingabe"));
 
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto page = StudyPage(i);
-    TRY(p.navigate(page));
+    TRY(p.probe_navigate(page));
     if (page == StudyPage::bridge) s.picked_cell = s.slice_index = study::no_index;
     if (page == StudyPage::hygro) s.slice_index = 2, s.bridge_field = 1;
-    TRY(p.screenshot((i + 6 < 10 ? "0" : "") + std::to_string(i + 6) + "-" + shot_names[i]));
+    TRY(p.probe_screenshot((i + 6 < 10 ? "0" : "") + std::to_string(i + 6) + "-" + shot_names[i]));
     if (page == StudyPage::materials) {
       const std::pair<const char*, const char*> curves[] = {
           {"Retention", "Retention"}, {"Flüssigtransport", "Fluessigtransport"}, {"Dampf", "Dampf"}};
       for (std::size_t j = 0; j < std::size(curves); ++j) {
-        TRY(p.click_label(std::string("mat-curve:") + curves[j].first));
-        TRY(p.check(s.view_tab == j + 1, curves[j].second));
-        TRY(p.screenshot(curves[j].second));
+        TRY(p.probe_click_label(std::string("mat-curve:") + curves[j].first));
+        TRY(p.probe_check(s.view_tab == j + 1, curves[j].second));
+        TRY(p.probe_screenshot(curves[j].second));
       }
     }
     if (page == StudyPage::bridge) {
       s.view_plane = 3;
-      TRY(p.screenshot("3D-Bruecke"));
+      TRY(p.probe_screenshot("3D-Bruecke"));
     }
     if (page == StudyPage::sound) {
       const char* topics[] = {"Raum", "Luftschall", "Trittschall", "Anlagen", "Außen", "Fenster"};
       for (std::size_t j = 0; j < std::size(topics); ++j) {
-        TRY(p.click_label(std::string("acoustics:") + topics[j]));
-        TRY(p.check(s.acoustic_topic == j, "Akustik " + std::to_string(j)));
-        TRY(p.screenshot("Schall-" + std::to_string(j + 1)));
+        TRY(p.probe_click_label(std::string("acoustics:") + topics[j]));
+        TRY(p.probe_check(s.acoustic_topic == j, "Akustik " + std::to_string(j)));
+        TRY(p.probe_screenshot("Schall-" + std::to_string(j + 1)));
       }
-      TRY(p.click_label("acoustics:Raum"));
-      TRY(p.click_label("ac-graphic:Schallwege"));
-      TRY(p.check(s.view_tab == 3, "Schallwege"));
-      TRY(p.screenshot("Schall-3D"));
-      TRY(p.click_label("ac-graphic:Oktavbänder"));
+      TRY(p.probe_click_label("acoustics:Raum"));
+      TRY(p.probe_click_label("ac-graphic:Schallwege"));
+      TRY(p.probe_check(s.view_tab == 3, "Schallwege"));
+      TRY(p.probe_screenshot("Schall-3D"));
+      TRY(p.probe_click_label("ac-graphic:Oktavbänder"));
     }
     if (page == StudyPage::hygro && solver) {
       s.view_plane = 3;
-      TRY(p.screenshot("3D-Hygro"));
+      TRY(p.probe_screenshot("3D-Hygro"));
       s.view_plane = 0;
       s.hygro_step = 3;
       s.bridge_field = 1;
       s.picked_cell = 4;
       s.slice_index = 1;
-      TRY(p.navigate(StudyPage::weather));
-      TRY(p.navigate(StudyPage::hygro));
-      TRY(p.check(s.hygro_step == 3 && s.bridge_field == 1 && s.picked_cell == 4 && s.slice_index == 1,
+      TRY(p.probe_navigate(StudyPage::weather));
+      TRY(p.probe_navigate(StudyPage::hygro));
+      TRY(p.probe_check(s.hygro_step == 3 && s.bridge_field == 1 && s.picked_cell == 4 && s.slice_index == 1,
                   "Hygro Rückkehr"));
     }
   }
 
-  TRY(p.click_label("lang:IT"));
-  TRY(p.check(s.study.lang == records::Lang::it, "Italiano"));
-  TRY(p.screenshot("Relazione"));
+  TRY(p.probe_click_label("lang:IT"));
+  TRY(p.probe_check(s.study.lang == records::Lang::it, "Italiano"));
+  TRY(p.probe_screenshot("Relazione"));
   p.resize(1280, 720);
   for (std::size_t i = 0; i < study::page_count; ++i) {
-    TRY(p.navigate(StudyPage(i)));
-    if (i == 0 || i == 6 || i == 12) TRY(p.screenshot(std::string("IT-") + page_names[i]));
+    TRY(p.probe_navigate(StudyPage(i)));
+    if (i == 0 || i == 6 || i == 12) TRY(p.probe_screenshot(std::string("IT-") + page_names[i]));
   }
   p.resize(720, 680);
-  TRY(p.navigate(StudyPage::model));
-  TRY(p.screenshot("Schmal"));
-  TRY(p.click_label(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
-  TRY(p.check(s.narrow_shows_properties, "Eigenschaften im schmalen Fenster"));
-  TRY(p.screenshot("Schmal-Details"));
-  p.key(key_escape);
+  TRY(p.probe_navigate(StudyPage::model));
+  TRY(p.probe_screenshot("Schmal"));
+  TRY(p.probe_click_label(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
+  TRY(p.probe_check(s.narrow_shows_properties, "Eigenschaften im schmalen Fenster"));
+  TRY(p.probe_screenshot("Schmal-Details"));
+  p.probe_key(key_escape);
   p.resize(660, 540);
-  TRY(p.screenshot("Minimum"));
-  TRY(p.navigate(StudyPage::sound));
+  TRY(p.probe_screenshot("Minimum"));
+  TRY(p.probe_navigate(StudyPage::sound));
   s.acoustic_topic = 0;
   s.view_tab = 3;
-  p.idle();
-  TRY(p.screenshot("Minimum-Schall"));
-  TRY(p.navigate(StudyPage::weather));
-  TRY(p.navigate(StudyPage::sound));
-  TRY(p.check(s.view_tab == 3, "Schallwege erhalten"));
+  p.probe_idle();
+  TRY(p.probe_screenshot("Minimum-Schall"));
+  TRY(p.probe_navigate(StudyPage::weather));
+  TRY(p.probe_navigate(StudyPage::sound));
+  TRY(p.probe_check(s.view_tab == 3, "Schallwege erhalten"));
 
-  TRY(p.navigate(StudyPage::model));
+  TRY(p.probe_navigate(StudyPage::model));
   p.resize(1440, 900);
-  p.key('S', true);
-  TRY(p.check(s.dialog == DialogKind::save_project, "Ctrl S"));
+  p.probe_key('S', true);
+  TRY(p.probe_check(s.dialog == DialogKind::save_project, "Ctrl S"));
   const fs::path saved = p.folder / "Esempio.ortvalbp";
   // A click on the dialog's free margin below its button takes the keyboard from the path field, which
   // would otherwise keep its own text over the one put in.
-  p.idle();
-  if (const auto accept = p.place("accept")) p.click(accept->x + 4, accept->y + accept->h + 10);
+  p.probe_idle();
+  if (const auto accept = p.place("accept")) p.probe_click(accept->x + 4, accept->y + accept->h + 10);
   s.path_text = saved.string();
-  p.key(key_enter);
+  p.probe_key(key_enter);
   std::error_code ec;
-  TRY(p.check(fs::is_regular_file(saved, ec) && !s.dialog, "Projekt speichern"));
-  p.key('N', true);
-  TRY(p.check(s.dialog == DialogKind::new_project, "Ctrl N"));
-  p.key(key_escape);
-  p.key('O', true);
-  TRY(p.check(s.dialog == DialogKind::open_project, "Ctrl O"));
-  p.key(key_escape);
-  p.idle();
+  TRY(p.probe_check(fs::is_regular_file(saved, ec) && !s.dialog, "Projekt speichern"));
+  p.probe_key('N', true);
+  TRY(p.probe_check(s.dialog == DialogKind::new_project, "Ctrl N"));
+  p.probe_key(key_escape);
+  p.probe_key('O', true);
+  TRY(p.probe_check(s.dialog == DialogKind::open_project, "Ctrl O"));
+  p.probe_key(key_escape);
+  p.probe_idle();
 
   auto read = study::read_study_project(saved.string());
   if (!read) return std::unexpected(read.error());
   open_dropped_file(s, saved.string());
-  p.idle();
-  TRY(p.check(s.study.records.size() == read->records.size() && s.study.lang == records::Lang::it,
+  p.probe_idle();
+  TRY(p.probe_check(s.study.records.size() == read->records.size() && s.study.lang == records::Lang::it,
               "Ergebnisse und Sprache nach Öffnen"));
   for (const auto& [name, lang] : {std::pair{"Deutsch", records::Lang::de}, std::pair{"Italiano", records::Lang::it}}) {
     const fs::path target = p.folder / name;
@@ -387,46 +387,46 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
       if (ec) return fail(ec.message());
       ++entries;
     }
-    TRY(p.check(entries == 3, name));
+    TRY(p.probe_check(entries == 3, name));
   }
 
   s.study.lang = s.report_lang = records::Lang::de;
   p.select_opening(21);
   study::select_variant(s, 1);
-  TRY(p.navigate(StudyPage::model));
+  TRY(p.probe_navigate(StudyPage::model));
   p.select_opening(21);
-  TRY(p.click_label("Maße ändern"));
-  TRY(p.check(s.dialog == DialogKind::edit_opening, "F-21 für Geometrieprüfung öffnen"));
-  TRY(p.click_label("Breite"));
-  p.key('A', true);
-  p.type("2100");
-  p.key(key_enter);
-  TRY(p.check(std::abs(s.opening_width - 2100) < 1e-6, "F-21 Tastatureingabe · " + shortest(s.opening_width) + " mm"));
-  TRY(p.click_label("apply"));
-  TRY(p.check(!s.dialog && s.dirty && std::abs(area_of(p.opening(s.study.selected, 21)) - 3.15) < 1e-9,
+  TRY(p.probe_click_label("Maße ändern"));
+  TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "F-21 für Geometrieprüfung öffnen"));
+  TRY(p.probe_click_label("Breite"));
+  p.probe_key('A', true);
+  p.probe_type("2100");
+  p.probe_key(key_enter);
+  TRY(p.probe_check(std::abs(s.opening_width - 2100) < 1e-6, "F-21 Tastatureingabe · " + shortest(s.opening_width) + " mm"));
+  TRY(p.probe_click_label("apply"));
+  TRY(p.probe_check(!s.dialog && s.dirty && std::abs(area_of(p.opening(s.study.selected, 21)) - 3.15) < 1e-9,
               "F-21 per Dialog auf 2,10 m ändern"));
-  TRY(p.check(std::abs(area_of(p.opening(0, 21)) - 3.0) < 1e-9, "Referenz A unverändert"));
-  TRY(p.check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge),
+  TRY(p.probe_check(std::abs(area_of(p.opening(0, 21)) - 3.0) < 1e-9, "Referenz A unverändert"));
+  TRY(p.probe_check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge),
               "Nur betroffene Werte ungültig"));
 
-  TRY(p.navigate(StudyPage::heat));
-  p.idle();
+  TRY(p.probe_navigate(StudyPage::heat));
+  p.probe_idle();
   const study::Rect action = s.primary_action;
-  p.click(action.x + action.w / 2, action.y + action.h / 2);
+  p.probe_click(action.x + action.w / 2, action.y + action.h / 2);
   const auto started = std::chrono::steady_clock::now();
   while (s.run && std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() <= 14) {
-    p.idle();
+    p.probe_idle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  TRY(p.check(p.current(records::CalculationKind::heat), "Neu berechnen per Schaltfläche"));
+  TRY(p.probe_check(p.current(records::CalculationKind::heat), "Neu berechnen per Schaltfläche"));
 
-  p.key('N', true);
-  p.key(key_enter);
-  TRY(p.check(s.dialog == DialogKind::switch_project, "Schutz bei ungespeicherten Änderungen"));
-  p.key(key_escape);
-  TRY(p.check(!s.dialog && s.study.project.sample && s.dirty, "Abbrechen erhält den alten Stand"));
+  p.probe_key('N', true);
+  p.probe_key(key_enter);
+  TRY(p.probe_check(s.dialog == DialogKind::switch_project, "Schutz bei ungespeicherten Änderungen"));
+  p.probe_key(key_escape);
+  TRY(p.probe_check(!s.dialog && s.study.project.sample && s.dirty, "Abbrechen erhält den alten Stand"));
 
-  TRY(p.navigate(StudyPage::parts));
+  TRY(p.probe_navigate(StudyPage::parts));
   {
     const PartRows walls = part_rows(s, 0);
     std::size_t row = walls.cells.size();
@@ -435,30 +435,30 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     // A row below the page's visible part is scrolled up by wheel notches over the table first.
     const std::string id = "part-table:" + std::to_string(row);
     for (int notch = 0; notch < 40; ++notch) {
-      p.idle();
+      p.probe_idle();
       const auto r = p.place(id);
       const auto first = p.place("part-table:0");
       if (!r || !first || r->y + r->h < float(p.height) - 120) break;
       ImGui::GetIO().MousePos = ImVec2(first->x + first->w / 2, float(p.height) / 2);
       ImGui::GetIO().MouseWheel = -1;
-      p.idle();
+      p.probe_idle();
     }
-    TRY(p.click_label(id));
+    TRY(p.probe_click_label(id));
   }
-  TRY(p.check(s.volume_view.selection.kind == study::pick_wall && s.volume_view.selection.id == 5, "Außenwand wählen"));
-  TRY(p.click_label("new-window"));
-  TRY(p.check(s.dialog == DialogKind::edit_opening && s.opening_edit && s.opening_edit->add_window,
+  TRY(p.probe_check(s.volume_view.selection.kind == study::pick_wall && s.volume_view.selection.id == 5, "Außenwand wählen"));
+  TRY(p.probe_click_label("new-window"));
+  TRY(p.probe_check(s.dialog == DialogKind::edit_opening && s.opening_edit && s.opening_edit->add_window,
               "Zusätzliches Fenster anlegen"));
-  TRY(p.screenshot("Fenster-Einsetzen"));
+  TRY(p.probe_screenshot("Fenster-Einsetzen"));
   const auto count_openings = [&] {
     std::size_t n = 0;
     for (const auto& f : s.study.project.cases[s.study.selected].model.faces) n += f.openings.size();
     return n;
   };
   const std::size_t before = count_openings();
-  TRY(p.click_label("apply"));
-  TRY(p.check(!s.dialog && count_openings() == before + 1, "Freier Wandabschnitt und neue Öffnung"));
-  TRY(p.screenshot("Fenster-Neu"));
+  TRY(p.probe_click_label("apply"));
+  TRY(p.probe_check(!s.dialog && count_openings() == before + 1, "Freier Wandabschnitt und neue Öffnung"));
+  TRY(p.probe_screenshot("Fenster-Neu"));
   p.lines.push_back("Ende · OK");
   return {};
 }
@@ -469,7 +469,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return fail(ec.message());
-  records::Study s = study::new_study_from_project(model::load_sample_study());
+  records::Study s = study::new_study_from_model(model::load_sample_study());
   TRY(entry::calculate_all_cases(s));
   if (solver) {
     const std::string runs = (fs::path(folder) / "Laeufe").string();
@@ -488,7 +488,7 @@ grundlage::Result<void> run_ui_probe_tour(const std::string& folder, bool solver
   TRY(run_script(p, solver));
   std::string report;
   for (std::size_t i = 0; i < p.lines.size(); ++i) report += (i ? "\n" : "") + p.lines[i];
-  return store::write_file_atomically((fs::path(folder) / "Bedienpruefung.txt").string(), report);
+  return store::write_file_through_temp((fs::path(folder) / "Bedienpruefung.txt").string(), report);
 }
 
 }  // namespace studie::ui::tour

@@ -130,6 +130,13 @@ TEST_F(Program, SaveThenExport) {
   EXPECT_EQ(error_file(), "Ziel existiert / Cartella esistente");
   EXPECT_TRUE(fs::exists(dir + "/Zwei.ortvalbp"));
   EXPECT_FALSE(fs::exists(dir + "/Berichte/Haus/Relazione-IT.pdf"));
+
+  // A report named like a PDF file is refused; neither a folder nor a file of that name appears.
+  Outcome pdf = run("Haus.json --export Bericht.pdf");
+  EXPECT_EQ(pdf.code, 1);
+  EXPECT_EQ(error_file(),
+            "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una cartella");
+  EXPECT_FALSE(fs::exists(dir + "/Bericht.pdf"));
 }
 
 TEST_F(Program, PilotPlanPlacedInTheProvince) {

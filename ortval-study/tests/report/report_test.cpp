@@ -58,9 +58,34 @@ records::Study study_with_heat() {
   return s;
 }
 
+// Hygrothermal rows differ only between runs over the same weather series; the runs' own ids never match.
+TEST(ReportValues, HygroDifferenceNeedsTheSameWeatherSeries) {
+  for (const auto& [source_b, compared] : {std::pair{"Bozen.csv", true}, std::pair{"Meran.csv", false}}) {
+    records::Study s = studie::testing::box_study();
+    s.selected = 1;
+    for (std::uint64_t c : {0u, 1u}) {
+      records::Run run;
+      run.id = "lauf-" + std::to_string(c);
+      run.solver = "abc";
+      run.result.weather_source = c == 0 ? "Bozen.csv" : source_b;
+      records::Record r;
+      r.id = run.id;
+      r.version = std::string(records::engine_version(CalculationKind::hygro));
+      r.case_index = c;
+      r.stamp = store::calculation_input_fingerprint(CalculationKind::hygro, s.project, c, 0, run.solver);
+      r.result = run;
+      s.records.push_back(r);
+    }
+    const records::ReportRow a{2u, "Wasser", 1.0, 5, "kg/m²"}, b{2u, "Wasser", 1.5, 5, "kg/m²"};
+    const auto d = value_difference(s, 1, b, a);
+    EXPECT_EQ(d.has_value(), compared) << source_b;
+    if (d) EXPECT_DOUBLE_EQ(*d, 0.5);
+  }
+}
+
 TEST(ReportValues, RowsOfAVariant) {
   records::Study s = studie::testing::box_study();
-  auto rows = report_values(s, 0, Lang::de);
+  auto rows = report_value_table(s, 0, Lang::de);
   ASSERT_EQ(rows.size(), 23u);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value.has_value(), i == 0 || i == 1 || i == 2) << i;
   EXPECT_EQ(rows[0].name, "Öffnungsfläche F-21");
@@ -72,17 +97,17 @@ TEST(ReportValues, RowsOfAVariant) {
 
   s.project.cases[0].model.faces[0].openings[0].kind = "door";
   s.opening = 7;  // not in the model: the suffix stays, the values go
-  EXPECT_EQ(report_values(s, 0, Lang::it)[0].name, "Area apertura P-07");
-  EXPECT_FALSE(report_values(s, 0, Lang::it)[0].value);
+  EXPECT_EQ(report_value_table(s, 0, Lang::it)[0].name, "Area apertura P-07");
+  EXPECT_FALSE(report_value_table(s, 0, Lang::it)[0].value);
   s.opening.reset();
-  EXPECT_EQ(report_values(s, 0, Lang::de)[0].name, "Öffnungsfläche");
+  EXPECT_EQ(report_value_table(s, 0, Lang::de)[0].name, "Öffnungsfläche");
 
   records::Study h = study_with_heat();
-  rows = report_values(h, 1, Lang::de);
-  auto a = report_values(h, 0, Lang::de);
+  rows = report_value_table(h, 1, Lang::de);
+  auto a = report_value_table(h, 0, Lang::de);
   EXPECT_EQ(rows[3].value, 0.3);
-  EXPECT_NEAR(*row_delta(h, 1, rows[3], a[3]), -0.2, 1e-12);
-  EXPECT_FALSE(row_delta(h, 1, rows[5], a[5]));
+  EXPECT_NEAR(*value_difference(h, 1, rows[3], a[3]), -0.2, 1e-12);
+  EXPECT_FALSE(value_difference(h, 1, rows[5], a[5]));
   keep_component_rows(rows);
   EXPECT_EQ(rows.size(), 7u);
   EXPECT_EQ(use_case_label(Lang::it, "office"), "Uffici");
@@ -186,9 +211,16 @@ TEST_F(Export, ThreeFilesIntoANewFolder) {
   EXPECT_TRUE(fs::exists(dir + "/Berichte/A/Arbeitsbericht-DE.json"));
   EXPECT_TRUE(fs::exists(dir + "/Berichte/A/Arbeitsbericht-DE.pdf"));
   const std::string csv = read(dir + "/Berichte/A/Arbeitsbericht-DE.csv");
-  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFGröße;Einheit;A;Auswahl B;Δ;Land;Version;Freigabe\n"));
-  EXPECT_NE(csv.find("\nAußenwand U;W/(m²K);0,5000;0,3000;-0,2000;DE;0.6.0-alpha.5;Offen\n"), std::string::npos) << csv;
+  // Every record ends with CR LF, the last one too, as in the planner's lists; a negative difference stays a
+  // number.
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBFGröße;Einheit;A;Auswahl B;Δ;Land;Version;Freigabe\r\n"));
+  EXPECT_NE(csv.find("\nAußenwand U;W/(m²K);0,5000;0,3000;-0,2000;DE;0.6.0-alpha.5;Offen\r\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\nψ;W/(mK);–;–;;DE;"), std::string::npos);
+  EXPECT_TRUE(csv.ends_with("Offen\r\n"));
+  EXPECT_EQ(csv.find("\n\r"), std::string::npos);
+  std::size_t bare = 0;
+  for (std::size_t i = 0; i < csv.size(); ++i) bare += csv[i] == '\n' && (i == 0 || csv[i - 1] != '\r');
+  EXPECT_EQ(bare, 0u);
 
   // A second export to the same place changes nothing.
   const std::string before = read(dir + "/Berichte/A/Arbeitsbericht-DE.json");
@@ -231,6 +263,10 @@ TEST_F(Export, RefusedInputsWriteNothing) {
   records::Study t = study_with_heat();
   t.zone = 3;
   EXPECT_EQ(export_study_report(t, dir + "/R", Lang::de).error().text, "Auswahl / Selezione");
+  // A file name is no report folder: refused, and no folder of that name appears.
+  for (const char* name : {"/Bericht.pdf", "/Bericht.PDF"})
+    EXPECT_EQ(export_study_report(study_with_heat(), dir + name, Lang::de).error().text,
+              "Ziel ist ein PDF-Dateiname · Einen Ordner angeben / Il nome indica un file PDF · Indicare una cartella");
   EXPECT_FALSE(fs::exists(dir));
 }
 

@@ -22,9 +22,9 @@ TEST(CountryPackages, ThreeBuiltInPackages) {
   }
   EXPECT_EQ(p[2].areas[20], "Valle d’Aosta");
   EXPECT_EQ(p[2].levels[1][0], "Region oder autonome Provinz");
-  EXPECT_EQ(&package_for_country("CH"), &p[0]);
-  EXPECT_EQ(&package_for_country("it"), &p[0]);
-  EXPECT_EQ(&package_for_country("IT"), &p[2]);
+  EXPECT_EQ(&rule_package_for_country("CH"), &p[0]);
+  EXPECT_EQ(&rule_package_for_country("it"), &p[0]);
+  EXPECT_EQ(&rule_package_for_country("IT"), &p[2]);
 }
 
 TEST(DefaultSites, ByExactCountryCode) {

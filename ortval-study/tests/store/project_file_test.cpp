@@ -123,8 +123,8 @@ TEST(ProjectFile, RefusedSavesLeaveTheTargetAsItWas) {
   EXPECT_EQ(message(save_study_project(bad_path, path)), "path contains invalid UTF-8 characters");
   EXPECT_EQ(message(save_study_project(s, dir + "/Haus.json")), ".ortvalbp");
   // The writer itself refuses a path that names no file in a folder.
-  EXPECT_EQ(message(write_file_atomically(dir + "/", "x")), "Pfad / percorso");
-  EXPECT_EQ(message(write_file_atomically("", "x")), "Pfad / percorso");
+  EXPECT_EQ(message(write_file_through_temp(dir + "/", "x")), "Pfad / percorso");
+  EXPECT_EQ(message(write_file_through_temp("", "x")), "Pfad / percorso");
   EXPECT_EQ(message(save_study_project(s, dir + "/missing/Haus.ortvalbp")),
             "Die Datei wurde nicht gefunden. (No such file or directory)");
   EXPECT_EQ(bytes_of(path), "old");

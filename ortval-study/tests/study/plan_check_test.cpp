@@ -31,6 +31,13 @@ TEST(PlanCheck, LocalPlanPaths) {
 }
 
 // A linked plan rewritten after it was read blocks the run start with the check's text.
+// Error templates: braces stay in a text without arguments; otherwise each "{}" takes the next argument.
+TEST(PlanCheck, ErrorTemplates) {
+  EXPECT_EQ(format_error_message("Plan {} prüfen").text, "Plan {} prüfen");
+  EXPECT_EQ(format_error_message("{}: {}", {"Keine Berechtigung", "/p/a.oplan"}).text, "Keine Berechtigung: /p/a.oplan");
+  EXPECT_EQ(format_error_message("{} · {} · {}", {"a"}).text, "a · {} · {}");
+}
+
 TEST(PlanCheck, ChangedPlanBlocksTheRun) {
   const std::string plan = std::filesystem::absolute(testing::temp_path("Haus.oplan")).string();
   std::ofstream(plan) << "erster Stand";

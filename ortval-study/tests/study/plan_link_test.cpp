@@ -54,6 +54,19 @@ class PlanLink : public ::testing::Test {
   std::string dir;
 };
 
+// Project names as file stems: blanks and punctuation give "_", letters of any script stay.
+TEST(HomeFolder, FileNamesFromTitles) {
+  const struct {
+    const char* title;
+    const char* stem;
+  } rows[] = {
+      {"Neues Projekt", "Neues_Projekt"}, {"Haus Müller 2/3", "Haus_Müller_2_3"}, {"Wohnhaus-Süd", "Wohnhaus-Süd"},
+      {"A·B", "A_B"},                     {"", ""},                                {"ª²", "ª²"},
+      {"a.b\\c", "a_b_c"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(file_name_from_title(r.title), r.stem) << r.title;
+}
+
 TEST_F(PlanLink, AcceptanceOfSnapshotTexts) {
   auto ok = accept_plan_snapshot(valid_snapshot());
   ASSERT_TRUE(ok) << ok.error().text;
@@ -161,11 +174,11 @@ TEST_F(PlanLink, OpenedStudies) {
 
 TEST(NewStudy, SelectsTheExteriorWindow) {
   records::Project p = box_project();
-  EXPECT_EQ(new_study_from_project(p).opening, 21u);
+  EXPECT_EQ(new_study_from_model(p).opening, 21u);
   p.cases[0].model.faces[0].openings[0].id = 5;
-  EXPECT_EQ(new_study_from_project(p).opening, 5u);
+  EXPECT_EQ(new_study_from_model(p).opening, 5u);
   p.cases[0].model.faces[0].openings[0].kind = "door";
-  auto s = new_study_from_project(p);
+  auto s = new_study_from_model(p);
   EXPECT_FALSE(s.opening);
   EXPECT_EQ(s.zone, 0u);
   EXPECT_EQ(s.lang, records::Lang::de);

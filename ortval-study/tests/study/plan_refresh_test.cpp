@@ -38,7 +38,7 @@ class PlanRefresh : public ::testing::Test {
     setenv("ORTVAL_BP_HOME", (dir + "/home").c_str(), 1);
     plan = dir + "/Haus.bp-plan.json";
     save(snapshot(4));
-    auto opened = open_plan_study(plan);
+    auto opened = open_study_from_plan(plan);
     ASSERT_TRUE(opened) << opened.error().text;
     study = std::move(*opened);
   }

@@ -17,7 +17,7 @@ struct PageHarness {
   plattform::testing::HeadlessWindow headless{
       ImVec2(1000, 800), "page", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
   study::StudyState state =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   ImVec2 min{20, 20}, max{920, 720};
   bool rooms = false;
 
@@ -55,7 +55,7 @@ TEST(BuildingPage, ZoomStepsStopAtTheirLimitsAndTheViewSwitchResetsThem) {
 
 TEST(BuildingPage, InfoLineCountsStoreysAndWindows) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   const records::Case& c = s.study.project.cases[s.study.selected];
   std::uint64_t storeys = 1;
   for (const auto& z : c.model.zones) storeys = std::max(storeys, z.floor + 1);

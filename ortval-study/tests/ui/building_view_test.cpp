@@ -19,7 +19,7 @@ using study::ViewMode;
 struct ViewHarness {
   plattform::testing::HeadlessWindow headless{
       ImVec2(1000, 800), "view", ImVec2(1000, 800), ImGuiWindowFlags_NoDecoration};
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   study::VolumeView view = study::default_volume_view(study);
   ImVec2 min{50, 50}, max{850, 650};
   BuildingPick last;

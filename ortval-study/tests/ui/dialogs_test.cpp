@@ -111,7 +111,7 @@ class FileActions : public ::testing::Test {
     dir = fs::path(studie::testing::temp_path("dialoge"));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    state = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+    state = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   }
   void TearDown() override { fs::remove_all(dir); }
   grundlage::Result<void> act(DialogKind kind, const fs::path& path) {
@@ -217,7 +217,7 @@ TEST_F(FileActions, DroppedFilesOpenTheirDialogAndLoad) {
 
   // The open dialog keeps its kind on any page; without one, only a lower-case "csv" is a series, while
   // "result" counts in any case.
-  go_to_page(state, study::StudyPage::weather);
+  state.page = study::StudyPage::weather;  // the page behind the still open dialog
   open_dropped_file(state, csv.string());
   EXPECT_EQ(state.dialog, DialogKind::load_acoustics);
   state.dialog.reset();
@@ -415,7 +415,7 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
 
 // Each page keeps its selectors per variant; a page first seen in a variant starts from the defaults.
 TEST(PageViews, KeptPerVariantAndPage) {
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   go_to_page(s, study::StudyPage::bridge);
   s.slice_index = 3;
   s.view_plane = 1;
@@ -438,7 +438,7 @@ TEST(PageViews, KeptPerVariantAndPage) {
 
 // Defaults by page, and the selectors only the Hygro and Akustik pages keep: frame, topic and band.
 TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   using study::StudyPage;
   const std::pair<StudyPage, std::uint64_t> cells[] = {{StudyPage::light, study::no_index},
                                                        {StudyPage::bridge, study::no_index},
@@ -494,9 +494,10 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
     return text.replace(text.find(commit), commit.size(), R"("number":)" + std::to_string(revision));
   };
   std::ofstream(plan, std::ios::binary) << snapshot("1.1", 4);
-  auto opened = study::open_plan_study(plan);
+  auto opened = study::open_study_from_plan(plan);
   ASSERT_TRUE(opened) << opened.error().text;
   study::StudyState s = study::new_study_state(std::move(*opened), std::nullopt);
+  s.dirty = false;  // as if saved: the change alone makes it unsaved
   plattform::gui::HeadlessGui gui(1440, 900);
   auto frame = [&] {
     gui.begin_frame(std::chrono::milliseconds(500));
@@ -511,6 +512,19 @@ TEST(PlanWatch, TheFrameTakesAChangedPlanOverAfterTwoSeconds) {
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Plan aktualisiert · Rechenstände geprüft");
+
+  // A site being edited on its page is not overwritten: the plan waits until another page is shown.
+  go_to_page(s, study::StudyPage::site);
+  s.site_draft.city = "Ort in Arbeit";
+  std::ofstream(plan, std::ios::binary | std::ios::trunc) << snapshot("1.2", 6);
+  for (int i = 0; i < 8; ++i) frame();
+  EXPECT_EQ(s.study.project.cases[0].fabric.uw, 1.35);
+  EXPECT_EQ(s.site_draft.city, "Ort in Arbeit");
+  go_to_page(s, study::StudyPage::model);
+  frames = 0;
+  while (s.study.project.cases[0].fabric.uw != 1.2 && frames < 10) frame(), ++frames;
+  EXPECT_LT(frames, 10);
+  EXPECT_EQ(s.site_draft, s.study.project.site);
   unsetenv("ORTVAL_BP_HOME");
   fs::remove_all(dir);
 }

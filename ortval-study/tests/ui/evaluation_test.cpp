@@ -10,6 +10,7 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
@@ -66,7 +67,7 @@ struct Surface {
 };
 
 study::StudyState sample_state() {
-  records::Study s = study::new_study_from_project(model::load_sample_study());
+  records::Study s = study::new_study_from_model(model::load_sample_study());
   return study::new_study_state(std::move(s), std::nullopt);
 }
 
@@ -159,8 +160,10 @@ TEST(NewProjectDialog, CreatesBuildingsAndComponentsBehindTheGuard) {
   EXPECT_EQ(s.study.project.site.country, "IT");
   EXPECT_EQ(s.study.project.cases[0].model.zones.size(), 6u);
   EXPECT_FALSE(s.project_path);
+  EXPECT_TRUE(s.dirty) << "a new project exists nowhere yet";
 
   // The component choice hides the sizes and keeps them.
+  s.dirty = false;
   s.new_component = true;
   study::open_dialog(s, DialogKind::new_project);
   w.frame();
@@ -348,5 +351,44 @@ TEST(Pickers, OnlyAnotherEntryChangesThePickAndTheVersionStaysInRange) {
     EXPECT_EQ(version, kept) << typed;
   }
 }
+// The primary action of a page: a page without a method never calculates, and an opened solver result is
+// left before the Hygro page offers its run again.
+TEST(PrimaryAction, CalculatesOnlyTheNodesMethodAndLeavesAnOpenedResultFirst) {
+  study::StudyState s = sample_state();
+  Window w(s);
+  for (StudyPage page : {StudyPage::weather, StudyPage::site, StudyPage::model}) {
+    go_to_page(s, page);
+    start_node_calculation(s);
+    EXPECT_FALSE(s.run) << int(page);
+  }
+  go_to_page(s, StudyPage::hygro);
+  s.archived_run.emplace();
+  s.show_archived_result = true;
+  w.frame();
+  w.frame();
+  click_at([&] { w.frame(); }, ImVec2(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2));
+  EXPECT_FALSE(s.show_archived_result);
+  EXPECT_FALSE(s.run);
+}
+
+// Keyboard focus comes back to the widget that had it once a dialog closes.
+TEST(DialogFocus, ReturnsToTheWidgetAfterTheDialogCloses) {
+  study::StudyState s = sample_state();
+  Window w(s);
+  w.frame();
+  const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
+  click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
+  const ImGuiID focused = ImGui::GetFocusID();
+  ASSERT_NE(focused, 0u);
+  w.key('K', true);
+  ASSERT_EQ(s.dialog, DialogKind::search);
+  w.frame();
+  EXPECT_NE(ImGui::GetFocusID(), focused);
+  w.key(testing::escape);
+  w.frame();
+  EXPECT_FALSE(s.dialog);
+  EXPECT_EQ(ImGui::GetFocusID(), focused);
+}
+
 }  // namespace
 }  // namespace studie::ui

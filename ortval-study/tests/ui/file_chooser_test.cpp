@@ -131,7 +131,7 @@ class ChooserWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ORTVAL_BP_HOME", (dir.path / "Heim").c_str(), 1);
-    state = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+    state = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   }
   void TearDown() override { unsetenv("ORTVAL_BP_HOME"); }
   Folder dir{"dateiwahl-fenster"};

@@ -139,6 +139,27 @@ TEST(ResultViews, KeyFigureStripNeedsItsHeightAndTextsAreCutToFit) {
   const std::string cut = fit_text(font, 13, "Wärmestromdichte nach außen", 60);
   EXPECT_TRUE(cut.ends_with("…")) << cut;
   EXPECT_LE(font->CalcTextSizeA(13, 1e9f, 0, cut.c_str()).x, 60);
+
+  // A text line: nothing below 4 points, else one line in its rect; a wrapped block reports its height, with
+  // a wrap width of at least 20.
+  int narrow = -1, wide = -1;
+  float one = 0, many = 0;
+  Panel text([&] {
+    ImDrawList* painter = ImGui::GetWindowDrawList();
+    int before = painter->VtxBuffer.Size;
+    paint_text_line(painter, ImVec2(10, 10), ImVec2(13.9f, 30), "Text", nullptr, 13, IM_COL32_BLACK);
+    narrow = painter->VtxBuffer.Size - before;
+    before = painter->VtxBuffer.Size;
+    paint_text_line(painter, ImVec2(10, 10), ImVec2(200, 30), "Text", nullptr, 13, IM_COL32_BLACK);
+    wide = painter->VtxBuffer.Size - before;
+    one = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(400, 300), "ein Satz", nullptr, 13, IM_COL32_BLACK);
+    many = paint_wrapped_text(painter, ImVec2(0, 0), ImVec2(5, 300), "ein Satz in vielen Zeilen", nullptr, 13,
+                              IM_COL32_BLACK);
+  });
+  EXPECT_EQ(narrow, 0);
+  EXPECT_GT(wide, 0);
+  EXPECT_GT(one, 0);
+  EXPECT_GT(many, 2 * one);
 }
 
 TEST(InspectorWidgets, TypedNumbersTakeACommaKeepTheRangeAndIgnoreLetters) {
@@ -360,6 +381,7 @@ TEST(BridgeBalance, TakesPsiAndChiOverWithChiZeroWhenAbsent) {
 
 TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNotice) {
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.study.selected = 0;
   s.page = study::StudyPage::heat;
   const double outside = s.study.project.cases[0].fabric.outside;
@@ -408,7 +430,7 @@ TEST(Inspector, ReferenceIsReadOnlyUntilTheDraftIsChosenAndComponentsShowTheirNo
 // the room, and "Zone zeigen" shows the zone plan.
 TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::model;
   const records::Model& m = s.study.project.cases[s.study.selected].model;
   std::uint32_t wall = 0;
@@ -444,7 +466,7 @@ TEST(Inspector, BuildingElementSectionSwitchesElementsAndInsertsAWindow) {
 // the zone has a usage of its own.
 TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   records::Case& c = s.study.project.cases[s.study.selected];
   ASSERT_GE(c.model.zones.size(), 3u);
   c.per_zone[c.model.zones[2].id] = c.usage;
@@ -482,7 +504,7 @@ TEST(Inspector, ZonePickerActivatesTheZoneAndResetsItsPick) {
 // The hygrothermal inputs are edited in the draft; the duration's range follows a new start offset.
 TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::hygro;
   const std::uint64_t hours = s.study.project.weather.hours.size();
   ASSERT_GT(hours, 10u);
@@ -502,7 +524,7 @@ TEST(Inspector, HygroPanelKeepsThePeriodInsideTheWeatherSeries) {
 // An archive opened beside the project is shown only in its test view, with its cell and residuals.
 TEST(Inspector, HygroSectionShowsAnOpenedArchiveOnlyInItsTestView) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::hygro;
   Panel p([&] { show_inspector_panel(s); });
   p.state = &s;
@@ -832,6 +854,7 @@ TEST(ClosingSections, ReportLanguageIsChosenApartFromTheWindow) {
 
 TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
   study::StudyState s = study::new_study_state(testing::box_study(), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.page = study::StudyPage::site;
   s.site_draft.country = "at";
   s.site_draft.region = "Berlin";
@@ -869,8 +892,10 @@ TEST(SiteSection, TheDraftChangesAloneUntilItIsAdopted) {
     EXPECT_EQ(s.study.project.site.country, "DE");
     s.site_draft = kept;
   }
+  s.message = "Ort fehlt";  // the last refusal, as the properties column showed it
   ASSERT_TRUE(study::adopt_site_draft(s));
   EXPECT_EQ(s.study.project.site, s.site_draft);
+  EXPECT_EQ(s.message, "");
   EXPECT_TRUE(s.dirty);
   ASSERT_TRUE(s.toast);
   EXPECT_EQ(s.toast->text, "Standort übernommen · Wetterzuordnung prüfen");
@@ -897,7 +922,7 @@ TEST(WeatherSection, PeriodFacadeRainAndTheSiteBinding) {
   EXPECT_EQ(hour_text(begin), "01.01.2025 00 h");
   EXPECT_EQ(hour_text({first.seconds + 23 * 3600, 0}), "02.01.2025 00 h");
 
-  study::StudyState s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::weather;
   s.study.project.weather_site = "other";
   Panel p([&] { show_inspector_panel(s); });
@@ -937,7 +962,7 @@ TEST(ZoneSections, DaylightPointAndSubSteps) {
 }
 
 TEST(ZoneSections, EnergyHourIsClampedToTheResult) {
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   ASSERT_TRUE(entry::calculate_all_cases(study));
   study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
   s.page = study::StudyPage::energy;
@@ -1021,7 +1046,8 @@ TEST(RoomsPanel, KindAndUseLabelsAndWallAreas) {
 // The zone section edits the room and its profile in the draft only.
 TEST(RoomsPanel, ZoneSectionEditsTheDraftsRoom) {
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
+  s.dirty = false;  // as read from its file: nothing unsaved yet
   s.page = study::StudyPage::rooms;
   s.study.selected = 0;
   s.study.zone = 0;
@@ -1185,7 +1211,7 @@ TEST(AcousticsSection, BandViewByTopic) {
 
 // On the calculated sample the window test shows the window rows; the inputs are edited in B.
 TEST(AcousticsSection, SampleShowsTheTopicsRowsAndEditsTheDraft) {
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   ASSERT_TRUE(entry::calculate_all_cases(study));
   study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
   s.page = study::StudyPage::sound;

@@ -77,7 +77,7 @@ TEST(SitePage, WeatherIsBoundOnlyToTheExactSite) {
 TEST(SitePage, ARowOfTheUsageTableOpensTheRoom) {
   plattform::gui::HeadlessGui gui{1000, 800};
   study::StudyState s =
-      study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   s.page = study::StudyPage::site;
   s.dialog = study::DialogKind::search;
   std::vector<ItemPlace> places;
@@ -222,7 +222,7 @@ TEST(EnergyView, SeriesByPageAndTabAndAMonthPick) {
 // The calculated sample's result pages draw; an hour beyond the period is clamped and stored back, and the
 // daylight pick moves to a point with a value.
 TEST(EnergyView, SampleResultPagesDrawAndClampTheirSelections) {
-  records::Study study = study::new_study_from_project(model::load_sample_study());
+  records::Study study = study::new_study_from_model(model::load_sample_study());
   ASSERT_TRUE(entry::calculate_all_cases(study));
   study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
   plattform::gui::HeadlessGui gui{1200, 900};

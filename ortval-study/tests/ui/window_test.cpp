@@ -20,6 +20,9 @@
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/resident_gl_driver.hpp"
 #include "ortval-study/src/entry/start.hpp"
+#include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/store/project_file.hpp"
+#include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/software_window/window.hpp"
 #include "ortval-study/src/study/results.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
@@ -115,7 +118,7 @@ Step key(KeySym k) {
 
 TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
   Home home;
-  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus_am_Hof.ortvalbp";
   std::string page_before_run, toast, saved_toast, report_folder, export_toast;
   bool bridge_current = false, dirty_after_run = false, dirty_after_save = true;
   Script first;
@@ -215,6 +218,41 @@ TEST(StudyWindow, SampleHouseIsShownCalculatedSavedExportedAndOpenedAgain) {
 
 // The window left alone on the sample house draws nothing over a quiet interval; a pointer move over the
 // navigation brings a few frames and then it sleeps again.
+// A single-component project opens on its build-up and, read from its file, has nothing unsaved; a building
+// read from a plan snapshot has no file yet, so its window starts unsaved and the close asks first.
+TEST(StudyWindow, AComponentOpensOnItsMaterialsAndASnapshotStartsUnsaved) {
+  Home home;
+  auto component = studie::model::new_component_project("Wand Nord");
+  ASSERT_TRUE(component) << component.error().text;
+  const fs::path file = home.dir / "Wand.ortvalbp";
+  ASSERT_TRUE(studie::store::save_study_project(studie::study::new_study_from_model(std::move(*component)), file.string()));
+  StudyPage page = StudyPage::model;
+  bool dirty = true;
+  Script opened;
+  opened.steps = {frames(2), act([&](StudyState& s) { page = s.page, dirty = s.dirty; })};
+  auto ok = opened.run({file.string()});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  EXPECT_EQ(page, StudyPage::materials);
+  EXPECT_FALSE(dirty);
+
+  const fs::path snapshot = home.dir / "Haus.json";
+  std::ofstream(snapshot) << studie::testing::plan_snapshot(
+      studie::testing::plan_inputs(studie::testing::u_group(), studie::testing::site_group()));
+  bool asked = false;
+  Script fresh;
+  fresh.steps = {frames(2),
+                 act([&](StudyState& s) { dirty = s.dirty, page = s.page; }),
+                 act([](StudyState&) { Sender().close_request(); }),
+                 [&](StudyState& s) { return asked = s.dialog == DialogKind::close_app; },
+                 act([](StudyState& s) { s.close_confirmed = true; })};
+  ok = fresh.run({snapshot.string()});
+  ASSERT_TRUE(ok) << (ok ? "" : ok.error().text);
+  ASSERT_EQ(fresh.stuck, "");
+  EXPECT_TRUE(dirty);
+  EXPECT_EQ(page, StudyPage::model);
+  EXPECT_TRUE(asked);
+}
+
 TEST(StudyWindow, IdleWindowDrawsNoFrameUntilAnEvent) {
   Home home;
   plattform::testing::IdleWatch watch;
@@ -255,7 +293,7 @@ studie::study::Rect item(const StudyState& s, std::string_view id) {
 // holds it.
 TEST(StudyWindow, AnInputIsTypedIntoTheDraftInTheInspectorAndSaved) {
   Home home;
-  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus am Hof.ortvalbp";
+  const fs::path saved = home.dir / "Studien" / "Projekte" / "Haus_am_Hof.ortvalbp";
   bool current_before = false, current_after = true, dirty = false;
   double outside_a = 0, outside_b = 0;
   Script script;

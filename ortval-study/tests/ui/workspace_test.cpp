@@ -30,7 +30,7 @@ struct Workspace : ::testing::Test {
   void SetUp() override {
     fs::remove_all(home);
     setenv("ORTVAL_BP_HOME", home.c_str(), 1);
-    s = study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt);
+    s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   }
   void TearDown() override { unsetenv("ORTVAL_BP_HOME"); }
 
@@ -145,7 +145,7 @@ TEST_F(Workspace, TheWideChoiceIsKeptInTheHomeFolderForTheNextStart) {
   click("menu", 1440);
   EXPECT_TRUE(s.compact_nav);
   EXPECT_EQ(navigation_file(), "compact");
-  EXPECT_TRUE(study::new_study_state(study::new_study_from_project(model::load_sample_study()), std::nullopt)
+  EXPECT_TRUE(study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt)
                   .compact_nav_pref);
   click("menu", 1440);
   EXPECT_EQ(navigation_file(), "full");
@@ -331,6 +331,109 @@ TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
   s.study.lang = records::Lang::it;
   frame(1440);
   EXPECT_EQ(s.accessible_entries[energy].name, "Energia");
+}
+
+// What counts as unsaved when a window opens on a study.
+TEST(StudyStart, UnsavedWorkAtTheStart) {
+  records::Study building = study::new_study_from_model(model::load_sample_study());
+  building.project.sample = false;
+  records::Study sample = building;
+  sample.project.sample = true;
+  records::Study moved = building;
+  moved.link.emplace();
+  moved.link->changed = true;
+  const struct {
+    const records::Study* study;
+    std::optional<std::string> path;
+    bool dirty;
+  } rows[] = {
+      {&building, std::nullopt, true},   // new work without a file
+      {&sample, std::nullopt, false},    // the sample is not the user's work
+      {&building, "/p/Haus.ortvalbp", false},
+      {&moved, "/p/Haus.ortvalbp", true},  // its plan changed since it was saved
+  };
+  for (const auto& r : rows) EXPECT_EQ(study::new_study_state(*r.study, r.path).dirty, r.dirty) << r.path.value_or("-");
+  EXPECT_EQ(study::new_study_state(building, std::nullopt).name_text, "Neues Projekt");
+  records::Study italian = building;
+  italian.lang = records::Lang::it;
+  EXPECT_EQ(study::new_study_state(italian, std::nullopt).name_text, "Nuovo progetto");
+  study::StudyState probe = study::new_study_state(building, std::nullopt);
+  study::enter_start_page(probe, true);
+  EXPECT_FALSE(probe.dirty);
+  EXPECT_EQ(probe.page, study::StudyPage::model);
+}
+
+// Another study replaces the open one: nothing of the old one stays, and new work without a file is unsaved.
+TEST(StudyStart, AnInstalledStudyStartsAfresh) {
+  records::Study sample = study::new_study_from_model(model::load_sample_study());
+  study::StudyState s = study::new_study_state(sample, "/p/Haus.ortvalbp");
+  s.archived_run.emplace();
+  s.show_archived_result = true;
+  s.opening_edit.emplace();
+  auto component = model::new_component_project("Wand");
+  ASSERT_TRUE(component);
+  study::guard_running_calculation(s, study::new_study_from_model(std::move(*component)), std::nullopt);
+  EXPECT_TRUE(s.dirty);  // a new single component exists nowhere yet
+  EXPECT_EQ(s.page, study::StudyPage::materials);
+  EXPECT_FALSE(s.archived_run);
+  EXPECT_FALSE(s.show_archived_result);
+  EXPECT_FALSE(s.opening_edit);
+  EXPECT_EQ(s.site_draft, s.study.project.site);
+
+  // Unsaved work is kept until the user decides.
+  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
+  ASSERT_TRUE(s.pending_open);
+  EXPECT_TRUE(s.study.project.component);
+  s.dirty = false;
+  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  EXPECT_FALSE(s.dirty);
+  EXPECT_EQ(s.page, study::StudyPage::model);
+}
+
+TEST(StudyStart, NoticesShowForFiveSeconds) {
+  const auto t0 = std::chrono::steady_clock::now();
+  const study::Toast notice{"Projekt gespeichert", t0, false};
+  EXPECT_TRUE(study::toast_visible(notice, t0 + std::chrono::milliseconds(4900)));
+  EXPECT_FALSE(study::toast_visible(notice, t0 + std::chrono::milliseconds(5000)));
+}
+
+// The status line names the state of the work, the linked plan's revision, or why the plan is blocked.
+TEST(StudyStart, StatusLineNamesABlockedPlan) {
+  records::Study study = study::new_study_from_model(model::load_sample_study());
+  study::StudyState s = study::new_study_state(study, std::nullopt);
+  bool blocked = true;
+  EXPECT_EQ(status_line_text(s, blocked), "Beispielprojekt  ·  nicht validiert");
+  EXPECT_FALSE(blocked);
+  s.study.link.emplace();
+  s.study.link->revision = 7;
+  EXPECT_EQ(status_line_text(s, blocked), "ORTVAL.plan · R7 · verknüpft · nicht validiert");
+  s.study.link->last_message = "Plan-ID";
+  EXPECT_EQ(status_line_text(s, blocked), "Plan · gesperrt · Plan-ID");
+  EXPECT_TRUE(blocked);
+  s.study.lang = records::Lang::it;
+  EXPECT_EQ(status_line_text(s, blocked), "Plan · bloccato · Plan-ID");
+}
+
+// Switching to a variant with fewer rooms or without the selected window keeps the selection inside it.
+TEST(StudyStart, AnotherVariantKeepsTheSelectionInsideIt) {
+  records::Study study = study::new_study_from_model(model::load_sample_study());
+  ASSERT_GE(study.project.cases.size(), 2u);
+  auto& b = study.project.cases[1].model;
+  b.zones.resize(1);
+  for (auto& f : b.faces) f.openings.clear();
+  study::StudyState s = study::new_study_state(study, std::nullopt);
+  study::select_variant(s, 0);
+  s.study.zone = s.study.project.cases[0].model.zones.size() - 1;
+  ASSERT_TRUE(s.study.opening);
+  s.volume_view = study::default_volume_view(s.study);
+  study::select_variant(s, 1);
+  EXPECT_EQ(s.study.selected, 1u);
+  EXPECT_EQ(s.study.zone, 0u);
+  EXPECT_FALSE(s.study.opening);
+  EXPECT_EQ(s.volume_view.selection.kind, study::pick_zone);
+  study::select_variant(s, 9);  // no such variant: nothing changes
+  EXPECT_EQ(s.study.selected, 1u);
 }
 
 }  // namespace

@@ -65,12 +65,21 @@ grundlage::Result<Room> room_geometry(const records::Case& c, std::uint64_t zone
   }
   if (!(x1 - x0 > 0) || !(y1 - y0 > 0)) return fail("Raumgeometrie / Geometria");
   room.min_x = x0, room.min_y = y0, room.width = x1 - x0, room.depth = y1 - y0;
-  for (const auto& f : m.faces)
-    if (!f.to && f.from != zone && f.from < m.zones.size()) {
-      const auto& other = m.zones[f.from];
-      room.obstructions.push_back({&f, other.z - room.zone->z, other.z + other.height - room.zone->z});
-    }
+  room.obstructions = room_obstructions(m.faces, m.zones, zone);
   return room;
+}
+
+std::vector<Room::Obstruction> room_obstructions(const std::vector<records::Face>& faces,
+                                                 const std::vector<records::Zone>& zones, std::uint64_t zone) {
+  std::vector<Room::Obstruction> out;
+  if (zone >= zones.size()) return out;
+  const double z = zones[zone].z;
+  for (const auto& f : faces)
+    if (!f.to && f.from != zone && f.from < zones.size()) {
+      const auto& other = zones[f.from];
+      out.push_back({&f, other.z - z, other.z + other.height - z});
+    }
+  return out;
 }
 
 std::optional<Hit> cast_room_ray(const Room& room, const Vec3& o, const Vec3& d) {
@@ -171,16 +180,16 @@ Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& 
   return out;
 }
 
-records::Acoustics acoustic_inputs(const records::Case& c) {
+records::Acoustics effective_acoustics(const records::Case& c) {
   records::Acoustics a = c.sound;
-  if (const records::Entry* e = catalog::case_wall_type_applies(c))
+  if (const records::Entry* e = catalog::representative_build_up(c))
     if (e->materials[3].alpha) a.absorption = *e->materials[3].alpha;
   if (!c.fabric.layers.empty() && c.fabric.layers.back().finish) a.absorption = c.fabric.layers.back().finish->alpha;
   return a;
 }
 
 bool facade_r_unavailable(const records::Case& c) {
-  if (catalog::case_wall_type_applies(c)) return false;
+  if (catalog::representative_build_up(c)) return false;
   if (c.catalogue) return true;
   return std::any_of(c.fabric.layers.begin(), c.fabric.layers.end(), [](const auto& l) { return l.origin.has_value(); });
 }
@@ -204,7 +213,7 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   auto geometry = room_geometry(c, zone);
   if (!geometry) return std::unexpected(geometry.error());
   const Room& room = *geometry;
-  const records::Acoustics a = acoustic_inputs(c);
+  const records::Acoustics a = effective_acoustics(c);
   const auto& layers = c.fabric.layers;
   if (!layers.empty() && layers.back().finish && blank(layers.back().finish->source))
     return fail("Quelle der Oberfläche fehlt / Manca la fonte della finitura");
@@ -305,7 +314,7 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   out.above = above;
   out.window_area = windows;
   out.facade_area = facade;
-  const records::Entry* wall_type = catalog::case_wall_type_applies(c);
+  const records::Entry* wall_type = catalog::representative_build_up(c);
   const bool r_unavailable = facade_r_unavailable(c);
   enum { glazing, partition, impact, power, outside, flank, structure };
   const auto& present = a.present;
@@ -381,16 +390,25 @@ grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std:
   const ReceiverGrid grid = receiver_grid(room, 18, (*receiver)[2]);
   out.map.cols = grid.cols;
   out.map.rows = grid.rows;
-  const double power_500 = present[power] ? a.power[3] : 0;
-  for (const GridPoint& g : grid.points) {
+  out.map.values = level_map(grid.points, room, a, *source, out.bands, present[power]);
+  return out;
+}
+
+records::Rows<std::optional<double>> level_map(const std::vector<GridPoint>& points, const Room& room,
+                                             const records::Acoustics& a, const Vec3& source,
+                                             const std::vector<records::Band>& bands, bool power_present) {
+  records::Rows<std::optional<double>> values;
+  values.reserve(points.size());
+  const double power_500 = power_present ? a.power[3] : 0;
+  for (const GridPoint& g : points) {
     if (!g.inside) {
-      out.map.values.push_back(std::nullopt);
+      values.push_back(std::nullopt);
       continue;
     }
-    const double h = direct_and_first_reflections(room, *source, g.at, a, 3).energy;
-    out.map.values.push_back(power_500 + db(h + 4 / out.bands[3].area));
+    const double h = direct_and_first_reflections(room, source, g.at, a, 3).energy;
+    values.push_back(power_500 + db(h + 4 / bands[3].area));
   }
-  return out;
+  return values;
 }
 
 }  // namespace studie::engine

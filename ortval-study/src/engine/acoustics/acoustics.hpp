@@ -50,6 +50,11 @@ struct Hit {
 
 grundlage::Result<Room> room_geometry(const records::Case& c, std::uint64_t zone);
 
+// The exterior faces of the other zones, with their floor and top relative to this zone's floor; the rays of
+// the acoustics and the daylight both stop at them.
+std::vector<Room::Obstruction> room_obstructions(const std::vector<records::Face>& faces,
+                                                 const std::vector<records::Zone>& zones, std::uint64_t zone);
+
 std::optional<Hit> cast_room_ray(const Room& room, const Vec3& origin, const Vec3& direction);
 
 // Whether q is seen from p.
@@ -67,7 +72,7 @@ Paths direct_and_first_reflections(const Room& room, const Vec3& s, const Vec3& 
                                    std::size_t band);
 
 // The case's acoustic inputs with the wall absorption of its library wall or its inner finish.
-records::Acoustics acoustic_inputs(const records::Case& c);
+records::Acoustics effective_acoustics(const records::Case& c);
 
 bool facade_r_unavailable(const records::Case& c);
 
@@ -80,6 +85,12 @@ struct ReceiverGrid {
   std::vector<GridPoint> points;  // rows outer
 };
 ReceiverGrid receiver_grid(const Room& room, double n, double height);
+
+// The 500 Hz level at each grid point from the source (power level 0 without the power group): direct and
+// first reflections plus the diffuse part 4/A; none outside the room.
+records::Rows<std::optional<double>> level_map(const std::vector<GridPoint>& points, const Room& room,
+                                             const records::Acoustics& a, const Vec3& source,
+                                             const std::vector<records::Band>& bands, bool power_present);
 
 grundlage::Result<records::Sound> compute_acoustics(const records::Case& c, std::uint64_t zone,
                                                     const grundlage::CancelFlag& cancel);

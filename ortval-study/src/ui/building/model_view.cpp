@@ -59,12 +59,31 @@ std::vector<const records::Face*> visible_walls(const records::Model& m, double 
   std::vector<const records::Face*> out;
   for (const records::Face& f : m.faces)
     if (!f.to && f.from < m.zones.size() && f.outward.x * sy + f.outward.y * cy > 0.001) out.push_back(&f);
-  const auto key = [&](const records::Face* f) {
-    return m.zones[f->from].z * 10 + ((f->a.x + f->b.x) / 2) * sy + ((f->a.y + f->b.y) / 2) * cy;
-  };
-  std::stable_sort(out.begin(), out.end(),
-                   [&](const records::Face* a, const records::Face* b) { return std::strong_order(key(a), key(b)) < 0; });
+  std::stable_sort(out.begin(), out.end(), [&](const records::Face* a, const records::Face* b) {
+    return std::strong_order(model_depth_key(m, *a, yaw), model_depth_key(m, *b, yaw)) < 0;
+  });
   return out;
+}
+
+double model_depth_key(const records::Model& m, const records::Face& f, double yaw) {
+  return m.zones[f.from].z * 10 + ((f.a.x + f.b.x) / 2) * std::sin(yaw) + ((f.a.y + f.b.y) / 2) * std::cos(yaw);
+}
+
+std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline, double top) {
+  std::vector<ImVec2> pts;
+  pts.reserve(outline.size());
+  for (const records::Pt& q : outline) pts.push_back(project_model_point(p, q.x, q.y, top + 0.02));
+  return pts;
+}
+
+std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline, float t) {
+  std::vector<ImVec2> pts;
+  pts.reserve(outline.size());
+  for (const records::Pt& q : outline) {
+    const ImVec2 s = project_model_point(p, q.x, q.y, 0);
+    pts.emplace_back(s.x + 48 * t, s.y + 6 * t);
+  }
+  return pts;
 }
 
 bool wall_is_lit(const records::Face& f, double yaw) {
@@ -87,12 +106,8 @@ void draw_model_walls(ImDrawList* painter, const records::Model& m, const study:
     const float t = k / 16.0f;
     for (const records::Zone& z : m.zones) {
       if (z.floor != 0) continue;
-      std::vector<ImVec2> pts;
-      for (const records::Pt& q : zone_outline(z)) {
-        const ImVec2 s = M(q, 0);
-        pts.emplace_back(s.x + 48 * t, s.y + 6 * t);
-      }
-      fill_polygon(painter, pts, shadow);
+      const auto outline = zone_outline(z);
+      fill_polygon(painter, project_ground_points(p, outline, t), shadow);
     }
   }
 
@@ -203,8 +218,7 @@ void draw_model_roofs_and_labels(ImDrawList* painter, const records::Study& s, c
       if (covered) continue;
     }
     const auto outline = zone_outline(z);
-    std::vector<ImVec2> roof;
-    for (const records::Pt& q : outline) roof.push_back(M(q, r));
+    const std::vector<ImVec2> roof = project_roof_points(p, outline, t);
     fill_polygon(painter, roof, roof_selected ? IM_COL32(160, 218, 222, 255) : IM_COL32(210, 220, 218, 255));
     if (!roof_selected && outline.size() < 128) {
       double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;

@@ -2,6 +2,7 @@
 // The model mode of the building view: the oblique projection fitted to the rect, the ground grid and
 // shadow, and the exterior walls facing the viewer with their windows and doors, far ones first.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ ImVec2 project_model_point(const ModelProjection& p, double x, double y, double 
 
 // The exterior faces turned towards the viewer, lower storeys and farther faces first.
 std::vector<const records::Face*> visible_walls(const records::Model& m, double yaw);
+// The drawing order of an exterior face: ten times its storey's height plus its middle's depth towards the
+// viewer.
+double model_depth_key(const records::Model& m, const records::Face& f, double yaw);
+// A zone's outline at its top, lifted 2 cm so that the roof covers the wall tops.
+std::vector<ImVec2> project_roof_points(const ModelProjection& p, std::span<const records::Pt> outline, double top);
+// A plan outline on the ground, moved (48 t, 6 t) pixels: one layer of the soft shadow.
+std::vector<ImVec2> project_ground_points(const ModelProjection& p, std::span<const records::Pt> outline, float t);
 bool wall_is_lit(const records::Face& f, double yaw);
 
 // The one wall and the one window that carry a label.

@@ -66,7 +66,7 @@ bool show_source_receiver(bool it, std::array<double, 3>& source, std::array<dou
   };
   point(tr(it, "Quelle", "Sorgente"), source);
   point(tr(it, "Empfänger", "Ricevitore"), receiver);
-  here |= count_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000);
+  here |= show_integer_field(tr(it, "Strahlen", "Raggi"), rays, 64, 50000);
   changed |= here;
   return here;
 }
@@ -203,7 +203,7 @@ bool acoustics_section(StudyState& s) {
   auto& cases = s.study.project.cases;
   if (s.study.selected >= cases.size()) return false;
   const std::uint64_t topic = std::min<std::uint64_t>(s.acoustic_topic, 5);
-  if (const records::Entry* e = catalog::case_wall_type_applies(cases[s.study.selected])) {
+  if (const records::Entry* e = catalog::representative_build_up(cases[s.study.selected])) {
     double mm = 0;
     for (float t : e->wall.mm) mm += t;
     const std::string r = e->wall.r_source ? "R · " + *e->wall.r_source : tr(it, "Fassade · R fehlt", "Facciata · R assente");

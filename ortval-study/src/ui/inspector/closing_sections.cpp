@@ -146,7 +146,7 @@ bool proofs_section(StudyState& s) {
   const bool it = study::italian(s);
   const std::size_t li = it ? 1 : 0;
   records::Project& p = s.study.project;
-  const records::Package& package = rules::package_for_country(p.site.country);
+  const records::Package& package = rules::rule_package_for_country(p.site.country);
   const std::uint64_t topic = std::min<std::uint64_t>(s.proof_topic, 12);
   caption_label(package.title[li] + " · " + package.edition);
   section_title(report::topic_name(topic, s.study.lang));

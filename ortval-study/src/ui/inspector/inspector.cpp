@@ -51,7 +51,7 @@ void component_notice(StudyState& s) {
 // The case's library wall while it still describes the layers, or the warning that the build-up left it.
 void library_wall_notice(StudyState& s, const records::Case& c) {
   const bool it = study::italian(s);
-  if (const records::Entry* e = catalog::case_wall_type_applies(c)) {
+  if (const records::Entry* e = catalog::representative_build_up(c)) {
     double mm = 0;
     for (float t : e->wall.mm) mm += t;
     caption_label(e->wall.name + " · v" + std::to_string(e->wall.revision) + " · " + shortest(mm) + " mm");
@@ -168,7 +168,7 @@ bool build_up_section(StudyState& s) {
   auto& cases = s.study.project.cases;
   if (s.study.selected >= cases.size()) return false;
   records::Case& c = cases[s.study.selected];
-  if (catalog::has_different_exterior_walls(s.study.project))
+  if (catalog::has_mixed_exterior_walls(s.study.project))
     note_card(tr(it, "Mehrere Außenwände · In B einen repräsentativen Aufbau wählen.",
                  "Pareti diverse · Scegli una parete rappresentativa in B."),
               true);
@@ -184,7 +184,7 @@ bool build_up_section(StudyState& s) {
   section_title(pick_language(c.fabric.layers[s.selected_layer].name, it));
   bool changed = false;
   show_layer_editor(editable, s.selected_layer, c.fabric, it, changed, c.optics.wall, c.sound.absorption);
-  if (changed && c.catalogue && !catalog::case_wall_type_applies(c)) c.catalogue.reset();
+  if (changed && c.catalogue && !catalog::representative_build_up(c)) c.catalogue.reset();
   s.dirty |= changed;
   return changed;
 }

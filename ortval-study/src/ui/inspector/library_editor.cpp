@@ -104,14 +104,13 @@ void save_library_editor(const records::Case& c, LibraryEditorState& state) {
   state.message = "Gespeichert · Bibliothek öffnen / Salvato · Apri libreria";
 }
 
-void show_library_editor_section(const records::Case& c, bool it, study::FileChooser& chooser) {
+void show_library_editor(const std::string& identity, const records::Case& c, bool it, study::FileChooser& chooser) {
   // One editor state per layer list: a changed build-up starts afresh.
   static std::map<std::string, LibraryEditorState> states;
-  const std::string identity = "library-editor" + store::hash_canonical_json(c.fabric.layers);
-  collapsible_section(tr(it, "Eigenen Aufbau speichern", "Salva parete personalizzata"), [&] {
-    auto found = states.find(identity);
-    if (found == states.end()) found = states.emplace(identity, new_library_editor_state(c)).first;
-    LibraryEditorState& s = found->second;
+  auto found = states.find(identity);
+  if (found == states.end()) found = states.emplace(identity, new_library_editor_state(c)).first;
+  LibraryEditorState& s = found->second;
+  {
     secondary_label(tr(it,
                        "Aktuelle vier Schichten von außen nach innen. Prüfwerte nur für genau diesen Aufbau eingeben.",
                        "Quattro strati attuali dall’esterno. Inserire solo dati riferiti a questa parete."));
@@ -169,7 +168,13 @@ void show_library_editor_section(const records::Case& c, bool it, study::FileCho
       save_library_editor(c, s);
     }
     if (!s.message.empty()) secondary_label(pick_language(s.message, it));
-  });
+  }
+}
+
+void show_library_editor_section(const records::Case& c, bool it, study::FileChooser& chooser) {
+  const std::string identity = "library-editor" + store::hash_canonical_json(c.fabric.layers);
+  collapsible_section(tr(it, "Eigenen Aufbau speichern", "Salva parete personalizzata"),
+                      [&] { show_library_editor(identity, c, it, chooser); });
 }
 
 }  // namespace studie::ui

@@ -76,7 +76,7 @@ bool site_section(StudyState& s) {
       d.utc_offset = fresh.utc_offset;
     }
   }
-  const records::Package& package = rules::package_for_country(d.country);
+  const records::Package& package = rules::rule_package_for_country(d.country);
   const std::size_t li = it ? 1 : 0;
   secondary_label(package.title[li]);
   std::vector<std::string> areas{tr(it, "Bitte auswählen", "Seleziona")};

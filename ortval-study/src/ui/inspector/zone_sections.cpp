@@ -56,7 +56,7 @@ namespace {
 template <class Whole>
 bool whole_field(std::string_view label, Whole& value, std::uint64_t lo, std::uint64_t hi) {
   std::uint64_t v = value;
-  if (!count_field(label, v, lo, hi)) return false;
+  if (!show_integer_field(label, v, lo, hi)) return false;
   value = static_cast<Whole>(std::clamp(v, lo, hi));
   return true;
 }

@@ -34,25 +34,6 @@ void building_editor(StudyState& s, ImVec2 min, ImVec2 max) {
   if (pick.kind != study::pick_none) study::apply_volume_selection(s.volume_view, s.study, pick);
 }
 
-void text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, float size, ImU32 colour, const std::string& text) {
-  if (max.x - min.x < 4) return;
-  ImFont* font = ImGui::GetFont();
-  std::string shown = text;
-  const float limit = max.x - min.x;
-  while (!shown.empty() && font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x > limit) {
-    // Cut whole code points, then end in "…".
-    if (shown.ends_with("…")) shown.resize(shown.size() - 3);
-    do shown.pop_back();
-    while (!shown.empty() && (static_cast<unsigned char>(shown.back()) & 0xC0) == 0x80);
-    if (!shown.empty()) shown.pop_back();
-    shown += "…";
-  }
-  const float h = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).y;
-  painter->PushClipRect(min, max, true);
-  painter->AddText(font, size, ImVec2(min.x, (min.y + max.y - h) / 2), colour, shown.c_str());
-  painter->PopClipRect();
-}
-
 }  // namespace
 
 std::string study_storey_label(records::Lang lang, std::uint64_t n) {
@@ -185,8 +166,8 @@ void show_building_page(StudyState& s, ImVec2 min, ImVec2 max) {
       paint_icon(painter, ImVec2(x + 10, b - 42 + 19), "cube", 18, muted);
       x += 26;
     }
-    text_line(painter, ImVec2(x, b - 42), ImVec2(x + std::max(free - 42, 0.0f), b - 4), 12, muted,
-              building_info_text(s));
+    paint_text_line(painter, ImVec2(x, b - 42), ImVec2(x + std::max(free - 42, 0.0f), b - 4), building_info_text(s),
+                    ImGui::GetFont(), 12, muted);
   }
 }
 

@@ -21,14 +21,6 @@ namespace {
 
 const char* tr(bool it, const char* de, const char* itv) { return it ? itv : de; }
 
-// One line of text in the rect, cut with "…" at its right edge and centred vertically.
-void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
-                     ImU32 colour) {
-  if (!font) font = ImGui::GetFont();
-  const std::string t = fit_text(font, size, text, max.x - min.x);
-  painter->AddText(font, size, ImVec2(min.x, min.y + (max.y - min.y - size) / 2), colour, t.c_str());
-}
-
 std::string zone_name(const StudyState& s) {
   const auto& cases = s.study.project.cases;
   if (s.study.selected >= cases.size()) return {};
@@ -41,7 +33,7 @@ std::string value_text(const records::ReportRow& r) {
 }
 
 // The check topic a method's row leads to.
-std::uint64_t method_topic(records::CalculationKind k) {
+study::CheckTopic method_topic(records::CalculationKind k) {
   switch (k) {
     case records::CalculationKind::heat:
       return 0;
@@ -84,8 +76,8 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
                         "Creare una seconda variante per confrontarla con A."));
     return;
   }
-  const auto a_rows = report::report_values(s.study, 0, s.study.lang);
-  const auto w_rows = report::report_values(s.study, w, s.study.lang);
+  const auto a_rows = report::report_value_table(s.study, 0, s.study.lang);
+  const auto w_rows = report::report_value_table(s.study, w, s.study.lang);
   const std::string header = zone_name(s) + "   ·   " + tr(it, "Vergleich mit A", "Confronto con A") +
                              "   /   Δ = " + cases[w].name + " − A";
   paint_text_line(painter, min, ImVec2(max.x, min.y + 24), header, nullptr, 13, muted);
@@ -94,7 +86,7 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
     const auto& a = a_rows[i];
     const auto& v = w_rows[i];
     rows.push_back({a.name, a.unit, value_text(a), value_text(v),
-                    delta_text(report::row_delta(s.study, w, v, a), int(a.precision))});
+                    delta_text(report::value_difference(s.study, w, v, a), int(a.precision))});
   }
   const std::vector<std::pair<std::string, float>> columns{{tr(it, "Kennwert", "Grandezza"), 0.35f},
                                                            {tr(it, "Einheit", "Unità"), 0.16f},
@@ -109,6 +101,14 @@ void show_compare_page(StudyState& s, ImVec2 min, ImVec2 max) {
       s.dialog.reset();
       study::go_to_page(s, StudyPage::model);
     }
+  }
+}
+
+void show_comparison_notes(const StudyState& s) {
+  for (const std::string& line : report::check_note_lines(s.study, s.study.lang)) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextUnformatted(("· " + line).c_str());
+    ImGui::PopTextWrapPos();
   }
 }
 
@@ -128,7 +128,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
       min, max,
       {{tr(it, "Aktuelle Läufe", "Calcoli attuali"), std::to_string(current) + " / " + std::to_string(methods.size())},
        {tr(it, "Offene Planstellen", "Questioni del piano"), std::to_string(open)},
-       {tr(it, "Fachlich freigegeben", "Metodi approvati"), "0 / 13"}});
+       {tr(it, "Fachlich freigegeben", "Metodi approvati"), "0 / " + std::to_string(study::check_topic_count)}});
   const float h = review_table_height(max.y - top);
   std::vector<TableRow> table;
   for (const auto& r : rows) table.push_back({r.method, r.status, r.time, r.stamp});
@@ -142,11 +142,7 @@ void show_review_page(StudyState& s, ImVec2 min, ImVec2 max) {
   if (max.y > notes.y) {
     ImGui::SetCursorScreenPos(notes);
     ImGui::BeginChild("check-content", ImVec2(max.x - min.x, max.y - notes.y), false);
-    for (const std::string& line : report::check_note_lines(s.study, s.study.lang)) {
-      ImGui::PushTextWrapPos(0);
-      ImGui::TextUnformatted(("· " + line).c_str());
-      ImGui::PopTextWrapPos();
-    }
+    show_comparison_notes(s);
     ImGui::EndChild();
   }
   if (clicked) study::open_topic(s, method_topic(methods[*clicked]));
@@ -158,11 +154,11 @@ void show_rules_page(StudyState& s, ImVec2 min, ImVec2 max) {
   static const std::map<std::uint64_t, records::Note> no_notes;
   const auto scope = p.notes.find(rules::scope_key_of_site(p.site));
   const auto& notes = scope == p.notes.end() ? no_notes : scope->second;
-  const records::Package& package = rules::package_for_country(p.site.country);
+  const records::Package& package = rules::rule_package_for_country(p.site.country);
   float top = show_key_figure_strip(min, max,
                                     {{tr(it, "Geltungsbereich", "Ambito"), p.site.country + " · " + p.site.city},
                                      {tr(it, "Stichtag", "Data"), p.site.date},
-                                     {tr(it, "Geprüfte Themen", "Temi verificati"), "0 / 13"}});
+                                     {tr(it, "Geprüfte Themen", "Temi verificati"), "0 / " + std::to_string(study::check_topic_count)}});
   std::size_t view = s.rules_view ? 1 : 0;
   show_segment_tabs(ImVec2(min.x, top), ImVec2(min.x + std::clamp(max.x - min.x, 0.f, 740.f), top + 37), "scope-view",
                     {tr(it, "Prüfplan", "Piano delle verifiche"), tr(it, "Ländervergleich", "Confronto paesi")}, view);
@@ -217,7 +213,7 @@ void show_report_page(StudyState& s, ImVec2 min, ImVec2 max) {
   ImGui::SetCursorScreenPos(ImVec2(x0, y0 + 161));
   ImGui::BeginChild("preview", ImVec2(x1 - x0, y1 - (y0 + 161)), false);
   std::vector<TableRow> rows;
-  for (const auto& r : report::report_values(s.study, s.study.selected, s.report_lang))
+  for (const auto& r : report::report_value_table(s.study, s.study.selected, s.report_lang))
     rows.push_back({r.name, value_text(r), r.unit});
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float height = 44 + 39 * float(rows.size()) + 8;

@@ -9,6 +9,10 @@
 namespace studie::ui {
 
 void show_compare_page(study::StudyState& s, ImVec2 min, ImVec2 max);
+// The test bench's notes at the cursor, one wrapped line each: the comparison's notes, the plan's open
+// questions and geometry gaps, and the sheet with the project's uid.
+void show_comparison_notes(const study::StudyState& s);
+
 void show_review_page(study::StudyState& s, ImVec2 min, ImVec2 max);
 void show_rules_page(study::StudyState& s, ImVec2 min, ImVec2 max);
 void show_report_page(study::StudyState& s, ImVec2 min, ImVec2 max);

@@ -5,6 +5,7 @@
 
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 
 namespace studie::ui {
@@ -93,7 +94,7 @@ void show_layer_profile(ImVec2 min, ImVec2 max, const records::Fabric& fabric, b
     const bool hovered = w > 0 && ImGui::IsItemHovered();
     ImGui::PopID();
     if (clicked) selected = j;
-    if (hovered) ImGui::SetTooltip("%s · %s mm", name.c_str(), model::format_decimal(layer.mm, 1).c_str());
+    if (hovered) hover_card(name + " · " + model::format_decimal(layer.mm, 1) + " mm");
     if (hovered || clicked || selected == j)
       painter->AddRect(ImVec2(a.x + 1, a.y + 1), ImVec2(b.x - 1, b.y - 1), accent, 0, 0, 2);
     else

@@ -68,9 +68,9 @@ void cell(std::string_view text) {
 // The key values of the active variant whose topic is in the list, beside variant A's where it differs.
 void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics, const char* id) {
   const auto lang = lang_of(s);
-  const auto rows = report::report_values(s.study, s.study.selected, lang);
+  const auto rows = report::report_value_table(s.study, s.study.selected, lang);
   const bool compare = s.study.selected != 0 && !s.study.project.cases.empty();
-  const auto base = compare ? report::report_values(s.study, 0, lang) : rows;
+  const auto base = compare ? report::report_value_table(s.study, 0, lang) : rows;
   const bool it = lang == records::Lang::it;
   if (!begin_table(id, {it ? "Grandezza" : "Größe", it ? "Valore" : "Wert", compare ? "Δ A" : ""})) return;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -83,7 +83,7 @@ void show_value_rows(const StudyState& s, std::span<const std::uint64_t> topics,
     cell(r.name);
     cell(format_value_unit(r.value, int(r.precision), r.unit));
     std::optional<double> d =
-        compare && i < base.size() ? report::row_delta(s.study, s.study.selected, r, base[i]) : std::nullopt;
+        compare && i < base.size() ? report::value_difference(s.study, s.study.selected, r, base[i]) : std::nullopt;
     cell(d ? format_value_unit(*d, int(r.precision), r.unit) : "");
   }
   ImGui::EndTable();
@@ -285,8 +285,8 @@ void show_page_scroll_area(StudyState& s, float page_height) {
 }
 
 void show_analysis_page(StudyState& s, ImVec2 min, ImVec2 size) {
-  ImGui::SetCursorScreenPos(min);
-  ImGui::BeginChild("page", size, false);
+  // Each page keeps its own scroll position.
+  child_ui_keyed(min, ImVec2(min.x + size.x, min.y + size.y), "work", std::size_t(s.page));
   paint_dot_grid(ImGui::GetWindowDrawList(), min, size);
   ImGui::SetCursorScreenPos(ImVec2(min.x + 24, min.y + 20));
   ImGui::BeginGroup();

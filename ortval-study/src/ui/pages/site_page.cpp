@@ -21,14 +21,6 @@ ImVec2 towards(ImVec2 p, double angle_deg, float length) {
   return ImVec2(p.x + length * float(std::sin(angle_deg * deg)), p.y - length * float(std::cos(angle_deg * deg)));
 }
 
-void text_in(ImDrawList* painter, ImFont* font, float size, ImVec2 min, ImVec2 max, ImU32 colour, std::string_view text) {
-  if (!font) font = ImGui::GetFont();
-  const std::string shown = fit_text(font, size, text, std::max(max.x - min.x, 0.f));
-  painter->PushClipRect(min, max, true);
-  painter->AddText(font, size, min, colour, shown.c_str());
-  painter->PopClipRect();
-}
-
 bool same_place(const records::Site& a, const records::Site& b) {
   // Exact equality on purpose: a site moved by the last bit needs its weather bound again; NaN never matches.
   return a.country == b.country && a.city == b.city && a.lat == b.lat && a.lon == b.lon;
@@ -102,17 +94,16 @@ void show_site_page(StudyState& s, ImVec2 min, ImVec2 max) {
   painter->AddCircleFilled(P, 4, ink);
 
   const float x0 = (l + r) / 2 + 14, x1 = x0 + std::max(r - x0 - 14, 0.f), y = P.y;
-  text_in(painter, semi_font(), 11, ImVec2(x0, y - 75), ImVec2(x1, y - 53), accent,
-          it ? "ORIENTAMENTO FACCIATA" : "FASSADENAUSRICHTUNG");
-  text_in(painter, title_font(), 22, ImVec2(x0, y - 45), ImVec2(x1, y - 14), ink,
-          dir.label + " · " + format_value_unit(A, 1, "°"));
+  paint_text_line(painter, ImVec2(x0, y - 75), ImVec2(x1, y - 53), it ? "ORIENTAMENTO FACCIATA" : "FASSADENAUSRICHTUNG",
+                  semi_font(), 11, accent);
+  paint_text_line(painter, ImVec2(x0, y - 45), ImVec2(x1, y - 14), dir.label + " · " + format_value_unit(A, 1, "°"),
+                  title_font(), 22, ink);
   const char* note = it ? "Azimut in senso orario da nord. Le direzioni del disegno hanno precedenza. L’esposizione "
                           "alla pioggia si imposta a parte."
                         : "Azimut im Uhrzeigersinn ab Nord. Im Plan hinterlegte Richtungen haben Vorrang. Die "
                           "Bewitterung ist separat einstellbar.";
-  painter->PushClipRect(ImVec2(x0, y), ImVec2(x1, y + std::max(card_bottom - y - 5, 0.f)), true);
-  painter->AddText(ImGui::GetFont(), 13, ImVec2(x0, y), muted, note, nullptr, std::max(x1 - x0, 1.f));
-  painter->PopClipRect();
+  paint_wrapped_text(painter, ImVec2(x0, y), ImVec2(x1, y + std::max(card_bottom - y - 5, 0.f)), note, ImGui::GetFont(),
+                     13, muted);
 
   const std::vector<std::pair<std::string, float>> columns = {{it ? "Zona" : "Zone", 0.25f},
                                                               {it ? "Utilizzo" : "Nutzung", 0.19f},

@@ -6,6 +6,7 @@
 #include "ortval-study/src/engine/thermal/heat_bridge.hpp"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui/style/views.hpp"
 
 namespace studie::ui {
 
@@ -231,7 +232,8 @@ void show_field_map(ImVec2 min, ImVec2 max, const std::vector<std::optional<doub
     rect_of(*under, a, b);
     painter->AddRect(a, b, IM_COL32_WHITE, 1, 0, 1);
     if (pressed) selected = *under;
-    ImGui::SetTooltip("X %zu   Y %zu  ·  %s", *under % columns + 1, *under / columns + 1, value_text(cells[*under]).c_str());
+    hover_card("X " + std::to_string(*under % columns + 1) + "   Y " + std::to_string(*under / columns + 1) + "  ·  " +
+               value_text(cells[*under]));
   }
 
   const float y = max.y - 24;

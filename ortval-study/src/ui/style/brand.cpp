@@ -11,25 +11,21 @@ extern "C" const std::uint8_t ortval_study_sign_end[];
 
 namespace studie::ui {
 
-namespace {
-
 // Both pictures are part of the program: one that does not decode is a defect of the build.
-plattform::bild::Image decoded(std::span<const std::uint8_t> png) {
+plattform::bild::Image decode_png_image(std::span<const std::uint8_t> png) {
   auto image = plattform::bild::decode_png(png);
   if (!image) std::abort();
   return std::move(*image);
 }
 
-}  // namespace
-
 const plattform::bild::Image& sign_image() {
   static const plattform::bild::Image image =
-      decoded(std::span(ortval_study_sign, std::size_t(ortval_study_sign_end - ortval_study_sign)));
+      decode_png_image(std::span(ortval_study_sign, std::size_t(ortval_study_sign_end - ortval_study_sign)));
   return image;
 }
 
 const plattform::bild::Image& wordmark_image() {
-  static const plattform::bild::Image image = decoded(pdf::logo_png());
+  static const plattform::bild::Image image = decode_png_image(pdf::logo_png());
   return image;
 }
 

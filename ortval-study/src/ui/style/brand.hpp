@@ -1,9 +1,16 @@
 #pragma once
 // The program's two stored pictures: the square sign (window icon, top bar of narrow windows) and the
 // wordmark (top bar, report page and report logo). Decoded once, on first use.
+#include <cstdint>
+#include <span>
+
 #include "Plattform/bild/png.hpp"
 
 namespace studie::ui {
+
+// A PNG stored in the program as unpremultiplied RGBA rows from the top; stops the program when it does not
+// decode, since that is a defect of the build.
+plattform::bild::Image decode_png_image(std::span<const std::uint8_t> png);
 
 // Unpremultiplied RGBA rows from the top.
 const plattform::bild::Image& sign_image();

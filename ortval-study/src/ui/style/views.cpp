@@ -39,6 +39,46 @@ std::string fit_text(ImFont* font, float size, std::string_view text, float widt
   return w("…") <= width ? "…" : "";
 }
 
+void hover_card(std::string_view text) {
+  ImGui::BeginTooltip();
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::EndTooltip();
+}
+
+bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags) {
+  ImGui::SetCursorScreenPos(min);
+  const ImGuiID id = ImGui::GetID(name.data(), name.data() + name.size());
+  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+}
+
+bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags) {
+  ImGui::SetCursorScreenPos(min);
+  ImGui::PushID(name.data(), name.data() + name.size());
+  const ImGuiID id = ImGui::GetID(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(number)));
+  ImGui::PopID();
+  return ImGui::BeginChild(id, ImVec2(std::max(max.x - min.x, 1.f), std::max(max.y - min.y, 1.f)), false, flags);
+}
+
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
+                     ImU32 colour) {
+  if (max.x - min.x < 4) return;
+  if (!font) font = ImGui::GetFont();
+  const std::string shown = fit_text(font, size, text, max.x - min.x);
+  const float height = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).y;
+  painter->AddText(font, size, ImVec2(min.x, (min.y + max.y) / 2 - height / 2), colour, shown.c_str());
+}
+
+float paint_wrapped_text(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                         float size, ImU32 colour) {
+  if (!font) font = ImGui::GetFont();
+  const float wrap = std::max(max.x - min.x, 20.f);
+  const ImVec2 block = font->CalcTextSizeA(size, FLT_MAX, wrap, text.data(), text.data() + text.size());
+  painter->PushClipRect(min, max, true);
+  painter->AddText(font, size, min, colour, text.data(), text.data() + text.size(), wrap);
+  painter->PopClipRect();
+  return block.y;
+}
+
 void begin_view_card(ImDrawList* painter, ImVec2 min, ImVec2 max) {
   painter->PushClipRect(min, max, true);
   painter->AddRectFilled(min, max, IM_COL32_WHITE, 14);

@@ -1,6 +1,7 @@
 #pragma once
 // What the result views share: the view card they draw on, the strip of key figures above a result page,
 // the empty-state panel, the clickable regions of the views and the segment tabs. They keep no state.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,5 +52,21 @@ bool paint_table_row(std::string_view table, std::size_t row, const std::vector<
 
 // `text` cut with "…" to fit `width` at the font and size.
 std::string fit_text(ImFont* font, float size, std::string_view text, float width);
+
+// A child region placed exactly over the rect, its id hashed from the name (and a small number), clipped to
+// the parent's clip rect as every child is; close it with ImGui::EndChild. True while it is visible.
+bool child_ui_named(ImVec2 min, ImVec2 max, std::string_view name, ImGuiWindowFlags flags = 0);
+bool child_ui_keyed(ImVec2 min, ImVec2 max, std::string_view name, std::uint64_t number, ImGuiWindowFlags flags = 0);
+
+// The small card next to the pointer that names what it rests on, for the frame in which it is hovered.
+void hover_card(std::string_view text);
+
+// One line in the rect, cut with "…", left-aligned and centred vertically; nothing in a rect narrower than 4.
+void paint_text_line(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font, float size,
+                     ImU32 colour);
+// The text wrapped at the rect's width (at least 20), from its top-left corner and clipped to it; the height
+// of the laid-out block.
+float paint_wrapped_text(ImDrawList* painter, ImVec2 min, ImVec2 max, std::string_view text, ImFont* font,
+                         float size, ImU32 colour);
 
 }  // namespace studie::ui

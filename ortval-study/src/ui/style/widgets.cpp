@@ -130,12 +130,13 @@ bool number_field(std::string_view text, double& value, double lo, double hi, do
   });
 }
 
-bool count_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi) {
+bool show_integer_field(std::string_view text, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi) {
   double v = double(value);
-  const float box = number_box_width("", v);
+  // A whole number moves 0.15 a point of drag in a box of fixed width, whatever its size.
+  const float box = 110;
   return labelled_box(text, box, [&] {
     if (!plattform::gui::decimal_drag_field(
-            "value", v, double(lo), double(hi), 0.1, std::to_string(value), box, 29, true)) {
+            "value", v, double(lo), double(hi), 0.15, std::to_string(value), box, 29, true)) {
       note_place(text);
       return false;
     }

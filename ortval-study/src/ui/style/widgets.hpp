@@ -35,7 +35,7 @@ int step_decimals(double step);
 // as it is until edited.
 bool number_field(std::string_view label, double& value, double lo, double hi, double step, std::string_view unit);
 // The same for whole numbers.
-bool count_field(std::string_view label, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi);
+bool show_integer_field(std::string_view label, std::uint64_t& value, std::uint64_t lo, std::uint64_t hi);
 
 // A read-only row: muted label on the left, semi-bold value on the right, a divider below.
 void value_row(std::string_view label, std::string_view value);

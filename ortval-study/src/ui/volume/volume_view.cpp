@@ -65,6 +65,18 @@ bool inside_parallelogram(const std::array<ImVec2, 4>& q, ImVec2 p) {
 
 }  // namespace
 
+void paint_volume_face(const VolumeFace& f, VolumeFaceContext& c) {
+  const auto& v = c.grid.values[f.cell];
+  const ImU32 fill = !v ? empty_cell : field_map_colour(c.spread <= 1e-10 ? 0.5 : (*v - c.low) / c.spread);
+  const auto& q = f.quad;
+  c.painter->AddQuadFilled(q[0], q[1], q[2], q[3], scaled(fill, f.opacity));
+  c.painter->AddQuad(q[0], q[1], q[2], q[3], IM_COL32(255, 255, 255, 92), 0.55f);
+  if (!f.pickable || !c.area_hovered || !inside_parallelogram(q, c.pointer)) return;
+  const std::size_t m = f.cell - c.layer_start;
+  c.hover = VolumeHover{m, v};
+  if (c.released) c.cell = m;
+}
+
 VolumeGrid field_volume_grid(const records::Field3& field, const records::Fabric& fabric, int quantity) {
   VolumeGrid g;
   g.nodes = field.axes;
@@ -209,21 +221,13 @@ void paint_volume(ImVec2 min, ImVec2 max, const VolumeGrid& g, std::uint64_t& la
   const ImVec2 mouse = ImGui::GetIO().MousePos;
   const double spread = hi - lo;
   const std::vector<VolumeFace> faces = volume_faces(min, max, g, k, yaw);
+  VolumeFaceContext context{painter, g, lo, spread, nx * ny * k, cell, hover, area_hovered, released, mouse};
   const VolumeFace* selected = nullptr;
   for (const VolumeFace& f : faces) {
-    const auto& v = g.values[f.cell];
-    const ImU32 fill = !v ? empty_cell : field_map_colour(hi - lo <= 1e-10 ? 0.5 : (*v - lo) / spread);
-    const auto& q = f.quad;
-    painter->AddQuadFilled(q[0], q[1], q[2], q[3], scaled(fill, f.opacity));
-    painter->AddQuad(q[0], q[1], q[2], q[3], IM_COL32(255, 255, 255, 92), 0.55f);
-    if (!f.pickable) continue;
-    const std::size_t m = f.cell - nx * ny * k;
-    if (m == cell) selected = &f;
-    if (area_hovered && inside_parallelogram(q, mouse)) {
-      hover = VolumeHover{m, v};
-      if (released) cell = m;
-    }
+    if (f.pickable && f.cell - context.layer_start == cell) selected = &f;
+    paint_volume_face(f, context);
   }
+  cell = context.cell;
   if (selected) {
     const auto& q = selected->quad;
     painter->AddQuad(q[0], q[1], q[2], q[3], IM_COL32_WHITE, 1.7f);
@@ -248,8 +252,7 @@ void paint_volume(ImVec2 min, ImVec2 max, const VolumeGrid& g, std::uint64_t& la
   }
 
   if (hover)
-    ImGui::SetTooltip(
-        "%s", volume_hover_text(hover->cell % nx, hover->cell / nx, k, hover->value, decimals, unit).c_str());
+    hover_card(volume_hover_text(hover->cell % nx, hover->cell / nx, k, hover->value, decimals, unit));
 
   ImFont* body = ImGui::GetFont();
   const float y = max.y - 24;

@@ -54,6 +54,22 @@ struct VolumeHover {
   std::optional<double> value;
 };
 
+// What one frame's faces share: the painter, the colour range, the first cell of the cut layer, and the
+// pointer's hover and click, which a pickable face under the pointer takes.
+struct VolumeFaceContext {
+  ImDrawList* painter{};
+  const VolumeGrid& grid;
+  double low{}, spread{};
+  std::size_t layer_start{};
+  std::uint64_t cell{};  // the selected cell within the layer, changed by a click
+  std::optional<VolumeHover>& hover;
+  bool area_hovered{}, released{};
+  ImVec2 pointer;
+};
+// Fills one face in the ramp colour of its value (or the void colour) at its opacity, outlines it, and for a
+// pickable face under the pointer sets the hover and, on a click, the selected cell.
+void paint_volume_face(const VolumeFace& face, VolumeFaceContext& context);
+
 // Draws the view card. `layer` and `cell` are clamped and written back; a click on a top face selects its
 // cell; `hover` is filled while the pointer rests on one.
 void paint_volume(ImVec2 min, ImVec2 max, const VolumeGrid& grid, std::uint64_t& layer, std::uint64_t& cell,
