@@ -66,8 +66,8 @@ struct Duct {
   RouteSearchState route;
   Duct() {
     f.working.push_back(fixtures::wall(9, {5, 0}, {5, 6}));
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 3, 2);
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 8, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 8, 3, 2);
     connect_network_points(n, 1, 2, f.model).value();
     open_route_search(route, n, f.working, f.model, 3);
   }
@@ -78,8 +78,8 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   auto f = fixtures::house_of(1);
   app::EditorState s;
   app::install_project(s, f.working, f.model, "Test");
-  NetworkDraftPanel p = open_network_draft_panel(s.model.network);
-  push_network_node(p.editor.network, Medium::supply, 1, Role::source, 0, s.model, 2, 3, 2);
+  NetworkDialogState p = open_network_draft_panel(s.model.network);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::source, 0, s.model, 2, 3, 2);
   p.editor.view = 3;
   Frames frames;
   frames.body = [&] { show_network_draft_panel(p, W - 20, s.model, s.items, 400); };
@@ -88,7 +88,7 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   frames.press("Zum Grundriss");
   EXPECT_EQ(p.editor.view, 0);
 
-  push_network_node(p.editor.network, Medium::supply, 1, Role::terminal, 0, s.model, 8, 3, 2);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::terminal, 0, s.model, 8, 3, 2);
   p.editor.view = 3;
   frames.frame();
   EXPECT_TRUE(p.coordination.search_ready) << "the panel replaced the hint and set the search up";
