@@ -76,6 +76,24 @@ void show_route_mode_choice(RouteChoice& choice) {
 namespace {
 
 // One drop-down of the side panel's point rows.
+}  // namespace
+
+bool route_point_list(std::uint32_t& chosen, const Network& network, const Node* strand_of,
+                      std::uint32_t left_out) {
+  bool changed = false;
+  for (const auto& [id, node] : network.points) {
+    if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
+    const std::string entry = std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
+    if (ImGui::Selectable(entry.c_str(), id == chosen) && id != chosen) {
+      chosen = id;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+namespace {
+
 bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const Node* strand_of,
                  std::uint32_t left_out) {
   auto it = network.points.find(chosen);
@@ -85,15 +103,7 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
   ImGui::PushID(slot);
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.0f));
   if (ImGui::BeginCombo("##coord", closed.c_str())) {
-    for (const auto& [id, node] : network.points) {
-      if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
-      const std::string entry =
-          std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
-      if (ImGui::Selectable(entry.c_str(), id == chosen) && id != chosen) {
-        chosen = id;
-        changed = true;
-      }
-    }
+    changed = route_point_list(chosen, network, strand_of, left_out);
     ImGui::EndCombo();
   }
   ImGui::PopID();
