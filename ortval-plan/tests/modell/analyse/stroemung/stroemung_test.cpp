@@ -134,6 +134,16 @@ TEST(FlowEstimate, GroupRefusals) {
   }
 }
 
+// A central unit at (1, 1) feeding one end point with its load on the ground storey.
+bool add_feed(fixtures::HouseFixture& f, netze::Medium medium, std::uint16_t group, netze::PointRole end,
+              gebaeude::Pt at, double z, double load) {
+  using namespace netze;
+  const std::uint32_t source = push_network_node(f.model.network, medium, group, PointRole::source, 0, f.model, 1, 1, z);
+  const std::uint32_t point = push_network_node(f.model.network, medium, group, end, 0, f.model, at.x, at.y, z);
+  f.model.network.points.at(point).load = load;
+  return connect_network_points(f.model.network, source, point, f.model).has_value();
+}
+
 TEST(FlowEstimate, DrawnSupplyStrandAndMissingNetwork) {
   auto f = fixtures::house_of(1);
   analyse::Settings settings = analyse::example_analysis_settings();
@@ -142,12 +152,7 @@ TEST(FlowEstimate, DrawnSupplyStrandAndMissingNetwork) {
   EXPECT_EQ(none.error().text, "Ein bestätigtes Luft- oder Flüssigkeitsnetz mit Entnahmen anlegen.");
 
   using namespace netze;
-  const std::uint32_t source =
-      push_network_node(f.model.network, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);
-  const std::uint32_t outlet =
-      push_network_node(f.model.network, Medium::supply, 1, PointRole::terminal, 0, f.model, 5, 4, 2.5);
-  f.model.network.points.at(outlet).load = 120.0;
-  ASSERT_TRUE(connect_network_points(f.model.network, source, outlet, f.model));
+  ASSERT_TRUE(add_feed(f, Medium::supply, 1, PointRole::terminal, {5, 4}, 2.5, 120.0));
   auto flow = analyse::analyse_flow(settings, f.working, f.model);
   ASSERT_TRUE(flow) << flow.error().text;
   ASSERT_EQ(flow->size(), 1u);
@@ -176,12 +181,7 @@ TEST(FlowEstimate, NetworkInputJudgesAssumptionsFirst) {
 
   settings = analyse::example_analysis_settings();
   using namespace netze;
-  const std::uint32_t source =
-      push_network_node(f.model.network, Medium::water, 2, PointRole::source, 0, f.model, 1, 1, 0.3);
-  const std::uint32_t tap =
-      push_network_node(f.model.network, Medium::water, 2, PointRole::tap, 0, f.model, 4, 1, 0.6);
-  f.model.network.points.at(tap).load = 180.0;
-  ASSERT_TRUE(connect_network_points(f.model.network, source, tap, f.model));
+  ASSERT_TRUE(add_feed(f, Medium::water, 2, PointRole::tap, {4, 1}, 0.6, 180.0));
   push_network_node(
       f.model.network, Medium::power, 1, PointRole::source, 0, f.model, 2, 2, 0.3);  // not a flow strand
   auto strands = network_flow_analysis_input(f.working, f.model, settings);
