@@ -74,8 +74,8 @@ std::optional<RouteTask> sample_house_task() {
   std::erase_if(t.network.points, [](const auto& e) { return e.second.s != Medium::supply; });
   std::erase_if(t.network.links, [&](const auto& e) { return !t.network.points.contains(e.second.a); });
   for (const auto& [id, p] : t.network.points) {
-    if (p.s == Medium::supply && p.role == Role::riser && p.ix == 1) t.search.spec.start = id;
-    if (p.s == Medium::supply && p.role == Role::terminal && p.ix == 1 && t.search.spec.end == 0)
+    if (p.s == Medium::supply && p.role == PointRole::riser && p.ix == 1) t.search.spec.start = id;
+    if (p.s == Medium::supply && p.role == PointRole::terminal && p.ix == 1 && t.search.spec.end == 0)
       t.search.spec.end = id;
   }
   t.search.spec.zone = {-1, -1, 20, 12};
@@ -88,8 +88,8 @@ std::optional<RouteTask> office_task() {
   auto park = bueropark::build_office_park_model({12, 1, 10});
   if (!park) return std::nullopt;
   RouteTask t{std::move(park->working), std::move(park->model), {}, {}};
-  push_network_node(t.network, Medium::supply, 1, Role::source, 0, t.model, 1.0, 6.9, 2.4);
-  push_network_node(t.network, Medium::supply, 1, Role::terminal, 0, t.model, 53.0, 7.8, 2.4);
+  push_network_node(t.network, Medium::supply, 1, PointRole::source, 0, t.model, 1.0, 6.9, 2.4);
+  push_network_node(t.network, Medium::supply, 1, PointRole::terminal, 0, t.model, 53.0, 7.8, 2.4);
   t.search.spec.start = 1;
   t.search.spec.end = 2;
   t.search.spec.zone = {0, 6, 54, 8.5};

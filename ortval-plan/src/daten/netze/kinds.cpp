@@ -55,35 +55,48 @@ bool is_return_medium(Medium m) {
   return m == Medium::extract || m == Medium::return_ || m == Medium::cooling_return || m == Medium::drain;
 }
 
-std::string_view role_label(Role r) {
+std::string_view role_label(PointRole r) {
   switch (r) {
-    case Role::source: return "Zentrale";
-    case Role::junction: return "Abzweig";
-    case Role::riser: return "Steigzone";
-    case Role::elbow: return "Bogen";
-    case Role::end: return "Anschluss";
-    case Role::light: return "Leuchte";
-    case Role::socket: return "Steckdose";
-    case Role::switch_: return "Schalter";
-    case Role::load: return "Verbraucher";
-    case Role::terminal: return "Auslass";
-    case Role::tap: return "Entnahmestelle";
-    case Role::open: return "Offenes Ende";
+    case PointRole::source:
+      return "Zentrale";
+    case PointRole::junction:
+      return "Abzweig";
+    case PointRole::riser:
+      return "Steigzone";
+    case PointRole::elbow:
+      return "Bogen";
+    case PointRole::end:
+      return "Anschluss";
+    case PointRole::light:
+      return "Leuchte";
+    case PointRole::socket:
+      return "Steckdose";
+    case PointRole::switch_:
+      return "Schalter";
+    case PointRole::load:
+      return "Verbraucher";
+    case PointRole::terminal:
+      return "Auslass";
+    case PointRole::tap:
+      return "Entnahmestelle";
+    case PointRole::open:
+      return "Offenes Ende";
   }
   return "Offenes Ende";
 }
 
-bool carries_load(Role r) {
-  return r == Role::end || r == Role::light || r == Role::socket || r == Role::load || r == Role::terminal ||
-         r == Role::tap;
+bool carries_load(PointRole r) {
+  return r == PointRole::end || r == PointRole::light || r == PointRole::socket || r == PointRole::load ||
+         r == PointRole::terminal || r == PointRole::tap;
 }
 
-bool is_distribution_role(Role r) {
-  return r == Role::source || r == Role::junction || r == Role::riser || r == Role::elbow || r == Role::switch_;
+bool is_distribution_role(PointRole r) {
+  return r == PointRole::source || r == PointRole::junction || r == PointRole::riser ||
+         r == PointRole::elbow || r == PointRole::switch_;
 }
 
-bool is_end_role(Role r) {
-  return r == Role::end || r == Role::terminal || r == Role::tap || r == Role::open;
+bool is_end_role(PointRole r) {
+  return r == PointRole::end || r == PointRole::terminal || r == PointRole::tap || r == PointRole::open;
 }
 
 }  // namespace ortval::netze

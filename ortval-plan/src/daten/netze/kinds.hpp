@@ -20,17 +20,26 @@ bool is_air_medium(Medium m);
 // The return media flow toward the central unit.
 bool is_return_medium(Medium m);
 
-std::string_view role_label(Role r);
-bool carries_load(Role r);
-bool is_distribution_role(Role r);
-bool is_end_role(Role r);
+std::string_view role_label(PointRole r);
+bool carries_load(PointRole r);
+bool is_distribution_role(PointRole r);
+bool is_end_role(PointRole r);
 
 inline constexpr std::array<Medium, 10> all_media{Medium::power,  Medium::supply,  Medium::extract,
                                                   Medium::transfer, Medium::heat,  Medium::return_,
                                                   Medium::cold,   Medium::cooling_return, Medium::water,
                                                   Medium::drain};
-inline constexpr std::array<Role, 12> all_roles{Role::source, Role::junction, Role::riser,    Role::elbow,
-                                                Role::end,    Role::light,    Role::socket,   Role::switch_,
-                                                Role::load,   Role::terminal, Role::tap,      Role::open};
+inline constexpr std::array<PointRole, 12> all_roles{PointRole::source,
+                                                     PointRole::junction,
+                                                     PointRole::riser,
+                                                     PointRole::elbow,
+                                                     PointRole::end,
+                                                     PointRole::light,
+                                                     PointRole::socket,
+                                                     PointRole::switch_,
+                                                     PointRole::load,
+                                                     PointRole::terminal,
+                                                     PointRole::tap,
+                                                     PointRole::open};
 
 }  // namespace ortval::netze

@@ -30,30 +30,30 @@ bool inquiry_valid(const Inquiry& q) {
 
 }  // namespace
 
-bool role_allowed(Medium m, Role r) {
+bool role_allowed(Medium m, PointRole r) {
   switch (r) {
-    case Role::source:
-    case Role::junction:
-    case Role::elbow:
-    case Role::riser:
-    case Role::open:
+    case PointRole::source:
+    case PointRole::junction:
+    case PointRole::elbow:
+    case PointRole::riser:
+    case PointRole::open:
       return true;
-    case Role::light:
-    case Role::socket:
-    case Role::switch_:
-    case Role::load:
+    case PointRole::light:
+    case PointRole::socket:
+    case PointRole::switch_:
+    case PointRole::load:
       return m == Medium::power;
-    case Role::terminal:
+    case PointRole::terminal:
       return m == Medium::supply || m == Medium::extract || m == Medium::transfer;
-    case Role::end:
+    case PointRole::end:
       return m == Medium::heat || m == Medium::return_ || m == Medium::cold || m == Medium::cooling_return;
-    case Role::tap:
+    case PointRole::tap:
       return m == Medium::water || m == Medium::drain;
   }
   return false;
 }
 
-grundlage::Result<void> check_network(const Network& n) {
+grundlage::Result<void> check_network_integrity(const Network& n) {
   if (n.inquiries.size() > 5000) return fail("Zu viele Durchbruchsanfragen.");
   for (const Inquiry& q : n.inquiries)
     if (!inquiry_valid(q)) return fail("Fehlerhafte Durchbruchsanfrage.");

@@ -1,7 +1,7 @@
 #pragma once
 // The building-services network of a project (the document section "network"): numbered points and
 // segments that share one numbering, and the opening requests noted along the routes. Reading checks form
-// only; `check_network` judges the values.
+// only; `check_network_integrity` judges the values.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -17,8 +17,8 @@
 
 namespace ortval::netze {
 
-// What a point is; codes 0 to 11 in this order. PointRole is the name the network records give it.
-enum class Role : std::uint8_t {
+// What a point is; codes 0 to 11 in this order.
+enum class PointRole : std::uint8_t {
   source,
   junction,
   riser,
@@ -32,22 +32,21 @@ enum class Role : std::uint8_t {
   tap,
   open
 };
-constexpr auto json_enumeration(const Role*) {
-  return grundlage::json::names<Role>("Role",
-                                      {{Role::source, "source"},
-                                       {Role::junction, "junction"},
-                                       {Role::riser, "riser"},
-                                       {Role::elbow, "elbow"},
-                                       {Role::end, "end"},
-                                       {Role::light, "light"},
-                                       {Role::socket, "socket"},
-                                       {Role::switch_, "switch"},
-                                       {Role::load, "load"},
-                                       {Role::terminal, "terminal"},
-                                       {Role::tap, "tap"},
-                                       {Role::open, "open"}});
+constexpr auto json_enumeration(const PointRole*) {
+  return grundlage::json::names<PointRole>("Role",
+                                           {{PointRole::source, "source"},
+                                            {PointRole::junction, "junction"},
+                                            {PointRole::riser, "riser"},
+                                            {PointRole::elbow, "elbow"},
+                                            {PointRole::end, "end"},
+                                            {PointRole::light, "light"},
+                                            {PointRole::socket, "socket"},
+                                            {PointRole::switch_, "switch"},
+                                            {PointRole::load, "load"},
+                                            {PointRole::terminal, "terminal"},
+                                            {PointRole::tap, "tap"},
+                                            {PointRole::open, "open"}});
 }
-using PointRole = Role;
 
 // One point. Values are in the unit of the medium: W for power, m³/h for air, l/h for the others.
 struct Node {
@@ -55,7 +54,7 @@ struct Node {
   std::string name;
   Medium s{};
   std::uint16_t group{};  // strand within the medium, 1 to 999
-  Role role{};
+  PointRole role{};
   std::uint64_t ix{};  // storey number
   std::string level;   // identity token of that storey when the point was placed
   gebaeude::Pt p;
@@ -147,9 +146,9 @@ constexpr auto json_record(const Network*) {
 }
 
 // Whether a point of this medium may have this role.
-bool role_allowed(Medium medium, Role role);
+bool role_allowed(Medium medium, PointRole role);
 
 // The network check, first failing step wins: requests, sizes, points in key order, segments in key order.
-grundlage::Result<void> check_network(const Network& network);
+grundlage::Result<void> check_network_integrity(const Network& network);
 
 }  // namespace ortval::netze

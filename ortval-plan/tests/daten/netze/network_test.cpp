@@ -93,7 +93,7 @@ TEST(NetworkForms, NonFiniteLoadRefusesTheWrite) {
   EXPECT_FALSE(json::write(n));
 }
 
-Node point(std::uint32_t id, Medium s = Medium::supply, Role r = Role::terminal) {
+Node point(std::uint32_t id, Medium s = Medium::supply, PointRole r = PointRole::terminal) {
   return Node{id, "Punkt", s, 1, r, 0, "storey/0", {1, 2}, 0.5, std::nullopt, std::nullopt, 1, std::nullopt};
 }
 
@@ -121,10 +121,10 @@ const NetworkCase cases[] = {
     {"id_differs_from_key", [](Network& n) { n.points[3].id = 8; }, "Anschluss 3 prüfen."},
     {"key_above_counter", [](Network& n) { n.points[7] = point(7); }, "Anschluss 7 prüfen."},
     {"power_terminal", [](Network& n) { n.points[2] = point(2, Medium::power); }, "Anschluss 2 prüfen."},
-    {"power_light", [](Network& n) { n.points[3] = point(3, Medium::power, Role::light); }, ""},
-    {"heat_end", [](Network& n) { n.points[3] = point(3, Medium::cooling_return, Role::end); }, ""},
+    {"power_light", [](Network& n) { n.points[3] = point(3, Medium::power, PointRole::light); }, ""},
+    {"heat_end", [](Network& n) { n.points[3] = point(3, Medium::cooling_return, PointRole::end); }, ""},
     {"water_terminal",
-     [](Network& n) { n.points[3] = point(3, Medium::water, Role::terminal); },
+     [](Network& n) { n.points[3] = point(3, Medium::water, PointRole::terminal); },
      "Anschluss 3 prüfen."},
     {"blank_name", [](Network& n) { n.points[1].name = "  "; }, "Anschluss 1 prüfen."},
     {"factor_nan", [](Network& n) { n.points[1].factor = NAN; }, "Anschluss 1 prüfen."},
@@ -150,7 +150,7 @@ const NetworkCase cases[] = {
      },
      "Doppelte Verbindung 2 und 1."},
 };
-ORTVAL_CHECK_ROWS(NetworkRules, Network, cases, sample(), check_network);
+ORTVAL_CHECK_ROWS(NetworkRules, Network, cases, sample(), check_network_integrity);
 
 TEST(NetworkForms, FilledNetworkRoundTrips) {
   Network n = sample();

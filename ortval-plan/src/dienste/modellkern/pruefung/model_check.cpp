@@ -129,7 +129,7 @@ constexpr std::array<CheckStep, 33> steps{{
     {6, "costs", of<raeume::kosten::check_costs, &Model::costs>},
     {7, "site", of<gelaende::validate_site, &Model::site>},
     {8, "sheets", of<planbuch::check_plan_book, &Model::sheets>},
-    {9, "network", of<netze::check_network, &Model::network>},
+    {9, "network", of<netze::check_network_integrity, &Model::network>},
     {10, "volumes", volumes},
     {11, "volumes", bodies},
     {12, "sketches", sketches},

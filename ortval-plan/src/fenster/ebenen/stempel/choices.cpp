@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::ebenen::stempel {
 
@@ -129,6 +132,27 @@ bool axis_buttons(Pt a, Pt& b, double length) {
     }
   }
   return clicked;
+}
+
+void set_node_storey(const gebaeude::Model& model, std::uint64_t n, std::uint64_t& ix, std::string& level,
+                     std::uint64_t& current_storey) {
+  ix = n;
+  level = identitaet::identity_token_u64(model.identities, "storey", n);
+  current_storey = n;
+}
+
+bool choose_node_storey(const gebaeude::Model& model, std::uint64_t& ix, std::string& level,
+                        std::uint64_t& current_storey) {
+  bool picked = false;
+  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
+    ImGui::PushID(static_cast<int>(n));
+    if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == ix)) {
+      set_node_storey(model, n, ix, level, current_storey);
+      picked = true;
+    }
+    ImGui::PopID();
+  }
+  return picked;
 }
 
 }  // namespace ortval::ebenen::stempel

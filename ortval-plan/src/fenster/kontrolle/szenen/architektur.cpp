@@ -470,12 +470,12 @@ grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
   studio_fenster::open_network_window(s);
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
-  netze::NetworkDraftPanel& panel = *held.networks;
+  netze::NetworkDialogState& panel = *held.networks;
   netze::Network& n = panel.editor.network;
-  const std::uint32_t a =
-      netze::push_network_node(n, netze::Medium::supply, 1, netze::Role::source, 0, s.model, 0.8, 4.0, 2.45);
-  const std::uint32_t b =
-      netze::push_network_node(n, netze::Medium::supply, 1, netze::Role::terminal, 0, s.model, 11.2, 4.0, 2.45);
+  const std::uint32_t a = netze::push_network_node(
+      n, netze::Medium::supply, 1, netze::PointRole::source, 0, s.model, 0.8, 4.0, 2.45);
+  const std::uint32_t b = netze::push_network_node(
+      n, netze::Medium::supply, 1, netze::PointRole::terminal, 0, s.model, 11.2, 4.0, 2.45);
   auto outlet = n.points.find(b);
   if (outlet == n.points.end()) return grundlage::fail("Luftauslass B fehlt im Netzentwurf.");
   outlet->second.load = 160;

@@ -136,7 +136,7 @@ CanvasLayout network_canvas_layout(const NetworkEditor& editor, ScreenPt origin,
     out.points.push_back({id,
                           screen(v),
                           check.findings.contains(id) ? finding_colour : medium_colour(p.s),
-                          p.role == Role::source});
+                          p.role == PointRole::source});
   }
   out.header = out.iso ? "Isometrie · alle Geschosse"
                        : gebaeude::storey_label(model, editor.current_storey) + "  ·  1 cm Raster";
@@ -198,13 +198,13 @@ void network_canvas_click(NetworkEditor& editor, const CanvasLayout& layout, Scr
       return;
     }
   }
-  if (auto ok = check_network(copy); !ok) {
+  if (auto ok = check_network_integrity(copy); !ok) {
     editor.status = ok.error().text;
     return;
   }
   editor.network = std::move(copy);
   select_network_element(editor, d);
-  if (editor.current_role == Role::source) editor.current_role = Role::junction;
+  if (editor.current_role == PointRole::source) editor.current_role = PointRole::junction;
   editor.status = "Punkt " + std::to_string(d) + " gewählt. Weiterzeichnen oder „Auswahl“ wählen.";
 }
 

@@ -76,6 +76,24 @@ void show_route_mode_choice(RouteChoice& choice) {
 namespace {
 
 // One drop-down of the side panel's point rows.
+}  // namespace
+
+bool route_point_list(std::uint32_t& chosen, const Network& network, const Node* strand_of,
+                      std::uint32_t left_out) {
+  bool changed = false;
+  for (const auto& [id, node] : network.points) {
+    if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
+    const std::string entry = std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
+    if (ImGui::Selectable(entry.c_str(), id == chosen) && id != chosen) {
+      chosen = id;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+namespace {
+
 bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const Node* strand_of,
                  std::uint32_t left_out) {
   auto it = network.points.find(chosen);
@@ -85,15 +103,7 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
   ImGui::PushID(slot);
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 2, 1.0f));
   if (ImGui::BeginCombo("##coord", closed.c_str())) {
-    for (const auto& [id, node] : network.points) {
-      if (strand_of && (id == left_out || node.s != strand_of->s || node.group != strand_of->group)) continue;
-      const std::string entry =
-          std::to_string(id) + " · " + node.name + "   " + strand_key(node.s, node.group);
-      if (ImGui::Selectable(entry.c_str(), id == chosen) && id != chosen) {
-        chosen = id;
-        changed = true;
-      }
-    }
+    changed = route_point_list(chosen, network, strand_of, left_out);
     ImGui::EndCombo();
   }
   ImGui::PopID();
@@ -102,7 +112,7 @@ bool point_combo(int slot, std::uint32_t& chosen, const Network& network, const 
 
 void finding_lines(const Clash& c, float size) {
   sized_text(c.label + "   ·   " + std::string(clash_kind_text(c)), size, finding_rgb(c));
-  sized_text(route_point_text(c.x, c.y, c.z), 12, weak_rgb);
+  sized_text(format_point_xyz(c.x, c.y, c.z), 12, weak_rgb);
 }
 
 }  // namespace
@@ -265,7 +275,7 @@ void paint_coordination_canvas(RouteSearchState& state, float height, const Netw
       return std::hypot(f.screen_x(c.x) - mouse.x, f.screen_y(c.y) - mouse.y) <= 13;
     });
     if (near != findings.end())
-      ImGui::SetTooltip("%s   %s", near->label.c_str(), route_point_text(near->x, near->y, near->z).c_str());
+      ImGui::SetTooltip("%s   %s", near->label.c_str(), format_point_xyz(near->x, near->y, near->z).c_str());
     else if (state.set_points)
       draw->AddCircle(s(snap_route_grid(f.plan_x(mouse.x)), snap_route_grid(f.plan_y(mouse.y))), 5,
                       im_colour(teal_rgb), 0, 1.5f);
@@ -341,10 +351,11 @@ void route_panel(float height, const Network& network, const gebaeude::Model& mo
 
 void show_route_points_list(const RouteEvaluation::Waypoint& start, const RouteEvaluation::Waypoint& end,
                             const std::vector<RouteEvaluation::Waypoint>& inner) {
-  sized_text("Start   " + route_point_text(start.x, start.y, start.z), 12, weak_rgb);
+  sized_text("Start   " + format_point_xyz(start.x, start.y, start.z), 12, weak_rgb);
   for (std::size_t i = 0; i < inner.size(); ++i)
-    sized_text(std::to_string(i + 1) + "   " + route_point_text(inner[i].x, inner[i].y, inner[i].z), 12, weak_rgb);
-  sized_text("Ziel   " + route_point_text(end.x, end.y, end.z), 12, weak_rgb);
+    sized_text(
+        std::to_string(i + 1) + "   " + format_point_xyz(inner[i].x, inner[i].y, inner[i].z), 12, weak_rgb);
+  sized_text("Ziel   " + format_point_xyz(end.x, end.y, end.z), 12, weak_rgb);
 }
 
 void show_release_zone_editor(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
@@ -365,7 +376,7 @@ void show_release_zone_editor(RouteSpec& spec, const Network& network, const geb
   corner("Von", spec.zone.x_min, spec.zone.y_min);
   corner("Bis ", spec.zone.x_max, spec.zone.y_max);
   analyse::show_route_preference(spec.priority);
-  if (ImGui::Button("Zone auf Grundriss setzen")) fit_release_zone_to_plan(spec, network, working, model);
+  if (ImGui::Button("Zone auf Grundriss setzen")) fit_release_zone(spec, network, working, model);
 }
 
 void show_inquiry_row(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
@@ -374,13 +385,13 @@ void show_inquiry_row(const Inquiry& inquiry, const Network& network, const geba
   semi_text(inquiry.label + " · Strecke " + std::to_string(inquiry.link), 12, ink_colour);
   char size[96];
   std::snprintf(size, sizeof size, "%.0f × %.0f mm", inquiry.size[0], inquiry.size[1]);
-  const bool current = inquiry_reference_current(inquiry, network, working, model);
+  const bool current = inquiry_still_current(inquiry, network, working, model);
   sized_text(size, 12, weak_rgb);
   ImGui::SameLine(0, 0);
   sized_text("   ·   ", 12, weak_rgb);
   ImGui::SameLine(0, 0);
   sized_text(current ? "Entscheidung offen" : "Bezug geändert", 12, current ? teal_rgb : conflict_rgb);
-  sized_text(route_point_text(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
+  sized_text(format_point_xyz(inquiry.p.x, inquiry.p.y, inquiry.z), 12, weak_rgb);
   if (ImGui::Button("Anfrage entfernen")) request = {.kind = CoordinationRequest::Kind::remove, .index = row};
   ImGui::PopID();
 }
@@ -424,7 +435,7 @@ void show_coordination_view(RouteSearchState& state, CoordinationRequest& reques
   }
   ImGui::PopID();
   sync_route_spec_link(spec, network);
-  if (moved) fit_release_zone_to_plan(spec, network, working, model);
+  if (moved) fit_release_zone(spec, network, working, model);
 
   auto ends = resolve_route_ends(spec, network, model);
   if (!ends) {

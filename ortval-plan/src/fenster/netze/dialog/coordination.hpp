@@ -56,6 +56,11 @@ void route_panel(float height, const Network& network, const gebaeude::Model& mo
                  const gebaeude::Items& working, RouteSearchState& state, bool stale, bool outdated,
                  CoordinationRequest& request);
 
+// The entries of the end point lists "coord": every point, or with `strand_of` the points of that point's
+// strand without `left_out`, each "{id} · {name}   {strand}"; a pick of another point sets `chosen`.
+bool route_point_list(std::uint32_t& chosen, const Network& network, const Node* strand_of,
+                      std::uint32_t left_out);
+
 // The side panel, 316 px wide.
 void show_coordination_view(RouteSearchState& state, CoordinationRequest& request, const Network& network,
                             const gebaeude::Items& working, const gebaeude::Model& model);

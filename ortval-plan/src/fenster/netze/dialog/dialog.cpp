@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/dialog/menge.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/koordination/coordination.hpp"
 
 namespace ortval::netze {
@@ -92,12 +94,10 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
              secondary_colour);
 
   if (!p.anchor) {
-    show_point_position_row(p.p.x, p.p.y);
+    show_position_row(p.p.x, p.p.y);
     ImGui::SetNextItemWidth(180);
     if (ImGui::BeginCombo("##network.move", gebaeude::storey_label(model, p.ix).c_str())) {
-      for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
-        if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == p.ix))
-          move_point_to_storey(editor, id, n, model);
+      ebenen::stempel::choose_node_storey(model, p.ix, p.level, editor.current_storey);
       ImGui::EndCombo();
     }
   } else {
@@ -133,8 +133,8 @@ void show_point_block(NetworkEditor& editor, RouteSearchState&, const Model& mod
   if (has_links(editor.network, id)) {
     loosen = ImGui::Button("Verbindungen lösen");
   } else {
-    show_point_system_row(q.s, q.group);
-    if (q.role == Role::terminal) show_outlet_assignment_row(q.s);
+    show_assignment_row(q.s, q.group);
+    if (q.role == PointRole::terminal) show_air_medium_choice(q.s);
   }
   const bool remove = ImGui::Button("Punkt und Strecken entfernen");
   if (loosen) loosen_point_links(editor.network, id);
@@ -151,7 +151,7 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
   const SegmentFigures f = segment_figures(editor.network, s, model);
   sized_text(segment_length_text(f), 12, secondary_colour);
   if (f.gradient) sized_text(segment_gradient_text(*f.gradient), 12, secondary_colour);
-  show_segment_size_row(s.size);
+  show_size_row(s.size);
   if (ImGui::Button("Richtung umkehren")) reverse_segment(editor.network, id);
   if (ImGui::Button("Trasse prüfen und Wege suchen")) start_route_check(editor, route_check);
   if (ImGui::Button("Strecke entfernen")) remove_segment(editor, id);
@@ -159,40 +159,41 @@ void show_segment_block(NetworkEditor& editor, RouteSearchState& route_check, co
 
 }  // namespace
 
-std::vector<Role> choose_network_role(Medium medium) {
+std::vector<PointRole> choose_network_role(Medium medium) {
   if (medium == Medium::power)
-    return {Role::source,
-            Role::junction,
-            Role::elbow,
-            Role::riser,
-            Role::light,
-            Role::socket,
-            Role::switch_,
-            Role::load,
-            Role::open};
-  const Role terminal = is_air_medium(medium)                                ? Role::terminal
-                        : medium == Medium::water || medium == Medium::drain ? Role::tap
-                                                                             : Role::end;
-  return {Role::source, Role::junction, Role::elbow, Role::riser, terminal, Role::open};
+    return {PointRole::source,
+            PointRole::junction,
+            PointRole::elbow,
+            PointRole::riser,
+            PointRole::light,
+            PointRole::socket,
+            PointRole::switch_,
+            PointRole::load,
+            PointRole::open};
+  const PointRole terminal = is_air_medium(medium)                                ? PointRole::terminal
+                             : medium == Medium::water || medium == Medium::drain ? PointRole::tap
+                                                                                  : PointRole::end;
+  return {
+      PointRole::source, PointRole::junction, PointRole::elbow, PointRole::riser, terminal, PointRole::open};
 }
 
-void show_system_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
+void show_strand_row(Medium& new_medium, std::uint16_t& new_group, PointRole& new_role,
                      std::optional<std::uint32_t>& selection) {
   sized_text("Strang", 14, ink_colour);
   Medium m = new_medium;
   if (medium_combo("##network.s", m, 120)) {
     new_medium = m;
-    new_role = Role::source;
+    new_role = PointRole::source;
     selection.reset();
   }
   ImGui::SameLine();
   if (strand_drag("##network.strand", new_group)) selection.reset();
 }
 
-void show_role_height_row(Medium new_medium, Role& new_role, double& new_height) {
+void show_role_row(Medium new_medium, PointRole& new_role, double& new_height) {
   ImGui::SetNextItemWidth(122);
   if (ImGui::BeginCombo("##network.role", std::string(role_label(new_role)).c_str())) {
-    for (Role r : choose_network_role(new_medium))
+    for (PointRole r : choose_network_role(new_medium))
       if (ImGui::Selectable(std::string(role_label(r)).c_str(), r == new_role)) new_role = r;
     ImGui::EndCombo();
   }
@@ -204,7 +205,7 @@ void show_role_height_row(Medium new_medium, Role& new_role, double& new_height)
     new_height = std::clamp(new_height, lo, hi);
 }
 
-void show_point_position_row(double& x, double& y) {
+void show_position_row(double& x, double& y) {
   ImGui::SetNextItemWidth(110);
   ImGui::DragScalar("##network.x", ImGuiDataType_Double, &x, 0.01f, nullptr, nullptr, "X %.2f m");
   ImGui::SameLine();
@@ -212,7 +213,7 @@ void show_point_position_row(double& x, double& y) {
   ImGui::DragScalar("##network.y", ImGuiDataType_Double, &y, 0.01f, nullptr, nullptr, "Y %.2f m");
 }
 
-void show_segment_size_row(std::array<double, 2>& size) {
+void show_size_row(std::array<double, 2>& size) {
   const double lo = 1, hi = 10000;
   ImGui::SetNextItemWidth(110);
   if (ImGui::DragScalar("##network.w", ImGuiDataType_Double, &size[0], 1.0f, &lo, &hi, "B %.0f mm"))
@@ -223,7 +224,7 @@ void show_segment_size_row(std::array<double, 2>& size) {
     size[1] = std::clamp(size[1], lo, hi);
 }
 
-void show_point_system_row(Medium s, std::uint16_t& group) {
+void show_assignment_row(Medium s, std::uint16_t& group) {
   sized_text("Zuordnung", 12, secondary_colour);
   ImGui::SameLine();
   int v = group;
@@ -233,7 +234,7 @@ void show_point_system_row(Medium s, std::uint16_t& group) {
     group = static_cast<std::uint16_t>(std::clamp(v, 1, 999));
 }
 
-void show_outlet_assignment_row(Medium& s) {
+void show_air_medium_choice(Medium& s) {
   for (auto [m, label] : {std::pair{Medium::supply, "Zuluft"},
                           std::pair{Medium::extract, "Abluft"},
                           std::pair{Medium::transfer, "Überströmung"}}) {
@@ -246,7 +247,7 @@ void show_outlet_assignment_row(Medium& s) {
 void choose_network_medium(NetworkEditor& editor, Medium medium) {
   if (medium == editor.current_medium) return;
   editor.current_medium = medium;
-  editor.current_role = Role::source;
+  editor.current_role = PointRole::source;
   editor.selection.reset();
 }
 
@@ -311,16 +312,7 @@ void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint6
                           const Model& model) {
   auto it = editor.network.points.find(point);
   if (it == editor.network.points.end()) return;
-  it->second.ix = storey;
-  it->second.level = identitaet::identity_token_u64(model.identities, "storey", storey);
-  editor.current_storey = storey;
-}
-
-void set_optional_amount(std::optional<double>& amount, bool ticked) {
-  if (ticked)
-    amount = 0.0;
-  else
-    amount.reset();
+  ebenen::stempel::set_node_storey(model, storey, it->second.ix, it->second.level, editor.current_storey);
 }
 
 void select_network_element(NetworkEditor& editor, std::uint32_t id) {
@@ -355,18 +347,7 @@ std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& t
 }
 
 void show_optional_value_row(const char* label, std::optional<double>& amount, const std::string& unit) {
-  ImGui::PushID(label);
-  bool ticked = amount.has_value();
-  if (ImGui::Checkbox(label, &ticked)) set_optional_amount(amount, ticked);
-  if (amount) {
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(140);
-    const double lo = 0, hi = 1e9;
-    const std::string format = "%.1f " + unit;
-    if (ImGui::DragScalar("##amount", ImGuiDataType_Double, &*amount, 0.5f, &lo, &hi, format.c_str()))
-      amount = std::clamp(*amount, lo, hi);
-  }
-  ImGui::PopID();
+  laserscan::modell::show_optional_amount(amount, label, unit);
 }
 
 void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check) {
@@ -386,9 +367,9 @@ void show_network_findings_list(NetworkEditor& editor, const NetworkCheck& check
 
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,
                          const NetworkCheck& check) {
-  show_system_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
+  show_strand_row(editor.current_medium, editor.current_strand, editor.current_role, editor.selection);
   if (editor.drawing) {
-    show_role_height_row(editor.current_medium, editor.current_role, editor.current_height);
+    show_role_row(editor.current_medium, editor.current_role, editor.current_height);
     ImGui::Checkbox("Ab gewähltem Punkt verbinden", &editor.connect_from_selected);
     if (ImGui::Button("Neue Linie beginnen")) editor.selection.reset();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 300);

@@ -19,7 +19,7 @@ namespace ortval::netze {
 using gebaeude::Model;
 
 // The roles the role choice offers for a medium, in the choice's order.
-std::vector<Role> choose_network_role(Medium medium);
+std::vector<PointRole> choose_network_role(Medium medium);
 
 // A different medium starts over at its central unit: role source, no selection.
 void choose_network_medium(NetworkEditor& editor, Medium medium);
@@ -54,8 +54,6 @@ void remove_segment(NetworkEditor& editor, std::uint32_t segment);
 // Keeps the plan position and height; the storey reference follows the new storey.
 void move_point_to_storey(NetworkEditor& editor, std::uint32_t point, std::uint64_t storey,
                           const Model& model);
-// Ticking sets 0, unticking empties.
-void set_optional_amount(std::optional<double>& amount, bool ticked);
 
 // Selects a finding's element and shows it in plan; a point also sets the drawing fields.
 void select_network_element(NetworkEditor& editor, std::uint32_t id);
@@ -72,17 +70,17 @@ std::string finding_row_text(std::uint32_t id, const std::vector<std::string>& t
 // The inspector's rows, one frame each; the dialog decides when each is shown.
 // New points' medium and strand: another medium starts over at "Zentrale", and either change clears the
 // selection.
-void show_system_strand_row(Medium& new_medium, std::uint16_t& new_group, Role& new_role,
+void show_strand_row(Medium& new_medium, std::uint16_t& new_group, PointRole& new_role,
                      std::optional<std::uint32_t>& selection);
 // New points' role among those the medium offers, and their height (-100..100 m) while drawing.
-void show_role_height_row(Medium new_medium, Role& new_role, double& new_height);
-void show_point_position_row(double& x, double& y);
+void show_role_row(Medium new_medium, PointRole& new_role, double& new_height);
+void show_position_row(double& x, double& y);
 // A segment's cross-section, 1..10000 mm each way.
-void show_segment_size_row(std::array<double, 2>& size);
+void show_size_row(std::array<double, 2>& size);
 // The strand number (1..999) of a point no segment touches, behind its medium's name.
-void show_point_system_row(Medium s, std::uint16_t& group);
+void show_assignment_row(Medium s, std::uint16_t& group);
 // Supply, extract or transfer air for a loose outlet.
-void show_outlet_assignment_row(Medium& s);
+void show_air_medium_choice(Medium& s);
 
 // The dialog's widgets for one frame, inside the caller's area of 316 px.
 void show_network_dialog(NetworkEditor& editor, RouteSearchState& route_check, const Model& model,

@@ -33,14 +33,14 @@ bool same_content(const Network& a, const Network& b) {
 
 }  // namespace
 
-NetworkDraftPanel open_network_draft_panel(const Network& project_network) {
-  NetworkDraftPanel panel;
+NetworkDialogState open_network_draft_panel(const Network& project_network) {
+  NetworkDialogState panel;
   panel.editor.network = copy_network(project_network);
   panel.taken_from = copy_network(project_network);
   return panel;
 }
 
-bool network_draft_changed(const NetworkDraftPanel& panel) {
+bool network_draft_changed(const NetworkDialogState& panel) {
   return !same_content(panel.editor.network, panel.taken_from);
 }
 
@@ -49,7 +49,7 @@ std::string network_count_line(const Network& network, const NetworkCheck& check
       network.points.size(), network.links.size(), check.length_m, network_finding_count(check));
 }
 
-dialog_pieces::NetworkDraftState network_draft_state(const NetworkDraftPanel& panel) {
+dialog_pieces::NetworkDraftState network_draft_state(const NetworkDialogState& panel) {
   return {.draft_changed = network_draft_changed(panel),
           .has_draft = true,
           .route_step = static_cast<std::uint8_t>(panel.editor.view),
@@ -57,13 +57,13 @@ dialog_pieces::NetworkDraftState network_draft_state(const NetworkDraftPanel& pa
           .history = !panel.editor.undo.empty()};
 }
 
-std::optional<std::string> adopt_refusal(const NetworkDraftPanel& panel) {
+std::optional<std::string> adopt_refusal(const NetworkDialogState& panel) {
   const dialog_pieces::NetworkDraftState state = network_draft_state(panel);
   if (dialog_pieces::network_apply_enabled(state)) return std::nullopt;
   return std::string(dialog_pieces::network_apply_hover(state));
 }
 
-bool undo_network_draft(NetworkDraftPanel& panel) {
+bool undo_network_draft(NetworkDialogState& panel) {
   NetworkEditor& e = panel.editor;
   if (e.undo.empty()) return false;
   e.network = std::move(e.undo.back());
@@ -73,14 +73,15 @@ bool undo_network_draft(NetworkDraftPanel& panel) {
   return true;
 }
 
-void import_draft_terminals(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model) {
+void import_draft_terminals(NetworkDialogState& panel, const gebaeude::Items& working, const Model& model) {
   const std::size_t n = import_drawn_terminals(panel.editor.network, working, model);
   panel.editor.status =
       std::to_string(n) +
       " Punkte. Lage gebunden, Entwurfswerte übernommen. Anschlüsse und Höhe 2,40 m prüfen.";
 }
 
-void show_network_import_buttons(NetworkDraftPanel& panel, const gebaeude::Items& working, const Model& model) {
+void show_network_import_buttons(NetworkDialogState& panel, const gebaeude::Items& working,
+                                 const Model& model) {
   if (ImGui::Button("2D-Punkte einlesen")) import_draft_terminals(panel, working, model);
   ImGui::SameLine();
   if (ImGui::Button("Beispiel")) load_dialog_example_network(panel.editor, model);
@@ -100,19 +101,19 @@ void show_network_schema_mode(NetworkEditor& editor, const gebaeude::Items& work
   editor.view = 0;
 }
 
-void request_network_draft_save(NetworkDraftPanel& panel) {
-  if (auto ok = check_network(panel.editor.network); !ok) {
+void request_network_draft_save(NetworkDialogState& panel) {
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
     panel.editor.status = ok.error().text;
     return;
   }
   panel.save_requested = true;
 }
 
-std::optional<std::vector<NamedFile>> network_draft_files(NetworkDraftPanel& panel,
+std::optional<std::vector<NamedFile>> network_draft_files(NetworkDialogState& panel,
                                                           const gebaeude::Items& working,
                                                           const Model& model) {
   panel.save_requested = false;
-  if (auto ok = check_network(panel.editor.network); !ok) {
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
     panel.editor.status = ok.error().text;
     return std::nullopt;
   }
@@ -120,11 +121,11 @@ std::optional<std::vector<NamedFile>> network_draft_files(NetworkDraftPanel& pan
       panel.editor.network, validate_network(panel.editor.network, working, model), model);
 }
 
-void note_network_draft_saved(NetworkDraftPanel& panel, const grundlage::Result<std::string>& written) {
+void note_network_draft_saved(NetworkDialogState& panel, const grundlage::Result<std::string>& written) {
   panel.editor.status = written ? "Gesichert in " + *written : written.error().text;
 }
 
-grundlage::Result<void> adopt_network_draft(NetworkDraftPanel& panel, app::EditorState& state) {
+grundlage::Result<void> adopt_network_draft(NetworkDialogState& panel, app::EditorState& state) {
   panel.adopt_requested = false;
   Model model = state.model;
   model.network = copy_network(panel.editor.network);
@@ -149,7 +150,7 @@ std::string flow_text(const FlowSum& sum, Medium medium) {
   return text;
 }
 
-std::string room_balance_line(const std::string& room, const RoomAirBalance& air) {
+std::string room_balance_line(const std::string& room, const RoomAir& air) {
   const std::string balance =
       air.open_flows != 0 ? "offen"
                            : fmt("%+.1f", air.supply - air.extract + air.transfer_plus - air.transfer_minus);
@@ -188,7 +189,7 @@ void show_schema_point_row(const Node& p, std::uint64_t depth, const NetworkChec
 
 std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check, const Network& network,
                                                       std::optional<std::uint32_t> selection,
-                                                      const std::map<std::string, RoomAirBalance>* balance) {
+                                                      const std::map<std::string, RoomAir>* balance) {
   std::optional<std::uint32_t> clicked;
   sized_text("Netzschema nach Strang", 16, ink_colour);
   sized_text("Wähle eine Zeile für den zugehörigen Punkt im Grundriss.", 12, secondary_colour);
@@ -211,7 +212,7 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
   return clicked;
 }
 
-void show_network_tool_bar(NetworkDraftPanel& panel, const Model& model, const gebaeude::Items& working) {
+void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const gebaeude::Items& working) {
   NetworkEditor& e = panel.editor;
   sized_text("Leitungsnetze", 20, ink_colour);
   dialog_pieces::spaced_separator(6);
@@ -231,7 +232,7 @@ void show_network_tool_bar(NetworkDraftPanel& panel, const Model& model, const g
   show_network_import_buttons(panel, working, model);
 }
 
-void show_network_draft_panel(NetworkDraftPanel& panel, float width, const Model& model,
+void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
                               const gebaeude::Items& working, float canvas_height) {
   NetworkEditor& e = panel.editor;
   Network before = copy_network(e.network);

@@ -506,8 +506,9 @@ void record_waiting_site_reply(app::EditorState& s) {
   if (auto done = baustelle_dialog::record_site_reply(s, d, earlier); !done) d.error = done.error().text;
 }
 
-void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& s,
-                        const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
+void save_network_draft(
+    netze::NetworkDialogState& panel, app::EditorState& s,
+    const std::function<std::optional<std::string>(std::string_view title)>& choose_folder) {
   const auto files = netze::network_draft_files(panel, s.items, s.model);
   if (!files) return;  // the check's refusal is in the panel's message line
   const auto folder = choose_folder ? choose_folder("Zielordner für das Netzschema") : std::nullopt;
@@ -753,7 +754,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     }
   }
   if (w.networks) {
-    netze::NetworkDraftPanel& n = *w.networks;
+    netze::NetworkDialogState& n = *w.networks;
     ImGui::SetNextWindowSize(ImVec2(1180, 760), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Leitungsnetze##fenster", &open, ImGuiWindowFlags_NoCollapse)) {

@@ -82,7 +82,7 @@ struct HeldWindows {
   };
   std::optional<TransformPick> transform_pick;
   std::optional<analyse::AnalysisWindow> analysis;      // "Gebäudeanalyse"
-  std::optional<netze::NetworkDraftPanel> networks;     // "Leitungsnetze"
+  std::optional<netze::NetworkDialogState> networks;    // "Leitungsnetze"
   std::optional<journal::JournalPanelState> journal;    // "Änderungsverlauf"
   std::optional<buero::OfficeDialogState> office;       // "Bürovorlagen"
   std::unique_ptr<konto::AccountState> account;         // "KI und Konto", kept with its accounts read
@@ -150,8 +150,9 @@ std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& window,
 // The network draft's save request: once the draft passes its check, the folder is asked for under
 // "Zielordner für das Netzschema" (the chooser answers in a later frame: the host calls again with the
 // answer), and the schema and lists go into a new folder "Netzentwurf" there.
-void save_network_draft(netze::NetworkDraftPanel& panel, app::EditorState& state,
-                        const std::function<std::optional<std::string>(std::string_view title)>& choose_folder);
+void save_network_draft(
+    netze::NetworkDialogState& panel, app::EditorState& state,
+    const std::function<std::optional<std::string>(std::string_view title)>& choose_folder);
 // The voice window's action: Select selects the object, SetMeasure opens the changed object as a drawing
 // proposal for review in the plan, Output opens the output workspace with the settings as a suggestion
 // (no file written). The refusal's text when the plan cannot take it; the window then stays.

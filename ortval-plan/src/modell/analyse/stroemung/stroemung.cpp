@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/modell/netze/listen/lists.hpp"
 #include "ortval-plan/src/modell/netze/modell/flows.hpp"
 
 namespace ortval::analyse {
@@ -104,30 +105,34 @@ std::pair<std::string, FlowGroupResult> flow_paths_of_group(const std::string& k
   return {key, std::move(paths)};
 }
 
+namespace {
+
+FlowSections sections_of(const netze::StrandFlow& strand) {
+  if (const auto* message = std::get_if<std::string>(&strand)) return grundlage::fail(*message);
+  std::vector<FlowSection> sections;
+  for (const netze::SegmentFlow& s : std::get<std::vector<netze::SegmentFlow>>(strand))
+    sections.push_back({s.segment, s.from, s.to, s.air, s.size, s.length, s.sum, s.projected, s.unit});
+  return sections;
+}
+
+}  // namespace
+
 std::map<std::string, FlowSections> analysis_network_groups(const gebaeude::Items& working,
                                                             const gebaeude::Model& model) {
   std::map<std::string, FlowSections> out;
-  for (const auto& [key, strand] : netze::compute_strand_flows(working, model)) {
-    if (const auto* message = std::get_if<std::string>(&strand)) {
-      out.emplace(key, grundlage::fail(*message));
-      continue;
-    }
-    std::vector<FlowSection> sections;
-    for (const netze::SegmentFlow& s : std::get<std::vector<netze::SegmentFlow>>(strand))
-      sections.push_back({s.segment, s.from, s.to, s.air, s.size, s.length, s.sum, s.projected, s.unit});
-    out.emplace(key, std::move(sections));
-  }
+  for (const auto& [key, strand] : netze::compute_strand_flows(working, model))
+    out.emplace(key, sections_of(strand));
   return out;
 }
 
 grundlage::Result<FlowGroups> analyse_flow(const Settings& settings, const gebaeude::Items& working,
                                            const gebaeude::Model& model) {
-  auto inputs = seven_input_numbers(settings, 4);
-  if (!inputs) return std::unexpected(inputs.error());
-  const auto groups = analysis_network_groups(working, model);
-  if (groups.empty()) return grundlage::fail("Ein bestätigtes Luft- oder Flüssigkeitsnetz mit Entnahmen anlegen.");
+  const auto strands = netze::network_flow_analysis_input(working, model, settings);
+  if (!strands) return std::unexpected(strands.error());
+  const NetworkInputs inputs = *seven_input_numbers(settings, 4);
   FlowGroups out;
-  for (const auto& [key, group] : groups) out.insert(flow_paths_of_group(key, group, *inputs));
+  for (const auto& [key, strand] : *strands)
+    out.insert(flow_paths_of_group(key, sections_of(strand), inputs));
   return out;
 }
 

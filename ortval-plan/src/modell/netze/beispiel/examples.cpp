@@ -29,8 +29,14 @@ std::size_t import_drawn_terminals(Network& network, const gebaeude::Items& work
           load = t.value;
           break;
         }
-      const std::uint32_t id = push_network_node(network, light ? Medium::power : Medium::supply, strand,
-                                                 light ? Role::light : Role::terminal, n, model, item.a.x, item.a.y,
+      const std::uint32_t id = push_network_node(network,
+                                                 light ? Medium::power : Medium::supply,
+                                                 strand,
+                                                 light ? PointRole::light : PointRole::terminal,
+                                                 n,
+                                                 model,
+                                                 item.a.x,
+                                                 item.a.y,
                                                  2.4);
       Node& p = network.points.at(id);
       p.anchor = {{item.id, token}};
@@ -60,7 +66,7 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
                                        {3, Medium::water, 7.40, "Hausanschluss", 0.3},
                                        {3, Medium::drain, 7.64, "Sammelanschluss", 0.24}};
   struct Extra {
-    Role role;
+    PointRole role;
     double x, y, z, load;
     bool shifted = true;  // by dy
   };
@@ -70,12 +76,12 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
   };
   for (const Strand& s : strands) {
     const double z = s.medium == Medium::drain ? 0.1 : 1.6;
-    std::uint32_t spine = push_network_node(n, s.medium, s.group, Role::source, 0, model, s.x, 2.5, z);
+    std::uint32_t spine = push_network_node(n, s.medium, s.group, PointRole::source, 0, model, s.x, 2.5, z);
     n.points.at(spine).name = s.name;
     const double dy = s.medium == Medium::return_ ? 0.13 : s.medium == Medium::drain ? 0.16 : 0.0;
     for (std::uint64_t storey = 0; storey < 3; ++storey) {
-      const std::uint32_t riser = push_network_node(n, s.medium, s.group, Role::riser, storey, model, s.x, 1.58,
-                                                    s.riser_z);
+      const std::uint32_t riser =
+          push_network_node(n, s.medium, s.group, PointRole::riser, storey, model, s.x, 1.58, s.riser_z);
       if (auto ok = connect(spine, riser); !ok) return std::unexpected(ok.error());
       spine = riser;
       std::vector<std::uint32_t> bound;
@@ -88,14 +94,15 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
         if (auto ok = connect(riser, id); !ok) return std::unexpected(ok.error());
       }
       std::vector<Extra> extras;
-      if (s.medium == Medium::extract) extras = {{Role::terminal, 6.29, 1.96, 2.28, 70}};
+      if (s.medium == Medium::extract) extras = {{PointRole::terminal, 6.29, 1.96, 2.28, 70}};
       if (s.medium == Medium::heat || s.medium == Medium::return_)
-        extras = {{Role::end, 2.92, 1.02, 0.12, 66}, {Role::end, 2.84, 7.17, 0.12, 54}};
-      if (s.medium == Medium::water || s.medium == Medium::drain) extras = {{Role::tap, 7.48, 0.72, 0.56, 180}};
+        extras = {{PointRole::end, 2.92, 1.02, 0.12, 66}, {PointRole::end, 2.84, 7.17, 0.12, 54}};
+      if (s.medium == Medium::water || s.medium == Medium::drain)
+        extras = {{PointRole::tap, 7.48, 0.72, 0.56, 180}};
       if (storey == 1) {
-        if (s.medium == Medium::heat) extras.push_back({Role::end, 15.15, 6.5, 0.12, 58, false});
-        if (s.medium == Medium::return_) extras.push_back({Role::end, 15.15, 6.63, 0.12, 58, false});
-        if (s.medium == Medium::extract) extras.push_back({Role::terminal, 13.45, 3.8, 2.28, 25, false});
+        if (s.medium == Medium::heat) extras.push_back({PointRole::end, 15.15, 6.5, 0.12, 58, false});
+        if (s.medium == Medium::return_) extras.push_back({PointRole::end, 15.15, 6.63, 0.12, 58, false});
+        if (s.medium == Medium::extract) extras.push_back({PointRole::terminal, 13.45, 3.8, 2.28, 25, false});
       }
       for (const Extra& e : extras) {
         const std::uint32_t id =
@@ -106,7 +113,7 @@ grundlage::Result<Network> build_example_network(const gebaeude::Items& working,
       }
     }
   }
-  if (auto ok = check_network(n); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_network_integrity(n); !ok) return std::unexpected(ok.error());
   return n;
 }
 
@@ -119,14 +126,18 @@ void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& m
   const bool two = model.house && model.house->levels.size() >= 2;
   const std::uint64_t upper = two ? 1 : 0;
   struct Row {
-    Role role;
+    PointRole role;
     bool up;
     double x, y, z;
   };
-  const Row rows[] = {{Role::source, false, 1.3, 4.0, 1.4},  {Role::junction, false, 3.8, 4.0, 2.4},
-                      {Role::light, false, 3.8, 1.7, 2.4},   {Role::riser, false, 6.6, 4.0, 2.4},
-                      {Role::riser, true, 6.6, 4.0, two ? 2.4 : 2.8}, {Role::junction, true, 8.6, 4.0, 2.4},
-                      {Role::socket, true, 8.6, 6.4, 0.35},  {Role::open, true, 10.8, 4.0, 2.4}};
+  const Row rows[] = {{PointRole::source, false, 1.3, 4.0, 1.4},
+                      {PointRole::junction, false, 3.8, 4.0, 2.4},
+                      {PointRole::light, false, 3.8, 1.7, 2.4},
+                      {PointRole::riser, false, 6.6, 4.0, 2.4},
+                      {PointRole::riser, true, 6.6, 4.0, two ? 2.4 : 2.8},
+                      {PointRole::junction, true, 8.6, 4.0, 2.4},
+                      {PointRole::socket, true, 8.6, 6.4, 0.35},
+                      {PointRole::open, true, 10.8, 4.0, 2.4}};
   std::array<std::uint32_t, 8> id{};
   for (std::size_t i = 0; i < 8; ++i)
     id[i] = push_network_node(n, Medium::power, 1, rows[i].role, rows[i].up ? upper : 0, model, rows[i].x, rows[i].y,
@@ -137,10 +148,14 @@ void load_dialog_example_network(NetworkEditor& editor, const gebaeude::Model& m
   n.points.at(id[2]).load = 24;
   n.points.at(id[6]).load = 600;
   n.points.at(id[6]).factor = 0.5;
-  const std::uint32_t source = push_network_node(n, Medium::supply, 2, Role::source, 0, model, 1.6, 6.0, 2.5);
-  const std::uint32_t branch = push_network_node(n, Medium::supply, 2, Role::junction, 0, model, 5.5, 6.0, 2.5);
-  const std::uint32_t first = push_network_node(n, Medium::supply, 2, Role::terminal, 0, model, 8.3, 6.0, 2.5);
-  const std::uint32_t second = push_network_node(n, Medium::supply, 2, Role::terminal, 0, model, 10.6, 3.2, 2.5);
+  const std::uint32_t source =
+      push_network_node(n, Medium::supply, 2, PointRole::source, 0, model, 1.6, 6.0, 2.5);
+  const std::uint32_t branch =
+      push_network_node(n, Medium::supply, 2, PointRole::junction, 0, model, 5.5, 6.0, 2.5);
+  const std::uint32_t first =
+      push_network_node(n, Medium::supply, 2, PointRole::terminal, 0, model, 8.3, 6.0, 2.5);
+  const std::uint32_t second =
+      push_network_node(n, Medium::supply, 2, PointRole::terminal, 0, model, 10.6, 3.2, 2.5);
   n.points.at(first).load = 35;
   n.points.at(first).target = 40;
   n.points.at(second).load = 40;
@@ -165,13 +180,13 @@ Network build_synthetic_branch_network(const gebaeude::Model& model) {
   Network n;
   struct Row {
     Medium medium;
-    Role role;
+    PointRole role;
     double y, z, first, second;
   };
-  for (const Row& r : {Row{Medium::supply, Role::terminal, 6.0, 2.55, 70, 80},
-                       Row{Medium::water, Role::tap, 1.3, 1.0, 350, 450}}) {
-    const auto source = push_network_node(n, r.medium, 1, Role::source, 0, model, 1.3, r.y, r.z);
-    const auto branch = push_network_node(n, r.medium, 1, Role::junction, 0, model, 2.6, r.y, r.z);
+  for (const Row& r : {Row{Medium::supply, PointRole::terminal, 6.0, 2.55, 70, 80},
+                       Row{Medium::water, PointRole::tap, 1.3, 1.0, 350, 450}}) {
+    const auto source = push_network_node(n, r.medium, 1, PointRole::source, 0, model, 1.3, r.y, r.z);
+    const auto branch = push_network_node(n, r.medium, 1, PointRole::junction, 0, model, 2.6, r.y, r.z);
     const auto a = push_network_node(n, r.medium, 1, r.role, 0, model, 4.5, r.y, r.z);
     const auto b = push_network_node(n, r.medium, 1, r.role, 0, model, 6.6, r.y + 0.65, r.z);
     n.points.at(a).load = r.first;

@@ -24,7 +24,7 @@ struct NetworkEditor {
   int view{};  // 0 plan, 1 3D, 2 schema, 3 route check
   bool drawing{};
   bool connect_from_selected{};  // a new or clicked point is joined from the selected point
-  Role current_role{Role::junction};
+  PointRole current_role{PointRole::junction};
   std::string status;
   std::deque<Network> undo;  // earlier states, oldest first
 };

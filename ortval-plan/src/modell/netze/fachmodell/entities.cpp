@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/text/utf8.hpp"
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -16,10 +21,10 @@
 namespace ortval::netze {
 namespace {
 
-double symbol_size(Role r) {
-  if (r == Role::source) return 0.32;
-  if (r == Role::light) return 0.2;
-  if (r == Role::terminal) return 0.3;
+double symbol_size(PointRole r) {
+  if (r == PointRole::source) return 0.32;
+  if (r == PointRole::light) return 0.2;
+  if (r == PointRole::terminal) return 0.3;
   return 0.08;
 }
 
@@ -36,6 +41,59 @@ std::string hex_colour(std::uint32_t c) {
   std::snprintf(buf, sizeof buf, "%06x", static_cast<unsigned>(c & 0xFFFFFF));
   return buf;
 }
+
+// Free places for the labels at segment ends that leave the storey. Several such ends often share one
+// riser or lie a few pixels apart, so a label that would cover an earlier one moves down a line at a time
+// and gets a leader back to its circle.
+class EndLabels {
+ public:
+  // The baseline of a label `width` px wide whose first place is (x, y).
+  double place(double x, double y, double width) {
+    constexpr double line = 15, ascent = 12, descent = 3;
+    for (int k = 0;; ++k) {
+      const Box box{x, y + k * line - ascent, x + width, y + k * line + descent};
+      if (k == max_shift || is_free(box)) {
+        add(box);
+        return y + k * line;
+      }
+    }
+  }
+
+ private:
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  static constexpr int max_shift = 256;
+  static constexpr double cell_w = 128, cell_h = 16;
+  std::vector<Box> boxes_;
+  std::map<std::pair<long long, long long>, std::vector<std::size_t>> cells_;
+
+  template <class F>
+  void each_cell(const Box& b, F&& f) const {
+    for (long long cx = static_cast<long long>(std::floor(b.x0 / cell_w));
+         cx <= static_cast<long long>(std::floor(b.x1 / cell_w));
+         ++cx)
+      for (long long cy = static_cast<long long>(std::floor(b.y0 / cell_h));
+           cy <= static_cast<long long>(std::floor(b.y1 / cell_h));
+           ++cy)
+        f(std::pair{cx, cy});
+  }
+  bool is_free(const Box& b) const {
+    bool free = true;
+    each_cell(b, [&](const std::pair<long long, long long>& c) {
+      if (auto it = cells_.find(c); it != cells_.end())
+        for (std::size_t n : it->second) {
+          const Box& o = boxes_[n];
+          if (b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1) free = false;
+        }
+    });
+    return free;
+  }
+  void add(const Box& b) {
+    boxes_.push_back(b);
+    each_cell(b, [&](const std::pair<long long, long long>& c) { cells_[c].push_back(boxes_.size() - 1); });
+  }
+};
 
 std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Network& network,
                         const gebaeude::Model& model, std::size_t findings) {
@@ -71,6 +129,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
     if (it.kind == gebaeude::Kind::wall)
       svg += "<line x1=\"" + sx(it.a.x) + "\" y1=\"" + sy(it.a.y) + "\" x2=\"" + sx(it.b.x) + "\" y2=\"" +
              sy(it.b.y) + "\" stroke=\"#d7dfe4\" stroke-width=\"" + plain(it.thick * f) + "\"/>";
+  EndLabels end_labels;
   for (const auto& [id, link] : network.links) {
     const Node& a = network.points.at(link.a);
     const Node& b = network.points.at(link.b);
@@ -89,7 +148,12 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
       const double x = (here.p.x - cx) * f + 550, y = (here.p.y - cy) * f + 376;
       svg += "<circle cx=\"" + plain(x) + "\" cy=\"" + plain(y) + "\" r=\"13\" stroke=\"" + stroke +
              "\" fill=\"none\"/>";
-      svg += "<text x=\"" + plain(x + 13) + "\" y=\"" + plain(y + 16) + "\">S-" + std::to_string(id) + " · " +
+      const std::string label = "S-" + std::to_string(id) + " · " + gebaeude::storey_label(model, other.ix);
+      const double base = end_labels.place(x + 13, y + 16, 7.0 * grundlage::text::code_points(label));
+      if (base != y + 16)
+        svg += "<line x1=\"" + plain(x) + "\" y1=\"" + plain(y + 13) + "\" x2=\"" + plain(x + 11) +
+               "\" y2=\"" + plain(base - 4) + "\" stroke=\"" + stroke + "\" stroke-width=\"1\"/>";
+      svg += "<text x=\"" + plain(x + 13) + "\" y=\"" + plain(base) + "\">S-" + std::to_string(id) + " · " +
              storey_xml(other.ix) + "</text>";
     }
   }
@@ -106,23 +170,30 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
 
 }  // namespace
 
-std::string_view point_ifc_class(Role role, Medium medium) {
+std::string_view point_ifc_class(PointRole role, Medium medium) {
   switch (role) {
-    case Role::source: return medium == Medium::power ? "ELECTRICDISTRIBUTIONBOARD" : "BUILDINGELEMENTPROXY";
-    case Role::junction:
-    case Role::riser:
-    case Role::elbow:
+    case PointRole::source:
+      return medium == Medium::power ? "ELECTRICDISTRIBUTIONBOARD" : "BUILDINGELEMENTPROXY";
+    case PointRole::junction:
+    case PointRole::riser:
+    case PointRole::elbow:
       if (is_air_medium(medium)) return "DUCTFITTING";
       if (medium == Medium::power) return "CABLECARRIERFITTING";
       return "PIPEFITTING";
-    case Role::light: return "LIGHTFIXTURE";
-    case Role::socket: return "OUTLET";
-    case Role::switch_: return "SWITCHINGDEVICE";
-    case Role::terminal: return "AIRTERMINAL";
-    case Role::tap: return "SANITARYTERMINAL";
-    case Role::end:
-    case Role::load:
-    case Role::open: break;
+    case PointRole::light:
+      return "LIGHTFIXTURE";
+    case PointRole::socket:
+      return "OUTLET";
+    case PointRole::switch_:
+      return "SWITCHINGDEVICE";
+    case PointRole::terminal:
+      return "AIRTERMINAL";
+    case PointRole::tap:
+      return "SANITARYTERMINAL";
+    case PointRole::end:
+    case PointRole::load:
+    case PointRole::open:
+      break;
   }
   return "BUILDINGELEMENTPROXY";
 }
@@ -138,7 +209,7 @@ grundlage::Result<std::vector<NetworkEntity>> write_network_ifc_entities(const N
                                                                          const gebaeude::Model& model) {
   std::vector<NetworkEntity> out;
   if (network.points.empty()) return out;
-  if (auto ok = check_network(network); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_network_integrity(network); !ok) return std::unexpected(ok.error());
   const NetworkCheck check = validate_network(network, working, model);
   out.reserve(network.points.size() + network.links.size());
   for (const auto& [id, node] : network.points) {

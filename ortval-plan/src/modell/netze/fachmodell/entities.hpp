@@ -24,7 +24,7 @@ grundlage::Result<std::vector<NamedFile>> export_services_model(const Network& n
                                                                 std::string_view project);
 
 // The point's IFC class by role and medium; the segment's by the medium of its first end.
-std::string_view point_ifc_class(Role role, Medium medium);
+std::string_view point_ifc_class(PointRole role, Medium medium);
 std::string_view segment_ifc_class(Medium medium);
 
 }  // namespace ortval::netze

@@ -27,15 +27,15 @@ grundlage::Result<Network> apply_route_variant(const RouteSearchState& state, co
   const Node start = copy.points.at(spec.start);
   std::vector<std::uint32_t> chain{spec.start};
   for (const RouteEvaluation::Waypoint& w : ev.waypoints)
-    chain.push_back(push_network_node(copy, start.s, start.group, Role::elbow, start.ix, model, w.x, w.y,
-                                      w.z - ends->z_a + start.z));
+    chain.push_back(push_network_node(
+        copy, start.s, start.group, PointRole::elbow, start.ix, model, w.x, w.y, w.z - ends->z_a + start.z));
   chain.push_back(spec.end);
   for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
     auto link = connect_network_points(copy, chain[i], chain[i + 1], model);
     if (!link) return std::unexpected(link.error());
     copy.links.at(*link).size = {spec.width_mm, spec.height_mm};
   }
-  if (auto ok = check_network(copy); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_network_integrity(copy); !ok) return std::unexpected(ok.error());
   const NetworkCheck check = validate_network(copy, working, model);
   if (!check.sums.contains(spec.start) || !check.sums.contains(spec.end))
     return grundlage::fail("Die Strecke würde einen Ring erzeugen.");

@@ -86,7 +86,7 @@ void open_route_search(RouteSearchState& state, const Network& network, const ge
     state.spec.end = first_strand_partner(network, start);
   }
   sync_route_spec_link(state.spec, network);
-  fit_release_zone_to_plan(state.spec, network, working, model);
+  fit_release_zone(state.spec, network, working, model);
 }
 
 grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::uint32_t a, std::uint32_t b,
@@ -99,7 +99,7 @@ grundlage::Result<RouteSpec> check_route_endpoints(const Network& network, std::
   return spec;
 }
 
-void fit_release_zone_to_plan(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                       const gebaeude::Model& model) {
   auto s = network.points.find(spec.start);
   auto e = network.points.find(spec.end);
@@ -121,7 +121,7 @@ void fit_release_zone_to_plan(RouteSpec& spec, const Network& network, const geb
   spec.zone = z;
 }
 
-std::string route_point_text(double x, double y, double z) {
+std::string format_point_xyz(double x, double y, double z) {
   return "X " + technik::format_fixed_comma(x, 2) + "   Y " + technik::format_fixed_comma(y, 2) + "   Z " +
          technik::format_fixed_comma(z, 2) + " m";
 }
@@ -156,7 +156,7 @@ std::string_view clash_kind_text(const Clash& finding) {
   return finding.conflict ? "Kollision" : "Reserve verletzt";
 }
 
-bool inquiry_reference_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
+bool inquiry_still_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
                            const gebaeude::Model& model) {
   auto link = network.links.find(inquiry.link);
   if (link == network.links.end()) return false;
@@ -282,7 +282,7 @@ void start_route_search(CoordinationState& c, RouteSearchState& route, const Rou
                         const gebaeude::Model& model, const Network& base) {
   route = route_search_defaults();
   route.spec = request;
-  fit_release_zone_to_plan(route.spec, working_network, working, model);
+  fit_release_zone(route.spec, working_network, working, model);
   take_coordination_snapshot(c, base, working, model);
   c.search_ready = true;  // the panel must not set the search up again on its own choice of ends
 }

@@ -34,14 +34,14 @@ void open_route_search(RouteSearchState& state, const Network& network, const ge
 
 // The box around both points widened by 0.8 m, grown over the walls of the start point's storey. Left as
 // it is while either point is missing.
-void fit_release_zone_to_plan(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
+void fit_release_zone(RouteSpec& spec, const Network& network, const gebaeude::Items& working,
                       const gebaeude::Model& model);
 
 // The first other point of the point's strand, 0 when there is none.
 std::uint32_t first_strand_partner(const Network& network, std::uint32_t point);
 
 // "X 1,00   Y 2,50   Z 0,30 m"
-std::string route_point_text(double x, double y, double z);
+std::string format_point_xyz(double x, double y, double z);
 
 // The request for a finding that collides at a right angle on an existing link; none otherwise.
 std::optional<Inquiry> prepare_route_inquiry(const Clash& finding, const RouteSpec& spec);
@@ -54,7 +54,7 @@ std::string_view clash_kind_text(const Clash& finding);
 
 // The building still shows the collision the request was made for, on the link it names, with the size
 // that link asks for.
-bool inquiry_reference_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
+bool inquiry_still_current(const Inquiry& inquiry, const Network& network, const gebaeude::Items& working,
                            const gebaeude::Model& model);
 
 // "Zuluft 01   ·   250 × 150 mm   ·   6,00 m"

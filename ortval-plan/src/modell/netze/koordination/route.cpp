@@ -99,9 +99,9 @@ std::string ends_rule_message(const RouteEnds& ends, const RouteSpec& spec, cons
   const Node* end = network.points.contains(spec.end) ? &network.points.at(spec.end) : nullptr;
   if (start && start->s == Medium::drain && ends.z_a >= ends.z_b - eps)
     message = "Abwasser braucht Gefälle in Flussrichtung.";
-  if ((end && end->role == Role::source) ||
-      (start && (start->role == Role::end || start->role == Role::terminal || start->role == Role::tap ||
-                 start->role == Role::open)))
+  if ((end && end->role == PointRole::source) ||
+      (start && (start->role == PointRole::end || start->role == PointRole::terminal ||
+                 start->role == PointRole::tap || start->role == PointRole::open)))
     message = "Anschlussrichtung prüfen. An der Zentrale beginnen.";
   for (const auto& [id, link] : network.links) {
     if (spec.replaces_link && id == spec.link) continue;
@@ -332,23 +332,21 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
 
   const double len = std::hypot(H - C, I - G);
   const double ux = len < eps ? 1.0 : (H - C) / len, uy = len < eps ? 0.0 : (I - G) / len;
-  std::vector<Candidate> kept;
-  // The rules on the ends hold for every candidate alike.
-  if (ends_rule_message(*ends, spec, network).empty()) {
-    // Every candidate's heights lie between those of its ends.
-    const ClashScene scene(spec, network, working, model, true, std::min(ends->z_a, ends->z_b),
-                           std::max(ends->z_a, ends->z_b));
-    ClashScene::Hint hint;
-    for (auto& points : polylines) {
-      const std::optional<double> length = free_candidate_length(points, *ends, spec, scene, hint);
-      if (!length) continue;
-      double side = 0;
-      for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
-      side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
-      kept.push_back({*length, points.size(), side, std::move(points)});
-    }
+  // Length, corners and side of a candidate follow from its points alone, so the candidates are ordered
+  // first and the clash test, the expensive part, runs only on those that can still become "A" or "B".
+  // Ordering all and then dropping the blocked ones keeps the order a stable sort of the free ones gives.
+  std::vector<Candidate> order;
+  order.reserve(polylines.size());
+  const double dz = ends->z_b - ends->z_a;
+  for (auto& points : polylines) {
+    double L = 0;
+    route_polyline(points, *ends, L);
+    double side = 0;
+    for (const gebaeude::Pt& p : points) side += ux * (p.y - G) - uy * (p.x - C);
+    side /= static_cast<double>(std::max<std::size_t>(points.size(), 1));
+    order.push_back({std::hypot(L, dz), points.size(), side, std::move(points)});
   }
-  std::stable_sort(kept.begin(), kept.end(), [&](const Candidate& a, const Candidate& b) {
+  std::stable_sort(order.begin(), order.end(), [&](const Candidate& a, const Candidate& b) {
     if (spec.priority == 0) {
       if (a.length != b.length) return total_less(a.length, b.length);
       return a.corners < b.corners;
@@ -357,20 +355,41 @@ std::optional<std::string> compute_route_variants(RouteSearchState& state, const
     return total_less(a.length, b.length);
   });
   state.variants.clear();
-  if (kept.empty()) {
+  std::optional<std::size_t> first;
+  // The rules on the ends hold for every candidate alike.
+  if (ends_rule_message(*ends, spec, network).empty()) {
+    // Every candidate's heights lie between those of its ends.
+    const ClashScene scene(
+        spec, network, working, model, true, std::min(ends->z_a, ends->z_b), std::max(ends->z_a, ends->z_b));
+    ClashScene::Hint hint;
+    auto free = [&](std::size_t k) {
+      return free_candidate_length(order[k].points, *ends, spec, scene, hint).has_value();
+    };
+    for (std::size_t k = 0; k < order.size() && !first; ++k)
+      if (free(k)) first = k;
+    if (first) {
+      // "B": the first free candidate on the other side of the direct line, else the first one whose side
+      // lies more than twice the reach away, else simply the next free one.
+      const Candidate& a = order[*first];
+      std::optional<std::size_t> next, apart, opposite;
+      for (std::size_t k = *first + 1; k < order.size() && !opposite; ++k) {
+        const bool other_side = order[k].side * a.side < -eps;
+        const bool far = std::fabs(order[k].side - a.side) > 2 * e;
+        if (next && (apart || !far) && !other_side) continue;  // cannot change the pick
+        if (!free(k)) continue;
+        if (!next) next = k;
+        if (other_side) opposite = k;
+        if (far && !apart) apart = k;
+      }
+      state.variants.push_back({"A", a.points, false});
+      if (const auto pick = opposite ? opposite : apart ? apart : next)
+        state.variants.push_back({"B", order[*pick].points, false});
+    }
+  }
+  if (!first) {
     state.message = "Kein freier Weg gefunden. Die Verbindung bleibt unverändert.";
   } else {
     state.message.clear();
-    const Candidate a = kept.front();
-    state.variants.push_back({"A", a.points, false});
-    if (kept.size() > 1) {
-      auto pick = std::find_if(kept.begin() + 1, kept.end(), [&](const Candidate& c) { return c.side * a.side < -eps; });
-      if (pick == kept.end())
-        pick = std::find_if(kept.begin() + 1, kept.end(),
-                            [&](const Candidate& c) { return std::fabs(c.side - a.side) > 2 * e; });
-      if (pick == kept.end()) pick = kept.begin() + 1;
-      state.variants.push_back({"B", pick->points, false});
-    }
   }
   store(false);
   return std::nullopt;

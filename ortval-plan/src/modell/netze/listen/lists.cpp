@@ -6,8 +6,9 @@
 #include <set>
 
 #include "Grundlage/text/xml.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
 
@@ -102,17 +103,17 @@ std::size_t network_finding_count(const NetworkCheck& check) {
       std::count_if(check.findings.begin(), check.findings.end(), [](const auto& f) { return !f.second.empty(); }));
 }
 
-std::string node_room_key(const gebaeude::Model& model, const NetworkCheck& check, const Node& node) {
+std::string outlet_room_label(const gebaeude::Model& model, const NetworkCheck& check, const Node& node) {
   auto r = check.rooms.find(node.id);
   return storey_text(model, node.ix) + " · " + (r == check.rooms.end() ? std::string("offen") : r->second);
 }
 
-std::map<std::string, RoomAirBalance> compute_room_air_balance(const Network& network, const NetworkCheck& check,
+std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
                                                         const gebaeude::Model& model) {
-  std::map<std::string, RoomAirBalance> out;
+  std::map<std::string, RoomAir> out;
   for (const auto& [id, node] : network.points) {
-    if (node.role != Role::terminal || !is_air_medium(node.s)) continue;
-    RoomAirBalance& room = out[node_room_key(model, check, node)];
+    if (node.role != PointRole::terminal || !is_air_medium(node.s)) continue;
+    RoomAir& room = out[outlet_room_label(model, check, node)];
     if (node.s != Medium::transfer) {
       const bool supply = node.s == Medium::supply;
       if (node.load)
@@ -132,11 +133,12 @@ std::map<std::string, RoomAirBalance> compute_room_air_balance(const Network& ne
       start = p->second;
     }
     const Node* chain = network.points.contains(start) ? &network.points.at(start) : nullptr;
-    if (chain && chain->role == Role::source && check.rooms.contains(id) && check.rooms.contains(start)) {
-      const std::string from_key = node_room_key(model, check, *chain);
-      if (from_key != node_room_key(model, check, node)) {
-        RoomAirBalance& from = out[from_key];
-        RoomAirBalance& to = out[node_room_key(model, check, node)];
+    if (chain && chain->role == PointRole::source && check.rooms.contains(id) &&
+        check.rooms.contains(start)) {
+      const std::string from_key = outlet_room_label(model, check, *chain);
+      if (from_key != outlet_room_label(model, check, node)) {
+        RoomAir& from = out[from_key];
+        RoomAir& to = out[outlet_room_label(model, check, node)];
         if (node.load) {
           to.transfer_plus += *node.load;
           from.transfer_minus += *node.load;
@@ -147,7 +149,7 @@ std::map<std::string, RoomAirBalance> compute_room_air_balance(const Network& ne
         continue;
       }
     }
-    out[node_room_key(model, check, node)].open_flows += 1;
+    out[outlet_room_label(model, check, node)].open_flows += 1;
   }
   return out;
 }
@@ -267,6 +269,16 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
           {"Strecken.csv", std::move(links)},
           {"Schema.svg", std::move(svg)},
           {"Status.txt", std::move(status)}};
+}
+
+grundlage::Result<std::map<std::string, StrandFlow>> network_flow_analysis_input(
+    const gebaeude::Items& working, const gebaeude::Model& model, const analyse::Settings& inputs) {
+  if (auto numbers = analyse::seven_input_numbers(inputs, 4); !numbers)
+    return std::unexpected(numbers.error());
+  auto strands = compute_strand_flows(working, model);
+  if (strands.empty())
+    return grundlage::fail("Ein bestätigtes Luft- oder Flüssigkeitsnetz mit Entnahmen anlegen.");
+  return strands;
 }
 
 }  // namespace ortval::netze

@@ -7,18 +7,23 @@
 #include <utility>
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
+#include "ortval-plan/src/modell/netze/modell/flows.hpp"
 
 namespace ortval::netze {
 
 // One room's ventilation in m³/h: the outlets' values, the transfer air in and out, the outlets without a
 // value, the project targets and the outlets without one.
-struct RoomAirBalance {
+struct RoomAir {
   double supply{}, extract{}, transfer_plus{}, transfer_minus{}, open_flows{}, target_supply{}, target_extract{},
       open_targets{};
-  friend bool operator==(const RoomAirBalance&, const RoomAirBalance&) = default;
+  friend bool operator==(const RoomAir&, const RoomAir&) = default;
 };
+// The schema list speaks of a room's balance.
+using RoomAirBalance = RoomAir;
 
 // File name and content.
 using NamedFile = std::pair<std::string, std::string>;
@@ -27,11 +32,11 @@ using NamedFile = std::pair<std::string, std::string>;
 std::vector<NamedFile> write_network_lists(const Network& network, const NetworkCheck& check,
                                            const gebaeude::Model& model);
 
-std::map<std::string, RoomAirBalance> compute_room_air_balance(const Network& network, const NetworkCheck& check,
+std::map<std::string, RoomAir> compute_room_air_balance(const Network& network, const NetworkCheck& check,
                                                         const gebaeude::Model& model);
 
 // Storey label, " · " and the point's room label, or "offen" for a point outside every room.
-std::string node_room_key(const gebaeude::Model& model, const NetworkCheck& check, const Node& node);
+std::string outlet_room_label(const gebaeude::Model& model, const NetworkCheck& check, const Node& node);
 
 // Four decimals, decimal comma: 12,5000.
 std::string format_network_csv_number(double value);
@@ -49,5 +54,11 @@ std::string storey_label_xml(const gebaeude::Model& model, std::uint64_t storey)
 
 // The count of elements with findings, as the schema and status text state it.
 std::size_t network_finding_count(const NetworkCheck& check);
+
+// What the flow analysis takes of the network: its own network assumptions (input group 4) checked first,
+// then the air and liquid strands by label. No strand: "Ein bestätigtes Luft- oder Flüssigkeitsnetz mit
+// Entnahmen anlegen."
+grundlage::Result<std::map<std::string, StrandFlow>> network_flow_analysis_input(
+    const gebaeude::Items& working, const gebaeude::Model& model, const analyse::Settings& inputs);
 
 }  // namespace ortval::netze

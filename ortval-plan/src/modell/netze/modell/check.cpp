@@ -103,8 +103,8 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
         room_of[i] = &r.label;
         break;
       }
-    if (node.role == Role::source) c.sources.push_back(id);
-    if (node.role == Role::open) add(id, "Offenes Ende.");
+    if (node.role == PointRole::source) c.sources.push_back(id);
+    if (node.role == PointRole::open) add(id, "Offenes Ende.");
     if (carries_load(node.role) && !node.load) add(id, "Anschlusswert fehlt.");
     if (carries_load(node.role) && !room_of[i]) add(id, "Raumbezug offen.");
   }
@@ -138,7 +138,8 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
     if (length < 0.001) add(id, "Strecke ohne Länge.");
     if (na.s == Medium::drain && !(height(na) > height(nb)))
       add(id, "Gegengefälle oder waagerechte Abwasserstrecke.");
-    if (nodes[to]->role == Role::source || is_end_role(nodes[from]->role)) add(id, "Flussrichtung prüfen.");
+    if (nodes[to]->role == PointRole::source || is_end_role(nodes[from]->role))
+      add(id, "Flussrichtung prüfen.");
     edges.emplace_back(from, to);
     if (parent[to] != none) add(ids[to], "Mehrere Zuleitungen. Strang prüfen.");
     parent[to] = from;
@@ -162,17 +163,17 @@ NetworkCheck validate_network(const Network& network, const gebaeude::Items& wor
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t id = ids[i];
     const Node& node = *nodes[i];
-    if (parent[i] == none && node.role != Role::source) add(id, "Anschluss zur Zentrale fehlt.");
+    if (parent[i] == none && node.role != PointRole::source) add(id, "Anschluss zur Zentrale fehlt.");
     if (outgoing[i] == 0) {
       if (is_distribution_role(node.role)) add(id, "Offener Abgang.");
       queue.push_back(i);
     }
-    if (node.role == Role::end && (node.s == Medium::heat || node.s == Medium::cold)) {
+    if (node.role == PointRole::end && (node.s == Medium::heat || node.s == Medium::cold)) {
       const Medium partner_medium = node.s == Medium::heat ? Medium::return_ : Medium::cooling_return;
       bool found_partner = false;
       for (const Node* other : nodes)
         if (other->s == partner_medium && other->group == node.group && other->ix == node.ix &&
-            other->role == Role::end && std::hypot(other->p.x - node.p.x, other->p.y - node.p.y) < 0.5) {
+            other->role == PointRole::end && std::hypot(other->p.x - node.p.x, other->p.y - node.p.y) < 0.5) {
           found_partner = true;
           break;
         }

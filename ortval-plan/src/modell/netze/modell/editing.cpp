@@ -11,13 +11,13 @@
 
 namespace ortval::netze {
 
-std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, Role role,
+std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, PointRole role,
                                 std::uint64_t ix, const Model& model, double x, double y, double z) {
   const std::uint32_t id = ++network.counter;
   Node node;
   node.id = id;
   const std::string_view label =
-      role == Role::source && medium == Medium::power ? std::string_view("Verteiler") : role_label(role);
+      role == PointRole::source && medium == Medium::power ? std::string_view("Verteiler") : role_label(role);
   node.name = std::string(label) + " " + std::to_string(id);
   node.s = medium;
   node.group = group;

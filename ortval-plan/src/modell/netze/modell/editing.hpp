@@ -15,7 +15,7 @@ using gebaeude::Items;
 using gebaeude::Model;
 
 // Takes counter + 1; the name is the role label (or "Verteiler" for a power central unit) and the number.
-std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, Role role,
+std::uint32_t push_network_node(Network& network, Medium medium, std::uint16_t group, PointRole role,
                                 std::uint64_t ix, const Model& model, double x, double y, double z);
 
 // Two points a new segment may join: both exist, share medium and strand, lie at least 1 mm apart in 3D and

@@ -60,8 +60,8 @@ TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
   auto f = fixtures::house_of(1);
   f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
   gebaeude::Model before = gebaeude::clone_model(f.model);
-  const auto point =
-      netze::push_network_node(before.network, netze::Medium::power, 1, netze::Role::light, 0, before, 2, 2, 2.5);
+  const auto point = netze::push_network_node(
+      before.network, netze::Medium::power, 1, netze::PointRole::light, 0, before, 2, 2, 2.5);
   before.network.points.at(point).anchor = {{60, "60"}};
   gebaeude::Items moved = f.working;
   moved.back().a = {3.5, 1.5};

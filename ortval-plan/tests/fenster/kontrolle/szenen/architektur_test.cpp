@@ -70,10 +70,10 @@ TEST(ArchitectureScenario, TheDuctRouteIsComputedBetweenTheOutermostWalls) {
     walls.push_back({{ax, ay}, {bx, by}, 0.16, 3.0, 0, ++id, 0, gebaeude::Kind::wall});
   new_project_from_items(s, walls, "Zuluft · Trassenprüfung");
   ASSERT_TRUE(route_duct_exercise(s));
-  const netze::NetworkDraftPanel& panel = *studio_fenster::held_windows(s).networks;
+  const netze::NetworkDialogState& panel = *studio_fenster::held_windows(s).networks;
   ASSERT_EQ(panel.editor.network.points.size(), 2u);
   const netze::Node& outlet = panel.editor.network.points.rbegin()->second;
-  EXPECT_EQ(outlet.role, netze::Role::terminal);
+  EXPECT_EQ(outlet.role, netze::PointRole::terminal);
   EXPECT_EQ(outlet.load, 160);
   EXPECT_EQ(panel.editor.view, 3);
   EXPECT_EQ(panel.route.spec.start, panel.editor.network.points.begin()->first);

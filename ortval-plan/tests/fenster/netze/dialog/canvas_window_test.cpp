@@ -59,15 +59,15 @@ TEST(NetworkCanvas, DrawingALineByClicksInAnEmptyProject) {
   NetworkEditor e;
   e.drawing = true;
   e.connect_from_selected = true;
-  e.current_role = Role::source;
+  e.current_role = PointRole::source;
   CanvasLayout l = layout_of(e, {}, model);
   EXPECT_EQ(l.header, "EG  ·  1 cm Raster");
   EXPECT_NEAR(l.scale, std::min((H - 54) / 9.0, (W - 58) / 13.0), 1e-9) << "the 12 m × 8 m field";
 
   canvas.click(e, {}, model, screen_of(l, 2.0, 2.0));
   ASSERT_EQ(e.network.points.size(), 1u);
-  EXPECT_EQ(e.network.points.at(1).role, Role::source);
-  EXPECT_EQ(e.current_role, Role::junction);
+  EXPECT_EQ(e.network.points.at(1).role, PointRole::source);
+  EXPECT_EQ(e.current_role, PointRole::junction);
   EXPECT_EQ(e.selection, 1u);
   EXPECT_EQ(e.status, "Punkt 1 gewählt. Weiterzeichnen oder „Auswahl“ wählen.");
 
@@ -95,7 +95,7 @@ TEST(NetworkCanvas, DrawingALineByClicksInAnEmptyProject) {
   EXPECT_EQ(e.status, "Punkt 4 gewählt. Weiterzeichnen oder „Auswahl“ wählen.");
 
   // A point of another strand is refused; network, selection and fields stay.
-  push_network_node(e.network, Medium::power, 2, Role::junction, 0, model, 9, 7, 0);
+  push_network_node(e.network, Medium::power, 2, PointRole::junction, 0, model, 9, 7, 0);
   const Network two = e.network;
   l = layout_of(e, {}, model);
   canvas.click(e, {}, model, l.points.back().at);
@@ -148,9 +148,9 @@ TEST(NetworkCanvas, IsometricViewRisersAndFindings) {
   const auto f = fixtures::house_of(2);
   NetworkEditor e;
   Network& n = e.network;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 2, 2.5);
-  push_network_node(n, Medium::supply, 1, Role::riser, 0, f.model, 5, 2, 2.5);
-  push_network_node(n, Medium::supply, 1, Role::open, 1, f.model, 5, 2, 0.3);
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 2, 2.5);
+  push_network_node(n, Medium::supply, 1, PointRole::riser, 0, f.model, 5, 2, 2.5);
+  push_network_node(n, Medium::supply, 1, PointRole::open, 1, f.model, 5, 2, 0.3);
   ASSERT_TRUE(connect_network_points(n, 1, 2, f.model));
   ASSERT_TRUE(connect_network_points(n, 2, 3, f.model));
 

@@ -66,8 +66,8 @@ struct Duct {
   RouteSearchState route;
   Duct() {
     f.working.push_back(fixtures::wall(9, {5, 0}, {5, 6}));
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 3, 2);
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 8, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 8, 3, 2);
     connect_network_points(n, 1, 2, f.model).value();
     open_route_search(route, n, f.working, f.model, 3);
   }
@@ -78,8 +78,8 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   auto f = fixtures::house_of(1);
   app::EditorState s;
   app::install_project(s, f.working, f.model, "Test");
-  NetworkDraftPanel p = open_network_draft_panel(s.model.network);
-  push_network_node(p.editor.network, Medium::supply, 1, Role::source, 0, s.model, 2, 3, 2);
+  NetworkDialogState p = open_network_draft_panel(s.model.network);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::source, 0, s.model, 2, 3, 2);
   p.editor.view = 3;
   Frames frames;
   frames.body = [&] { show_network_draft_panel(p, W - 20, s.model, s.items, 400); };
@@ -88,7 +88,7 @@ TEST(CoordinationWindow, StartHintUntilTwoPoints) {
   frames.press("Zum Grundriss");
   EXPECT_EQ(p.editor.view, 0);
 
-  push_network_node(p.editor.network, Medium::supply, 1, Role::terminal, 0, s.model, 8, 3, 2);
+  push_network_node(p.editor.network, Medium::supply, 1, PointRole::terminal, 0, s.model, 8, 3, 2);
   p.editor.view = 3;
   frames.frame();
   EXPECT_TRUE(p.coordination.search_ready) << "the panel replaced the hint and set the search up";
@@ -140,6 +140,46 @@ TEST(CoordinationWindow, SidePanelRequests) {
   frames.frame();
   EXPECT_EQ(request.kind, Kind::remove);
   EXPECT_EQ(request.index, 0u);
+}
+
+// "Ziel" offers only the start point's strand; a new start takes the first other point of its strand, or
+// none when its strand has no other point.
+TEST(CoordinationWindow, EndPointListsKeepToTheStrand) {
+  auto f = fixtures::house_of(1);
+  Network n;
+  push_network_node(n, Medium::extract, 1, PointRole::source, 0, f.model, 1, 1, 2);    // 1
+  push_network_node(n, Medium::extract, 1, PointRole::terminal, 0, f.model, 4, 1, 2);  // 2
+  push_network_node(n, Medium::extract, 1, PointRole::terminal, 0, f.model, 6, 1, 2);  // 3
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 6, 4, 2);   // 4
+  RouteSearchState route;
+  open_route_search(route, n, f.working, f.model, std::nullopt);
+  ASSERT_EQ(route.spec.start, 1u);
+  ASSERT_EQ(route.spec.end, 2u);
+  CoordinationRequest request;
+  Frames frames;
+  ImGuiID press = 0;
+  frames.body = [&] {
+    if (press) ImGui::ActivateItem(press);
+    press = 0;
+    show_coordination_view(route, request, n, f.working, f.model);
+  };
+  frames.frame();
+  const ImGuiID coord = ImHashStr("coord", 0, ImGui::FindWindowByName("Trassen")->ID);
+  const auto pick = [&](int slot, const std::string& entry) {
+    press = ImHashStr("##coord", 0, ImHashData(&slot, sizeof slot, coord));
+    frames.frame();
+    frames.frame();  // the list is open
+    press = ImHashStr(entry.c_str(), 0, ImHashStr("##Combo_00", 0, 0));
+    frames.frame();
+    frames.frame();
+  };
+  pick(1, "4 · Auslass 4   Zuluft 01");
+  EXPECT_EQ(route.spec.end, 2u) << "another strand is not offered as the end";
+  pick(1, "3 · Auslass 3   Abluft 01");
+  EXPECT_EQ(route.spec.end, 3u);
+  pick(0, "4 · Auslass 4   Zuluft 01");
+  EXPECT_EQ(route.spec.start, 4u);
+  EXPECT_EQ(route.spec.end, 0u) << "the supply strand has no other point";
 }
 
 TEST(CoordinationWindow, RouteCardInsertsTheChosenRoute) {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -43,9 +44,10 @@ struct Frames {
 NetworkEditor star(const gebaeude::Model& model) {
   NetworkEditor e;
   Network& n = e.network;
-  push_network_node(n, Medium::power, 1, Role::source, 0, model, 0, 0, 1);
-  push_network_node(n, Medium::power, 1, Role::junction, 0, model, 2, 0, 1);
-  for (double y : {2.0, 4.0, 6.0}) push_network_node(n, Medium::power, 1, Role::socket, 0, model, 2, y, 0.3);
+  push_network_node(n, Medium::power, 1, PointRole::source, 0, model, 0, 0, 1);
+  push_network_node(n, Medium::power, 1, PointRole::junction, 0, model, 2, 0, 1);
+  for (double y : {2.0, 4.0, 6.0})
+    push_network_node(n, Medium::power, 1, PointRole::socket, 0, model, 2, y, 0.3);
   connect_network_points(n, 1, 2, model);
   for (std::uint32_t p : {3u, 4u, 5u}) connect_network_points(n, 2, p, model);
   return e;
@@ -142,9 +144,9 @@ TEST(NetworkDialog, TextsOfPointsAndSegments) {
   // A falling duct on one storey, and a riser between two storeys at one plan position.
   const auto f = fixtures::house_of(2);
   Network net;
-  push_network_node(net, Medium::drain, 1, Role::source, 0, f.model, 0, 0, 3.0);
-  push_network_node(net, Medium::drain, 1, Role::junction, 0, f.model, 4, 0, 2.8);
-  push_network_node(net, Medium::drain, 1, Role::junction, 1, f.model, 4, 0, 0.5);
+  push_network_node(net, Medium::drain, 1, PointRole::source, 0, f.model, 0, 0, 3.0);
+  push_network_node(net, Medium::drain, 1, PointRole::junction, 0, f.model, 4, 0, 2.8);
+  push_network_node(net, Medium::drain, 1, PointRole::junction, 1, f.model, 4, 0, 0.5);
   const SegmentFigures flat = segment_figures(net, Link{9, 1, 2, {}}, f.model);
   EXPECT_EQ(segment_length_text(flat), "4.005 m in 3D    ·    Δz -0.200 m");
   ASSERT_TRUE(flat.gradient);
@@ -159,33 +161,33 @@ TEST(NetworkDialog, TextsOfPointsAndSegments) {
 }
 
 TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
-  const std::vector<Role> water = choose_network_role(Medium::water);
-  EXPECT_NE(std::find(water.begin(), water.end(), Role::tap), water.end());
-  EXPECT_EQ(std::find(water.begin(), water.end(), Role::terminal), water.end());
-  EXPECT_EQ(std::find(water.begin(), water.end(), Role::socket), water.end());
-  const std::vector<Role> power = choose_network_role(Medium::power);
+  const std::vector<PointRole> water = choose_network_role(Medium::water);
+  EXPECT_NE(std::find(water.begin(), water.end(), PointRole::tap), water.end());
+  EXPECT_EQ(std::find(water.begin(), water.end(), PointRole::terminal), water.end());
+  EXPECT_EQ(std::find(water.begin(), water.end(), PointRole::socket), water.end());
+  const std::vector<PointRole> power = choose_network_role(Medium::power);
   EXPECT_EQ(power,
-            (std::vector<Role>{Role::source,
-                               Role::junction,
-                               Role::elbow,
-                               Role::riser,
-                               Role::light,
-                               Role::socket,
-                               Role::switch_,
-                               Role::load,
-                               Role::open}));
+            (std::vector<PointRole>{PointRole::source,
+                                    PointRole::junction,
+                                    PointRole::elbow,
+                                    PointRole::riser,
+                                    PointRole::light,
+                                    PointRole::socket,
+                                    PointRole::switch_,
+                                    PointRole::load,
+                                    PointRole::open}));
   for (Medium m : all_media)
-    for (Role r : choose_network_role(m))
+    for (PointRole r : choose_network_role(m))
       EXPECT_TRUE(role_allowed(m, r)) << medium_label(m) << role_label(r);
 
   const auto f = fixtures::house_of(2);
   NetworkEditor e = star(f.model);
-  e.current_role = Role::light;
+  e.current_role = PointRole::light;
   e.selection = 3;
   choose_network_medium(e, Medium::power);
   EXPECT_EQ(e.selection, 3u) << "the same medium changes nothing";
   choose_network_medium(e, Medium::supply);
-  EXPECT_EQ(e.current_role, Role::source);
+  EXPECT_EQ(e.current_role, PointRole::source);
   EXPECT_FALSE(e.selection);
   e.selection = 3;
   set_current_strand(e, 2000);
@@ -209,6 +211,43 @@ TEST(NetworkDialog, ChoicesSelectionAndStoreyMove) {
   EXPECT_EQ(e.network.points.at(4).p, before);
   EXPECT_EQ(e.current_storey, 1u);
   EXPECT_TRUE(node_storey_key(e.network.points.at(4), f.model));
+}
+
+// The storey choice of a loose point lists every storey by its label and moves the point's storey
+// reference and the editor's storey to the one picked; plan position and height stay.
+TEST(NetworkDialog, StoreyChoiceMovesThePoint) {
+  auto f = fixtures::house_of(3);
+  Frames frame;
+  NetworkEditor e;
+  push_network_node(e.network, Medium::heat, 1, PointRole::end, 0, f.model, 3, 4, 0.4);
+  e.selection = 1;
+  // Each press happens inside a frame that also draws the dialog, so the open list stays open.
+  ImGuiID press = 0;
+  const auto draw = [&] {
+    const NetworkCheck check = validate_network(e.network, {}, f.model);
+    frame.headless.frame([&] {
+      if (press) ImGui::ActivateItem(press);
+      press = 0;
+      show_network_dialog(e, frame.route, f.model, check);
+    });
+  };
+  draw();
+  press = ImHashStr("##network.move", 0, ImGui::FindWindowByName("Netz")->ID);
+  draw();
+  draw();  // the list is open
+  const int storey = 2;
+  press = ImHashStr(gebaeude::storey_label(f.model, 2).c_str(),
+                    0,
+                    ImHashData(&storey, sizeof storey, ImHashStr("##Combo_00", 0, 0)));
+  draw();
+  draw();
+  const Node& p = e.network.points.at(1);
+  EXPECT_EQ(p.ix, 2u);
+  EXPECT_EQ(p.level, identitaet::identity_token_u64(f.model.identities, "storey", 2));
+  EXPECT_TRUE(node_storey_key(p, f.model));
+  EXPECT_EQ(e.current_storey, 2u);
+  EXPECT_EQ(p.p, (gebaeude::Pt{3, 4}));
+  EXPECT_EQ(p.z, 0.4);
 }
 
 // One inspector row alone in a window; `activate` presses an item of the window or of the open combo list.
@@ -239,28 +278,28 @@ struct RowFrames {
 TEST(NetworkDialog, InspectorRowsAct) {
   Medium medium = Medium::power;
   std::uint16_t group = 4;
-  Role role = Role::light;
+  PointRole role = PointRole::light;
   std::optional<std::uint32_t> selection = 3;
-  const auto strand = [&] { show_system_strand_row(medium, group, role, selection); };
+  const auto strand = [&] { show_strand_row(medium, group, role, selection); };
   RowFrames rows;
   rows.pick(strand, "##network.s", "Elektro");
-  EXPECT_EQ(role, Role::light) << "the same medium keeps the role";
+  EXPECT_EQ(role, PointRole::light) << "the same medium keeps the role";
   EXPECT_EQ(selection, 3u);
   rows.pick(strand, "##network.s", "Zuluft");
   EXPECT_EQ(medium, Medium::supply);
-  EXPECT_EQ(role, Role::source) << "a role the new medium may not offer never remains";
+  EXPECT_EQ(role, PointRole::source) << "a role the new medium may not offer never remains";
   EXPECT_FALSE(selection);
 
   double height = 0;
   medium = Medium::water;
-  const auto role_row = [&] { show_role_height_row(medium, role, height); };
+  const auto role_row = [&] { show_role_row(medium, role, height); };
   rows.pick(role_row, "##network.role", "Auslass");
-  EXPECT_EQ(role, Role::source) << "drinking water offers no outlet";
+  EXPECT_EQ(role, PointRole::source) << "drinking water offers no outlet";
   rows.pick(role_row, "##network.role", "Entnahmestelle");
-  EXPECT_EQ(role, Role::tap);
+  EXPECT_EQ(role, PointRole::tap);
 
   Medium s = Medium::supply;
-  const auto air = [&] { show_outlet_assignment_row(s); };
+  const auto air = [&] { show_air_medium_choice(s); };
   rows.press(air, "Überströmung");
   EXPECT_EQ(s, Medium::transfer);
 
@@ -272,7 +311,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
   selection = 3;
   fixtures::FieldFrames strand_field([&] {
     const std::uint16_t before = group;
-    show_system_strand_row(medium, group, role, selection);
+    show_strand_row(medium, group, role, selection);
     return group != before;
   });
   strand_field.drag(-60, 12);
@@ -284,7 +323,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   std::array<double, 2> size{200, 9990};
   fixtures::FieldFrames size_field([&] {
-    show_segment_size_row(size);
+    show_size_row(size);
     return false;
   });
   size_field.drag(60, 10);
@@ -296,7 +335,7 @@ TEST(NetworkDialog, InspectorRowsAct) {
 
   std::uint16_t point_group = 998;
   fixtures::FieldFrames assignment([&] {
-    show_point_system_row(Medium::power, point_group);
+    show_assignment_row(Medium::power, point_group);
     return false;
   });
   assignment.drag(40, 10);

@@ -24,10 +24,10 @@ using namespace ortval::netze;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 900), "Leitungsnetze", ImVec2(1280, 880)};
-  void operator()(NetworkDraftPanel& p, const app::EditorState& s) {
+  void operator()(NetworkDialogState& p, const app::EditorState& s) {
     headless.frame([&] { show_network_draft_panel(p, 1240, s.model, s.items, 420); });
   }
-  void click(NetworkDraftPanel& p, const app::EditorState& s, const char* label,
+  void click(NetworkDialogState& p, const app::EditorState& s, const char* label,
              const char* scope = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
     ASSERT_NE(win, nullptr);
@@ -45,10 +45,10 @@ app::EditorState installed() {
   return s;
 }
 
-TEST(NetworkDraftPanel, ChangeStepBackSaveAndAdopt) {
+TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   Frames frame;
   app::EditorState s = installed();
-  NetworkDraftPanel p = open_network_draft_panel(s.model.network);
+  NetworkDialogState p = open_network_draft_panel(s.model.network);
   frame(p, s);
   EXPECT_EQ(adopt_refusal(p), "Der Entwurf enthält noch keine Änderungen.");
   frame.click(p, s, "Netz übernehmen");
@@ -116,18 +116,18 @@ TEST(NetworkDraftPanel, ChangeStepBackSaveAndAdopt) {
   EXPECT_TRUE(s.model.network.points.empty());
 }
 
-TEST(NetworkDraftPanel, RefusedSaveAndImportMessage) {
+TEST(NetworkDialogState, RefusedSaveAndImportMessage) {
   app::EditorState s = installed();
-  NetworkDraftPanel p = open_network_draft_panel(s.model.network);
+  NetworkDialogState p = open_network_draft_panel(s.model.network);
   p.editor.status = "vorher";
-  push_network_node(p.editor.network, Medium::power, 1, Role::source, 0, s.model, 1, 1, 0);
+  push_network_node(p.editor.network, Medium::power, 1, PointRole::source, 0, s.model, 1, 1, 0);
   p.editor.network.points.at(1).group = 0;
   request_network_draft_save(p);
   EXPECT_FALSE(p.save_requested);
   EXPECT_EQ(p.editor.status, "Anschluss 1 prüfen.");
 
   s.items.push_back({.a = {2, 2}, .b = {2, 2}, .id = 50, .kind = gebaeude::Kind::light});
-  NetworkDraftPanel q = open_network_draft_panel(s.model.network);
+  NetworkDialogState q = open_network_draft_panel(s.model.network);
   import_draft_terminals(q, s.items, s.model);
   EXPECT_EQ(q.editor.status,
             "1 Punkte. Lage gebunden, Entwurfswerte übernommen. Anschlüsse und Höhe 2,40 m prüfen.");
@@ -137,8 +137,8 @@ TEST(NetworkDraftPanel, RefusedSaveAndImportMessage) {
 TEST(NetworkSchemaList, RowsAndPicking) {
   const gebaeude::Model model;
   Network n;
-  push_network_node(n, Medium::extract, 3, Role::source, 0, model, 0, 0, 2.5);
-  push_network_node(n, Medium::extract, 3, Role::terminal, 0, model, 4, 0, 2.5);
+  push_network_node(n, Medium::extract, 3, PointRole::source, 0, model, 0, 0, 2.5);
+  push_network_node(n, Medium::extract, 3, PointRole::terminal, 0, model, 4, 0, 2.5);
   ASSERT_TRUE(connect_network_points(n, 1, 2, model));
   n.points.at(2).load = 60;
   const NetworkCheck check = validate_network(n, {}, model);
@@ -152,12 +152,12 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   EXPECT_EQ(schema_point_label(n.points.at(1)), "Abluft 03  ·  1  ·  " + n.points.at(1).name);
   EXPECT_EQ(flow_text({12.25, 0, 1}, Medium::water), "12.2 l/h + 1 offen");
 
-  const RoomAirBalance air{120, 100, 0, 10, 0, 130, 90, 2};
+  const RoomAir air{120, 100, 0, 10, 0, 130, 90, 2};
   EXPECT_EQ(room_balance_line("EG · 1.01", air),
             "EG · 1.01   ·   Zu 120.0   Ab 100.0   Über +0.0 / −10.0   ·   Saldo +10.0   ·   Ziele Zu 130.0  "
             " Ab 90.0 "
             "(2 offen)");
-  RoomAirBalance open = air;
+  RoomAir open = air;
   open.open_flows = 1;
   EXPECT_NE(room_balance_line("R", open).find("Saldo offen"), std::string::npos);
 

@@ -7,6 +7,7 @@
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/analyse/stroemung/stroemung.hpp"
+#include "ortval-plan/src/modell/netze/listen/lists.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -133,6 +134,16 @@ TEST(FlowEstimate, GroupRefusals) {
   }
 }
 
+// A central unit at (1, 1) feeding one end point with its load on the ground storey.
+bool add_feed(fixtures::HouseFixture& f, netze::Medium medium, std::uint16_t group, netze::PointRole end,
+              gebaeude::Pt at, double z, double load) {
+  using namespace netze;
+  const std::uint32_t source = push_network_node(f.model.network, medium, group, PointRole::source, 0, f.model, 1, 1, z);
+  const std::uint32_t point = push_network_node(f.model.network, medium, group, end, 0, f.model, at.x, at.y, z);
+  f.model.network.points.at(point).load = load;
+  return connect_network_points(f.model.network, source, point, f.model).has_value();
+}
+
 TEST(FlowEstimate, DrawnSupplyStrandAndMissingNetwork) {
   auto f = fixtures::house_of(1);
   analyse::Settings settings = analyse::example_analysis_settings();
@@ -141,11 +152,7 @@ TEST(FlowEstimate, DrawnSupplyStrandAndMissingNetwork) {
   EXPECT_EQ(none.error().text, "Ein bestätigtes Luft- oder Flüssigkeitsnetz mit Entnahmen anlegen.");
 
   using namespace netze;
-  const std::uint32_t source = push_network_node(f.model.network, Medium::supply, 1, Role::source, 0, f.model, 1, 1, 2.5);
-  const std::uint32_t outlet =
-      push_network_node(f.model.network, Medium::supply, 1, Role::terminal, 0, f.model, 5, 4, 2.5);
-  f.model.network.points.at(outlet).load = 120.0;
-  ASSERT_TRUE(connect_network_points(f.model.network, source, outlet, f.model));
+  ASSERT_TRUE(add_feed(f, Medium::supply, 1, PointRole::terminal, {5, 4}, 2.5, 120.0));
   auto flow = analyse::analyse_flow(settings, f.working, f.model);
   ASSERT_TRUE(flow) << flow.error().text;
   ASSERT_EQ(flow->size(), 1u);
@@ -160,6 +167,27 @@ TEST(FlowEstimate, DrawnSupplyStrandAndMissingNetwork) {
   auto refused = analyse::analyse_flow(settings, f.working, f.model);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Querschnitt B je Abmessung · Bereich 25 bis 300 % prüfen.");
+}
+
+// The network's share of the analysis: the network assumptions are judged before the network itself, so
+// a project without a network but with a wrong assumption hears about the assumption.
+TEST(FlowEstimate, NetworkInputJudgesAssumptionsFirst) {
+  auto f = fixtures::house_of(1);
+  analyse::Settings settings = analyse::example_analysis_settings();
+  settings.groups[4].values[6].number = 10;
+  auto refused = netze::network_flow_analysis_input(f.working, f.model, settings);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Querschnitt B je Abmessung · Bereich 25 bis 300 % prüfen.");
+
+  settings = analyse::example_analysis_settings();
+  using namespace netze;
+  ASSERT_TRUE(add_feed(f, Medium::water, 2, PointRole::tap, {4, 1}, 0.6, 180.0));
+  push_network_node(
+      f.model.network, Medium::power, 1, PointRole::source, 0, f.model, 2, 2, 0.3);  // not a flow strand
+  auto strands = network_flow_analysis_input(f.working, f.model, settings);
+  ASSERT_TRUE(strands) << strands.error().text;
+  ASSERT_EQ(strands->size(), 1u);
+  EXPECT_TRUE(strands->contains("Trinkwasser 02"));
 }
 
 }  // namespace

@@ -23,15 +23,15 @@ TEST(IfcNetwork, ElementsSystemsAndBodies) {
   auto f = fixtures::house_of(2);
   f.working.push_back({.a = {5, 5}, .b = {5.2, 5}, .id = 40, .kind = gebaeude::Kind::light});
   Network& n = f.model.network;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 1, 2.5);    // 1
-  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 4, 1, 2.5);  // 2
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);    // 1
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 4, 1, 2.5);  // 2
   n.points.at(2).load = 60;
   connect_network_points(n, 1, 2, f.model).value();                                // 3: along x by 3 m
-  push_network_node(n, Medium::water, 2, Role::source, 0, f.model, 8, 8, 0.3);     // 4
-  push_network_node(n, Medium::water, 2, Role::tap, 1, f.model, 8, 8, 0.3);        // 5
+  push_network_node(n, Medium::water, 2, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
+  push_network_node(n, Medium::water, 2, PointRole::tap, 1, f.model, 8, 8, 0.3);     // 5
   connect_network_points(n, 4, 5, f.model).value();                                // 6: vertical
-  push_network_node(n, Medium::power, 1, Role::source, 0, f.model, 1, 9, 0.3);     // 7
-  push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 5, 5, 2.5);      // 8
+  push_network_node(n, Medium::power, 1, PointRole::source, 0, f.model, 1, 9, 0.3);  // 7
+  push_network_node(n, Medium::power, 1, PointRole::light, 0, f.model, 5, 5, 2.5);   // 8
   n.points.at(8).anchor = {{40, "40"}};
   connect_network_points(n, 7, 8, f.model).value();                                // 9
   ausgabe::Meta meta;
@@ -82,7 +82,7 @@ TEST(IfcNetwork, ElementsSystemsAndBodies) {
 
 TEST(IfcNetwork, StaleNetworkStopsTheExport) {
   auto f = fixtures::house_of(1);
-  push_network_node(f.model.network, Medium::power, 1, Role::source, 4, f.model, 1, 1, 0);
+  push_network_node(f.model.network, Medium::power, 1, PointRole::source, 4, f.model, 1, 1, 0);
   ausgabe::Meta meta;
   auto text = ifc::export_ifc4_step(f.working, f.model, meta, 1797067805);
   ASSERT_FALSE(text);

@@ -98,10 +98,11 @@ TEST(ExampleNetworks, SampleHouseNetworkAndStableLists) {
   ASSERT_TRUE(sample) << sample.error().text;
   const Network& n = sample->model.network;
   ASSERT_FALSE(n.points.empty());
-  EXPECT_EQ(n.points.begin()->second.role, Role::light);  // drawn terminals come first
+  EXPECT_EQ(n.points.begin()->second.role, PointRole::light);  // drawn terminals come first
   const NetworkCheck c = validate_network(n, sample->working, sample->model);
   EXPECT_EQ(c.sources.size(), 7u);
-  for (const auto& [id, node] : n.points) EXPECT_TRUE(c.parents.contains(id) || node.role == Role::source) << id;
+  for (const auto& [id, node] : n.points)
+    EXPECT_TRUE(c.parents.contains(id) || node.role == PointRole::source) << id;
   const auto lists = write_network_lists(n, c, sample->model);
   auto again = ortval::wohnhaus::build_sample_house();
   ASSERT_TRUE(again);

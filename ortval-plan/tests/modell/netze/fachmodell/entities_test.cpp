@@ -2,7 +2,13 @@
 // bill of quantities with the writer's GlobalIds and the storey plans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Grundlage/text/utf8.hpp"
 
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -18,18 +24,18 @@ namespace gebaeude = ortval::gebaeude;
 
 TEST(NetworkEntities, ClassesByRoleAndMedium) {
   struct Row {
-    Role role;
+    PointRole role;
     Medium medium;
     const char* cls;
   };
-  const Row rows[] = {{Role::source, Medium::power, "ELECTRICDISTRIBUTIONBOARD"},
-                      {Role::source, Medium::heat, "BUILDINGELEMENTPROXY"},
-                      {Role::elbow, Medium::transfer, "DUCTFITTING"},
-                      {Role::riser, Medium::power, "CABLECARRIERFITTING"},
-                      {Role::junction, Medium::drain, "PIPEFITTING"},
-                      {Role::terminal, Medium::extract, "AIRTERMINAL"},
-                      {Role::tap, Medium::water, "SANITARYTERMINAL"},
-                      {Role::open, Medium::water, "BUILDINGELEMENTPROXY"}};
+  const Row rows[] = {{PointRole::source, Medium::power, "ELECTRICDISTRIBUTIONBOARD"},
+                      {PointRole::source, Medium::heat, "BUILDINGELEMENTPROXY"},
+                      {PointRole::elbow, Medium::transfer, "DUCTFITTING"},
+                      {PointRole::riser, Medium::power, "CABLECARRIERFITTING"},
+                      {PointRole::junction, Medium::drain, "PIPEFITTING"},
+                      {PointRole::terminal, Medium::extract, "AIRTERMINAL"},
+                      {PointRole::tap, Medium::water, "SANITARYTERMINAL"},
+                      {PointRole::open, Medium::water, "BUILDINGELEMENTPROXY"}};
   for (const Row& r : rows) EXPECT_EQ(point_ifc_class(r.role, r.medium), r.cls) << r.cls;
   EXPECT_EQ(segment_ifc_class(Medium::power), "CABLECARRIERSEGMENT");
   EXPECT_EQ(segment_ifc_class(Medium::extract), "DUCTSEGMENT");
@@ -39,11 +45,11 @@ TEST(NetworkEntities, ClassesByRoleAndMedium) {
 TEST(NetworkEntities, RecordsOfPointsAndSegments) {
   auto f = house_of(2);
   Network& n = f.model.network;
-  push_network_node(n, Medium::extract, 1, Role::source, 0, f.model, 1, 2, 2.4);    // 1
-  push_network_node(n, Medium::extract, 1, Role::terminal, 0, f.model, 4, 6, 2.4);  // 2
+  push_network_node(n, Medium::extract, 1, PointRole::source, 0, f.model, 1, 2, 2.4);    // 1
+  push_network_node(n, Medium::extract, 1, PointRole::terminal, 0, f.model, 4, 6, 2.4);  // 2
   connect_network_points(n, 1, 2, f.model).value();                                 // 3, stored 2 → 1
-  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 8, 8, 0.3);      // 4
-  push_network_node(n, Medium::water, 1, Role::riser, 1, f.model, 8, 8, 0.3);       // 5
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
+  push_network_node(n, Medium::water, 1, PointRole::riser, 1, f.model, 8, 8, 0.3);   // 5
   connect_network_points(n, 4, 5, f.model).value();                                 // 6
   auto entities = write_network_ifc_entities(n, f.working, f.model);
   ASSERT_TRUE(entities) << entities.error().text;
@@ -75,8 +81,8 @@ TEST(NetworkEntities, StaleReferencesStopTheList) {
   auto f = house_of(1);
   f.working.push_back({.a = {3, 4}, .b = {3.2, 4}, .id = 50, .kind = gebaeude::Kind::light});
   Network& n = f.model.network;
-  push_network_node(n, Medium::power, 1, Role::source, 0, f.model, 1, 1, 0);
-  push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 3, 4, 2.5);
+  push_network_node(n, Medium::power, 1, PointRole::source, 0, f.model, 1, 1, 0);
+  push_network_node(n, Medium::power, 1, PointRole::light, 0, f.model, 3, 4, 2.5);
   n.points.at(2).anchor = {{50, "50"}};
   EXPECT_TRUE(write_network_ifc_entities(n, f.working, f.model));
   f.working.back().a.x += 0.001;
@@ -88,12 +94,12 @@ TEST(NetworkEntities, StaleReferencesStopTheList) {
   EXPECT_EQ((*fixed)[1].key, "item/50");
   EXPECT_EQ((*fixed)[1].source_item, 50u);
   n.points.at(2).s = Medium::supply;
-  n.points.at(2).role = Role::terminal;
+  n.points.at(2).role = PointRole::terminal;
   EXPECT_EQ(write_network_ifc_entities(n, f.working, f.model).error().text, stale);
 
   Network on_top;
-  push_network_node(on_top, Medium::heat, 1, Role::source, 0, f.model, 1, 1, 0);
-  push_network_node(on_top, Medium::heat, 1, Role::end, 0, f.model, 1, 1, 0.5);
+  push_network_node(on_top, Medium::heat, 1, PointRole::source, 0, f.model, 1, 1, 0);
+  push_network_node(on_top, Medium::heat, 1, PointRole::end, 0, f.model, 1, 1, 0.5);
   connect_network_points(on_top, 1, 2, f.model).value();
   on_top.points.at(2).z = 0;
   EXPECT_EQ(write_network_ifc_entities(on_top, f.working, f.model).error().text,
@@ -105,11 +111,11 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   gebaeude::store_plan(f.model.house->levels[1], {});  // storey 1: nothing to draw
   f.model.house->datum.names[0] = "EG & Keller";
   Network& n = f.model.network;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 1, 2.5);    // 1
-  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 4, 5, 2.5);  // 2
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);    // 1
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 4, 5, 2.5);  // 2
   connect_network_points(n, 1, 2, f.model).value();                                // 3: 3 m by 4 m
-  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 8, 8, 0.3);     // 4
-  push_network_node(n, Medium::water, 1, Role::tap, 2, f.model, 8, 8, 0.3);        // 5
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 8, 8, 0.3);  // 4
+  push_network_node(n, Medium::water, 1, PointRole::tap, 2, f.model, 8, 8, 0.3);     // 5
   connect_network_points(n, 4, 5, f.model).value();                                // 6: to storey 2
   auto files = export_services_model(n, f.working, f.model, "P-1");
   ASSERT_TRUE(files) << files.error().text;
@@ -135,10 +141,59 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   EXPECT_TRUE(export_services_model(Network{}, f.working, f.model, "P-1")->empty());
   ortval::gebaeude::Model bare;
   Network alone;
-  push_network_node(alone, Medium::power, 1, Role::source, 0, bare, 1, 1, 0);
+  push_network_node(alone, Medium::power, 1, PointRole::source, 0, bare, 1, 1, 0);
   auto one = export_services_model(alone, {}, bare, "P-1");
   ASSERT_TRUE(one);
   EXPECT_EQ(one->back().first, "Netz-00.svg");
+}
+
+// Risers of several strands stand side by side and each middle storey has two storey-leaving segments at
+// every riser: every such label must have a place of its own.
+TEST(ServicesExport, RiserLabelsDoNotCoverEachOther) {
+  auto f = house_of(3);
+  Network& n = f.model.network;
+  for (const auto& [medium, x] :
+       {std::pair{Medium::power, 6.12}, {Medium::supply, 6.46}, {Medium::water, 6.85}}) {
+    std::uint32_t below = push_network_node(n, medium, 1, PointRole::source, 0, f.model, x, 1.58, 0.3);
+    for (std::uint64_t storey = 1; storey < 3; ++storey) {
+      const std::uint32_t riser =
+          push_network_node(n, medium, 1, PointRole::riser, storey, f.model, x, 1.58, 0.3);
+      connect_network_points(n, below, riser, f.model).value();
+      below = riser;
+    }
+  }
+  auto files = export_services_model(n, f.working, f.model, "P-1");
+  ASSERT_TRUE(files) << files.error().text;
+  const auto middle = std::find_if(
+      files->begin(), files->end(), [](const auto& file) { return file.first == "Netz-01.svg"; });
+  ASSERT_NE(middle, files->end());
+  const std::string& svg = middle->second;
+  struct Label {
+    double x, y;
+    std::string text;
+  };
+  std::vector<Label> labels;
+  for (std::size_t at = svg.find("<text x=\""); at != std::string::npos;
+       at = svg.find("<text x=\"", at + 1)) {
+    const std::size_t end = svg.find("</text>", at);
+    const std::string element = svg.substr(at, end - at);
+    const std::size_t body = element.find('>') + 1;
+    if (element.compare(body, 2, "S-") != 0) continue;
+    const double x = std::stod(element.substr(9));
+    const double y = std::stod(element.substr(element.find("y=\"") + 3));
+    labels.push_back({x, y, element.substr(body)});
+  }
+  ASSERT_EQ(labels.size(), 6u);  // two storey-leaving segments at each of the three risers
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j) {
+      const Label& a = labels[i];
+      const Label& b = labels[j];
+      const double wa = 7.0 * grundlage::text::code_points(a.text);
+      const double wb = 7.0 * grundlage::text::code_points(b.text);
+      const bool apart = a.x + wa <= b.x || b.x + wb <= a.x || std::abs(a.y - b.y) >= 15;
+      EXPECT_TRUE(apart) << a.text << " and " << b.text;
+    }
+  EXPECT_NE(svg.find("stroke-width=\"1\"/>"), std::string::npos);  // a moved label leads back to its riser
 }
 
 }  // namespace

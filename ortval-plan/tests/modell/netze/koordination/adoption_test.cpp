@@ -23,8 +23,8 @@ struct Task {
   RouteSearchState state;
   Task() {
     f.working.push_back(wall(9, {5, 0}, {5, 6}));
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 3, 0.3);
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 8, 3, 2.1);
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 3, 0.3);
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 8, 3, 2.1);
     n.points.at(2).load = 40;
     state.spec.start = 1;
     state.spec.end = 2;
@@ -45,7 +45,7 @@ TEST(RouteAdoption, BendsAndSizedLinks) {
   ASSERT_EQ(adopted->points.size(), 4u);
   ASSERT_EQ(adopted->links.size(), 3u);
   const Node& bend = adopted->points.at(3);
-  EXPECT_EQ(bend.role, Role::elbow);
+  EXPECT_EQ(bend.role, PointRole::elbow);
   EXPECT_NEAR(bend.z, 0.3 + 1.8 * 4 / 14, 1e-12);  // rising evenly over 14 m of plan
   for (const auto& [id, l] : adopted->links) EXPECT_EQ(l.size, (std::array<double, 2>{250, 150}));
   const NetworkCheck c = validate_network(*adopted, t.f.working, t.f.model);
@@ -110,7 +110,7 @@ TEST(RouteAdoption, OneJournalStepUndoneAndRedone) {
   ASSERT_TRUE(app::commit_model_change(s, s.items, std::move(next), false));
   auto valid = [&] {
     const NetworkCheck c = validate_network(s.model.network, s.items, s.model);
-    return check_network(s.model.network).has_value() && c.sums.contains(1) && c.sums.contains(2);
+    return check_network_integrity(s.model.network).has_value() && c.sums.contains(1) && c.sums.contains(2);
   };
   EXPECT_EQ(s.model.network, *adopted);
   EXPECT_TRUE(valid());

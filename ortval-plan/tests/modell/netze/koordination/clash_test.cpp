@@ -94,11 +94,11 @@ TEST(RouteClash, RiserThroughASlabAndTheStairwell) {
 TEST(RouteClash, OtherLinksAndTheOrder) {
   auto f = house_of(1);
   Network n;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 5, 2.0);    // 1
-  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 9, 5, 2.0);  // 2
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 5, 2.0);    // 1
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 9, 5, 2.0);  // 2
   connect_network_points(n, 1, 2, f.model).value();                                // 3
-  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 6, 2, 2.0);     // 4
-  push_network_node(n, Medium::water, 1, Role::tap, 0, f.model, 6, 8, 2.0);        // 5
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 6, 2, 2.0);  // 4
+  push_network_node(n, Medium::water, 1, PointRole::tap, 0, f.model, 6, 8, 2.0);     // 5
   connect_network_points(n, 4, 5, f.model).value();                                // 6, crosses the route
   // Parallel to link 3, 30 mm clear of it, then on through the wall at x = 10.
   const double y = 5 + 0.125 + 0.125 + 0.03;
@@ -291,11 +291,11 @@ TEST(RouteClash, PreparedSceneAnswersAsTheSingleTest) {
   f.model.house->stairs.push_back({.lower = 0, .start = {3, 8}, .end = {3, 2}, .width = 1.2, .rises = 16,
                                    .covered = 0, .margin = 0.1});
   Network n;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 5, 2.0);
-  push_network_node(n, Medium::supply, 1, Role::terminal, 1, f.model, 9, 5, 2.0);
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 5, 2.0);
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 1, f.model, 9, 5, 2.0);
   connect_network_points(n, 1, 2, f.model).value();
-  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 6, 2, 0.5);
-  push_network_node(n, Medium::water, 1, Role::tap, 0, f.model, 6, 8, 2.2);
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 6, 2, 0.5);
+  push_network_node(n, Medium::water, 1, PointRole::tap, 0, f.model, 6, 8, 2.2);
   connect_network_points(n, 4, 5, f.model).value();
   const double up = ortval::bezug::storey_elevation(*f.model.house, 1);
   RouteSpec spec = duct(50);

@@ -23,8 +23,8 @@ struct Duct {
   Network n;
   Duct() {
     f.working.push_back(wall(9, {5, 0}, {5, 6}));
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 3, 2);
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 8, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 8, 3, 2);
     connect_network_points(n, 1, 2, f.model).value();  // link 3
   }
   std::vector<Clash> direct(const RouteSpec& spec) {
@@ -54,7 +54,7 @@ TEST(OpenRouteSearch, PicksEndsAndCrossSection) {
     SCOPED_TRACE(c.name);
     Network n;
     double x = 1;
-    for (Medium m : c.media) push_network_node(n, m, 1, Role::junction, 0, f.model, x++, 1, 2);
+    for (Medium m : c.media) push_network_node(n, m, 1, PointRole::junction, 0, f.model, x++, 1, 2);
     // Stored a → b as a hand-made file may hold it; a return medium's route still runs from b.
     if (c.link_12) n.links[++n.counter] = Link{.id = n.counter, .a = 1, .b = 2, .size = {250, 150}};
     RouteSearchState s;
@@ -83,16 +83,16 @@ TEST(OpenRouteSearch, ReleaseZoneCoversPointsAndWalls) {
   // A wall with a broken end does not poison the box; its other end still counts.
   const double nan = std::numeric_limits<double>::quiet_NaN();
   d.f.working.push_back(wall(10, {nan, 1}, {3, 12}));
-  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 10, 12}));
   // Points beyond the walls widen the box by 0.8 m.
   d.n.points.at(2).p = {11, 3};
-  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 11.8, 12}));
   // A missing end leaves the zone as it was.
   s.spec.end = 99;
   s.spec.zone = {0, 0, 1, 1};
-  fit_release_zone_to_plan(s.spec, d.n, d.f.working, d.f.model);
+  fit_release_zone(s.spec, d.n, d.f.working, d.f.model);
   EXPECT_EQ(s.spec.zone, (ReleaseZone{0, 0, 1, 1}));
 }
 
@@ -101,11 +101,11 @@ TEST(OpenRouteSearch, ReleaseZoneCoversPointsAndWalls) {
 TEST(RouteEndpoints, CheckedRequestAndTheSearchOnIt) {
   auto f = house_of(1);
   Network n;
-  push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 0.8, 4, 2.45);    // 1
-  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 9.2, 4, 2.45);  // 2
-  push_network_node(n, Medium::supply, 2, Role::terminal, 0, f.model, 5, 4, 2.45);    // 3, another strand
-  push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 0.8, 4, 2.45);  // 4, on top of 1
-  push_network_node(n, Medium::supply, 1, Role::junction, 0, f.model, 3, 4, 2.45);    // 5
+  push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 0.8, 4, 2.45);    // 1
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 9.2, 4, 2.45);  // 2
+  push_network_node(n, Medium::supply, 2, PointRole::terminal, 0, f.model, 5, 4, 2.45);  // 3, another strand
+  push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 0.8, 4, 2.45);  // 4, on top of 1
+  push_network_node(n, Medium::supply, 1, PointRole::junction, 0, f.model, 3, 4, 2.45);    // 5
   ASSERT_TRUE(connect_network_points(n, 1, 5, f.model));
   struct Case {
     std::uint32_t a, b;
@@ -156,20 +156,20 @@ TEST(RouteInquiry, PreparedNotedAndNoLongerCurrent) {
                                               std::to_string(static_cast<int>(std::lround(found[0].value * 1000))) +
                                               " mm");
   EXPECT_TRUE(route_finding_hint(found[0], s.spec).empty());
-  EXPECT_TRUE(inquiry_reference_current(*inquiry, d.n, d.f.working, d.f.model));
+  EXPECT_TRUE(inquiry_still_current(*inquiry, d.n, d.f.working, d.f.model));
 
   // The wall moves by 0.2 mm: the request no longer matches.
   auto moved = d.f.working;
   moved.back().a.x = moved.back().b.x = 5.0002;
-  EXPECT_FALSE(inquiry_reference_current(*inquiry, d.n, moved, d.f.model));
+  EXPECT_FALSE(inquiry_still_current(*inquiry, d.n, moved, d.f.model));
   // The link is gone.
   Network without = d.n;
   without.links.clear();
-  EXPECT_FALSE(inquiry_reference_current(*inquiry, without, d.f.working, d.f.model));
+  EXPECT_FALSE(inquiry_still_current(*inquiry, without, d.f.working, d.f.model));
   // The link's size changed since.
   Network wider = d.n;
   wider.links.at(3).size = {300, 150};
-  EXPECT_FALSE(inquiry_reference_current(*inquiry, wider, d.f.working, d.f.model));
+  EXPECT_FALSE(inquiry_still_current(*inquiry, wider, d.f.working, d.f.model));
 }
 
 TEST(RouteInquiry, HintsWhenNoRequestIsPossible) {
@@ -189,7 +189,7 @@ TEST(RouteInquiry, HintsWhenNoRequestIsPossible) {
     EXPECT_EQ(route_finding_hint(clash, spec), c.hint);
     EXPECT_FALSE(prepare_route_inquiry(clash, spec));
   }
-  EXPECT_EQ(route_point_text(1, -2.345, 0.3), "X 1,00   Y -2,35   Z 0,30 m");
+  EXPECT_EQ(format_point_xyz(1, -2.345, 0.3), "X 1,00   Y -2,35   Z 0,30 m");
 }
 
 TEST(RouteVariants, TextsDiscardAndWaypointEdits) {
@@ -278,7 +278,7 @@ TEST(CoordinationController, FollowsThePlanAndRefusesAfterProjectChange) {
   EXPECT_FALSE(coordination_plan_changed(c, d.f.working, d.f.model));
 
   // The project's network is edited elsewhere, then the plan moves: routes are no longer computed.
-  push_network_node(d.f.model.network, Medium::power, 2, Role::source, 0, d.f.model, 1, 1, 0);
+  push_network_node(d.f.model.network, Medium::power, 2, PointRole::source, 0, d.f.model, 1, 1, 0);
   d.f.working.back().a.x = d.f.working.back().b.x = 4.0;
   const auto before = route.variants;
   follow_coordination_plan(c, route, working, d.f.working, d.f.model, std::nullopt);
@@ -292,7 +292,7 @@ TEST(CoordinationController, BoundPointFollowsItsMovedLight) {
   auto f = house_of(1);
   f.working.push_back({.a = {2, 2}, .b = {2, 2}, .id = 50, .kind = gebaeude::Kind::light});
   Network n;
-  push_network_node(n, Medium::power, 1, Role::source, 0, f.model, 6, 2, 2.4);
+  push_network_node(n, Medium::power, 1, PointRole::source, 0, f.model, 6, 2, 2.4);
   ASSERT_EQ(import_drawn_terminals(n, f.working, f.model), 1u);
   connect_network_points(n, 1, 2, f.model).value();
   f.model.network = n;
@@ -352,7 +352,7 @@ TEST(CoordinationController, TakeRouteAndInquiries) {
 
   // Fewer than two points: the search waits to be set up again.
   Network one;
-  push_network_node(one, Medium::supply, 1, Role::source, 0, d.f.model, 2, 3, 2);
+  push_network_node(one, Medium::supply, 1, PointRole::source, 0, d.f.model, 2, 3, 2);
   follow_coordination_plan(c, route, one, d.f.working, d.f.model, std::nullopt);
   EXPECT_FALSE(c.search_ready);
 }

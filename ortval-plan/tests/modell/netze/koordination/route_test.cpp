@@ -25,8 +25,8 @@ struct Task {
   RouteSearchState state;
   Task() {
     f.working.push_back(wall(9, {5, 0}, {5, 6}));
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 2, 3, 2);
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 8, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 2, 3, 2);
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 8, 3, 2);
     state.spec.start = 1;
     state.spec.end = 2;
     state.spec.zone = {0, 0, 10, 10};
@@ -44,9 +44,9 @@ TEST(RouteEnds, RefusalsInOrder) {
     const char* message;
   };
   Task t;
-  push_network_node(t.n, Medium::water, 1, Role::tap, 0, t.f.model, 8, 3, 2);   // 3
-  push_network_node(t.n, Medium::supply, 1, Role::terminal, 3, t.f.model, 8, 3, 2);  // 4, no such storey
-  push_network_node(t.n, Medium::supply, 1, Role::terminal, 0, t.f.model, 2, 3, 2.0005);  // 5
+  push_network_node(t.n, Medium::water, 1, PointRole::tap, 0, t.f.model, 8, 3, 2);        // 3
+  push_network_node(t.n, Medium::supply, 1, PointRole::terminal, 3, t.f.model, 8, 3, 2);  // 4, no such storey
+  push_network_node(t.n, Medium::supply, 1, PointRole::terminal, 0, t.f.model, 2, 3, 2.0005);  // 5
   const Case cases[] = {{7, 2, "Startpunkt im Netz wählen."},
                         {1, 7, "Zielpunkt im Netz wählen."},
                         {1, 3, "Start und Ziel müssen im selben Strang liegen."},
@@ -105,16 +105,16 @@ TEST(RouteEvaluation, RulesAndMeasures) {
 TEST(RouteEvaluation, MediumDirectionAndSecondFeed) {
   Task t;
   t.n.points.at(1).s = t.n.points.at(2).s = Medium::drain;
-  t.n.points.at(2).role = Role::tap;
+  t.n.points.at(2).role = PointRole::tap;
   EXPECT_EQ(t.evaluate({{2, 7}, {8, 7}}).message, "Abwasser braucht Gefälle in Flussrichtung.");
   t.n.points.at(2).z = 2.1;
   EXPECT_EQ(t.evaluate({{2, 7}, {8, 7}}).message, "");
 
   Task u;
-  u.n.points.at(1).role = Role::terminal;
+  u.n.points.at(1).role = PointRole::terminal;
   EXPECT_EQ(u.evaluate({{2, 7}, {8, 7}}).message, "Anschlussrichtung prüfen. An der Zentrale beginnen.");
   Task v;
-  push_network_node(v.n, Medium::supply, 1, Role::junction, 0, v.f.model, 8, 8, 2);  // 3
+  push_network_node(v.n, Medium::supply, 1, PointRole::junction, 0, v.f.model, 8, 8, 2);  // 3
   connect_network_points(v.n, 3, 2, v.f.model).value();
   EXPECT_EQ(v.evaluate({{2, 7}, {8, 7}}).message, "Das Ziel besitzt bereits eine Zuleitung.");
 }

@@ -53,16 +53,16 @@ struct Sample {
   ortval::fixtures::HouseFixture f = house_of(2);
   Network& n = f.model.network;
   Sample() {
-    push_network_node(n, Medium::supply, 1, Role::source, 0, f.model, 1, 1, 2.5);              // 1
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 5, 4, 2.5);            // 2
-    push_network_node(n, Medium::supply, 1, Role::terminal, 0, f.model, 12, 1, 2.5);           // 3
+    push_network_node(n, Medium::supply, 1, PointRole::source, 0, f.model, 1, 1, 2.5);     // 1
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 5, 4, 2.5);   // 2
+    push_network_node(n, Medium::supply, 1, PointRole::terminal, 0, f.model, 12, 1, 2.5);  // 3
     n.points.at(2).load = 0.5;
     n.points.at(2).target = 40;
     n.points.at(3).name = "=Aussen <1>";
     connect_network_points(n, 1, 2, f.model).value();                                          // 4
     connect_network_points(n, 1, 3, f.model).value();                                          // 5
-    push_network_node(n, Medium::drain, 1, Role::source, 0, f.model, 2, 2, 0.2);               // 6
-    push_network_node(n, Medium::drain, 1, Role::tap, 1, f.model, 2, 2, 0.5);                  // 7
+    push_network_node(n, Medium::drain, 1, PointRole::source, 0, f.model, 2, 2, 0.2);          // 6
+    push_network_node(n, Medium::drain, 1, PointRole::tap, 1, f.model, 2, 2, 0.5);             // 7
     n.points.at(7).load = 1;
     connect_network_points(n, 6, 7, f.model).value();                                          // 8
   }
@@ -139,9 +139,9 @@ TEST(NetworkLists, TransferCountsOnlyFromAnotherRoomsCentralUnit) {
                ortval::fixtures::wall(3, {10, 5}, {0, 5}), ortval::fixtures::wall(4, {0, 5}, {0, 0}),
                ortval::fixtures::wall(5, {5, 0}, {5, 5})};
   Network& n = f.model.network;
-  push_network_node(n, Medium::transfer, 1, Role::source, 0, f.model, 2, 2, 2);    // 1, left room
-  push_network_node(n, Medium::transfer, 1, Role::terminal, 0, f.model, 7, 2, 2);  // 2, right room
-  push_network_node(n, Medium::transfer, 1, Role::terminal, 0, f.model, 3, 2, 2);  // 3, left room
+  push_network_node(n, Medium::transfer, 1, PointRole::source, 0, f.model, 2, 2, 2);    // 1, left room
+  push_network_node(n, Medium::transfer, 1, PointRole::terminal, 0, f.model, 7, 2, 2);  // 2, right room
+  push_network_node(n, Medium::transfer, 1, PointRole::terminal, 0, f.model, 3, 2, 2);  // 3, left room
   n.points.at(2).load = 30;
   n.points.at(3).load = 20;
   connect_network_points(n, 1, 2, f.model).value();
@@ -149,8 +149,8 @@ TEST(NetworkLists, TransferCountsOnlyFromAnotherRoomsCentralUnit) {
   const NetworkCheck check = validate_network(n, f.working, f.model);
   const auto balance = compute_room_air_balance(n, check, f.model);
   ASSERT_EQ(balance.size(), 2u);
-  const RoomAirBalance left = balance.at(node_room_key(f.model, check, n.points.at(1)));
-  const RoomAirBalance right = balance.at(node_room_key(f.model, check, n.points.at(2)));
+  const RoomAir left = balance.at(outlet_room_label(f.model, check, n.points.at(1)));
+  const RoomAir right = balance.at(outlet_room_label(f.model, check, n.points.at(2)));
   EXPECT_EQ(right.transfer_plus, 30);
   EXPECT_EQ(left.transfer_minus, 30);
   EXPECT_EQ(left.open_flows, 1);  // outlet 3 in the central unit's own room

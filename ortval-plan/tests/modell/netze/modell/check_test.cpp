@@ -26,7 +26,7 @@ using Findings = std::map<std::uint32_t, std::vector<std::string>>;
 // Points p(medium, role, x, y, z, load, factor) and links by point numbers, nearer end first.
 struct P {
   Medium s;
-  Role role;
+  PointRole role;
   double x, y, z;
   std::optional<double> load;
   double factor = 1.0;
@@ -62,80 +62,81 @@ TEST(NetworkValidation, HandMadeNetworks) {
   auto f = house_of(1);
   const Case cases[] = {
       {"branch_with_two_outlets",
-       {{Medium::supply, Role::source, 1, 1, 2.5, {}},
-        {Medium::supply, Role::junction, 5, 1, 2.5, {}},
-        {Medium::supply, Role::terminal, 5, 4, 2.5, 35.0},
-        {Medium::supply, Role::terminal, 8, 1, 2.5, 40.0, 0.5}},
+       {{Medium::supply, PointRole::source, 1, 1, 2.5, {}},
+        {Medium::supply, PointRole::junction, 5, 1, 2.5, {}},
+        {Medium::supply, PointRole::terminal, 5, 4, 2.5, 35.0},
+        {Medium::supply, PointRole::terminal, 8, 1, 2.5, 40.0, 0.5}},
        {{1, 2}, {2, 3}, {2, 4}},
        {},
        {{1, {75, 55, 0}}, {2, {75, 55, 0}}, {4, {40, 20, 0}}}},
       {"outlet_without_load",
-       {{Medium::supply, Role::source, 1, 1, 2.5, {}},
-        {Medium::supply, Role::junction, 5, 1, 2.5, {}},
-        {Medium::supply, Role::terminal, 5, 4, 2.5, {}}},
+       {{Medium::supply, PointRole::source, 1, 1, 2.5, {}},
+        {Medium::supply, PointRole::junction, 5, 1, 2.5, {}},
+        {Medium::supply, PointRole::terminal, 5, 4, 2.5, {}}},
        {{1, 2}, {2, 3}},
        {{3, {"Anschlusswert fehlt."}}},
        {{1, {0, 0, 1}}, {2, {0, 0, 1}}, {3, {0, 0, 1}}}},
       {"outlet_outside_the_rooms",
-       {{Medium::supply, Role::source, 1, 1, 2.5, {}}, {Medium::supply, Role::terminal, 14, 1, 2.5, 30.0}},
+       {{Medium::supply, PointRole::source, 1, 1, 2.5, {}},
+        {Medium::supply, PointRole::terminal, 14, 1, 2.5, 30.0}},
        {{1, 2}},
        {{2, {"Raumbezug offen."}}},
        {}},
       {"segment_into_the_central_unit",
-       {{Medium::heat, Role::junction, 1, 1, 0, {}}, {Medium::heat, Role::source, 4, 1, 0, {}}},
+       {{Medium::heat, PointRole::junction, 1, 1, 0, {}}, {Medium::heat, PointRole::source, 4, 1, 0, {}}},
        {{1, 2}},
        {{1, {no_feed}}, {2, {"Offener Abgang."}}, {3, {"Flussrichtung prüfen."}}},
        {}},
       {"two_feeds",
-       {{Medium::water, Role::source, 1, 1, 0, {}},
-        {Medium::water, Role::junction, 3, 1, 0, {}},
-        {Medium::water, Role::junction, 3, 3, 0, {}},
-        {Medium::water, Role::tap, 6, 2, 0, 12.0}},
+       {{Medium::water, PointRole::source, 1, 1, 0, {}},
+        {Medium::water, PointRole::junction, 3, 1, 0, {}},
+        {Medium::water, PointRole::junction, 3, 3, 0, {}},
+        {Medium::water, PointRole::tap, 6, 2, 0, 12.0}},
        {{1, 2}, {1, 3}, {2, 4}, {3, 4}},
        {{1, {ring}}, {2, {ring}}, {4, {"Mehrere Zuleitungen. Strang prüfen."}}},
        {{3, {12, 12, 0}}, {4, {12, 12, 0}}}},
       {"ring_of_three",
-       {{Medium::water, Role::junction, 1, 1, 0, {}},
-        {Medium::water, Role::junction, 3, 1, 0, {}},
-        {Medium::water, Role::junction, 3, 3, 0, {}}},
+       {{Medium::water, PointRole::junction, 1, 1, 0, {}},
+        {Medium::water, PointRole::junction, 3, 1, 0, {}},
+        {Medium::water, PointRole::junction, 3, 3, 0, {}}},
        {{1, 2}, {2, 3}, {3, 1}},
        {{1, {ring}}, {2, {ring}}, {3, {ring}}},
        {}},
       {"waste_water_rising",
-       {{Medium::drain, Role::source, 1, 1, 0.0, {}}, {Medium::drain, Role::tap, 4, 1, -0.02, 1.0}},
+       {{Medium::drain, PointRole::source, 1, 1, 0.0, {}}, {Medium::drain, PointRole::tap, 4, 1, -0.02, 1.0}},
        {{1, 2}},
        {{3, {"Gegengefälle oder waagerechte Abwasserstrecke."}}},
        {}},
       {"waste_water_level",
-       {{Medium::drain, Role::source, 1, 1, 0.0, {}}, {Medium::drain, Role::tap, 4, 1, 0.0, 1.0}},
+       {{Medium::drain, PointRole::source, 1, 1, 0.0, {}}, {Medium::drain, PointRole::tap, 4, 1, 0.0, 1.0}},
        {{1, 2}},
        {{3, {"Gegengefälle oder waagerechte Abwasserstrecke."}}},
        {}},
       {"waste_water_falling",
-       {{Medium::drain, Role::source, 1, 1, 0.0, {}}, {Medium::drain, Role::tap, 4, 1, 0.02, 1.0}},
+       {{Medium::drain, PointRole::source, 1, 1, 0.0, {}}, {Medium::drain, PointRole::tap, 4, 1, 0.02, 1.0}},
        {{1, 2}},
        {},
        {{1, {1, 1, 0}}}},
       {"heating_return_near",
-       {{Medium::heat, Role::source, 1, 1, 0, {}},
-        {Medium::heat, Role::end, 4, 1, 0, 80.0},
-        {Medium::return_, Role::source, 1, 1.2, 0, {}},
-        {Medium::return_, Role::end, 4.49, 1, 0, 80.0}},
+       {{Medium::heat, PointRole::source, 1, 1, 0, {}},
+        {Medium::heat, PointRole::end, 4, 1, 0, 80.0},
+        {Medium::return_, PointRole::source, 1, 1.2, 0, {}},
+        {Medium::return_, PointRole::end, 4.49, 1, 0, 80.0}},
        {{1, 2}, {3, 4}},
        {},
        {}},
       {"heating_return_half_a_metre",
-       {{Medium::heat, Role::source, 1, 1, 0, {}},
-        {Medium::heat, Role::end, 4, 1, 0, 80.0},
-        {Medium::return_, Role::source, 1, 1.2, 0, {}},
-        {Medium::return_, Role::end, 4.5, 1, 0, 80.0}},
+       {{Medium::heat, PointRole::source, 1, 1, 0, {}},
+        {Medium::heat, PointRole::end, 4, 1, 0, 80.0},
+        {Medium::return_, PointRole::source, 1, 1.2, 0, {}},
+        {Medium::return_, PointRole::end, 4.5, 1, 0, 80.0}},
        {{1, 2}, {3, 4}},
        {{2, {"Rücklauf fehlt."}}},
        {}},
       {"open_outlet_and_open_end",
-       {{Medium::power, Role::source, 1, 1, 0, {}},
-        {Medium::power, Role::junction, 4, 1, 0, {}},
-        {Medium::power, Role::open, 1, 4, 0, {}}},
+       {{Medium::power, PointRole::source, 1, 1, 0, {}},
+        {Medium::power, PointRole::junction, 4, 1, 0, {}},
+        {Medium::power, PointRole::open, 1, 4, 0, {}}},
        {{1, 2}, {1, 3}},
        {{2, {"Offener Abgang."}}, {3, {"Offenes Ende."}}},
        {}},
@@ -157,9 +158,9 @@ TEST(NetworkValidation, HandMadeNetworks) {
 TEST(NetworkValidation, TreesRoomsAndLengths) {
   auto f = house_of(1);
   const Network n = build(f.model,
-                          {{Medium::supply, Role::source, 1, 1, 2.5, {}},
-                           {Medium::supply, Role::junction, 5, 1, 2.5, {}},
-                           {Medium::supply, Role::terminal, 5, 4, 2.5, 35.0}},
+                          {{Medium::supply, PointRole::source, 1, 1, 2.5, {}},
+                           {Medium::supply, PointRole::junction, 5, 1, 2.5, {}},
+                           {Medium::supply, PointRole::terminal, 5, 4, 2.5, 35.0}},
                           {{1, 2}, {2, 3}});
   const NetworkCheck c = validate_network(n, f.working, f.model);
   EXPECT_EQ(c.sources, std::vector<std::uint32_t>{1});
@@ -174,9 +175,9 @@ TEST(NetworkValidation, TreesRoomsAndLengths) {
 TEST(NetworkValidation, MissingStoreyLeavesSegmentsOut) {
   auto f = house_of(2);
   Network n = build(f.model,
-                    {{Medium::water, Role::source, 1, 1, 0, {}},
-                     {Medium::water, Role::riser, 1, 1, 0.5, {}, 1.0, 1},
-                     {Medium::water, Role::tap, 4, 1, 0.5, 5.0, 1.0, 1}},
+                    {{Medium::water, PointRole::source, 1, 1, 0, {}},
+                     {Medium::water, PointRole::riser, 1, 1, 0.5, {}, 1.0, 1},
+                     {Medium::water, PointRole::tap, 4, 1, 0.5, 5.0, 1.0, 1}},
                     {{1, 2}, {2, 3}});
   f.model.house->levels.pop_back();
   const NetworkCheck c = validate_network(n, f.working, f.model);
@@ -189,7 +190,7 @@ TEST(NetworkValidation, MissingStoreyLeavesSegmentsOut) {
 
 TEST(NetworkValidation, SegmentToAMissingPointIsAFinding) {
   auto f = house_of(1);
-  Network n = build(f.model, {{Medium::water, Role::source, 1, 1, 0, {}}}, {});
+  Network n = build(f.model, {{Medium::water, PointRole::source, 1, 1, 0, {}}}, {});
   n.links[7] = Link{.id = 7, .a = 1, .b = 9, .size = {25, 25}};
   n.counter = 9;
   const NetworkCheck c = validate_network(n, f.working, f.model);
@@ -200,10 +201,10 @@ TEST(NetworkOrder, TreeOrderStatusAndCopy) {
   auto f = house_of(1);
   // Central unit 1 with children stored as 3 then 2 (segments 5 then 6); 4 is reached by nobody.
   Network n = build(f.model,
-                    {{Medium::power, Role::source, 1, 1, 0, {}},
-                     {Medium::power, Role::socket, 2, 2, 0, 10.0},
-                     {Medium::power, Role::socket, 3, 3, 0, 10.0},
-                     {Medium::power, Role::socket, 4, 4, 0, 10.0}},
+                    {{Medium::power, PointRole::source, 1, 1, 0, {}},
+                     {Medium::power, PointRole::socket, 2, 2, 0, 10.0},
+                     {Medium::power, PointRole::socket, 3, 3, 0, 10.0},
+                     {Medium::power, PointRole::socket, 4, 4, 0, 10.0}},
                     {{1, 3}, {1, 2}});
   const NetworkCheck c = validate_network(n, f.working, f.model);
   using Order = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
@@ -218,7 +219,7 @@ TEST(NetworkOrder, TreeOrderStatusAndCopy) {
   loose.links.clear();
   EXPECT_EQ(network_tree_order(none, loose), (Order{{1, 0}, {2, 0}, {3, 0}, {4, 0}}));
   Network copy = copy_network(n);
-  push_network_node(copy, Medium::power, 1, Role::socket, 0, f.model, 5, 5, 0);
+  push_network_node(copy, Medium::power, 1, PointRole::socket, 0, f.model, 5, 5, 0);
   EXPECT_EQ(n.counter, 6u);
   EXPECT_EQ(copy.counter, 7u);
 }
@@ -233,15 +234,20 @@ TEST(NetworkValidation, TreesAndSumsAgreeWithNetworkX) {
   std::ostringstream data;
   data.precision(17);
   for (int round = 0; round < 40; ++round) {
-    std::vector<P> points{{Medium::supply, Role::source, 0.5, 0.5, 2.5, {}}};
+    std::vector<P> points{{Medium::supply, PointRole::source, 0.5, 0.5, 2.5, {}}};
     std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
     const int count = 3 + static_cast<int>(rng() % 25);
     for (int i = 1; i < count; ++i) {
       const bool leaf = rng() % 2 == 0;
       std::optional<double> load;
       if (leaf && rng() % 5 != 0) load = static_cast<double>(rng() % 200);
-      points.push_back({Medium::supply, leaf ? Role::terminal : Role::junction, 0.3 * i + 0.7, 1 + 0.25 * (i % 7),
-                        2.5, load, (rng() % 11) / 10.0});
+      points.push_back({Medium::supply,
+                        leaf ? PointRole::terminal : PointRole::junction,
+                        0.3 * i + 0.7,
+                        1 + 0.25 * (i % 7),
+                        2.5,
+                        load,
+                        (rng() % 11) / 10.0});
       links.emplace_back(1 + rng() % i, i + 1);
     }
     for (int extra = static_cast<int>(rng() % 3); extra > 0; --extra) {
@@ -256,7 +262,7 @@ TEST(NetworkValidation, TreesAndSumsAgreeWithNetworkX) {
     data << "N\n";
     for (const auto& [id, p] : n.points)
       data << "P " << id << ' ' << (carries_load(p.role) ? 1 : 0) << ' ' << (p.load ? *p.load : -1) << ' '
-           << p.factor << ' ' << (p.role == Role::source ? 1 : 0) << '\n';
+           << p.factor << ' ' << (p.role == PointRole::source ? 1 : 0) << '\n';
     for (const auto& [id, l] : n.links) data << "L " << id << ' ' << l.a << ' ' << l.b << '\n';
     for (const auto& [id, p] : n.points) {
       data << "R " << id << ' ';

@@ -18,9 +18,9 @@ namespace gebaeude = ortval::gebaeude;
 TEST(NetworkEditing, NumbersNamesAndLevels) {
   auto f = house_of(2);
   Network n;
-  EXPECT_EQ(push_network_node(n, Medium::power, 1, Role::source, 0, f.model, 1, 1, 0), 1u);
-  EXPECT_EQ(push_network_node(n, Medium::supply, 1, Role::source, 1, f.model, 1, 1, 0), 2u);
-  EXPECT_EQ(push_network_node(n, Medium::supply, 1, Role::junction, 1, f.model, 4, 1, 0), 3u);
+  EXPECT_EQ(push_network_node(n, Medium::power, 1, PointRole::source, 0, f.model, 1, 1, 0), 1u);
+  EXPECT_EQ(push_network_node(n, Medium::supply, 1, PointRole::source, 1, f.model, 1, 1, 0), 2u);
+  EXPECT_EQ(push_network_node(n, Medium::supply, 1, PointRole::junction, 1, f.model, 4, 1, 0), 3u);
   EXPECT_EQ(n.points.at(1).name, "Verteiler 1");
   EXPECT_EQ(n.points.at(2).name, "Zentrale 2");
   EXPECT_EQ(n.points.at(3).name, "Abzweig 3");
@@ -53,8 +53,8 @@ TEST(NetworkEditing, ConnectionChecksInOrder) {
     SCOPED_TRACE(c.name);
     auto f = house_of(1);
     Network n;
-    push_network_node(n, Medium::heat, 1, Role::source, 0, f.model, 2, 2, 0);
-    push_network_node(n, c.second_medium, 1, Role::end, 0, f.model, 2, 2, c.second_z);
+    push_network_node(n, Medium::heat, 1, PointRole::source, 0, f.model, 2, 2, 0);
+    push_network_node(n, c.second_medium, 1, PointRole::end, 0, f.model, 2, 2, c.second_z);
     if (c.existing) {
       ASSERT_TRUE(connect_network_points(n, 2, 1, f.model));
     }
@@ -77,8 +77,8 @@ TEST(NetworkEditing, ReturnSegmentsRunTowardTheCentralUnit) {
   auto f = house_of(1);
   for (Medium m : {Medium::return_, Medium::heat}) {
     Network n;
-    const auto p = push_network_node(n, m, 2, Role::source, 0, f.model, 1, 1, 0);
-    const auto q = push_network_node(n, m, 2, Role::end, 0, f.model, 3, 1, 0);
+    const auto p = push_network_node(n, m, 2, PointRole::source, 0, f.model, 1, 1, 0);
+    const auto q = push_network_node(n, m, 2, PointRole::end, 0, f.model, 3, 1, 0);
     const auto id = connect_network_points(n, p, q, f.model).value();
     const Link& l = n.links.at(id);
     EXPECT_EQ(l.a, m == Medium::return_ ? q : p);
@@ -89,7 +89,7 @@ TEST(NetworkEditing, ReturnSegmentsRunTowardTheCentralUnit) {
 TEST(NetworkEditing, StoreyReferencesAndAnchors) {
   auto f = house_of(3);
   Network n;
-  const auto on_top = push_network_node(n, Medium::power, 1, Role::light, 2, f.model, 1, 1, 2.4);
+  const auto on_top = push_network_node(n, Medium::power, 1, PointRole::light, 2, f.model, 1, 1, 2.4);
   Node far = n.points.at(on_top);
   far.ix = 3;
   EXPECT_TRUE(node_storey_key(n.points.at(on_top), f.model));
@@ -101,9 +101,9 @@ TEST(NetworkEditing, StoreyReferencesAndAnchors) {
   g.working.push_back({.a = {3, 4}, .b = {3.2, 4}, .id = 50, .kind = gebaeude::Kind::light});
   g.working.push_back({.a = {6, 7}, .b = {6.2, 7}, .id = 51, .kind = gebaeude::Kind::air});
   Network m;
-  const auto lamp = push_network_node(m, Medium::power, 1, Role::light, 0, g.model, 0, 0, 2.5);
-  const auto wrong = push_network_node(m, Medium::supply, 1, Role::terminal, 0, g.model, 0, 0, 2.5);
-  const auto outlet = push_network_node(m, Medium::supply, 1, Role::terminal, 0, g.model, 0, 0, 2.5);
+  const auto lamp = push_network_node(m, Medium::power, 1, PointRole::light, 0, g.model, 0, 0, 2.5);
+  const auto wrong = push_network_node(m, Medium::supply, 1, PointRole::terminal, 0, g.model, 0, 0, 2.5);
+  const auto outlet = push_network_node(m, Medium::supply, 1, PointRole::terminal, 0, g.model, 0, 0, 2.5);
   m.points.at(lamp).anchor = {{50, "50"}};
   m.points.at(wrong).anchor = {{50, "50"}};
   m.points.at(outlet).anchor = {{51, "51"}};
@@ -115,7 +115,7 @@ TEST(NetworkEditing, StoreyReferencesAndAnchors) {
   EXPECT_EQ(m.points.at(outlet).p, (gebaeude::Pt{6, 7}));
   Network none;
   ortval::gebaeude::Model empty;
-  push_network_node(none, Medium::water, 1, Role::tap, 1, empty, 0, 0, 0);
+  push_network_node(none, Medium::water, 1, PointRole::tap, 1, empty, 0, 0, 0);
   EXPECT_FALSE(node_storey_key(none.points.at(1), empty));
 }
 
@@ -129,9 +129,9 @@ TEST(NetworkEditing, RebuildAfterAChangeMovesBoundPoints) {
   f.working.push_back({.a = {2, 2}, .b = {2.2, 2}, .id = 60, .kind = gebaeude::Kind::light});
   f.working.push_back({.a = {5, 5}, .b = {5.2, 5}, .id = 62, .kind = gebaeude::Kind::light});
   Network& n = f.model.network;
-  const auto moved = push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 2, 2, 2.5);
-  const auto above = push_network_node(n, Medium::power, 1, Role::light, 1, f.model, 0, 0, 2.5);
-  const auto replaced = push_network_node(n, Medium::power, 1, Role::light, 0, f.model, 5, 5, 2.5);
+  const auto moved = push_network_node(n, Medium::power, 1, PointRole::light, 0, f.model, 2, 2, 2.5);
+  const auto above = push_network_node(n, Medium::power, 1, PointRole::light, 1, f.model, 0, 0, 2.5);
+  const auto replaced = push_network_node(n, Medium::power, 1, PointRole::light, 0, f.model, 5, 5, 2.5);
   n.points.at(moved).anchor = {{60, "60"}};
   n.points.at(above).anchor = {{61, "61"}};
   n.points.at(replaced).anchor = {{62, "62"}};
@@ -148,8 +148,8 @@ TEST(NetworkEditing, RebuildAfterAChangeMovesBoundPoints) {
 TEST(NetworkEditing, SegmentLengthAcrossStoreys) {
   auto f = house_of(2);
   Network n;
-  push_network_node(n, Medium::water, 1, Role::source, 0, f.model, 0, 0, 0.5);
-  push_network_node(n, Medium::water, 1, Role::riser, 1, f.model, 3, 0, 0.5);
+  push_network_node(n, Medium::water, 1, PointRole::source, 0, f.model, 0, 0, 0.5);
+  push_network_node(n, Medium::water, 1, PointRole::riser, 1, f.model, 3, 0, 0.5);
   const auto id = connect_network_points(n, 1, 2, f.model).value();
   const double h = ortval::bezug::node_elevation(0.5, 1, f.model.house) - 0.5;
   EXPECT_GT(h, 2.5);

@@ -13,7 +13,7 @@ using ortval::fixtures::house_of;
 struct Add {
   Medium s;
   std::uint16_t group;
-  Role role;
+  PointRole role;
   double x, y;
   std::optional<double> load;
   double factor = 1.0;
@@ -31,10 +31,10 @@ void add(ortval::fixtures::HouseFixture& f, const std::vector<Add>& points,
 TEST(StrandFlows, SupplyStrandWithHandSums) {
   auto f = house_of(1);
   add(f,
-      {{Medium::supply, 1, Role::source, 1, 1, {}},
-       {Medium::supply, 1, Role::junction, 5, 1, {}},
-       {Medium::supply, 1, Role::terminal, 5, 4, 35.0, 1.0},
-       {Medium::supply, 1, Role::terminal, 8, 1, 40.0, 0.5}},
+      {{Medium::supply, 1, PointRole::source, 1, 1, {}},
+       {Medium::supply, 1, PointRole::junction, 5, 1, {}},
+       {Medium::supply, 1, PointRole::terminal, 5, 4, 35.0, 1.0},
+       {Medium::supply, 1, PointRole::terminal, 8, 1, 40.0, 0.5}},
       {{1, 2}, {2, 3}, {2, 4}});
   const auto table = compute_strand_flows(f.working, f.model);
   ASSERT_EQ(table.size(), 1u);
@@ -56,26 +56,27 @@ struct Blocked {
 TEST(StrandFlows, BlockedStrandsNameTheirFirstProblem) {
   const Blocked cases[] = {
       {"outlet_outside_every_room",
-       {{Medium::supply, 1, Role::source, 1, 1, {}}, {Medium::supply, 1, Role::terminal, 12, 1, 30.0}},
+       {{Medium::supply, 1, PointRole::source, 1, 1, {}},
+        {Medium::supply, 1, PointRole::terminal, 12, 1, 30.0}},
        {{1, 2}},
        {{"Zuluft 01", "Punkt 2 · Raumbezug offen."}}},
       {"later_point_wins",
-       {{Medium::water, 12, Role::source, 1, 1, {}},
-        {Medium::water, 12, Role::tap, 3, 1, {}},
-        {Medium::water, 12, Role::tap, 5, 1, {}}},
+       {{Medium::water, 12, PointRole::source, 1, 1, {}},
+        {Medium::water, 12, PointRole::tap, 3, 1, {}},
+        {Medium::water, 12, PointRole::tap, 5, 1, {}}},
        {{1, 2}, {1, 3}},
        {{"Trinkwasser 12", "Punkt 3 · Anschlusswert fehlt."}}},
       {"factor_zero",
-       {{Medium::extract, 2, Role::source, 1, 1, {}},
-        {Medium::extract, 2, Role::junction, 4, 1, {}},
-        {Medium::extract, 2, Role::terminal, 4, 4, 30.0, 0.0},
-        {Medium::extract, 2, Role::terminal, 7, 1, 30.0, 0.0}},
+       {{Medium::extract, 2, PointRole::source, 1, 1, {}},
+        {Medium::extract, 2, PointRole::junction, 4, 1, {}},
+        {Medium::extract, 2, PointRole::terminal, 4, 4, 30.0, 0.0},
+        {Medium::extract, 2, PointRole::terminal, 7, 1, 30.0, 0.0}},
        {{1, 2}, {2, 3}, {2, 4}},
        {{"Abluft 02", "Strecke 5 · Volumenstrom fehlt."}}},
       {"electric_and_waste_water_left_out",
-       {{Medium::power, 1, Role::source, 1, 1, {}},
-        {Medium::power, 1, Role::socket, 3, 1, 100.0},
-        {Medium::drain, 1, Role::source, 1, 5, {}}},
+       {{Medium::power, 1, PointRole::source, 1, 1, {}},
+        {Medium::power, 1, PointRole::socket, 3, 1, 100.0},
+        {Medium::drain, 1, PointRole::source, 1, 5, {}}},
        {{1, 2}},
        {}},
   };
@@ -93,10 +94,10 @@ TEST(StrandFlows, BlockedStrandsNameTheirFirstProblem) {
 TEST(StrandFlows, HeatingFlowAndReturnAreSeparateStrands) {
   auto f = house_of(1);
   add(f,
-      {{Medium::heat, 2, Role::source, 1, 1, {}},
-       {Medium::heat, 2, Role::end, 4, 1, 800.0},
-       {Medium::return_, 2, Role::source, 1, 1.2, {}},
-       {Medium::return_, 2, Role::end, 4.2, 1, 800.0}},
+      {{Medium::heat, 2, PointRole::source, 1, 1, {}},
+       {Medium::heat, 2, PointRole::end, 4, 1, 800.0},
+       {Medium::return_, 2, PointRole::source, 1, 1.2, {}},
+       {Medium::return_, 2, PointRole::end, 4.2, 1, 800.0}},
       {{1, 2}, {3, 4}});
   const auto table = compute_strand_flows(f.working, f.model);
   ASSERT_EQ(table.size(), 2u);
