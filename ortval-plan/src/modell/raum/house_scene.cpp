@@ -11,6 +11,7 @@
 
 #include "Geometriekern/src/koerper/ear_clipping.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/analyse/sonne/sonne.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -286,23 +287,12 @@ void add_profile_bodies(SceneSource& scene, const Model& model, double ox, doubl
 }  // namespace
 
 void add_model_solids(SceneSource& scene, const Model& model, double ox, double oy, double gap, bool roof) {
-  auto face = [&](const auto& corners, Rgb colour, double dz) { add_scene_face(scene, corners, colour, ox, oy, dz); };
-  for (const auto& body : model.volumes.bodies) {
-    if (body.kind == baukoerper::BodyKind::roof && !roof) continue;
-    const double lift = double(gebaeude::body_storey(body, model).value_or(0)) * std::max(gap, 0.0);
-    for (const auto& t : baukoerper::body_triangles(body, gebaeude::body_top_elevation(body, model))) {
-      std::array<std::array<double, 3>, 3> c;
-      for (std::size_t i = 0; i < 3; ++i) c[i] = {t.corners[i].x, t.corners[i].y, t.corners[i].z};
-      face(c, Rgb{t.colour.r, t.colour.g, t.colour.b}, lift);
-    }
-  }
-  // The terrain, where it is part of the 3D model, in project heights: its own heights less the terrain height
-  // of the project's ±0.00.
-  if (const auto& land = model.site.land; land && model.site.show_land) {
-    if (auto triangles = gelaende::terrain_triangles(*land))
-      for (const auto& t : gelaende::shade_terrain_triangles(*land, *triangles))
-        face(t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, -model.site.datum);
-  }
+  // Bodies, landing stairs and the site's visible reference are the triangles the sun study shades with, so
+  // the 3D view shows what the analysis counts.
+  for (const analyse::ColouredTriangle& t : analyse::body_scene_triangles(model.volumes, model, std::max(gap, 0.0), roof))
+    add_scene_face(scene, t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, ox, oy, 0.0);
+  for (const analyse::ColouredTriangle& t : analyse::site_reference_triangles(model.site))
+    add_scene_face(scene, t.corners, Rgb{t.rgb[0], t.rgb[1], t.rgb[2]}, ox, oy, 0.0);
   add_profile_bodies(scene, model, ox, oy, gap, std::nullopt);
 }
 

@@ -48,8 +48,9 @@ std::array<double, 2> scene_origin(const gebaeude::Items& displayed, const std::
 void add_block(SceneSource& scene, gebaeude::Pt origin, gebaeude::Pt U, gebaeude::Pt V, double ua, double ub,
                double va, double vb, double za, double zb, Rgb colour);
 
-// The faces of the building bodies (each lifted by its storey index × gap; roofs only with `roof`), of the
-// site terrain and of the profile bodies (lifted like the building bodies), relative to the origin.
+// The faces of the building bodies (roofs only with `roof`) and landing stairs (each raised by its host
+// slab's storey index × gap), of the site's visible terrain and free-form mesh, and of the profile bodies
+// (lifted by storey index × gap), relative to the origin.
 void add_model_solids(SceneSource& scene, const gebaeude::Model& model, double origin_x, double origin_y,
                       double gap, bool roof);
 

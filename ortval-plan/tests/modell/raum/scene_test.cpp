@@ -9,6 +9,8 @@
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gelaende/freiform.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
@@ -314,6 +316,29 @@ TEST(HouseScene, BuildingBodiesAsFaces) {
     EXPECT_FLOAT_EQ(min_x, float(20 - s.origin_x));
     EXPECT_NEAR(max_z, 0.0, 1e-6);  // top at project zero: no storey, no lift
   }
+}
+
+// The site's terrain and free-form reference mesh enter the scene exactly while they are switched on for the
+// 3D model ("Gelände im 3D-Modell", "Referenz im 3D-Modell").
+TEST(HouseScene, SiteReferenceWhereShown) {
+  gebaeude::Model model;
+  model.site.free = gelaende::sample_roof_free();
+  const std::size_t mesh = model.site.free->triangles.size();
+  ASSERT_GT(mesh, 0u);
+  auto triangles = [&] { return build_model_scene({}, model, SceneOptions{}, storey_scene_content).triangles.size(); };
+  EXPECT_EQ(triangles(), 0u);
+  model.site.show_free = true;
+  EXPECT_EQ(triangles(), mesh);
+  model.site.land = gelaende::parse_terrain_csv("P;A;0;0;1\nP;B;10;0;1\nP;C;10;8;2\nP;D;0;8;2\nG;A;B;C;D\n", "t").value();
+  model.site.datum = 1;
+  EXPECT_EQ(triangles(), mesh);
+  model.site.show_land = true;
+  SceneSource s = build_model_scene({}, model, SceneOptions{}, storey_scene_content);
+  ASSERT_EQ(s.triangles.size(), mesh + 2);
+  float min_z = 1e9f;
+  for (const auto& t : s.triangles)
+    if (t.colour.r != 88) min_z = std::min({min_z, t.a.z, t.b.z, t.c.z});
+  EXPECT_NEAR(min_z, 0.0, 1e-6) << "terrain heights relative to the site datum";
 }
 
 // Storeys at elevation + index × gap, the builder's output lifted with them, plain walls of the storeys not

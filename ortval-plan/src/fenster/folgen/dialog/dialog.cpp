@@ -10,6 +10,8 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
 namespace ortval::folgen {
@@ -53,10 +55,8 @@ std::optional<std::string> side(const State* s, F f) {
 
 void show_compare_row(const std::string& label, const std::optional<std::string>& before,
                       const std::optional<std::string>& now) {
-  const CompareText t = compare_text(before, now);
-  ImGui::TextColored(grey, "%s", label.c_str());
-  ImGui::SameLine(std::min(0.39f * ImGui::GetContentRegionAvail().x, 168.0f));
-  ImGui::TextColored(t.highlighted ? teal : dark, "%s", t.text.c_str());
+  dialog_frames::consequence_value_row(label, before, now, ImGui::GetContentRegionAvail().x,
+                                       dialog_frames::consequence_changed(before, now));
 }
 
 std::string mm(double metres) {
@@ -105,12 +105,7 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
         if (keys.insert(h.key).second) ids.push_back(h.item.id);
   if (!ids.empty()) {
     if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end()) focused = {true, ids.front()};
-    const std::string current = "#" + std::to_string(focused.id);
-    if (ImGui::BeginCombo("Öffnung##Öffnungswahl", current.c_str())) {
-      for (std::uint32_t id : ids)
-        if (ImGui::Selectable(("#" + std::to_string(id)).c_str(), id == focused.id)) focused = {true, id};
-      ImGui::EndCombo();
-    }
+    dialog_frames::show_consequence_opening_row(ids, focused.id);
     const Opening* hb = hole(before, focused.id);
     const Opening* hn = hole(now, focused.id);
     auto of = [](const Opening* h, auto f) { return h ? std::optional<std::string>(f(*h)) : std::nullopt; };
@@ -304,11 +299,7 @@ bool choice_button(const char* label, float width, bool selected) {
 }  // namespace
 
 CompareText compare_text(const std::optional<std::string>& before, const std::optional<std::string>& now) {
-  const bool highlighted = before && (!now || *now != *before);
-  if (!before && !now) return {"–", false};
-  if (!before || (now && *now == *before)) return {*now, highlighted};
-  if (!now) return {*before + " → entfällt", highlighted};
-  return {*before + " → " + *now, highlighted};
+  return {dialog_frames::consequence_value_text(before, now), dialog_frames::consequence_changed(before, now)};
 }
 
 std::string footer_counts_line(const ConsequencesView& view) {
@@ -502,26 +493,8 @@ void show_consequences_heading(ConsequencesView& view, app::EditorState& state, 
 
 // The details column's scroll area: one per wall and tab, so each keeps its own scroll position.
 void show_consequence_detail_area(ConsequencesView& view) {
-  if (ImGui::BeginTabBar("Reiter")) {
-    static constexpr const char* tabs[3] = {"Lage", "Mengen & Kosten", "Planbezüge"};
-    // The tab the bar was left on last frame: a different `view.tab` was set from outside (a window opened
-    // on a tab, a tour station), so the bar is told to select it. The bar takes a selection only on its
-    // next frame, so on this one it does not overwrite `view.tab` with the tab it still shows.
-    ImGuiStorage* kept = ImGui::GetStateStorage();
-    const ImGuiID shown_key = ImGui::GetID("##gezeigter Reiter");
-    const std::uint8_t wanted = std::min<std::uint8_t>(view.tab, 2);
-    const bool set_from_outside = kept->GetInt(shown_key, -1) != int(wanted);
-    for (std::uint8_t t = 0; t < 3; ++t) {
-      const ImGuiTabItemFlags flags = set_from_outside && t == wanted ? ImGuiTabItemFlags_SetSelected : 0;
-      if (ImGui::BeginTabItem(tabs[t], nullptr, flags)) {
-        if (!set_from_outside) view.tab = t;
-        ImGui::EndTabItem();
-      }
-    }
-    if (set_from_outside) view.tab = wanted;
-    kept->SetInt(shown_key, int(view.tab));
-    ImGui::EndTabBar();
-  }
+  view.tab = std::min<std::uint8_t>(view.tab, 2);
+  dialog_frames::show_consequence_tabs(view.tab);
   ImGui::BeginChild((view.rows[view.selected].key + "/" + std::to_string(view.tab)).c_str(),
                     ImVec2(std::max(ImGui::GetContentRegionAvail().x - 10, 60.0f), 0));
   show_wall_consequence_details(view.rows[view.selected], view.tab, view.focused, view.plan_target);

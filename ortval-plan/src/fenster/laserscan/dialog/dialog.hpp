@@ -148,6 +148,14 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot);
 void unit_choice_list(Unit& unit);
 void show_station_summary(ScanDialogState& d, app::EditorState& state);
 void show_station_actions(ScanDialogState& d, app::EditorState& state, float panel_width);
+// What "Scanstand prüfen" shows: the station the adoption would store and the saved station with the same
+// scans that it would replace (none when it is new).
+struct ScanCheck {
+  Record link;
+  std::optional<Record> saved;
+};
+// None while the workspace gives no station to check.
+std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d);
 void show_station_check(ScanDialogState& d, app::EditorState& state);
 void show_adopt_button(ScanDialogState& d, app::EditorState& state);
 void show_start_page(ScanDialogState& d, app::EditorState& state);

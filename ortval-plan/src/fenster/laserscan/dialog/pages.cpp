@@ -253,22 +253,30 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
   if (ImGui::Button("Einpassen", ImVec2(130, 0)) && !d.job) start_scan_job(d, ScanJob{ScanJobKind::fit, {}});
 }
 
-void show_station_check(ScanDialogState& d, app::EditorState& state) {
+std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
   auto link = scan_link_from_workspace(d.workspace);
-  if (!link) {
+  if (!link) return std::nullopt;
+  const ScanWorkspace& ws = d.workspace;
+  ScanCheck check{std::move(*link), std::nullopt};
+  for (const Record& r : d.saved_stations) {
+    const bool same_b = (!r.pair && !ws.b) || (r.pair && ws.b && r.pair->source.hash == ws.b->hash);
+    if (r.reference.hash == ws.a->hash && same_b) {
+      check.saved = r;
+      break;
+    }
+  }
+  return check;
+}
+
+void show_station_check(ScanDialogState& d, app::EditorState& state) {
+  const std::optional<ScanCheck> check = prepare_scan_check(d);
+  if (!check) {
     d.check_open = false;
     return;
   }
   const ScanWorkspace& ws = d.workspace;
   semibold("Scanstand prüfen");
-  const Record* saved = nullptr;
-  for (const Record& r : d.saved_stations) {
-    const bool same_b = (!r.pair && !ws.b) || (r.pair && ws.b && r.pair->source.hash == ws.b->hash);
-    if (r.reference.hash == ws.a->hash && same_b) {
-      saved = &r;
-      break;
-    }
-  }
+  const Record* saved = check->saved ? &*check->saved : nullptr;
   muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand." : "Der Scanstand wird dem Projekt hinzugefügt.");
   for (const LoadedScan* scan : workspace_scans(ws)) {
     ImGui::Dummy(ImVec2(0, 8));

@@ -57,6 +57,9 @@ grundlage::Result<Terrain> parse_terrain_csv(std::string_view text, std::string_
 std::string courtyard_terrain_text();
 Site build_courtyard_terrain_examples();
 
+// Every occurrence of either character replaced by one blank: a note kept on one line.
+std::string replace_line_breaks(std::string_view text, std::array<char, 2> breaks);
+
 // A source file of at most 8 MiB of UTF-8.
 grundlage::Result<std::string> read_source_text(const std::string& path);
 // A new file (never replacing one), written and forced to the device; a failed write leaves no file.

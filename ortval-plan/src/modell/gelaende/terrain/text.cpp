@@ -140,6 +140,13 @@ Site build_courtyard_terrain_examples() {
   return site;
 }
 
+std::string replace_line_breaks(std::string_view text, std::array<char, 2> breaks) {
+  std::string out(text);
+  for (char& c : out)
+    if (c == breaks[0] || c == breaks[1]) c = ' ';
+  return out;
+}
+
 grundlage::Result<std::string> read_source_text(const std::string& path) {
   // A source the user picked may well be a link; it is only read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -55,6 +55,13 @@ analyse::folgen::ConsequenceReport consequence_report_record(const ConsequencesV
   return report;
 }
 
+grundlage::Result<void> write_consequence_view_json(const ConsequencesView& view, std::string& out) {
+  const std::size_t before = out.size();
+  auto ok = grundlage::json::write_into(out, consequence_report_record(view), true);
+  if (!ok) out.resize(before);
+  return ok;
+}
+
 grundlage::Result<std::vector<ReportFile>> build_consequence_report(const ConsequencesView& view) {
   std::string walls = std::string(bom) +
                       "Wand;Kennung;Geschoss;Teil;Stand;Status;Geometrie_neu;Preise_neu;Länge_m;Höhe_m;Brutto_m2;"
@@ -95,8 +102,7 @@ grundlage::Result<std::vector<ReportFile>> build_consequence_report(const Conseq
   }
   std::string json;
   json.reserve(128);
-  if (auto ok = grundlage::json::write_into(json, consequence_report_record(view), true); !ok)
-    return std::unexpected(ok.error());
+  if (auto ok = write_consequence_view_json(view, json); !ok) return std::unexpected(ok.error());
   return std::vector<ReportFile>{{"Vergleich.json", std::move(json)},
                                  {"Wandflaechen.csv", std::move(walls)},
                                  {"Oeffnungen.csv", std::move(openings)},

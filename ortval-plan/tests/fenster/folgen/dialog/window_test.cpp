@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -31,6 +32,17 @@ struct Frames {
   void click(ConsequencesView& v, app::EditorState& s, const char* label) {
     ImGuiWindow* win = ImGui::FindWindowByName("Änderungsfolgen");
     ASSERT_NE(win, nullptr);
+    activate(v, s, win, label);
+  }
+  // A control inside the first child window whose name holds `child` (its own children come after it).
+  void click_in(ConsequencesView& v, app::EditorState& s, std::string_view child, const char* label) {
+    ImGuiWindow* win = nullptr;
+    for (ImGuiWindow* w : GImGui->Windows)
+      if (!win && std::string_view(w->Name).find(child) != std::string_view::npos) win = w;
+    ASSERT_NE(win, nullptr) << child;
+    activate(v, s, win, label);
+  }
+  void activate(ConsequencesView& v, app::EditorState& s, ImGuiWindow* win, const char* label) {
     headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, win->ID)); });
     (*this)(v, s);
     (*this)(v, s);
@@ -76,21 +88,8 @@ TEST(ConsequencesWindow, CheckCancelConfirm) {
   EXPECT_TRUE(s.model.results.empty());
 }
 
-// The details' tab bar of the window (there is one tab bar).
-ImGuiTabBar* details_tab_bar() {
-  ImGuiContext& g = *GImGui;
-  for (int n = 0; n < g.TabBars.GetMapSize(); ++n)
-    if (ImGuiTabBar* bar = g.TabBars.TryGetMapData(n)) return bar;
-  return nullptr;
-}
-
-std::string selected_tab_name(ImGuiTabBar* bar) {
-  const ImGuiTabItem* tab = ImGui::TabBarFindTabByID(bar, bar->SelectedTabId);
-  return tab ? bar->GetTabName(tab) : std::string();
-}
-
 // A window opened on another tab shows that tab from its first frame on, a tab set while it is shown is taken
-// too, and a tab the user clicks still becomes the view's tab.
+// too, and a tab label the user clicks becomes the view's tab.
 TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
   app::EditorState s;
   app::install_project(s, {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::window(2, {1.4, 0}, {2.6, 0}, 1)},
@@ -104,22 +103,17 @@ TEST(ConsequencesWindow, ShowsTheTabItIsSetTo) {
     frame(*open, s);
     EXPECT_EQ(int(open->tab), 1) << "frame " << i;
   }
-  ImGuiTabBar* bar = details_tab_bar();
-  ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(selected_tab_name(bar), "Mengen & Kosten");
-
   open->tab = 2;
   frame(*open, s);
-  frame(*open, s);
   EXPECT_EQ(int(open->tab), 2);
-  EXPECT_EQ(selected_tab_name(bar), "Planbezüge");
 
-  // A click queues the tab for the bar's next frame, as the bar does itself.
-  bar->NextSelectedTabId = bar->Tabs[0].ID;
-  frame(*open, s);
-  frame(*open, s);
+  frame.click_in(*open, s, "/Details_", "Lage");
   EXPECT_EQ(int(open->tab), 0);
-  EXPECT_EQ(selected_tab_name(bar), "Lage");
+  // "Lage" focuses the wall's one opening, shown without a chooser.
+  EXPECT_TRUE(open->focused.set);
+  EXPECT_EQ(open->focused.id, 2u);
+  frame.click_in(*open, s, "/Details_", "Mengen & Kosten");
+  EXPECT_EQ(int(open->tab), 1);
 }
 
 // "Bericht …" publishes the four files in a new folder and reports it; a cancelled picker changes nothing,

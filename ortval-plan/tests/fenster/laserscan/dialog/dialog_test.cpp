@@ -466,6 +466,7 @@ std::string werte_window() {
 
 TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   frame();
+  EXPECT_FALSE(prepare_scan_check(d)) << "no scan, nothing to check";
   ASSERT_TRUE(press("Laserscans/seite", "Beispiel laden"));
   frame();
   ASSERT_TRUE(d.job);
@@ -501,6 +502,9 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   frame();
   EXPECT_TRUE(d.check_open);
   EXPECT_EQ(d.status, "Die Originale werden vor dem Speichern erneut geprüft.");
+  auto check = prepare_scan_check(d);
+  ASSERT_TRUE(check);
+  EXPECT_FALSE(check->saved) << "a new station replaces none";
   frame();
   // A project with a file keeps the station: the originals go into its depot, the link into the model.
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
@@ -519,6 +523,9 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_EQ(editor.status_notice->text, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   EXPECT_EQ(d.saved_stations, editor.model.scans);
   EXPECT_FALSE(d.check_open);
+  check = prepare_scan_check(d);
+  ASSERT_TRUE(check && check->saved);
+  EXPECT_EQ(*check->saved, editor.model.scans[0]) << "the kept station is the one a second check would replace";
   std::filesystem::remove_all(dir);
   editor.last_project_path.reset();
   // The kept station needs no second check: "Stand prüfen" waits for a change.

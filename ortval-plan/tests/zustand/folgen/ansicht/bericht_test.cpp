@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -61,6 +63,36 @@ TEST(ConsequenceReport, FilesOfAView) {
   const auto positions = lines((*files)[3].text);
   ASSERT_GT(positions.size(), 1u);
   EXPECT_NE(positions[1].find(";;;"), std::string::npos) << "no price and no charge: empty cells " << positions[1];
+
+  // A confirmed wall that still stands: the delta only on its "Heute" line.
+  view.rows = *compute_wall_consequences(items, model, {});
+  files = build_consequence_report(view);
+  ASSERT_TRUE(files);
+  const auto both = lines((*files)[1].text);
+  ASSERT_EQ(both.size(), 4u);
+  EXPECT_NE(both[2].find(";Vergleich;"), std::string::npos) << both[2];
+  EXPECT_TRUE(both[2].ends_with(";")) << both[2];
+  EXPECT_NE(both[3].find(";Heute;"), std::string::npos) << both[3];
+  EXPECT_TRUE(both[3].ends_with(";0,000000000")) << both[3];
+}
+
+// A state that JSON cannot hold fails the whole report with the writer's text; the JSON is appended to a
+// buffer only when it can be written completely.
+TEST(ConsequenceReport, UnwritableStateProducesNoReport) {
+  gebaeude::Model model;
+  ConsequencesView view;
+  view.rows = *compute_wall_consequences({fixtures::wall(1, {0, 0}, {4, 0})}, model, {});
+  std::string out = "vorher";
+  ASSERT_TRUE(write_consequence_view_json(view, out));
+  EXPECT_TRUE(out.starts_with("vorher{\n  \"scope\": \"Project\""));
+  view.rows[0].current->gross = std::numeric_limits<double>::quiet_NaN();
+  out = "vorher";
+  auto written = write_consequence_view_json(view, out);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(out, "vorher");
+  auto files = build_consequence_report(view);
+  ASSERT_FALSE(files);
+  EXPECT_EQ(files.error().text, written.error().text);
 }
 
 }  // namespace

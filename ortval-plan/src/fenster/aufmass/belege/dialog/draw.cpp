@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/sketch.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 #include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
@@ -132,8 +133,7 @@ void draw_action_form(ActionForm& form) {
     ImGui::GetWindowDrawList()->AddText(ImVec2(lo.x + 6, lo.y + 4), ImGui::GetColorU32(rgb(muted)),
                                         "z. B. Raum 03 · Maßblatt 2 · Strecke A–B");
   }
-  std::replace(form.note.begin(), form.note.end(), '\n', ' ');
-  std::replace(form.note.begin(), form.note.end(), '\r', ' ');
+  form.note = gelaende::replace_line_breaks(form.note, {'\n', '\r'});
   text(action_explanation(form), 12, muted);
 }
 

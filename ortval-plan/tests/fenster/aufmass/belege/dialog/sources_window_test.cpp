@@ -190,7 +190,10 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
   w->history = false;
   open_action_form(*w, editor, FormAction::adapt);
   EXPECT_EQ(sources_status_line(*w).first, "Beleg und tatsächliche Änderungen vor der Übernahme prüfen.");
+  // A pasted note with line breaks stays one line.
+  w->form->note = "Aufmaßblatt 2\r\nStrecke A";
   EXPECT_FALSE(frame(700));
+  EXPECT_EQ(w->form->note, "Aufmaßblatt 2  Strecke A");
   w->form->note = "Aufmaßblatt 2";
   w->form->um = 5990;
   w->form->sigma = 1;
