@@ -55,7 +55,7 @@ Result<kacheln::TileFile> create_work_file(const std::string& target, std::strin
       path = candidate;
       return kacheln::TileFile(fd);
     }
-    if (errno != EEXIST) return std::unexpected(kacheln::tile_io_error(grundlage::system_error_text(errno)));
+    if (errno != EEXIST) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   }
   return fail("Kein freier Arbeitsname für die Punktkacheln.");
 }
@@ -67,7 +67,7 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
   auto finished = kacheln::finish_tile_writer(std::move(writer));
   if (!finished) return std::unexpected(finished.error());
   if (::fsync(finished->fd()) != 0)
-    return std::unexpected(kacheln::tile_io_error(grundlage::system_error_text(errno)));
+    return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   { kacheln::TileFile closing = std::move(*finished); }
   auto proof = open_tile_view(work.path, source, false);
   if (!proof) return std::unexpected(proof.error());
@@ -77,7 +77,7 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
     if (!regular) return std::unexpected(regular.error());
   }
   if (auto moved = plattform::move_replacing(work.path, target); !moved)
-    return std::unexpected(kacheln::tile_io_error(moved.error()));
+    return fail(dateien::describe_io_error(moved.error()));
   work.path.clear();
   return {};
 }

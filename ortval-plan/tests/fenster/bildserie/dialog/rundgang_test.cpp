@@ -90,7 +90,7 @@ TEST(SeriesTourStations, DepthMapAndItsPartnerImage) {
   EXPECT_EQ(w.depth_view.counter, 1u);  // nothing picked: nothing changes
   w.depth_view.picked = *proved;
   ASSERT_TRUE(run_series_tour_station(w, *state, 41));
-  EXPECT_EQ(w.depth_view.counter, best_cell_proof(check, *proved)->pivot);
+  EXPECT_EQ(w.depth_view.counter, best_cell_proof(check, *proved)->image);
   w.depth_view.picked = *unproved;
   ASSERT_TRUE(run_series_tour_station(w, *state, 41));
   EXPECT_FALSE(w.depth_view.counter);
