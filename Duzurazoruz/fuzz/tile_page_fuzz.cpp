@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto index = grundlage::json::read<Index>(blob);
   if (index) {
     const Source expected = index->source;
-    (void)validate_tile_index(*index, expected, 8);
+    (void)check_tile_index(*index, expected, 8);
   }
   return 0;
 }

@@ -49,8 +49,8 @@ std::vector<bs::video::Picture> working_pictures() {
   return out;
 }
 
-std::vector<bf::GreyImage> grey_images(const std::vector<bs::video::Picture>& pictures) {
-  std::vector<bf::GreyImage> out;
+std::vector<bf::GrayImage> grey_images(const std::vector<bs::video::Picture>& pictures) {
+  std::vector<bf::GrayImage> out;
   for (const auto& p : pictures) out.push_back(bf::make_grey_image(p.width, p.height, bs::rgb_to_grey(p.rgb, 3)).value());
   return out;
 }

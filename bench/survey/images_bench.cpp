@@ -17,7 +17,7 @@ namespace {
 using namespace duzurazoruz::bildfolge;
 
 // Blocks of 3 px with random grey values: corners everywhere, distinct descriptors.
-GreyImage blocks(std::uint64_t w, std::uint64_t h, int dx, int dy) {
+GrayImage blocks(std::uint64_t w, std::uint64_t h, int dx, int dy) {
   std::mt19937_64 rng(3);
   const std::uint64_t cw = w / 3 + 4;
   std::vector<std::uint8_t> cells(cw * (h / 3 + 4));
@@ -28,8 +28,8 @@ GreyImage blocks(std::uint64_t w, std::uint64_t h, int dx, int dy) {
   return make_grey_image(w, h, std::move(px)).value();
 }
 
-const GreyImage& large() {
-  static const GreyImage g = ortval_bench::smoke() ? blocks(512, 512, 0, 0) : blocks(2048, 2048, 0, 0);
+const GrayImage& large() {
+  static const GrayImage g = ortval_bench::smoke() ? blocks(512, 512, 0, 0) : blocks(2048, 2048, 0, 0);
   return g;
 }
 
@@ -75,7 +75,7 @@ void BM_MatchFeatures(benchmark::State& state) {
 BENCHMARK(BM_MatchFeatures)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if ORTVAL_HAVE_OPENCV
-cv::Mat as_mat(const GreyImage& g) {
+cv::Mat as_mat(const GrayImage& g) {
   return cv::Mat(static_cast<int>(g.height),
                  static_cast<int>(g.width),
                  CV_8UC1,

@@ -58,7 +58,7 @@ void BM_MeasuringSurfaces(benchmark::State& state) {
   const auto room = duzurazoruz::flaechen::testing::room();
   std::size_t found = 0;
   for (auto _ : state) {
-    auto surfaces = duzurazoruz::flaechen::find_surfaces(room.points, 0.01, 24, nullptr);
+    auto surfaces = duzurazoruz::flaechen::find_measuring_surfaces(room.points, 0.01, 24, nullptr);
     if (!surfaces) {
       state.SkipWithError(surfaces.error().text.c_str());
       return;
@@ -237,7 +237,8 @@ void BM_SyntheticCloudFile(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   std::uint64_t points = 0;
   for (auto _ : state) {
-    auto ok = ortval::laserscan::write_synthetic_cloud_file((folder / "Wohnblock.opc").string(), source, nullptr);
+    std::uint64_t reported = 0;
+    auto ok = ortval::laserscan::build_synthetic_scan_tiles((folder / "Wohnblock.opc").string(), source, nullptr, reported);
     if (!ok) {
       state.SkipWithError(ok.error().text.c_str());
       break;

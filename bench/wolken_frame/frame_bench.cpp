@@ -52,14 +52,15 @@ class FrameApp : public fenster::App {
 };
 
 // The synthetic scan of n rows as a tile file in `folder`, opened.
-grundlage::Result<std::shared_ptr<const OpenedPointCloud>> synthetic_cloud(std::uint64_t n, const std::string& folder) {
+grundlage::Result<std::shared_ptr<const TileView>> synthetic_cloud(std::uint64_t n, const std::string& folder) {
   duzurazoruz::kacheln::Source source = duzurazoruz::passung::synthetic_scan_source(n);
   source.hash = std::string(64, 'b');
   const std::string path = folder + "/Wohnblock.opc";
-  if (auto ok = write_synthetic_cloud_file(path, source, nullptr); !ok) return std::unexpected(ok.error());
-  auto opened = open_point_cloud_file(path, source, false);
+  std::uint64_t reported = 0;
+  if (auto ok = build_synthetic_scan_tiles(path, source, nullptr, reported); !ok) return std::unexpected(ok.error());
+  auto opened = open_tile_view(path, source, false);
   if (!opened) return std::unexpected(opened.error());
-  return std::make_shared<const OpenedPointCloud>(std::move(*opened));
+  return std::make_shared<const TileView>(std::move(*opened));
 }
 
 void BM_CloudWindowFrame(benchmark::State& state) {

@@ -9,28 +9,29 @@
 
 namespace duzurazoruz::dichte {
 
-// The evidence of one cross map for one cell: the cross view's image (pivot), the agreeing cells around the
-// point (samples), the best cell (neighbor) with its centre, depth and the differences in percent and pixels.
-struct DepthProof {
-  std::uint64_t pivot{};
-  std::uint8_t samples{};
+// The evidence of one cross map for one cell: the cross view's image, the number of agreeing cells around the
+// point (support), the best of them (cell) with its centre, depth and the differences in percent and pixels.
+// The depth report keeps its own key names for these (pivot, samples, neighbor).
+struct CrossSupport {
+  std::uint64_t image{};
+  std::uint8_t support{};
   float difference{};
   float distance{};
-  std::uint64_t neighbor{};
+  std::uint64_t cell{};
   std::array<double, 2> pixel{};
   double depth{};
-  friend bool operator==(const DepthProof&, const DepthProof&) = default;
+  friend bool operator==(const CrossSupport&, const CrossSupport&) = default;
 };
-constexpr auto json_record(const DepthProof*) {
+constexpr auto json_record(const CrossSupport*) {
   namespace json = grundlage::json;
-  return json::fields("DepthProof",
-                      json::field("pivot", &DepthProof::pivot),
-                      json::field("samples", &DepthProof::samples),
-                      json::field("difference", &DepthProof::difference),
-                      json::field("distance", &DepthProof::distance),
-                      json::field("neighbor", &DepthProof::neighbor),
-                      json::field("pixel", &DepthProof::pixel),
-                      json::field("depth", &DepthProof::depth));
+  return json::fields("CrossSupport",
+                      json::field("pivot", &CrossSupport::image),
+                      json::field("samples", &CrossSupport::support),
+                      json::field("difference", &CrossSupport::difference),
+                      json::field("distance", &CrossSupport::distance),
+                      json::field("neighbor", &CrossSupport::cell),
+                      json::field("pixel", &CrossSupport::pixel),
+                      json::field("depth", &CrossSupport::depth));
 }
 
 // A cell that received a depth.
@@ -53,7 +54,7 @@ constexpr auto json_record(const MeasuredCell*) {
 }
 
 // Why a cell has no depth.
-enum class NoDepth : std::uint8_t {
+enum class DepthReason : std::uint8_t {
   border,
   contrast,
   parallax,
@@ -64,21 +65,21 @@ enum class NoDepth : std::uint8_t {
   edge,
   isolated
 };
-constexpr auto json_enumeration(const NoDepth*) {
-  return grundlage::json::names<NoDepth>("NoDepth",
-                                         {{NoDepth::border, "border"},
-                                          {NoDepth::contrast, "contrast"},
-                                          {NoDepth::parallax, "parallax"},
-                                          {NoDepth::match, "match"},
-                                          {NoDepth::ambiguous, "ambiguous"},
-                                          {NoDepth::views, "views"},
-                                          {NoDepth::hidden, "hidden"},
-                                          {NoDepth::edge, "edge"},
-                                          {NoDepth::isolated, "isolated"}});
+constexpr auto json_enumeration(const DepthReason*) {
+  return grundlage::json::names<DepthReason>("DepthReason",
+                                         {{DepthReason::border, "border"},
+                                          {DepthReason::contrast, "contrast"},
+                                          {DepthReason::parallax, "parallax"},
+                                          {DepthReason::match, "match"},
+                                          {DepthReason::ambiguous, "ambiguous"},
+                                          {DepthReason::views, "views"},
+                                          {DepthReason::hidden, "hidden"},
+                                          {DepthReason::edge, "edge"},
+                                          {DepthReason::isolated, "isolated"}});
 }
 
 // A measured cell as its object, a cell without depth as the text of its reason.
-struct DepthCell : std::variant<MeasuredCell, NoDepth> {
+struct DepthCell : std::variant<MeasuredCell, DepthReason> {
   using variant::variant;
 };
 constexpr auto json_enumeration(const DepthCell*) {

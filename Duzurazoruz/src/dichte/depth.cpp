@@ -53,7 +53,7 @@ Result<void> report_progress(ProgressContext& p, std::uint64_t k, std::uint64_t 
   return {};
 }
 
-Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GreyImage>& images,
+Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
                                            const Lens& lens, std::uint64_t reference,
                                            std::uint64_t cell_size) {
   if (auto ok = optik::check_image_size(lens); !ok) return std::unexpected(ok.error());
@@ -142,7 +142,7 @@ Result<PreparedDepthMap> prepare_depth_map(const Solution& solution, const std::
   map.rows = height / cell_size;
   map.near = near;
   map.far = far;
-  map.cells.assign(map.columns * map.rows, DepthCell{NoDepth::border});
+  map.cells.assign(map.columns * map.rows, DepthCell{DepthReason::border});
   return out;
 }
 
@@ -165,7 +165,7 @@ PickedView pick_next_view(std::span<const ViewChoice> candidates, std::size_t fr
   return best;
 }
 
-void mark_depth_edges(DepthMap& map) {
+void mark_depth_steps(DepthMap& map) {
   const std::vector<DepthCell> before = map.cells;
   if (map.columns < 3 || map.rows < 3) return;
   for (std::uint64_t r = 1; r + 1 < map.rows; ++r)
@@ -183,9 +183,9 @@ void mark_depth_edges(DepthMap& map) {
           far_count += e > 0.065, close += e<0.019, apart += e> 0.024;
         }
       if (far_count >= 2 || close < apart)
-        map.cells[i] = DepthCell{NoDepth::edge};
+        map.cells[i] = DepthCell{DepthReason::edge};
       else if (close < 2)
-        map.cells[i] = DepthCell{NoDepth::isolated};
+        map.cells[i] = DepthCell{DepthReason::isolated};
     }
 }
 

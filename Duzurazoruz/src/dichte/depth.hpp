@@ -17,7 +17,7 @@
 
 namespace duzurazoruz::dichte {
 
-using bildfolge::GreyImage;
+using bildfolge::GrayImage;
 using raumlage::Lens;
 using raumlage::Mat3;
 using raumlage::Pose;
@@ -44,7 +44,7 @@ struct DepthMap {
 
 // A chosen partner while the map is computed: a reference camera point X lies at rotation·X + translation.
 struct DepthPartner {
-  GreyImage image;
+  GrayImage image;
   std::uint64_t index{};
   Mat3 rotation{};
   Vec3 translation{};
@@ -70,10 +70,10 @@ inline double depth_of(const DepthCell& c) {
 }
 
 grundlage::Result<PreparedDepthMap> prepare_depth_map(const Solution& solution,
-                                                      const std::vector<GreyImage>& images, const Lens& lens,
+                                                      const std::vector<GrayImage>& images, const Lens& lens,
                                                       std::uint64_t reference, std::uint64_t cell_size);
 // Cells on a depth jump become edge, cells standing alone isolated; decided on the map as it was.
-void mark_depth_edges(DepthMap& map);
+void mark_depth_steps(DepthMap& map);
 
 // A view to choose: its score and its position M·v.
 struct ViewChoice {

@@ -45,7 +45,7 @@ std::optional<Point3> direction_to_point(const Point3& p, const Point3& e, const
 }
 
 std::optional<SurfaceEdge> surface_edge(const SurfaceFit& first, const SurfaceFit& second) {
-  if (!check_surface_proof(first) || !check_surface_proof(second)) return std::nullopt;
+  if (!validate_surface_fit(first) || !validate_surface_fit(second)) return std::nullopt;
   const Point3 &n1 = first.normal, &n2 = second.normal, &o1 = first.origin, &o2 = second.origin;
   const Point3 d = cross(n1, n2);
   const double dd = dot(d, d), dl = std::sqrt(dd);

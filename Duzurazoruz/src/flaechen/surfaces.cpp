@@ -52,7 +52,7 @@ bool within_limit(const Point3& p) {
 
 }  // namespace
 
-Result<std::vector<CloudPoint>> prepare_measuring_points(const std::vector<CloudPoint>& points, double tolerance) {
+Result<std::vector<CloudPoint>> prepare_surface_points(const std::vector<CloudPoint>& points, double tolerance) {
   if (points.size() > kMaxSurfacePoints || !(tolerance >= 0.0001 && tolerance <= 0.25)) return fail(kInputText);
   for (const CloudPoint& p : points)
     if (p.record == 0 || !within_limit(xyz(p))) return fail(kInputText);
@@ -90,7 +90,7 @@ Result<std::vector<CloudPoint>> prepare_measuring_points(const std::vector<Cloud
   return distinct;
 }
 
-std::optional<SurfacePlane> plane_from_three_points(const Point3& a, const Point3& b, const Point3& c) {
+std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c) {
   const Point3 ab = sub(b, a), ac = sub(c, a);
   const double lab = norm(ab), lac = norm(ac);
   if (lab < 0.005 || lac < 0.005) return std::nullopt;
@@ -100,11 +100,11 @@ std::optional<SurfacePlane> plane_from_three_points(const Point3& a, const Point
   return SurfacePlane{a, scaled(n, 1 / ln)};
 }
 
-double point_plane_distance(const SurfacePlane& plane, const Point3& p) {
+double distance_to_plane(const SurfacePlane& plane, const Point3& p) {
   return std::fabs(dot(sub(p, plane.origin), plane.normal));
 }
 
-double surface_coverage_ratio(const SurfaceFit& fit) {
+double occupied_cell_share(const SurfaceFit& fit) {
   if (fit.cells.empty()) return 0;
   std::size_t occupied = 0;
   for (std::uint32_t c : fit.cells) occupied += c != 0;
@@ -119,7 +119,7 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
   for (int round = 0; round < 4; ++round) {
     std::vector<std::size_t> next;
     for (std::size_t i = 0; i < points.size(); ++i)
-      if (point_plane_distance(plane, xyz(points[i])) <= tolerance) next.push_back(i);
+      if (distance_to_plane(plane, xyz(points[i])) <= tolerance) next.push_back(i);
     if (next.size() < 24) return std::nullopt;
     if (round > 0 && next == near) break;
     near = std::move(next);
@@ -143,7 +143,7 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
   }
   std::vector<std::size_t> support;
   for (std::size_t i = 0; i < points.size(); ++i)
-    if (point_plane_distance(plane, xyz(points[i])) <= tolerance) support.push_back(i);
+    if (distance_to_plane(plane, xyz(points[i])) <= tolerance) support.push_back(i);
   if (support.size() < 24 || support.size() > kMaxSurfacePoints) return std::nullopt;
 
   SurfaceFit fit;
@@ -192,11 +192,11 @@ std::optional<SurfaceFit> fit_surface(const std::vector<CloudPoint>& points, con
     const auto r = std::min<std::uint64_t>(fit.rows - 1, static_cast<std::uint64_t>(fv * fit.rows));
     ++fit.cells[r * fit.columns + c];
   }
-  if (!check_surface_proof(fit)) return std::nullopt;
+  if (!validate_surface_fit(fit)) return std::nullopt;
   return fit;
 }
 
-Result<void> check_surface_proof(const SurfaceFit& f) {
+Result<void> validate_surface_fit(const SurfaceFit& f) {
   auto bad = [] { return fail("Der Flächennachweis ist unvollständig oder widersprüchlich."); };
   for (const Point3* v : {&f.origin, &f.normal, &f.axis_u, &f.axis_v})
     if (!within_limit(*v)) return bad();
@@ -228,11 +228,11 @@ Result<void> check_surface_proof(const SurfaceFit& f) {
   return {};
 }
 
-Result<std::vector<SurfaceFit>> find_surfaces(const std::vector<CloudPoint>& points, double tolerance,
+Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<CloudPoint>& points, double tolerance,
                                                         std::size_t max_surfaces, const grundlage::CancelFlag& flag) {
   if (max_surfaces == 0 || max_surfaces > 24) return fail(kInputText);
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  auto prepared = prepare_measuring_points(points, tolerance);
+  auto prepared = prepare_surface_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::vector<CloudPoint> remaining = std::move(*prepared);
   std::vector<SurfaceFit> found;
@@ -251,11 +251,11 @@ Result<std::vector<SurfaceFit>> find_surfaces(const std::vector<CloudPoint>& poi
       if (k % 32 == 0)
         if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
       const std::uint64_t r1 = random.next(), r2 = random.next(), r3 = random.next();
-      auto plane = plane_from_three_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
+      auto plane = plane_through_points(xyz(remaining[r1 % n]), xyz(remaining[r2 % n]), xyz(remaining[r3 % n]));
       if (!plane) continue;
       PlaneCandidate c{0, 0, plane->origin, plane->normal};
       for (std::size_t s = 0; s < m; ++s) {
-        const double d = point_plane_distance(*plane, xyz(remaining[index[s]]));
+        const double d = distance_to_plane(*plane, xyz(remaining[index[s]]));
         if (d <= tolerance) {
           ++c.inliers;
           c.distance_sum += d;
@@ -295,7 +295,7 @@ Result<std::vector<SurfaceFit>> find_surfaces(const std::vector<CloudPoint>& poi
     const std::size_t least = std::max<std::size_t>(n / 20, 24);
     for (const PlaneCandidate& c : candidates) {
       auto fit = fit_surface(remaining, SurfacePlane{c.origin, c.normal}, tolerance, std::nullopt);
-      if (fit && fit->support.size() >= least && surface_coverage_ratio(*fit) > 0.1 && fit->rms <= 0.6 * tolerance &&
+      if (fit && fit->support.size() >= least && occupied_cell_share(*fit) > 0.1 && fit->rms <= 0.6 * tolerance &&
           (!best || fit->support.size() > best->support.size()))
         best = std::move(fit);
       if (best && best->support.size() >= n / 6) break;

@@ -35,18 +35,18 @@ struct SurfaceFit {
 inline constexpr std::size_t kMaxSurfacePoints = 131'072;
 
 // The distinct points ordered by record; refuses bad input and conflicting records.
-grundlage::Result<std::vector<wolke::CloudPoint>> prepare_measuring_points(const std::vector<wolke::CloudPoint>& points,
+grundlage::Result<std::vector<wolke::CloudPoint>> prepare_surface_points(const std::vector<wolke::CloudPoint>& points,
                                                                          double tolerance);
-std::optional<SurfacePlane> plane_from_three_points(const Point3& a, const Point3& b, const Point3& c);
-double point_plane_distance(const SurfacePlane& plane, const Point3& p);
-double surface_coverage_ratio(const SurfaceFit& fit);
+std::optional<SurfacePlane> plane_through_points(const Point3& a, const Point3& b, const Point3& c);
+double distance_to_plane(const SurfacePlane& plane, const Point3& p);
+double occupied_cell_share(const SurfaceFit& fit);
 // The least-squares plane of the points near the hypothesis, refined until its support settles.
 std::optional<SurfaceFit> fit_surface(const std::vector<wolke::CloudPoint>& points, const SurfacePlane& hypothesis,
                                       double tolerance,
                                       const std::optional<std::array<std::uint64_t, 3>>& reference);
-grundlage::Result<void> check_surface_proof(const SurfaceFit& fit);
+grundlage::Result<void> validate_surface_fit(const SurfaceFit& fit);
 
-grundlage::Result<std::vector<SurfaceFit>> find_surfaces(const std::vector<wolke::CloudPoint>& points,
+grundlage::Result<std::vector<SurfaceFit>> find_measuring_surfaces(const std::vector<wolke::CloudPoint>& points,
                                                                    double tolerance, std::size_t max_surfaces,
                                                                    const grundlage::CancelFlag& flag);
 

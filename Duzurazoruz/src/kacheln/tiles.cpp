@@ -87,7 +87,7 @@ Result<std::string> tile_file_name(const Source& s) {
   return s.hash + "-" + std::to_string(bits) + "-01.opc";
 }
 
-Result<void> validate_tile_index(const Index& index, const Source& s, std::uint64_t index_offset) {
+Result<void> check_tile_index(const Index& index, const Source& s, std::uint64_t index_offset) {
   const Source& i = index.source;
   bool same = i.points == s.points && i.records == s.records && i.hash == s.hash && i.unit == s.unit;
   for (int a = 0; a < 3; ++a)
@@ -145,7 +145,7 @@ Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expec
   if (std::memcmp(digest.data(), trailer->data() + 8, 32) != 0) return fail(kRebuildText);
   auto index = grundlage::json::read<Index>(*text);
   if (!index) return fail(kRebuildText);
-  if (auto ok = validate_tile_index(*index, expected, t - length); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_tile_index(*index, expected, t - length); !ok) return std::unexpected(ok.error());
   return PointTiles{std::move(*index), std::move(file)};
 }
 

@@ -48,7 +48,7 @@ bool tile_source_is_valid(const Source& source);
 // "<hash>-<bit pattern of the unit's length in metres>-01.opc"
 grundlage::Result<std::string> tile_file_name(const Source& source);
 // The index against the scan it should describe; `index_offset` is where the index starts in the file.
-grundlage::Result<void> validate_tile_index(const Index& index, const Source& expected,
+grundlage::Result<void> check_tile_index(const Index& index, const Source& expected,
                                          std::uint64_t index_offset);
 grundlage::Result<PointTiles> open_point_tiles(const std::string& path, const Source& expected);
 grundlage::Result<PointTiles> open_point_tiles_from_file(TileFile file, const Source& expected);

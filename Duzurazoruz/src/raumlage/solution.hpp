@@ -92,13 +92,13 @@ constexpr auto json_record(const Track*) {
 }
 
 // Why a candidate point was not taken.
-enum class Reason : std::uint8_t { behind, angle, projection, inconsistent };
+enum class Reason : std::uint8_t { Behind, Angle, Projection, Inconsistent };
 constexpr auto json_enumeration(const Reason*) {
   return grundlage::json::names<Reason>("Reason",
-                                        {{Reason::behind, "Behind"},
-                                         {Reason::angle, "Angle"},
-                                         {Reason::projection, "Projection"},
-                                         {Reason::inconsistent, "Inconsistent"}});
+                                        {{Reason::Behind, "Behind"},
+                                         {Reason::Angle, "Angle"},
+                                         {Reason::Projection, "Projection"},
+                                         {Reason::Inconsistent, "Inconsistent"}});
 }
 
 // One step of the incremental camera path: the pair of frames it joins and what it did.

@@ -69,13 +69,13 @@ grundlage::Result<Solution> build_camera_path(const std::vector<InputPair>& pair
     step.extended = 0;
     std::map<std::uint32_t, std::size_t> later;
     for (const Tie& tie : pair.ties) {
-      std::expected<Track, Reason> made = std::unexpected(Reason::angle);
+      std::expected<Track, Reason> made = std::unexpected(Reason::Angle);
       const auto it = earlier.find(tie.a.feature);
       const bool extends = it != earlier.end();
       if (extends) {
         std::vector<Sight> sights = tracks[it->second].views;
         if (ray_gap_px(sights.back().image.ray, tie.a.ray, pair.a.focal) > 2.6) {
-          step.rejected.push_back({tie.index, Reason::inconsistent});
+          step.rejected.push_back({tie.index, Reason::Inconsistent});
           continue;
         }
         sights.push_back(Sight{g + 1, tie.b, 0.0});

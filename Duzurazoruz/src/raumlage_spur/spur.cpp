@@ -26,13 +26,13 @@ bool plausible(const Observation& o) {
 
 }  // namespace
 
-std::optional<Vec2> match_point_between_images(const bildfolge::GreyImage& A, const bildfolge::GreyImage& B,
+std::optional<Vec2> match_point_between_images(const bildfolge::GrayImage& A, const bildfolge::GrayImage& B,
                                                const Vec2& a, const Vec2& b0) {
-  const auto b = bildfolge::refine_match_subpixel(A, B, a, b0);
+  const auto b = bildfolge::track_patch_position(A, B, a, b0);
   if (!b) return std::nullopt;
   const auto corr = bildfolge::patch_correlation(A, B, a, *b, 0.0);
   if (!corr || !(*corr >= 0.86)) return std::nullopt;
-  const auto back = bildfolge::refine_match_subpixel(B, A, *b, a);
+  const auto back = bildfolge::track_patch_position(B, A, *b, a);
   if (!back || !(std::hypot((*back)[0] - a[0], (*back)[1] - a[1]) <= 0.38)) return std::nullopt;
   return *b;
 }
@@ -51,7 +51,7 @@ grundlage::Result<Vec2> image_pixel_to_ray(const SeriesImages& series, std::uint
 
 grundlage::Result<RefinedPath> refine_tracks_in_images(
     const Solution& solution, const std::vector<InputPair>& pairs, std::size_t pair_count,
-    const std::vector<bildfolge::GreyImage>& images, const SeriesImages& series,
+    const std::vector<bildfolge::GrayImage>& images, const SeriesImages& series,
     const std::vector<std::uint64_t>& series_index, const grundlage::CancelFlag& cancel) {
   if (auto ok = reconcile_path_observations(solution, pairs); !ok) return std::unexpected(ok.error());
   // A short series index would be read past its end; it is refused like a short image list.

@@ -62,9 +62,9 @@ struct RefinedPath {
 // `images` and `series_index` hold one entry per pose.
 grundlage::Result<RefinedPath> refine_tracks_in_images(
     const Solution& solution, const std::vector<InputPair>& pairs, std::size_t pair_count,
-    const std::vector<bildfolge::GreyImage>& images, const SeriesImages& series,
+    const std::vector<bildfolge::GrayImage>& images, const SeriesImages& series,
     const std::vector<std::uint64_t>& series_index, const grundlage::CancelFlag& cancel);
-std::optional<Vec2> match_point_between_images(const bildfolge::GreyImage& a, const bildfolge::GreyImage& b,
+std::optional<Vec2> match_point_between_images(const bildfolge::GrayImage& a, const bildfolge::GrayImage& b,
                                                const Vec2& point, const Vec2& start);
 grundlage::Result<Vec2> image_pixel_to_ray(const SeriesImages& series, std::uint64_t photo,
                                            const Vec2& pixel);

@@ -61,7 +61,7 @@ Result<void> check_cloud_info(const Info& info) {
   return {};
 }
 
-PointBatch::PointBatch(CloudTally& context)
+PointBatch::PointBatch(CloudReadContext& context)
     : c_(context),
       factor_(unit_factor(context.info.unit)),
       records_(context.info.records),
@@ -127,14 +127,14 @@ Result<void> PointBatch::outside() const {
               " liegt außerhalb des Koordinatenbereichs. Bitte die Einheit prüfen.");
 }
 
-Result<void> count_cloud_record(CloudTally& context) {
+Result<void> count_cloud_record(CloudReadContext& context) {
   PointBatch batch(context);
   auto ok = batch.record();
   batch.store();
   return ok;
 }
 
-Result<void> add_cloud_point(CloudTally& c, double x, double y, double z, std::uint32_t colour) {
+Result<void> add_cloud_point(CloudReadContext& c, double x, double y, double z, std::uint32_t colour) {
   PointBatch batch(c);
   auto ok = batch.point(x, y, z, colour);
   batch.store();
@@ -188,14 +188,14 @@ std::uint64_t splitmix64_finalise(std::uint64_t z) {
   return z;
 }
 
-PointSample point_buffer_with_capacity(std::uint64_t limit) {
-  PointSample s;
+SampleBuffer point_buffer_with_capacity(std::uint64_t limit) {
+  SampleBuffer s;
   s.limit = limit;
   s.points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, 262'144)));
   return s;
 }
 
-void sample_cloud_point(PointSample& s, const CloudPoint& point) {
+void sample_cloud_point(SampleBuffer& s, const CloudPoint& point) {
   s.offered += 1;
   if (s.points.size() < s.limit) {
     s.points.push_back(point);

@@ -27,7 +27,7 @@ using PointSink = std::function<grundlage::Result<void>(const CloudPoint&)>;
 // (records so far, records the source announced or 0)
 using ReadProgress = std::function<grundlage::Result<void>(std::uint64_t, std::uint64_t)>;
 
-struct CloudTally {
+struct CloudReadContext {
   Info info;
   PointSink sink;
   ReadProgress progress;
@@ -44,10 +44,10 @@ double unit_factor(Unit unit);
 // The invariants of a summary that may be handed out; the first broken group decides the message.
 grundlage::Result<void> check_cloud_info(const Info& info);
 // One record that yields a point (coordinates in source units).
-grundlage::Result<void> add_cloud_point(CloudTally& context, double x, double y, double z,
+grundlage::Result<void> add_cloud_point(CloudReadContext& context, double x, double y, double z,
                                         std::uint32_t colour);
 // One record that yields no point.
-grundlage::Result<void> count_cloud_record(CloudTally& context);
+grundlage::Result<void> count_cloud_record(CloudReadContext& context);
 
 // One record of a block decoded ahead: coordinates in source units, and whether it yields a point.
 struct StagedRecord {
@@ -60,7 +60,7 @@ struct StagedRecord {
 // box stay in locals and go back to the summary by `store`, which must follow before the summary is used.
 class PointBatch {
  public:
-  explicit PointBatch(CloudTally& context);
+  explicit PointBatch(CloudReadContext& context);
   void store();
   // Records decoded ahead, with the same results and messages as one `record` or `point` call per record in
   // order. The coordinates are checked and boxed in a pass without calls, so they stay in registers there.
@@ -92,7 +92,7 @@ class PointBatch {
  private:
   grundlage::Result<void> too_many_records() const;
   grundlage::Result<void> outside() const;
-  CloudTally& c_;
+  CloudReadContext& c_;
   double factor_;
   std::uint64_t records_, points_, colors_;
   std::array<double, 3> min_, max_;
@@ -100,8 +100,8 @@ class PointBatch {
 };
 
 // The binary format readers behind read_point_cloud; the text ones are in text/.
-grundlage::Result<void> read_las_points(BufferedSource& source, CloudTally& context);
-grundlage::Result<void> read_e57_points(BufferedSource& source, CloudTally& context);
+grundlage::Result<void> read_las_points(BufferedSource& source, CloudReadContext& context);
+grundlage::Result<void> read_e57_points(BufferedSource& source, CloudReadContext& context);
 
 // Progress callbacks over a shared flag. Accumulating adds the growth of the record count to `done`;
 // resetting starts over when a new read begins or the announced count changes (also while nothing was
@@ -112,13 +112,13 @@ ReadProgress cancel_only_progress(grundlage::CancelFlag flag);
 
 // A bounded sample of the offered points; replacement slots come from the SplitMix64 finaliser of the
 // offer count, so the sample depends on the point sequence alone.
-struct PointSample {
+struct SampleBuffer {
   std::vector<CloudPoint> points;
   std::uint64_t limit{};
   std::uint64_t offered{};
 };
-PointSample point_buffer_with_capacity(std::uint64_t limit);
-void sample_cloud_point(PointSample& sample, const CloudPoint& point);
+SampleBuffer point_buffer_with_capacity(std::uint64_t limit);
+void sample_cloud_point(SampleBuffer& sample, const CloudPoint& point);
 // Stable, by record number.
 std::vector<CloudPoint> sort_tile_sample(std::vector<CloudPoint> points);
 std::uint64_t splitmix64_finalise(std::uint64_t z);

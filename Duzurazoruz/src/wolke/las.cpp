@@ -123,7 +123,7 @@ Result<bool> colours_are_eight_bit(unsigned format, std::size_t length, std::uin
 
 // Blocks of at most 16,384 records up to the declared count.
 template <class Fetch>
-Result<void> decode_records(CloudTally& c, unsigned format, std::size_t length,
+Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t length,
                             const std::array<double, 3>& scale, const std::array<double, 3>& offset,
                             bool eight_bit, Fetch& fetch) {
   std::vector<std::uint8_t> block(16'384 * length);
@@ -177,7 +177,7 @@ Result<LazDecoder> open_laz(BufferedSource& s, std::uint64_t size) {
   return decoder;
 }
 
-Result<void> read_laz_records(BufferedSource& s, CloudTally& c, const Header& h) {
+Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h) {
   std::optional<LazDecoder> decoder;
   if (auto d = open_laz(s, c.info.bytes); d) decoder.emplace(std::move(*d));
   else return std::unexpected(d.error());
@@ -207,7 +207,7 @@ Result<void> read_laz_records(BufferedSource& s, CloudTally& c, const Header& h)
 
 }  // namespace
 
-Result<void> read_las_points(BufferedSource& s, CloudTally& c) {
+Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
   auto header = read_raw_header(s);
   if (!header) return std::unexpected(header.error());
   const Header& h = *header;

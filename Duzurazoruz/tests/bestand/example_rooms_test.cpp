@@ -15,7 +15,7 @@ using namespace duzurazoruz::bestand;
 double distance(const Vec2& a, const Vec2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
 
 RoomContours derive(const std::vector<wolke::CloudPoint>& points) {
-  auto surfaces = flaechen::find_surfaces(points, 0.008, 24, nullptr);
+  auto surfaces = flaechen::find_measuring_surfaces(points, 0.008, 24, nullptr);
   EXPECT_TRUE(surfaces) << surfaces.error().text;
   auto rooms = derive_as_built_rooms(points, surfaces.value_or(std::vector<flaechen::SurfaceFit>{}), {});
   EXPECT_TRUE(rooms) << rooms.error().text;

@@ -108,7 +108,7 @@ namespace {
 // generating box 4 × 3 × 2.5 m.
 TEST(AsBuiltRooms, SyntheticScanGivesItsGeneratingRoom) {
   const auto scan = duzurazoruz::flaechen::testing::room();
-  const auto surfaces = duzurazoruz::flaechen::find_surfaces(scan.points, 0.01, 24, nullptr).value();
+  const auto surfaces = duzurazoruz::flaechen::find_measuring_surfaces(scan.points, 0.01, 24, nullptr).value();
   auto r = derive_as_built_rooms(scan.points, surfaces, {});
   ASSERT_TRUE(r) << r.error().text;
   ASSERT_EQ(r->rooms.size(), 1u);

@@ -9,11 +9,11 @@
 namespace {
 using namespace duzurazoruz::bildfolge;
 
-GreyImage flat(std::uint64_t w, std::uint64_t h, std::uint8_t v) {
+GrayImage flat(std::uint64_t w, std::uint64_t h, std::uint8_t v) {
   return make_grey_image(w, h, std::vector<std::uint8_t>(w * h, v)).value();
 }
 
-GreyImage noise(std::uint64_t w, std::uint64_t h, std::uint64_t seed) {
+GrayImage noise(std::uint64_t w, std::uint64_t h, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::vector<std::uint8_t> px(w * h);
   // blocks of 3 px so that the smoothing leaves strong corners
@@ -30,17 +30,17 @@ TEST(Image, SizesSmoothingAndSampling) {
   EXPECT_FALSE(make_grey_image(4096, 1025, std::vector<std::uint8_t>(4096 * 1025)));
   EXPECT_TRUE(make_grey_image(4096, 1024, std::vector<std::uint8_t>(4096 * 1024)));
   EXPECT_FALSE(make_grey_image(100, 100, std::vector<std::uint8_t>(9999)));
-  const GreyImage g = flat(80, 80, 77);
-  EXPECT_EQ(*smooth_grey_image(g).samples, *g.samples);
+  const GrayImage g = flat(80, 80, 77);
+  EXPECT_EQ(*blur_gray_image(g).samples, *g.samples);
   std::vector<std::uint8_t> spot(80 * 80, 0);
   spot[40 * 80 + 40] = 160;
-  const GreyImage b = smooth_grey_image(make_grey_image(80, 80, spot).value());
+  const GrayImage b = blur_gray_image(make_grey_image(80, 80, spot).value());
   EXPECT_EQ(b.at(40, 40), (160 * 4 + 8) >> 4);
   EXPECT_EQ(b.at(41, 41), (160 + 8) >> 4);
-  EXPECT_EQ(sample_grey_bilinear(b, 40.5, 40.5), 40.0);
-  EXPECT_FALSE(sample_grey_bilinear(b, 0.49, 10));
-  EXPECT_FALSE(sample_grey_bilinear(b, 79.5, 10));
-  EXPECT_TRUE(sample_grey_bilinear(b, 79.49, 10));
+  EXPECT_EQ(sample_bilinear(b, 40.5, 40.5), 40.0);
+  EXPECT_FALSE(sample_bilinear(b, 0.49, 10));
+  EXPECT_FALSE(sample_bilinear(b, 79.5, 10));
+  EXPECT_TRUE(sample_bilinear(b, 79.49, 10));
 
   const Similarity t{2.5, {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}}, {1, -2, 3}};
   const std::array<double, 3> p{0.25, 4, -7};
@@ -65,7 +65,7 @@ TEST(Corners, FlatImagesGiveFiguresButNoCorners) {
 
 TEST(Corners, TexturedImageKeepsSpacingOrderAndLimit) {
   const auto cancel = grundlage::new_cancel_flag();
-  const GreyImage img = noise(1024, 768, 3);
+  const GrayImage img = noise(1024, 768, 3);
   const CornerSet a = detect_corners(img, cancel).value();
   ASSERT_EQ(a.count, 1200u);
   ASSERT_EQ(a.corners.size(), 1200u);
@@ -106,7 +106,7 @@ TEST(Corners, PatternAndQualityRanges) {
     EXPECT_GE((x1 - x2) * (x1 - x2) + (y1 - y2) * (y1 - y2), 9);
   }
   const Quality good{{72, 4096}, 1200, 255, 1200, 1};
-  EXPECT_TRUE(check_frame_quality_record(good));
+  EXPECT_TRUE(quality_is_plausible(good));
   for (auto edit : {+[](Quality& q) { q.size[0] = 71; },
                     +[](Quality& q) { q.focus = 1200.5; },
                     +[](Quality& q) { q.contrast = std::nan(""); },
@@ -114,7 +114,7 @@ TEST(Corners, PatternAndQualityRanges) {
                     +[](Quality& q) { q.coverage = -0.01; }}) {
     Quality q = good;
     edit(q);
-    EXPECT_FALSE(check_frame_quality_record(q));
+    EXPECT_FALSE(quality_is_plausible(q));
   }
 }
 

@@ -59,7 +59,7 @@ TEST(Matching, RenderedPairIsEpipolarWithConsistentInliers) {
 
 TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
   const auto cancel = grundlage::new_cancel_flag();
-  const GreyImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
+  const GrayImage img = duzurazoruz::testing::render_room(raumlage::identity_transform(), kLens);
   std::vector<std::uint8_t> shifted(img.width * img.height);
   for (std::uint64_t y = 0; y < img.height; ++y)
     for (std::uint64_t x = 0; x < img.width; ++x)
@@ -79,7 +79,7 @@ TEST(Matching, ShiftedImageIsPlanarAndRefinedToTheShift) {
 }
 
 TEST(Matching, PatchChecksFailOnFlatPatches) {
-  const GreyImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
+  const GrayImage g = make_grey_image(100, 100, std::vector<std::uint8_t>(10000, 90)).value();
   EXPECT_FALSE(refine_patch_position(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
   EXPECT_FALSE(patch_correlation(g, g, {50.5, 50.5}, {50.5, 50.5}, 0));
 }
@@ -185,10 +185,10 @@ TEST(TwoViewModel, ResidualsIgnoreScaleAndInfinity) {
     Model scaled = model;
     for (double& v : scaled) v *= -7.5;
     for (const Match& x : m) {
-      EXPECT_LT(two_view_residual(model, x, planar), 1e-6);
-      EXPECT_NEAR(two_view_residual(scaled, x, planar), two_view_residual(model, x, planar), 1e-12);
+      EXPECT_LT(two_view_error(model, x, planar), 1e-6);
+      EXPECT_NEAR(two_view_error(scaled, x, planar), two_view_error(model, x, planar), 1e-12);
     }
-    const Hypothesis h = score_two_view_model(m, model, planar);
+    const Hypothesis h = two_view_inliers(m, model, planar);
     EXPECT_EQ(h.inliers.size(), m.size());
   }
   // A homography sending the point to infinity: the residual is infinite and never an inlier.
@@ -196,8 +196,8 @@ TEST(TwoViewModel, ResidualsIgnoreScaleAndInfinity) {
   Match at_one;
   at_one.a = {1, 5};
   at_one.b = {1, 5};
-  EXPECT_TRUE(std::isinf(two_view_residual(to_infinity, at_one, true)));
-  EXPECT_TRUE(score_two_view_model(std::vector<Match>{at_one}, to_infinity, true).inliers.empty());
+  EXPECT_TRUE(std::isinf(two_view_error(to_infinity, at_one, true)));
+  EXPECT_TRUE(two_view_inliers(std::vector<Match>{at_one}, to_infinity, true).inliers.empty());
 }
 
 TEST(TwoViewModel, SmallMatrixHelpers) {

@@ -51,7 +51,7 @@ struct Texture {
 struct Scene {
   Lens lens = scene_lens();
   Solution solution;
-  std::vector<GreyImage> images;
+  std::vector<GrayImage> images;
 };
 
 Scene make_scene(std::vector<Vec3> centres, std::size_t tracks = 20) {
@@ -112,19 +112,19 @@ TEST(DepthMap, RecoversAPlaneAndCrossChecksIt) {
   }
   // Border cells never get a depth.
   EXPECT_FALSE(has_depth(map->cells[0]));
-  EXPECT_EQ(std::get<NoDepth>(map->cells[0]), NoDepth::border);
+  EXPECT_EQ(std::get<DepthReason>(map->cells[0]), DepthReason::border);
 
   ProgressContext cross_progress{grundlage::new_cancel_flag(), 0, 100, 1, 0};
   auto cross = cross_check_depth_map(*map, s.solution, s.images, cross_progress);
   ASSERT_TRUE(cross) << cross.error().text;
-  EXPECT_LT(cross->others[0], cross->others[1]);
+  EXPECT_LT(cross->views[0], cross->views[1]);
   std::uint64_t both = 0;
   for (std::uint64_t i = 0; i < map->cells.size(); ++i) {
     if (!has_depth(map->cells[i])) {
-      EXPECT_FALSE(cross->proof[i][0] || cross->proof[i][1]);
+      EXPECT_FALSE(cross->checks[i][0] || cross->checks[i][1]);
       continue;
     }
-    both += cross->proof[i][0] && cross->proof[i][1];
+    both += cross->checks[i][0] && cross->checks[i][1];
   }
   EXPECT_GT(both, valid / 2);
   EXPECT_EQ(cross_progress.flag->done.load(), 100u);
@@ -189,9 +189,9 @@ TEST(DepthQueries, CentresStepsAndSmoothCells) {
   for (std::uint64_t r = 0; r < 5; ++r)
     for (std::uint64_t c = 3; c < 6; ++c)
       step.cells[r * 6 + c] = DepthCell{MeasuredCell{4.4, 3, 0.9f, 0, 10}};
-  mark_depth_edges(step);
-  EXPECT_EQ(std::get<NoDepth>(step.cells[2 * 6 + 2]), NoDepth::edge);
-  EXPECT_EQ(std::get<NoDepth>(step.cells[2 * 6 + 3]), NoDepth::edge);
+  mark_depth_steps(step);
+  EXPECT_EQ(std::get<DepthReason>(step.cells[2 * 6 + 2]), DepthReason::edge);
+  EXPECT_EQ(std::get<DepthReason>(step.cells[2 * 6 + 3]), DepthReason::edge);
   EXPECT_TRUE(has_depth(step.cells[2 * 6 + 1]));
   EXPECT_TRUE(has_depth(step.cells[0]));  // the border is left alone
 
@@ -204,22 +204,22 @@ TEST(DepthQueries, CentresStepsAndSmoothCells) {
   DepthMap lonely = grid_map(25, 18, 8, 4.0);
   const std::uint64_t centre = 5 * 25 + 5;
   for (std::uint64_t i : {4 * 25 + 4, 4 * 25 + 6, 5 * 25 + 4, 5 * 25 + 6, 6 * 25 + 4, 6 * 25 + 6})
-    lonely.cells[i] = DepthCell{NoDepth::match};
+    lonely.cells[i] = DepthCell{DepthReason::match};
   EXPECT_FALSE(cell_is_smooth(lonely, centre, grey));
   // All but NE and SW agree.
   DepthMap two = grid_map(25, 18, 8, 4.0);
-  two.cells[4 * 25 + 6] = DepthCell{NoDepth::match};
-  two.cells[6 * 25 + 4] = DepthCell{NoDepth::match};
+  two.cells[4 * 25 + 6] = DepthCell{DepthReason::match};
+  two.cells[6 * 25 + 4] = DepthCell{DepthReason::match};
   EXPECT_TRUE(cell_is_smooth(two, centre, grey));
   // With cell size 1 four rings must agree: a miss three rings out spoils it.
   DepthMap fine = grid_map(25, 18, 1, 4.0);
-  fine.cells[(5 - 3) * 25 + 5] = DepthCell{NoDepth::match};
-  fine.cells[(5 - 3) * 25 + 6] = DepthCell{NoDepth::match};
-  fine.cells[(5 - 3) * 25 + 4] = DepthCell{NoDepth::match};
+  fine.cells[(5 - 3) * 25 + 5] = DepthCell{DepthReason::match};
+  fine.cells[(5 - 3) * 25 + 6] = DepthCell{DepthReason::match};
+  fine.cells[(5 - 3) * 25 + 4] = DepthCell{DepthReason::match};
   // Of these only (5, 2) is a ring direction (N of ring 3): one miss is allowed.
   EXPECT_TRUE(cell_is_smooth(fine, 5 * 25 + 5, grey));
-  fine.cells[(5 - 3) * 25 + 8] = DepthCell{NoDepth::match};
-  fine.cells[(5 - 3) * 25 + 2] = DepthCell{NoDepth::match};
+  fine.cells[(5 - 3) * 25 + 8] = DepthCell{DepthReason::match};
+  fine.cells[(5 - 3) * 25 + 2] = DepthCell{DepthReason::match};
   EXPECT_FALSE(cell_is_smooth(fine, 5 * 25 + 5, grey));
 
   std::vector<std::uint8_t> rgb = {0, 0, 0, 20, 20, 37, 28, 28, 28};
@@ -232,20 +232,20 @@ TEST(DepthQueries, NeighbourhoodRules) {
   auto centre_after = [](std::vector<std::pair<std::uint64_t, double>> neighbours) {
     DepthMap m = grid_map(3, 3, 8, 4.0);
     for (std::uint64_t i = 0; i < 9; ++i)
-      if (i != 4) m.cells[i] = DepthCell{NoDepth::match};
+      if (i != 4) m.cells[i] = DepthCell{DepthReason::match};
     for (const auto& [i, z] : neighbours) m.cells[i] = DepthCell{MeasuredCell{z, 3, 0.9f, 0, 10}};
-    mark_depth_edges(m);
+    mark_depth_steps(m);
     return m.cells[4];
   };
   EXPECT_TRUE(has_depth(centre_after({{0, 4}, {1, 4}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})));
-  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4.28}, {1, 4.28}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})),
-            NoDepth::edge);
-  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4}, {1, 4}, {2, 4.12}, {3, 4.12}, {5, 4.12}})), NoDepth::edge);
-  EXPECT_EQ(std::get<NoDepth>(centre_after({{0, 4}})), NoDepth::isolated);
+  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4.28}, {1, 4.28}, {2, 4}, {3, 4}, {5, 4}, {6, 4}, {7, 4}, {8, 4}})),
+            DepthReason::edge);
+  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4}, {1, 4}, {2, 4.12}, {3, 4.12}, {5, 4.12}})), DepthReason::edge);
+  EXPECT_EQ(std::get<DepthReason>(centre_after({{0, 4}})), DepthReason::isolated);
   DepthMap thin = grid_map(2, 6, 8, 4.0);
   thin.cells[3] = DepthCell{MeasuredCell{9, 3, 0.9f, 0, 10}};
   const auto before = thin.cells;
-  mark_depth_edges(thin);
+  mark_depth_steps(thin);
   EXPECT_EQ(thin.cells, before);
 
   // Spread of support views: without chosen views the last of the best scores wins; a view close to a

@@ -12,7 +12,7 @@ using duzurazoruz::flaechen::testing::room;
 
 TEST(SurfaceCorners, EightRoomCornersWithWallGaps) {
   const auto r = room();
-  const auto surfaces = find_surfaces(r.points, 0.01, 24, nullptr).value();
+  const auto surfaces = find_measuring_surfaces(r.points, 0.01, 24, nullptr).value();
   ASSERT_EQ(surfaces.size(), 6u);
   auto corners = find_surface_corners(surfaces, r.points);
   ASSERT_TRUE(corners) << corners.error().text;
@@ -43,7 +43,7 @@ TEST(SurfaceCorners, EightRoomCornersWithWallGaps) {
 
 TEST(SurfaceCorners, Refusals) {
   const auto r = room();
-  const auto surfaces = find_surfaces(r.points, 0.01, 3, nullptr).value();
+  const auto surfaces = find_measuring_surfaces(r.points, 0.01, 3, nullptr).value();
   EXPECT_TRUE(find_surface_corners({surfaces[0], surfaces[1]}, r.points)->empty());
   EXPECT_EQ(find_surface_corners({surfaces[0], surfaces[0], surfaces[1]}, r.points).error().text,
             "Doppelte Stützung eines Eckpunkts.");

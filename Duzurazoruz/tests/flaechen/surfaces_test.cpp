@@ -20,11 +20,11 @@ using duzurazoruz::flaechen::testing::room;
 TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
   const Room r = room();
   ASSERT_LE(r.points.size(), kMaxSurfacePoints);
-  auto found = find_surfaces(r.points, 0.01, 24, grundlage::new_cancel_flag());
+  auto found = find_measuring_surfaces(r.points, 0.01, 24, grundlage::new_cancel_flag());
   ASSERT_TRUE(found) << found.error().text;
   std::set<int> faces;
   for (const SurfaceFit& fit : *found) {
-    EXPECT_TRUE(check_surface_proof(fit));
+    EXPECT_TRUE(validate_surface_fit(fit));
     std::map<int, std::size_t> votes;
     for (std::uint64_t record : fit.support)
       if (auto it = r.face_of.find(record); it != r.face_of.end()) ++votes[it->second];
@@ -43,23 +43,23 @@ TEST(MeasuringSurfaces, RoomFacesWithNoiseAndOutliers) {
   }
   EXPECT_EQ(faces.size(), 6u);
   // Every pass starts from the same seed.
-  auto again = find_surfaces(r.points, 0.01, 24, nullptr);
+  auto again = find_measuring_surfaces(r.points, 0.01, 24, nullptr);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *found);
   // At most as many as asked for.
-  EXPECT_EQ(find_surfaces(r.points, 0.01, 2, nullptr)->size(), 2u);
+  EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 2, nullptr)->size(), 2u);
 }
 
 TEST(MeasuringSurfaces, Refusals) {
   const std::string input = "Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.";
   const std::string unclear = "Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.";
   const Room r = room();
-  EXPECT_EQ(find_surfaces(r.points, 0.01, 0, nullptr).error().text, input);
-  EXPECT_EQ(find_surfaces(r.points, 0.01, 25, nullptr).error().text, input);
-  EXPECT_EQ(find_surfaces(r.points, 0.3, 1, nullptr).error().text, input);
+  EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 0, nullptr).error().text, input);
+  EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 25, nullptr).error().text, input);
+  EXPECT_EQ(find_measuring_surfaces(r.points, 0.3, 1, nullptr).error().text, input);
   auto cancelled = grundlage::new_cancel_flag();
   cancelled->cancel();
-  EXPECT_EQ(find_surfaces(r.points, 0.01, 1, cancelled).error().text,
+  EXPECT_EQ(find_measuring_surfaces(r.points, 0.01, 1, cancelled).error().text,
             "Vorgang abgebrochen. Das Modell ist unverändert.");
   // 23 distinct points; the repeats do not count.
   std::vector<CloudPoint> few(r.points.begin(), r.points.begin() + 23);
@@ -67,14 +67,14 @@ TEST(MeasuringSurfaces, Refusals) {
   CloudPoint same_place = few[1];
   same_place.record = 999'999;
   few.push_back(same_place);
-  EXPECT_EQ(find_surfaces(few, 0.01, 1, nullptr).error().text, unclear);
+  EXPECT_EQ(find_measuring_surfaces(few, 0.01, 1, nullptr).error().text, unclear);
   std::vector<CloudPoint> conflict(r.points.begin(), r.points.begin() + 30);
   conflict[5].record = conflict[4].record;
-  EXPECT_EQ(find_surfaces(conflict, 0.01, 1, nullptr).error().text, "Widersprüchliche Punktkennung.");
+  EXPECT_EQ(find_measuring_surfaces(conflict, 0.01, 1, nullptr).error().text, "Widersprüchliche Punktkennung.");
   // Hypotheses from points closer than 5 mm or nearly on a line.
-  EXPECT_FALSE(plane_from_three_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
-  EXPECT_FALSE(plane_from_three_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
-  EXPECT_TRUE(plane_from_three_points({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  EXPECT_FALSE(plane_through_points({0, 0, 0}, {0.004, 0, 0}, {0, 1, 0}));
+  EXPECT_FALSE(plane_through_points({0, 0, 0}, {1, 0, 0}, {2, 0.01, 0}));
+  EXPECT_TRUE(plane_through_points({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
 }
 
 }  // namespace

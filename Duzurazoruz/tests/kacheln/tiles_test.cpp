@@ -307,7 +307,7 @@ struct IndexFixture {
 
 TEST(TileIndex, Rules) {
   IndexFixture f;
-  EXPECT_TRUE(validate_tile_index(f.index, f.source, f.end()));
+  EXPECT_TRUE(check_tile_index(f.index, f.source, f.end()));
   struct Mutation {
     const char* name;
     void (*change)(IndexFixture&);
@@ -328,10 +328,10 @@ TEST(TileIndex, Rules) {
   for (const Mutation& m : mutations) {
     IndexFixture x;
     m.change(x);
-    auto r = validate_tile_index(x.index, x.source, x.end());
+    auto r = check_tile_index(x.index, x.source, x.end());
     EXPECT_EQ(r ? std::string() : r.error().text, kRebuildText) << m.name;
   }
-  EXPECT_FALSE(validate_tile_index(f.index, f.source, f.end() + 1));
+  EXPECT_FALSE(check_tile_index(f.index, f.source, f.end() + 1));
   // Upper-case digits are a valid fingerprint, yet must equal the expected one byte for byte.
   Source upper = f.source;
   upper.hash = std::string(64, 'A');

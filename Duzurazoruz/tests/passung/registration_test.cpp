@@ -74,7 +74,7 @@ std::vector<Mark> marks_for(const Rigid& pose, double error_m) {
   const char* ids[] = {"P1", "P2", "P3", "P4", "K1", "K2"};
   std::vector<Mark> out;
   for (int i = 0; i < 6; ++i) {
-    Point3 t = apply_rigid(pose, s[i]);
+    Point3 t = transform_point(pose, s[i]);
     t[i % 3] += (i % 2 ? error_m : -error_m);
     out.push_back(mark(ids[i], i < 4 ? Role::anchor : Role::check, s[i], t));
   }
@@ -187,10 +187,10 @@ TEST(RegisterScan, SweepsRecoverAKnownMotion) {
   auto again = register_scan(source, target, marks, true, progress);
   ASSERT_TRUE(again);
   EXPECT_EQ(*report, *again);
-  EXPECT_EQ(*registration_report_digest(*report), *registration_report_digest(*again));
+  EXPECT_EQ(*report_fingerprint(*report), *report_fingerprint(*again));
   Report doctored = *report;
   doctored.refine = false;
-  EXPECT_EQ(registration_report_digest(doctored).error().text,
+  EXPECT_EQ(report_fingerprint(doctored).error().text,
             "Der Einpassungsnachweis ist unvollständig oder widersprüchlich.");
   doctored = *report;
   doctored.sweeps[0].kept += 1;

@@ -93,7 +93,7 @@ TEST(ImageChain, TrackRefinementAppliesAndTakesBack) {
   const Rendered& r = rendered();
   const auto cancel = grundlage::new_cancel_flag();
   const Solution path = build_camera_path(r.pairs, cancel).value();
-  std::vector<bildfolge::GreyImage> images;
+  std::vector<bildfolge::GrayImage> images;
   for (const auto& set : r.corners) images.push_back(set.image);
   SeriesImages series{kLens, std::vector<std::array<std::uint32_t, 2>>(5, kLens.size)};
   const std::vector<std::uint64_t> index{0, 1, 2, 3, 4};

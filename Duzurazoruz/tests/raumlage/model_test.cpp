@@ -76,7 +76,7 @@ TEST(CameraRecords, CameraPointAndRelativeRotation) {
 
 TEST(CameraRecords, StepRejectedListAndPoseForms) {
   Step step;
-  step.rejected = {{5, Reason::inconsistent}};
+  step.rejected = {{5, Reason::Inconsistent}};
   const std::string text = json::write(step).value();
   EXPECT_NE(text.find(R"("rejected":[[5,"Inconsistent"]])"), std::string::npos) << text;
   EXPECT_TRUE(json::read<Pose>(R"([{"number":1,"focal":[1,1]},[0,0,0],[[1,0,0],[0,1,0],[0,0,1]]])"));
@@ -94,17 +94,17 @@ TEST(Triangulation, AngleDepthAndErrorLimits) {
     std::vector<Sight> s{Sight{0, {1, {0, 0}, {}}, 0}, Sight{1, {2, {-b / 10, err_px / 1000}, {}}, 0}};
     return triangulate_track(T, frames, s);
   };
-  EXPECT_EQ(two_views(0.4, 0).error(), Reason::angle);
+  EXPECT_EQ(two_views(0.4, 0).error(), Reason::Angle);
   ASSERT_TRUE(two_views(0.5001, 0));
   EXPECT_NEAR(two_views(3, 0)->xyz[2], 10, 1e-9);
-  EXPECT_EQ(two_views(3, 6).error(), Reason::projection);  // ≈3 px on each side
+  EXPECT_EQ(two_views(3, 6).error(), Reason::Projection);  // ≈3 px on each side
   ASSERT_TRUE(two_views(3, 2));
   // Behind the cameras: rays pointing backwards intersect at negative depth.
   const std::vector<CameraTransform> T{identity_transform(), {vec::identity(), {-1, 0, 0}}};
   EXPECT_EQ(
       triangulate_track(T, frames, {Sight{0, {1, {0, 0}, {}}, 0}, Sight{1, {2, {0.2, 0}, {}}, 0}}).error(),
-      Reason::behind);
-  EXPECT_EQ(triangulate_track(T, frames, {Sight{0, {1, {0, 0}, {}}, 0}}).error(), Reason::angle);
+      Reason::Behind);
+  EXPECT_EQ(triangulate_track(T, frames, {Sight{0, {1, {0, 0}, {}}, 0}}).error(), Reason::Angle);
 }
 
 TEST(Rotation, VectorFormAndRefinementEdges) {

@@ -180,7 +180,7 @@ TEST(CameraPath, TiesThatDisagreeWithTheirTrackAreRejected) {
   const auto& rejected = path->steps[1].rejected;
   EXPECT_NE(
       std::find(
-          rejected.begin(), rejected.end(), std::pair{scene.pairs[1].ties[0].index, Reason::inconsistent}),
+          rejected.begin(), rejected.end(), std::pair{scene.pairs[1].ties[0].index, Reason::Inconsistent}),
       rejected.end());
   EXPECT_TRUE(reconcile_path_observations(*path, scene.pairs));
   scene.pairs[1].ties[0].a.ray[0] -= 0.3 / 800;
@@ -244,8 +244,8 @@ TEST(Reconcile, RefusesEveryDisagreement) {
        kMismatchText},
       {"rejected_twice",
        [](Solution& s, std::vector<InputPair>&) {
-         s.steps[0].rejected.push_back({0, Reason::angle});
-         s.steps[0].rejected.push_back({0, Reason::angle});
+         s.steps[0].rejected.push_back({0, Reason::Angle});
+         s.steps[0].rejected.push_back({0, Reason::Angle});
        },
        kMismatchText},
       {"unused_kept_tie",

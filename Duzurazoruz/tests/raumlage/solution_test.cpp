@@ -194,7 +194,7 @@ Solution filled() {
   Pose second{
       {{1000.5, 998.0}, 4}, {0.98, -0.01, 0.2}, {{{0.99, 0.0, -0.14}, {0.0, 1.0, 0.0}, {0.14, 0.0, 0.99}}}};
   Track t{{{0, o1, 0.4}, {json::usize(1), o2, 1.1}}, {0.25, -0.5, 6.0}, 7.75, 1.1};
-  Step s{{{2, Reason::behind}, {8, Reason::inconsistent}}, 64, 0, 1.0, 60, 3.25, 58, 0, 1, 4};
+  Step s{{{2, Reason::Behind}, {8, Reason::Inconsistent}}, 64, 0, 1.0, 60, 3.25, 58, 0, 1, 4};
   return {{first, second}, {t}, {s}};
 }
 

@@ -75,7 +75,7 @@ inline const std::vector<std::array<float, 2>>& lens_rays(const raumlage::Lens& 
 }
 
 // Pixel (x, y) averages 3 × 3 rays through its area; the camera sits inside the room.
-inline bildfolge::GreyImage render_room(const raumlage::CameraTransform& T, const raumlage::Lens& lens) {
+inline bildfolge::GrayImage render_room(const raumlage::CameraTransform& T, const raumlage::Lens& lens) {
   const std::uint32_t w = lens.size[0], h = lens.size[1];
   const auto& rays = lens_rays(lens);
   std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h);

@@ -161,7 +161,7 @@ TEST(CloudInfo, CheckGroupsInOrder) {
 }
 
 TEST(CloudRecords, TwoBillionthRecordIsTheLast) {
-  CloudTally c;
+  CloudReadContext c;
   c.info.records = kMaxRecords - 1;
   c.info.min = {1e300, 1e300, 1e300};
   c.info.max = {-1e300, -1e300, -1e300};
@@ -172,7 +172,7 @@ TEST(CloudRecords, TwoBillionthRecordIsTheLast) {
   EXPECT_EQ(c.info.points, 1u);
 }
 
-TEST(PointSample, KeepsLimitAndReplacesBySplitMix) {
+TEST(SampleBuffer, KeepsLimitAndReplacesBySplitMix) {
   auto s = point_buffer_with_capacity(2);
   for (std::uint64_t r = 1; r <= 5; ++r) sample_cloud_point(s, CloudPoint{0, 0, 0, r, 0, 0});
   ASSERT_EQ(s.points.size(), 2u);
@@ -312,19 +312,19 @@ TEST(PlyRead, BinaryBothByteOrders) {
 }
 
 TEST(PlyValues, ColourAndIntegerRules) {
-  EXPECT_EQ(*ply_colour_channel(PlyType::u16, 65535), 255);
-  EXPECT_EQ(*ply_colour_channel(PlyType::f32, 0.5), 128);
-  EXPECT_EQ(*ply_colour_channel(PlyType::f32, 2), 2);
-  EXPECT_FALSE(ply_colour_channel(PlyType::f32, 2.5));
-  EXPECT_FALSE(ply_colour_channel(PlyType::i16, 256));
-  EXPECT_EQ(*parse_ply_text_value(PlyType::i8, "-128"), -128);
-  EXPECT_FALSE(parse_ply_text_value(PlyType::i8, "-129"));
-  EXPECT_FALSE(parse_ply_text_value(PlyType::i32, "-"));
-  EXPECT_EQ(*parse_ply_text_value(PlyType::u32, "+4294967295"), 4294967295.0);
-  EXPECT_EQ(*parse_ply_text_value(PlyType::f32, "0.1"), static_cast<double>(0.1f));
+  EXPECT_EQ(*ply_colour_byte(PlyType::u16, 65535), 255);
+  EXPECT_EQ(*ply_colour_byte(PlyType::f32, 0.5), 128);
+  EXPECT_EQ(*ply_colour_byte(PlyType::f32, 2), 2);
+  EXPECT_FALSE(ply_colour_byte(PlyType::f32, 2.5));
+  EXPECT_FALSE(ply_colour_byte(PlyType::i16, 256));
+  EXPECT_EQ(*parse_ply_ascii_value(PlyType::i8, "-128"), -128);
+  EXPECT_FALSE(parse_ply_ascii_value(PlyType::i8, "-129"));
+  EXPECT_FALSE(parse_ply_ascii_value(PlyType::i32, "-"));
+  EXPECT_EQ(*parse_ply_ascii_value(PlyType::u32, "+4294967295"), 4294967295.0);
+  EXPECT_EQ(*parse_ply_ascii_value(PlyType::f32, "0.1"), static_cast<double>(0.1f));
   const std::uint8_t bytes[2] = {0xFF, 0xFE};
-  EXPECT_EQ(read_ply_binary_value(PlyType::i16, bytes, false), -257);
-  EXPECT_EQ(read_ply_binary_value(PlyType::i16, bytes, true), -2);
+  EXPECT_EQ(decode_ply_binary_value(PlyType::i16, bytes, false), -257);
+  EXPECT_EQ(decode_ply_binary_value(PlyType::i16, bytes, true), -2);
 }
 
 }  // namespace

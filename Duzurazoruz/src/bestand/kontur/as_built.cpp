@@ -23,7 +23,7 @@ grundlage::Result<RoomContours> derive_as_built_rooms(const std::vector<wolke::C
   for (std::size_t i = 0; i < surfaces.size(); ++i) {
     if (excluded.count(i)) continue;
     const flaechen::SurfaceFit& f = surfaces[i];
-    if (auto ok = flaechen::check_surface_proof(f); !ok) return std::unexpected(ok.error());
+    if (auto ok = flaechen::validate_surface_fit(f); !ok) return std::unexpected(ok.error());
     SurfaceEntry e;
     const wolke::CloudPoint* nearest = nullptr;
     double best = std::numeric_limits<double>::infinity();

@@ -103,7 +103,7 @@ std::vector<Vec2> room_corner_points(const Room& room) {
   return out;
 }
 
-std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z) {
+std::vector<BaseLine> wall_reference_lines(const std::vector<Wall>& walls, double z) {
   std::vector<BaseLine> out;
   for (const Wall& w : walls) out.push_back({foot_on_plane(w.plane, w.ends[0].xyz, z), span_direction(w)});
   return out;
@@ -187,7 +187,7 @@ grundlage::Result<RoomContours> derive_room_contours(const std::vector<SurfaceEn
     const double top = ceiling ? mean_level(*ceiling) : high;
     const double H = top - base;
     if (!(H >= 0.7 && H <= 50)) continue;
-    const std::vector<BaseLine> lines = wall_base_lines(ws, base);
+    const std::vector<BaseLine> lines = wall_reference_lines(ws, base);
     const std::size_t n = ws.size();
     for (std::size_t i = 0; i + 1 < n || (chain.closed && i < n); ++i) {
       const std::size_t j = (i + 1) % n;

@@ -36,7 +36,7 @@ struct BaseLine {
   Vec2 point{};
   Vec2 direction{};
 };
-std::vector<BaseLine> wall_base_lines(const std::vector<Wall>& walls, double z);
+std::vector<BaseLine> wall_reference_lines(const std::vector<Wall>& walls, double z);
 // The plane numbers 1 … count that `used` leaves over, without the excluded positions (0-based), ascending.
 std::vector<std::uint64_t> unused_plane_numbers(std::size_t count, const std::set<std::uint64_t>& used,
                                                 const std::set<std::size_t>& excluded);

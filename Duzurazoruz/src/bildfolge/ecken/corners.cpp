@@ -51,7 +51,7 @@ std::array<PatternPair, 256> build_descriptor_pattern() {
   return out;
 }
 
-Corner describe_corner(const GreyImage& B, std::uint64_t x, std::uint64_t y, double response) {
+Corner describe_corner(const GrayImage& B, std::uint64_t x, std::uint64_t y, double response) {
   const auto at = [&](std::int64_t dx, std::int64_t dy) {
     return static_cast<std::int32_t>(B.at(static_cast<std::uint64_t>(static_cast<std::int64_t>(x) + dx),
                                           static_cast<std::uint64_t>(static_cast<std::int64_t>(y) + dy)));
@@ -82,9 +82,9 @@ Corner describe_corner(const GreyImage& B, std::uint64_t x, std::uint64_t y, dou
   return c;
 }
 
-grundlage::Result<CornerSet> detect_corners(const GreyImage& image, const grundlage::CancelFlag& cancel) {
+grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundlage::CancelFlag& cancel) {
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
-  const GreyImage B = smooth_grey_image(image);
+  const GrayImage B = blur_gray_image(image);
   const std::uint64_t W = B.width, H = B.height;
   const std::uint8_t* b = B.samples->data();
   CornerSet out;
@@ -194,7 +194,7 @@ grundlage::Result<CornerSet> detect_corners(const GreyImage& image, const grundl
   return out;
 }
 
-bool check_frame_quality_record(const Quality& q) {
+bool quality_is_plausible(const Quality& q) {
   return q.size[0] >= 72 && q.size[0] <= 4096 && q.size[1] >= 72 && q.size[1] <= 4096 &&
          range(q.focus, 0, 1200) && range(q.contrast, 0, 255) && q.features <= 1200 &&
          range(q.coverage, 0, 1);

@@ -22,7 +22,7 @@ struct Corner {
 
 struct CornerSet {
   std::vector<Corner> corners;  // strongest first, at most 1200
-  GreyImage image;              // the smoothed image the corners were found on
+  GrayImage image;              // the smoothed image the corners were found on
   std::array<std::uint32_t, 2> size{};
   double focus{}, contrast{}, coverage{};
   std::uint64_t count{};
@@ -31,11 +31,11 @@ struct CornerSet {
 using PatternPair = std::array<std::int32_t, 4>;  // x1, y1, x2, y2 in −9..9
 
 // The same image always gives the same corners in the same order; the only error is cancellation.
-grundlage::Result<CornerSet> detect_corners(const GreyImage& image, const grundlage::CancelFlag& cancel);
+grundlage::Result<CornerSet> detect_corners(const GrayImage& image, const grundlage::CancelFlag& cancel);
 // The corner must lie at least 13 pixels from every edge.
-Corner describe_corner(const GreyImage& smoothed, std::uint64_t x, std::uint64_t y, double response);
+Corner describe_corner(const GrayImage& smoothed, std::uint64_t x, std::uint64_t y, double response);
 std::array<PatternPair, 256> build_descriptor_pattern();
 // Whether a stored quality record is in the range the detector can produce.
-bool check_frame_quality_record(const Quality& q);
+bool quality_is_plausible(const Quality& q);
 
 }  // namespace duzurazoruz::bildfolge

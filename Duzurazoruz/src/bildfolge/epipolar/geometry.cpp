@@ -161,7 +161,7 @@ std::optional<Model> estimate_two_view_geometry(std::span<const Match> m, std::s
   return to_model(M);
 }
 
-double two_view_residual(const Model& model, const Match& match, bool planar) {
+double two_view_error(const Model& model, const Match& match, bool planar) {
   const Matrix3d M = from_model(model);
   const Eigen::Vector3d a(match.a[0], match.a[1], 1), b(match.b[0], match.b[1], 1);
   if (planar) {
@@ -175,11 +175,11 @@ double two_view_residual(const Model& model, const Match& match, bool planar) {
   return std::abs(b.dot(fa)) / std::sqrt(den);
 }
 
-Hypothesis score_two_view_model(std::span<const Match> matches, const Model& model, bool planar) {
+Hypothesis two_view_inliers(std::span<const Match> matches, const Model& model, bool planar) {
   const double limit = planar ? 1.8 : 1.2;
   Hypothesis h{model, {}, 0.0};
   for (std::size_t i = 0; i < matches.size(); ++i) {
-    const double e = two_view_residual(model, matches[i], planar);
+    const double e = two_view_error(model, matches[i], planar);
     if (e <= limit) {
       h.inliers.push_back(static_cast<std::uint32_t>(i));
       h.cost += e * e;
@@ -223,7 +223,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
     }
     const auto model = estimate_two_view_geometry(matches, sample, planar);
     if (!model) continue;
-    Hypothesis h = score_two_view_model(matches, *model, planar);
+    Hypothesis h = two_view_inliers(matches, *model, planar);
     const bool better = (!best && h.inliers.size() >= s) ||
                         (best && (h.inliers.size() > best->inliers.size() ||
                                   (h.inliers.size() == best->inliers.size() && h.cost < best->cost)));
@@ -235,7 +235,7 @@ grundlage::Result<std::optional<Hypothesis>> fit_two_view_ransac(std::span<const
   for (int refit = 0; refit < 3; ++refit) {
     const auto model = estimate_two_view_geometry(matches, best->inliers, planar);
     if (!model) break;
-    Hypothesis h = score_two_view_model(matches, *model, planar);
+    Hypothesis h = two_view_inliers(matches, *model, planar);
     if (h.inliers.size() < s || h.inliers.size() * 10 < best->inliers.size() * 9) break;
     const bool same = h.inliers == best->inliers;
     best = std::move(h);
@@ -268,7 +268,7 @@ std::vector<Match> attach_match_errors(std::span<const Match> matches, std::span
   out.reserve(indices.size());
   for (std::uint32_t i : indices) {
     Match m = matches[i];
-    m.error = two_view_residual(model, m, planar);
+    m.error = two_view_error(model, m, planar);
     out.push_back(m);
   }
   return out;

@@ -12,10 +12,10 @@ namespace duzurazoruz::bildfolge {
 grundlage::Result<Pair> match_features(const CornerSet& a, const CornerSet& b,
                                        const grundlage::CancelFlag& cancel);
 // Lucas–Kanade on a 9 × 9 patch turned by `angle`; fails on weak texture or a move beyond 3.1 px.
-std::optional<Point2> refine_patch_position(const GreyImage& source, const GreyImage& target, const Point2& s,
+std::optional<Point2> refine_patch_position(const GrayImage& source, const GrayImage& target, const Point2& s,
                                             const Point2& start, double angle);
 // Normalised cross-correlation of 11 × 11 samples; fails on low variance or a sample outside.
-std::optional<double> patch_correlation(const GreyImage& source, const GreyImage& target, const Point2& s,
+std::optional<double> patch_correlation(const GrayImage& source, const GrayImage& target, const Point2& s,
                                         const Point2& t, double angle);
 // Displacements with the second image's positions scaled to the first image's size.
 std::vector<Point2> motion_vectors(const std::vector<Match>& matches,

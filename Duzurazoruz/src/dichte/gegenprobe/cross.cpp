@@ -13,7 +13,7 @@ namespace vec = raumlage::vec;
 using grundlage::fail;
 }  // namespace
 
-std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& point) {
+std::optional<CrossSupport> cross_map_support(const DepthMap& cross, const Vec3& point) {
   const raumlage::CameraTransform t = raumlage::pose_transform(cross.pose);
   const Vec3 p = vec::add(vec::mul(t.rotation, point), t.translation);
   const double d = p[2];
@@ -26,7 +26,7 @@ std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& poi
   const double gu = (*pixel)[0] / cs, gv = (*pixel)[1] / cs;
   if (gu >= static_cast<double>(cross.columns) || gv >= static_cast<double>(cross.rows)) return std::nullopt;
   const auto hc = static_cast<std::int64_t>(gu), hr = static_cast<std::int64_t>(gv);
-  std::optional<DepthProof> best;
+  std::optional<CrossSupport> best;
   double best_value = 0;
   std::uint8_t agreeing = 0;
   for (std::int64_t r = hr - 1; r <= hr + 1; ++r)
@@ -44,7 +44,7 @@ std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& poi
       const double value = std::abs(w / d - 1) * 100 + distance / cs;
       if (!best || value < best_value) {
         best_value = value;
-        best = DepthProof{cross.reference,
+        best = CrossSupport{cross.reference,
                             0,
                             static_cast<float>((w / d - 1) * 100),
                             static_cast<float>(distance),
@@ -54,12 +54,12 @@ std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& poi
       }
     }
   if (agreeing < 2) return std::nullopt;
-  best->samples = agreeing;
+  best->support = agreeing;
   return best;
 }
 
-grundlage::Result<DepthCheck> cross_check_depth_map(const DepthMap& m, const Solution& solution,
-                                                    const std::vector<GreyImage>& images,
+grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& m, const Solution& solution,
+                                                    const std::vector<GrayImage>& images,
                                                     ProgressContext& progress) {
   auto fresh = prepare_depth_map(solution, images, m.lens, m.reference, m.cell_size);
   if (!fresh) return std::unexpected(fresh.error());
@@ -80,19 +80,19 @@ grundlage::Result<DepthCheck> cross_check_depth_map(const DepthMap& m, const Sol
       if (value > best) best = value, views = {a, b};
     }
   if (!views) return fail(kCamerasText);
-  DepthCheck out;
-  out.others = *views;
+  CrossCheck out;
+  out.views = *views;
   const std::uint64_t steps = m.rows + 4, n = 2 * steps;
-  out.proof.resize(m.cells.size());
+  out.checks.resize(m.cells.size());
   for (int k = 0; k < 2; ++k) {
     auto cross = compute_depth_map(solution, images, m.lens, (*views)[k], m.cell_size, progress, k);
     if (!cross) return std::unexpected(cross.error());
-    out.counts[k] = count_valid_cells(*cross);
+    out.valid[k] = count_valid_cells(*cross);
     for (std::uint64_t i = 0; i < m.cells.size(); ++i) {
       if (i % 1024 == 0)
         if (auto ok = report_progress(progress, steps * (static_cast<std::uint64_t>(k) + 1) - 1, n); !ok)
           return std::unexpected(ok.error());
-      if (const auto x = cell_world_point(m, i)) out.proof[i][k] = probe_depth_map(*cross, *x);
+      if (const auto x = cell_world_point(m, i)) out.checks[i][k] = cross_map_support(*cross, *x);
     }
   }
   if (auto ok = report_progress(progress, n, n); !ok) return std::unexpected(ok.error());

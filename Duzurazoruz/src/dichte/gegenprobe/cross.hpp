@@ -9,16 +9,16 @@
 
 namespace duzurazoruz::dichte {
 
-struct DepthCheck {
-  std::array<std::uint64_t, 2> others{};                        // pose indices, smaller first
-  std::array<std::uint64_t, 2> counts{};                        // cells with a depth in each cross map
-  std::vector<std::array<std::optional<DepthProof>, 2>> proof;  // one per cell of the map under test
+struct CrossCheck {
+  std::vector<std::array<std::optional<CrossSupport>, 2>> checks;  // one per cell of the map under test
+  std::array<std::uint64_t, 2> views{};                           // pose indices, smaller first
+  std::array<std::uint64_t, 2> valid{};                           // cells with a depth in each cross map
 };
 
 // Whether the cross map confirms the point: at least two agreeing cells around its pixel, the best of them.
-std::optional<DepthProof> probe_depth_map(const DepthMap& cross, const Vec3& point);
-grundlage::Result<DepthCheck> cross_check_depth_map(const DepthMap& map, const Solution& solution,
-                                                    const std::vector<GreyImage>& images,
+std::optional<CrossSupport> cross_map_support(const DepthMap& cross, const Vec3& point);
+grundlage::Result<CrossCheck> cross_check_depth_map(const DepthMap& map, const Solution& solution,
+                                                    const std::vector<GrayImage>& images,
                                                     ProgressContext& progress);
 
 }  // namespace duzurazoruz::dichte

@@ -10,7 +10,7 @@
 
 namespace duzurazoruz::dichte {
 
-grundlage::Result<DepthMap> compute_depth_map(const Solution& solution, const std::vector<GreyImage>& images,
+grundlage::Result<DepthMap> compute_depth_map(const Solution& solution, const std::vector<GrayImage>& images,
                                               const Lens& lens, std::uint64_t reference,
                                               std::uint64_t cell_size, ProgressContext& progress,
                                               std::optional<int> cross_map) {

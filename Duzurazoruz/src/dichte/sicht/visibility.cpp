@@ -14,7 +14,7 @@ namespace duzurazoruz::dichte {
 grundlage::Result<void> finish_depth_map(DepthMap& map, const std::vector<DepthPartner>& partners,
                                          ProgressContext& progress, std::uint64_t k, std::uint64_t n) {
   namespace vec = raumlage::vec;
-  mark_depth_edges(map);
+  mark_depth_steps(map);
   std::vector<bool> flagged(map.cells.size(), false);
   const double cs = static_cast<double>(map.cell_size);
   struct Seen {
@@ -49,7 +49,7 @@ grundlage::Result<void> finish_depth_map(DepthMap& map, const std::vector<DepthP
       if (s.z > 1.04 * nearest[s.slot]) flagged[s.cell] = true;
   }
   for (std::uint64_t i = 0; i < map.cells.size(); ++i)
-    if (flagged[i]) map.cells[i] = DepthCell{NoDepth::hidden};
+    if (flagged[i]) map.cells[i] = DepthCell{DepthReason::hidden};
   return {};
 }
 

@@ -60,7 +60,7 @@ double partner_patch_score(const State& st, std::size_t k, double rho) {
     for (int j = -2; j <= 2; ++j, ++n) {
       const double u = p[0][0] + 2 * j * (p[1][0] - p[0][0]) + 2 * i * (p[2][0] - p[0][0]);
       const double v = p[0][1] + 2 * j * (p[1][1] - p[0][1]) + 2 * i * (p[2][1] - p[0][1]);
-      auto sample = bildfolge::sample_grey_bilinear(slot.partner->image, u, v);
+      auto sample = bildfolge::sample_bilinear(slot.partner->image, u, v);
       if (!sample) return -1;
       q[n] = *sample;
     }
@@ -95,8 +95,8 @@ bool check_partner_consistency(const State& st, std::size_t k, double rho) {
   std::array<double, 25> rs{}, qs{};
   for (int i = -2, n = 0; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j, ++n) {
-      auto r = bildfolge::sample_grey_bilinear(st.s.reference, st.x + j, st.y + i);
-      auto q = bildfolge::sample_grey_bilinear(slot.partner->image,
+      auto r = bildfolge::sample_bilinear(st.s.reference, st.x + j, st.y + i);
+      auto q = bildfolge::sample_bilinear(slot.partner->image,
                                           p[0][0] + j * (p[1][0] - p[0][0]) + i * (p[2][0] - p[0][0]),
                                           p[0][1] + j * (p[1][1] - p[0][1]) + i * (p[2][1] - p[0][1]));
       if (!r || !q) return false;
@@ -116,7 +116,7 @@ bool check_partner_consistency(const State& st, std::size_t k, double rho) {
          abs_diff[12] < 5;
 }
 
-DepthCell failed(NoDepth reason) {
+DepthCell failed(DepthReason reason) {
   return DepthCell{reason};
 }
 
@@ -124,22 +124,22 @@ DepthCell failed(NoDepth reason) {
 
 DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
   State st{s, x, y};
-  const GreyImage& ref = s.reference;
+  const GrayImage& ref = s.reference;
   const std::uint64_t c = x < 0 ? 0 : static_cast<std::uint64_t>(x),
                       r = y < 0 ? 0 : static_cast<std::uint64_t>(y);
-  if (c < 6 || c + 7 >= ref.width || r < 6 || r + 7 >= ref.height) return failed(NoDepth::border);
+  if (c < 6 || c + 7 >= ref.width || r < 6 || r + 7 >= ref.height) return failed(DepthReason::border);
   double mean = 0;
   std::array<double, 25> samples{};
   for (int i = -2, n = 0; i <= 2; ++i)
     for (int j = -2; j <= 2; ++j, ++n) mean += samples[n] = ref.at(c + 2 * j, r + 2 * i);
   mean /= 25;
   for (int n = 0; n < 25; ++n) st.d[n] = samples[n] - mean, st.ssd += st.d[n] * st.d[n];
-  if (st.ssd < 300) return failed(NoDepth::contrast);
+  if (st.ssd < 300) return failed(DepthReason::contrast);
   std::array<Vec3, 3> rays;
   const Vec2 pixels[3] = {{x, y}, {x + 1, y}, {x, y + 1}};
   for (int k = 0; k < 3; ++k) {
     auto n = optik::undistort_pixel(s.lens, pixels[k]);
-    if (!n) return failed(NoDepth::border);
+    if (!n) return failed(DepthReason::border);
     rays[k] = {(*n)[0], (*n)[1], 1.0};
   }
   const double span = s.rho_max - s.rho_min;
@@ -158,7 +158,7 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
     slot.rate = rate;
     lambda = std::max(lambda, rate);
   }
-  if (s.rho_max * lambda < 7) return failed(NoDepth::parallax);
+  if (s.rho_max * lambda < 7) return failed(DepthReason::parallax);
 
   const std::size_t n = static_cast<std::size_t>(std::clamp(std::ceil(span * lambda * 1.25), 16.0, 192.0));
   const double delta = span / static_cast<double>(n);
@@ -175,7 +175,7 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
       const double u = std::max((*p)[0], 0.0), v = std::max((*p)[1], 0.0);
       if (u >= 1e18 || v >= 1e18) continue;
       const auto col = static_cast<std::uint64_t>(u), row = static_cast<std::uint64_t>(v);
-      const GreyImage& img = slot.partner->image;
+      const GrayImage& img = slot.partner->image;
       if (col < 5 || col + 5 >= img.width || row < 5 || row + 5 >= img.height) continue;
       std::array<double, 25> q{};
       for (int i = -2, m = 0; i <= 2; ++i)
@@ -187,7 +187,7 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
   std::size_t h = 0;
   for (std::size_t j = 1; j <= n; ++j)
     if (sweep[j] > sweep[h]) h = j;
-  if (h == 0 || h == n || sweep[h] < 0.51f) return failed(NoDepth::match);
+  if (h == 0 || h == n || sweep[h] < 0.51f) return failed(DepthReason::match);
   const auto reach = static_cast<std::size_t>(std::max(std::ceil(3.5 / (lambda * delta)), 2.0));
   double second = -1;
   for (std::size_t j = 0; j <= n; ++j)
@@ -218,9 +218,9 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
     const double v = combined_depth_score(st, rho);
     if (v > best) best = v, best_rho = rho;
   }
-  if (best < 0.73) return failed(NoDepth::match);
-  if (best - second < 0.046) return failed(NoDepth::ambiguous);
-  if (st.count == 0) return failed(NoDepth::views);
+  if (best < 0.73) return failed(DepthReason::match);
+  if (best - second < 0.046) return failed(DepthReason::ambiguous);
+  if (st.count == 0) return failed(DepthReason::views);
 
   std::uint64_t supporters = 0;
   std::size_t support = 0, contradicting = 0;
@@ -253,14 +253,14 @@ DepthCell search_cell_depth(const CellSearch& s, double x, double y) {
     }
   }
   if (support >= 2) {
-    if (parallax < 9) return failed(NoDepth::parallax);
+    if (parallax < 9) return failed(DepthReason::parallax);
     return DepthCell{MeasuredCell{1.0 / best_rho,
                                   supporters,
                                   static_cast<float>(sum / static_cast<double>(support)),
                                   static_cast<float>(offset),
                                   static_cast<float>(parallax)}};
   }
-  return failed(support + contradicting >= 2 ? NoDepth::edge : NoDepth::views);
+  return failed(support + contradicting >= 2 ? DepthReason::edge : DepthReason::views);
 }
 
 }  // namespace duzurazoruz::dichte

@@ -7,7 +7,7 @@
 namespace duzurazoruz::dichte {
 
 struct CellSearch {
-  const GreyImage& reference;
+  const GrayImage& reference;
   const Lens& lens;
   const std::vector<DepthPartner>& partners;
   double rho_min{}, rho_max{};  // 1/far, 1/near

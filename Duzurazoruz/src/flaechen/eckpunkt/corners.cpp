@@ -45,7 +45,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
   std::unordered_set<std::uint64_t> used;
   for (std::size_t s = 0; s < surfaces.size(); ++s) {
     const SurfaceFit& f = surfaces[s];
-    if (auto ok = check_surface_proof(f); !ok) return std::unexpected(ok.error());
+    if (auto ok = validate_surface_fit(f); !ok) return std::unexpected(ok.error());
     for (std::uint64_t r : f.support) {
       if (!used.insert(r).second) return fail("Doppelte Stützung eines Eckpunkts.");
       auto it = by_record.find(r);
@@ -54,7 +54,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
         return fail("Messung liegt außerhalb der Ebene.");
       support[s].push_back({r, it->second});
     }
-    const double share = surface_coverage_ratio(f);
+    const double share = occupied_cell_share(f);
     const double spacing = std::sqrt((f.u_max - f.u_min) * share * (f.v_max - f.v_min) /
                                      static_cast<double>(f.support.size()));
     radius[s] = std::clamp(2.35 * spacing + f.tolerance, 0.008, 0.09);

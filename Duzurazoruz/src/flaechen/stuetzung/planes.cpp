@@ -17,7 +17,7 @@ double degrees(double radians) { return radians * 180 / std::numbers::pi; }
 // The plane's margin for corner and edge searches: 2.35 mean point spacings over its covered area plus the
 // tolerance, within 8 to 90 mm.
 double margin(const MeasuringPlane& p) {
-  const double share = surface_coverage_ratio(fit_from_measuring_plane(p));
+  const double share = occupied_cell_share(fit_from_measuring_plane(p));
   const double area = (p.max[0] - p.min[0]) * share * (p.max[1] - p.min[1]);
   return std::clamp(2.35 * std::sqrt(area / static_cast<double>(std::max<std::size_t>(p.rows.size(), 1))) + p.tolerance,
                     0.008, 0.09);
@@ -89,7 +89,7 @@ SurfaceFit fit_from_measuring_plane(const MeasuringPlane& p) {
 grundlage::Result<std::vector<MeasuringPlane>> search_measuring_planes(const std::vector<wolke::CloudPoint>& points,
                                                                        double tolerance, std::size_t max_planes,
                                                                        const grundlage::CancelFlag& flag) {
-  auto fits = find_surfaces(points, tolerance, max_planes, flag);
+  auto fits = find_measuring_surfaces(points, tolerance, max_planes, flag);
   if (!fits) return std::unexpected(fits.error());
   std::vector<MeasuringPlane> planes;
   for (const SurfaceFit& f : *fits) planes.push_back(measuring_plane_from_fit(f));
@@ -100,7 +100,7 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
                                                           const std::array<std::uint64_t, 3>& rows, double tolerance) {
   const char* apart = "Drei verschiedene Messpunkte abseits einer Geraden wählen.";
   if (rows[0] == rows[1] || rows[0] == rows[2] || rows[1] == rows[2]) return grundlage::fail(apart);
-  auto prepared = prepare_measuring_points(points, tolerance);
+  auto prepared = prepare_surface_points(points, tolerance);
   if (!prepared) return std::unexpected(prepared.error());
   std::array<Point3, 3> seed{};
   for (int k = 0; k < 3; ++k) {
@@ -109,7 +109,7 @@ grundlage::Result<MeasuringPlane> fit_surface_from_three_points(const std::vecto
     if (it == prepared->end() || it->record != rows[k]) return grundlage::fail(apart);
     seed[k] = {it->x, it->y, it->z};
   }
-  auto plane = plane_from_three_points(seed[0], seed[1], seed[2]);
+  auto plane = plane_through_points(seed[0], seed[1], seed[2]);
   if (!plane) return grundlage::fail(apart);
   auto fit = fit_surface(*prepared, *plane, tolerance, rows);
   if (!fit) return grundlage::fail("Die Fläche ist nicht eindeutig. Mehr verteilte Messpunkte auf derselben Seite wählen.");
@@ -120,7 +120,7 @@ grundlage::Result<void> check_measuring_plane(const MeasuringPlane& plane) {
   const MeasuringPlane& p = plane;
   if (!(std::fabs(dot(p.u, p.v)) <= 1e-8) || !(p.rms <= p.p95 + 1e-7) || !(p.p95 <= p.peak + 1e-7))
     return grundlage::fail("Der Flächennachweis ist unvollständig oder widersprüchlich.");
-  return check_surface_proof(fit_from_measuring_plane(plane));
+  return validate_surface_fit(fit_from_measuring_plane(plane));
 }
 
 double tilt_from_vertical_deg(const MeasuringPlane& plane) {

@@ -1,5 +1,7 @@
 #include "Duzurazoruz/src/kacheln/schreiben/writer.hpp"
 
+#include "Duzurazoruz/src/wolke/lesen/read.hpp"
+
 #include "Grundlage/numbers/total_order.hpp"
 
 #include <unistd.h>
@@ -95,7 +97,7 @@ Result<void> TileWriter::write(const std::string& bytes) {
   return {};
 }
 
-Result<Page> TileWriter::write_page(const std::vector<CloudPoint>& points) {
+Result<Page> TileWriter::write_tile_page(const std::vector<CloudPoint>& points) {
   Bounds b{{points[0].x, points[0].y, points[0].z}, {points[0].x, points[0].y, points[0].z}};
   for (const CloudPoint& p : points) {
     const double xyz[3] = {p.x, p.y, p.z};
@@ -113,14 +115,14 @@ Result<Page> TileWriter::write_page(const std::vector<CloudPoint>& points) {
   return page;
 }
 
-Result<void> TileWriter::flush_cell(std::size_t cell) {
+Result<void> TileWriter::flush_tile_cell(std::size_t cell) {
   if (cells_[cell].empty()) return {};
   if (pages_.size() >= kMaxPages)
     return fail("Die Anzahl der Kacheln ist zu groß. Bitte den Scan räumlich aufteilen.");
   std::vector<CloudPoint> points;
   points.swap(cells_[cell]);
   buffered_ -= points.size();
-  auto page = write_page(points);
+  auto page = write_tile_page(points);
   if (!page) return std::unexpected(page.error());
   pages_.push_back(std::move(*page));
   return {};
@@ -150,7 +152,7 @@ Result<void> push_tile_point(TileWriter& w, const CloudPoint& p) {
   w.cells_[cell].push_back(p);
   w.buffered_ += 1;
   if (w.cells_[cell].size() == kPagePoints)
-    if (auto ok = w.flush_cell(cell); !ok) return ok;
+    if (auto ok = w.flush_tile_cell(cell); !ok) return ok;
   if (w.buffered_ > kMostBuffered) {
     // Fullest cells first; among equally full ones the lower cell number, so the file never depends on
     // anything but the point sequence.
@@ -160,7 +162,7 @@ Result<void> push_tile_point(TileWriter& w, const CloudPoint& p) {
       return w.cells_[a].size() > w.cells_[b].size();
     });
     for (std::size_t cell_no : order) {
-      if (auto ok = w.flush_cell(cell_no); !ok) return ok;
+      if (auto ok = w.flush_tile_cell(cell_no); !ok) return ok;
       if (w.buffered_ <= kBufferedAfterRelief) break;
     }
   }
@@ -170,12 +172,12 @@ Result<void> push_tile_point(TileWriter& w, const CloudPoint& p) {
 Result<TileFile> finish_tile_writer(TileWriter w) {
   if (w.accepted_ != w.source_.points) return fail("Nicht alle Punkte wurden gelesen.");
   for (std::size_t cell = 0; cell < w.cells_.size(); ++cell)
-    if (auto ok = w.flush_cell(cell); !ok) return std::unexpected(ok.error());
+    if (auto ok = w.flush_tile_cell(cell); !ok) return std::unexpected(ok.error());
   auto sample = wolke::sort_tile_sample(std::move(w.sample_.points));
-  auto first = w.write_page(sample);
+  auto first = w.write_tile_page(sample);
   if (!first) return std::unexpected(first.error());
   Index index{w.source_, std::move(w.pages_), std::move(*first)};
-  if (auto ok = validate_tile_index(index, w.source_, w.offset_); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_tile_index(index, w.source_, w.offset_); !ok) return std::unexpected(ok.error());
   auto json = grundlage::json::write(index);
   if (!json) return std::unexpected(tile_io_error(json.error().text));
   if (json->size() > kMaxIndexBytes) return fail("Das räumliche Verzeichnis ist zu groß.");
@@ -188,6 +190,13 @@ Result<TileFile> finish_tile_writer(TileWriter w) {
   if (auto ok = w.write(trailer); !ok) return std::unexpected(ok.error());
   if (auto ok = w.flush_buffer(); !ok) return std::unexpected(ok.error());
   return std::move(w.file_);
+}
+
+grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source, wolke::Format format,
+                                                   wolke::Unit unit, const grundlage::CancelFlag& flag,
+                                                   TileWriter& writer) {
+  return wolke::read_point_cloud(std::move(source), format, unit, wolke::accumulating_progress(flag),
+                                 [&writer](const wolke::CloudPoint& p) { return push_tile_point(writer, p); });
 }
 
 }  // namespace duzurazoruz::kacheln

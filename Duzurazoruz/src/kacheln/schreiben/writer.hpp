@@ -4,11 +4,13 @@
 // index and the trailer follow at the end.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Duzurazoruz/src/kacheln/tiles.hpp"
 #include "Duzurazoruz/src/wolke/cloud.hpp"
+#include "Grundlage/jobs/cancel_flag.hpp"
 
 namespace duzurazoruz::kacheln {
 
@@ -40,8 +42,8 @@ class TileWriter {
   TileWriter() = default;
   grundlage::Result<void> write(const std::string& bytes);
   grundlage::Result<void> flush_buffer();
-  grundlage::Result<void> flush_cell(std::size_t cell);
-  grundlage::Result<Page> write_page(const std::vector<wolke::CloudPoint>& points);
+  grundlage::Result<void> flush_tile_cell(std::size_t cell);
+  grundlage::Result<Page> write_tile_page(const std::vector<wolke::CloudPoint>& points);
 
   TileFile file_;
   std::string out_;  // write buffer
@@ -49,7 +51,7 @@ class TileWriter {
   Source source_;
   TileGrid grid_;
   std::vector<std::vector<wolke::CloudPoint>> cells_;
-  wolke::PointSample sample_;
+  wolke::SampleBuffer sample_;
   std::vector<Page> pages_;
   std::uint64_t buffered_{0}, accepted_{0}, last_record_{0};
 };
@@ -59,5 +61,9 @@ grundlage::Result<TileWriter> create_tile_writer(TileFile file, const Source& so
 grundlage::Result<void> push_tile_point(TileWriter& writer, const wolke::CloudPoint& point);
 // The file flushed and still open; syncing, closing and moving it into place are the caller's.
 grundlage::Result<TileFile> finish_tile_writer(TileWriter writer);
+// Reads the whole source into the writer, metres after the unit; the flag's `done` grows by the records read.
+grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source, wolke::Format format,
+                                                   wolke::Unit unit, const grundlage::CancelFlag& flag,
+                                                   TileWriter& writer);
 
 }  // namespace duzurazoruz::kacheln

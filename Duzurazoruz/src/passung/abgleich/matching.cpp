@@ -66,7 +66,7 @@ struct Search {
 
 }  // namespace
 
-Point3 apply_rigid(const Rigid& pose, const Point3& p) {
+Point3 transform_point(const Rigid& pose, const Point3& p) {
   Point3 out;
   for (int r = 0; r < 3; ++r)
     out[r] =
@@ -112,7 +112,7 @@ grundlage::Result<std::vector<FitPair>> match_points(
   for (std::size_t i = 0; i < source.size(); ++i) {
     if (i % 1024 == 0 && progress)
       if (auto ok = progress(); !ok) return std::unexpected(ok.error());
-    const auto hit = nearest_point(index, apply_rigid(pose, source[i]));
+    const auto hit = nearest_point(index, transform_point(pose, source[i]));
     if (hit && hit->d2 < slot[hit->index].second) slot[hit->index] = {i, hit->d2};
   }
   std::vector<FitPair> pairs;

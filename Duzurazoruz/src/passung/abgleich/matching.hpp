@@ -45,6 +45,6 @@ grundlage::Result<std::vector<FitPair>> match_points(
     const PointIndex& index, const std::vector<Point3>& source, const Rigid& pose,
     const std::function<grundlage::Result<void>()>& progress);
 
-Point3 apply_rigid(const Rigid& pose, const Point3& p);
+Point3 transform_point(const Rigid& pose, const Point3& p);
 
 }  // namespace duzurazoruz::passung

@@ -69,7 +69,7 @@ double distance_3d(const Point3& a, const Point3& b) {
 }
 
 Point3 mark_offset(const Mark& mark, const Rigid& pose) {
-  const Point3 moved = apply_rigid(pose, mark.source);
+  const Point3 moved = transform_point(pose, mark.source);
   return {moved[0] - mark.target[0], moved[1] - mark.target[1], moved[2] - mark.target[2]};
 }
 
@@ -269,36 +269,36 @@ Rigid final_pose(const Report& r) { return r.sweeps.empty() ? identity() : r.swe
 
 double rotation_angle_deg(const Rigid& pose) { return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 57.29577951308232; }
 
-MarkStatistics final_mark_statistics(const Report& r) {
+MarkStatistics final_check_statistics(const Report& r) {
   const Rigid id = identity();
   return mark_statistics(r.marks, final_pose(r, id), Role::check);
 }
 
-MarkStatistics pass_mark_statistics(const Report& r) {
+MarkStatistics final_anchor_statistics(const Report& r) {
   const Rigid id = identity();
   return mark_statistics(r.marks, final_pose(r, id), Role::anchor);
 }
 
-double sweep_match_share(const Report& r) {
+double matched_fraction(const Report& r) {
   if (r.sweeps.empty()) return 0;
   return static_cast<double>(r.sweeps.back().matched) /
          std::max(1.0, static_cast<double>(std::min(r.source, r.target)));
 }
 
 Result<void> assess_registration(const Report& r) {
-  const MarkStatistics anchors = pass_mark_statistics(r);
+  const MarkStatistics anchors = final_anchor_statistics(r);
   if (anchors.over_20 > 0) return fail("Passpunkt über 20 mm. Lage erneut prüfen.");
-  const MarkStatistics checks = final_mark_statistics(r);
+  const MarkStatistics checks = final_check_statistics(r);
   if (checks.count < 2) return fail("Für die Lageprüfung zwei unabhängige Kontrollpunkte ergänzen.");
   if (checks.over_20 > 0)
     return fail(std::to_string(checks.over_20) + " von " + std::to_string(checks.count) +
                 " Kontrollen über 20 mm. Nachmessen.");
-  if (r.sweeps.empty() || r.sweeps.back().matched < 24 || sweep_match_share(r) < 0.1)
+  if (r.sweeps.empty() || r.sweeps.back().matched < 24 || matched_fraction(r) < 0.1)
     return fail("Zu wenig gemeinsame Scanfläche. Übergang nachmessen.");
   return {};
 }
 
-Result<std::string> registration_report_digest(const Report& report) {
+Result<std::string> report_fingerprint(const Report& report) {
   if (auto ok = validate_registration_report(report); !ok) return std::unexpected(ok.error());
   return report_digest(report);
 }

@@ -45,12 +45,12 @@ grundlage::Result<void> assess_registration(const Report& report);
 // The pose of the last sweep, the identity without sweeps; its turn about the vertical in degrees.
 Rigid final_pose(const Report& report);
 double rotation_angle_deg(const Rigid& pose);
-MarkStatistics final_mark_statistics(const Report& report);
-MarkStatistics pass_mark_statistics(const Report& report);
-double sweep_match_share(const Report& report);
+MarkStatistics final_check_statistics(const Report& report);
+MarkStatistics final_anchor_statistics(const Report& report);
+double matched_fraction(const Report& report);
 
 // The digest of a report that passed validate_registration_report.
-grundlage::Result<std::string> registration_report_digest(const Report& report);
+grundlage::Result<std::string> report_fingerprint(const Report& report);
 grundlage::Result<wolke::Format> format_from_extension(std::string_view extension);
 
 }  // namespace duzurazoruz::passung

@@ -21,7 +21,7 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format,
   BufferedSource buffered(std::move(source));
   if (auto ok = buffered.seek(0); !ok) return std::unexpected(ok.error());
   constexpr double inf = std::numeric_limits<double>::infinity();
-  CloudTally c;
+  CloudReadContext c;
   c.info.format = format;
   c.info.unit = unit;
   c.info.bytes = *length;
@@ -54,6 +54,19 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format,
   if (c.progress)
     if (auto ok = c.progress(c.info.records, c.info.records); !ok) return std::unexpected(ok.error());
   return std::move(c.info);
+}
+
+Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, Format format, Unit unit,
+                                       const grundlage::CancelFlag& flag) {
+  SourcePoints out;
+  auto info = read_point_cloud(std::move(source), format, unit, resetting_progress(flag, true),
+                               [&out](const CloudPoint& p) -> Result<void> {
+                                 out.points.push_back(p);
+                                 return {};
+                               });
+  if (!info) return std::unexpected(info.error());
+  out.info = std::move(*info);
+  return out;
 }
 
 }  // namespace duzurazoruz::wolke

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a point-cloud source of any format through the format readers below.
 #include <memory>
+#include <vector>
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 
@@ -10,5 +11,14 @@ namespace duzurazoruz::wolke {
 // released before returning; sink and progress are called on this thread only.
 grundlage::Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
                                          ReadProgress progress, PointSink sink);
+
+struct SourcePoints {
+  std::vector<CloudPoint> points;  // in reading order
+  Info info;
+};
+// Every point of the source kept in memory; the flag's counters follow the records read and its cancel ends
+// the read.
+grundlage::Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, Format format, Unit unit,
+                                                   const grundlage::CancelFlag& flag);
 
 }  // namespace duzurazoruz::wolke

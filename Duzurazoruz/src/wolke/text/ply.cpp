@@ -91,7 +91,7 @@ std::size_t ply_type_size(PlyType t) {
   return 1;
 }
 
-Result<PlyType> ply_scalar_type(std::string_view w) {
+Result<PlyType> parse_ply_type(std::string_view w) {
   if (w == "uchar" || w == "uint8") return PlyType::u8;
   if (w == "char" || w == "int8") return PlyType::i8;
   if (w == "short" || w == "int16") return PlyType::i16;
@@ -103,9 +103,9 @@ Result<PlyType> ply_scalar_type(std::string_view w) {
   return fail("Unbekanntes PLY-Zahlenformat " + std::string(w) + ".");
 }
 
-Result<double> parse_ply_text_value(PlyType type, std::string_view token) {
+Result<double> parse_ply_ascii_value(PlyType type, std::string_view token) {
   if (type == PlyType::f32 || type == PlyType::f64) {
-    auto v = parse_text_number(token);
+    auto v = parse_xyz_number(token);
     if (!v) return fail(kBadNumber);
     if (type == PlyType::f32) {
       const float f = static_cast<float>(*v);
@@ -159,7 +159,7 @@ Result<double> parse_ply_text_value(PlyType type, std::string_view token) {
   return static_cast<double>(v);
 }
 
-double read_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_endian) {
+double decode_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_endian) {
   const std::size_t n = ply_type_size(type);
   std::uint64_t w = 0;
   for (std::size_t i = 0; i < n; ++i) w |= std::uint64_t{b[big_endian ? n - 1 - i : i]} << (8 * i);
@@ -191,7 +191,7 @@ double read_ply_binary_value(PlyType type, const std::uint8_t* b, bool big_endia
   return 0;
 }
 
-Result<std::uint8_t> ply_colour_channel(PlyType type, double v) {
+Result<std::uint8_t> ply_colour_byte(PlyType type, double v) {
   double r;
   if (type == PlyType::u16) {
     r = std::round(v / 257.0);
@@ -205,7 +205,7 @@ Result<std::uint8_t> ply_colour_channel(PlyType type, double v) {
   return static_cast<std::uint8_t>(r);
 }
 
-Result<void> read_ply_points(BufferedSource& source, CloudTally& c) {
+Result<void> read_ply_points(BufferedSource& source, CloudReadContext& c) {
   std::string line;
   std::vector<std::string_view> words;
   auto first = read_cloud_line(source, line);
@@ -256,7 +256,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudTally& c) {
     if (key == "property") {
       if (later) continue;
       if (words.size() != 3 || !vertex || properties.size() >= 128) return fail(kHeaderText);
-      auto type = ply_scalar_type(words[1]);
+      auto type = parse_ply_type(words[1]);
       if (!type) return std::unexpected(type.error());
       const int role = role_of(words[2]);
       if (role >= 0) {
@@ -287,7 +287,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudTally& c) {
         if (roles[role] < 0) continue;
         const Property& p = properties[static_cast<std::size_t>(roles[role])];
         values[static_cast<std::size_t>(roles[role])] =
-            read_ply_binary_value(p.type, record.data() + p.offset, encoding == Encoding::big);
+            decode_ply_binary_value(p.type, record.data() + p.offset, encoding == Encoding::big);
       }
     } else {
       auto got = read_cloud_line(source, line);
@@ -296,7 +296,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudTally& c) {
       split_words(line, words);
       if (words.size() != properties.size()) return fail(kBadNumber);
       for (std::size_t i = 0; i < properties.size(); ++i) {
-        auto v = parse_ply_text_value(properties[i].type, words[i]);
+        auto v = parse_ply_ascii_value(properties[i].type, words[i]);
         if (!v) return std::unexpected(v.error());
         values[i] = *v;
       }
@@ -306,7 +306,7 @@ Result<void> read_ply_points(BufferedSource& source, CloudTally& c) {
       std::uint32_t rgb[3];
       for (int ch = 0; ch < 3; ++ch) {
         const auto i = static_cast<std::size_t>(roles[rred + ch]);
-        auto b = ply_colour_channel(properties[i].type, values[i]);
+        auto b = ply_colour_byte(properties[i].type, values[i]);
         if (!b) return std::unexpected(b.error());
         rgb[ch] = *b;
       }

@@ -57,7 +57,7 @@ Result<LineRead> read_cloud_line(BufferedSource& source, std::string& line) {
   return LineRead::line;
 }
 
-Result<double> parse_text_number(std::string_view s) {
+Result<double> parse_xyz_number(std::string_view s) {
   std::size_t i = 0;
   const std::size_t n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -84,12 +84,12 @@ Result<double> parse_text_number(std::string_view s) {
   return v;
 }
 
-Result<std::uint8_t> xyz_colour_channel(double v) {
+Result<std::uint8_t> xyz_colour_byte(double v) {
   if (!(v >= 0 && v <= 255) || v != std::floor(v)) return fail("RGB-Farbwert außerhalb 0 bis 255.");
   return static_cast<std::uint8_t>(v);
 }
 
-Result<void> read_xyz_points(BufferedSource& source, CloudTally& c) {
+Result<void> read_xyz_points(BufferedSource& source, CloudReadContext& c) {
   std::string buffer;
   buffer.reserve(kLineLimit + 1);
   std::uint64_t line_no = 0;
@@ -130,7 +130,7 @@ Result<void> read_xyz_points(BufferedSource& source, CloudTally& c) {
         pos = last ? line.size() : end + 1;
       }
       if (fields == 7) return fail(line_text("XYZ-Zeile ", line_no, " enthält zu viele Felder."));
-      auto number = parse_text_number(trim_unicode(field));
+      auto number = parse_xyz_number(trim_unicode(field));
       if (!number)
         return fail(line_text("XYZ-Zeile ",
                               line_no,
@@ -153,7 +153,7 @@ Result<void> read_xyz_points(BufferedSource& source, CloudTally& c) {
     if (fields >= 6) {
       std::uint32_t rgb[3];
       for (int k = 0; k < 3; ++k) {
-        auto b = xyz_colour_channel(v[fields - 3 + k]);
+        auto b = xyz_colour_byte(v[fields - 3 + k]);
         if (!b) return std::unexpected(b.error());
         rgb[k] = *b;
       }

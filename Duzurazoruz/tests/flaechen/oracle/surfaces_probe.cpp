@@ -13,7 +13,7 @@ int main() {
   std::vector<wolke::CloudPoint> points;
   double x, y, z;
   while (std::cin >> x >> y >> z) points.push_back({x, y, z, points.size() + 1, 0, 0});
-  auto surfaces = flaechen::find_surfaces(points, tolerance, 24, nullptr);
+  auto surfaces = flaechen::find_measuring_surfaces(points, tolerance, 24, nullptr);
   if (!surfaces) {
     std::printf("{\"error\": \"%s\"}\n", surfaces.error().text.c_str());
     return 0;

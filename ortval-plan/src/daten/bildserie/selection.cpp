@@ -155,7 +155,7 @@ grundlage::Result<void> check_series_selection(const Selection& s, const aufnahm
   for (std::size_t i = 0; i < s.frames.size(); ++i) {
     const Observation& o = s.frames[i];
     if (!lower_hex(o.file) || !lower_hex(o.rgb_sha)) return invalid();
-    if (!duzurazoruz::bildfolge::check_frame_quality_record(o.quality)) return invalid();
+    if (!duzurazoruz::bildfolge::quality_is_plausible(o.quality)) return invalid();
     const std::uint64_t w = o.original[0], h = o.original[1];
     if (std::min(w, h) < 72 || w * h > 48'000'000) return invalid();
     if (s.clip) {

@@ -45,7 +45,7 @@ Result<void> check_pair_evidence(const Record& link) {
   sound = sound && p.source.hash != link.reference.hash && p.fit.source <= p.source.info.points &&
           p.fit.target <= link.reference.info.points;
   if (!sound) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
-  auto digest = duzurazoruz::passung::registration_report_digest(p.fit);
+  auto digest = duzurazoruz::passung::report_fingerprint(p.fit);
   if (!digest) return std::unexpected(digest.error());
   if (*digest != p.digest) return fail("Die zwei Stationen oder ihre Einpassung sind nicht eindeutig belegt.");
   return {};

@@ -19,7 +19,7 @@ namespace ortval::laserscan {
 struct Pair {
   Scan source;
   duzurazoruz::passung::Report fit;
-  std::string digest;  // report_digest of fit
+  std::string digest;  // report_fingerprint of fit
   friend bool operator==(const Pair&, const Pair&) = default;
 };
 constexpr auto json_record(const Pair*) {

@@ -95,7 +95,7 @@ grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   fs::create_directories(folder, ec);
   if (ec) return fail(folder.filename().string() + " · " + ec.message());
   for (int k = 0; k < 8; ++k) {
-    const aufnahme::GreyImage grey = kamera::example_picture(k);
+    const aufnahme::GrayImage grey = kamera::example_picture(k);
     plattform::bild::Image image{int(grey.width), int(grey.height), {}};
     image.rgba.reserve(grey.grey.size() * 4);
     for (std::uint8_t v : grey.grey) image.rgba.insert(image.rgba.end(), {v, v, v, 255});

@@ -157,7 +157,7 @@ Record sample() {
   Pair p;
   p.source = scan_with('b', 1200);
   p.fit = example_fit();
-  p.digest = duzurazoruz::passung::registration_report_digest(p.fit).value();
+  p.digest = duzurazoruz::passung::report_fingerprint(p.fit).value();
   r.pair = p;
   r.frame = Grid{"EPSG:25832", "DHHN2016", {{1, 2, 0}, {500000, 5e6, 100}, 0.25, 0.9996}};
   return r;

@@ -48,18 +48,18 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
   return files;
 }
 
-std::string_view cell_reason_text(duzurazoruz::dichte::NoDepth reason) {
-  using duzurazoruz::dichte::NoDepth;
+std::string_view cell_reason_text(duzurazoruz::dichte::DepthReason reason) {
+  using duzurazoruz::dichte::DepthReason;
   switch (reason) {
-    case NoDepth::border: return "Am Bildrand";
-    case NoDepth::contrast: return "Zu wenig Struktur";
-    case NoDepth::parallax: return "Schnittwinkel zu klein";
-    case NoDepth::match: return "Kein sicherer Treffer";
-    case NoDepth::ambiguous: return "Mehrdeutige Tiefe";
-    case NoDepth::views: return "Sichten widersprechen sich";
-    case NoDepth::hidden: return "Mögliche Verdeckung";
-    case NoDepth::edge: return "Am Tiefensprung";
-    case NoDepth::isolated: return "Ohne Nachbarpunkte";
+    case DepthReason::border: return "Am Bildrand";
+    case DepthReason::contrast: return "Zu wenig Struktur";
+    case DepthReason::parallax: return "Schnittwinkel zu klein";
+    case DepthReason::match: return "Kein sicherer Treffer";
+    case DepthReason::ambiguous: return "Mehrdeutige Tiefe";
+    case DepthReason::views: return "Sichten widersprechen sich";
+    case DepthReason::hidden: return "Mögliche Verdeckung";
+    case DepthReason::edge: return "Am Tiefensprung";
+    case DepthReason::isolated: return "Ohne Nachbarpunkte";
   }
   return "";
 }
@@ -118,7 +118,7 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   json::Array cell_values;
   for (std::uint64_t i = 0; i < map.cells.size(); ++i) {
     const auto c = dichte::cell_center(map, i);
-    if (const auto* reason = std::get_if<dichte::NoDepth>(&map.cells[i])) {
+    if (const auto* reason = std::get_if<dichte::DepthReason>(&map.cells[i])) {
       ++reasons[static_cast<std::size_t>(*reason)];
       gaps += csv_line({std::to_string(i + 1), shortest_text(c[0]), shortest_text(c[1]), cell_reason_text(*reason)});
       cell_values.push_back(json::to_value(*reason));
@@ -131,9 +131,9 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
     std::string support, counter, nearest;
     for (const std::uint64_t k : map.partners)
       if (k < 64 && (m.views >> k & 1)) support += (support.empty() ? "" : " ") + frame_of(k);
-    if (work->check && i < work->check->proof.size()) {
-      for (const auto& proof : work->check->proof[i])
-        if (proof) counter += (counter.empty() ? "" : " ") + frame_of(proof->pivot);
+    if (work->check && i < work->check->checks.size()) {
+      for (const auto& proof : work->check->checks[i])
+        if (proof) counter += (counter.empty() ? "" : " ") + frame_of(proof->image);
       if (auto best = best_cell_proof(*work->check, i)) nearest = shortest_text(best->difference);
     }
     const bool inner = i < work->interior.size() && work->interior[i];
@@ -170,13 +170,13 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   json::Value check = nullptr;
   if (work->check) {
     json::Array proofs;
-    for (const auto& pair : work->check->proof) {
+    for (const auto& pair : work->check->checks) {
       json::Array two;
       for (const auto& proof : pair) two.push_back(proof ? json::to_value(*proof) : json::Value(nullptr));
       proofs.push_back(std::move(two));
     }
-    check = json::Object{{"counts", json::to_value(work->check->counts)},
-                         {"others", json::to_value(work->check->others)},
+    check = json::Object{{"counts", json::to_value(work->check->valid)},
+                         {"others", json::to_value(work->check->views)},
                          {"proof", std::move(proofs)}};
   }
   json::Array interior;
@@ -208,7 +208,7 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   for (std::size_t k = 0; k < reasons.size(); ++k) {
     const std::string count = std::to_string(reasons[k]);
     text += std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') + count + "  " +
-            std::string(cell_reason_text(static_cast<dichte::NoDepth>(k))) + "\n";
+            std::string(cell_reason_text(static_cast<dichte::DepthReason>(k))) + "\n";
   }
   if (cloud_points)
     files->push_back({"Flaechenpunkte.ply",

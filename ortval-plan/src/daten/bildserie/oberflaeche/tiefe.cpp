@@ -17,7 +17,7 @@ grundlage::Result<void> append(std::string& out, const auto& value) { return jso
 
 }  // namespace
 
-grundlage::Result<std::string> depth_digest_json(const DepthMap& m, const std::optional<DepthCheck>& check,
+grundlage::Result<std::string> depth_digest_json(const DepthMap& m, const std::optional<CrossCheck>& check,
                                                  const std::vector<bool>& mask) {
   std::string out = "[{\"version\":1,\"settings\":{\"pivot\":" + std::to_string(m.reference) +
                     ",\"step\":" + std::to_string(m.cell_size) + "},\"lens\":";
@@ -31,9 +31,9 @@ grundlage::Result<std::string> depth_digest_json(const DepthMap& m, const std::o
   out += "},";
   if (check) {
     out += "{\"others\":";
-    ok = append(out, check->others);
-    if (ok) out += ",\"counts\":", ok = append(out, check->counts);
-    if (ok) out += ",\"proof\":", ok = append(out, check->proof);
+    ok = append(out, check->views);
+    if (ok) out += ",\"counts\":", ok = append(out, check->valid);
+    if (ok) out += ",\"proof\":", ok = append(out, check->checks);
     if (!ok) return std::unexpected(ok.error());
     out += "}";
   } else {
@@ -45,16 +45,16 @@ grundlage::Result<std::string> depth_digest_json(const DepthMap& m, const std::o
   return out;
 }
 
-std::optional<DepthProof> best_cell_proof(const DepthCheck& c, std::uint64_t cell) {
-  if (cell >= c.proof.size()) return std::nullopt;
-  const auto& [a, b] = c.proof[cell];
+std::optional<CrossSupport> best_cell_proof(const CrossCheck& c, std::uint64_t cell) {
+  if (cell >= c.checks.size()) return std::nullopt;
+  const auto& [a, b] = c.checks[cell];
   if (a && b) return std::abs(b->difference) < std::abs(a->difference) ? b : a;
   return a ? a : b;
 }
 
-std::uint64_t count_checked_cells(const DepthCheck& c) {
+std::uint64_t count_checked_cells(const CrossCheck& c) {
   std::uint64_t n = 0;
-  for (const auto& p : c.proof) n += p[0] || p[1];
+  for (const auto& p : c.checks) n += p[0] || p[1];
   return n;
 }
 
@@ -84,7 +84,7 @@ std::array<std::uint8_t, 3> cell_colour(const DepthWork& w, const LoadedSeries& 
   return {p.rgb.at(at), p.rgb.at(at + 1), p.rgb.at(at + 2)};
 }
 
-grundlage::Result<duzurazoruz::bildfolge::GreyImage> to_grey_image(const video::Picture& p) {
+grundlage::Result<duzurazoruz::bildfolge::GrayImage> to_grey_image(const video::Picture& p) {
   return duzurazoruz::bildfolge::make_grey_image(p.width, p.height, rgb_to_grey(p.rgb, 3));
 }
 
@@ -108,7 +108,7 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
   const auto& size = s.frames[kept[pivot]].quality.size;
   auto lens = duzurazoruz::raumlage::rescale_lens(*s.lens, size[0], size[1]);
   if (!lens) return std::unexpected(lens.error());
-  std::vector<duzurazoruz::bildfolge::GreyImage> grey;
+  std::vector<duzurazoruz::bildfolge::GrayImage> grey;
   for (std::size_t k = 0; k < kept.size(); ++k) {
     if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
     const video::Picture& p = *series.images[kept[k]].rgb;

@@ -13,15 +13,15 @@
 
 namespace ortval::bildserie {
 
-using duzurazoruz::dichte::DepthCheck;
+using duzurazoruz::dichte::CrossCheck;
 using duzurazoruz::dichte::DepthMap;
-using duzurazoruz::dichte::DepthProof;
+using duzurazoruz::dichte::CrossSupport;
 
 // Never changed once built; the map is shared with later works that reuse it.
 struct DepthWork {
   Recipe recipe;
   std::vector<bool> interior;  // one flag per cell
-  std::optional<DepthCheck> check;
+  std::optional<CrossCheck> check;
   std::shared_ptr<const DepthMap> map;
 };
 
@@ -35,13 +35,13 @@ grundlage::Result<DepthWork> compute_series_depth(const LoadedSeries& series, st
 grundlage::Result<bool> apply_depth_outcome(LoadedSeries& series, const DepthWork& map);
 
 // Compact "[map, check or null, mask]" with the keys of every object in declaration order.
-grundlage::Result<std::string> depth_digest_json(const DepthMap& map, const std::optional<DepthCheck>& check,
+grundlage::Result<std::string> depth_digest_json(const DepthMap& map, const std::optional<CrossCheck>& check,
                                                  const std::vector<bool>& mask);
-std::optional<DepthProof> best_cell_proof(const DepthCheck& check, std::uint64_t cell);
-std::uint64_t count_checked_cells(const DepthCheck& check);
+std::optional<CrossSupport> best_cell_proof(const CrossCheck& check, std::uint64_t cell);
+std::uint64_t count_checked_cells(const CrossCheck& check);
 // The cell the depth view selects first: interior, then cross-checked, then nearest the grid centre.
 std::optional<std::uint64_t> pick_start_cell(const DepthWork& work);
 std::array<std::uint8_t, 3> cell_colour(const DepthWork& work, const LoadedSeries& series, std::uint64_t cell);
-grundlage::Result<duzurazoruz::bildfolge::GreyImage> to_grey_image(const video::Picture& colour);
+grundlage::Result<duzurazoruz::bildfolge::GrayImage> to_grey_image(const video::Picture& colour);
 
 }  // namespace ortval::bildserie

@@ -13,10 +13,10 @@ namespace {
 
 std::string_view reject_text(raumlage::Reason reason) {
   switch (reason) {
-    case raumlage::Reason::behind: return "Hinter der Kamera";
-    case raumlage::Reason::angle: return "Zu spitzer Schnittwinkel";
-    case raumlage::Reason::projection: return "Abweichung im Bild";
-    case raumlage::Reason::inconsistent: return "Widersprüchliche Beobachtung";
+    case raumlage::Reason::Behind: return "Hinter der Kamera";
+    case raumlage::Reason::Angle: return "Zu spitzer Schnittwinkel";
+    case raumlage::Reason::Projection: return "Abweichung im Bild";
+    case raumlage::Reason::Inconsistent: return "Widersprüchliche Beobachtung";
   }
   return "";
 }

@@ -20,7 +20,7 @@ inline constexpr std::uint64_t max_calibration_photo_bytes = 67108864;
 inline constexpr int working_image_side = 2048;
 inline constexpr int display_width = 1140, display_height = 840;
 
-struct GreyImage {
+struct GrayImage {
   int width{}, height{};
   std::vector<std::uint8_t> grey;
 };
@@ -32,7 +32,7 @@ struct RgbImage {
 struct CalibrationPhotoAnalysis {
   std::string digest;
   std::uint32_t width{}, height{};
-  GreyImage working;
+  GrayImage working;
   std::shared_ptr<const RgbImage> display;
   std::vector<kamera::MarkCandidate> marks;
   std::optional<std::vector<std::array<double, 2>>> grid;  // the 48 marks in order

@@ -137,7 +137,7 @@ Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Unit
   if (!format) return std::unexpected(format.error());
   auto source = hash_scan_source(std::move(descriptor), flag, kScanSourceLimit);
   if (!source) return std::unexpected(source.error());
-  auto sample = std::make_shared<wolke::PointSample>(wolke::point_buffer_with_capacity(kPreviewPoints));
+  auto sample = std::make_shared<wolke::SampleBuffer>(wolke::point_buffer_with_capacity(kPreviewPoints));
   auto opened = open_scan_source_bytes(source->descriptor);
   if (!opened) return std::unexpected(opened.error());
   if (flag) flag->start(0);

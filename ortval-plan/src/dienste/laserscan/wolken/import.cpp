@@ -1,8 +1,10 @@
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
@@ -35,16 +37,25 @@ struct WorkFile {
   }
 };
 
-Result<kacheln::TileFile> create_work_file(const std::string& folder, std::string& path) {
+// The target's name with its extension replaced by "<pid>-<counter>.teil", in the target's folder.
+std::string work_file_name(const std::string& target, std::uint64_t counter) {
+  const std::string name = plattform::file_name(target);
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
+  const std::string folder = plattform::parent_folder(target);
+  return (folder.empty() ? std::string() : folder + "/") + stem + std::to_string(::getpid()) + "-" +
+         std::to_string(counter) + ".teil";
+}
+
+Result<kacheln::TileFile> create_work_file(const std::string& target, std::string& path) {
   for (int attempt = 0; attempt < 50; ++attempt) {
-    const std::string name = std::to_string(::getpid()) + "-" + std::to_string(work_counter.fetch_add(1)) + ".teil";
-    const std::string candidate = folder + "/" + name;
+    const std::string candidate = work_file_name(target, work_counter.fetch_add(1));
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd >= 0) {
       path = candidate;
       return kacheln::TileFile(fd);
     }
-    if (errno != EEXIST) return std::unexpected(kacheln::tile_io_error(grundlage::system_error_text(errno)));
+    if (errno != EEXIST) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   }
   return fail("Kein freier Arbeitsname für die Punktkacheln.");
 }
@@ -56,9 +67,9 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
   auto finished = kacheln::finish_tile_writer(std::move(writer));
   if (!finished) return std::unexpected(finished.error());
   if (::fsync(finished->fd()) != 0)
-    return std::unexpected(kacheln::tile_io_error(grundlage::system_error_text(errno)));
+    return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   { kacheln::TileFile closing = std::move(*finished); }
-  auto proof = open_point_cloud_file(work.path, source, false);
+  auto proof = open_tile_view(work.path, source, false);
   if (!proof) return std::unexpected(proof.error());
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   if (plattform::file_info(target)) {
@@ -66,27 +77,32 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
     if (!regular) return std::unexpected(regular.error());
   }
   if (auto moved = plattform::move_replacing(work.path, target); !moved)
-    return std::unexpected(kacheln::tile_io_error(moved.error()));
+    return fail(dateien::describe_io_error(moved.error()));
   work.path.clear();
   return {};
 }
 
 }  // namespace
 
-Result<OpenedPointCloud> open_point_cloud_file(const std::string& path, const kacheln::Source& source,
-                                               bool reopened) {
-  auto tiles = kacheln::open_point_tiles(path, source);
+Result<TileView> open_tile_view(const std::string& path, const kacheln::Source& source, bool reused) {
+  // The regular-file check comes before any byte is read, so a link put in the file's place is refused.
+  auto regular = dateien::open_regular_local_file(path);
+  if (!regular) return std::unexpected(regular.error());
+  struct stat st {};
+  if (::fstat(regular->fd(), &st) != 0)
+    return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  const int fd = ::fcntl(regular->fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  auto tiles = kacheln::open_point_tiles_from_file(kacheln::TileFile(fd), source);
   if (!tiles) return std::unexpected(tiles.error());
-  auto overview = kacheln::read_tile_page(tiles->file, tiles->index.first, source.records);
+  auto overview = kacheln::read_tile_page(tiles->file, tiles->index.first, tiles->index.source.records);
   if (!overview) return std::unexpected(overview.error());
-  auto size = tiles->file.size();
-  if (!size) return std::unexpected(size.error());
-  return OpenedPointCloud{std::move(*tiles), source,
-                          std::make_shared<const std::vector<wolke::CloudPoint>>(std::move(*overview)), *size,
-                          reopened};
+  return TileView{std::move(*tiles), source,
+                  std::make_shared<const std::vector<wolke::CloudPoint>>(std::move(*overview)),
+                  static_cast<std::uint64_t>(st.st_size), reused};
 }
 
-Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const std::string& folder,
+Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& folder,
                                                 const grundlage::CancelFlag& flag, bool rebuild) {
   const kacheln::Source source = kacheln::tile_source_from_info(request.hash, request.info);
   if (auto ok = aufnahme::ensure_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
@@ -94,20 +110,19 @@ Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const
   if (!name) return fail(kacheln::kRebuildText);
   const std::string target = folder + "/" + *name;
   auto existing = plattform::file_info(target);
-  if (existing && !rebuild) return open_point_cloud_file(target, source, true);
+  if (existing && !rebuild) return open_tile_view(target, source, true);
   if (flag && flag->cancelled.load()) return fail("Aufbau abgebrochen.");
 
   WorkFile work;
-  auto file = create_work_file(folder, work.path);
+  auto file = create_work_file(target, work.path);
   if (!file) return std::unexpected(file.error());
   auto writer = kacheln::create_tile_writer(std::move(*file), source);
   if (!writer) return std::unexpected(writer.error());
   if (flag) flag->start(request.info.records);
   auto bytes = open_scan_source_bytes(request.source.descriptor);
   if (!bytes) return std::unexpected(bytes.error());
-  auto read = wolke::read_point_cloud(
-      std::move(bytes->reader), request.info.format, request.info.unit, wolke::accumulating_progress(flag),
-      [&writer](const wolke::CloudPoint& p) { return kacheln::push_tile_point(*writer, p); });
+  auto read = kacheln::stream_point_source(std::move(bytes->reader), request.info.format, request.info.unit, flag,
+                                          *writer);
   if (!read) return std::unexpected(read.error());
   if (!same_scan_info(*read, request.info))
     return fail("Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
@@ -116,39 +131,45 @@ Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const
   if (hashed->sha256 != request.hash) return fail("Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   if (auto ok = place_tile_file(std::move(*writer), work, target, source, flag); !ok) return std::unexpected(ok.error());
-  return open_point_cloud_file(target, source, false);
+  return open_tile_view(target, source, false);
 }
 
-Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points, const grundlage::CancelFlag& flag) {
+Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points, const grundlage::CancelFlag& flag,
+                                 std::uint64_t& reported) {
+  // What an earlier run of the same job already counted is taken back first, so a repeat counts once.
+  if (flag) flag->done.fetch_sub(std::min(reported, flag->done.load()));
+  reported = 0;
+  if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   // The counters move in steps: one atomic add per point would cost more than making the point.
   constexpr std::uint64_t step = 65'536;
   for (std::uint64_t n = 1; n <= points; ++n) {
     if (auto ok = kacheln::push_tile_point(writer, duzurazoruz::passung::synthetic_scan_point(n)); !ok)
       return std::unexpected(ok.error());
     if (n % step == 0 || n == points) {
-      if (flag) flag->advance(n % step == 0 ? step : n % step);
+      if (flag) flag->advance(n - reported);
+      reported = n;
       if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
     }
   }
   return {};
 }
 
-Result<void> write_synthetic_cloud_file(const std::string& target, const kacheln::Source& source,
-                                        const grundlage::CancelFlag& flag) {
-  const std::string folder = std::filesystem::path(target).parent_path().string();
+Result<void> build_synthetic_scan_tiles(const std::string& target, const kacheln::Source& source,
+                                        const grundlage::CancelFlag& flag, std::uint64_t& reported) {
   WorkFile work;
-  auto file = create_work_file(folder.empty() ? std::string(".") : folder, work.path);
+  auto file = create_work_file(target, work.path);
   if (!file) return std::unexpected(file.error());
   auto writer = kacheln::create_tile_writer(std::move(*file), source);
   if (!writer) return std::unexpected(writer.error());
-  if (auto fed = feed_synthetic_scan(*writer, source.points, flag); !fed) return std::unexpected(fed.error());
+  if (auto fed = feed_synthetic_scan(*writer, source.points, flag, reported); !fed) return std::unexpected(fed.error());
+  if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   return place_tile_file(std::move(*writer), work, target, source, flag);
 }
 
 void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,
                             grundlage::ResultSlot<PointCloudResult> slot, std::function<void()> repaint) {
   auto result = import_point_cloud_job(request, depot_folder, flag, rebuild);
-  if (result) slot.put(std::make_shared<OpenedPointCloud>(std::move(*result)));
+  if (result) slot.put(std::make_shared<TileView>(std::move(*result)));
   else slot.put(std::unexpected(result.error()));
   grundlage::hashing::release_thread_state();
   if (repaint) repaint();

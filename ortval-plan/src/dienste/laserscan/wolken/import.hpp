@@ -19,34 +19,35 @@ class TileWriter;
 
 namespace ortval::laserscan {
 
-struct OpenedPointCloud {
+struct TileView {
   duzurazoruz::kacheln::PointTiles tiles;
   duzurazoruz::kacheln::Source source;
   std::shared_ptr<const std::vector<duzurazoruz::wolke::CloudPoint>> overview;
-  std::uint64_t bytes{};
-  bool reopened{};
+  std::uint64_t size{};  // of the tile file, bytes
+  bool reused{};         // the file existed and was not built in this run
 };
 
 // The file at `path` opened against the source, with its overview page decoded.
-grundlage::Result<OpenedPointCloud> open_point_cloud_file(const std::string& path,
+grundlage::Result<TileView> open_tile_view(const std::string& path,
                                                           const duzurazoruz::kacheln::Source& source,
-                                                          bool reopened);
+                                                          bool reused);
 
-grundlage::Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const std::string& depot_folder,
+grundlage::Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& depot_folder,
                                                            const grundlage::CancelFlag& flag, bool rebuild);
 
 // Points 1 … `points` of the built-in synthetic scan into the writer, the flag's done counter advanced in
 // steps and its cancel watched.
+// `reported` is what this job counted so far; a repeated feed takes it back before counting again.
 grundlage::Result<void> feed_synthetic_scan(duzurazoruz::kacheln::TileWriter& writer, std::uint64_t points,
-                                            const grundlage::CancelFlag& flag);
+                                            const grundlage::CancelFlag& flag, std::uint64_t& reported);
 // The built-in synthetic scan of the source (rows 1 … its point count) as a point-tile file at `target`,
 // through a working file in the target's folder that is checked before it replaces the target. The flag's
 // done counter advances by the points written.
-grundlage::Result<void> write_synthetic_cloud_file(const std::string& target, const duzurazoruz::kacheln::Source& source,
-                                                   const grundlage::CancelFlag& flag);
+grundlage::Result<void> build_synthetic_scan_tiles(const std::string& target, const duzurazoruz::kacheln::Source& source,
+                                                   const grundlage::CancelFlag& flag, std::uint64_t& reported);
 
 // The worker's body: the job's result into the slot, then `repaint` so the window takes it next frame.
-using PointCloudResult = grundlage::Result<std::shared_ptr<OpenedPointCloud>>;
+using PointCloudResult = grundlage::Result<std::shared_ptr<TileView>>;
 void run_point_cloud_import(LoadedScan request, std::string depot_folder, bool rebuild, grundlage::CancelFlag flag,
                             grundlage::ResultSlot<PointCloudResult> slot, std::function<void()> repaint);
 

@@ -29,7 +29,7 @@ double largest_side(const CloudBounds& b) {
   return side;
 }
 
-void run_tile_loader(std::shared_ptr<const OpenedPointCloud> cloud, CloudBounds bounds,
+void run_tile_loader(std::shared_ptr<const TileView> cloud, CloudBounds bounds,
                      std::shared_ptr<TileQueue<TileRequest>> requests, std::shared_ptr<TileQueue<TileResult>> results,
                      std::shared_ptr<std::atomic<std::uint64_t>> generation, CloudUi ui) {
   pthread_setname_np(pthread_self(), "Messpunkte");
@@ -152,7 +152,7 @@ TileStream::~TileStream() {
   if (loader.joinable()) loader.join();
 }
 
-std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const OpenedPointCloud> cloud, CloudUi ui) {
+std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> cloud, CloudUi ui) {
   auto s = std::make_unique<TileStream>();
   const auto& b = cloud->source.bounds;
   s->bounds = CloudBounds{b.min, b.max};

@@ -118,7 +118,7 @@ class TileQueue {
 };
 
 struct TileStream {
-  std::shared_ptr<const OpenedPointCloud> cloud;
+  std::shared_ptr<const TileView> cloud;
   SharedTile overview;
   CloudBounds bounds;
   std::optional<StreamView> selection_view, seen_view;
@@ -140,7 +140,7 @@ struct TileStream {
 };
 
 // The stream of an opened file with its loader thread started.
-std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const OpenedPointCloud> cloud, CloudUi ui);
+std::unique_ptr<TileStream> open_tile_stream(std::shared_ptr<const TileView> cloud, CloudUi ui);
 // Once per frame before drawing; true while the view moves (the draw budget applies).
 bool update_cloud_tiles(TileStream& stream, const CloudProjection& projection, const StreamView& view,
                         const CloudUi& ui);

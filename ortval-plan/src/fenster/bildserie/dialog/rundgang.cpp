@@ -103,7 +103,7 @@ grundlage::Result<void> run_series_tour_station(SeriesWindow& w, const app::Edit
       if (!view.map || !view.picked) return {};
       view.counter.reset();
       if (view.map->check)
-        if (const auto proof = best_cell_proof(*view.map->check, *view.picked)) view.counter = proof->pivot;
+        if (const auto proof = best_cell_proof(*view.map->check, *view.picked)) view.counter = proof->image;
       return {};
     }
     default: return {};

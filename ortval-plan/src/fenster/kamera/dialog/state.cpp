@@ -45,11 +45,11 @@ const std::vector<std::optional<std::array<double, 2>>>& example_rays() {
 }
 
 // The sheet (grey 242, marks of radius 0.16 spacings in grey 20) on a mid-grey table, edges blended.
-aufnahme::GreyImage render_view(const Pose& pose) {
+aufnahme::GrayImage render_view(const Pose& pose) {
   const auto& rays = example_rays();
   const auto R = duzurazoruz::raumlage::rotation_from_vector({pose[0], pose[1], pose[2]});
   const int w = example_lens.size[0], h = example_lens.size[1];
-  aufnahme::GreyImage out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
+  aufnahme::GrayImage out{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
   const std::array<double, 3> n{R[0][2], R[1][2], R[2][2]};
   const double nt = n[0] * pose[3] + n[1] * pose[4] + n[2] * pose[5];
   for (int v = 0; v < h; ++v)
@@ -74,7 +74,7 @@ aufnahme::GreyImage render_view(const Pose& pose) {
 }
 
 // Area average of the grey pixels each display pixel covers, as RGB.
-std::shared_ptr<const DisplayImage> display_of(const aufnahme::GreyImage& grey) {
+std::shared_ptr<const DisplayImage> display_of(const aufnahme::GrayImage& grey) {
   const auto [dw, dh] =
       aufnahme::fitted_size(grey.width, grey.height, aufnahme::display_width, aufnahme::display_height);
   auto out = std::make_shared<DisplayImage>(DisplayImage{dw, dh, std::vector<std::uint8_t>(std::size_t(dw) * dh * 3)});
@@ -93,7 +93,7 @@ std::shared_ptr<const DisplayImage> display_of(const aufnahme::GreyImage& grey) 
 }
 
 grundlage::Result<CalibrationPhoto> example_photo(int k) {
-  const aufnahme::GreyImage picture = render_view(example_views[k]);
+  const aufnahme::GrayImage picture = render_view(example_views[k]);
   CalibrationPhoto p;
   p.photo.name = "Feld-0" + std::to_string(k + 1) + ".png";
   p.photo.digest = grundlage::hashing::sha256_hex(
@@ -160,7 +160,7 @@ grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grund
   return out;
 }
 
-aufnahme::GreyImage example_picture(int k) { return render_view(example_views[k]); }
+aufnahme::GrayImage example_picture(int k) { return render_view(example_views[k]); }
 
 grundlage::Result<CalibrationPhoto> build_calibration_photo(const std::string& name, const std::string& bytes,
                                                             const grundlage::CancelFlag& cancel) {

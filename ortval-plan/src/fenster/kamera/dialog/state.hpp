@@ -111,7 +111,7 @@ using RepaintAfter = std::function<void(int)>;
 // The eight built-in photos of the test field (1280 × 960, grey), each with its marks found and ordered.
 grundlage::Result<std::vector<CalibrationPhoto>> load_example_photos(const grundlage::CancelFlag& cancel);
 // The grey picture of example photo k (0..7), row by row.
-aufnahme::GreyImage example_picture(int k);
+aufnahme::GrayImage example_picture(int k);
 
 // A photo file's bytes decoded, hashed and searched for the marks; in use only when the grid was assigned
 // automatically, else the assignment's message is its note.

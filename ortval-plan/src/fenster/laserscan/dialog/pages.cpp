@@ -208,8 +208,8 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
   }
   if (ws.fit && !switched) {
     const Report& fit = *ws.fit;
-    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
     semibold(format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
     semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(checks.count),
                                        checks.max_mm)
@@ -218,7 +218,7 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
     if (!fit.sweeps.empty()) {
       const auto& last = fit.sweeps.back();
       muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu", last.matched,
-                   100.0 * duzurazoruz::passung::sweep_match_share(fit), last.rms_mm, fit.sweeps.size() - 1));
+                   100.0 * duzurazoruz::passung::matched_fraction(fit), last.rms_mm, fit.sweeps.size() - 1));
     }
     const Rigid pose = final_pose(fit);
     muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m", rotation_angle_deg(pose), pose.offset[0],
@@ -304,8 +304,8 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
       if (saved->pair && !saved->pair->fit.sweeps.empty()) before = saved->pair->fit.sweeps.back().pose.offset;
       muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
     }
-    const auto pass = duzurazoruz::passung::pass_mark_statistics(fit);
-    const auto checks = duzurazoruz::passung::final_mark_statistics(fit);
+    const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
+    const auto checks = duzurazoruz::passung::final_check_statistics(fit);
     ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
                                   static_cast<unsigned long long>(pass.count), static_cast<unsigned long long>(checks.count),
                                   static_cast<unsigned long long>(checks.over_20))

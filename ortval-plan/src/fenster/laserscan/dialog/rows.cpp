@@ -46,7 +46,7 @@ std::string second_station_label(const std::optional<LoadedScan>& b) {
 }
 
 std::string station_summary_line(const duzurazoruz::passung::Report& report) {
-  const auto stats = duzurazoruz::passung::final_mark_statistics(report);
+  const auto stats = duzurazoruz::passung::final_check_statistics(report);
   char text[96];
   std::snprintf(text, sizeof text, "%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(stats.count),
                 stats.max_mm);

@@ -117,7 +117,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!link) return std::unexpected(link.error());
   const passung::Report& fit = *first.fit;
   const auto verdict = passung::assess_registration(fit);
-  const double check_max = passung::final_mark_statistics(fit).max_mm, share = passung::sweep_match_share(fit);
+  const double check_max = passung::final_check_statistics(fit).max_mm, share = passung::matched_fraction(fit);
   if (!verdict || fit.sweeps.size() < 2 || !(check_max <= 1.0) || !(share >= 0.5))
     return fail("Einpassung nicht belastbar · " + (verdict ? std::string("None") : "Some(\"" + verdict.error().text + "\")") +
                 " · " + shortest(check_max) + " · " + shortest(share));
@@ -128,7 +128,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   second.marks[6].target[1] += 0.027;
   if (auto r = register_scan_pair(second, flag); !r) return std::unexpected(r.error());
   const passung::Report& refit = *second.fit;
-  if (passung::final_mark_statistics(refit).over_20 != 1 || refit.sweeps != fit.sweeps || passung::assess_registration(refit))
+  if (passung::final_check_statistics(refit).over_20 != 1 || refit.sweeps != fit.sweeps || passung::assess_registration(refit))
     return fail("Kontrolle hat die Einpassung beeinflusst.");
 
   // The sample house saved, the station adopted with its originals, undone, redone, saved and reloaded.
@@ -198,7 +198,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   if (!project_bytes) return std::unexpected(project_bytes.error());
   auto stations_bytes = read_file(*folder / "Stationen.json");
   if (!stations_bytes) return std::unexpected(stations_bytes.error());
-  const auto seam = frame_to_plan_point(stored.frame, passung::apply_rigid(passung::final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
+  const auto seam = frame_to_plan_point(stored.frame, passung::transform_point(passung::final_pose(fit), {0.1200000000000001, 2.16, 1.5500000000000003}));
   json::Array checks;
   for (const auto& p : std::initializer_list<std::array<double, 3>>{
            {0, 0, 0}, {6, 0, 0}, {0, 4, 0}, {6, 4, 3}, {0, 0, 3}, {1.2, 0, 2.2}, {2.4, 0, 2.2}, {6, 1, 1.5}})
@@ -208,7 +208,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
       {"drehung_grad", fit.sweeps.empty() ? 0.0 : passung::rotation_angle_deg(passung::final_pose(fit))},
       {"ende_mm", fit.sweeps.empty() ? 0.0 : fit.sweeps.back().rms_mm},
       {"formate", formats},
-      {"kontrolle_mm", passung::final_mark_statistics(refit).max_mm},
+      {"kontrolle_mm", passung::final_check_statistics(refit).max_mm},
       {"naht_m", seam ? triple(*seam) : json::Value(nullptr)},
       {"originale", json::Array{scan_a->hash, scan_b->hash}},
       {"projekt_sha256", grundlage::hashing::sha256_hex(*project_bytes)},

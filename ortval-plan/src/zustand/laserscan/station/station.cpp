@@ -106,7 +106,7 @@ Result<Record> scan_link_from_workspace(const ScanWorkspace& ws) {
   if (auto ok = check_scan_frame(ws.frame); !ok) return std::unexpected(ok.error());
   Record link{scan_of(*ws.a), std::nullopt, ws.frame};
   if (ws.b) {
-    auto digest = duzurazoruz::passung::registration_report_digest(*ws.fit);
+    auto digest = duzurazoruz::passung::report_fingerprint(*ws.fit);
     if (!digest) return std::unexpected(digest.error());
     link.pair = Pair{scan_of(*ws.b), *ws.fit, std::move(*digest)};
   }

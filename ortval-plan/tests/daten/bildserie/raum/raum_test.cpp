@@ -41,7 +41,7 @@ struct Fixture {
     r.model.points = {track({0, 0, 2}, 3, 2), track({0.5, 0, 2}, 3),      track({1, 0, 2}, 2, 12, 1.6),
                       track({1.5, 0, 2}, 3),  track({0, 1, 2}, 2),        track({2, 1, 2}, 3)};
     r.model.steps.resize(2);
-    r.model.steps[0].rejected = {{4, raumlage::Reason::angle}, {9, raumlage::Reason::inconsistent}};
+    r.model.steps[0].rejected = {{4, raumlage::Reason::Angle}, {9, raumlage::Reason::Inconsistent}};
     r.model.steps[0].first = 1, r.model.steps[0].last = 2;
     r.model.steps[1].first = 2, r.model.steps[1].last = 3;
     sights = {{{1}, {}, {1}, false, false}, {}, {{}, {}, {}, true, true}, {}, {{}, {}, {}, true, false},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "ortval-plan/src/dienste/laserscan/wolken/import.hpp"
 
 namespace {
@@ -59,19 +60,19 @@ TEST_F(PointCloudImport, BuiltOnceReopenedAfterwardsOneFilePerUnit) {
   auto flag = grundlage::new_cancel_flag();
   auto built = import_point_cloud_job(scan, depot, flag, false);
   ASSERT_TRUE(built) << built.error().text;
-  EXPECT_FALSE(built->reopened);
+  EXPECT_FALSE(built->reused);
   EXPECT_EQ(depot_names(), std::vector<std::string>{scan.hash + "-4607182418800017408-01.opc"});
   EXPECT_FALSE(built->overview->empty());
   std::uint64_t points = 0;
   for (const auto& page : built->tiles.index.pages) points += page.count;
   EXPECT_EQ(points, 20'000u);
-  EXPECT_EQ(built->bytes, fs::file_size(fs::path(depot) / depot_names()[0]));
+  EXPECT_EQ(built->size, fs::file_size(fs::path(depot) / depot_names()[0]));
 
   // Reopened: the source is not read again, even once it is gone.
   fs::rename(source, source + ".weg");
   auto again = import_point_cloud_job(scan, depot, flag, false);
   ASSERT_TRUE(again) << again.error().text;
-  EXPECT_TRUE(again->reopened);
+  EXPECT_TRUE(again->reused);
   EXPECT_EQ(again->tiles.index, built->tiles.index);
   fs::rename(source + ".weg", source);
 
@@ -80,7 +81,7 @@ TEST_F(PointCloudImport, BuiltOnceReopenedAfterwardsOneFilePerUnit) {
   EXPECT_EQ(depot_names().size(), 2u);
   auto rebuilt = import_point_cloud_job(scan, depot, flag, true);
   ASSERT_TRUE(rebuilt) << rebuilt.error().text;
-  EXPECT_FALSE(rebuilt->reopened);
+  EXPECT_FALSE(rebuilt->reused);
   EXPECT_EQ(depot_names().size(), 2u);  // replaced, no working file left
 }
 
@@ -117,8 +118,49 @@ TEST_F(PointCloudImport, WorkerPutsItsResultIntoTheSlot) {
   run_point_cloud_import(chosen(), depot, false, grundlage::new_cancel_flag(), slot, [&repaints] { ++repaints; });
   auto result = slot.take();
   ASSERT_TRUE(result && *result);
-  EXPECT_FALSE((**result)->reopened);
+  EXPECT_FALSE((**result)->reused);
   EXPECT_EQ(repaints, 1);
+}
+
+// The built-in synthetic scan: a repeated build with the same progress record counts its points once, the
+// finished file replaces the old one without a working file left over, and a link in the file's place is
+// refused before anything of it is read.
+TEST_F(PointCloudImport, SyntheticBuildCountsOnceAndTheViewRefusesLinks) {
+  const auto synthetic = duzurazoruz::passung::synthetic_scan_source(150'000);
+  const std::string target = (dir / "Synthese.opc").string();
+  auto flag = grundlage::new_cancel_flag();
+  flag->start(synthetic.points);
+  std::uint64_t reported = 0;
+  for (int run = 0; run < 2; ++run) {
+    auto ok = build_synthetic_scan_tiles(target, synthetic, flag, reported);
+    ASSERT_TRUE(ok) << ok.error().text;
+    EXPECT_EQ(flag->done.load(), synthetic.points);
+    EXPECT_EQ(reported, synthetic.points);
+  }
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Raum.xyz", "Synthese.opc"}));
+
+  auto view = open_tile_view(target, synthetic, true);
+  ASSERT_TRUE(view) << view.error().text;
+  EXPECT_TRUE(view->reused);
+  EXPECT_EQ(view->size, fs::file_size(target));
+  EXPECT_FALSE(view->overview->empty());
+
+  fs::create_symlink(target, dir / "Verweis.opc");
+  EXPECT_EQ(open_tile_view((dir / "Verweis.opc").string(), synthetic, false).error().text,
+            "Nur lokale, reguläre Belegdateien öffnen.");
+
+  // A cancel before the final move leaves the old file as it was.
+  const auto before = fs::last_write_time(target);
+  auto cancelled = grundlage::new_cancel_flag();
+  cancelled->cancel();
+  std::uint64_t none = 0;
+  EXPECT_EQ(build_synthetic_scan_tiles(target, synthetic, cancelled, none).error().text,
+            "Vorgang abgebrochen. Das Modell ist unverändert.");
+  EXPECT_EQ(fs::last_write_time(target), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ class TileStreaming : public ::testing::Test {
     ASSERT_TRUE(scan);
     auto opened = import_point_cloud_job(*scan, dir.string(), nullptr, false);
     ASSERT_TRUE(opened) << opened.error().text;
-    cloud = std::make_shared<OpenedPointCloud>(std::move(*opened));
+    cloud = std::make_shared<TileView>(std::move(*opened));
     ui.now = [this] { return clock; };
     ui.repaint_after = [this](std::chrono::milliseconds after) {
       std::lock_guard lock(mutex);
@@ -91,7 +91,7 @@ class TileStreaming : public ::testing::Test {
   }
 
   fs::path dir;
-  std::shared_ptr<OpenedPointCloud> cloud;
+  std::shared_ptr<TileView> cloud;
   CloudUi ui;
   std::chrono::steady_clock::time_point clock{};
   std::mutex mutex;

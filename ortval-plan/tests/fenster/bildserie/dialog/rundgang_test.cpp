@@ -77,9 +77,9 @@ TEST(SeriesTourStations, DepthMapAndItsPartnerImage) {
   EXPECT_EQ(*w.open_series->selection.depth->surface, w.depth_view.map->recipe);
   EXPECT_EQ(w.open_series->selection.depth->measures.size(), 3u);
 
-  const DepthCheck& check = *w.depth_view.map->check;
+  const CrossCheck& check = *w.depth_view.map->check;
   std::optional<std::uint64_t> proved, unproved;
-  for (std::uint64_t cell = 0; cell < check.proof.size(); ++cell) {
+  for (std::uint64_t cell = 0; cell < check.checks.size(); ++cell) {
     auto& first = best_cell_proof(check, cell) ? proved : unproved;
     if (!first) first = cell;
   }
@@ -90,7 +90,7 @@ TEST(SeriesTourStations, DepthMapAndItsPartnerImage) {
   EXPECT_EQ(w.depth_view.counter, 1u);  // nothing picked: nothing changes
   w.depth_view.picked = *proved;
   ASSERT_TRUE(run_series_tour_station(w, *state, 41));
-  EXPECT_EQ(w.depth_view.counter, best_cell_proof(check, *proved)->pivot);
+  EXPECT_EQ(w.depth_view.counter, best_cell_proof(check, *proved)->image);
   w.depth_view.picked = *unproved;
   ASSERT_TRUE(run_series_tour_station(w, *state, 41));
   EXPECT_FALSE(w.depth_view.counter);

@@ -496,7 +496,7 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_EQ(d.status, controls_within_limit_text());
   EXPECT_EQ(d.workspace.a->hash, hash_a);
   // The move of the pass points stays within the check of the control points.
-  EXPECT_LT(duzurazoruz::passung::final_mark_statistics(*d.workspace.fit).max_mm, 20.0);
+  EXPECT_LT(duzurazoruz::passung::final_check_statistics(*d.workspace.fit).max_mm, 20.0);
 
   ASSERT_TRUE(press("Laserscans", "Stand prüfen"));
   frame();

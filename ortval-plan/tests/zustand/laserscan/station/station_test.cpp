@@ -71,7 +71,7 @@ TEST(RegisterScanPair, ExampleStationsAndRefusals) {
   ASSERT_TRUE(register_scan_pair(ws, flag));
   ASSERT_TRUE(ws.fit);
   EXPECT_TRUE(duzurazoruz::passung::assess_registration(*ws.fit));
-  EXPECT_LT(duzurazoruz::passung::final_mark_statistics(*ws.fit).max_mm, 0.01);
+  EXPECT_LT(duzurazoruz::passung::final_check_statistics(*ws.fit).max_mm, 0.01);
   EXPECT_EQ(flag->total.load(), 25u);
 
   struct Case {

@@ -73,7 +73,7 @@ grundlage::Result<void> refine_series_tracks(SeriesState& state, bool restore, c
     const std::vector<std::uint64_t> kept = kept_frame_indices(s);
     auto pictures = collect_frame_images(kept, state.images);
     if (!pictures) return std::unexpected(pictures.error());
-    std::vector<duzurazoruz::bildfolge::GreyImage> grey;
+    std::vector<duzurazoruz::bildfolge::GrayImage> grey;
     for (const auto& p : *pictures) {
       auto g = to_grey_image(*p);
       if (!g) return std::unexpected(g.error());

@@ -76,18 +76,12 @@ grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_eleme
   if (flag) flag->start(model.scan.info.records);
   auto opened = open_scan_source_bytes(source.descriptor);
   if (!opened) return std::unexpected(opened.error());
-  std::vector<wolke::CloudPoint> points;
-  auto info = wolke::read_point_cloud(std::move(opened->reader), model.scan.info.format, model.scan.info.unit,
-                                      wolke::resetting_progress(flag, true),
-                                      [&points](const wolke::CloudPoint& p) -> grundlage::Result<void> {
-                                        points.push_back(p);
-                                        return {};
-                                      });
-  if (!info) return std::unexpected(info.error());
-  if (!same_scan_info(*info, model.scan.info))
+  auto read = wolke::read_source_points(std::move(opened->reader), model.scan.info.format, model.scan.info.unit, flag);
+  if (!read) return std::unexpected(read.error());
+  if (!same_scan_info(read->info, model.scan.info))
     return grundlage::fail("Einheit oder Dateiaufbau wurden seit dem Einlesen geändert.");
-  if (auto ok = verify_scan_witness_points(model, points); !ok) return std::unexpected(ok.error());
-  return points;
+  if (auto ok = verify_scan_witness_points(model, read->points); !ok) return std::unexpected(ok.error());
+  return std::move(read->points);
 }
 
 grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,

@@ -32,15 +32,15 @@ const video::Picture* path_picture(const LoadedSeries& series, std::uint64_t pos
 }
 
 bool confirmed(const DepthWork& work, std::uint64_t cell) {
-  return work.check && cell < work.check->proof.size() &&
-         (work.check->proof[cell][0].has_value() || work.check->proof[cell][1].has_value());
+  return work.check && cell < work.check->checks.size() &&
+         (work.check->checks[cell][0].has_value() || work.check->checks[cell][1].has_value());
 }
 
 // The entry of `cell` for the cross view at `position`, when that view confirms it.
-std::optional<dichte::DepthProof> entry_for(const DepthWork& work, std::uint64_t cell, std::uint64_t position) {
-  if (!work.check || cell >= work.check->proof.size()) return std::nullopt;
-  for (const auto& proof : work.check->proof[cell])
-    if (proof && proof->pivot == position) return proof;
+std::optional<dichte::CrossSupport> entry_for(const DepthWork& work, std::uint64_t cell, std::uint64_t position) {
+  if (!work.check || cell >= work.check->checks.size()) return std::nullopt;
+  for (const auto& proof : work.check->checks[cell])
+    if (proof && proof->image == position) return proof;
   return std::nullopt;
 }
 
@@ -113,32 +113,32 @@ std::vector<DepthLayer> offered_depth_layers(bool cross_check) {
   return {DepthLayer::original, DepthLayer::depth, DepthLayer::gaps};
 }
 
-std::string_view gap_advice(dichte::NoDepth reason) {
+std::string_view gap_advice(dichte::DepthReason reason) {
   switch (reason) {
-    case dichte::NoDepth::border: return "Die Stelle näher zur Bildmitte aufnehmen.";
-    case dichte::NoDepth::contrast: return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
-    case dichte::NoDepth::parallax: return "Den Aufnahmestandort weiter seitlich versetzen.";
-    case dichte::NoDepth::match:
-    case dichte::NoDepth::ambiguous:
-    case dichte::NoDepth::views: return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
-    case dichte::NoDepth::hidden:
-    case dichte::NoDepth::edge:
-    case dichte::NoDepth::isolated: return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
+    case dichte::DepthReason::border: return "Die Stelle näher zur Bildmitte aufnehmen.";
+    case dichte::DepthReason::contrast: return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
+    case dichte::DepthReason::parallax: return "Den Aufnahmestandort weiter seitlich versetzen.";
+    case dichte::DepthReason::match:
+    case dichte::DepthReason::ambiguous:
+    case dichte::DepthReason::views: return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
+    case dichte::DepthReason::hidden:
+    case dichte::DepthReason::edge:
+    case dichte::DepthReason::isolated: return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
   }
   return "";
 }
 
-std::array<std::uint8_t, 3> gap_colour(dichte::NoDepth reason) {
+std::array<std::uint8_t, 3> gap_colour(dichte::DepthReason reason) {
   switch (reason) {
-    case dichte::NoDepth::border:
-    case dichte::NoDepth::contrast:
-    case dichte::NoDepth::match: return {66, 104, 144};
-    case dichte::NoDepth::parallax:
-    case dichte::NoDepth::views:
-    case dichte::NoDepth::isolated: return {190, 122, 222};
-    case dichte::NoDepth::ambiguous:
-    case dichte::NoDepth::hidden:
-    case dichte::NoDepth::edge: return {248, 156, 56};
+    case dichte::DepthReason::border:
+    case dichte::DepthReason::contrast:
+    case dichte::DepthReason::match: return {66, 104, 144};
+    case dichte::DepthReason::parallax:
+    case dichte::DepthReason::views:
+    case dichte::DepthReason::isolated: return {190, 122, 222};
+    case dichte::DepthReason::ambiguous:
+    case dichte::DepthReason::hidden:
+    case dichte::DepthReason::edge: return {248, 156, 56};
   }
   return {66, 104, 144};
 }
@@ -169,7 +169,7 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
         if (hit)
           set({92, 228, 206}, 212);
         else
-          set(gap_colour(std::get<dichte::NoDepth>(map.cells[i])), 158);
+          set(gap_colour(std::get<dichte::DepthReason>(map.cells[i])), 158);
         break;
     }
   }

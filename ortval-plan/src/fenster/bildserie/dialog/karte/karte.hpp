@@ -43,8 +43,8 @@ std::string_view depth_layer_hint(DepthLayer layer);
 // Code order; the two cross-check layers only for a map with a cross-check.
 std::vector<DepthLayer> offered_depth_layers(bool cross_check);
 // "Lücken": the advice under a gap's name, and its colour (image, view or edge problem).
-std::string_view gap_advice(duzurazoruz::dichte::NoDepth reason);
-std::array<std::uint8_t, 3> gap_colour(duzurazoruz::dichte::NoDepth reason);
+std::string_view gap_advice(duzurazoruz::dichte::DepthReason reason);
+std::array<std::uint8_t, 3> gap_colour(duzurazoruz::dichte::DepthReason reason);
 
 // One RGBA texel per cell by the layer's rule (nothing for the original photo).
 std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer layer);

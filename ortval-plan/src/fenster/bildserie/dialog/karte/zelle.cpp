@@ -62,7 +62,7 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
   out.cell.push_back({"Messort " + std::to_string(cell + 1) + " · " + std::to_string(step * (cell % columns) + step / 2) +
                           " / " + std::to_string(step * (cell / columns) + step / 2) + " px",
                       Tone::ink, 13, true});
-  if (const auto* gap = std::get_if<dichte::NoDepth>(&map.cells[cell])) {
+  if (const auto* gap = std::get_if<dichte::DepthReason>(&map.cells[cell])) {
     out.cell.push_back({std::string(cell_reason_text(*gap)), Tone::red, 16, true});
     out.cell.push_back({std::string(gap_advice(*gap)), Tone::grey, 12});
   } else {
@@ -92,15 +92,15 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
     std::vector<std::uint64_t> confirmed;
     if (work.check) {
       for (std::size_t j = 0; j < 2; ++j) {
-        const std::uint64_t partner = work.check->others[j];
-        const auto& entry = cell < work.check->proof.size() ? work.check->proof[cell][j] : std::nullopt;
+        const std::uint64_t partner = work.check->views[j];
+        const auto& entry = cell < work.check->checks.size() ? work.check->checks[cell][j] : std::nullopt;
         const std::string name = "Bild " + std::to_string(image_number(series, partner));
         if (entry) {
           confirmed.push_back(partner);
           out.partners.push_back({partner,
                                   name + "   " + comma(entry->difference, 2) + " %   ·   " + comma(entry->distance, 1) + " px",
                                   true,
-                                  std::to_string(entry->samples) +
+                                  std::to_string(entry->support) +
                                       " Nachbarpunkte · Differenz der Tiefen und Bildabstand der besten Stütze"});
         } else {
           out.partners.push_back({partner, name + " · keine Bestätigung", false, ""});
@@ -133,9 +133,9 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
                          Tone::grey, 12});
   std::array<std::uint64_t, 9> counts{};
   for (const auto& c : map.cells)
-    if (const auto* gap = std::get_if<dichte::NoDepth>(&c)) ++counts[static_cast<std::size_t>(*gap)];
+    if (const auto* gap = std::get_if<dichte::DepthReason>(&c)) ++counts[static_cast<std::size_t>(*gap)];
   for (std::size_t r = 0; r < counts.size(); ++r)
-    if (counts[r]) out.gaps.emplace_back(static_cast<dichte::NoDepth>(r), counts[r]);
+    if (counts[r]) out.gaps.emplace_back(static_cast<dichte::DepthReason>(r), counts[r]);
   return out;
 }
 

@@ -36,7 +36,7 @@ struct DepthInspection {
   std::vector<PartnerRow> partners;      // with a cross-check, for a depth hit
   std::vector<std::uint64_t> supports;   // further support images to open
   std::vector<InspectionLine> whole;     // "Gesamtes Bild" and the scale
-  std::vector<std::pair<duzurazoruz::dichte::NoDepth, std::uint64_t>> gaps;  // reasons with a count, code order
+  std::vector<std::pair<duzurazoruz::dichte::DepthReason, std::uint64_t>> gaps;  // reasons with a count, code order
 };
 
 // Nothing picked gives only the hint line. `scale` is the series' scale check, if any.

@@ -251,7 +251,7 @@ std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<Loa
   return w;
 }
 
-grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const OpenedPointCloud> cloud) {
+grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const TileView> cloud) {
   auto view = std::make_unique<CloudView>();
   view->cloud = cloud;
   view->hash = cloud->source.hash;
@@ -850,8 +850,8 @@ bool show_point_cloud_window(CloudWindowState& w, float width, float height) {
     text_in(grey_blue, std::string(gpu ? "GPU" : "CPU · Auswahl") + " · " + format_thousands(w.view->points) +
                            " Messpunkte · lokale Scankoordinaten");
     if (ImGui::IsItemHovered())
-      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s", w.view->cloud->reopened ? "Wieder geöffnet" : "Neu aufgebaut",
-                        w.view->cloud->tiles.index.pages.size(), double(w.view->cloud->bytes) / double(1 << 20), w.view->hash.c_str());
+      ImGui::SetTooltip("%s · %zu Kacheln · %.1f MiB\nSHA-256 · %s", w.view->cloud->reused ? "Wieder geöffnet" : "Neu aufgebaut",
+                        w.view->cloud->tiles.index.pages.size(), double(w.view->cloud->size) / double(1 << 20), w.view->hash.c_str());
   }
   return cloud_window_actions(w);
 }

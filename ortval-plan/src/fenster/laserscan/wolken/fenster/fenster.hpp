@@ -22,7 +22,7 @@ namespace ortval::laserscan {
 
 struct CloudView {
   std::unique_ptr<TileStream> stream;
-  std::shared_ptr<const OpenedPointCloud> cloud;
+  std::shared_ptr<const TileView> cloud;
   std::string hash;
   CloudBounds bounds;
   std::uint64_t points{};
@@ -67,7 +67,7 @@ struct CloudWindowState {
 // A new window for the scan: the import into `work_folder` started on its thread "Punktwolke vorbereiten".
 std::unique_ptr<CloudWindowState> open_scan_cloud_window(const std::optional<LoadedScan>& scan, std::uint8_t slot,
                                                          const std::optional<std::string>& work_folder, bool rebuild);
-grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const OpenedPointCloud> cloud);
+grundlage::Result<std::unique_ptr<CloudView>> open_cloud_view(std::shared_ptr<const TileView> cloud);
 
 std::string format_thousands(std::uint64_t n);
 float cloud_point_radius(float zoom);

@@ -18,17 +18,11 @@ grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, doub
   const LoadedScan& a = *scan.a;
   auto opened = open_scan_source_bytes(a.source.descriptor);
   if (!opened) return std::unexpected(opened.error());
-  std::vector<wolke::CloudPoint> points;
-  auto info = wolke::read_point_cloud(std::move(opened->reader), a.info.format, a.info.unit,
-                                      wolke::resetting_progress(cancel, true),
-                                      [&points](const wolke::CloudPoint& p) -> grundlage::Result<void> {
-                                        points.push_back(p);
-                                        return {};
-                                      });
-  if (!info) return std::unexpected(info.error());
-  if (!same_scan_info(*info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
-  const std::uint64_t count = info->points;
-  return derive_scan_finding(finding_source_from_info(a.hash, *info), std::move(points), count, false, tolerance,
+  auto read = wolke::read_source_points(std::move(opened->reader), a.info.format, a.info.unit, cancel);
+  if (!read) return std::unexpected(read.error());
+  if (!same_scan_info(read->info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
+  const std::uint64_t count = read->info.points;
+  return derive_scan_finding(finding_source_from_info(a.hash, read->info), std::move(read->points), count, false, tolerance,
                              FindingMode{}, cancel);
 }
 

@@ -346,7 +346,7 @@ grundlage::Result<void> check_screenshot_size(int width, int height) {
 
 json::Value cloud_measurement_record(const CloudGpuRunState& run, std::uint64_t detail_points) {
   const CloudView& view = *run.window.view;
-  const OpenedPointCloud& cloud = *view.cloud;
+  const TileView& cloud = *view.cloud;
   const DrawStats& stats = *view.stats;
   const ScanPoint& a = *run.window.measuring.a;
   const ScanPoint& b = *run.window.measuring.b;
@@ -392,8 +392,8 @@ json::Value cloud_measurement_record(const CloudGpuRunState& run, std::uint64_t 
       {"adapter", run.adapter},
       {"pixel", json::Array{1920, 1200}},
       {"quelldaten", finding_source_to_json(source)},
-      {"datei_byte", cloud.bytes},
-      {"vorbereitet", cloud.reopened},
+      {"datei_byte", cloud.size},
+      {"vorbereitet", cloud.reused},
       {"aufbau_mit_start_ms", ready ? json::Value(ms_between(run.start, *ready)) : json::Value(nullptr)},
       {"kacheln", std::uint64_t(cloud.tiles.index.pages.size())},
       {"uebersicht", std::uint64_t(cloud.overview ? cloud.overview->size() : 0)},

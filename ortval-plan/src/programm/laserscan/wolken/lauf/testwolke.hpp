@@ -34,11 +34,11 @@ class CloudRunTiming {
 std::filesystem::path test_cloud_path(const std::filesystem::path& base);
 
 // The test cloud of the synthetic scan below the base folder.
-grundlage::Result<OpenedPointCloud> prepare_test_cloud(const std::filesystem::path& base, const grundlage::CancelFlag& flag,
+grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& base, const grundlage::CancelFlag& flag,
                                                        CloudRunTiming& timing);
 // The same for any file and synthetic source (rows 1 … its points). A missing file is written, its folder
 // made first; an existing one is only reopened, so a file of another source fails the tile check.
-grundlage::Result<OpenedPointCloud> prepare_test_cloud(const std::filesystem::path& file,
+grundlage::Result<TileView> prepare_test_cloud(const std::filesystem::path& file,
                                                        const duzurazoruz::kacheln::Source& source,
                                                        const grundlage::CancelFlag& flag, CloudRunTiming& timing);
 

@@ -19,17 +19,17 @@ std::shared_ptr<DepthWork> work(bool with_check) {
   map->columns = 4, map->rows = 3, map->cell_size = 8, map->reference = 1;
   map->near = 2, map->far = 6;
   map->cells = {dichte::MeasuredCell{2, 3}, dichte::MeasuredCell{4, 3}, dichte::MeasuredCell{6, 3},
-                dichte::MeasuredCell{2, 3}, dichte::NoDepth::border, dichte::NoDepth::parallax,
-                dichte::NoDepth::edge, dichte::NoDepth::match, dichte::NoDepth::views, dichte::NoDepth::hidden,
-                dichte::NoDepth::isolated, dichte::NoDepth::ambiguous};
+                dichte::MeasuredCell{2, 3}, dichte::DepthReason::border, dichte::DepthReason::parallax,
+                dichte::DepthReason::edge, dichte::DepthReason::match, dichte::DepthReason::views, dichte::DepthReason::hidden,
+                dichte::DepthReason::isolated, dichte::DepthReason::ambiguous};
   auto w = std::make_shared<DepthWork>();
   w->interior.assign(12, false);
   w->interior[1] = true;
   if (with_check) {
-    dichte::DepthCheck check;
-    check.others = {0, 2};
-    check.proof.resize(12);
-    check.proof[2][1] = dichte::DepthProof{2, 3, 0.5f, 1.f, 7, {10, 12}, 6};
+    dichte::CrossCheck check;
+    check.views = {0, 2};
+    check.checks.resize(12);
+    check.checks[2][1] = dichte::CrossSupport{2, 3, 0.5f, 1.f, 7, {10, 12}, 6};
     w->check = check;
   }
   w->map = map;
@@ -75,8 +75,8 @@ TEST(DepthMapLayers, OfferedLayersAndTheirTexels) {
   const auto even = depth_overlay_pixels(*flat, DepthLayer::depth);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(texel(even, i), (std::array<std::uint8_t, 4>{253, 174, 61, 248}));
 
-  EXPECT_EQ(gap_advice(dichte::NoDepth::parallax), "Den Aufnahmestandort weiter seitlich versetzen.");
-  EXPECT_EQ(gap_advice(dichte::NoDepth::isolated),
+  EXPECT_EQ(gap_advice(dichte::DepthReason::parallax), "Den Aufnahmestandort weiter seitlich versetzen.");
+  EXPECT_EQ(gap_advice(dichte::DepthReason::isolated),
             "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.");
 }
 
@@ -314,7 +314,7 @@ TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
                                  "Gesamtes Bild", "4 von 12 Stellen · 33,3 %", "1 in der Gegenprobe · 1 innen",
                                  "Die Tiefe bezieht sich auf den Abstand der ersten beiden Kameras. Ein Passmaß für "
                                  "Meter ergänzen."}));
-  using R = dichte::NoDepth;
+  using R = dichte::DepthReason;
   EXPECT_EQ(in.gaps, (std::vector<std::pair<R, std::uint64_t>>{{R::border, 1}, {R::parallax, 1}, {R::match, 1},
                                                                 {R::ambiguous, 1}, {R::views, 1}, {R::hidden, 1},
                                                                 {R::edge, 1}, {R::isolated, 1}}));

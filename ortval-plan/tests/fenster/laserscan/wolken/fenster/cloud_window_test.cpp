@@ -161,7 +161,7 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
     std::this_thread::yield();
   }
   ASSERT_TRUE(w->view) << w->message.value_or("");
-  EXPECT_FALSE(w->view->cloud->reopened);
+  EXPECT_FALSE(w->view->cloud->reused);
   EXPECT_EQ(w->view->points, 441u);
   // "Zum Scanvergleich" is the window's close request.
   bool closed = false;

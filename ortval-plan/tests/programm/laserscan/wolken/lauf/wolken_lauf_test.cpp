@@ -52,7 +52,7 @@ TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
   CloudRunTiming timing;
   auto first = prepare_test_cloud(file, source, flag, timing);
   ASSERT_TRUE(first) << first.error().text;
-  EXPECT_FALSE(first->reopened);
+  EXPECT_FALSE(first->reused);
   EXPECT_EQ(flag->total.load(), 30'000u);
   EXPECT_EQ(flag->done.load(), 30'000u);
   const auto ready = timing.file_ready();
@@ -63,7 +63,7 @@ TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
   flag->total.store(7);
   auto again = prepare_test_cloud(file, source, flag, timing);
   ASSERT_TRUE(again) << again.error().text;
-  EXPECT_TRUE(again->reopened);
+  EXPECT_TRUE(again->reused);
   EXPECT_EQ(flag->total.load(), 7u);
   EXPECT_EQ(timing.file_ready(), ready);  // the first instant stays
 
@@ -131,7 +131,7 @@ TEST(CloudGpuRun, FramesWaitForTheWindowSizeThenOpenTheCloudAndNeedAGpuImage) {
   EXPECT_EQ(no_gpu.error().text, "Kein Messpunkt auf der GPU.");
   EXPECT_EQ(run.step, 1);
   ASSERT_TRUE(run.window.view);
-  EXPECT_TRUE(run.window.view->cloud->reopened);  // "Wieder geöffnet"
+  EXPECT_TRUE(run.window.view->cloud->reused);  // "Wieder geöffnet"
 
   // The measurement record of such a run.
   run.intervals = {20, 10, 40, 30};
