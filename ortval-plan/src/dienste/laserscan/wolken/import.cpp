@@ -109,7 +109,7 @@ Result<OpenedPointCloud> import_point_cloud_job(const LoadedScan& request, const
       std::move(bytes->reader), request.info.format, request.info.unit, wolke::accumulating_progress(flag),
       [&writer](const wolke::CloudPoint& p) { return kacheln::push_tile_point(*writer, p); });
   if (!read) return std::unexpected(read.error());
-  if (!same_scan_info(*read, request.info))
+  if (!scan_info_equals(*read, request.info))
     return fail("Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
   auto hashed = hash_scan_source(request.source.descriptor, flag, kScanSourceLimit);
   if (!hashed) return std::unexpected(hashed.error());

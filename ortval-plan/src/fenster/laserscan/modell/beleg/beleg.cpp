@@ -38,20 +38,26 @@ std::string mm(double metres) { return std::to_string(gap_mm(metres)); }
 
 const char* kind_text(Kind k) { return k == Kind::window ? "Fenster" : k == Kind::door ? "Tür" : "Wand"; }
 
-const char* answer_class_text(GapClass c) {
+const char* answer_class_text(ReplyClass c) {
   switch (c) {
-    case GapClass::fenster: return "Fenster";
-    case GapClass::tuer: return "Tür";
-    case GapClass::verdeckt: return "Verdeckt";
+    case ReplyClass::fenster:
+      return "Fenster";
+    case ReplyClass::tuer:
+      return "Tür";
+    case ReplyClass::verdeckt:
+      return "Verdeckt";
     default: return "Ungeklärt";
   }
 }
 
-const char* label_text(GapLabel l) {
+const char* label_text(GapClass l) {
   switch (l) {
-    case GapLabel::window: return "Fenster";
-    case GapLabel::door: return "Tür";
-    case GapLabel::blocked: return "Verdeckt";
+    case GapClass::window:
+      return "Fenster";
+    case GapClass::door:
+      return "Tür";
+    case GapClass::blocked:
+      return "Verdeckt";
     default: return "Ungeklärt";
   }
 }
