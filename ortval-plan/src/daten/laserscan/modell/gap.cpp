@@ -48,6 +48,22 @@ GapClass gap_label_of(ReplyClass klasse) {
   return GapClass::open;
 }
 
+std::string gap_label_text(GapClass label) {
+  switch (label) {
+    case GapClass::window:
+      return "Fenster";
+    case GapClass::door:
+      return "Tür";
+    case GapClass::blocked:
+      return "Verdeckt";
+    default: return "Ungeklärt";
+  }
+}
+
+std::string reply_class_text(ReplyClass klasse) {
+  return gap_label_text(gap_label_of(klasse));
+}
+
 std::int64_t gap_mm(double metres) {
   double v = std::round(metres * 1000.0);
   if (!(v > -9.2233720368547758e18)) return std::numeric_limits<std::int64_t>::min();

@@ -124,6 +124,8 @@ constexpr auto json_enumeration(const GapClass*) {
 using OpeningLabel = GapClass;
 
 GapClass gap_label_of(ReplyClass klasse);
+std::string gap_label_text(GapClass label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
+std::string reply_class_text(ReplyClass klasse);
 
 // How the classification was obtained; the local model and the account carry the model's name.
 struct FromEdges {

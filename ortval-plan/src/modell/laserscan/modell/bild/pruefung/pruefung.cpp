@@ -234,22 +234,6 @@ bool local_model_available() {
          std::filesystem::exists(files.model, ec);
 }
 
-std::string gap_label_text(GapClass label) {
-  switch (label) {
-    case GapClass::window:
-      return "Fenster";
-    case GapClass::door:
-      return "Tür";
-    case GapClass::blocked:
-      return "Verdeckt";
-    default: return "Ungeklärt";
-  }
-}
-
-std::string reply_class_text(ReplyClass klasse) {
-  return gap_label_text(gap_label_of(klasse));
-}
-
 void install_review_crop(GapReview& review, ImageCrop crop) {
   clear_review_answer(review);
   if (review.stored && review.stored->proof.bounds == crop.proof.bounds &&

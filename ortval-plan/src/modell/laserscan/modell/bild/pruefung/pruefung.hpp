@@ -150,8 +150,6 @@ inline constexpr float kImageCheckNarrow = 861;
 std::optional<std::string> run_scripted_check_step(GapReview& review, char step);
 // A local language model can be asked: a service port is set, or its server and model file exist.
 bool local_model_available();
-std::string gap_label_text(GapClass label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
-std::string reply_class_text(ReplyClass klasse);
 void install_review_crop(GapReview& review, ImageCrop crop);
 void stop_gap_review(GapReview& review);
 
