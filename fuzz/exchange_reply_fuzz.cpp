@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       said(agent::parse_ops_reply(text));
       break;
     case 3:
-      said(laserscan::modell::accept_gap_reply(text));
+      said(laserscan::modell::parse_gap_reply(text));
       break;
     default: {
       // The four issued files are fixed; the manifest is the input.

@@ -36,7 +36,7 @@ BENCHMARK(BM_DeriveScanModel)->Unit(benchmark::kMillisecond);
 // bundle derived from it.
 void BM_ApartmentFindingAndDerivation(benchmark::State& state) {
   const ScanWorkspace scan = open_sample_apartment_scan(nullptr).value();
-  const Record link = scan_link_from_workspace(scan).value();
+  const Record link = build_scan_state_record(scan).value();
   std::size_t points = 0;
   for (auto _ : state) {
     auto finding = base_scan_finding(scan, 0.008, nullptr).value();

@@ -157,7 +157,8 @@ grundlage::Result<void> label_studio_window(laserscan::modell::AsBuiltWindow& w)
   if (!w.derivation) return fail("Entwurf fehlt.");
   auto gap = laserscan::modell::find_studio_window(*w.derivation);
   if (!gap) return std::unexpected(gap.error());
-  w.derivation->recipe.rooms[gap->area].walls[gap->wall].cuts[gap->cut].label = laserscan::modell::GapLabel::window;
+  w.derivation->recipe.rooms[gap->area].walls[gap->wall].cuts[gap->cut].label =
+      laserscan::modell::GapClass::window;
   return {};
 }
 

@@ -120,7 +120,8 @@ grundlage::Result<void> prepare_asbuilt_room_tour_station(app::EditorState& s, c
   if (!scan->a) return grundlage::fail("Raum fehlt.");
   auto finding = modell::base_scan_finding(*scan, 0.008, cancel);
   if (!finding) return std::unexpected(finding.error());
-  modell::DerivationInput input{std::move(*finding), {}, scan->a->source, laserscan::scan_link_from_workspace(*scan)};
+  modell::DerivationInput input{
+      std::move(*finding), {}, scan->a->source, laserscan::build_scan_state_record(*scan)};
   const modell::RepaintAfter no_repaint = [](int) {};
   std::unique_ptr<modell::AsBuiltWindow>& w = studio_fenster::held_windows(s).asbuilt;
   w = modell::start_derivation_job(std::move(input), no_repaint);

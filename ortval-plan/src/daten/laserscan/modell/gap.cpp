@@ -34,18 +34,34 @@ std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-GapLabel gap_label_of(GapClass klasse) {
+GapClass gap_label_of(ReplyClass klasse) {
   switch (klasse) {
-    case GapClass::fenster:
-      return GapLabel::window;
-    case GapClass::tuer:
-      return GapLabel::door;
-    case GapClass::verdeckt:
-      return GapLabel::blocked;
-    case GapClass::offen:
+    case ReplyClass::fenster:
+      return GapClass::window;
+    case ReplyClass::tuer:
+      return GapClass::door;
+    case ReplyClass::verdeckt:
+      return GapClass::blocked;
+    case ReplyClass::offen:
       break;
   }
-  return GapLabel::open;
+  return GapClass::open;
+}
+
+std::string gap_label_text(GapClass label) {
+  switch (label) {
+    case GapClass::window:
+      return "Fenster";
+    case GapClass::door:
+      return "Tür";
+    case GapClass::blocked:
+      return "Verdeckt";
+    default: return "Ungeklärt";
+  }
+}
+
+std::string reply_class_text(ReplyClass klasse) {
+  return gap_label_text(gap_label_of(klasse));
 }
 
 std::int64_t gap_mm(double metres) {
@@ -71,10 +87,10 @@ Target draft_from_gap(const std::array<std::uint64_t, 3>& place, const Cut& cut)
 void store_decision(Cut& cut, Decision decision) {
   const Target& t = decision.target;
   cut.label = decision.selected;
-  if (decision.selected == GapLabel::window && cut.sill == 0 && t.prior != GapLabel::window && t.restore) {
+  if (decision.selected == GapClass::window && cut.sill == 0 && t.prior != GapClass::window && t.restore) {
     cut.sill = static_cast<double>((*t.restore)[0]) / 1000.0;
     cut.height = static_cast<double>((*t.restore)[1]) / 1000.0;
-  } else if (decision.selected == GapLabel::door) {
+  } else if (decision.selected == GapClass::door) {
     cut.height = cut.sill + cut.height;
     cut.sill = 0;
   }
@@ -89,6 +105,27 @@ grundlage::Result<OpeningClass> read_opening_class(std::string_view text) {
   return grundlage::json::read<OpeningClass>(text);
 }
 
+grundlage::json::Value line_hint_to_json_value(const LineHint& hint) {
+  return grundlage::json::Object{{"at", std::uint64_t{hint.at}}, {"coverage", std::uint64_t{hint.coverage}}};
+}
+
+grundlage::json::Value edges_to_json_value(const Edges& edges) {
+  auto hints = [](const std::vector<LineHint>& list) {
+    grundlage::json::Array out;
+    out.reserve(list.size());
+    for (const LineHint& h : list) out.push_back(line_hint_to_json_value(h));
+    return out;
+  };
+  return grundlage::json::Object{{"vertical", hints(edges.vertical)},
+                                 {"horizontal", hints(edges.horizontal)},
+                                 {"middle", std::uint64_t{edges.middle}},
+                                 {"rim", std::uint64_t{edges.rim}}};
+}
+
+grundlage::json::Value image_proof_to_json(const ImageProof& proof) {
+  return grundlage::json::to_value(proof);
+}
+
 grundlage::json::Value gap_reply_to_value(const Reply& reply) {
   return grundlage::json::to_value(reply);
 }
@@ -101,7 +138,7 @@ void write_gap_reply_indented(const Reply& reply, std::string& out) {
   grundlage::json::write_null_for_non_finite(out, reply, true);
 }
 
-grundlage::Result<Reply> accept_gap_reply(std::string_view answer) {
+grundlage::Result<Reply> parse_gap_reply(std::string_view answer) {
   auto refuse = [] { return grundlage::fail("Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert."); };
   if (answer.size() > 4096) return refuse();
   auto reply = read_gap_reply(answer);
@@ -109,14 +146,14 @@ grundlage::Result<Reply> accept_gap_reply(std::string_view answer) {
   return *reply;
 }
 
-std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapLabel selected) {
+std::array<std::int64_t, 4> apply_gap_label(const Target& t, GapClass selected) {
   std::array<std::int64_t, 4> v = t.mm;
-  if (selected == GapLabel::window) {
-    if (v[2] == 0 && t.prior != GapLabel::window && t.restore) {
+  if (selected == GapClass::window) {
+    if (v[2] == 0 && t.prior != GapClass::window && t.restore) {
       v[2] = (*t.restore)[0];
       v[3] = (*t.restore)[1];
     }
-  } else if (selected == GapLabel::door) {
+  } else if (selected == GapClass::door) {
     v[3] = saturating_add(v[2], v[3]);
     v[2] = 0;
   }

@@ -51,13 +51,13 @@ constexpr auto json_record(const Bundle*) {
 }
 
 // A slab created for a room: [room, ceiling (false: the floor slab), body].
-using Plate = std::tuple<std::uint64_t, bool, baukoerper::Body>;
+using PlateEntry = std::tuple<std::uint64_t, bool, baukoerper::Body>;
 
 struct Snapshot {
   Bundle basis;
   Recipe recipe;
   std::vector<Recorded> items;
-  std::vector<Plate> plates;
+  std::vector<PlateEntry> plates;
   std::string level;  // identity token of the receiving storey
   double elevation{};
   friend bool operator==(const Snapshot&, const Snapshot&) = default;

@@ -53,7 +53,7 @@ bool same_number(double a, double b) { return a == b; }  // NaN never equal
 
 }  // namespace
 
-bool same_scan_info(const wolke::Info& a, const wolke::Info& b) {
+bool scan_info_equals(const wolke::Info& a, const wolke::Info& b) {
   bool same = a.bytes == b.bytes && a.records == b.records && a.points == b.points && a.colors == b.colors &&
               a.unit == b.unit && a.format == b.format && a.las.has_value() == b.las.has_value() &&
               a.poses.size() == b.poses.size();
@@ -166,7 +166,7 @@ Result<OpenedScanLink> open_scan_link(const std::string& depot_folder, const auf
     auto loaded =
         open_scan_source(scan_source_request(depot_folder, *original->capture, scan->hash), scan->info.unit, flag);
     if (!loaded) return std::unexpected(loaded.error());
-    if (loaded->hash != scan->hash || !same_scan_info(loaded->info, scan->info))
+    if (loaded->hash != scan->hash || !scan_info_equals(loaded->info, scan->info))
       return fail("Die Rohdaten stimmen nicht mit dem letzten Scanstand überein.");
     opened.push_back(std::move(*loaded));
   }

@@ -77,7 +77,7 @@ grundlage::Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, 
                                                const grundlage::CancelFlag& flag);
 
 // Every field equal, numbers compared numerically (a NaN is never equal).
-bool same_scan_info(const duzurazoruz::wolke::Info& a, const duzurazoruz::wolke::Info& b);
+bool scan_info_equals(const duzurazoruz::wolke::Info& a, const duzurazoruz::wolke::Info& b);
 
 struct OpenedScanLink {
   LoadedScan a;

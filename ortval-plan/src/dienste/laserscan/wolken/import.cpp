@@ -124,7 +124,7 @@ Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::st
   auto read = kacheln::stream_point_source(std::move(bytes->reader), request.info.format, request.info.unit, flag,
                                           *writer);
   if (!read) return std::unexpected(read.error());
-  if (!same_scan_info(*read, request.info))
+  if (!scan_info_equals(*read, request.info))
     return fail("Die Punktdatei hat sich seit der Auswahl geändert. Den Scan erneut öffnen.");
   auto hashed = hash_scan_source(request.source.descriptor, flag, kScanSourceLimit);
   if (!hashed) return std::unexpected(hashed.error());

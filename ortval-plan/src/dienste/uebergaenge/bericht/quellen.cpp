@@ -193,7 +193,7 @@ Result<ScanRows> read_scan_rows(const std::string& capture_folder, const aufnahm
                                         return {};
                                       });
   if (!info) return std::unexpected(info.error());
-  if (fingerprinted->sha256 != scan.hash || !laserscan::same_scan_info(*info, scan.info))
+  if (fingerprinted->sha256 != scan.hash || !laserscan::scan_info_equals(*info, scan.info))
     return fail("Der Scan weicht vom gespeicherten Original ab.");
   if (out.rows.size() != rows.size())
     return fail("Die angegebenen Punktnummern sind im Scan nicht vollständig vorhanden.");

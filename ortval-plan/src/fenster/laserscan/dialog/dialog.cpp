@@ -341,8 +341,10 @@ std::optional<ScanRoomRequest> take_scan_room_request(ScanDialogState& d) {
     d.cloud->planes.pending = false;
     return std::nullopt;
   }
-  return ScanRoomRequest{std::move(request->finding), std::move(request->excluded), reference->source,
-                         scan_link_from_workspace(d.workspace)};
+  return ScanRoomRequest{std::move(request->finding),
+                         std::move(request->excluded),
+                         reference->source,
+                         build_scan_state_record(d.workspace)};
 }
 
 void end_scan_room_request(ScanDialogState& d) {

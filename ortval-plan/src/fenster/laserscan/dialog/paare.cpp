@@ -238,7 +238,7 @@ void write_registration_report_or_template(ScanDialogState& d, bool template_cho
     write_mark_list_csv(csv, example_station_marks());
     files.push_back({"Punktliste.csv", std::move(csv)});
   } else {
-    auto link = scan_link_from_workspace(d.workspace);
+    auto link = build_scan_state_record(d.workspace);
     if (!link) return fail_status(d, link.error().text);
     auto report = write_station_report_files(*link);
     if (!report) return fail_status(d, report.error().text);

@@ -130,7 +130,7 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
                  grid->placement.scale));
     muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
   }
-  if (!scan_frame_is_current(frame, state.model))
+  if (!scan_comparison_is_current(frame, state.model))
     coloured_text(warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
   if (auto centre = frame_centre_in_plan(d.workspace))
     ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m", (*centre)[0],
@@ -233,7 +233,7 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
   const ScanWorkspace& ws = d.workspace;
   if (!ws.a) return;
   if (!ws.b || ws.fit) {
-    const bool enabled = d.changed && scan_frame_is_current(ws.frame, state.model);
+    const bool enabled = d.changed && scan_comparison_is_current(ws.frame, state.model);
     if (station_check_button(enabled)) {
       d.check_open = true;
       d.status_is_warning = false;
@@ -254,7 +254,7 @@ void show_station_actions(ScanDialogState& d, app::EditorState& state, float pan
 }
 
 std::optional<ScanCheck> prepare_scan_check(const ScanDialogState& d) {
-  auto link = scan_link_from_workspace(d.workspace);
+  auto link = build_scan_state_record(d.workspace);
   if (!link) return std::nullopt;
   const ScanWorkspace& ws = d.workspace;
   ScanCheck check{std::move(*link), std::nullopt};
@@ -323,7 +323,7 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
 }
 
 void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
-  auto link = scan_link_from_workspace(d.workspace);
+  auto link = build_scan_state_record(d.workspace);
   if (!link) return;
   const bool unsaved = !state.last_project_path;
   const bool unchecked = link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
@@ -498,7 +498,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
     const Record& station = stations[n];
     ImGui::PushID(static_cast<int>(n));
     open_saved_station_button(station, saved_station_label(station, state.model.media), open_request);
-    if (!scan_frame_is_current(station.frame, state.model))
+    if (!scan_comparison_is_current(station.frame, state.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
     dialog_pieces::spaced_separator(6);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/button_rows.hpp"
 #include "ortval-plan/src/fenster/bloecke/blocks.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
@@ -118,25 +119,8 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
       rows.push_back(comparison.rows[static_cast<std::size_t>(p - positions.data())]);
     bloecke::show_phase_changes(rows, st.selected);
   };
-  bodies.confirm_row = [&] {
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(174, 54, 34, 255));
-    ImGui::TextUnformatted("Bisherigen Bestand durch den aktuellen Entwurf ersetzen?");
-    ImGui::PopStyleColor();
-    if (studio::semi_choice_button(120, "Abbrechen", false).clicked) st.confirm_replace = false;
-    ImGui::SameLine();
-    replace = studio::semi_choice_button(185, "Bestand ersetzen", false).clicked;
-  };
-  bodies.command_row = [&] {
-    if (!captured) {
-      record = studio::semi_choice_button(210, "Bestand festhalten", true).clicked;
-      return;
-    }
-    redefine = studio::semi_choice_button(210, "Bestand neu festlegen", false).clicked;
-    ImGui::SameLine();
-    save_all = studio::semi_choice_button(244, "Alle Pläne und CSV sichern", false).clicked;
-    ImGui::SameLine();
-    ImGui::TextDisabled("Drei SVG-Pläne je Geschoss");
-  };
+  bodies.confirm_row = [&] { aufnahme::stock_replace_question(st.confirm_replace, replace); };
+  bodies.command_row = [&] { aufnahme::stock_actions(captured, record, redefine, save_all); };
 
   ImGui::SetNextWindowSize(ImVec2(980, 620), ImGuiCond_FirstUseEver);
   bool open = true;

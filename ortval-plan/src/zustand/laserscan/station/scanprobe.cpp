@@ -63,7 +63,7 @@ json::Value triple(const std::array<double, 3>& p) { return json::Array{p[0], p[
 // The workspace's pair registered, checked against the workspace once more and turned into the link.
 grundlage::Result<Record> registered_link(ScanWorkspace& ws, const grundlage::CancelFlag& flag) {
   if (auto r = register_scan_pair(ws, flag); !r) return std::unexpected(r.error());
-  return scan_link_from_workspace(ws);
+  return build_scan_state_record(ws);
 }
 
 }  // namespace

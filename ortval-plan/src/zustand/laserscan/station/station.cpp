@@ -98,7 +98,7 @@ std::vector<const LoadedScan*> workspace_scans(const ScanWorkspace& ws) {
   return out;
 }
 
-Result<Record> scan_link_from_workspace(const ScanWorkspace& ws) {
+Result<Record> build_scan_state_record(const ScanWorkspace& ws) {
   if (!ws.a) return fail("Bezugsscan öffnen.");
   if (ws.b && !ws.fit) return fail("Zwei Stationen zuerst einpassen.");
   if (ws.b && (!same_marks(ws.fit->marks, ws.marks) || ws.fit->refine != ws.refine))
@@ -148,7 +148,7 @@ Result<std::vector<ReportFile>> write_station_report_files(const Record& link) {
   return files;
 }
 
-bool scan_frame_is_current(const Frame& frame, const gebaeude::Model& model) {
+bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model) {
   const auto* grid = std::get_if<Grid>(&frame);
   if (!grid) return true;
   if (!model.coordinates) return false;
@@ -228,7 +228,8 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
   if (state.last_project_path != adoption.project_path || !same_media || state.assistant_order ||
       state.open_proposal)
     return fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
-  if (state.model.scans != adoption.links_before || !scan_frame_is_current(adoption.link.frame, state.model))
+  if (state.model.scans != adoption.links_before ||
+      !scan_comparison_is_current(adoption.link.frame, state.model))
     return fail("Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
   gebaeude::Model changed = state.model;
   changed.scans = replace_scan_link(adoption.links_before, adoption.link);

@@ -29,7 +29,7 @@ struct ScanWorkspace {
 // On success the workspace's registration result is replaced; on a message nothing changes.
 grundlage::Result<void> register_scan_pair(ScanWorkspace& workspace, const grundlage::CancelFlag& flag);
 std::vector<const LoadedScan*> workspace_scans(const ScanWorkspace& workspace);
-grundlage::Result<Record> scan_link_from_workspace(const ScanWorkspace& workspace);
+grundlage::Result<Record> build_scan_state_record(const ScanWorkspace& workspace);
 
 using ReportFile = std::pair<std::string, std::string>;  // file name, bytes
 // "Stationen.json", and for a registered pair "Punktliste.csv" and "Abweichungen.csv".
@@ -75,6 +75,6 @@ Records replace_scan_link(const Records& links, const Record& link);
 grundlage::Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption);
 
 // The project's survey reference still is the one a grid frame copied.
-bool scan_frame_is_current(const Frame& frame, const gebaeude::Model& model);
+bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model);
 
 }  // namespace ortval::laserscan

@@ -122,7 +122,7 @@ Decision door_decision() {
   Decision d;
   d.version = 1;
   d.target.place = {0, 1, 2};
-  d.target.prior = GapLabel::open;
+  d.target.prior = GapClass::open;
   double metres[4] = {1.0, 0.9, 0.85, 1.2};
   for (int i = 0; i < 4; ++i) {
     d.target.mm[i] = gap_mm(metres[i]);
@@ -132,7 +132,7 @@ Decision door_decision() {
   d.proof = json::read<ImageProof>(PROOF).value();
   d.edges = json::read<Edges>(EDGES).value();
   d.answer = json::read<Reply>(REPLY).value();
-  d.selected = GapLabel::door;
+  d.selected = GapClass::door;
   d.approved = {1000, 900, 0, 2050};
   return d;
 }
@@ -140,16 +140,16 @@ Decision door_decision() {
 TEST(GapLabelRule, WindowRestoresAndDoorStandsOnTheFloor) {
   Target t;
   t.mm = {1000, 900, 850, 1200};
-  EXPECT_EQ(apply_gap_label(t, GapLabel::door), (std::array<std::int64_t, 4>{1000, 900, 0, 2050}));
-  EXPECT_EQ(apply_gap_label(t, GapLabel::blocked), t.mm);
+  EXPECT_EQ(apply_gap_label(t, GapClass::door), (std::array<std::int64_t, 4>{1000, 900, 0, 2050}));
+  EXPECT_EQ(apply_gap_label(t, GapClass::blocked), t.mm);
   t.mm = {0, 900, 0, 2050};
   t.restore = std::array<std::int64_t, 2>{850, 1200};
-  t.prior = GapLabel::door;
-  EXPECT_EQ(apply_gap_label(t, GapLabel::window), (std::array<std::int64_t, 4>{0, 900, 850, 1200}));
-  t.prior = GapLabel::window;
-  EXPECT_EQ(apply_gap_label(t, GapLabel::window), t.mm);
+  t.prior = GapClass::door;
+  EXPECT_EQ(apply_gap_label(t, GapClass::window), (std::array<std::int64_t, 4>{0, 900, 850, 1200}));
+  t.prior = GapClass::window;
+  EXPECT_EQ(apply_gap_label(t, GapClass::window), t.mm);
   t.mm = {0, 0, INT64_MAX, 5};
-  EXPECT_EQ(apply_gap_label(t, GapLabel::door)[3], INT64_MAX);
+  EXPECT_EQ(apply_gap_label(t, GapClass::door)[3], INT64_MAX);
   // The exact bit pattern of 0.1 m keeps what the millimetres lose.
   EXPECT_EQ(gap_mm(0.1), 100);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(0.1), 4591870180066957722u);
@@ -202,6 +202,31 @@ TEST(EdgesValidity, CountsRangesAndOrder) {
   EXPECT_TRUE(edges_are_valid(e));
 }
 
+// The JSON values the local model's request and a decision's value tree are built from.
+TEST(EvidenceValues, EdgesAndProofAsJsonValues) {
+  EXPECT_EQ(json::write(line_hint_to_json_value({500, 72})), R"({"at":500,"coverage":72})");
+  Edges e;
+  e.rim = 255;
+  EXPECT_EQ(json::write(edges_to_json_value(e)), R"({"horizontal":[],"middle":0,"rim":255,"vertical":[]})");
+  e.vertical = {{120, 90}, {880, 88}};
+  e.horizontal = {{40, 100}};
+  e.middle = 31;
+  const json::Value v = edges_to_json_value(e);
+  EXPECT_EQ(json::write(v),
+            R"({"horizontal":[{"at":40,"coverage":100}],"middle":31,"rim":255,)"
+            R"("vertical":[{"at":120,"coverage":90},{"at":880,"coverage":88}]})");
+  EXPECT_EQ(json::read_parsed<Edges>(v).value(), e);
+
+  const ImageProof proof = door_decision().proof;
+  const json::Value p = image_proof_to_json(proof);
+  const json::Object* members = p.get<json::Object>();
+  ASSERT_NE(members, nullptr);
+  for (const char* key : {"source", "bounds", "original", "transmitted", "clip", "rgb", "sample"})
+    EXPECT_TRUE(members->contains(key)) << key;
+  EXPECT_EQ(members->size(), 7u);
+  EXPECT_EQ(json::read_parsed<ImageProof>(p).value(), proof);
+}
+
 TEST(DecisionValidity, EachRuleBreaksIt) {
   EXPECT_TRUE(is_consistent_decision(door_decision()));
   struct Breach {
@@ -234,8 +259,8 @@ TEST(DecisionValidity, EachRuleBreaksIt) {
   d.method = FromExample{};
   d.proof.sample = true;
   EXPECT_TRUE(is_consistent_decision(d));
-  EXPECT_EQ(gap_label_of(GapClass::verdeckt), GapLabel::blocked);
-  EXPECT_EQ(gap_label_of(GapClass::fenster), GapLabel::window);
+  EXPECT_EQ(gap_label_of(ReplyClass::verdeckt), GapClass::blocked);
+  EXPECT_EQ(gap_label_of(ReplyClass::fenster), GapClass::window);
 }
 
 TEST(DecisionValidity, MillimetreBoundsAndAbsentDecision) {
@@ -260,7 +285,7 @@ TEST(DecisionValidity, MillimetreBoundsAndAbsentDecision) {
 }
 
 TEST(DecisionWritten, RoundTripInsideACut) {
-  Cut c{door_decision(), GapLabel::door, 1.0, 0.9, 0.0, 2.05, 17};
+  Cut c{door_decision(), GapClass::door, 1.0, 0.9, 0.0, 2.05, 17};
   for (bool pretty : {false, true}) {
     std::string text;
     ASSERT_TRUE(json::write_into(text, c, pretty));
@@ -282,33 +307,33 @@ TEST(DecisionWritten, RoundTripInsideACut) {
 namespace {
 
 TEST(GapCheck, TargetFromTheGapAndStoredDecision) {
-  Cut gap{std::nullopt, GapLabel::open, 0.1, 0.9, 0.85, 1.2, 42};
+  Cut gap{std::nullopt, GapClass::open, 0.1, 0.9, 0.85, 1.2, 42};
   Target t = draft_from_gap({1, 2, 3}, gap);
   EXPECT_EQ(json::write(t).value(),
             R"({"place":[1,2,3],"raw":42,"restore":null,"prior":"Open","mm":[100,900,850,1200],)"
             R"("exact":[4591870180066957722,4606281698874543309,4605831338911806259,4608083138725491507]})");
   Decision d = door_decision();
   d.target = t;
-  d.approved = apply_gap_label(t, GapLabel::door);
+  d.approved = apply_gap_label(t, GapClass::door);
   store_decision(gap, d);
-  EXPECT_EQ(gap.label, GapLabel::door);
+  EXPECT_EQ(gap.label, GapClass::door);
   EXPECT_EQ(gap.sill, 0);
   EXPECT_DOUBLE_EQ(gap.height, 2.05);
   ASSERT_TRUE(gap.picture);
-  Cut low{std::nullopt, GapLabel::door, 0, 0.9, 0, 2.05, std::nullopt};
+  Cut low{std::nullopt, GapClass::door, 0, 0.9, 0, 2.05, std::nullopt};
   Decision w = door_decision();
   w.target = draft_from_gap({0, 0, 0}, low);
   w.target.restore = std::array<std::int64_t, 2>{850, 1200};
-  w.selected = GapLabel::window;
+  w.selected = GapClass::window;
   store_decision(low, w);
   EXPECT_EQ(low.sill, 0.85);
   EXPECT_EQ(low.height, 1.2);
 }
 
 TEST(GapCheck, ModelAnswers) {
-  auto example = accept_gap_reply(example_gap_reply);
+  auto example = parse_gap_reply(example_gap_reply);
   ASSERT_TRUE(example);
-  EXPECT_EQ(example->klasse, GapClass::verdeckt);
+  EXPECT_EQ(example->klasse, ReplyClass::verdeckt);
   const char* refused = "Kein prüfbarer Bildvorschlag. Die Lücke bleibt unverändert.";
   for (std::string answer :
        {std::string(R"({"klasse":"tuer","hinweis":"kurz","pruefen":"Maß vor Ort prüfen"})"),
@@ -316,7 +341,7 @@ TEST(GapCheck, ModelAnswers) {
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis zur Tür"})"),
         std::string(R"({"klasse":"tuer","hinweis":"Hinweis \u2066zur Tür","pruefen":"Maß vor Ort prüfen"})"),
         R"({"klasse":"offen","hinweis":")" + std::string(4100, 'x') + R"(","pruefen":"Maß prüfen"})"}) {
-    auto r = accept_gap_reply(answer);
+    auto r = parse_gap_reply(answer);
     ASSERT_FALSE(r) << answer;
     EXPECT_EQ(r.error().text, refused);
   }

@@ -28,13 +28,13 @@ using grundlage::testing::Row;
   R"({"scale":1.0,"origin":[0.0,0.0],"at":{"x":10.0,"y":5.0},"angle":90.0,"z":0.0,"aligned":true})"
 
 const Row rows[] = {
-    {"plate_ceiling", outcome<Plate>, "[0, true, " BODY "]", "[0,true," BODY_OUT "]"},
+    {"plate_ceiling", outcome<PlateEntry>, "[0, true, " BODY "]", "[0,true," BODY_OUT "]"},
     {"plate_one_for_true",
-     outcome<Plate>,
+     outcome<PlateEntry>,
      "[0, 1, " BODY "]",
      "invalid type: integer `1`, expected a boolean at line 1 column 5"},
     {"plate_two_elements",
-     outcome<Plate>,
+     outcome<PlateEntry>,
      "[0, true]",
      "invalid length 2, expected a tuple of size 3 at line 1 column 9"},
     {"receipt_sum_first",
@@ -163,7 +163,7 @@ Snapshot sample() {
   s.basis.rooms = {{{wall, wall}, false, 0.0, std::nullopt, face, 2.7}};
   s.basis.selected = {{1, {{1, 20}}}};
   s.basis.points_sum = std::string(64, 'd');
-  Shape shape{true, {0.01, -0.02}, 0.24, {Cut{std::nullopt, GapLabel::window, 1, 1.2, 0.9, 1.3, 4}}};
+  Shape shape{true, {0.01, -0.02}, 0.24, {Cut{std::nullopt, GapClass::window, 1, 1.2, 0.9, 1.3, 4}}};
   s.recipe = {{1, {0, 0}, {3, 4}, -30, 0.05, false},
               {{true, "Küche \"Süd\"", 2.5, false, true, 0.2, 0.25, {shape, shape}, {0, 0}}}};
   ortval::gebaeude::Item item{{3, 4}, {7, 4}, 0.24, 2.5, 0, 11, 0, ortval::gebaeude::Kind::wall, false};

@@ -35,7 +35,7 @@ TEST(BinaryPly, BytesOfColouredAndPlainPoints) {
   flipped[flipped.size() - 27] ^= 1;
   auto other = open_scan_source(memory_scan_source("Wohnung.ply", flipped), duzurazoruz::wolke::Unit::metre, nullptr);
   ASSERT_TRUE(other);
-  EXPECT_TRUE(same_scan_info(other->info, three.a->info));
+  EXPECT_TRUE(scan_info_equals(other->info, three.a->info));
   EXPECT_NE(other->hash, three.a->hash);
   EXPECT_NE(other->preview->at(2).x, 2);
   EXPECT_EQ(other->preview->at(2).y, 0);

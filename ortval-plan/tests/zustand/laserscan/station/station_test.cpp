@@ -98,9 +98,9 @@ TEST(RegisterScanPair, ExampleStationsAndRefusals) {
 
 TEST(StationReport, FilesAndDeviations) {
   ScanWorkspace ws = workspace();
-  EXPECT_EQ(scan_link_from_workspace(ws).error().text, "Zwei Stationen zuerst einpassen.");
+  EXPECT_EQ(build_scan_state_record(ws).error().text, "Zwei Stationen zuerst einpassen.");
   ASSERT_TRUE(register_scan_pair(ws, nullptr));
-  auto link = scan_link_from_workspace(ws);
+  auto link = build_scan_state_record(ws);
   ASSERT_TRUE(link) << link.error().text;
   auto files = write_station_report_files(*link).value();
   ASSERT_EQ(files.size(), 3u);
@@ -122,18 +122,18 @@ TEST(StationReport, FilesAndDeviations) {
 
   ScanWorkspace edited = ws;
   edited.marks[0].target[0] += 0.001;
-  EXPECT_EQ(scan_link_from_workspace(edited).error().text, "Nach der Änderung erneut einpassen.");
+  EXPECT_EQ(build_scan_state_record(edited).error().text, "Nach der Änderung erneut einpassen.");
   edited = ws;
   edited.refine = false;
-  EXPECT_EQ(scan_link_from_workspace(edited).error().text, "Nach der Änderung erneut einpassen.");
+  EXPECT_EQ(build_scan_state_record(edited).error().text, "Nach der Änderung erneut einpassen.");
   edited = ws;
   edited.b.reset();
-  auto single = scan_link_from_workspace(edited).value();
+  auto single = build_scan_state_record(edited).value();
   EXPECT_EQ(write_station_report_files(single).value().size(), 1u);
   Record renamed = *link;
   renamed.pair->fit.marks[6].id = "=K2";
   EXPECT_EQ(write_station_report_files(renamed).error().text, "Geeignete Bezeichnungen für den Bericht wählen.");
-  EXPECT_EQ(scan_link_from_workspace(ScanWorkspace{}).error().text, "Bezugsscan öffnen.");
+  EXPECT_EQ(build_scan_state_record(ScanWorkspace{}).error().text, "Bezugsscan öffnen.");
 
   // Without sweeps the residual is source − target; 20.000001 mm is still within.
   duzurazoruz::passung::Report bare;
@@ -208,7 +208,7 @@ class ScanAdoptionTest : public ::testing::Test {
 };
 
 TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
-  Record link = scan_link_from_workspace(ws).value();
+  Record link = build_scan_state_record(ws).value();
   auto adoption = prepare_scan_adoption(editor, link, originals);
   const std::size_t steps = editor.history.undo.size();
   auto r = apply_scan_adoption(editor, adoption);
@@ -244,7 +244,7 @@ TEST_F(ScanAdoptionTest, OneUndoableChangeWithOriginalsThenRefusals) {
 
 TEST_F(ScanAdoptionTest, GridFrameMustStillMatchTheSurveySystem) {
   ws.frame = Grid{"EPSG:25832", "DHHN2016", {{0, 0, 0}, {500000, 5e6, 100}, 0, 1}};
-  Record link = scan_link_from_workspace(ws).value();
+  Record link = build_scan_state_record(ws).value();
   EXPECT_EQ(apply_scan_adoption(editor, prepare_scan_adoption(editor, link, originals)).error().text,
             "Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
   vermessung::System system;
@@ -274,7 +274,7 @@ TEST(ScanAdoptionPackage, FreshOriginalsRegisteredStoredAndUndone) {
   std::vector<AdoptedOriginal> originals;
   for (const LoadedScan* s : workspace_scans(ws))
     originals.push_back({std::get<MemoryScanBytes>(s->source.descriptor.where).bytes, s->hash});
-  auto adoption = prepare_scan_adoption(editor, scan_link_from_workspace(ws).value(), originals);
+  auto adoption = prepare_scan_adoption(editor, build_scan_state_record(ws).value(), originals);
   adoption.package = prepare_originals_package(originals, workspace_scans(ws), editor.model.media, "Laserscans", 1'767'000'000'000);
   ASSERT_TRUE(adoption.package);
   EXPECT_EQ(adoption.package->data.captures.size(), 2u);

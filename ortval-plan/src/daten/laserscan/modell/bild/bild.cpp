@@ -263,10 +263,10 @@ Reply classify_gap_by_edges(const Edges& e, std::int64_t sill_mm) {
   Reply r;
   r.pruefen = "Öffnung, Verdeckung und Lage am Original vor Ort prüfen.";
   if (pattern && sill_mm > 100) {
-    r.klasse = GapClass::fenster;
+    r.klasse = ReplyClass::fenster;
     r.hinweis = "Seitliche und waagrechte Randkanten mit mittigem Steg. Brüstung " + std::to_string(sill_mm) + " mm.";
   } else {
-    r.klasse = GapClass::offen;
+    r.klasse = ReplyClass::offen;
     r.hinweis = edge_summary_text(e);
   }
   return r;
@@ -316,15 +316,16 @@ grundlage::Result<Cut*> find_gap_for_draft(const Target& draft, std::vector<Choi
   return grundlage::fail("Andere Lücke oder Maße. Den Ausschnitt neu zuordnen.");
 }
 
-grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const ImageCrop& crop, GapLabel chosen) {
+grundlage::Result<void> adopt_gap_decision(const Proposal& p, Cut& gap, const ImageCrop& crop,
+                                           GapClass chosen) {
   if (!draft_matches(p.target, gap) || !(p.proof == crop.proof))
     return grundlage::fail("Ausschnitt oder Lücke geändert. Erneut prüfen.");
   double sill = gap.sill, height = gap.height;
   if (chosen != gap.label) {
-    if (chosen == GapLabel::window && sill == 0 && p.target.restore) {
+    if (chosen == GapClass::window && sill == 0 && p.target.restore) {
       sill = static_cast<double>((*p.target.restore)[0]) * 0.001;
       height = static_cast<double>((*p.target.restore)[1]) * 0.001;
-    } else if (chosen == GapLabel::door) {
+    } else if (chosen == GapClass::door) {
       height += sill;
       sill = 0;
     }

@@ -28,6 +28,14 @@ bool same_source(const FindingSource& a, const FindingSource& b) {
 
 }  // namespace
 
+std::vector<bestand::Support> collect_face_supports(
+    const std::set<std::uint64_t>& faces, const std::vector<duzurazoruz::flaechen::MeasuringPlane>& planes) {
+  std::vector<bestand::Support> out;
+  out.reserve(faces.size());
+  for (std::uint64_t n : faces) out.push_back(compress_witness_rows(n, planes[n - 1].rows));
+  return out;
+}
+
 grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set<std::size_t>&& excluded_in,
                                             const Record& link) {
   const std::set<std::size_t> excluded = std::move(excluded_in);
@@ -57,10 +65,9 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
     if (r.ceiling) used.insert(r.ceiling->face);
     for (const bestand::Wall& w : r.walls) used.insert(w.plane.face);
   }
-  for (std::uint64_t n : used) {
+  for (std::uint64_t n : used)
     if (n < 1 || n > finding.planes.size()) return grundlage::fail("Messflächen oder Punkte prüfen.");
-    b.selected.push_back(compress_witness_rows(n, finding.planes[n - 1].rows));
-  }
+  b.selected = collect_face_supports(used, finding.planes);
   auto rows = check_scan_bundle(b);
   if (!rows) return std::unexpected(rows.error());
   const FaceMap faces = group_witness_points(finding.points, *rows);
@@ -78,7 +85,7 @@ grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_eleme
   if (!opened) return std::unexpected(opened.error());
   auto read = wolke::read_source_points(std::move(opened->reader), model.scan.info.format, model.scan.info.unit, flag);
   if (!read) return std::unexpected(read.error());
-  if (!same_scan_info(read->info, model.scan.info))
+  if (!scan_info_equals(read->info, model.scan.info))
     return grundlage::fail("Einheit oder Dateiaufbau wurden seit dem Einlesen geändert.");
   if (auto ok = verify_scan_witness_points(model, read->points); !ok) return std::unexpected(ok.error());
   return std::move(read->points);
@@ -104,7 +111,7 @@ grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& recei
 }
 
 bool scan_model_links_item(const Stock& receipts, const projekt::Book& project, std::uint32_t item) {
-  const std::string token = identitaet::identity_token_u32(project.identities, "item", item);
+  const std::string token = item_identity_token(project, item);
   for (const auto& receipt : receipts)
     for (const Recorded& r : receipt->snapshot.items)
       if (r.key == token && r.item.id == item) return true;

@@ -16,6 +16,10 @@
 
 namespace ortval::laserscan::modell {
 
+// The scan rows behind each used face (numbers from 1, each at most the number of planes), as row runs.
+std::vector<duzurazoruz::bestand::Support> collect_face_supports(
+    const std::set<std::uint64_t>& faces, const std::vector<duzurazoruz::flaechen::MeasuringPlane>& planes);
+
 // Rooms, walls and openings of the finding's planes without the excluded ones (0-based, consumed), for the
 // scan that the link holds as its reference. Works on records only.
 grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set<std::size_t>&& excluded,

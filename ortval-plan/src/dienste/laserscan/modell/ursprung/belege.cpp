@@ -20,7 +20,9 @@ using gebaeude::Kind;
 constexpr const char* contradictory = "Bauteil und Messbezug sind widersprüchlich.";
 constexpr const char* sealed = "Prüfsumme oder Kennung im Bestandsbeleg prüfen.";
 
-bool near(const Pt& a, const Pt& b) { return std::abs(a.x - b.x) <= 1e-6 && std::abs(a.y - b.y) <= 1e-6; }
+bool near(const Pt& a, const Pt& b) {
+  return std::hypot(a.x - b.x, a.y - b.y) <= 1e-6;
+}
 
 }  // namespace
 
@@ -32,12 +34,12 @@ bool scan_findings_damaged(const std::vector<Choice>& rooms) {
   return false;
 }
 
-grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestand::Room& room, std::uint64_t i,
-                                                   const Transform& t, const std::vector<Recorded>& entries,
-                                                   const std::string& failure) {
+grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand::Room& room, std::uint64_t i,
+                                                  const Transform& t, const std::vector<Recorded>& entries,
+                                                  const std::string& failure) {
   if (!c.keep) return std::size_t{0};
   auto walls = derive_scan_room_walls(c, room, t);
-  if (!walls) return grundlage::fail(failure);
+  if (!walls) return std::unexpected(walls.error());
   std::size_t count = 0;
   auto find = [&](std::uint64_t j, std::optional<std::uint64_t> k) -> const Recorded* {
     for (const Recorded& e : entries)
@@ -51,19 +53,20 @@ grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestan
     if (!wall) return grundlage::fail(failure);
     const Item& w = wall->item;
     bool sound = w.kind == Kind::wall && near(w.a, walls->axes[j].a) && near(w.b, walls->axes[j].b) &&
-                 w.thick == s.thick && w.height == c.height && w.sill == 0 && wall->span &&
-                 std::abs((*wall->span)[0]) <= 1e6 && std::abs((*wall->span)[1]) <= 1e6 &&
-                 (*wall->span)[0] < (*wall->span)[1];
+                 w.thick == s.thick && w.height == c.height && w.sill == 0 &&
+                 (!wall->span || (std::abs((*wall->span)[0]) <= 1e6 && std::abs((*wall->span)[1]) <= 1e6 &&
+                                  (*wall->span)[0] < (*wall->span)[1]));
     if (!sound) return grundlage::fail(failure);
     ++count;
     for (std::size_t k = 0; k < s.cuts.size(); ++k) {
       const Cut& cut = s.cuts[k];
-      if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
+      if (cut.source && *cut.source >= room.walls[j].gaps.size()) return grundlage::fail(failure);
+      if (cut.label != GapClass::window && cut.label != GapClass::door) continue;
       const Recorded* e = find(j, k);
       if (!e) return grundlage::fail(failure);
       PlanSegment seg = opening_segment(cut, walls->room.walls[j], t, s.thick);
       const Item& o = e->item;
-      bool fits = o.kind == (cut.label == GapLabel::door ? Kind::door : Kind::window) && near(o.a, seg.a) &&
+      bool fits = o.kind == (cut.label == GapClass::door ? Kind::door : Kind::window) && near(o.a, seg.a) &&
                   near(o.b, seg.b) && o.thick == s.thick && o.height == cut.height && o.sill == cut.sill &&
                   o.host == w.id;
       if (!fits) return grundlage::fail(failure);
@@ -71,6 +74,14 @@ grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestan
     }
   }
   return count;
+}
+
+bool plate_outline_differs(const std::vector<Pt>& ring, const std::vector<bestand::Wall>& walls,
+                           const Transform& transform) {
+  if (ring.size() != walls.size()) return true;
+  for (std::size_t k = 0; k < ring.size(); ++k)
+    if (!near(ring[k], place_scan_point(transform, walls[k].a[0], walls[k].a[1]))) return true;
+  return false;
 }
 
 grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahme::Media& directory) {
@@ -95,7 +106,7 @@ grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahm
         return grundlage::fail(contradictory);
     std::size_t accounted = 0;
     for (std::size_t i = 0; i < r.rooms.size(); ++i) {
-      auto n = rederive_room_items(r.rooms[i], b.rooms[i], i, r.transform, s.items, contradictory);
+      auto n = check_room_records(r.rooms[i], b.rooms[i], i, r.transform, s.items, contradictory);
       if (!n) return std::unexpected(n.error());
       accounted += *n;
     }
@@ -116,11 +127,8 @@ grundlage::Result<void> check_scan_receipts(const Stock& receipts, const aufnahm
       if (!c.keep || !(ceiling ? c.ceiling : c.slab)) return grundlage::fail(contradictory);
       auto derived = validate_scan_room_contour(c, b.rooms[room], r.transform);
       if (!derived) return std::unexpected(derived.error());
-      if (body.ring.size() != derived->walls.size()) return grundlage::fail(contradictory);
-      for (std::size_t k = 0; k < body.ring.size(); ++k) {
-        const auto& a = derived->walls[k].a;
-        if (!near(body.ring[k], place_scan_point(r.transform, a[0], a[1]))) return grundlage::fail(contradictory);
-      }
+      if (plate_outline_differs(body.ring, derived->walls, r.transform))
+        return grundlage::fail(contradictory);
       const double top = ceiling ? c.height + c.upper : 0.0;
       if (body.depth != (ceiling ? c.upper : c.lower) || !(std::abs(body.z - top) <= 1e-6))
         return grundlage::fail(contradictory);

@@ -45,7 +45,13 @@ bestand::Support compress_witness_rows(std::uint64_t face, std::span<const std::
   return s;
 }
 
-bool same_scan(const Scan& a, const Scan& b) { return a.hash == b.hash && same_scan_info(a.info, b.info); }
+std::string item_identity_token(const projekt::Book& project, std::uint32_t id) {
+  return identitaet::identity_token_u32(project.identities, "item", id);
+}
+
+bool same_scan(const Scan& a, const Scan& b) {
+  return a.hash == b.hash && scan_info_equals(a.info, b.info);
+}
 
 std::string active_storey_token(const projekt::Book& project) {
   return identitaet::identity_token_u64(project.identities, "storey", project.house ? project.house->active.value : 0);
@@ -98,7 +104,7 @@ std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> it
   return right;
 }
 
-grundlage::Result<Transform> derive_scan_placement(const projekt::Book& project,
+grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project,
                                                     std::span<const gebaeude::Item> items, const Frame& frame,
                                                     const std::vector<bestand::Room>& rooms) {
   if (rooms.empty()) return grundlage::fail("Mindestens einen Bereich ableiten.");
@@ -151,7 +157,7 @@ Choice default_area_choice(std::size_t index, const bestand::Room& room, double 
       const bestand::Opening& o = w.gaps[k];
       Cut cut;
       cut.source = k;
-      cut.label = GapLabel::open;  // a gap stays unclear until its review or the user says otherwise
+      cut.label = GapClass::open;  // a gap stays unclear until its review or the user says otherwise
       cut.start = round_mm(scale * o.start);
       cut.width = round_mm(scale * (o.end - o.start));
       cut.sill = round_mm(o.sill);
@@ -166,7 +172,7 @@ Choice default_area_choice(std::size_t index, const bestand::Room& room, double 
 
 grundlage::Result<Recipe> default_scan_recipe(const projekt::Book& project, std::span<const gebaeude::Item> items,
                                               const Bundle& bundle) {
-  auto t = derive_scan_placement(project, items, bundle.frame, bundle.rooms);
+  auto t = suggest_scan_placement(project, items, bundle.frame, bundle.rooms);
   if (!t) return std::unexpected(t.error());
   if (auto previous = find_previous_scan_placement(project.stock, bundle, project)) *t = *previous;
   Recipe r{*t, {}};

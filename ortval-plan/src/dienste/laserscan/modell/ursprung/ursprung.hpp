@@ -15,6 +15,9 @@
 
 namespace ortval::laserscan::modell {
 
+// The identity token of drawing item n ("item/<n>"), its number where no token is mapped.
+std::string item_identity_token(const projekt::Book& project, std::uint32_t id);
+
 // Consecutive rows in the order given join one run.
 duzurazoruz::bestand::Support compress_witness_rows(std::uint64_t face, std::span<const std::uint64_t> rows);
 
@@ -40,7 +43,7 @@ std::optional<double> plan_content_right_edge(std::span<const gebaeude::Item> it
 
 // The scan's top left corner (smallest x, largest y of the walls) placed by its frame; a station scan goes
 // 1.5 m or more to the right of the drawing, on the active storey's elevation.
-grundlage::Result<Transform> derive_scan_placement(const projekt::Book& project,
+grundlage::Result<Transform> suggest_scan_placement(const projekt::Book& project,
                                                     std::span<const gebaeude::Item> items, const Frame& frame,
                                                     const std::vector<duzurazoruz::bestand::Room>& rooms);
 

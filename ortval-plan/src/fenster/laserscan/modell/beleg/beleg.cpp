@@ -38,24 +38,6 @@ std::string mm(double metres) { return std::to_string(gap_mm(metres)); }
 
 const char* kind_text(Kind k) { return k == Kind::window ? "Fenster" : k == Kind::door ? "Tür" : "Wand"; }
 
-const char* answer_class_text(GapClass c) {
-  switch (c) {
-    case GapClass::fenster: return "Fenster";
-    case GapClass::tuer: return "Tür";
-    case GapClass::verdeckt: return "Verdeckt";
-    default: return "Ungeklärt";
-  }
-}
-
-const char* label_text(GapLabel l) {
-  switch (l) {
-    case GapLabel::window: return "Fenster";
-    case GapLabel::door: return "Tür";
-    case GapLabel::blocked: return "Verdeckt";
-    default: return "Ungeklärt";
-  }
-}
-
 double ring_area(const std::vector<gebaeude::Pt>& ring) {
   double twice = 0;
   for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -132,7 +114,7 @@ std::string image_proof_summary(const Decision& d, const Cut& cut) {
   const std::array<std::int64_t, 4> now{gap_mm(cut.start), gap_mm(cut.width), gap_mm(cut.sill), gap_mm(cut.height)};
   const bool changed = cut.label != d.selected || now != d.approved;
   return std::string(d.proof.sample ? "Beispiel · " : "") + review_method_label(d.method) + "    ·    " +
-         answer_class_text(d.answer.klasse) + " → " + label_text(d.selected) +
+         reply_class_text(d.answer.klasse) + " → " + gap_label_text(d.selected) +
          (changed ? " · nachträglich geändert" : "");
 }
 

@@ -122,7 +122,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
     line(std::string(g->evidence[2] ? "Beidseitig begrenzt" : "Bodengleich") + "   ·   Raster " +
              std::to_string(std::llround(g->step * 1000)) + " mm",
          13, pieces::kSecondary);
-  static constexpr GapLabel order[] = {GapLabel::window, GapLabel::door, GapLabel::blocked, GapLabel::open};
+  static constexpr GapClass order[] = {GapClass::window, GapClass::door, GapClass::blocked, GapClass::open};
   for (std::size_t k = 0; k < 4; ++k) {
     if (k) ImGui::SameLine();
     const std::string text = gap_label_text(order[k]);
@@ -135,15 +135,15 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
     t.drawing = false;
   }
   if (c.picture) line(image_proof_summary(*c.picture, c), 13, pieces::kAccent);
-  if (c.label != GapLabel::blocked) {
+  if (c.label != GapClass::blocked) {
     mm_row("Ab linker Ecke", c.start, 0, 10'000'000);
     mm_row("Breite", c.width, 10, 100'000);
-    if (c.label != GapLabel::door) mm_row("Brüstung", c.sill, 0, 100'000);
+    if (c.label != GapClass::door) mm_row("Brüstung", c.sill, 0, 100'000);
     mm_row("Höhe", c.height, 10, 100'000);
   } else {
     line("Die Stelle bleibt ohne Öffnung. Ursache vor Ort prüfen.", 12, pieces::kSecondary);
   }
-  if (c.label == GapLabel::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, pieces::kSecondary);
+  if (c.label == GapClass::open) line("Ungeklärt. Keine Öffnung im Modell.", 12, pieces::kSecondary);
   // A removal waits until the rest of the page was drawn with the cut still there.
   bool remove = false;
   if (!g) {
@@ -160,7 +160,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
              std::to_string(g->support[2]) + " / " + std::to_string(g->support[3]),
          12, pieces::kSecondary);
   }
-  if (c.label == GapLabel::window || c.label == GapLabel::door) {
+  if (c.label == GapClass::window || c.label == GapClass::door) {
     const OpeningCheck check = opening_check(in.recipe, in.bundle, in.witnesses, t.area, t.wall, t.cut, elevation);
     line("Messpunkte in der Öffnung    " + std::to_string(check.points), 13,
          check.points == 0 ? pieces::kAccent : pieces::kWarning);
@@ -247,8 +247,12 @@ WallModelCheck wall_model_check(const Recipe& recipe, const Bundle& bundle, cons
   item.b = axis.b;
   item.thick = choice.walls.at(wall).thick;
   item.height = choice.height;
-  return {wall_model_deviation({along(corrected.a), along(corrected.b)}, item, elevation, tr,
-                         plane_points(witnesses, room.walls.at(wall)), room.walls.at(wall))};
+  return {wall_deviation({along(corrected.a), along(corrected.b)},
+                         item,
+                         elevation,
+                         tr,
+                         plane_points(witnesses, room.walls.at(wall)),
+                         room.walls.at(wall))};
 }
 
 OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const FaceMap& witnesses, std::size_t area,
@@ -258,7 +262,7 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
   const Cut& c = recipe.rooms.at(area).walls.at(wall).cuts.at(cut);
   const PlannedOpening planned = planned_opening(recipe, bundle, area, wall, cut);
   gebaeude::Item item;
-  item.kind = c.label == GapLabel::door ? gebaeude::Kind::door : gebaeude::Kind::window;
+  item.kind = c.label == GapClass::door ? gebaeude::Kind::door : gebaeude::Kind::window;
   item.a = planned.ends.a;
   item.b = planned.ends.b;
   item.sill = planned.sill;
@@ -271,7 +275,7 @@ OpeningCheck opening_check(const Recipe& recipe, const Bundle& bundle, const Fac
 }
 
 bool restore_scan_placement(Recipe& recipe, const Bundle& bundle, const app::EditorState& state) {
-  auto placed = derive_scan_placement(state.model, state.items, bundle.frame, bundle.rooms);
+  auto placed = suggest_scan_placement(state.model, state.items, bundle.frame, bundle.rooms);
   if (!placed) return false;
   recipe.transform = *placed;
   return true;

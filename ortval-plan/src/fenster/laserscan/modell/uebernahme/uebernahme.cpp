@@ -96,7 +96,7 @@ Result<Derivation> begin_derivation(const app::EditorState& state, const Record&
                                     std::shared_ptr<const WitnessMap> witnesses) {
   if (!bundle || !witnesses || bundle->scan.hash != record.reference.hash ||
       !same_scan(bundle->scan, record.reference) || !(bundle->frame == record.frame) ||
-      !scan_frame_is_current(record.frame, state.model))
+      !scan_comparison_is_current(record.frame, state.model))
     return fail("Der Bezug der Aufnahme hat sich geändert. Erneut prüfen.");
   auto recipe = default_scan_recipe(state.model, state.items, *bundle);
   if (!recipe) return std::unexpected(recipe.error());
@@ -121,9 +121,10 @@ Result<PreviewResult> build_asbuilt_preview(const Derivation& d, const app::Edit
 }
 
 Result<void> check_baseline_current(const Derivation& d, const app::EditorState& state) {
-  const bool current = d.bundle && state.project_title == d.baseline.title && state.items == d.baseline.items &&
+  const bool current = d.bundle && state.project_title == d.baseline.title &&
+                       state.items == d.baseline.items &&
                        gebaeude::models_equal(state.model, d.baseline.book) && !busy(state) &&
-                       scan_frame_is_current(d.bundle->frame, state.model);
+                       scan_comparison_is_current(d.bundle->frame, state.model);
   if (!current) return fail(baseline_changed);
   return {};
 }

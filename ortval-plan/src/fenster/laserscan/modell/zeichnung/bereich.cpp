@@ -98,7 +98,8 @@ void apply_wall_view_click(ToolState& t, Shape& shape, const std::vector<GapRect
       t.message = "Für diese Wand sind höchstens 200 Lücken möglich.";
       return;
     }
-    shape.cuts.push_back(Cut{std::nullopt, GapLabel::open, mm_metres(std::min(F, H)), width, sill, height, std::nullopt});
+    shape.cuts.push_back(
+        Cut{std::nullopt, GapClass::open, mm_metres(std::min(F, H)), width, sill, height, std::nullopt});
     t.cut = shape.cuts.size() - 1;
     t.drawing = false;
     t.message.clear();

@@ -20,14 +20,14 @@ grundlage::Result<ScanFinding> base_scan_finding(const ScanWorkspace& scan, doub
   if (!opened) return std::unexpected(opened.error());
   auto read = wolke::read_source_points(std::move(opened->reader), a.info.format, a.info.unit, cancel);
   if (!read) return std::unexpected(read.error());
-  if (!same_scan_info(read->info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
+  if (!scan_info_equals(read->info, a.info)) return grundlage::fail("Widersprüchliche Punktfolge.");
   const std::uint64_t count = read->info.points;
   return derive_scan_finding(finding_source_from_info(a.hash, read->info), std::move(read->points), count, false, tolerance,
                              FindingMode{}, cancel);
 }
 
 void label_test_cut(Cut& cut) {
-  cut.label = cut.sill < 0.01 ? GapLabel::door : cut.sill < 0.5 ? GapLabel::blocked : GapLabel::window;
+  cut.label = cut.sill < 0.01 ? GapClass::door : cut.sill < 0.5 ? GapClass::blocked : GapClass::window;
   if (cut.width > 1.8) {
     cut.width = 2.1;
     cut.sill = 0.85;
@@ -38,7 +38,7 @@ void label_test_cut(Cut& cut) {
 grundlage::Result<AdoptionWorkspace> derive_for_test(const app::EditorState& state, const ScanWorkspace& scan,
                                                      const ScanFinding& finding) {
   if (!scan.a) return grundlage::fail("Bezugsscan öffnen.");
-  auto link = scan_link_from_workspace(scan);
+  auto link = build_scan_state_record(scan);
   if (!link) return std::unexpected(link.error());
   auto bundle = derive_scan_model(finding, {}, *link);
   if (!bundle) return std::unexpected(bundle.error());

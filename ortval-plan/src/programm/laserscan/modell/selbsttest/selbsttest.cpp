@@ -137,7 +137,7 @@ grundlage::Result<void> adopt_with_originals(app::EditorState& state, const std:
     media = std::move(added->first);
   }
   if (auto ok = store_scan_originals(path, media, originals); !ok) return std::unexpected(ok.error());
-  auto link = scan_link_from_workspace(scan);
+  auto link = build_scan_state_record(scan);
   if (!link) return std::unexpected(link.error());
   pending.model.scans = replace_scan_link(state.model.scans, *link);
   pending.model.media = std::move(media);
@@ -285,7 +285,7 @@ grundlage::Result<void> run_scan_model_test(const fs::path& test_folder) {
     ScanFinding copy = *finding;
     const auto* point = find_point_by_row(copy.points, receipt.snapshot.basis);
     if (point) copy.points[std::size_t(point - copy.points.data())].z += 0.003;
-    auto link = scan_link_from_workspace(*scan);
+    auto link = build_scan_state_record(*scan);
     if (!link) return std::unexpected(link.error());
     auto tampered = derive_scan_model(copy, {}, *link);
     if (tampered_tiles_accepted(!tampered, tampered ? *tampered : Bundle{}, *scan, cancel))

@@ -97,7 +97,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
 
   PendingAdoption out;
   std::vector<Recorded> entries;
-  std::vector<Plate> plates;
+  std::vector<PlateEntry> plates;
   auto take_id = [&]() -> std::optional<std::uint32_t> {
     if (next > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     return static_cast<std::uint32_t>(next++);
@@ -124,14 +124,21 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       const bestand::Wall& face = walls->room.walls[j];
       for (std::size_t k = 0; k < s.cuts.size(); ++k) {
         const Cut& cut = s.cuts[k];
-        if (cut.label == GapLabel::blocked) ++out.blocked;
-        if (cut.label == GapLabel::open) ++out.open;
-        if (cut.label != GapLabel::window && cut.label != GapLabel::door) continue;
+        if (cut.label == GapClass::blocked) ++out.blocked;
+        if (cut.label == GapClass::open) ++out.open;
+        if (cut.label != GapClass::window && cut.label != GapClass::door) continue;
         auto cut_id = take_id();
         if (!cut_id) return grundlage::fail(no_id);
         PlanSegment seg = opening_segment(cut, face, t, s.thick);
-        Item opening{seg.a, seg.b, s.thick, cut.height, cut.sill, *cut_id, *id,
-                     cut.label == GapLabel::door ? Kind::door : Kind::window, false};
+        Item opening{seg.a,
+                     seg.b,
+                     s.thick,
+                     cut.height,
+                     cut.sill,
+                     *cut_id,
+                     *id,
+                     cut.label == GapClass::door ? Kind::door : Kind::window,
+                     false};
         bool repeats = false;
         if (cut.source && *cut.source < r.walls[j].gaps.size()) {
           const bestand::Opening& o = r.walls[j].gaps[*cut.source];
@@ -173,7 +180,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       !recorded_items_equal(std::span<const Item>(items).subspan(old), entries))
     return grundlage::fail("Bestehende Geometrie würde sich ändern. Die Bindungen prüfen.");
   app::update_identity_tokens(state.items, model, items, copy);
-  for (Recorded& e : entries) e.key = identitaet::identity_token_u32(copy.identities, "item", e.item.id);
+  for (Recorded& e : entries) e.key = item_identity_token(copy, e.item.id);
   if (auto ok = baukoerper::check_volumes(copy.volumes); !ok) return std::unexpected(ok.error());
   if (auto ok = baukoerper::resolve_building_bodies(copy.volumes, copy); !ok) return std::unexpected(ok.error());
   const auto spans = inner_face_spans(items, copy, entries);

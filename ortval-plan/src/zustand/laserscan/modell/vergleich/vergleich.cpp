@@ -70,7 +70,7 @@ std::optional<std::pair<double, double>> p95_and_max(std::vector<double> values)
 
 std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::EditorState& state) {
   const app::Model& model = state.model;
-  if (identitaet::identity_token_u32(model.identities, "item", entry.item.id) != entry.key) return std::nullopt;
+  if (item_identity_token(model, entry.item.id) != entry.key) return std::nullopt;
   auto find = [&](std::span<const Item> items) -> const Item* {
     auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.id == entry.item.id; });
     return it == items.end() ? nullptr : &*it;
@@ -87,7 +87,7 @@ std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::E
   return std::nullopt;
 }
 
-std::optional<std::pair<double, double>> wall_model_deviation(const std::array<double, 2>& span, const Item& item,
+std::optional<std::pair<double, double>> wall_deviation(const std::array<double, 2>& span, const Item& item,
                                                         double e, const Transform& t,
                                                         const std::vector<CloudPoint>& points,
                                                         const bestand::Wall& wall) {
@@ -173,7 +173,7 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
   out.receipt = receipt.sum;
   out.verified_original = verified;
   for (const auto& [face, list] : points) out.count += list.size();
-  out.frame_current = scan_frame_is_current(b.frame, model);
+  out.frame_current = scan_comparison_is_current(b.frame, model);
   if (verified && out.frame_current) {
     auto link = std::find_if(model.scans.begin(), model.scans.end(),
                              [&](const Record& r) { return same_scan(r.reference, b.scan); });
@@ -228,7 +228,7 @@ grundlage::Result<ScanComparison> compare_scan_with_model(const Receipt& receipt
         line.modified = true;
       }
       line.span_m = span;
-      if (auto d = wall_model_deviation(span, current->item, current->elevation, t, pts, wall)) {
+      if (auto d = wall_deviation(span, current->item, current->elevation, t, pts, wall)) {
         line.p95_mm = d->first;
         line.max_mm = d->second;
       }

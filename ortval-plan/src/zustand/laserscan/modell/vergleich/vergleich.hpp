@@ -113,11 +113,10 @@ std::optional<CurrentItem> find_current_item(const Recorded& entry, const app::E
 
 // Millimetres from each face point to the item's wall body face: across the face, beyond the span, above or
 // below the height band.
-std::optional<std::pair<double, double>> wall_model_deviation(const std::array<double, 2>& span,
-                                                        const gebaeude::Item& item, double elevation,
-                                                        const Transform& transform,
-                                                        const std::vector<duzurazoruz::wolke::CloudPoint>& points,
-                                                        const duzurazoruz::bestand::Wall& wall);
+std::optional<std::pair<double, double>> wall_deviation(
+    const std::array<double, 2>& span, const gebaeude::Item& item, double elevation,
+    const Transform& transform, const std::vector<duzurazoruz::wolke::CloudPoint>& points,
+    const duzurazoruz::bestand::Wall& wall);
 
 // Points whose plan position lies strictly inside the opening along its axis and in height.
 std::uint64_t count_points_in_opening(const gebaeude::Item& opening, double elevation, const Transform& transform,

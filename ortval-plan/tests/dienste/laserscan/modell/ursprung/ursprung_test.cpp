@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 
 namespace {
@@ -28,6 +29,21 @@ TEST(WitnessRows, ConsecutiveRowsJoinInTheOrderGiven) {
     EXPECT_EQ(s.face, 3u);
     EXPECT_EQ(s.spans, c.spans);
   }
+}
+
+TEST(WitnessRows, EachUsedFaceKeepsItsRowRuns) {
+  std::vector<duzurazoruz::flaechen::MeasuringPlane> planes(3);
+  planes[0].rows = {3, 4, 5, 9, 10, 12};
+  planes[2].rows = {40, 41};
+  auto supports = collect_face_supports({1, 2, 3}, planes);
+  ASSERT_EQ(supports.size(), 3u);
+  using Spans = std::vector<std::array<std::uint64_t, 2>>;
+  EXPECT_EQ(supports[0].face, 1u);
+  EXPECT_EQ(supports[0].spans, (Spans{{3, 5}, {9, 10}, {12, 12}}));
+  EXPECT_EQ(supports[1].face, 2u);
+  EXPECT_TRUE(supports[1].spans.empty());
+  EXPECT_EQ(supports[2].spans, (Spans{{40, 41}}));
+  EXPECT_TRUE(collect_face_supports({}, planes).empty());
 }
 
 bestand::Wall wall(bestand::Vec2 a, bestand::Vec2 b, std::uint64_t row) {
@@ -95,15 +111,15 @@ TEST(ScanPlacement, ByFrame) {
   items[0].a = {2, 1};
   items[0].b = {12.0, 1};
   items[0].thick = 0.3;
-  auto station = derive_scan_placement(project, items, Station{}, b.rooms).value();
+  auto station = suggest_scan_placement(project, items, Station{}, b.rooms).value();
   EXPECT_EQ(station.at.x, 14);  // 12.3 + 1.5 rounded up
   EXPECT_EQ(station.at.y, 0);
   EXPECT_EQ(station.origin, (std::array<double, 2>{0, 3}));
   EXPECT_DOUBLE_EQ(station.z, -0.1);
   EXPECT_FALSE(station.aligned);
-  EXPECT_EQ(derive_scan_placement(project, {}, Station{}, b.rooms)->at.x, 0);
+  EXPECT_EQ(suggest_scan_placement(project, {}, Station{}, b.rooms)->at.x, 0);
 
-  auto local = derive_scan_placement(project, {}, Local{{10, 20, 0.5}, 90}, b.rooms).value();
+  auto local = suggest_scan_placement(project, {}, Local{{10, 20, 0.5}, 90}, b.rooms).value();
   EXPECT_TRUE(local.aligned);
   EXPECT_NEAR(local.at.x, 10 - 3, 1e-9);
   EXPECT_NEAR(local.at.y, 20 - 0, 1e-9);
@@ -112,12 +128,12 @@ TEST(ScanPlacement, ByFrame) {
   EXPECT_NEAR(p.x, local.at.x, 1e-12);
 
   Grid grid{"EPSG:25832", "DHHN2016", {{1, 2, 3}, {0, 0, 100}, 0, 1.0}};
-  auto g = derive_scan_placement(project, {}, grid, b.rooms).value();
+  auto g = suggest_scan_placement(project, {}, grid, b.rooms).value();
   EXPECT_NEAR(g.at.x, 1, 1e-12);
   EXPECT_NEAR(g.at.y, 2 - 3, 1e-12);
   EXPECT_EQ(g.z, -97);
   grid.placement.scale = 0.8;  // 1.25 is beyond the scale limit
-  EXPECT_EQ(derive_scan_placement(project, {}, grid, b.rooms).error().text,
+  EXPECT_EQ(suggest_scan_placement(project, {}, grid, b.rooms).error().text,
             "Lage oder Bezug außerhalb des Zeichenbereichs. Lokalen Bezug prüfen.");
 }
 
@@ -142,14 +158,14 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   ASSERT_EQ(c.walls[0].cuts.size(), 2u);
   // Scan gaps become open cuts at the scan's measures, scaled along the wall, rounded to millimetres.
   const Cut& floor_gap = c.walls[0].cuts[0];
-  EXPECT_EQ(floor_gap.label, GapLabel::open);
+  EXPECT_EQ(floor_gap.label, GapClass::open);
   EXPECT_EQ(floor_gap.source, 0u);
   EXPECT_DOUBLE_EQ(floor_gap.start, 1.0);
   EXPECT_DOUBLE_EQ(floor_gap.width, 0.9);
   EXPECT_DOUBLE_EQ(floor_gap.sill, 0.0);
   EXPECT_DOUBLE_EQ(floor_gap.height, 2.01);
   const Cut& window = c.walls[0].cuts[1];
-  EXPECT_EQ(window.label, GapLabel::open);
+  EXPECT_EQ(window.label, GapClass::open);
   EXPECT_EQ(window.source, 1u);
   EXPECT_DOUBLE_EQ(window.sill, 0.9);
   EXPECT_DOUBLE_EQ(window.height, 1.2);

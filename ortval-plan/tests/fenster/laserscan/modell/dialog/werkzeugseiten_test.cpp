@@ -88,7 +88,8 @@ TEST(AsBuiltToolPages, OpeningChecksAgainstGapAndPoints) {
   const Room& r = scanned();
   const double e = active_elevation(r.state.model);
   Recipe recipe = r.recipe;
-  recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapLabel::window, 0.5, 1.0, 0.9, 1.0, std::nullopt});
+  recipe.rooms[0].walls[0].cuts.push_back(
+      Cut{std::nullopt, GapClass::window, 0.5, 1.0, 0.9, 1.0, std::nullopt});
   const OpeningCheck solid = opening_check(recipe, r.bundle, r.witnesses, 0, 0, 0, e);
   EXPECT_GT(solid.points, 0u);
   EXPECT_FALSE(solid.edges);  // no derived gap to compare with
@@ -112,7 +113,7 @@ TEST(AsBuiltToolPages, OpeningChecksAgainstGapAndPoints) {
         const bestand::Opening* g = measured_gap(cut, room.walls[j]);
         if (!g) continue;
         restore_measured_cut(cut, *g, flat.transform.scale);
-        cut.label = GapLabel::window;
+        cut.label = GapClass::window;
         const OpeningCheck check = opening_check(flat, *w.bundle, FaceMap{}, i, j, k, 0);
         ASSERT_TRUE(check.edges);
         for (double d : *check.edges) EXPECT_NEAR(d, 0, 1.0) << i << "/" << j << "/" << k;
@@ -143,7 +144,7 @@ TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
   app::install_project(state, {}, projekt::default_book(), "Bestand");
   plattform::gui::HeadlessGui gui{1100, 800};
   Recipe recipe = w.recipe;
-  recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapLabel::door, 0.2, 0.9, 0, 2.0, std::nullopt});
+  recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapClass::door, 0.2, 0.9, 0, 2.0, std::nullopt});
   const Recipe before = recipe;
   const FaceMap none;
   for (bool narrow : {false, true})

@@ -147,6 +147,16 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
   moved.snapshot.items[0].item.a.x += 0.001;
   Receipt lost_plate = good;
   lost_plate.snapshot.plates.pop_back();
+  // 0.8 µm in x and in y is 1.13 µm away: the tolerance is a distance, not a box.
+  Receipt diagonal = good;
+  diagonal.snapshot.items[0].item.a.x += 8e-7;
+  diagonal.snapshot.items[0].item.a.y += 8e-7;
+  Receipt foreign_gap = good;
+  Cut stray;
+  stray.source = 99;
+  foreign_gap.snapshot.recipe.rooms[0].walls[0].cuts.push_back(stray);
+  Receipt ring_off = good;
+  std::get<2>(ring_off.snapshot.plates[0]).ring[0].x += 0.001;
   struct Case {
     const char* name;
     Stock stock;
@@ -160,6 +170,9 @@ TEST(ScanReceiptCheck, EachBreakWithItsMessage) {
       {"ceiling top at the clear height", one(resealed(low_ceiling)), media, contradictory},
       {"wall not where its recipe puts it", one(resealed(moved)), media, contradictory},
       {"slab missing", one(resealed(lost_plate)), media, contradictory},
+      {"wall corner off diagonally", one(resealed(diagonal)), media, contradictory},
+      {"gap taken from an opening the wall lacks", one(resealed(foreign_gap)), media, contradictory},
+      {"slab ring off the room's corner", one(resealed(ring_off)), media, contradictory},
       {"original missing", one(good), {}, "Das Original des Laserscans fehlt im Verzeichnis."},
       {"too many", Stock(2049, nullptr), {}, "Zu viele Bestandsbelege in diesem Projekt."},
   };
@@ -194,12 +207,12 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   AdoptionWorkspace w = workspace(s, box_bundle());
   Choice& c = w.recipe.rooms[0];
   ASSERT_EQ(c.walls[0].cuts.size(), 1u);
-  EXPECT_EQ(c.walls[0].cuts[0].label, GapLabel::open);
-  c.walls[0].cuts[0].label = GapLabel::window;  // the gap settled as a window, at its scan measures
-  Cut open{std::nullopt, GapLabel::open, 0.1, 0.5, 0, 2, std::nullopt};
+  EXPECT_EQ(c.walls[0].cuts[0].label, GapClass::open);
+  c.walls[0].cuts[0].label = GapClass::window;  // the gap settled as a window, at its scan measures
+  Cut open{std::nullopt, GapClass::open, 0.1, 0.5, 0, 2, std::nullopt};
   Cut blocked = open;
-  blocked.label = GapLabel::blocked;
-  Cut door{std::nullopt, GapLabel::door, 3.0, 0.8, 0, 2.0, std::nullopt};
+  blocked.label = GapClass::blocked;
+  Cut door{std::nullopt, GapClass::door, 3.0, 0.8, 0, 2.0, std::nullopt};
   c.walls[2].cuts = {open, blocked, door};
   auto p = apply_scan_model_changes(w, s);
   ASSERT_TRUE(p) << p.error().text;

@@ -40,10 +40,10 @@ TEST(ScanComparisonFigures, NearestRankPercentileAndWallDeviation) {
   face.a = {0, 0};
   face.b = {4, 0};
   const std::vector<CloudPoint> on_face{{2, 0, 1, 1, 0, 0}};
-  EXPECT_NEAR(wall_model_deviation({0, 4}, wall, 0, plain, on_face, face)->second, 0, 1e-9);
+  EXPECT_NEAR(wall_deviation({0, 4}, wall, 0, plain, on_face, face)->second, 0, 1e-9);
   const std::vector<CloudPoint> off{{4.02, 0.005, 1, 1, 0, 0}};
-  EXPECT_NEAR(wall_model_deviation({0, 4}, wall, 0, plain, off, face)->second, std::hypot(5.0, 20.0), 1e-6);
-  EXPECT_EQ(wall_model_deviation({0, 4}, wall, 0, plain, {}, face), std::nullopt);
+  EXPECT_NEAR(wall_deviation({0, 4}, wall, 0, plain, off, face)->second, std::hypot(5.0, 20.0), 1e-6);
+  EXPECT_EQ(wall_deviation({0, 4}, wall, 0, plain, {}, face), std::nullopt);
 }
 
 struct Adopted {

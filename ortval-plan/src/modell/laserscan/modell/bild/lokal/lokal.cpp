@@ -51,7 +51,7 @@ bool is_plain_text(std::string_view s, std::size_t min) {
 std::string gap_request_user_text(const Target& draft, const Edges& edges) {
   json::Object o;
   o.emplace("entwurf", json::Value(gap_measure_text(draft)));
-  o.emplace("kontrastkanten", json::to_value(edges));
+  o.emplace("kontrastkanten", edges_to_json_value(edges));
   return json::write(json::Value(std::move(o)));
 }
 
@@ -99,7 +99,7 @@ grundlage::Result<LocalGapAnswer> classify_gap_with_local_model(lokal::SharedLoc
   if (!reason || *reason != "stop") return grundlage::fail("Lokaler Auftrag unvollständig. Keine Änderung.");
   const std::string* content = lokal::answer_content(*answer);
   if (!content) return grundlage::fail("Der lokale Agent hat keine Einordnung geliefert.");
-  auto reply = accept_gap_reply(*content);
+  auto reply = parse_gap_reply(*content);
   if (!reply) return std::unexpected(reply.error());
   return LocalGapAnswer{std::move(endpoint.model), std::move(*reply), std::move(service)};
 }

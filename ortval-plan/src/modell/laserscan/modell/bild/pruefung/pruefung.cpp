@@ -154,24 +154,24 @@ bool step_back_review(GapReview& review) {
   return false;
 }
 
-std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen) {
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapClass chosen) {
   const std::int64_t s = review.draft.mm[2], h = review.draft.mm[3];
-  if (chosen == GapLabel::door) {
+  if (chosen == GapClass::door) {
     std::int64_t sum = 0;
     if (__builtin_add_overflow(s, h, &sum)) sum = s > 0 ? INT64_MAX : INT64_MIN;
     return {sum, 0};
   }
-  if (chosen == GapLabel::window && s == 0 && review.draft.prior != GapLabel::window)
+  if (chosen == GapClass::window && s == 0 && review.draft.prior != GapClass::window)
     return review.draft.restore ? std::array{(*review.draft.restore)[1], (*review.draft.restore)[0]}
                                 : std::array<std::int64_t, 2>{h, 0};
   return {h, s};
 }
 
 std::string review_outcome_text(const GapReview& review) {
-  const GapLabel before = review.draft.prior, chosen = review.chosen;
+  const GapClass before = review.draft.prior, chosen = review.chosen;
   if (chosen == before) return gap_label_text(chosen) + " bleibt   ·   Neuer Bildbeleg";
   std::string dims = "   ·   ohne Öffnung";
-  if (chosen == GapLabel::window || chosen == GapLabel::door) {
+  if (chosen == GapClass::window || chosen == GapClass::door) {
     const auto [h, s] = review_height_and_sill(review, chosen);
     dims = "   ·   Höhe " + std::to_string(h) + " mm   ·   Brüstung " + std::to_string(s) + " mm";
   }
@@ -179,7 +179,7 @@ std::string review_outcome_text(const GapReview& review) {
 }
 
 std::pair<std::string, bool> review_measures_text(const GapReview& review) {
-  if (review.chosen != GapLabel::window && review.chosen != GapLabel::door)
+  if (review.chosen != GapClass::window && review.chosen != GapClass::door)
     return {"Diese Stelle bleibt im Wandkörper geschlossen.", false};
   const std::int64_t w = review.draft.mm[1], s = review.draft.mm[2], h = review.draft.mm[3];
   const auto [h2, s2] = review_height_and_sill(review, review.chosen);
@@ -215,10 +215,10 @@ std::optional<std::string> run_scripted_check_step(GapReview& review, char step)
       return std::nullopt;
     case 'D': {
       if (!review.crop) return std::string("Ausschnitt fehlt.");
-      auto reply = accept_gap_reply(example_gap_reply);
+      auto reply = parse_gap_reply(example_gap_reply);
       if (!reply) return reply.error().text;
       install_proposal(review, *reply, FromExample{});
-      review.chosen = GapLabel::window;
+      review.chosen = GapClass::window;
       return std::nullopt;
     }
     default: return std::nullopt;
@@ -233,17 +233,6 @@ bool local_model_available() {
   return !files.server.empty() && !files.model.empty() && std::filesystem::exists(files.server, ec) &&
          std::filesystem::exists(files.model, ec);
 }
-
-std::string gap_label_text(GapLabel label) {
-  switch (label) {
-    case GapLabel::window: return "Fenster";
-    case GapLabel::door: return "Tür";
-    case GapLabel::blocked: return "Verdeckt";
-    default: return "Ungeklärt";
-  }
-}
-
-std::string reply_class_text(GapClass klasse) { return gap_label_text(gap_label_of(klasse)); }
 
 void install_review_crop(GapReview& review, ImageCrop crop) {
   clear_review_answer(review);
@@ -479,7 +468,7 @@ void install_account_answer(GapReview& review, const AccountAnswer& answer, cons
     review.error = answer.error().text;
     return;
   }
-  auto reply = accept_gap_reply(*answer);
+  auto reply = parse_gap_reply(*answer);
   if (!reply) {
     review.error = reply.error().text;
     return;

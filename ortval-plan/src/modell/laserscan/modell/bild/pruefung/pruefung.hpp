@@ -103,7 +103,7 @@ struct CropFrame {
 struct GapReview {
   Target draft;
   Cut snapshot;        // the gap as the check opened
-  GapLabel chosen{};   // the class the draft will take; starts as the gap's label
+  GapClass chosen{};   // the class the draft will take; starts as the gap's label
   bool form_pane{};    // narrow layout: the form ("Prüfen") instead of the photo ("Bild")
   bool released{};     // the one-time release box of the account request
   std::uint8_t step{};  // 0 framing, 1 crop set, 2 released for the account, 3 proposal present
@@ -138,7 +138,7 @@ void open_example_in_review(GapReview& review);
 bool step_back_review(GapReview& review);
 // Height and sill in millimetres the gap gets with `chosen`: a door stands on the floor, a window on the
 // floor that was no window takes the measured sill back.
-std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapLabel chosen);
+std::array<std::int64_t, 2> review_height_and_sill(const GapReview& review, GapClass chosen);
 std::string review_outcome_text(const GapReview& review);
 // The measures line of the proposal step and whether the sill changes.
 std::pair<std::string, bool> review_measures_text(const GapReview& review);
@@ -150,8 +150,6 @@ inline constexpr float kImageCheckNarrow = 861;
 std::optional<std::string> run_scripted_check_step(GapReview& review, char step);
 // A local language model can be asked: a service port is set, or its server and model file exist.
 bool local_model_available();
-std::string gap_label_text(GapLabel label);  // "Fenster", "Tür", "Verdeckt", "Ungeklärt"
-std::string reply_class_text(GapClass klasse);
 void install_review_crop(GapReview& review, ImageCrop crop);
 void stop_gap_review(GapReview& review);
 
