@@ -397,7 +397,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
@@ -493,7 +493,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
   }
 }
 
-void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                            const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The results' picture waits for every queued detail order without repaints.
@@ -611,7 +611,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       if (with_assistant) {
         treppen_ui::StairOrders* orders = stair_orders(s, hooks);
         if (!orders) fail_run(run, "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
-        if (auto refused = treppen_ui::start_stair_order(s, *orders); refused && s.stair_design)
+        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.stair_design)
           s.stair_design->message = *refused;
       }
       draw_scenario_line(s);
@@ -653,7 +653,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void step_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The assistant's review is awaited without repaints; the editor frame polls it.
@@ -837,7 +837,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
   }
 }
 
-void step_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
                                  const fs::path& base, const CheckRunHooks& hooks) {
   if (run.check_closing || run.check_stage > 7) return;
   const bool parallel = has(args, "--parallel");
@@ -1116,11 +1116,11 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base, hooks);
   if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
   if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
-  if (*selected == DailyCheck::house) return step_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
-  if (*selected == DailyCheck::stair) return step_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
+  if (*selected == DailyCheck::house) return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
+  if (*selected == DailyCheck::stair) return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section)
-    return step_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
-  if (*selected == DailyCheck::window_detail) return step_window_detail_scenario(state, run, args, base, hooks);
+    return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
+  if (*selected == DailyCheck::window_detail) return run_window_detail_scenario(state, run, args, base, hooks);
   if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario) return hooks.entry.sheet_scenario(state, run, base);
   if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
     return hooks.entry.architecture_scenario(state, run, base);

@@ -43,7 +43,7 @@ std::string quoted(const std::string& text) {
 // The floor-plan sheets of every storey with `meta` as one PDF file.
 void write_sheets_pdf(const CheckRunBlock& run, const app::EditorState& s, const ausgabe::Meta& meta,
                       const char* name) {
-  auto sheets = planblatt::compose_all_sheets(s.items, s.model, meta);
+  auto sheets = planblatt::compose_all_storey_sheets(s.items, s.model, meta);
   if (!sheets) fail_run(run, "Lauf --europa-ki: Planblätter nicht erstellt: " + sheets.error().text);
   write_run_file(run, flag, name, papier::write_floor_plan_pdf(std::move(*sheets)));
 }

@@ -262,7 +262,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     for (std::size_t n = 0; n < house.levels.size(); ++n) {
       const Items* storey = gebaeude::storey_items_of(house, reopened->items, n);
       const auto found =
-          storey ? raeume::rooms_of_storey(*storey, &house, n) : std::vector<raeume::DetectedRoom>{};
+          storey ? raeume::storey_rooms(*storey, &house, n) : std::vector<raeume::DetectedRoom>{};
       StoreyCheck check;
       check.ebene = n;
       check.raeume = found.size();

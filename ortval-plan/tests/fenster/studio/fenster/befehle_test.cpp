@@ -367,6 +367,37 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_FALSE(s.type_draft && *s.type_draft);
 }
 
+// The tools menu's openers as reached from the search: while a proposal is open the spoken commands and the
+// reference overlay are refused and stay closed; otherwise they open on the selection and the project
+// language, and the office templates follow an Italian project.
+TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguage) {
+  {
+    Editor e;
+    e.state->open_proposal = app::AssistantProposal{};
+    e.search("Sprachbefehle");
+    EXPECT_EQ(e.notice(), "Bitte zuerst den laufenden Auftrag abschließen.");
+    e.search("IFC überlagern");
+    EXPECT_EQ(e.notice(), "Zuerst die laufende Bearbeitung abschließen.");
+    const auto* w = studio_fenster::find_held_windows(*e.state);
+    EXPECT_FALSE(w && (w->voice || w->references));
+  }
+  Editor e;
+  e.state->model.meta.lang = 1;
+  select_plan_element(*e.state, 1);
+  e.search("Sprachbefehle");
+  e.search("Bürovorlagen");
+  const auto* w = studio_fenster::find_held_windows(*e.state);
+  ASSERT_TRUE(w && w->voice && w->office);
+  EXPECT_TRUE(w->voice->had_selection);
+  EXPECT_EQ(w->voice->selected_id, 1u);
+  EXPECT_EQ(w->voice->dictation_language, 1);
+  EXPECT_TRUE(w->office->italian);
+  // A second opening keeps the window as it is.
+  w->voice->order = "Fenster 3 breiter";
+  e.search("Sprachbefehle");
+  EXPECT_EQ(w->voice->order, "Fenster 3 breiter");
+}
+
 TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   Editor e;
   app::EditorState& s = *e.state;
