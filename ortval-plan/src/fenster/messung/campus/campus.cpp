@@ -13,6 +13,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -71,11 +72,7 @@ double expected_inner_area(const bueropark::OfficeParkSize& size) {
 
 std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& items, const Model& model,
                              const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode) {
-  float scale = 36;
-  if (mode == PlanFrameMode::overview) {
-    const double depth = 21.0 * (double(size.rows) - 1) + 14.5;
-    scale = float(std::min(840.0 / depth, 1380.0 / (4.5 * double(size.bays))));
-  }
+  const float scale = flaeche::office_park_zoom(mode != PlanFrameMode::overview, size.rows, size.bays);
   gui.begin_frame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(1440, 900));
@@ -83,8 +80,8 @@ std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& item
       "Zeichenfeld",
       nullptr,
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
-  flaeche::paint_plan_image(
-      ImGui::GetWindowDrawList(), items, &model, float(16 + k), 18, scale, std::nullopt, {}, std::nullopt);
+  flaeche::paint_plan_with_sketches(
+      ImGui::GetWindowDrawList(), items, model, float(16 + k), 18, scale, std::nullopt, {}, std::nullopt);
   ImGui::End();
   gui.end_frame();
   std::uint64_t triangles = 0;
