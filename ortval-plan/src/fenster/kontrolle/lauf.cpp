@@ -38,6 +38,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
@@ -565,14 +566,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   }
   std::string text = read_run_file(run, flag, "Treppe.txt");
 
-  const gebaeude::Pt d{st.end.x - st.start.x, st.end.y - st.start.y};
-  const double length = std::hypot(d.x, d.y), unit = std::max(length, 1e-8);
-  const gebaeude::Pt u{d.x / unit, d.y / unit}, n{u.y, -u.x};
-  const double h = st.width / 2 + st.margin;
-  const double along = length / double(std::max<std::size_t>(st.rises, 2) - 1) * double(st.covered);
-  const gebaeude::Pt p{st.start.x + u.x * along + n.x * h, st.start.y + u.y * along + n.y * h};
-  const gebaeude::Pt q{st.end.x - n.x * h, st.end.y - n.y * h};
-  const double opening = std::abs(p.x - q.x) * std::abs(p.y - q.y);
+  const double opening = bezug::stair_void_area(st);
   const double net = house.levels.size() > 1 ? treppe::slab_net_concrete(house, 1) : 0.0;
   const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
   const double free_height = house.levels.at(st.lower).clear - rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
