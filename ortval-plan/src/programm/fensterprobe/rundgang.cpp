@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <imgui.h>
 
@@ -503,7 +504,7 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   const fs::path folder = tour_folder(base, window);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail("Bildbeleg · " + ec.message());
+  if (ec) return fail("Bildbeleg · " + grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder));
   s.start_dialog = {};
   s.start_dialog.open = true;
   s.status_notice.reset();

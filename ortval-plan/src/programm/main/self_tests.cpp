@@ -118,8 +118,8 @@ int report(const std::filesystem::path& folder,
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Testordner " << folder.string() << " nicht angelegt: "
-              << grundlage::system_error_text(ec, {}, grundlage::PathKind::folder) << '\n';
+    std::cerr << "Testordner " << folder.string() << ": "
+              << grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) << '\n';
     return 1;
   }
   if (auto r = run(folder); !r) return failed(folder, r.error().text);

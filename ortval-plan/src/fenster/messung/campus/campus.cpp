@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/messung/campus/campus.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <imgui.h>
 
@@ -289,7 +290,8 @@ int run_campus_option(std::string_view name, const fs::path& base) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Ordner " << folder.string() << " lässt sich nicht anlegen: " << ec.message() << "\n";
+    std::cerr << "Ordner " << folder.string() << " lässt sich nicht anlegen: "
+              << grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) << "\n";
     return 2;
   }
   auto ran = run_campus_check(*size, name, base);
