@@ -94,7 +94,7 @@ grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::si
 grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(folder.filename().string() + " · " + grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder));
+  if (ec) return fail(folder.filename().string() + " · " + grundlage::folder_error_text(ec));
   for (int k = 0; k < 8; ++k) {
     const aufnahme::GreyImage grey = kamera::example_picture(k);
     plattform::bild::Image image{int(grey.width), int(grey.height), {}};

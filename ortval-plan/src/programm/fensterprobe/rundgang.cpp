@@ -504,7 +504,7 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   const fs::path folder = tour_folder(base, window);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail("Bildbeleg · " + grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder));
+  if (ec) return fail("Bildbeleg · " + grundlage::folder_error_text(ec));
   s.start_dialog = {};
   s.start_dialog.open = true;
   s.status_notice.reset();

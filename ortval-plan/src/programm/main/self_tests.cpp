@@ -119,7 +119,7 @@ int report(const std::filesystem::path& folder,
   std::filesystem::create_directories(folder, ec);
   if (ec) {
     std::cerr << "Testordner " << folder.string() << ": "
-              << grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) << '\n';
+              << grundlage::folder_error_text(ec) << '\n';
     return 1;
   }
   if (auto r = run(folder); !r) return failed(folder, r.error().text);

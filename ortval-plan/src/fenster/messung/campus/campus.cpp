@@ -66,6 +66,8 @@ void select_item(app::EditorState& s, std::uint32_t id) {
 
 }  // namespace
 
+fs::path campus_test_folder(const fs::path& base) { return base / "Test" / "Campus"; }
+
 double expected_inner_area(const bueropark::OfficeParkSize& size) {
   const std::int64_t micro = (std::int64_t(size.bays) * 60'291'000 - 3'241'800) * std::int64_t(size.rows);
   return double(micro) / 1'000'000;
@@ -130,7 +132,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       report.raeume_mit_innenkante == report.raeume_ist_aktiv &&
       std::abs(report.innenflaeche_m2 - report.soll_innenflaeche_m2) < area_tolerance;
 
-  const fs::path folder = base / "Test" / "Campus";
+  const fs::path folder = campus_test_folder(base);
   const fs::path file = folder / (report.name + ".json");
   auto write = [&]() -> grundlage::Result<void> {
     auto text = grundlage::json::write_pretty(report);
@@ -286,12 +288,12 @@ int run_campus_option(std::string_view name, const fs::path& base) {
     std::cerr << size.error().text << "\n";
     return 2;
   }
-  const fs::path folder = base / "Test" / "Campus";
+  const fs::path folder = campus_test_folder(base);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Ordner " << folder.string() << " lässt sich nicht anlegen: "
-              << grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) << "\n";
+    std::cerr << "Ordner " << folder.string() << ": "
+              << grundlage::folder_error_text(ec) << "\n";
     return 2;
   }
   auto ran = run_campus_check(*size, name, base);

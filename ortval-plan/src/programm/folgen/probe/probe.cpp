@@ -199,7 +199,7 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   }
   if (!run) return fail("Kein freier Prüfordner.");
   std::error_code ec;
-  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) : "Kein freier Prüfordner.");
+  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein freier Prüfordner.");
 
   auto s = std::make_unique<app::EditorState>();
   TRY(build_consequences_test_project(*s, true));

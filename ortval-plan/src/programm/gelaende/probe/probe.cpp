@@ -68,7 +68,7 @@ Result<fs::path> create_earthworks_run_folder(const fs::path& test_root) {
     const fs::path candidate = test_root / name;
     std::error_code ec;
     if (fs::exists(candidate, ec)) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) : "Kein Messordner frei.");
+    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein Messordner frei.");
     return candidate;
   }
   return fail("Kein Messordner frei.");

@@ -131,7 +131,7 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
 grundlage::Result<fs::path> make_run_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder));
+  if (ec) return fail(grundlage::folder_error_text(ec));
   return vermessung::create_free_test_folder(folder);
 }
 

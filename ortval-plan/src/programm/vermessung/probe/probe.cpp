@@ -42,7 +42,7 @@ Result<fs::path> create_free_test_folder(const fs::path& base) {
     std::error_code ec;
     (void)fs::symlink_status(candidate, ec);
     if (!ec) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", grundlage::PathKind::folder) : "Prüfordner belegt.");
+    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Prüfordner belegt.");
     return candidate;
   }
   return fail("Prüfordner belegt.");
