@@ -153,15 +153,6 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 
 }  // namespace
 
-ProductComparison compare_ifc_products(const ifc::IfcInventory& fresh, const ifc::IfcInventory& old) {
-  ProductComparison c;
-  for (const auto& [guid, type] : fresh.products)
-    if (auto it = old.products.find(guid); it != old.products.end() && it->second == type) ++c.same;
-  c.new_rest = fresh.products.size() - c.same;
-  c.old_rest = old.products.size() - c.same;
-  return c;
-}
-
 std::string meta_debug_text(const ausgabe::Meta& m) {
   return "Meta { project: " + quoted(m.project) + ", code: " + quoted(m.code) + ", author: " + quoted(m.author) +
          ", revision: " + quoted(m.revision) + ", uid: " + quoted(m.uid) + ", date: " + quoted(m.date) +
