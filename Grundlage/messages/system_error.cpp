@@ -72,4 +72,8 @@ std::string system_error_text(std::error_code ec, std::string_view otherwise, Pa
   return compose(system_error_sentence(ec, kind), otherwise, ec.message());
 }
 
+std::string folder_error_text(std::error_code ec) {
+  return system_error_text(ec, "Der Ordner lässt sich nicht anlegen.", PathKind::folder);
+}
+
 }  // namespace grundlage

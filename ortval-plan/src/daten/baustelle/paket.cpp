@@ -145,7 +145,7 @@ grundlage::Result<void> check_register(const Field& field) {
   return {};
 }
 
-grundlage::Result<void> register_delivery(Field& field, const Index& index) {
+grundlage::Result<void> register_site_handover(Field& field, const Index& index) {
   for (const Index& d : field.deliveries)
     if (d.manifest == index.manifest) {
       if (d == index) return {};

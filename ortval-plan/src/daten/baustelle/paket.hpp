@@ -166,7 +166,7 @@ grundlage::Result<void> check_register(const Field& field);
 
 // Adds the index of a package just written: an identical one already held leaves the register as it is,
 // another version of the same issue is refused, and the register holds at most 256.
-grundlage::Result<void> register_delivery(Field& field, const Index& index);
+grundlage::Result<void> register_site_handover(Field& field, const Index& index);
 
 // Records a reply for the open project (`project_uid`, the output data's uid). `planning_changed` tells that
 // the delivery no longer matches the current planning; the reply is then recorded only with `confirmed`.

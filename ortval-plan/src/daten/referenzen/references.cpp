@@ -103,16 +103,19 @@ Point place_in_project(const Alignment& a, const Point& p) {
   return {a.origin[0] + p[0] * c - p[1] * s, a.origin[1] + p[0] * s + p[1] * c, a.origin[2] + p[2]};
 }
 
-grundlage::Result<void> align_from_pairs(Alignment& a) {
+grundlage::Result<void> align_reference_by_two_points(Alignment& a) {
   double lx = a.local[1][0] - a.local[0][0], ly = a.local[1][1] - a.local[0][1];
   double px = a.project[1][0] - a.project[0][0], py = a.project[1][1] - a.project[0][1];
-  if (!(std::min(std::hypot(lx, ly), std::hypot(px, py)) >= 0.01))
+  // A missing distance on one side leaves the other to decide; the check below then names the bad value.
+  const double dl = std::hypot(lx, ly), dp = std::hypot(px, py);
+  const double shorter = std::isnan(dl) ? dp : std::isnan(dp) ? dl : std::min(dl, dp);
+  if (shorter < 0.01)
     return grundlage::fail("Die zwei Bezugspunkte müssen in der Ebene mindestens 1 cm auseinanderliegen.");
   Alignment next = a;
-  next.north_deg = (std::atan2(py, px) - std::atan2(ly, lx)) * 180.0 / std::numbers::pi;
-  next.origin = {0, 0, 0};
-  Point turned = place_in_project(next, a.local[0]);
-  next.origin = {a.project[0][0] - turned[0], a.project[0][1] - turned[1], a.project[0][2] - a.local[0][2]};
+  next.north_deg = (std::atan2(py, px) - std::atan2(ly, lx)) * 57.29577951308232;
+  const double t = next.north_deg * 0.017453292519943295, c = std::cos(t), s = std::sin(t);
+  next.origin = {a.project[0][0] - (c * a.local[0][0] - s * a.local[0][1]),
+                 a.project[0][1] - (s * a.local[0][0] + c * a.local[0][1]), a.project[0][2] - a.local[0][2]};
   next.registered = true;
   if (auto ok = check_alignment(next); !ok) return ok;
   a = next;

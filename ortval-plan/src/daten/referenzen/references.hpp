@@ -266,7 +266,7 @@ Point place_in_project(const Alignment& alignment, const Point& p_in_file);
 // Origin and north from P1 and P2 of both point lists ("P1 + P2 ausrichten"); P1 fixes the height, P2 the
 // direction, the control point stays out. Refused when the pairs are closer than 1 cm in plan or when the
 // result fails check_alignment; the alignment is then left as it was.
-grundlage::Result<void> align_from_pairs(Alignment& alignment);
+grundlage::Result<void> align_reference_by_two_points(Alignment& alignment);
 
 // |north_deg| <= 360 and every coordinate below 1e9 in magnitude.
 grundlage::Result<void> check_alignment(const Alignment& alignment);

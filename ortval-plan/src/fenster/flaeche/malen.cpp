@@ -1376,7 +1376,7 @@ std::optional<std::size_t> paint_plan_field(ImDrawList* p, const app::EditorStat
     const std::size_t storey = house ? std::size_t(house->active) : 0;
     Items sides;
     if (f.room_areas_shown)
-      raeume::paint_room_stamps(p, raeume::rooms_of_storey_remembered(painted, house, storey),
+      raeume::paint_room_stamps(p, raeume::storey_rooms_remembered(painted, house, storey),
                                 with_stair_sides(painted, house, sides), s.model, f.origin_x, f.origin_y, f.zoom);
   }
   // The straight runs leaving the active storey, and those arriving from below inside their opening.

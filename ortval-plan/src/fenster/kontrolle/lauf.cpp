@@ -38,6 +38,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
@@ -397,7 +398,7 @@ void after_house_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void step_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_house_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The slab-edge picture waits for the assistant without repaints; its own progress brings the frames.
@@ -447,9 +448,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       const app::Items& shown = app::shown_items(s);
       const bool found = std::any_of(shown.begin(), shown.end(), [](const app::Item& i) { return i.id == 19; });
       studio::select_plan_element(s, found ? std::optional<std::uint32_t>(19) : std::nullopt);
-      // The focused element opens when the section knows it as a wall or a window.
-      if (found && gebaeude::wall_figures(s.items, 19)) studio::focus_plan_element(s, 19);
-      else app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+      focus_section_selection(s);
       return;
     }
     case 3: {
@@ -493,7 +492,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
   }
 }
 
-void step_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_section_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                            const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The results' picture waits for every queued detail order without repaints.
@@ -567,14 +566,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   }
   std::string text = read_run_file(run, flag, "Treppe.txt");
 
-  const gebaeude::Pt d{st.end.x - st.start.x, st.end.y - st.start.y};
-  const double length = std::hypot(d.x, d.y), unit = std::max(length, 1e-8);
-  const gebaeude::Pt u{d.x / unit, d.y / unit}, n{u.y, -u.x};
-  const double h = st.width / 2 + st.margin;
-  const double along = length / double(std::max<std::size_t>(st.rises, 2) - 1) * double(st.covered);
-  const gebaeude::Pt p{st.start.x + u.x * along + n.x * h, st.start.y + u.y * along + n.y * h};
-  const gebaeude::Pt q{st.end.x - n.x * h, st.end.y - n.y * h};
-  const double opening = std::abs(p.x - q.x) * std::abs(p.y - q.y);
+  const double opening = bezug::stair_void_area(st);
   const double net = house.levels.size() > 1 ? treppe::slab_net_concrete(house, 1) : 0.0;
   const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
   const double free_height = house.levels.at(st.lower).clear - rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
@@ -611,7 +603,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       if (with_assistant) {
         treppen_ui::StairOrders* orders = stair_orders(s, hooks);
         if (!orders) fail_run(run, "Lauf --treppe-ki: die Treppenprüfung des Assistenten fehlt in diesem Programmstand.");
-        if (auto refused = treppen_ui::start_stair_order(s, *orders); refused && s.stair_design)
+        if (auto refused = treppen_ui::start_stair_review(s, *orders); refused && s.stair_design)
           s.stair_design->message = *refused;
       }
       draw_scenario_line(s);
@@ -653,7 +645,7 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
   }
 }
 
-void step_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
+void run_stair_scenario(app::EditorState& s, CheckRunBlock& run, const fs::path& base, bool with_assistant,
                          const CheckRunHooks& hooks) {
   if (run.check_closing) return;
   // The assistant's review is awaited without repaints; the editor frame polls it.
@@ -837,7 +829,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
   }
 }
 
-void step_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
+void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const std::vector<std::string>& args,
                                  const fs::path& base, const CheckRunHooks& hooks) {
   if (run.check_closing || run.check_stage > 7) return;
   const bool parallel = has(args, "--parallel");
@@ -1003,6 +995,12 @@ std::optional<DailyCheck> selected_daily_check(const std::vector<std::string>& a
   return std::nullopt;
 }
 
+void focus_section_selection(app::EditorState& s) {
+  const std::optional<std::uint32_t> id = s.selection.item;
+  if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
+  app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
+}
+
 std::optional<std::string> missing_run_text(DailyCheck run, const std::vector<std::string>& a) {
   struct Missing {
     std::string_view flag, what;
@@ -1116,11 +1114,11 @@ void run_daily_check(app::EditorState& state, CheckRunBlock& run, const std::vec
   if (*selected == DailyCheck::workflow_pictures) return step_workflow_pictures(state, run, args, base, hooks);
   if (*selected == DailyCheck::campus_pictures) return step_campus_pictures(state, run, base);
   if (*selected == DailyCheck::rotation_pictures) return step_rotation_pictures(state, run, base);
-  if (*selected == DailyCheck::house) return step_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
-  if (*selected == DailyCheck::stair) return step_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
+  if (*selected == DailyCheck::house) return run_house_scenario(state, run, base, has_house_ki_flag(args), hooks);
+  if (*selected == DailyCheck::stair) return run_stair_scenario(state, run, base, has_stair_ki_flag(args), hooks);
   if (*selected == DailyCheck::section)
-    return step_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
-  if (*selected == DailyCheck::window_detail) return step_window_detail_scenario(state, run, args, base, hooks);
+    return run_section_scenario(state, run, base, has_section_ki_flag(args), hooks);
+  if (*selected == DailyCheck::window_detail) return run_window_detail_scenario(state, run, args, base, hooks);
   if (*selected == DailyCheck::sheet && hooks.entry.sheet_scenario) return hooks.entry.sheet_scenario(state, run, base);
   if (*selected == DailyCheck::architecture && hooks.entry.architecture_scenario)
     return hooks.entry.architecture_scenario(state, run, base);

@@ -61,11 +61,12 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
   return page;
 }
 
-grundlage::Result<std::vector<papier::SheetPage>> compose_all_sheets(const gebaeude::Items& working,
-                                                                     const gebaeude::Model& model,
-                                                                     const ausgabe::Meta& meta) {
+grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const gebaeude::Items& working,
+                                                                        const gebaeude::Model& model,
+                                                                        const ausgabe::Meta& meta, std::size_t first,
+                                                                        std::size_t end) {
   std::vector<papier::SheetPage> pages;
-  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) {
+  for (std::size_t n = first; n < end; ++n) {
     auto page = compose_floor_plan_sheet(working, model, meta, n);
     if (!page) return std::unexpected(page.error());
     pages.push_back(std::move(*page));
@@ -73,9 +74,15 @@ grundlage::Result<std::vector<papier::SheetPage>> compose_all_sheets(const gebae
   return pages;
 }
 
+grundlage::Result<std::vector<papier::SheetPage>> compose_all_storey_sheets(const gebaeude::Items& working,
+                                                                            const gebaeude::Model& model,
+                                                                            const ausgabe::Meta& meta) {
+  return compose_storey_sheets(working, model, meta, 0, gebaeude::storey_count(model));
+}
+
 grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,
                                                      const ausgabe::Meta& meta) {
-  auto pages = compose_all_sheets(working, model, meta);
+  auto pages = compose_all_storey_sheets(working, model, meta);
   if (!pages) return std::unexpected(pages.error());
   return papier::write_floor_plan_pdf(std::move(*pages));
 }

@@ -317,7 +317,7 @@ SheetTransform sheet_transform(const gebaeude::Items& items, std::uint32_t scale
 
 StoreyRooms storey_rooms(const gebaeude::Model& model, const gebaeude::Items& items, std::size_t storey) {
   StoreyRooms out;
-  out.rooms = raeume::rooms_of_storey(items, model.house ? &*model.house : nullptr, storey);
+  out.rooms = raeume::storey_rooms(items, model.house ? &*model.house : nullptr, storey);
   out.entries = raeume::storey_room_entries(out.rooms, model, storey);
   return out;
 }

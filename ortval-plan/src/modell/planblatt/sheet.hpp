@@ -31,10 +31,15 @@ grundlage::Result<papier::SheetPage> compose_floor_plan_sheet(const gebaeude::It
                                                               const gebaeude::Model& model,
                                                               const ausgabe::Meta& meta, std::size_t storey);
 
-// The sheets of every storey in order (one without a house); the first storey that fails stops the rest.
-grundlage::Result<std::vector<papier::SheetPage>> compose_all_sheets(const gebaeude::Items& working,
-                                                                     const gebaeude::Model& model,
-                                                                     const ausgabe::Meta& meta);
+// The sheets of storeys first ≤ i < end in order; the first storey that fails stops the rest.
+grundlage::Result<std::vector<papier::SheetPage>> compose_storey_sheets(const gebaeude::Items& working,
+                                                                        const gebaeude::Model& model,
+                                                                        const ausgabe::Meta& meta, std::size_t first,
+                                                                        std::size_t end);
+// Those of every storey (the one storey of a plan without a house).
+grundlage::Result<std::vector<papier::SheetPage>> compose_all_storey_sheets(const gebaeude::Items& working,
+                                                                            const gebaeude::Model& model,
+                                                                            const ausgabe::Meta& meta);
 
 // Those sheets as one PDF 1.4 file.
 grundlage::Result<std::string> write_all_storeys_pdf(const gebaeude::Items& working, const gebaeude::Model& model,

@@ -165,7 +165,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     st.stair_arrives = arriving != nullptr;
     if (arriving || keeps_rooms) {
       const auto entries =
-          raeume::storey_room_entries(raeume::rooms_of_storey(*st.items, &house, i), model, i);
+          raeume::storey_room_entries(raeume::storey_rooms(*st.items, &house, i), model, i);
       for (std::size_t k = 0; k < entries.size(); ++k)
         if (!entries[k].info.name.empty()) st.names[k + 1] = entries[k].info.name;
       for (kontrolle::RoomSpan& room : st.cut.rooms)

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "Grundlage/messages/try.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
@@ -93,7 +94,7 @@ grundlage::Result<void> prepare_storey_tour_station(app::EditorState& s, std::si
 grundlage::Result<void> write_test_field_series(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(folder.filename().string() + " · " + ec.message());
+  if (ec) return fail(folder.filename().string() + " · " + grundlage::folder_error_text(ec));
   for (int k = 0; k < 8; ++k) {
     const aufnahme::GrayImage grey = kamera::example_picture(k);
     plattform::bild::Image image{int(grey.width), int(grey.height), {}};

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <imgui.h>
 
@@ -504,7 +505,7 @@ grundlage::Result<void> prepare_window_probe(app::EditorState& s, const fs::path
   const fs::path folder = tour_folder(base, window);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail("Bildbeleg · " + ec.message());
+  if (ec) return fail("Bildbeleg · " + grundlage::folder_error_text(ec));
   s.start_dialog = {};
   s.start_dialog.open = true;
   s.status_notice.reset();

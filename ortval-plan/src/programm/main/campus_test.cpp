@@ -31,7 +31,7 @@ grundlage::Result<void> run_rotation_images(const fs::path& campus) {
 
 grundlage::Result<void> run_campus_value(std::string_view value, const fs::path& base) {
   if (value == "ki") return kontrolle::run_assistant_order_check(base);
-  if (value == "drehen") return run_rotation_images(base / "Test" / "Campus");
+  if (value == "drehen") return run_rotation_images(kontrolle::campus_test_folder(base));
   auto size = bueropark::parse_park_size(value);
   if (!size) return std::unexpected(size.error());
   return kontrolle::run_campus_check(*size, value, base);
@@ -44,7 +44,7 @@ std::uint64_t expected_park_elements(const bueropark::OfficeParkSize& size) {
 }
 
 int run_campus_test(std::string_view value, const fs::path& base) {
-  const fs::path campus = base / "Test" / "Campus";
+  const fs::path campus = kontrolle::campus_test_folder(base);
   std::error_code ec;
   fs::create_directories(campus, ec);
   if (ec) return 2;

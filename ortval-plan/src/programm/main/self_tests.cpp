@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/assistenz/probe/probe.hpp"
 #include "ortval-plan/src/programm/aufmass/belege/probe/probe.hpp"
 #include "ortval-plan/src/programm/bildserie/probe/probe.hpp"
@@ -110,9 +111,17 @@ int failed_in_created(const std::filesystem::path& folder, const std::string& me
   return failed(folder, message, file);
 }
 
-// A run in its test folder below the program's base folder, which the run requires to exist.
+// A run in its test folder below the program's base folder; a fresh build has no "Test" yet, so the folder
+// is made first and a folder that cannot be made is reported in German.
 int report(const std::filesystem::path& folder,
            grundlage::Result<void> (*run)(const std::filesystem::path&)) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::cerr << "Testordner " << folder.string() << ": "
+              << grundlage::folder_error_text(ec) << '\n';
+    return 1;
+  }
   if (auto r = run(folder); !r) return failed(folder, r.error().text);
   return 0;
 }

@@ -288,16 +288,16 @@ TEST(SiteRegister, Rules) {
 TEST(SiteRegister, RegisterAndRecord) {
   Field f;
   Index x = sample_index();
-  ASSERT_TRUE(register_delivery(f, x));
-  ASSERT_TRUE(register_delivery(f, x));
+  ASSERT_TRUE(register_site_handover(f, x));
+  ASSERT_TRUE(register_site_handover(f, x));
   EXPECT_EQ(f.deliveries.size(), 1u);
   Index other = x;
   other.label = "Haus am Hang";
-  EXPECT_EQ(register_delivery(f, other).error().text,
+  EXPECT_EQ(register_site_handover(f, other).error().text,
             "Eine andere Fassung dieser Ausgabe wurde bereits übergeben.");
   other.manifest[0] = 'f';
   other.number = 0;
-  EXPECT_EQ(register_delivery(f, other).error().text, kHead);
+  EXPECT_EQ(register_site_handover(f, other).error().text, kHead);
 
   Reply r = sample_reply(x);
   EXPECT_EQ(record_reply(f, r, "ANDERES-PROJEKT", false, false).error().text,
@@ -318,11 +318,11 @@ TEST(SiteRegister, RegisterAndRecord) {
   for (int i = 0; i < 256; ++i) {
     Index d = x;
     d.manifest = std::string(60, '0') + std::to_string(1000 + i);
-    ASSERT_TRUE(register_delivery(full, d));
+    ASSERT_TRUE(register_site_handover(full, d));
   }
   Index d = x;
   d.manifest = std::string(64, 'b');
-  EXPECT_EQ(register_delivery(full, d).error().text, "Übergaberegister voll.");
+  EXPECT_EQ(register_site_handover(full, d).error().text, "Übergaberegister voll.");
 }
 
 TEST(SiteRegister, ReplyFile) {

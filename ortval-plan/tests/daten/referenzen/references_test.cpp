@@ -1,5 +1,6 @@
 // Reference model records: forms, defaults and left-out keys of the tree; placement by point pairs; the
 // value rules of sources, properties, requirements and adopted walls; the counter-check form.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,7 +198,7 @@ TEST(Alignment, PlacementByPointPairs) {
   a.local[1] = {10, 0, 0};
   a.project[0] = {5, 5, 1};
   a.project[1] = {5, 15, 1};
-  ASSERT_TRUE(align_from_pairs(a));
+  ASSERT_TRUE(align_reference_by_two_points(a));
   EXPECT_NEAR(a.north_deg, 90, 1e-12);
   EXPECT_NEAR(a.origin[0], 5, 1e-12);
   EXPECT_NEAR(a.origin[1], 5, 1e-12);
@@ -209,15 +210,29 @@ TEST(Alignment, PlacementByPointPairs) {
   Alignment close = reset_alignment();
   close.local[1] = {0.005, 0, 0};
   Alignment before = close;
-  auto r = align_from_pairs(close);
+  auto r = align_reference_by_two_points(close);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Die zwei Bezugspunkte müssen in der Ebene mindestens 1 cm auseinanderliegen.");
   EXPECT_EQ(close, before);
   Alignment far = reset_alignment();
   far.project[0] = {2e9, 0, 0};
   far.project[1] = {2e9 + 10, 0, 0};
-  EXPECT_EQ(align_from_pairs(far).error().text, "Ungültige Koordinaten oder Nordrichtung.");
+  EXPECT_EQ(align_reference_by_two_points(far).error().text, "Ungültige Koordinaten oder Nordrichtung.");
   EXPECT_FALSE(far.registered);
+  // A missing value is no distance: the project pair decides, and the check names the value.
+  Alignment missing = reset_alignment();
+  missing.local[1][0] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(align_reference_by_two_points(missing).error().text, "Ungültige Koordinaten oder Nordrichtung.");
+  EXPECT_FALSE(missing.registered);
+  // The second fixture's pairs: B's building axes onto the project's, 36.87° back and 20 m, 10 m over.
+  Alignment b = reset_alignment();
+  b.local = {Point{10, 20, 0}, Point{14.8, 23.6, 0}, Point{7.6, 23.2, 0}};
+  b.project = {Point{0, 0, 0}, Point{6, 0, 0}, Point{0.003, 4.004, 0}};
+  ASSERT_TRUE(align_reference_by_two_points(b));
+  EXPECT_NEAR(b.north_deg, -36.8698976458, 1e-9);
+  EXPECT_NEAR(b.origin[0], -20, 1e-9);
+  EXPECT_NEAR(b.origin[1], -10, 1e-9);
+  EXPECT_EQ(b.local[2], (Point{7.6, 23.2, 0}));
 }
 
 TEST(CheckReferences, SourcesToleranceAndProperties) {

@@ -155,7 +155,7 @@ TEST(StoreyStack, MoveCarriesTokensAndStoreyRecords) {
 TEST(StoreyStack, RoomStampFollowsItsStorey) {
   HouseFixture f = house(3);
   const gebaeude::Items& top = f.model.house->levels[2].plan->items;
-  const auto rooms = raeume::rooms_of_storey(top, &*f.model.house, 2);
+  const auto rooms = raeume::storey_rooms(top, &*f.model.house, 2);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(f.model, 2, rooms)[0];
   f.model.rooms.records.push_back({key, key, 2, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});

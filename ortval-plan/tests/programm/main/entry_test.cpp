@@ -692,4 +692,15 @@ TEST(SelfTestRuns, AssistantOrderProbeRunsAgainstTheStandIn) {
   }
 }
 
+// A fresh build has no test folder yet: the earthworks run makes "Test/BIM-08" itself and files its run.
+TEST(SelfTestRuns, EarthworksTestMakesItsTestFolderOnAFreshBuild) {
+  const fs::path folder = program_tests() / "BIM-08";
+  fs::remove_all(folder);
+  const Outcome r = run({"--gelaende-test"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(read_file(folder / "Letzter.txt"), "0.9.9-Keil-01");
+  EXPECT_TRUE(fs::exists(folder / "0.9.9-Keil-01" / "Baugrund.oplan"));
+  fs::remove_all(folder);
+}
+
 }  // namespace

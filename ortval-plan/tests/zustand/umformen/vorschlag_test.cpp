@@ -156,7 +156,7 @@ TEST(TransformProposal, SplitWallKeepsTheRoomStampLinked) {
   s.items = fixtures::four_walls(1, 4.0);
   s.saved_items = s.items;
   app::update_identity_tokens({}, s.model, s.items, s.model);
-  const auto rooms = raeume::rooms_of_storey(s.items, nullptr, 0);
+  const auto rooms = raeume::storey_rooms(s.items, nullptr, 0);
   ASSERT_EQ(rooms.size(), 1u);
   raeume::Record stamp;
   stamp.key = stamp.slot = raeume::room_keys(s.model, 0, rooms)[0];

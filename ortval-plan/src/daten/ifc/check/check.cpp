@@ -203,6 +203,15 @@ std::optional<std::pair<std::uint64_t, std::string>> first_element_without_geome
   return std::nullopt;
 }
 
+ProductComparison compare_ifc_products(const IfcInventory& fresh, const IfcInventory& old) {
+  ProductComparison c;
+  for (const auto& [guid, type] : fresh.products)
+    if (auto it = old.products.find(guid); it != old.products.end() && it->second == type) ++c.same;
+  c.new_rest = fresh.products.size() - c.same;
+  c.old_rest = old.products.size() - c.same;
+  return c;
+}
+
 grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   if (bytes.size() > max_inventory_bytes) return fail("Die Inventur unterstützt IFC-Dateien bis 64 MiB.");
   auto schema_name = plattform::ifc::header_schema(bytes);

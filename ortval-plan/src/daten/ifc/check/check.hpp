@@ -44,6 +44,13 @@ inline constexpr std::size_t max_inventory_bytes = 67108864;
 
 grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes);
 
+// Products of the new inventory whose GlobalId the old one holds with the same class, and the rest of each.
+struct ProductComparison {
+  std::size_t same{}, new_rest{}, old_rest{};
+  friend bool operator==(const ProductComparison&, const ProductComparison&) = default;
+};
+ProductComparison compare_ifc_products(const IfcInventory& fresh, const IfcInventory& old);
+
 bool is_unit_or_structure_entity(std::string_view upper_name);
 void collect_unit_and_structure(UnitScan& scan, plattform::ifc::Schema schema, std::uint64_t number,
                                 std::string_view upper_name, const std::vector<StepValue>& attributes);

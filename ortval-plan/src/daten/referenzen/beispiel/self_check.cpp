@@ -239,8 +239,8 @@ grundlage::Result<GeometrySelfCheck> run_ifc_geometry_self_check() {
   Source sb = aligned_source(b->fingerprint, b->length_unit,
                              {Point{10, 20, 0}, Point{14.8, 23.6, 0}, Point{7.6, 23.2, 0}},
                              {Point{0, 0, 0}, Point{6, 0, 0}, Point{0.003, 4.004, 0}});
-  if (auto ok = align_from_pairs(sa.alignment); !ok) return std::unexpected(ok.error());
-  if (auto ok = align_from_pairs(sb.alignment); !ok) return std::unexpected(ok.error());
+  if (auto ok = align_reference_by_two_points(sa.alignment); !ok) return std::unexpected(ok.error());
+  if (auto ok = align_reference_by_two_points(sb.alignment); !ok) return std::unexpected(ok.error());
   check.references.sources = {sa, sb};
   check.names = {"Raum A.ifc", "Raum B.ifc"};
   check.models = {std::move(*a), std::move(*b)};

@@ -25,7 +25,7 @@ void show_source_switch(std::size_t& source, std::optional<std::string>& extra_k
 
 void show_placement_buttons(referenzen::Alignment& placement, std::string& placement_text) {
   if (ImGui::Button("P1 + P2 ausrichten")) {
-    auto placed = referenzen::align_from_pairs(placement);
+    auto placed = referenzen::align_reference_by_two_points(placement);
     placement_text = placed ? std::string() : placed.error().text;
   }
   ImGui::SameLine();

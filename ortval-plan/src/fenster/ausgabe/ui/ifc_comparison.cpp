@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/ifc/check/check.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/ifc/modell/tafel/tafel.hpp"
@@ -44,13 +45,6 @@ bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebae
   cache = ComparisonCache{items, gebaeude::clone_model(model), shown,
                           ausgabe_export::export_checked_ifc4(items, model, shown)};
   return true;
-}
-
-std::size_t count_class_matches(const ifc::IfcInventory& a, const ifc::IfcInventory& b) {
-  std::size_t n = 0;
-  for (const auto& [id, cls] : a.products)
-    if (const auto it = b.products.find(id); it != b.products.end() && it->second == cls) ++n;
-  return n;
 }
 
 mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::IfcInventory* reference) {
@@ -223,10 +217,10 @@ void show_ifc_comparison_view(app::EditorState& state, IfcReference& reference, 
            {"STEP-Einträge", std::to_string(model.entity_count)}});
     ImGui::TextColored(muted, "Eine lokale IFC-Datei bis 64 MiB als Referenz wählen. Das Modell bleibt unverändert.");
   } else {
-    const std::size_t same = count_class_matches(model, reference.inventory);
-    tiles({{"Gleiche ID und Klasse", std::to_string(same)},
-           {"Nur im Modell", std::to_string(model.products.size() - same)},
-           {"Nur in Referenz", std::to_string(reference.inventory.products.size() - same)}});
+    const ifc::ProductComparison counts = ifc::compare_ifc_products(model, reference.inventory);
+    tiles({{"Gleiche ID und Klasse", std::to_string(counts.same)},
+           {"Nur im Modell", std::to_string(counts.new_rest)},
+           {"Nur in Referenz", std::to_string(counts.old_rest)}});
     if (const std::size_t k = count_class_changes(model, reference.inventory); k > 0)
       ImGui::TextColored(red, "%zu Kennungen mit anderer IFC-Klasse. Diese Produkte sind auf beiden Seiten als "
                               "abweichend gezählt.",

@@ -55,9 +55,6 @@ void reference_component_area(float width, ifc::ReferenceViewState& view, float 
 bool refresh_comparison_cache(std::optional<ComparisonCache>& cache, const gebaeude::Items& items,
                               const gebaeude::Model& model, const ausgabe::Meta& shown);
 
-// GlobalIds in both product maps with the same class.
-std::size_t count_class_matches(const ifc::IfcInventory& a, const ifc::IfcInventory& b);
-
 // "IFC-Klasse", "Modell"[, "Referenz", "Differenz" with its sign], the classes of both sides in order.
 mengen::ScheduleTable class_table(const ifc::IfcInventory& model, const ifc::IfcInventory* reference);
 

@@ -54,10 +54,8 @@ std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s)
 }
 
 bool commit_inspector_edit(app::EditorState& s) {
-  if (!s.open_proposal || s.show_before || !s.inspected.item) return true;
-  const gebaeude::Item* mine = find_item(s.open_proposal->items, s.inspected.item->id);
-  if (!mine || *mine == *s.inspected.item) return true;  // nothing pending
-  return inspektor::adjust_proposal_item(s);
+  if (!s.open_proposal || s.show_before) return true;  // nothing pending
+  return inspektor::apply_hand_correction(s);
 }
 
 bool select_proposal_item(app::EditorState& s, std::uint32_t id) {

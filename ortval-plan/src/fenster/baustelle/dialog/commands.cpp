@@ -77,7 +77,7 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
   if (auto status = baustelle::site_issue_status(package.index, state.items, state.model))
     return fail(*status + ". Entwurf neu prüfen.");
   gebaeude::Model model = gebaeude::clone_model(state.model);
-  if (auto ok = baustelle::register_delivery(model.field, package.index); !ok) return std::unexpected(ok.error());
+  if (auto ok = baustelle::register_site_handover(model.field, package.index); !ok) return std::unexpected(ok.error());
   if (auto ok = baustelle::check_register(model.field); !ok) return std::unexpected(ok.error());
   // The register travels with the project file; a project the store cannot take back is not handed over.
   auto encoded = dateien::encode_project_file(state.items, model);

@@ -39,15 +39,6 @@ gebaeude::Pt unit_direction(const Item& i) {
   return {dx / length, dy / length};
 }
 
-// Guards of the reference overlay as well: a proposal under review, an order on its way, or an edit that
-// has not reached the plan (a drag, or a selected item whose working copy differs from it).
-bool edit_open(const app::EditorState& s) {
-  if (s.open_proposal || s.assistant_order || s.placement) return true;
-  if (!s.selection.item || !s.selection.copy) return false;
-  const Item* stored = first_with_id(s.items, *s.selection.item);
-  return !stored || !(*stored == *s.selection.copy);
-}
-
 PendingBinding example_binding() {
   PendingBinding p;
   p.a_item = 7;
@@ -59,6 +50,13 @@ PendingBinding example_binding() {
 }
 
 }  // namespace
+
+bool edit_open(const app::EditorState& s) {
+  if (s.open_proposal || s.assistant_order || s.placement) return true;
+  if (!s.selection.item || !s.selection.copy) return false;
+  const Item* stored = first_with_id(s.items, *s.selection.item);
+  return !stored || !(*stored == *s.selection.copy);
+}
 
 bool has_binding_example(const app::Items& items) {
   const Item* w7 = first_with_id(items, 7);

@@ -22,6 +22,10 @@ bindungen::PendingBinding default_binding_for_selection(const app::Items& items,
 // A stored binding loaded for editing, with its measured length and dimension line position.
 bindungen::PendingBinding binding_from_existing(const bindungen::Link& link, const app::Items& items);
 
+// A proposal under review, an order on its way, or an edit that has not reached the plan (a drag, or a
+// selected item whose working copy differs from it): the guard of the bindings and of the reference overlay.
+bool edit_open(const app::EditorState& state);
+
 // Opens the bindings window on a snapshot of the plan with the proposal measured. Refused with a notice
 // while an assistant proposal, an order or another edit is open; an open window stays as it is.
 void open_dimension_bindings(app::EditorState& state);

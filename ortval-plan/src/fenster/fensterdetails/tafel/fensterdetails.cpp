@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <variant>
 #include <vector>
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
@@ -62,6 +63,41 @@ void show_window_group_header(const WindowGroup& g) {
   pieces::heading(window_group_heading(g), 13, pieces::kAccent);
   if (ImGui::Button("Nur diese Gruppe markieren")) mark_only_group(g);
   ImGui::PopID();
+}
+
+void show_workshop_window_list(const std::vector<kontrolle::WorkshopListEntry>& entries, bool no_windows,
+                               std::set<std::uint32_t>& marked, std::string& message,
+                               const std::function<void(const kontrolle::WorkshopRow&)>& row) {
+  if (no_windows) return pieces::add_hint_text(kontrolle::workshop_empty_list_text, 12);
+  constexpr float margin = 7, rounding = 4;
+  for (const kontrolle::WorkshopListEntry& entry : entries) {
+    if (const auto* header = std::get_if<kontrolle::WorkshopGroupHeader>(&entry)) {
+      show_window_group_header(WindowGroup{header->windows, static_cast<std::uint32_t>(header->group),
+                                           static_cast<std::uint32_t>(header->ready), &marked, &message});
+      continue;
+    }
+    const auto& r = std::get<kontrolle::WorkshopRow>(entry);
+    // The fill goes behind the content, whose height is known only once it is drawn.
+    ImDrawList* draw_list = ImGui::GetWindowDrawList();
+    draw_list->ChannelsSplit(2);
+    draw_list->ChannelsSetCurrent(1);
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    ImGui::PushID(static_cast<int>(r.window));
+    ImGui::SetCursorScreenPos(ImVec2(top.x + margin, top.y + margin));
+    ImGui::BeginGroup();
+    if (row) row(r);
+    ImGui::EndGroup();
+    ImGui::PopID();
+    const ImVec2 inner = ImGui::GetItemRectMax();
+    const ImVec2 bottom(std::max(inner.x, top.x + ImGui::GetContentRegionAvail().x - margin) + margin,
+                        inner.y + margin);
+    draw_list->ChannelsSetCurrent(0);
+    const studio::Rgb fill = r.marked ? studio::pale_teal : studio::pale_grey_blue;
+    draw_list->AddRectFilled(top, bottom, IM_COL32(fill.r, fill.g, fill.b, 255), rounding);
+    draw_list->ChannelsMerge();
+    ImGui::SetCursorScreenPos(ImVec2(top.x, bottom.y));
+    ImGui::Dummy(ImVec2(0, 2));
+  }
 }
 
 void show_window_details_window(float screen_width, float screen_height, WindowDetailState& state,

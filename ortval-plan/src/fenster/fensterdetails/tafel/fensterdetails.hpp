@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
+
 namespace ortval::fensterdetails {
 
 using Body = std::function<void()>;
@@ -47,6 +49,13 @@ std::string window_group_heading(const WindowGroup& group);
 // Exactly the group's members marked, the message cleared.
 void mark_only_group(const WindowGroup& group);
 void show_window_group_header(const WindowGroup& group);
+
+// The workshop list in the scroll area: "Zeichne zuerst ein Fenster in eine Wand." without windows, else the
+// entries in turn, a group header (whose button changes `marked` and `message`) or a framed row, filled as
+// marked or plain, whose content `row` draws.
+void show_workshop_window_list(const std::vector<kontrolle::WorkshopListEntry>& entries, bool no_windows,
+                               std::set<std::uint32_t>& marked, std::string& message,
+                               const std::function<void(const kontrolle::WorkshopRow&)>& row);
 
 struct WindowDetailBodies {
   Body header, filter_row, comparison_row;

@@ -142,6 +142,17 @@ bool adjust_proposal_item(EditorState& s) {
   return true;
 }
 
+bool apply_hand_correction(EditorState& s) {
+  if (!s.open_proposal || s.show_before) return false;
+  if (!s.inspected.item || s.open_proposal->items.empty()) return true;
+  const Item& copy = *s.inspected.item;
+  const Item* mine = find_item(s.open_proposal->items, copy.id);
+  if (!mine || *mine == copy) return true;
+  // An item the proposal does not change is not part of it, so there is nothing to correct.
+  if (const Item* before = find_item(s.items, copy.id); before && *before == *mine) return true;
+  return adjust_proposal_item(s);
+}
+
 InspectorContent inspector_content(const EditorState& s, bool proposal_mode) {
   InspectorContent c;
   if (!s.inspected.item) return c;

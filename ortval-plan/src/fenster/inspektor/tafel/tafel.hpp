@@ -24,6 +24,10 @@ bool apply_plan_ops(app::EditorState& state, const std::vector<kern::Op>& ops);
 // Applies the edit copy to the open proposal as one set, when it is one of the proposal's new or changed
 // items and differs from it; the proposal is marked adjusted.
 bool adjust_proposal_item(app::EditorState& state);
+// The hand correction of the open proposal by the edited selection: false without a proposal, while the
+// plan is shown instead of it, or when the geometry update refuses (its text in the status line); true when
+// the correction was taken or there was nothing to take (no selection, an item the proposal leaves alone).
+bool apply_hand_correction(app::EditorState& state);
 
 // What the inspector shows this frame, decided before anything is drawn.
 struct InspectorContent {

@@ -151,7 +151,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
 void after_roofs(app::EditorState& s) {
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   held.bodies.reset();
-  studio_fenster::open_reference_window(s);
+  studio_fenster::open_reference_overlay(s);
   if (held.references) referenzen::load_reference_example(*held.references);
 }
 
@@ -258,7 +258,7 @@ void after_routes(app::EditorState& s, const CheckRunBlock& run) {
   reset(s, run);
   studio::open_hooked_window(s, "office_templates");
   if (!held.office) return;
-  buero::apply_region_preset(held.office->meta, held.office->office, 1);
+  buero::apply_south_tyrol_preset(held.office->meta, held.office->office, 1);
   held.office->meta.author = "Studio Hof";
 }
 
@@ -524,7 +524,7 @@ void hand_over_twice(app::EditorState& s) {
   auto first = issue_and_package(s);
   if (!first) return refuse(first.error().text);
   const baustelle::Reply reply = baustelle::sample_site_reply(first->index);
-  if (auto ok = baustelle::register_delivery(s.model.field, first->index); !ok) return refuse(ok.error().text);
+  if (auto ok = baustelle::register_site_handover(s.model.field, first->index); !ok) return refuse(ok.error().text);
 
   auto door = std::find_if(s.items.begin(), s.items.end(), [](const app::Item& i) { return i.id == 13; });
   if (door == s.items.end()) return refuse("Mustertür fehlt.");

@@ -43,7 +43,7 @@ std::string quoted(const std::string& text) {
 // The floor-plan sheets of every storey with `meta` as one PDF file.
 void write_sheets_pdf(const CheckRunBlock& run, const app::EditorState& s, const ausgabe::Meta& meta,
                       const char* name) {
-  auto sheets = planblatt::compose_all_sheets(s.items, s.model, meta);
+  auto sheets = planblatt::compose_all_storey_sheets(s.items, s.model, meta);
   if (!sheets) fail_run(run, "Lauf --europa-ki: Planblätter nicht erstellt: " + sheets.error().text);
   write_run_file(run, flag, name, papier::write_floor_plan_pdf(std::move(*sheets)));
 }
@@ -152,15 +152,6 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
 }
 
 }  // namespace
-
-ProductComparison compare_ifc_products(const ifc::IfcInventory& fresh, const ifc::IfcInventory& old) {
-  ProductComparison c;
-  for (const auto& [guid, type] : fresh.products)
-    if (auto it = old.products.find(guid); it != old.products.end() && it->second == type) ++c.same;
-  c.new_rest = fresh.products.size() - c.same;
-  c.old_rest = old.products.size() - c.same;
-  return c;
-}
 
 std::string meta_debug_text(const ausgabe::Meta& m) {
   return "Meta { project: " + quoted(m.project) + ", code: " + quoted(m.code) + ", author: " + quoted(m.author) +

@@ -19,12 +19,8 @@ namespace ortval::kontrolle {
 inline constexpr std::array<std::string_view, 10> sheet_stage_names = {
     "Blatt", "Raeume", "Mengen", "Oeffnungen", "Pruefliste", "IFC", "Vorschlag", "OG", "Paket", "Korrektur"};
 
-// Products of the new report whose GlobalId the old one holds with the same class, and the rest of each.
-struct ProductComparison {
-  std::size_t same{}, new_rest{}, old_rest{};
-  friend bool operator==(const ProductComparison&, const ProductComparison&) = default;
-};
-ProductComparison compare_ifc_products(const ifc::IfcInventory& fresh, const ifc::IfcInventory& old);
+using ifc::compare_ifc_products;
+using ifc::ProductComparison;
 
 // "Meta { project: \"…\", code: …, …, sill_mm: 800 }" in the record's field order, texts quoted.
 std::string meta_debug_text(const ausgabe::Meta& meta);

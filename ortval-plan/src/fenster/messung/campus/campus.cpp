@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/messung/campus/campus.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <imgui.h>
 
@@ -13,6 +14,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -64,6 +66,8 @@ void select_item(app::EditorState& s, std::uint32_t id) {
 
 }  // namespace
 
+fs::path campus_test_folder(const fs::path& base) { return base / "Test" / "Campus"; }
+
 double expected_inner_area(const bueropark::OfficeParkSize& size) {
   const std::int64_t micro = (std::int64_t(size.bays) * 60'291'000 - 3'241'800) * std::int64_t(size.rows);
   return double(micro) / 1'000'000;
@@ -71,11 +75,7 @@ double expected_inner_area(const bueropark::OfficeParkSize& size) {
 
 std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& items, const Model& model,
                              const bueropark::OfficeParkSize& size, int k, PlanFrameMode mode) {
-  float scale = 36;
-  if (mode == PlanFrameMode::overview) {
-    const double depth = 21.0 * (double(size.rows) - 1) + 14.5;
-    scale = float(std::min(840.0 / depth, 1380.0 / (4.5 * double(size.bays))));
-  }
+  const float scale = flaeche::office_park_zoom(mode != PlanFrameMode::overview, size.rows, size.bays);
   gui.begin_frame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(1440, 900));
@@ -83,8 +83,8 @@ std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const Items& item
       "Zeichenfeld",
       nullptr,
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBackground);
-  flaeche::paint_plan_image(
-      ImGui::GetWindowDrawList(), items, &model, float(16 + k), 18, scale, std::nullopt, {}, std::nullopt);
+  flaeche::paint_plan_with_sketches(
+      ImGui::GetWindowDrawList(), items, model, float(16 + k), 18, scale, std::nullopt, {}, std::nullopt);
   ImGui::End();
   gui.end_frame();
   std::uint64_t triangles = 0;
@@ -132,7 +132,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
       report.raeume_mit_innenkante == report.raeume_ist_aktiv &&
       std::abs(report.innenflaeche_m2 - report.soll_innenflaeche_m2) < area_tolerance;
 
-  const fs::path folder = base / "Test" / "Campus";
+  const fs::path folder = campus_test_folder(base);
   const fs::path file = folder / (report.name + ".json");
   auto write = [&]() -> grundlage::Result<void> {
     auto text = grundlage::json::write_pretty(report);
@@ -262,7 +262,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
     for (std::size_t n = 0; n < house.levels.size(); ++n) {
       const Items* storey = gebaeude::storey_items_of(house, reopened->items, n);
       const auto found =
-          storey ? raeume::rooms_of_storey(*storey, &house, n) : std::vector<raeume::DetectedRoom>{};
+          storey ? raeume::storey_rooms(*storey, &house, n) : std::vector<raeume::DetectedRoom>{};
       StoreyCheck check;
       check.ebene = n;
       check.raeume = found.size();
@@ -288,11 +288,12 @@ int run_campus_option(std::string_view name, const fs::path& base) {
     std::cerr << size.error().text << "\n";
     return 2;
   }
-  const fs::path folder = base / "Test" / "Campus";
+  const fs::path folder = campus_test_folder(base);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    std::cerr << "Ordner " << folder.string() << " lässt sich nicht anlegen: " << ec.message() << "\n";
+    std::cerr << "Ordner " << folder.string() << ": "
+              << grundlage::folder_error_text(ec) << "\n";
     return 2;
   }
   auto ran = run_campus_check(*size, name, base);

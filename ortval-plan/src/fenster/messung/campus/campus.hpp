@@ -96,6 +96,9 @@ std::uint64_t run_plan_frame(plattform::gui::HeadlessGui& gui, const gebaeude::I
                              const gebaeude::Model& model, const bueropark::OfficeParkSize& size, int k,
                              PlanFrameMode mode);
 
+// "Test/Campus" below the base folder: the campus runs' reports, pictures and project copies.
+std::filesystem::path campus_test_folder(const std::filesystem::path& base);
+
 // The run into `base`/Test/Campus, which must exist; nothing when every check held, else the run's message
 // ("Abweichung im Prüfprotokoll" after the report is written).
 grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, std::string_view name,

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
@@ -191,8 +192,8 @@ grundlage::Result<fs::path> run_performance_check(std::uint64_t count, const fs:
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(1440, 900));
     ImGui::Begin("Zeichenfeld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    flaeche::paint_plan_image(ImGui::GetWindowDrawList(), items, &model, float(f + 12), 9, 7, std::nullopt, {},
-                              std::nullopt);
+    flaeche::paint_plan_with_sketches(ImGui::GetWindowDrawList(), items, model, float(f + 12), 9, 7, std::nullopt, {},
+                                      std::nullopt);
     ImGui::End();
     gui.end_frame();
     return true;

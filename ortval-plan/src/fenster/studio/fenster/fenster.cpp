@@ -28,6 +28,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/commands.hpp"
 #include "ortval-plan/src/dienste/baustelle/uebergabe/site.hpp"
+#include "ortval-plan/src/fenster/bindungen/vorschlag/opening.hpp"
 #include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
@@ -82,7 +83,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "consequences") return open_consequences(s), true;
   if (window == "scan") return open_scan_dialog(s), true;
   if (window == "series") return open_series_window(s), true;
-  if (window == "references") return open_reference_window(s), true;
+  if (window == "references") return open_reference_overlay(s), true;
   if (window == "bodies") return open_body_window(s), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book(s), true;
@@ -125,16 +126,8 @@ bool open_named(app::EditorState& s, std::string_view window) {
     schnitt_ui::open_section_view(s, w.section->view);
     return true;
   }
-  if (window == "voice") {
-    auto& w = held_windows(s);
-    if (!w.voice) w.voice = buero::open_voice_commands(s);
-    return true;
-  }
-  if (window == "office_templates") {
-    auto& w = held_windows(s);
-    if (!w.office) w.office = buero::open_office_dialog(s, false);
-    return true;
-  }
+  if (window == "voice") return open_spoken_commands(s), true;
+  if (window == "office_templates") return open_office_templates(s), true;
   return false;
 }
 
@@ -204,6 +197,27 @@ void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (!w.references)
     w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+}
+
+void open_spoken_commands(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.voice) return;
+  if (s.assistant_order || s.open_proposal || s.jobs.detail_order_running || s.jobs.stair_job_running ||
+      s.jobs.plan_output_running)
+    return app::show_status_notice(s, "Bitte zuerst den laufenden Auftrag abschließen.", 0);
+  w.voice = buero::open_voice_commands(s);
+  w.voice->dictation_language = s.model.meta.lang.value == 1 ? 1 : 0;
+}
+
+void open_office_templates(app::EditorState& s) {
+  auto& w = held_windows(s);
+  if (w.office && w.office->open) return;
+  w.office = buero::open_office_dialog(s, s.model.meta.lang.value == 1);
+}
+
+void open_reference_overlay(app::EditorState& s) {
+  if (kontrolle::edit_open(s)) return app::show_status_notice(s, "Zuerst die laufende Bearbeitung abschließen.", 1);
+  open_reference_window(s);
 }
 
 void open_network_window(app::EditorState& s) {

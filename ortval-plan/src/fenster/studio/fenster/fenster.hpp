@@ -120,6 +120,14 @@ void open_consequences(app::EditorState& state);
 void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
 void open_reference_window(app::EditorState& state);
+// The tools menu's "Sprachbefehle": the selection it was opened on and the project language; refused with
+// a notice while an order, a drawing proposal or another assistant job is open.
+void open_spoken_commands(app::EditorState& state);
+// "Bürovorlagen": the template of the project data and the office settings, in Italian for an Italian one.
+void open_office_templates(app::EditorState& state);
+// "IFC überlagern": a fresh overlay on copies of the plan; refused with a notice while a proposal, an order
+// or another edit is open.
+void open_reference_overlay(app::EditorState& state);
 void open_body_window(app::EditorState& state);
 // "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
 // body without one); a non-empty order is read at once. Refused while an edit is in progress.

@@ -281,17 +281,20 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   // The comparison's groups scroll with the list, so the rows below it keep their place on the screen.
   bodies.list = [&] {
     if (w.series.review_open) anschlussserie::show_series_comparison(w.series, w.review, windows, s.items, s.model);
-    if (windows.empty()) pieces::add_hint_text("Im aktiven Geschoss gibt es keine Fenster.");
     const std::string storey =
         gebaeude::storey_label(s.model, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0));
     std::unordered_map<std::uint32_t, const app::Item*> by_id;
     for (const app::Item& item : s.items)
       if (item.kind == gebaeude::Kind::window) by_id.emplace(item.id, &item);
-    for (std::uint32_t id : windows) {  // in the frame's order: by id, or by queue while the queue is shown
-      anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(id), storey), w.review);
-      if (w.review.compared == id) anschlussserie::show_draft_review(w.series, w.review, id, s.items, s.model);
-      ImGui::Separator();
-    }
+    // In the frame's order: by id, or by queue while the queue is shown, with only the series' windows.
+    const auto entries =
+        kontrolle::workshop_list_entries(windows, w.series.marked, w.state.queue_view, workshop_jobs(s), s.items, s.model);
+    fensterdetails::show_workshop_window_list(entries, windows.empty(), w.series.marked, w.state.message,
+                                              [&](const kontrolle::WorkshopRow& row) {
+      anschlussserie::show_window_series_row(series_row(s, w, *by_id.at(row.window), storey), w.review);
+      if (w.review.compared == row.window)
+        anschlussserie::show_draft_review(w.series, w.review, row.window, s.items, s.model);
+    });
   };
   // The direct entry stands under its heading with its measures row below it, so the direct input is open.
   w.state.direct_input = true;

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 
 namespace ortval::studio_fenster {
@@ -31,11 +32,7 @@ void section_view_keys(app::EditorState& s, SectionWorkspace& w) {
     w.view.pan_x = w.view.pan_y = 0;
     return;
   }
-  if (pressed('D')) {
-    const std::optional<std::uint32_t> id = s.selection.item;
-    if (id && gebaeude::wall_figures(s.items, *id)) return studio::focus_plan_element(s, *id);
-    app::show_status_notice(s, "Im Schnitt eine Wand oder ein Fenster auswählen.", 0);
-  }
+  if (pressed('D')) kontrolle::focus_section_selection(s);
 }
 
 void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left, float top, float bottom) {

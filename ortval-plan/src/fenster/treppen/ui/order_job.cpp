@@ -46,7 +46,7 @@ bool local_model_busy(const app::EditorState& s, const StairOrders& orders) {
          s.jobs.plan_output_running;
 }
 
-std::optional<std::string> start_stair_order(app::EditorState& s, StairOrders& orders) {
+std::optional<std::string> start_stair_review(app::EditorState& s, StairOrders& orders) {
   if (local_model_busy(s, orders)) return "Der lokale Agent ist gerade beschäftigt.";
   if (!s.stair_design) return "Keine Treppe ausgewählt.";
   treppe::StairDesign snapshot = *s.stair_design;
@@ -153,7 +153,7 @@ void show_stair_order_panel(app::EditorState& s, StairOrders& orders, StairOrder
   show_stair_order_bar(s, bar);
   if (bar.cancel_requested && orders.job) cancel_stair_order(s, orders);
   if (bar.variant_requested)
-    if (auto refused = start_stair_order(s, orders)) orders.message = std::move(*refused);
+    if (auto refused = start_stair_review(s, orders)) orders.message = std::move(*refused);
 }
 
 }  // namespace ortval::treppen_ui

@@ -44,7 +44,7 @@ bool local_model_busy(const app::EditorState& state, const StairOrders& orders);
 
 // Runs the guards on the panel's order text, stores the job and starts the worker; the first refusal is
 // returned and nothing changes.
-std::optional<std::string> start_stair_order(app::EditorState& state, StairOrders& orders);
+std::optional<std::string> start_stair_review(app::EditorState& state, StairOrders& orders);
 
 // The worker thread's body: the shared service or a newly started one (handed back), one request, one
 // outcome. A cancelled order sends nothing further.

@@ -563,7 +563,7 @@ EnvelopeModel analyse_building_envelope(const Items& working, const gebaeude::Mo
       for (const Item* w : walls) clear = std::max(clear, w->height);
     }
     if (house && f > 0 && !house->stairs.empty()) stair_of_storey[f] = opening_of(*house, f);
-    const auto rooms = raeume::rooms_of_storey(items, house, f);
+    const auto rooms = raeume::storey_rooms(items, house, f);
     const auto entries = room_entries_of_storey(model, f, rooms);
     const std::size_t first_zone = m.zones.size();
     if (rooms.empty())

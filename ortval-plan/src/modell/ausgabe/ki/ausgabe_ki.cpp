@@ -130,7 +130,7 @@ grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const au
   next.revision = reply.revision;
   if (auto ok = buero::validate_project_meta(next); !ok) return std::unexpected(ok.error());
   if (next == meta) return fail("Die Eingabe ergibt denselben Planstand.");
-  if (auto sheets = planblatt::compose_all_sheets(working, model, next); !sheets) return std::unexpected(sheets.error());
+  if (auto sheets = planblatt::compose_all_storey_sheets(working, model, next); !sheets) return std::unexpected(sheets.error());
   return next;
 }
 

@@ -24,7 +24,7 @@ void write_ifc_spaces(IfcWriter& w, std::size_t lang, const gebaeude::Items& ite
                       std::size_t n, Id storey, Id storey_placement, double clear, double elevation,
                       const std::map<std::uint32_t, Id>& walls) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
-  auto rooms = raeume::rooms_of_storey(items, house, n);
+  auto rooms = raeume::storey_rooms(items, house, n);
   auto keys = raeume::room_keys(model, n, rooms);
   std::optional<bezug::Box> opening = house ? raeume::storey_stair_opening(*house, n) : std::nullopt;
   std::vector<Id> spaces;

@@ -84,7 +84,7 @@ bool fits(const DetectedRoom& now, const DetectedRoom& old) {
 void sync_storey(const Items* old_list, const Model& old_model, const Items& now, Model& model,
                  std::uint64_t n) {
   auto& records = model.rooms.records;
-  const std::vector<DetectedRoom> rooms = rooms_of_storey(now, model.house ? &*model.house : nullptr, n);
+  const std::vector<DetectedRoom> rooms = storey_rooms(now, model.house ? &*model.house : nullptr, n);
   const std::vector<std::string> keys = room_keys(model, n, rooms);
   std::unordered_map<std::string, std::size_t> by_key;
   for (std::size_t k = 0; k < keys.size(); ++k) by_key.try_emplace(keys[k], k);
@@ -214,11 +214,11 @@ std::vector<DetectedRoom> rooms_with_opening(const Items& items, const std::opti
 
 }  // namespace
 
-std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::House* house, std::uint64_t n) {
+std::vector<DetectedRoom> storey_rooms(const Items& items, const gebaeude::House* house, std::uint64_t n) {
   return rooms_with_opening(items, house ? storey_stair_opening(*house, n) : std::nullopt);
 }
 
-const std::vector<DetectedRoom>& rooms_of_storey_remembered(const Items& items, const gebaeude::House* house,
+const std::vector<DetectedRoom>& storey_rooms_remembered(const Items& items, const gebaeude::House* house,
                                                             std::uint64_t n) {
   struct Remembered {
     bool filled = false;
@@ -294,7 +294,7 @@ grundlage::Result<void> validate_room_book(const std::vector<Record>& records, c
     if (!list) return fail("Das Geschoss eines Raumstempels fehlt.");
     auto [it, fresh] = room_keys_of.try_emplace(r.ix);
     if (fresh) {
-      const auto rooms = rooms_of_storey(*list, model.house ? &*model.house : nullptr, r.ix);
+      const auto rooms = storey_rooms(*list, model.house ? &*model.house : nullptr, r.ix);
       for (std::string& k : room_keys(model, r.ix, rooms)) it->second.insert(std::move(k));
     }
     if (!it->second.contains(r.key))

@@ -29,12 +29,12 @@ std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std
 
 // detect_rooms, each area reduced by the part of its outline inside the stair opening (not below 0). The
 // thread remembers its last few detections and detects a changed wall list only around its changes.
-std::vector<DetectedRoom> rooms_of_storey(const Items& items, const gebaeude::House* house, std::uint64_t n);
+std::vector<DetectedRoom> storey_rooms(const Items& items, const gebaeude::House* house, std::uint64_t n);
 
 // The same for a caller that asks every frame (the plan field's stamps): the rooms are detected again only
 // when the items or the stair opening differ from the previous call on this thread. The reference stays
 // valid until the next call on this thread.
-const std::vector<DetectedRoom>& rooms_of_storey_remembered(const Items& items, const gebaeude::House* house,
+const std::vector<DetectedRoom>& storey_rooms_remembered(const Items& items, const gebaeude::House* house,
                                                             std::uint64_t n);
 
 // Two decimals with a decimal comma and " m²".

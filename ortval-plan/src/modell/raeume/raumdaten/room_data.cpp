@@ -74,7 +74,7 @@ std::vector<RoomEntry> storey_room_list(const gebaeude::Items& items, const geba
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, n);
     if (!list) continue;
     auto entries =
-        storey_room_entries(rooms_of_storey(*list, model.house ? &*model.house : nullptr, n), model, n);
+        storey_room_entries(storey_rooms(*list, model.house ? &*model.house : nullptr, n), model, n);
     for (RoomEntry& e : entries) out.push_back(std::move(e));
   }
   return out;

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -198,7 +199,7 @@ Result<void> run_consequences_test(const fs::path& test_folder) {
   }
   if (!run) return fail("Kein freier Prüfordner.");
   std::error_code ec;
-  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? ec.message() : "Kein freier Prüfordner.");
+  if (!fs::create_directory(*run, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein freier Prüfordner.");
 
   auto s = std::make_unique<app::EditorState>();
   TRY(build_consequences_test_project(*s, true));

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/gelaende/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -67,7 +68,7 @@ Result<fs::path> create_earthworks_run_folder(const fs::path& test_root) {
     const fs::path candidate = test_root / name;
     std::error_code ec;
     if (fs::exists(candidate, ec)) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? ec.message() : "Kein Messordner frei.");
+    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Kein Messordner frei.");
     return candidate;
   }
   return fail("Kein Messordner frei.");

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/greifen/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -67,7 +68,7 @@ grundlage::Result<json::Value> run_grip_script(const std::filesystem::path& run,
     std::error_code ec;
     std::filesystem::copy_file(
         path, run / "Wand-122.oplan", std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return grundlage::fail(ec.message());
+    if (ec) return grundlage::fail(grundlage::system_error_text(ec, "Die Datei lässt sich nicht kopieren."));
   }
 
   auto e1 = open_opening_edit(s, 125);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/journal/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -204,7 +205,7 @@ grundlage::Result<std::filesystem::path> create_run_folder(const std::filesystem
     if (std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) continue;
     // Only this one level is made: a missing test folder is the caller's fault.
     if (!std::filesystem::create_directory(candidate, ec)) {
-      if (ec) return fail(ec.message());
+      if (ec) return fail(grundlage::folder_error_text(ec));
       continue;  // made meanwhile by another run
     }
     return candidate;

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <cstdio>
 
@@ -26,7 +27,7 @@ grundlage::Result<std::filesystem::path> measuring_folder(const std::filesystem:
     (void)fs::symlink_status(candidate, ec);
     if (!ec && fs::exists(fs::symlink_status(candidate, ec))) continue;
     fs::create_directories(candidate, ec);
-    if (ec) return grundlage::fail(ec.message());
+    if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
     return candidate;
   }
   return grundlage::fail(none_free);

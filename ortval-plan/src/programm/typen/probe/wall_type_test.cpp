@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/typen/probe/wall_type_test.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <fstream>
 #include <iostream>
@@ -130,7 +131,7 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
 grundlage::Result<fs::path> make_run_folder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::folder_error_text(ec));
   return vermessung::create_free_test_folder(folder);
 }
 

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -60,7 +61,7 @@ geometriekern::Point door_tip(const Item& d) {
 grundlage::Result<void> copy_bytes(const std::filesystem::path& from, const std::filesystem::path& to) {
   std::error_code ec;
   std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return fail(ec.message());
+  if (ec) return fail(grundlage::system_error_text(ec, "Die Datei lässt sich nicht kopieren."));
   return {};
 }
 
@@ -400,14 +401,14 @@ int run_self_test_in_folder(const std::filesystem::path& test_folder, const std:
   };
   std::error_code ec;
   std::filesystem::create_directories(test_folder, ec);
-  if (ec) return failed(ec.message(), std::nullopt);
+  if (ec) return failed(grundlage::folder_error_text(ec), std::nullopt);
   std::optional<std::filesystem::path> run;
   for (int n = 1; n <= 999 && !run; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "0.9.9-%s-%02d", variant.c_str(), n);
     const std::filesystem::path candidate = test_folder / name;
     if (std::filesystem::exists(candidate, ec)) continue;
-    if (!std::filesystem::create_directory(candidate, ec)) return failed(ec ? ec.message() : "Kein Messordner.", std::nullopt);
+    if (!std::filesystem::create_directory(candidate, ec)) return failed(ec ? grundlage::folder_error_text(ec) : "Kein Messordner.", std::nullopt);
     run = candidate;
   }
   if (!run) return failed("Kein Messordner.", std::nullopt);

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/programm/vermessung/probe/probe.hpp"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ Result<fs::path> create_free_test_folder(const fs::path& base) {
     std::error_code ec;
     (void)fs::symlink_status(candidate, ec);
     if (!ec) continue;
-    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? ec.message() : "Prüfordner belegt.");
+    if (!fs::create_directory(candidate, ec) || ec) return fail(ec ? grundlage::folder_error_text(ec) : "Prüfordner belegt.");
     return candidate;
   }
   return fail("Prüfordner belegt.");

@@ -74,7 +74,7 @@ TEST(ModelChangeCheck, BoundNetworkPointsFollowTheirItems) {
 TEST(ModelChangeCheck, SynchronisesTheRoomBookLast) {
   const auto f = fixtures::house_of(1);
   gebaeude::Model before = gebaeude::clone_model(f.model);
-  const auto rooms = raeume::rooms_of_storey(f.working, &*before.house, 0);
+  const auto rooms = raeume::storey_rooms(f.working, &*before.house, 0);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(before, 0, rooms)[0];
   before.rooms.records.push_back({key, key, 0, {"1", "", "", 0, 0, ""}, raeume::RecordState::linked, rooms[0].area});

@@ -67,7 +67,7 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   reference.reference_3d_mode = false;
   frame();
   const auto& model = reference.comparison_cache->exported->inventory;
-  EXPECT_EQ(count_class_matches(model, reference.inventory), model.products.size());
+  EXPECT_EQ(ifc::compare_ifc_products(model, reference.inventory).same, model.products.size());
   EXPECT_EQ(count_class_changes(model, reference.inventory), 0u);
   for (const auto& row : class_table(model, &reference.inventory).rows) EXPECT_EQ(row[3], "+0") << row[0];
   EXPECT_EQ(commands, frames);

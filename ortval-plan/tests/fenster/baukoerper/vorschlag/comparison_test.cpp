@@ -80,6 +80,18 @@ TEST(ProposalComparison, PickTakesThePendingEditFirst) {
   EXPECT_FALSE(s.selection.item) << "an id in neither list selects nothing";
 }
 
+// An edit of an item the proposal leaves as it is has nothing to take: the pick goes on and the proposal
+// stays unadjusted instead of the selection sticking on that item.
+TEST(ProposalComparison, AnEditOfAnItemTheProposalKeepsDoesNotHoldThePick) {
+  app::EditorState s = with_proposal();
+  ASSERT_TRUE(select_proposal_item(s, 3));
+  s.inspected.item->height = 3.0;
+  ASSERT_TRUE(select_proposal_item(s, 4));
+  EXPECT_EQ(s.selection.item, 4u);
+  EXPECT_FALSE(s.open_proposal->adjusted);
+  EXPECT_EQ(s.open_proposal->items[1], wall(3, 6, 0, 6, 4));
+}
+
 TEST(ProposalComparison, PanelDrawnHeadless) {
   plattform::gui::HeadlessGui gui(900, 700);
   app::EditorState s = with_proposal();

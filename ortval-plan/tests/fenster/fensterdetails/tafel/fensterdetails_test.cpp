@@ -96,6 +96,56 @@ TEST(WindowDetailsFrame, GroupHeaderAndViews) {
             (std::vector<std::string>{"header", "filter", "comparison", "input", "direct", "options", "footer"}));
 }
 
+// Whether the frame's draw list holds a vertex of exactly this colour.
+bool painted(ImU32 colour) {
+  const ImDrawList* list = ImGui::GetWindowDrawList();
+  for (const ImDrawVert& v : list->VtxBuffer)
+    if (v.col == colour) return true;
+  return false;
+}
+
+// The workshop list draws its entries in order: a header whose button marks only its group, and framed rows,
+// the marked one in the marked fill; without windows no row is asked for.
+TEST(WindowDetailsFrame, WorkshopListDrawsHeadersAndFramedRowsInOrder) {
+  Frames f;
+  using ortval::kontrolle::WorkshopGroupHeader;
+  using ortval::kontrolle::WorkshopRow;
+  const std::vector<ortval::kontrolle::WorkshopListEntry> entries{
+      WorkshopGroupHeader{3, 1, {7, 9}}, WorkshopRow{7, true, false, nullptr, "Zur Prüfung"},
+      WorkshopRow{9, false, true, nullptr, "Läuft"}};
+  std::set<std::uint32_t> marked{7, 12};
+  std::string message = "Fenster 12 ist in Arbeit.";
+  std::vector<std::uint32_t> rows;
+  bool marked_fill = false, plain_fill = false, press = false;
+  const auto frame = [&](bool no_windows) {
+    rows.clear();
+    f([&] {
+      if (press) {
+        ImGui::PushID(3);
+        ImGui::ActivateItem(ImGui::GetID("Nur diese Gruppe markieren"));
+        ImGui::PopID();
+        press = false;
+      }
+      show_workshop_window_list(entries, no_windows, marked, message,
+                                [&](const WorkshopRow& r) { rows.push_back(r.window); });
+      marked_fill = painted(IM_COL32(222, 246, 248, 255));
+      plain_fill = painted(IM_COL32(248, 250, 252, 255));
+    });
+  };
+  frame(false);
+  EXPECT_EQ(rows, (std::vector<std::uint32_t>{7, 9}));
+  EXPECT_TRUE(marked_fill);
+  EXPECT_TRUE(plain_fill);
+  press = true;
+  frame(false);
+  frame(false);
+  EXPECT_EQ(marked, (std::set<std::uint32_t>{7, 9}));
+  EXPECT_EQ(message, "");
+  frame(true);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_FALSE(marked_fill);
+}
+
 TEST(ParallelOffsetFrame, PreviewGetsItsSize) {
   Frames f;
   std::pair<float, float> size;

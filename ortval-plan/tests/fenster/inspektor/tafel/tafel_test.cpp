@@ -221,6 +221,35 @@ TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   EXPECT_EQ(s.items, plan);
 }
 
+// The hand correction of a proposal: refused without one, nothing to do without a selection or for an item
+// the proposal leaves alone (proposal and flag untouched), and the moved window replaced in the proposal
+// with the flag set while the plan stays as it was.
+TEST(ObjectInspector, HandCorrectionTakesOnlyWhatTheProposalChanges) {
+  app::EditorState s = square();
+  EXPECT_FALSE(apply_hand_correction(s));
+  app::AssistantProposal p;
+  p.items = s.items;
+  p.items[4].a.x = 1.5;  // window 11 moved by the proposal
+  s.open_proposal = p;
+  const app::Items plan = s.items;
+  EXPECT_TRUE(apply_hand_correction(s));
+
+  studio::select_plan_element(s, 12);
+  s.inspected.item->height = 1.1;
+  EXPECT_TRUE(apply_hand_correction(s));
+  EXPECT_EQ(s.open_proposal->items, p.items);
+  EXPECT_FALSE(s.open_proposal->adjusted);
+
+  studio::select_plan_element(s, 11);
+  s.inspected.item->a.x = 1.75;
+  EXPECT_TRUE(apply_hand_correction(s));
+  EXPECT_DOUBLE_EQ(find(s.open_proposal->items, 11)->a.x, 1.75);
+  EXPECT_TRUE(s.open_proposal->adjusted);
+  EXPECT_EQ(s.items, plan);
+  s.show_before = true;
+  EXPECT_FALSE(apply_hand_correction(s));
+}
+
 TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
   app::EditorState s = square();
   EXPECT_FALSE(structure_label(s.model, s.items, 1));  // empty structure

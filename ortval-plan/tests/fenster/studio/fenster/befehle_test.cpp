@@ -367,6 +367,44 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_FALSE(s.type_draft && *s.type_draft);
 }
 
+// The tools menu's openers as reached from the search: while a proposal is open the spoken commands and the
+// reference overlay are refused and stay closed; otherwise they open on the selection and the project
+// language, and the office templates follow an Italian project.
+TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguage) {
+  for (const auto& [title, refusal] : {std::pair{"Sprachbefehle", "Bitte zuerst den laufenden Auftrag abschließen."},
+                                       std::pair{"IFC überlagern", "Zuerst die laufende Bearbeitung abschließen."}}) {
+    SCOPED_TRACE(title);
+    Editor e;
+    e.state->open_proposal = app::AssistantProposal{};
+    e.search(title);
+    EXPECT_EQ(e.notice(), refusal);
+    const auto* w = studio_fenster::find_held_windows(*e.state);
+    EXPECT_FALSE(w && (w->voice || w->references));
+  }
+  {
+    Editor e;
+    e.state->model.meta.lang = 1;
+    e.search("Bürovorlagen");
+    const auto* w = studio_fenster::find_held_windows(*e.state);
+    ASSERT_TRUE(w && w->office);
+    EXPECT_TRUE(w->office->italian);
+  }
+  Editor e;
+  e.state->model.meta.lang = 1;
+  select_plan_element(*e.state, 1);
+  e.search("Sprachbefehle");
+  ASSERT_TRUE(studio_fenster::find_held_windows(*e.state));
+  studio_fenster::HeldWindows& w = studio_fenster::held_windows(*e.state);
+  ASSERT_TRUE(w.voice);
+  EXPECT_TRUE(w.voice->had_selection);
+  EXPECT_EQ(w.voice->selected_id, 1u);
+  EXPECT_EQ(w.voice->dictation_language, 1);
+  // A second opening keeps the window as it is.
+  w.voice->order = "Fenster 3 breiter";
+  studio_fenster::open_spoken_commands(*e.state);
+  EXPECT_EQ(w.voice->order, "Fenster 3 breiter");
+}
+
 TEST(EditorCommands, TypeBookOpensForTheSelectedKind) {
   Editor e;
   app::EditorState& s = *e.state;

@@ -65,7 +65,7 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
     o.message = "alt";
     c.prepare(state, o);
     const auto design = state.stair_design;
-    EXPECT_EQ(treppen_ui::start_stair_order(state, o), std::string(c.expected));
+    EXPECT_EQ(treppen_ui::start_stair_review(state, o), std::string(c.expected));
     EXPECT_FALSE(o.job);
     EXPECT_FALSE(o.hand_over);
     EXPECT_EQ(o.message, "alt");
@@ -76,12 +76,12 @@ TEST_F(StairOrderJobTest, RefusedStartsChangeNothing) {
 
 TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   orders.message = "alte Meldung";
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   EXPECT_TRUE(orders.message.empty());
   EXPECT_TRUE(s.jobs.stair_job_running);
   EXPECT_EQ(orders.job->snapshot.task, "Plane 19 Steigungen.");
   // A second order waits for the first.
-  EXPECT_EQ(treppen_ui::start_stair_order(s, orders), std::string("Der lokale Agent ist gerade beschäftigt."));
+  EXPECT_EQ(treppen_ui::start_stair_review(s, orders), std::string("Der lokale Agent ist gerade beschäftigt."));
   poll_until_done(s, orders);
   EXPECT_FALSE(s.jobs.stair_job_running);
   ASSERT_TRUE(s.local_model) << "the service the worker started is kept for later orders";
@@ -94,12 +94,12 @@ TEST_F(StairOrderJobTest, AnswerBecomesTheProposalAndTheStartedServiceStays) {
   EXPECT_EQ(s.status_notice->kind, 0);
 
   // The next order reuses that service and is refused while the proposal is open.
-  EXPECT_EQ(treppen_ui::start_stair_order(s, orders), std::string("Bitte zuerst den offenen Entwurf abschließen."));
+  EXPECT_EQ(treppen_ui::start_stair_review(s, orders), std::string("Bitte zuerst den offenen Entwurf abschließen."));
 }
 
 TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
   orders.panel_open = true;
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   s.stair_design->current.width += 0.1;
   const treppe::StairDesign edited = *s.stair_design;
   poll_until_done(s, orders);
@@ -110,7 +110,7 @@ TEST_F(StairOrderJobTest, HandEditWinsOverTheLateAnswer) {
 }
 
 TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   treppen_ui::cancel_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
   EXPECT_FALSE(orders.hand_over);
@@ -122,7 +122,7 @@ TEST_F(StairOrderJobTest, CancelDropsJobAndServiceAndFreesTheSlot) {
 }
 
 TEST_F(StairOrderJobTest, AdoptionAbandonsTheRunningOrder) {
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   s.stair_design->current.width = 1.2;
   // A refused adoption keeps the order running.
   s.stair_design->current.rises = 2;
@@ -166,7 +166,7 @@ TEST_F(StairOrderJobTest, WorkerWithoutOutcomeAndFailedServiceStart) {
 }
 
 TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   s.jobs.stair_job_running = false;  // as opening another project does
   treppen_ui::poll_stair_order(s, orders);
   EXPECT_FALSE(orders.job);
@@ -186,7 +186,7 @@ TEST_F(StairOrderJobTest, PanelShowsTheRunningJobAndTheProposal) {
     ImGui::End();
     gui.end_frame();
   };
-  ASSERT_EQ(treppen_ui::start_stair_order(s, orders), std::nullopt);
+  ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   frame();
   EXPECT_TRUE(bar.running);
   EXPECT_EQ(bar.started, orders.job->started);

@@ -30,7 +30,7 @@ Items two_rooms() {
 // A model without house whose book links one record to every room of the items.
 Model booked(const Items& items) {
   Model m;
-  const auto rooms = raeume::rooms_of_storey(items, nullptr, 0);
+  const auto rooms = raeume::storey_rooms(items, nullptr, 0);
   const auto keys = raeume::room_keys(m, 0, rooms);
   for (std::size_t k = 0; k < rooms.size(); ++k)
     m.rooms.records.push_back(
@@ -55,10 +55,10 @@ TEST(RoomBookSync, RememberedRoomsFollowEveryChange) {
     return std::vector<Items>{items, items, moved, one_room, {}, items};
   }();
   for (std::size_t k = 0; k < steps.size(); ++k) {
-    EXPECT_EQ(raeume::rooms_of_storey_remembered(steps[k], nullptr, 0), raeume::rooms_of_storey(steps[k], nullptr, 0))
+    EXPECT_EQ(raeume::storey_rooms_remembered(steps[k], nullptr, 0), raeume::storey_rooms(steps[k], nullptr, 0))
         << "step " << k;
     // The thread's remembered detections, updated from one list to the next, against a fresh detection.
-    EXPECT_EQ(raeume::rooms_of_storey(steps[k], nullptr, 0), raeume::detect_rooms(steps[k])) << "step " << k;
+    EXPECT_EQ(raeume::storey_rooms(steps[k], nullptr, 0), raeume::detect_rooms(steps[k])) << "step " << k;
   }
 }
 
@@ -118,10 +118,10 @@ TEST(RoomBookSync, LostRepairedAndReview) {
 TEST(RoomBookSync, StoreysAndStairs) {
   auto f = fixtures::house_of(2);
   Model old = gebaeude::clone_model(f.model);
-  const auto rooms = raeume::rooms_of_storey(f.working, &*old.house, 0);
+  const auto rooms = raeume::storey_rooms(f.working, &*old.house, 0);
   ASSERT_EQ(rooms.size(), 1u);
   const std::string key = raeume::room_keys(old, 0, rooms)[0];
-  const auto upper = raeume::rooms_of_storey(old.house->levels[1].plan->items, &*old.house, 1);
+  const auto upper = raeume::storey_rooms(old.house->levels[1].plan->items, &*old.house, 1);
   ASSERT_EQ(upper.size(), 1u);
   const std::string upper_key = raeume::room_keys(old, 1, upper)[0];
   old.rooms.records = {{key, key, 0, {"1", "", "", 0, 0, ""}, RecordState::linked, rooms[0].area},

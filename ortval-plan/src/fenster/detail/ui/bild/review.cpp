@@ -188,8 +188,8 @@ std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const geb
                                            const gebaeude::Model& model, std::uint32_t wall) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   const std::uint64_t storey = active_storey(model);
-  const std::vector<raeume::DetectedRoom> before = raeume::rooms_of_storey(now, house, storey);
-  const std::vector<raeume::DetectedRoom> later = raeume::rooms_of_storey(after, house, storey);
+  const std::vector<raeume::DetectedRoom> before = raeume::storey_rooms(now, house, storey);
+  const std::vector<raeume::DetectedRoom> later = raeume::storey_rooms(after, house, storey);
   const std::vector<std::string> keys = raeume::room_keys(model, storey, before);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < before.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/messung/campus/ki/order_run.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -233,7 +234,7 @@ grundlage::Result<void> run_assistant_order_check(const fs::path& base) {
   const fs::path folder = base / "Test" / "KI-07";
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return grundlage::fail(ec.message());
+  if (ec) return grundlage::fail(grundlage::folder_error_text(ec));
   auto park = bueropark::build_office_park_model(bueropark::xxl_park);
   if (!park) return std::unexpected(park.error());
   plattform::gui::HeadlessGui gui(1440, 900);
@@ -265,7 +266,7 @@ int run_assistant_order_option(const fs::path& base) {
   auto ran = run_assistant_order_check(base);
   if (ran) return 0;
   std::cerr << "KI-Auftragslauf: " << ran.error().text << "\n";
-  const fs::path campus = base / "Test" / "Campus";
+  const fs::path campus = campus_test_folder(base);
   std::error_code ec;
   fs::create_directories(campus, ec);
   (void)dateien::write_file_atomically((campus / "Letzter-Fehler.txt").string(), ran.error().text);

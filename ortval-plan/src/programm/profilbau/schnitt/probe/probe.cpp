@@ -1,4 +1,5 @@
 #include "ortval-plan/src/programm/profilbau/schnitt/probe/probe.hpp"
+#include "Grundlage/messages/system_error.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -291,7 +292,7 @@ grundlage::Result<json::Object> run_shaft_steps(const fs::path& run_folder, bool
   {
     std::error_code ec;
     fs::copy_file(path, run_folder / "Durchbruch.oplan", fs::copy_options::overwrite_existing, ec);
-    if (ec) return fail(ec.message());
+    if (ec) return fail(grundlage::system_error_text(ec, "Die Datei lässt sich nicht kopieren."));
   }
 
   const Snapshot adopted = snapshot(s);
