@@ -9,6 +9,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/zustand/folgen/ansicht/bericht.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 
@@ -105,12 +106,7 @@ void lage_tab(const WallConsequence& e, FocusedOpening& focused) {
         if (keys.insert(h.key).second) ids.push_back(h.item.id);
   if (!ids.empty()) {
     if (!focused.set || std::find(ids.begin(), ids.end(), focused.id) == ids.end()) focused = {true, ids.front()};
-    const std::string current = "#" + std::to_string(focused.id);
-    if (ImGui::BeginCombo("Öffnung##Öffnungswahl", current.c_str())) {
-      for (std::uint32_t id : ids)
-        if (ImGui::Selectable(("#" + std::to_string(id)).c_str(), id == focused.id)) focused = {true, id};
-      ImGui::EndCombo();
-    }
+    dialog_frames::show_consequence_opening_row(ids, focused.id);
     const Opening* hb = hole(before, focused.id);
     const Opening* hn = hole(now, focused.id);
     auto of = [](const Opening* h, auto f) { return h ? std::optional<std::string>(f(*h)) : std::nullopt; };
