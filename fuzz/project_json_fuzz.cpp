@@ -35,7 +35,7 @@ void read_back(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzzing::text_of(data, size);
   using namespace ortval;
-  if (auto version = projekt::check_project_file_version(text); !version)
+  if (auto version = projekt::check_project_header(text); !version)
     require(!version.error().text.empty());
   if (auto file = projekt::read_project_file(text)) {
     if (auto ids = projekt::file_identities(file->file); !ids) require(!ids.error().text.empty());

@@ -44,7 +44,7 @@ std::unexpected<grundlage::Message> invalid_project_json(const grundlage::Messag
 
 }  // namespace
 
-grundlage::Result<FileVersion> check_project_file_version(std::string_view text) {
+grundlage::Result<FileVersion> check_project_header(std::string_view text) {
   auto header = read_header(text);
   if (!header) return std::unexpected(header.error());
   return version_of(*header);

@@ -44,7 +44,7 @@ enum class FileVersion : std::uint8_t { older, format_1 };
 // The version pre-check: reads only the version and the project identifier. No version is an older
 // project; version 1 needs cad_vela.meta.uid; any other version is refused, and one that is no whole number
 // from 0 to 4,294,967,295 gets text_invalid_format_version alone.
-grundlage::Result<FileVersion> check_project_file_version(std::string_view text);
+grundlage::Result<FileVersion> check_project_header(std::string_view text);
 
 // A JSON project text the reader refuses; the reader's message follows as the detail.
 inline constexpr std::string_view text_invalid_project_json = "Die Datei ist kein gültiges Projekt-JSON.";

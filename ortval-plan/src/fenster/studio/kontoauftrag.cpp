@@ -173,7 +173,8 @@ konto::Transmission account_order_transmission(const AccountOrder& o, const kont
   konto::Transmission t;
   if (auto choice = konto::tested_account_choice(a)) t.model = choice->model.display_name;
   t.account_text = o.order_text;
-  t.payload = o.request.system + "\n\n" + o.request.user;
+  t.payload = o.request.user;
+  t.tool_instruction = o.request.system;
   if (o.fixed_selection) {
     t.count_only = o.request.user;
     t.object_count = static_cast<std::uint32_t>(o.fixed_selection->size());

@@ -55,17 +55,7 @@ detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec
   return picture;
 }
 
-std::string format_dimension_value(double mm) {
-  char buffer[400];
-  if (std::abs(mm - std::round(mm)) <= 0.005) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::round(mm) + 0.0);  // no "-0" on a sheet
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.1f", mm);
-    for (char* c = buffer; *c; ++c)
-      if (*c == '.') *c = ',';
-  }
-  return buffer;
-}
+std::string format_dimension_value(double mm) { return detail_ui::format_mm(mm); }
 
 planbuch::Sheets new_plan_book(const gebaeude::Model& model) {
   const std::uint64_t storey = model.house ? std::uint64_t(model.house->active) : 0;

@@ -135,7 +135,7 @@ void PrintTo(const VersionRow& r, std::ostream* os) {
 }
 class VersionCheck : public ::testing::TestWithParam<VersionRow> {};
 TEST_P(VersionCheck, Outcome) {
-  auto v = check_project_file_version(GetParam().text);
+  auto v = check_project_header(GetParam().text);
   std::string got = !v ? v.error().text : *v == FileVersion::older ? "older" : "format 1";
   EXPECT_EQ(got, GetParam().expected);
 }

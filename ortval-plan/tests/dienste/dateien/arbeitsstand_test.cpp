@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 
@@ -120,4 +121,22 @@ TEST(WorkState, WriterReplacesOnlyWithBytesThatReadAsAWorkState) {
   EXPECT_EQ(
       file_replace_failed_text("Permission denied"),
       "Die Datei konnte nicht ersetzt werden. Die bisherige Fassung bleibt erhalten. Permission denied");
+}
+
+TEST(WorkState, ReleasingALockFreesItAndPassesOverAFileAlreadyGone) {
+  Folder f;
+  fs::create_directories(f.dir);
+  const std::string path = (f.dir / "Sitzung-O-1.lock").string();
+  for (const bool gone_before : {false, true}) {
+    auto lock = plattform::FileLock::try_exclusive(path);
+    ASSERT_TRUE(lock) << lock.error();
+    EXPECT_FALSE(plattform::FileLock::try_exclusive(path));  // held
+    if (gone_before) fs::remove(path);
+    release_work_state_lock(*lock);
+    EXPECT_FALSE(fs::exists(path));
+    release_work_state_lock(*lock);  // a second release finds nothing left to do
+    auto again = plattform::FileLock::try_exclusive(path);
+    ASSERT_TRUE(again) << again.error();
+    release_work_state_lock(*again);
+  }
 }

@@ -24,14 +24,16 @@ std::string lock_path_of(const std::string& work_state) {
 
 }  // namespace
 
+void release_work_state_lock(plattform::FileLock& lock) {
+  const std::string path = lock.path();
+  lock = plattform::FileLock{};  // closes the handle first, so no instance sees a removed but held lock
+  if (!path.empty()) (void)plattform::remove_file(path);  // a lock file already gone is no fault
+}
+
 struct WorkStateLease::State {
   plattform::FileLock lock;
   std::string folder, work_state_path;
-  ~State() {
-    std::string path = lock.path();
-    lock = plattform::FileLock{};
-    plattform::remove_file(path);
-  }
+  ~State() { release_work_state_lock(lock); }
 };
 
 WorkStateLease::WorkStateLease(std::unique_ptr<State> s) : state_(std::move(s)) {}

@@ -13,11 +13,18 @@
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
+namespace plattform {
+class FileLock;
+}
+
 namespace ortval::dateien {
 
 inline constexpr std::uint64_t work_state_limit = 805306368;
 
 grundlage::Result<WorkStateLease> take_work_state_lease(const std::string& folder);
+// Closes the lock's handle and removes its file; a file that is already gone is passed over. Dropping a
+// lease releases its lock this way.
+void release_work_state_lock(plattform::FileLock& lock);
 std::optional<std::string> find_restorable_work_state(const WorkStateLease& lease);
 
 // A new lease replaces the old one, whose file becomes restorable; the restorable state is looked up again.

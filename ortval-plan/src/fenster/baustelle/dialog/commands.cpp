@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using grundlage::fail;
 
-constexpr std::uint64_t max_issue_file_bytes = 100663296;  // 96 MiB, the most an issue manifest may state
 constexpr std::uint64_t max_reply_bytes = 65536;
 constexpr std::uint64_t max_registered_project_bytes = 67108864;  // 64 MiB
 
@@ -32,34 +31,31 @@ std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number) {
   return "Baustelle-" + ausgabe::plan_base_name(meta) + suffix;
 }
 
-grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder) {
-  std::error_code ec;
-  std::vector<fs::path> paths;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && it->file_size(ec) <= max_issue_file_bytes && !ec) paths.push_back(it->path());
-  if (ec) return fail("Ausgabeordner kann nicht gelesen werden: " + folder);
-  std::sort(paths.begin(), paths.end());
+grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder,
+                                                                  const planbuch::Entry& entry) {
+  // Only the manifest and the four files it lists are read, each within its own limit, so whatever else
+  // lies in the folder costs nothing.
+  auto issued = planbuch::check_issue_folder(folder, entry);
+  if (!issued) return std::unexpected(issued.error());
+  auto manifest = dateien::read_file_limited((fs::path(folder) / "Manifest.json").string(), planbuch::max_manifest_bytes);
+  if (!manifest) return std::unexpected(manifest.error());
   std::vector<baustelle::PackageFile> files;
-  files.reserve(paths.size());
-  for (const fs::path& p : paths) {
-    auto bytes = dateien::read_file_limited(p.string(), max_issue_file_bytes);
-    if (!bytes) return std::unexpected(bytes.error());
-    files.push_back(baustelle::PackageFile{p.filename().string(), std::move(*bytes)});
-  }
+  files.reserve(planbuch::issue_file_names.size() + 1);
+  for (std::size_t i = 0; i < planbuch::issue_file_names.size(); ++i)
+    files.push_back(baustelle::PackageFile{std::string(planbuch::issue_file_names[i]), std::move((*issued)[i])});
+  files.push_back(baustelle::PackageFile{"Manifest.json", std::move(*manifest)});
   return files;
 }
 
-grundlage::Result<void> prepare_last_issue(const gebaeude::Model& model, const std::string& folder) {
+grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const gebaeude::Model& model,
+                                                                       const std::string& folder) {
   if (model.sheets.log.empty()) return fail("Bitte zuerst im Planbuch eine Ausgabe sichern.");
-  if (auto ok = planbuch::check_issue_folder(folder, model.sheets.log.back()); !ok)
-    return std::unexpected(ok.error());
-  return {};
+  return read_issue_folder(folder, model.sheets.log.back());
 }
 
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
                                               const gebaeude::Items& working, const gebaeude::Model& model) {
-  if (auto ok = prepare_last_issue(model, folder); !ok) return ok;
-  auto files = read_issue_folder(folder);
+  auto files = read_last_issue(model, folder);
   if (!files) return std::unexpected(files.error());
   auto package = baustelle::write_site_package(*files, working, model);
   if (!package) return std::unexpected(package.error());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
 
@@ -15,12 +16,14 @@ namespace ortval::baustelle_dialog {
 // "Baustelle-{file stem}-{issue number with two digits}".
 std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 
-// The regular files of an issue folder in name order. A file over 96 MiB is passed over unread, so the
-// folder check names it as missing or too large.
-grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder);
-
-// The plan book's last issue checked against the chosen folder: its manifest and the four issued files.
-grundlage::Result<void> prepare_last_issue(const gebaeude::Model& model, const std::string& folder);
+// The issue in `folder` checked against a log entry and read: the four issued files in manifest order, then
+// "Manifest.json". Other files of the folder are neither read nor passed on; a link, a folder or a file over
+// its limit in place of one of the five is refused.
+grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder,
+                                                                  const planbuch::Entry& entry);
+// The same for the plan book's last issue; refused while the log is empty.
+grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const gebaeude::Model& model,
+                                                                       const std::string& folder);
 
 // Builds the package of the issue in `folder` and holds it in the dialog on tab "Übergabepaket".
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,

@@ -7,6 +7,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/headers.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 
@@ -148,7 +149,20 @@ void show_key_help(bool italian, std::string_view left_title, std::string_view r
   ImGui::EndTable();
 }
 
-void show_key_help_body(bool italian, float width) {
+void show_keyboard_example(bool italian) {
+  dialog_pieces::heading(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"), 14);
+  dialog_pieces::coloured_text("W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 14,
+                               dialog_pieces::kAccent);
+  dialog_pieces::coloured_text(
+      pick(italian,
+           "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen und "
+           "auf die Wand klicken. 900 mm und 0,9 m sind gleichwertig.",
+           "Parete di 4 m verso destra. Per una finestra premi F, digita 90 cm, premi Invio e fai clic sulla "
+           "parete. Anche 900 mm e 0,9 m vanno bene."),
+      12, dialog_pieces::kSecondary);
+}
+
+void show_shortcut_help(bool italian, float width) {
   const std::string_view left = pick(italian, "Im Grundriss zeichnen", "Disegnare in pianta");
   const std::string_view right = pick(italian, "Projekt bearbeiten", "Lavorare nel progetto");
   if (width >= 720) {
@@ -158,17 +172,9 @@ void show_key_help_body(bool italian, float width) {
     ImGui::Dummy(ImVec2(0, 10));
     show_key_table(italian, "ändern", right, project_keys());
   }
-  ImGui::Dummy(ImVec2(0, 10));
-  dialog_pieces::titled_card({std::string(pick(italian, "Ein Beispiel ohne Maus", "Un esempio senza mouse"))}, [&] {
-    dialog_pieces::heading("W     =0;0     Enter     4m<0°     Enter     Esc     Pos1 / Home", 13);
-    dialog_pieces::coloured_text(
-        pick(italian,
-             "Eine 4 m lange Wand nach rechts. Für ein Fenster F drücken, 90 cm eingeben, mit Enter bestätigen und "
-             "auf die Wand klicken. 900 mm und 0,9 m sind gleichwertig.",
-             "Parete di 4 m verso destra. Per una finestra premi F, digita 90 cm, premi Invio e fai clic sulla "
-             "parete. Anche 900 mm e 0,9 m vanno bene."),
-        13, dialog_pieces::kInk);
-  });
+  ImGui::Dummy(ImVec2(0, 8));
+  dialog_frames::show_framed_box([italian] { show_keyboard_example(italian); });
+  ImGui::Dummy(ImVec2(0, 4));
   dialog_pieces::add_hint_text(
       pick(italian,
            "Kürzel gelten im Grundriss außerhalb von Eingabefeldern. Für Spracheingabe nach „Sprachbefehle“ suchen.",
@@ -197,7 +203,7 @@ KeyHelpRequests show_help_overlay(bool& open, bool italian) {
     const bool shown = language;
     dialog_frames::show_keyboard_help_window(width, shown, list_height, r.close, r.search,
                                              [&language] { show_key_help_title(language); },
-                                             [shown, width] { show_key_help_body(shown, width); });
+                                             [shown, width] { show_shortcut_help(shown, width); });
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
       r.close = true;

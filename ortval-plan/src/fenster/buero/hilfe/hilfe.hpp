@@ -36,8 +36,11 @@ inline void show_key_table(bool italian, const char* salt, std::string_view titl
 }
 // Both tables in two columns.
 void show_key_help(bool italian, std::string_view left_title, std::string_view right_title);
-// The tables (side by side from 720 points, else stacked), the worked example and the closing note.
-void show_key_help_body(bool italian, float width);
+// The tables (side by side from 720 points, else stacked), the worked example in its framed box and the
+// closing note.
+void show_shortcut_help(bool italian, float width);
+// The worked example: its title, the key sequence in the accent colour and what it draws.
+void show_keyboard_example(bool italian);
 // "Tastaturhilfe" / "Scorciatoie" at 21 points with the window's "IT" / "DE" switch beside it.
 void show_key_help_title(bool& italian);
 

@@ -201,17 +201,18 @@ void command_search_close_row(bool& close) {
   text("Strg+K", 12, kSlate);
 }
 
-void show_text_box(std::string_view t) {
+void show_framed_box(const std::function<void()>& content) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float width = std::max(21.0f, ImGui::GetContentRegionAvail().x);
   const ImVec2 start = ImGui::GetCursorScreenPos();
+  // The fill goes behind content drawn first, so its height can follow the content.
   dl->ChannelsSplit(2);
   dl->ChannelsSetCurrent(1);
   ImGui::SetCursorScreenPos(ImVec2(start.x + 10, start.y + 10));
   ImGui::BeginGroup();
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width - 20);
   ImGui::Dummy(ImVec2(width - 20, 0));
-  text(t, 12, kInk);
+  content();
   ImGui::PopTextWrapPos();
   ImGui::EndGroup();
   const ImVec2 end(start.x + width, ImGui::GetItemRectMax().y + 10);
@@ -220,6 +221,22 @@ void show_text_box(std::string_view t) {
   dl->ChannelsMerge();
   ImGui::SetCursorScreenPos(start);
   ImGui::Dummy(ImVec2(width, end.y - start.y));
+}
+
+void show_text_box(std::string_view t) {
+  show_framed_box([&] { text(t, 12, kInk); });
+}
+
+bool show_window_title_row(std::string_view title) {
+  ImGui::BeginGroup();
+  dialog_pieces::heading(title, 21);
+  const float button = ImGui::CalcTextSize("Schließen").x + ImGui::GetStyle().FramePadding.x * 2;
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button, ImGui::GetCursorPosX()));
+  const bool close = ImGui::Button("Schließen");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
+  ImGui::EndGroup();
+  ImGui::Dummy(ImVec2(0, 5));
+  return close;
 }
 
 std::string transmission_model_line(std::string_view model) {

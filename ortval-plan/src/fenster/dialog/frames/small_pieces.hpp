@@ -75,9 +75,13 @@ void type_proposal_changes(std::string_view order, std::string_view message,
 // The close button and "Strg+K"; `close` holds this frame's click.
 void command_search_close_row(bool& close);
 
-// A framed box (10 points of margin, pale fill, 5 points of corner radius) as wide as the layout, holding
-// the text at 12 points in ink.
+// A framed box (10 points of margin, pale fill, 5 points of corner radius) as wide as the layout around
+// `content`; show_text_box holds a text at 12 points in ink.
+void show_framed_box(const std::function<void()>& content);
 void show_text_box(std::string_view text);
+// A tool window's title row: the title in semibold ink at 21 points, "Schließen" (hover "Esc") at the right
+// end, 5 points of space below. True on a click of "Schließen" in this frame.
+bool show_window_title_row(std::string_view title);
 // What goes to the outside chat-model account before it is sent: the notice, the payload exactly as sent,
 // the tool instruction behind a closed section, and the model line.
 struct TransmissionRequest {

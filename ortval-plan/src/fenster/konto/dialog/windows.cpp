@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
@@ -12,15 +13,6 @@ namespace ortval::konto {
 namespace {
 
 namespace pieces = dialog_pieces;
-
-// The title on the left and the close button at the right end; true on a click of the close button.
-bool header_row(const char* title) {
-  pieces::heading(title, 21);
-  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - 30, ImGui::GetCursorPosX()));
-  const bool close = ImGui::Button("×##schliessen", ImVec2(30, 29));
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Schließen");
-  return close;
-}
 
 // Below the settings while an account task runs: the busy indicator, the task's text and, when it can be
 // stopped, "Abbrechen".
@@ -72,7 +64,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   ImGui::Dummy(ImVec2(account_settings_width(screen_width), 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label("Einstellungen");
-  const bool close = header_row("KI und Konto");
+  const bool close = dialog_frames::show_window_title_row("KI und Konto");
   if (ImGui::BeginChild("konto-einstellungen", ImVec2(0, account_settings_scroll_height(screen_height)))) {
     ImGui::BeginDisabled(!account_settings_enabled(state));
     show_account_panel(state);
@@ -104,14 +96,10 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
   ImGui::Dummy(ImVec2(width, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 7));
   pieces::secondary_label(transmission_account_line(state, t));
-  bool close = header_row("Übermittlung prüfen");
+  bool close = dialog_frames::show_window_title_row("Übermittlung prüfen");
   pieces::heading(transmission_summary(t), 14);
   if (ImGui::BeginChild("chatgpt-ausschnitt", ImVec2(0, transmission_review_scroll_height(screen_height)))) {
-    pieces::add_hint_text("Dieser Inhalt geht einmal an den äußeren Dienst.");
-    ImGui::PushTextWrapPos(0);
-    ImGui::TextUnformatted(t.payload.data(), t.payload.data() + t.payload.size());
-    ImGui::PopTextWrapPos();
-    pieces::secondary_label("Modell   ·   " + t.model);
+    dialog_frames::show_transmission_payload({t.payload, t.tool_instruction, t.model});
   }
   ImGui::EndChild();
   dialog_pieces::spaced_separator(3);

@@ -101,14 +101,16 @@ std::string write_svg_lines(const Picture& picture) {
 std::string format_mm(double v) {
   const double whole = std::round(v);  // halves away from zero
   if (std::abs(v - whole) <= 0.005) {
-    if (!std::isfinite(whole)) return grundlage::text::decimal_comma(v, 0);
-    return std::to_string(static_cast<long long>(whole));
+    char buffer[400];  // room for the widest double written without decimals
+    std::snprintf(buffer, sizeof buffer, "%.0f", whole + 0.0);  // no "-0"
+    return buffer;
   }
   return grundlage::text::decimal_comma(v, 1);
 }
 
 void draw_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& points, double y, bool above,
                           const std::vector<std::int32_t>& links) {
+  if (points.size() < 2) return;  // a single point measures nothing
   auto line = [&](double x0, double y0, double x1, double y1, float w, std::uint32_t c) {
     pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, w, c});
   };

@@ -3,6 +3,7 @@
 #include "ortval-plan/src/fenster/baustelle/dialog/commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -111,6 +112,36 @@ TEST_F(Handover, RefusalsLeaveEditorAndDialogAsTheyWere) {
   ASSERT_FALSE(prepared);
   EXPECT_EQ(prepared.error().text, "Bitte zuerst im Planbuch eine Ausgabe sichern.");
   EXPECT_EQ(dialog.package->index, held);
+}
+
+long peak_rss_kib() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+// Only the five issue files are read: large strangers in the folder cost no memory and never reach the
+// package, and a folder in place of an issued file is refused by name.
+TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
+  for (int k = 0; k < 8; ++k) {
+    std::ofstream(issue / ("Gross-" + std::to_string(k) + ".bin")).close();
+    fs::resize_file(issue / ("Gross-" + std::to_string(k) + ".bin"), 96u << 20);  // sparse
+  }
+  const long before = peak_rss_kib();
+  auto files = read_last_issue(state.model, issue.string());
+  ASSERT_TRUE(files) << files.error().text;
+  EXPECT_LT(peak_rss_kib() - before, 200 * 1024);
+  std::vector<std::string> names;
+  for (const auto& f : *files) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Planbuch.pdf", "Projekt.ortval.json", "Aenderungen.txt",
+                                             "Inter-Lizenz.txt", "Manifest.json"}));
+  ASSERT_TRUE(prepare_site_handover(dialog, issue.string(), state.items, state.model));
+
+  fs::remove(issue / "Inter-Lizenz.txt");
+  fs::create_directory(issue / "Inter-Lizenz.txt");
+  auto refused = read_last_issue(state.model, issue.string());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Inter-Lizenz.txt hat einen unerwarteten Typ oder Umfang.");
 }
 
 // A project whose register would make its file larger than the store takes back is not handed over.

@@ -47,7 +47,7 @@ TEST(KeyHelp, WideAndNarrowWindowsDrawBothGrids) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(width, 880));
         ImGui::Begin("Hilfe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-        show_key_help_body(italian, ImGui::GetContentRegionAvail().x);
+        show_shortcut_help(italian, ImGui::GetContentRegionAvail().x);
         ImGui::End();
       };
       f(body);

@@ -300,7 +300,7 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   ImGuiWindow* win = ImGui::FindWindowByName("Kontoeinstellungen###einstellungen-konto");
   ASSERT_NE(win, nullptr);
   f.headless.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("×##schliessen", 0, win->ID));
+  ImGui::ActivateItem(ImHashStr("Schließen", 0, win->ID));
   f.headless.gui.end_frame();
   f(body);
   f(body);

@@ -102,7 +102,7 @@ TEST(AccountWindows, ReviewButtonsInFrames) {
   EXPECT_TRUE(closed);
   EXPECT_FALSE(send);
   closed = false;
-  f(review, "×##schliessen");
+  f(review, "Schließen");
   f(review);
   EXPECT_TRUE(closed);
 
@@ -111,7 +111,7 @@ TEST(AccountWindows, ReviewButtonsInFrames) {
   const auto settings = [&] { settings_closed = show_account_settings_window(900, 800, s) || settings_closed; };
   f(settings);
   EXPECT_FALSE(settings_closed);
-  f(settings, "×##schliessen");
+  f(settings, "Schließen");
   f(settings);
   EXPECT_TRUE(settings_closed);
 }

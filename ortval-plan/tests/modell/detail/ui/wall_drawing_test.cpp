@@ -44,6 +44,24 @@ TEST(FormatMm, WholeOrOneDecimal) {
   const std::pair<double, const char*> cases[] = {
       {48, "48"}, {7.5, "7,5"}, {47.996, "48"}, {-0.004, "0"}, {12.25, "12,2"}, {0.5, "0,5"}, {-3, "-3"}};
   for (auto [v, text] : cases) EXPECT_EQ(format_mm(v), text) << v;
+  EXPECT_EQ(format_mm(1e300).size(), 301u);  // written out, not wrapped through an integer
+}
+
+// A chain needs two points; a segment too short for its text puts the text left of the first point, and
+// each segment's text is linked to its field.
+TEST(DimensionChain, PointsTextPlacementAndLinks) {
+  DetailPicture one;
+  draw_dimension_chain(one, {{10, 0}}, 50, true, {});
+  EXPECT_TRUE(one.items.empty());
+
+  DetailPicture two;
+  draw_dimension_chain(two, {{100, 0}, {110, 240}}, 50, false, {4});
+  const Text* t = find_text(two, "240");
+  ASSERT_NE(t, nullptr);
+  const double w = 9.0 * 3 + 8;
+  EXPECT_NEAR(t->x, 100 - 0.52 * w, 1e-3);
+  EXPECT_NEAR(t->y, 62, 1e-6);
+  EXPECT_EQ(link_of(two, "240"), 4);
 }
 
 TEST(DrawWallDetail, ScalesAndKindsThatDrawNothing) {
