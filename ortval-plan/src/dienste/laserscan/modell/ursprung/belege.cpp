@@ -36,7 +36,7 @@ grundlage::Result<std::size_t> rederive_room_items(const Choice& c, const bestan
                                                    const Transform& t, const std::vector<Recorded>& entries,
                                                    const std::string& failure) {
   if (!c.keep) return std::size_t{0};
-  auto walls = derive_scan_room_walls(c, room, t);
+  auto walls = area_plan_contour(c, room, t);
   if (!walls) return grundlage::fail(failure);
   std::size_t count = 0;
   auto find = [&](std::uint64_t j, std::optional<std::uint64_t> k) -> const Recorded* {
