@@ -78,8 +78,7 @@ grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const R
   return derived;
 }
 
-grundlage::Result<DerivedWalls> derive_scan_room_walls(const Choice& choice, const Room& room,
-                                                       const Transform& t) {
+grundlage::Result<DerivedWalls> area_plan_contour(const Choice& choice, const Room& room, const Transform& t) {
   auto derived = validate_scan_room_contour(choice, room, t);
   if (!derived) return std::unexpected(derived.error());
   const std::size_t n = derived->walls.size();

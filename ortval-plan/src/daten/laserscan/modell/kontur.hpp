@@ -33,8 +33,8 @@ struct DerivedWalls {
 
 // The corrected contour's faces in the plan, each moved by half its wall's thickness to the wall axis
 // (the side `opening_segment` takes), neighbouring axes meeting at their intersection.
-grundlage::Result<DerivedWalls> derive_scan_room_walls(const Choice& choice, const duzurazoruz::bestand::Room& room,
-                                                       const Transform& transform);
+grundlage::Result<DerivedWalls> area_plan_contour(const Choice& choice, const duzurazoruz::bestand::Room& room,
+                                                  const Transform& transform);
 
 // The plan ends of a window or door: along the wall's mapped face, moved by half the thickness to the axis.
 PlanSegment opening_segment(const Cut& cut, const duzurazoruz::bestand::Wall& wall, const Transform& transform,

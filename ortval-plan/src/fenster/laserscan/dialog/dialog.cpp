@@ -45,6 +45,12 @@ Result<AdoptedOriginal> read_original(const LoadedScan& scan, const grundlage::C
 
 ScanJobResult message(std::string text) { return ScanJobResult{std::move(text)}; }
 
+// A new A empties a loaded B.
+bool drops_second_scan(const ScanDialogState& d, const ScanJob& job) {
+  return job.kind == ScanJobKind::open_scan && std::get<OpenScanRequest>(job.payload).slot == Slot::a &&
+         d.workspace.b.has_value();
+}
+
 }  // namespace
 
 const char* scan_job_label(ScanJobKind kind) {
@@ -82,7 +88,8 @@ bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job) {
 
 void request_scan_job(ScanDialogState& d, ScanJob job) {
   if (d.job) return;
-  if (d.changed && scan_job_replaces_workspace(d, job)) {
+  // Even a saved or reopened B is not emptied without the question.
+  if ((d.changed || drops_second_scan(d, job)) && scan_job_replaces_workspace(d, job)) {
     d.pending = std::move(job);
     return;
   }

@@ -117,7 +117,7 @@ void end_scan_room_request(ScanDialogState& d);
 
 // Whether the job would replace the workspace the dialog holds.
 bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job);
-// Drops the request while a job runs, parks it when unsaved work would be replaced, else starts it.
+// Drops the request while a job runs, parks it when unsaved work or a loaded B would be replaced, else starts it.
 void request_scan_job(ScanDialogState& d, ScanJob job);
 void start_scan_job(ScanDialogState& d, ScanJob job);
 // The body of the worker: the job's work on the workspace copy, its result sent once.

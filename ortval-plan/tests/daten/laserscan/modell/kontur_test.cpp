@@ -113,7 +113,7 @@ TEST(RoomContour, AxesHalfAThicknessOffTheFacesMeetAtTheCorners) {
   const Transform plain{1, {0, 0}, {0, 0}, 0, 0, false};
   Choice c = choice();
   c.walls[0].thick = 0.4;
-  auto d = derive_scan_room_walls(c, box(), plain).value();
+  auto d = area_plan_contour(c, box(), plain).value();
   ASSERT_EQ(d.axes.size(), 4u);
   // Wall 0 runs along plan y = 0 from x 0 to 4: its axis lies 0.2 off, the others 0.12.
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(d.axes[i].b, d.axes[(i + 1) % 4].a) << i;

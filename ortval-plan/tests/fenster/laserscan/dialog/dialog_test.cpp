@@ -592,6 +592,54 @@ TEST_F(ScanDialogWindow, ComparisonShownInPlaceOfThePagesUntilBack) {
   EXPECT_TRUE(open);
 }
 
+// A new A empties B, so it asks even when the pair holds no unsaved work (as after adopting it).
+TEST_F(ScanDialogWindow, NewReferenceScanAsksBeforeEmptyingTheSecond) {
+  frame();
+  ASSERT_TRUE(press("Laserscans/seite", "Beispiel laden"));
+  frame();
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.a && d.workspace.b);
+  const std::string hash_b = d.workspace.b->hash;
+  d.changed = false;
+
+  const auto dir = std::filesystem::temp_directory_path() / ("laserscan-neu-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "Neu.xyz";
+  std::ofstream(file) << xyz(0.3);
+  auto choose_new_a = [&] {
+    editor.file_chooser = app::FileChooser{};
+    editor.file_chooser.purpose = app::FileChooser::Purpose::pick_file;
+    editor.file_chooser.tag = "laserscan-a";
+    editor.file_chooser.picked = file.string();
+    frame();
+  };
+
+  choose_new_a();
+  ASSERT_TRUE(d.pending);
+  EXPECT_FALSE(d.job);
+  ASSERT_TRUE(press("Laserscans", "Behalten"));
+  frame();
+  EXPECT_FALSE(d.pending);
+  ASSERT_TRUE(d.workspace.b);
+  EXPECT_EQ(d.workspace.b->hash, hash_b);
+
+  choose_new_a();
+  ASSERT_TRUE(d.pending);
+  ASSERT_TRUE(press("Laserscans", "Neu einlesen"));
+  frame();
+  until_job_ends();
+  ASSERT_TRUE(d.workspace.a) << d.status;
+  EXPECT_EQ(d.workspace.a->source.name, "Neu.xyz");
+  EXPECT_FALSE(d.workspace.b);
+  // With only A loaded and nothing unsaved, another A starts at once.
+  d.changed = false;
+  choose_new_a();
+  EXPECT_FALSE(d.pending);
+  EXPECT_TRUE(d.job);
+  until_job_ends();
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
   // Activates the item of `label` in the child window named by `part`, below an integer ID when given.
   auto press_in = [&](std::string_view part, const char* label, std::optional<int> row = std::nullopt) {

@@ -38,7 +38,7 @@ grundlage::Result<std::size_t> check_room_records(const Choice& c, const bestand
                                                   const Transform& t, const std::vector<Recorded>& entries,
                                                   const std::string& failure) {
   if (!c.keep) return std::size_t{0};
-  auto walls = derive_scan_room_walls(c, room, t);
+  auto walls = area_plan_contour(c, room, t);
   if (!walls) return std::unexpected(walls.error());
   std::size_t count = 0;
   auto find = [&](std::uint64_t j, std::optional<std::uint64_t> k) -> const Recorded* {

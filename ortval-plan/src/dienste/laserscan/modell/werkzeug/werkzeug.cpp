@@ -114,7 +114,7 @@ std::string tools_status_hint(const ToolState& t, const Recipe& recipe, const Bu
                               double storey_elevation) {
   if (!t.message.empty()) return t.message;
   if (t.area < recipe.rooms.size() && t.area < bundle.rooms.size()) {
-    auto contour = derive_scan_room_walls(recipe.rooms[t.area], bundle.rooms[t.area], recipe.transform);
+    auto contour = area_plan_contour(recipe.rooms[t.area], bundle.rooms[t.area], recipe.transform);
     if (!contour) return contour.error().text;
   }
   if (t.drawing)

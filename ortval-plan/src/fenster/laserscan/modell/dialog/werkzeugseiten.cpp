@@ -230,7 +230,7 @@ WallModelCheck wall_model_check(const Recipe& recipe, const Bundle& bundle, cons
   const Choice& choice = recipe.rooms.at(area);
   const bestand::Room& room = bundle.rooms.at(area);
   const Transform& tr = recipe.transform;
-  auto contour = derive_scan_room_walls(choice, room, tr);
+  auto contour = area_plan_contour(choice, room, tr);
   if (!contour) return {std::unexpected(contour.error())};
   if (wall >= contour->axes.size() || wall >= contour->room.walls.size())
     return {grundlage::fail("Wand fehlt.")};

@@ -223,7 +223,7 @@ std::optional<std::size_t> draw_run_plan(float width, float height, const Recipe
   const Transform& t = recipe.transform;
   const bestand::Room& room = bundle.rooms.at(area);
   const Choice& choice = recipe.rooms.at(area);
-  auto contour = derive_scan_room_walls(choice, room, t);
+  auto contour = area_plan_contour(choice, room, t);
   std::vector<V2> box = wall_end_points({room}, t);
   if (contour)
     for (const PlanSegment& s : contour->axes) {

@@ -111,7 +111,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
       return grundlage::fail(c.name + " wurde aus dieser Punktfolge in diesem Geschoss schon übernommen. "
                                       "Im Bestand prüfen.");
     if (auto ok = check_room_choice(c, r, t.z, elevation); !ok) return std::unexpected(ok.error());
-    auto walls = derive_scan_room_walls(c, r, t);
+    auto walls = area_plan_contour(c, r, t);
     if (!walls) return std::unexpected(walls.error());
     for (std::size_t j = 0; j < r.walls.size(); ++j) {
       const Shape& s = c.walls[j];

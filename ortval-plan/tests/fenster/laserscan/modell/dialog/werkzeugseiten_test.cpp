@@ -65,7 +65,7 @@ TEST(AsBuiltToolPages, ModelWallFollowsTheCornerCorrection) {
   EXPECT_LT((*fitted.distances)->first, 12.0);
 
   // Both corners of wall 1 moved 50 mm across it (its start and the next wall's start).
-  const auto axes = derive_scan_room_walls(recipe.rooms[0], r.bundle.rooms[0], recipe.transform).value().axes;
+  const auto axes = area_plan_contour(recipe.rooms[0], r.bundle.rooms[0], recipe.transform).value().axes;
   const double l = std::hypot(axes[1].b.x - axes[1].a.x, axes[1].b.y - axes[1].a.y);
   const Pt across{0.05 * (axes[1].b.y - axes[1].a.y) / l, -0.05 * (axes[1].b.x - axes[1].a.x) / l};
   recipe.rooms[0].walls[1].offset = across;

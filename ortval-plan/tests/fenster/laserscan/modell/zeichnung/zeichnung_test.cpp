@@ -138,7 +138,7 @@ TEST_F(ScannedRoomDrawings, ClicksSelectWallsPositionsAndAreas) {
   ViewFrame f;
   f.rect = {d.origin.x, d.origin.y, d.origin.x + 600, d.origin.y + 400};
   std::vector<std::array<double, 2>> box = wall_end_points({room}, recipe.transform);
-  auto contour = derive_scan_room_walls(recipe.rooms[0], room, recipe.transform).value();
+  auto contour = area_plan_contour(recipe.rooms[0], room, recipe.transform).value();
   for (const auto& s : contour.axes) {
     box.push_back(std::array<double, 2>{s.a.x, s.a.y});
     box.push_back(std::array<double, 2>{s.b.x, s.b.y});
