@@ -37,6 +37,29 @@ constexpr auto json_record(const Source*) {
                       json::field("role", &Source::role, json::empty_default));
 }
 
+// The unit target values are edited and shown in; the records keep its index number.
+enum class DisplayUnit : std::uint8_t { mm, cm, m };
+struct DisplayUnitForm {
+  double divisor;  // millimetres per unit
+  int decimals;
+  std::string_view text;
+};
+// An index above 2 (refused by the office check) shows as metres, the widest unit.
+constexpr DisplayUnit display_unit(std::uint64_t index) {
+  return index == 0 ? DisplayUnit::mm : index == 1 ? DisplayUnit::cm : DisplayUnit::m;
+}
+constexpr DisplayUnitForm display_unit_form(DisplayUnit unit) {
+  switch (unit) {
+    case DisplayUnit::mm:
+      return {1, 0, "mm"};
+    case DisplayUnit::cm:
+      return {10, 1, "cm"};
+    case DisplayUnit::m:
+      return {1000, 3, "m"};
+  }
+  return {1, 0, "mm"};
+}
+
 // The empty office (all texts empty, unit 0, two empty sources) is the section's default.
 struct Office {
   std::string country;

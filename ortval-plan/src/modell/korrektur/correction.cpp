@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
@@ -70,9 +71,8 @@ grundlage::Result<void> validate(const gebaeude::Model& model, const Items& work
 std::string format_mm_text(double metres) { return trimmed_decimals(metres * 1000, 6); }
 
 std::string format_length_unit(std::uint64_t unit, double mm) {
-  const char* name = unit == 0 ? "mm" : unit == 1 ? "cm" : "m";
-  const double divisor = unit == 0 ? 1 : unit == 1 ? 10 : 1000;
-  return trimmed_decimals(mm / divisor, 4) + " " + name;
+  const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
+  return trimmed_decimals(mm / u.divisor, 4) + " " + std::string(u.text);
 }
 
 std::shared_ptr<const gebaeude::Doc> share_item_list(const Items& items) {

@@ -47,7 +47,7 @@ bool QuietMeter::feed(const std::int16_t* samples, std::size_t count) {
   return loud_count >= 3 && quiet_run >= 14;
 }
 
-std::string describe_audio_error(const plattform::audio::AudioError& e) {
+std::string describe_winmm_error(const plattform::audio::AudioError& e) {
   return "Diktat konnte nicht aufgenommen werden (" + e.step + ", ALSA " + std::to_string(e.code) + ": " + e.text +
          "). " + hint(e.code);
 }
@@ -55,7 +55,7 @@ std::string describe_audio_error(const plattform::audio::AudioError& e) {
 grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& capture,
                                                    std::vector<std::int16_t>& samples) {
   auto period = capture.take_period("Aufnahmepuffer auslesen");
-  if (!period) return grundlage::fail(describe_audio_error(period.error()));
+  if (!period) return grundlage::fail(describe_winmm_error(period.error()));
   if (!*period) return BufferTake::none_yet;
   const std::size_t n = std::min({(*period)->size(), std::size_t{1600}, max_samples - std::min(max_samples, samples.size())});
   samples.insert(samples.end(), (*period)->begin(), (*period)->begin() + static_cast<std::ptrdiff_t>(n));
@@ -65,7 +65,7 @@ grundlage::Result<BufferTake> take_finished_buffer(plattform::audio::Capture& ca
 void close_microphone(plattform::audio::Capture capture) { (void)capture.stop("Aufnahme beenden"); }
 
 grundlage::Result<std::vector<std::int16_t>> record_microphone() {
-  auto fail = [](const plattform::audio::AudioError& e) { return grundlage::fail(describe_audio_error(e)); };
+  auto fail = [](const plattform::audio::AudioError& e) { return grundlage::fail(describe_winmm_error(e)); };
   auto capture = plattform::audio::Capture::open_default("Mikrofon öffnen", "Aufnahmepuffer vorbereiten");
   if (!capture) return fail(capture.error());
   // Every ending from here on closes the device: the handle does it when it goes.

@@ -62,6 +62,24 @@ const Row rows[] = {
 };
 ORTVAL_RECORD_ROWS(OfficeForms, rows);
 
+TEST(OfficeForms, DisplayUnitByIndex) {
+  const struct {
+    std::uint64_t index;
+    DisplayUnit unit;
+    double divisor;
+    int decimals;
+    std::string_view text;
+  } cases[] = {{0, DisplayUnit::mm, 1, 0, "mm"}, {1, DisplayUnit::cm, 10, 1, "cm"}, {2, DisplayUnit::m, 1000, 3, "m"},
+               {9, DisplayUnit::m, 1000, 3, "m"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(display_unit(c.index), c.unit) << c.index;
+    const DisplayUnitForm f = display_unit_form(c.unit);
+    EXPECT_EQ(f.divisor, c.divisor);
+    EXPECT_EQ(f.decimals, c.decimals);
+    EXPECT_EQ(f.text, c.text);
+  }
+}
+
 TEST(OfficeForms, PrettyAlwaysAllKeys) {
   std::string pretty = json::write_pretty(Office{}).value();
   EXPECT_TRUE(pretty.starts_with(

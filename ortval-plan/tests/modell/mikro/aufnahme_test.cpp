@@ -1,5 +1,6 @@
 // Recording: the stop rule, the WAV form, and a recording from alsa-lib's file PCM (a raw file of our own
 // behind "default", set up by a test .asoundrc) as the microphone.
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,23 @@ TEST(Recording, QuietMeter) {
   QuietMeter empty;
   EXPECT_FALSE(empty.feed(nullptr, 0));
   EXPECT_EQ(empty.quiet_run, 1u);
+}
+
+TEST(Recording, ErrorHintFollowsTheCode) {
+  const struct {
+    int code;
+    const char* hint;
+  } cases[] = {
+      {-ENODEV, "Prüfe, ob ein Mikrofon angeschlossen und als Eingabe ausgewählt ist."},
+      {-EBUSY, "Das Gerät ist bereits belegt. Schließe andere Aufnahmeprogramme."},
+      {-EINVAL, "Das Mikrofon unterstützt die angeforderte Aufnahme mit 16 kHz und 16 Bit nicht."},
+      {-EIO, "Prüfe das Standardmikrofon und den Mikrofonzugriff."},
+  };
+  for (const auto& c : cases) {
+    const std::string m = describe_winmm_error({"Mikrofon öffnen", c.code, "Fehler"});
+    EXPECT_EQ(m, "Diktat konnte nicht aufgenommen werden (Mikrofon öffnen, ALSA " + std::to_string(c.code) +
+                     ": Fehler). " + c.hint);
+  }
 }
 
 TEST(Recording, WavForm) {

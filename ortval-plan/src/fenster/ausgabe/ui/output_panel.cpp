@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
@@ -160,7 +161,7 @@ std::string new_project_identity() {
   return "O-" + hex + "-" + pid;
 }
 
-grundlage::Result<void> apply_output_settings(app::EditorState& state, OutputOrder& order) {
+grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order) {
   if (order.base_snapshot &&
       !app::same_drawing(state.model, state.items, order.base_snapshot->first, order.base_snapshot->second))
     return grundlage::fail("Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
@@ -172,16 +173,9 @@ grundlage::Result<void> apply_output_settings(app::EditorState& state, OutputOrd
   if (model.releases.size() > 100) model.releases.erase(model.releases.begin());
   model.meta = *order.draft;
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) return ok;
-  discard_output_draft(order);
-  return {};
-}
-
-void discard_output_draft(OutputOrder& order) {
-  order.draft.reset();
-  order.suggestion.reset();
-  order.order_text.clear();
+  discard_output_proposal(order);
   order.panel_message.clear();
-  order.base_snapshot.reset();
+  return {};
 }
 
 int draft_decision_row(float width, bool adopt_enabled) {
@@ -261,7 +255,10 @@ bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_v
                                                                  order.base_snapshot->second);
     if (stale) coloured("Der Modellstand hat sich geändert. Bitte verwerfen und neu vorbereiten.", red);
     switch (draft_decision_row(w, changed && !stale && valid && !order.running_order)) {
-      case 1: discard_output_draft(order); break;
+      case 1:
+        discard_output_proposal(order);
+        order.panel_message.clear();
+        break;
       case 2: adopt = true; break;
       default: break;
     }

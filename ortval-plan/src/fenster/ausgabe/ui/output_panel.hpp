@@ -36,16 +36,16 @@ std::uint32_t scale_of_option(std::size_t option);
 std::string new_project_identity();
 
 // The adopted draft: appended to the releases (at most 100 kept), made the project's data, committed as
-// one step; then the order is cleared.
-grundlage::Result<void> apply_output_settings(app::EditorState& state, OutputOrder& order);
-void discard_output_draft(OutputOrder& order);
+// one step; then the proposal is dropped (the order text stays). The release dispatcher checks the capture
+// evidence before it calls this.
+grundlage::Result<void> adopt_output_proposal(app::EditorState& state, OutputOrder& order);
 
 // "Verwerfen" (0.42 width) and "Übernehmen" (0.58 width, enabled by `adopt_enabled`); returns which was
 // clicked: 0 none, 1 discard, 2 adopt.
 int draft_decision_row(float width, bool adopt_enabled);
 
 // The panel. True when "Übernehmen" was clicked: the host adopts the draft through the release of evidence
-// (`apply_output_settings` at its end).
+// (`adopt_output_proposal` at its end).
 bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open);
 
 }  // namespace ortval::ausgabe_ui

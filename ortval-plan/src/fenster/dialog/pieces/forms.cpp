@@ -6,25 +6,25 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
 
 namespace ortval::dialog_pieces {
 
 bool plan_length_field(const char* id, std::uint64_t unit, std::uint32_t& mm) {
-  static constexpr double divisors[] = {1, 10, 1000};
-  static constexpr const char* formats[] = {"%.0f mm", "%.1f cm", "%.3f m"};
-  const std::size_t u = std::min<std::uint64_t>(unit, 2);
-  double value = std::min<std::uint32_t>(mm, 5000) / divisors[u];
+  const buero::DisplayUnitForm u = buero::display_unit_form(buero::display_unit(unit));
+  const std::string format = "%." + std::to_string(u.decimals) + "f " + std::string(u.text);
+  double value = std::min<std::uint32_t>(mm, 5000) / u.divisor;
   ImGui::PushID(id);
   const bool dragged = ImGui::DragScalar("##laenge",
                                          ImGuiDataType_Double,
                                          &value,
-                                         static_cast<float>(1 / divisors[u]),
+                                         static_cast<float>(1 / u.divisor),
                                          nullptr,
                                          nullptr,
-                                         formats[u]);
+                                         format.c_str());
   ImGui::PopID();
   if (!dragged) return false;
-  const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * divisors[u]), 0.0, 5000.0));
+  const auto next = static_cast<std::uint32_t>(std::clamp(std::round(value * u.divisor), 0.0, 5000.0));
   const bool changed = next != mm;
   mm = next;
   return changed;

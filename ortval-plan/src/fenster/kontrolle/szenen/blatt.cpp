@@ -100,7 +100,7 @@ void after_sheet_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       report.proposal_text = meta_debug_text(proposal);
       proposal.revision = "B1";
       w.order.draft = proposal;
-      if (auto ok = ausgabe_ui::apply_output_settings(s, w.order); !ok)
+      if (auto ok = ausgabe_ui::adopt_output_proposal(s, w.order); !ok)
         fail_run(run, "Lauf --europa-ki: Freigabe des Vorschlags: " + ok.error().text);
       report.revision_after = s.model.meta.revision;
 

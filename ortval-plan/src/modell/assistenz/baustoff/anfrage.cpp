@@ -57,7 +57,7 @@ json::Value buildup_user_object(const DetailOrder& order) {
         {"ziel_mm", json::Object{{"Trittschalldämmung", mm(order.slab_order->first)},
                                  {"Estrich", mm(order.slab_order->second)}}}};
   }
-  json::Value current = json::to_value(s);
+  json::Value current = spec_to_value(s);
   json::Object& c = *current.get<json::Object>();
   c.erase("system");
   c.erase("concrete");

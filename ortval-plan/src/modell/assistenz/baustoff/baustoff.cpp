@@ -298,4 +298,10 @@ grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, st
   return copy;
 }
 
+json::Value spec_to_value(const Spec& spec) { return json::to_value(spec); }
+json::Value spec_to_value(const std::optional<Spec>& spec) { return spec ? spec_to_value(*spec) : json::Value{}; }
+void write_spec_json(std::string& out, const Spec& spec) { json::write_null_for_non_finite(out, spec, false); }
+json::Value note_to_value(const Note& note) { return json::to_value(note); }
+void write_note_json(std::string& out, const Note& note) { json::write_null_for_non_finite(out, note, false); }
+
 }  // namespace ortval::assistenz

@@ -12,12 +12,16 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
+#include "ortval-plan/src/daten/detail/note.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 
 namespace ortval::assistenz {
 
 using detail::Basis;
+using detail::Note;
 using detail::Spec;
+// The construction system of the load-bearing layer, as the records name it.
+using StructuralSystem = detail::CoreSystem;
 
 struct Parameter {
   std::string_view name, label;
@@ -55,5 +59,14 @@ std::optional<std::string> check_material_order(const DetailOrder& order, const 
 std::optional<std::string> check_buildup_limits(const Spec& spec, const Basis& basis);
 grundlage::Result<std::string> clean_note_text(std::string_view text);
 grundlage::Result<DetailOrder> apply_buildup_answer(const DetailOrder& order, std::string_view answer);
+
+// The build-up records as they leave the program. The value forms widen each dimension to double and sort
+// the keys when written; the text forms append compact JSON in declaration order with the shortest digits of
+// the 32-bit value. A dimension that is not finite becomes null in both.
+grundlage::json::Value spec_to_value(const Spec& spec);
+grundlage::json::Value spec_to_value(const std::optional<Spec>& spec);  // null when absent
+void write_spec_json(std::string& out, const Spec& spec);
+grundlage::json::Value note_to_value(const Note& note);
+void write_note_json(std::string& out, const Note& note);
 
 }  // namespace ortval::assistenz

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <set>
 
-#include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 
@@ -33,7 +32,7 @@ grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t st
   if (datum.names.size() > storeys)
     return fail("Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.");
   for (const auto& [n, name] : datum.names)
-    if (n >= storeys || !grundlage::text::is_typed_name(name, 24))
+    if (n >= storeys || !is_plain_label(name, 24))
       return fail("Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.");
   if (datum.planes.size() > 4096) return fail("Zu viele Bezugsebenen.");
   std::set<std::string> names;
@@ -45,7 +44,7 @@ grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t st
   std::set<std::string> labels;
   for (const gebaeude::Plane& p : datum.planes) {
     std::string folded = fold_case(p.label);
-    bool bad = !grundlage::text::is_typed_name(p.label, 36) || (p.anchor && *p.anchor >= storeys) ||
+    bool bad = !is_plain_label(p.label, 36) || (p.anchor && *p.anchor >= storeys) ||
                !(std::abs(p.offset) <= 100000.0) || names.contains(folded) || !labels.insert(folded).second;
     if (bad)
       return fail(

@@ -78,7 +78,7 @@ grundlage::Result<json::Value> run_detail_selftest() {
   result.emplace("sekunden", static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                              std::chrono::steady_clock::now() - started)
                                                              .count()));
-  result.emplace("bericht", resolved->model.history.empty() ? json::Value{} : json::to_value(resolved->model.history.back()));
+  result.emplace("bericht", resolved->model.history.empty() ? json::Value{} : note_to_value(resolved->model.history.back()));
   return json::Value(std::move(result));
 }
 

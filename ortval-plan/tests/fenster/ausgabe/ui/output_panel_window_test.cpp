@@ -79,11 +79,14 @@ TEST_F(OutputPanel, AStoredScaleOutsideTheOffersBecomesADraftAndIsAdoptedAsOneSt
   ASSERT_TRUE(order.draft);
   EXPECT_EQ(order.draft->scale, 50u);
 
-  ASSERT_TRUE(apply_output_settings(state, order));
+  order.order_text = "Maßstab 1:50";
+  ASSERT_TRUE(adopt_output_proposal(state, order));
   EXPECT_EQ(state.model.meta.scale, 50u);
   ASSERT_EQ(state.model.releases.size(), 1u);
   EXPECT_EQ(state.model.releases[0].prior.scale, 75u);
+  EXPECT_EQ(state.model.releases[0].request, "Maßstab 1:50");
   EXPECT_FALSE(order.draft);
+  EXPECT_EQ(order.order_text, "Maßstab 1:50");  // kept for the next order
   frame();
   EXPECT_FALSE(order.draft);
   journal::undo_redo_command(state, false);
@@ -96,16 +99,16 @@ TEST_F(OutputPanel, InvalidOrUnchangedDraftsAreRefused) {
   order.draft->date = "2026-13-01";
   frame();
   ASSERT_TRUE(order.draft);  // still under review
-  EXPECT_EQ(apply_output_settings(state, order).error().text, "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Ein gültiges Datum als JJJJ-MM-TT eingeben.");
   order.draft = state.model.meta;
-  EXPECT_EQ(apply_output_settings(state, order).error().text, "Keine Änderung.");
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Keine Änderung.");
   order.draft.reset();
-  EXPECT_EQ(apply_output_settings(state, order).error().text, "Kein neuer Stand.");
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text, "Kein neuer Stand.");
   // A suggestion prepared on another drawing is stale.
   order.draft = state.model.meta;
   order.draft->revision = "B";
   order.base_snapshot = std::pair{state.model, gebaeude::Items{}};
-  EXPECT_EQ(apply_output_settings(state, order).error().text,
+  EXPECT_EQ(adopt_output_proposal(state, order).error().text,
             "Der Modellstand hat sich geändert. Bitte erneut beauftragen.");
   // Back to the project's values: the draft goes away by itself.
   order = OutputOrder{};

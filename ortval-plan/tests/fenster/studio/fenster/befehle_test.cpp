@@ -22,6 +22,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/file_commands.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_order.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/buero/steuerung/steuerung.hpp"
@@ -745,7 +746,7 @@ TEST(OutputWorkspace, OrderFieldSendsThePlanOutputOrderToTheLocalModel) {
   }
   EXPECT_FALSE(w.order.running_order);
   ASSERT_TRUE(w.order.suggestion) << (w.assistant.message ? *w.assistant.message : "");
-  ausgabe_ui::discard_output_draft(w.order);
+  ausgabe_ui::discard_output_proposal(w.order);
   e.step();
   ImGuiWindow* area = ImGui::FindWindowByName("##ausgabe");
   ASSERT_TRUE(area);

@@ -1,5 +1,7 @@
 // The build-up assistant's rules: the material order read from the text, the answer check step by step,
 // the note cleaning, the limits and the legend the model reads.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/json.hpp"
@@ -163,6 +165,64 @@ TEST(BuildupParameters, TableAndLegend) {
             "[\"REINFORCED_CONCRETE\",\"Stahlbeton\"],[\"CLT\",\"Brettsperrholz\"],[\"STEEL_STUD_WALL\",\"Stahlständer\"],"
             "[\"TIMBER_CONCRETE_COMPOSITE\",\"Holz-Beton-Verbund\"]]},\"outside\":\"Außenputz in mm\",\"wood\":{\"art\":"
             "\"Dämmstoff unabhängig von der Tragschicht\",\"werte\":[[true,\"Holzfaser\"],[false,\"Mineralwolle\"]]}}");
+}
+
+}  // namespace
+
+namespace {
+
+// The written forms of the build-up records: key sets, order, number forms, and the readers taking them back.
+TEST(BuildupWriters, SpecForms) {
+  Spec s;
+  s.core = 175;
+  s.gap = 0.1f;
+  std::string text;
+  write_spec_json(text, s);
+  EXPECT_TRUE(text.starts_with(R"({"concrete":false,"wood":false,"core":175.0,)")) << text;
+  EXPECT_NE(text.find(R"("gap":0.1,)"), std::string::npos) << text;
+  EXPECT_EQ(text.find(' '), std::string::npos);
+  const json::Value v = spec_to_value(s);
+  const json::Object& o = *v.get<json::Object>();
+  EXPECT_EQ(o.size(), 19u);
+  EXPECT_EQ(*o.at("gap").get<double>(), 0.10000000149011612);
+  EXPECT_EQ(json::write(v).find(R"("gap":0.10000000149011612)") != std::string::npos, true);
+  EXPECT_NE(json::write(v).find(R"("core":175.0)"), std::string::npos);
+  EXPECT_EQ(json::read<Spec>(text).value(), s);
+  EXPECT_TRUE(spec_to_value(std::optional<Spec>{}).is_null());
+
+  s.system = StructuralSystem::clt;
+  text.clear();
+  write_spec_json(text, s);
+  EXPECT_TRUE(text.starts_with(R"({"concrete":false,"system":"clt","wood":false,)")) << text;
+  EXPECT_EQ(spec_to_value(s).get<json::Object>()->size(), 20u);
+
+  s.slope = std::numeric_limits<float>::quiet_NaN();
+  text.clear();
+  write_spec_json(text, s);
+  EXPECT_NE(text.find(R"("slope":null)"), std::string::npos) << text;
+  EXPECT_TRUE(spec_to_value(s).get<json::Object>()->at("slope").is_null());
+}
+
+TEST(BuildupWriters, NoteForms) {
+  Note n;
+  n.id = 8;
+  n.wall = 7;
+  n.changes = {"Dämmung 160 → 180 mm"};
+  n.suggested = Spec{};
+  EXPECT_EQ(note_to_value(n).get<json::Object>()->size(), 12u);
+  std::string text;
+  write_note_json(text, n);
+  EXPECT_TRUE(text.starts_with(R"({"suggested":{"concrete":false,)")) << text;
+  EXPECT_EQ(json::read<Note>(text).value(), n);
+
+  n.origin = {"Modellvorschlag"};
+  const json::Value v = note_to_value(n);
+  EXPECT_EQ(v.get<json::Object>()->size(), 13u);
+  EXPECT_EQ(*v.get<json::Object>()->at("source").get<json::Object>()->at("id").get<std::uint64_t>(), 0u);
+  text.clear();
+  write_note_json(text, n);
+  EXPECT_TRUE(text.starts_with(R"({"origin":["Modellvorschlag"],"suggested":)")) << text;
+  EXPECT_EQ(json::read<Note>(text).value(), n);
 }
 
 }  // namespace

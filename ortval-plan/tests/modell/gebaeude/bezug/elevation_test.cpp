@@ -95,6 +95,12 @@ TEST(DatumCheck, Rules) {
   d.ground = 0;
   d.names[1] = std::string(25, 'x');
   EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.");
+  for (const char* bad : {" Galerie", "Galerie ", "Gale\nrie", "Gale\u202Erie", ""}) {
+    d.names[1] = bad;
+    EXPECT_EQ(message(d, 3), "Geschossbezeichnung prüfen. Maximal 24 Zeichen ohne Zeilenumbruch verwenden.") << bad;
+  }
+  d.names[1] = std::string(22, 'x') + "ä";  // 23 code points in 24 bytes
+  EXPECT_EQ(message(d, 3), "ok");
   d.names[1] = "eg";
   EXPECT_EQ(message(d, 3), "Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
   d.names[1] = "2. og";  // the default name of storey 2, in another case

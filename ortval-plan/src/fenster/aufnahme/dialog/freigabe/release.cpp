@@ -65,7 +65,7 @@ bool evidence_report_clean(const DepotReport& report, const std::string& plan_pa
   return true;
 }
 
-grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog, const app::EditorState& editor) {
+grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog, const app::EditorState& editor) {
   if (!has_originals(editor)) return {};
   const EvidenceCheckReport* stored = stored_report_if_current(dialog, editor);
   if (!stored) return fail("Originale vor der Freigabe über Aufmaß → Aufnahmen prüfen.");
@@ -123,7 +123,7 @@ grundlage::Result<std::string> release_prepared_output(app::EditorState& editor,
 
 grundlage::Result<std::string> perform_output_order(const OutputOrder& order, const CaptureDialogState& dialog,
                                                     app::EditorState& editor, const ReleaseContext& context) {
-  if (auto ok = check_evidence_release(dialog, editor); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_release_evidence(dialog, editor); !ok) return std::unexpected(ok.error());
   if (const auto* report = std::get_if<MeasureReport>(&order)) {
     const std::string csv = aufmass::write_control_csv(editor.model.survey.observations,
                                                        aufmass::kontrollstand::analyse_control(editor));
@@ -136,7 +136,7 @@ grundlage::Result<std::string> perform_output_order(const OutputOrder& order, co
                                                          current_media_check(dialog, editor));
   if (std::holds_alternative<AdoptPlan>(order)) {
     if (!context.output_panel) return fail("Kein neuer Stand.");
-    if (auto ok = ausgabe_ui::apply_output_settings(editor, *context.output_panel); !ok)
+    if (auto ok = ausgabe_ui::adopt_output_proposal(editor, *context.output_panel); !ok)
       return std::unexpected(ok.error());
     return std::string("Planstand übernommen. Strg+S sichert die Zeichnung.");
   }

@@ -59,7 +59,7 @@ struct ReleaseContext {
 // Every original of the report intact and, looked at again now, unchanged in size and write time.
 bool evidence_report_clean(const DepotReport& report, const std::string& plan_path);
 // The gate of every output: passes without capture originals, else only with a current, clean check.
-grundlage::Result<void> check_evidence_release(const CaptureDialogState& dialog, const app::EditorState& editor);
+grundlage::Result<void> check_release_evidence(const CaptureDialogState& dialog, const app::EditorState& editor);
 
 PendingOutput snapshot_output_request(const app::EditorState& editor, OutputOrder order,
                                       const ReleaseContext& context = {});
