@@ -97,8 +97,8 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
     lines.push_back(
         with_commas(decimals("Treppe   ·   %.1f → %.1f mm je Stufe", before * 1000, after * 1000)));
     lines.push_back(with_commas(decimals("Unter der Decke   %.3f → %.3f m",
-                                         bezug::stair_headroom(old_house.stairs[i], old_house),
-                                         bezug::stair_headroom(s, h))));
+                                         bezug::stair_free_height(old_house.stairs[i], old_house),
+                                         bezug::stair_free_height(s, h))));
   }
   if (old_house.roof.outline != h.roof.outline) {
     char buf[64];

@@ -103,7 +103,7 @@ const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q) {
   return nullptr;
 }
 
-double stair_headroom(const Stair& s, const gebaeude::House& house) {
+double stair_free_height(const Stair& s, const gebaeude::House& house) {
   return house.levels[s.lower].clear - stair_riser_height(s, house) * static_cast<double>(s.covered);
 }
 
@@ -120,7 +120,7 @@ grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::Hou
             std::min(std::abs(s.end.x - s.start.x), std::abs(s.end.y - s.start.y)) <= 1e-8 && going >= 0.04 &&
             going <= 1.5 && riser >= 0.03 && riser <= 1.5;
   if (!ok) return fail("Laufrichtung, Breite, Länge und Stufenzahl prüfen. Nur achsparallele Läufe möglich.");
-  if (!(stair_headroom(s, house) > 0)) return fail("Die Decke schneidet die Stufen. Öffnung verlängern.");
+  if (!(stair_free_height(s, house) > 0)) return fail("Die Decke schneidet die Stufen. Öffnung verlängern.");
   struct Part {
     std::size_t storey;
     Box box;

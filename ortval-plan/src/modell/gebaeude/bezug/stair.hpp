@@ -56,6 +56,6 @@ void append_stair_log(gebaeude::House& house, stufen::Log entry);
 inline constexpr std::size_t max_stair_log = 100;
 
 // The stair's lower clear height minus riser height × covered treads.
-double stair_headroom(const Stair& s, const gebaeude::House& house);
+double stair_free_height(const Stair& s, const gebaeude::House& house);
 
 }  // namespace ortval::bezug
