@@ -25,6 +25,7 @@ class Painter : public ::testing::Test {
   void SetUp() override {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // leave no settings file behind
     io.Fonts->AddFontDefault();
     unsigned char* pixels{};
     int w{}, h{};
