@@ -97,8 +97,8 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
     lines.push_back(
         with_commas(decimals("Treppe   ·   %.1f → %.1f mm je Stufe", before * 1000, after * 1000)));
     lines.push_back(with_commas(decimals("Unter der Decke   %.3f → %.3f m",
-                                         bezug::stair_headroom(old_house.stairs[i], old_house),
-                                         bezug::stair_headroom(s, h))));
+                                         bezug::stair_free_height(old_house.stairs[i], old_house),
+                                         bezug::stair_free_height(s, h))));
   }
   if (old_house.roof.outline != h.roof.outline) {
     char buf[64];
@@ -171,7 +171,7 @@ double stair_opening_area(const House& house, std::size_t n) {
   if (n == 0) return 0.0;
   for (const stufen::Stair& s : house.stairs) {
     if (std::size_t(s.lower) + 1 != n) continue;
-    bezug::Box b = bezug::stair_void_box(s);
+    bezug::Box b = bezug::stair_opening_rect(s);
     return std::abs(b.max_x - b.min_x) * std::abs(b.max_y - b.min_y);
   }
   return 0.0;

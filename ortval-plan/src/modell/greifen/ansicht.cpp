@@ -227,15 +227,4 @@ std::optional<Size> drag_grip_measures(const GripDrag& drag, ViewPt pointer, Anc
   return out;
 }
 
-double grip_scale_bar_length(double s) {
-  const double c = std::pow(10.0, std::floor(std::log10(87 / s)));
-  if (5 * c * s <= 96) return 5 * c;
-  if (2 * c * s <= 96) return 2 * c;
-  return c;
-}
-
-std::string grip_scale_bar_label(double metres) {
-  return metres < 1 ? format_mm_text(metres) : format_m_text(metres);
-}
-
 }  // namespace ortval::greifen

@@ -99,8 +99,4 @@ const GripLabel* hit_grip_label(const std::vector<GripLabel>& labels, ViewPt poi
 // is shorter than 2 px per metre or the pointer has not moved along it.
 std::optional<Size> drag_grip_measures(const GripDrag& drag, ViewPt pointer, Anchor anchor, Hold hold);
 
-// The scale bar's length in metres at s pixels per metre: 5, 2 or 1 times a power of ten, at most 96 px.
-double grip_scale_bar_length(double pixels_per_metre);
-std::string grip_scale_bar_label(double metres);
-
 }  // namespace ortval::greifen

@@ -103,7 +103,7 @@ grundlage::Result<void> remap_stairs_to_storeys(const gebaeude::House& old_house
     stufen::Stair moved = st;
     moved.lower = na;
     const double dr = bezug::stair_riser_height(moved, new_house) - bezug::stair_riser_height(st, old_house);
-    const double dF = bezug::stair_headroom(moved, new_house) - bezug::stair_headroom(st, old_house);
+    const double dF = bezug::stair_free_height(moved, new_house) - bezug::stair_free_height(st, old_house);
     if (std::abs(dr) > 1e-8 || std::abs(dF) > 1e-8)
       notes.push_back(label + " · Steigung " + signed_mm(dr) + " · Durchgang " + signed_mm(dF));
     new_house.stairs.push_back(moved);

@@ -75,7 +75,7 @@ std::optional<std::string> inspector_warning(const gebaeude::House& house, const
   const std::size_t lower = d.current.lower;
   if (lower + 1 >= house.levels.size()) return std::nullopt;
   if (house.levels[lower].clear < d.clear_target) return "Das Ziel liegt über der lichten Höhe dieser Ebene.";
-  if (free_height_short(d.clear_target, bezug::stair_headroom(d.current, house))) return "Freies Maß unter deinem Ziel.";
+  if (free_height_short(d.clear_target, bezug::stair_free_height(d.current, house))) return "Freies Maß unter deinem Ziel.";
   return std::nullopt;
 }
 
@@ -111,8 +111,8 @@ StairReview review_stair_design(const gebaeude::House& house, const StairDesign&
                           format_stair_millimetres(bezug::stair_riser_height(*ref, house)) + " → " +
                           format_stair_millimetres(bezug::stair_riser_height(cur, house)));
     if (r0 != r1 || c0 != c1)
-      r.changes.push_back("Frei   " + format_stair_metres(bezug::stair_headroom(*ref, house)) + " → " +
-                          format_stair_metres(bezug::stair_headroom(cur, house)));
+      r.changes.push_back("Frei   " + format_stair_metres(bezug::stair_free_height(*ref, house)) + " → " +
+                          format_stair_metres(bezug::stair_free_height(cur, house)));
     if (!(ref->start == cur.start) || !(ref->end == cur.end))
       r.changes.push_back("Neue Lage   X " + format_comma_decimal(cur.start.x, 2) + "   Y " +
                           format_comma_decimal(cur.start.y, 2) + "   →   X " + format_comma_decimal(cur.end.x, 2) +

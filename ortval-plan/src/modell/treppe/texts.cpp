@@ -50,7 +50,7 @@ std::array<StripFigure, 5> stair_strip_figures(const gebaeude::House& house, con
                                   {"Öffnung", format_comma_decimal(area, 3) + " m²", Tone::teal},
                                   {"Beton netto", format_comma_decimal(concrete, 3) + " m³", Tone::ink}}};
   if (!d.remove) {
-    const double free_height = bezug::stair_headroom(st, house);
+    const double free_height = bezug::stair_free_height(st, house);
     out[0].value = format_stair_millimetres(bezug::stair_riser_height(st, house));
     out[1].value = format_stair_millimetres(bezug::stair_going(st));
     out[2].value = format_stair_metres(free_height);

@@ -200,12 +200,4 @@ TEST(GripView, DragsMoveOneMeasureInRasterSteps) {
   EXPECT_FALSE(drag_grip_measures(GripDrag{}, {0, 40}, Anchor::start, Hold::height));
 }
 
-TEST(GripView, ScaleBar) {
-  EXPECT_NEAR(grip_scale_bar_length(100), 0.5, 1e-12);
-  EXPECT_EQ(grip_scale_bar_label(grip_scale_bar_length(100)), "500 mm");
-  EXPECT_NEAR(grip_scale_bar_length(20), 2, 1e-12);
-  EXPECT_EQ(grip_scale_bar_label(grip_scale_bar_length(20)), "2 m");
-  EXPECT_NEAR(grip_scale_bar_length(1000), 0.05, 1e-12);
-}
-
 }  // namespace

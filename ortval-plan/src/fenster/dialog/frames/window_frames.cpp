@@ -49,10 +49,31 @@ void show_frame_status_line(const StatusLine& line, float width) {
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.text.c_str());
 }
 
-void journal_page_tabs(std::uint8_t& page) {
-  if (ImGui::Selectable("Schritte", page == 0, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0))) page = 0;
+void journal_page_tabs(bool& details) {
+  if (ImGui::Selectable("Schritte", !details, 0, ImVec2(ImGui::CalcTextSize("Schritte").x + 8, 0))) details = false;
   ImGui::SameLine();
-  if (ImGui::Selectable("Änderungen", page == 1, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0))) page = 1;
+  if (ImGui::Selectable("Änderungen", details, 0, ImVec2(ImGui::CalcTextSize("Änderungen").x + 8, 0))) details = true;
+}
+
+void journal_column_left(journal::JournalPanelState& j, const journal::JournalHistory& history, float height) {
+  ImGui::BeginChild("Schritte##pane", ImVec2(255, height), false);
+  show_journal_list(j, history, height);
+  ImGui::EndChild();
+}
+
+void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history, float available,
+                          float height) {
+  ImGui::BeginChild("Änderungen##pane", ImVec2(std::max(available - 285, 1.0f), height), false);
+  journal::show_journal_changed_fields(j, history, height);
+  ImGui::EndChild();
+}
+
+void journal_column_single(journal::JournalPanelState& j, const journal::JournalHistory& history, float height) {
+  const float pane = std::max(height - 31, 1.0f);
+  ImGui::BeginChild("Seite##pane", ImVec2(0, pane), false);
+  if (j.show_fields) journal::show_journal_changed_fields(j, history, pane);
+  else show_journal_list(j, history, pane);
+  ImGui::EndChild();
 }
 
 namespace {
@@ -65,23 +86,13 @@ void show_journal_window(journal::JournalPanelState& j, const journal::JournalHi
   ImGui::Dummy(ImVec2(size.width, 0));
   dialog_pieces::journal_heading(state_number);
   spacer();
-  const auto fields = [&](float height) { journal::show_journal_changed_fields(j, history, height); };
   if (size.width >= kJournalWide) {
-    const float left = std::floor((size.width - ImGui::GetStyle().ItemSpacing.x) / 2);
-    ImGui::BeginChild("Schritte##pane", ImVec2(left, size.height), false);
-    show_journal_list(j, history, size.height - 8);
-    ImGui::EndChild();
+    journal_column_left(j, history, size.height);
     ImGui::SameLine();
-    ImGui::BeginChild("Änderungen##pane", ImVec2(size.width - left - ImGui::GetStyle().ItemSpacing.x, size.height));
-    fields(size.height - 8);
-    ImGui::EndChild();
+    journal_column_right(j, history, size.width, size.height);
   } else {
-    journal_page_tabs(j.page);
-    const float pane = size.height - 31;
-    ImGui::BeginChild("Seite##pane", ImVec2(size.width, pane), false);
-    if (j.page == 0) show_journal_list(j, history, pane - 8);
-    else fields(pane - 8);
-    ImGui::EndChild();
+    journal_page_tabs(j.show_fields);
+    journal_column_single(j, history, size.height);
   }
   spacer();
   // The journal keeps no state that blocks a new step, so the hint never shows here.

@@ -39,8 +39,14 @@ StatusLine site_handover_status_line(std::string_view error, std::string_view no
 // At 12 points in an area of the width − 6 by 22 points; the text is also its hover text.
 void show_frame_status_line(const StatusLine& line, float width);
 
-// "Schritte" (page 0) and "Änderungen" (page 1).
-void journal_page_tabs(std::uint8_t& page);
+// "Schritte" and "Änderungen": whether a narrow journal window shows the changed fields.
+void journal_page_tabs(bool& details);
+// The journal window's columns: the step list 255 wide; the changed fields in the available width − 285;
+// in the narrow layout one pane 31 lower than `height`, the fields while `details` is set, else the list.
+void journal_column_left(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
+void journal_column_right(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                          float available, float height);
+void journal_column_single(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
 // The change journal's window content: its head, then from 778 wide the steps and their changes side by
 // side, narrower the tabs and the chosen pane, then the status line and the bottom row.
 void show_journal_window(journal::JournalPanelState& journal, const journal::JournalHistory& history,

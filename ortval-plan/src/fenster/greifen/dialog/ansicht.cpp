@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
@@ -22,7 +23,7 @@ constexpr ImU32 ink = IM_COL32(17, 32, 51, 255), accent = IM_COL32(0, 120, 140, 
                 wall_face = IM_COL32(233, 238, 240, 255), other_opening = IM_COL32(135, 154, 166, 255),
                 dark_mark = IM_COL32(39, 60, 78, 255), glass = IM_COL32(212, 240, 247, 255),
                 leaf = IM_COL32(239, 234, 216, 255), timber = IM_COL32(214, 170, 113, 255),
-                warning = IM_COL32(174, 54, 34, 255), grid_line = IM_COL32(227, 235, 240, 255),
+                warning = IM_COL32(174, 54, 34, 255),
                 veil = IM_COL32(248, 250, 252, 124), hatch = IM_COL32(80, 101, 123, 112);
 
 ImU32 layer_fill(std::uint8_t kind) {
@@ -234,27 +235,6 @@ void draw_elevation(ImDrawList* list, const GripProjection& p, const GripScene& 
   draw_end_marks(list, p, wall.length);
 }
 
-// The X/Y/Z cross in the top-left corner for the camera's yaw and pitch.
-void draw_axis_cross(ImDrawList* list, const ViewRect& view, double yaw, double pitch) {
-  const ViewPt c{view.min_x + 48, view.min_y + 46};
-  const double sy = std::sin(yaw), cy = std::cos(yaw), sp = std::sin(pitch), cp = std::cos(pitch);
-  struct Axis {
-    ViewPt d;
-    const char* letter;
-    ImU32 colour;
-  };
-  const Axis axes[] = {{{cy, sy * sp}, "X", active_colour}, {{-sy, cy * sp}, "Y", accent},
-                       {{0, -cp}, "Z", IM_COL32(16, 27, 44, 255)}};
-  for (const auto& [d, letter, colour] : axes) {
-    const ViewPt end{c.x + 28 * d.x, c.y + 28 * d.y};
-    list->AddLine(iv(c), iv(end), colour, 1.3f);
-    const double len = std::hypot(d.x, d.y);
-    const ViewPt u = len > 0 ? ViewPt{d.x / len, d.y / len} : d;
-    text_centred(list, 11.5f, {end.x + 9 * u.x, end.y + 9 * u.y}, colour, letter);
-  }
-  list->AddCircleFilled(iv(c), 2, ink);
-}
-
 void draw_labels(ImDrawList* list, const std::vector<GripLabel>& labels, const GripViewState& s, std::uint8_t focused,
                  bool handles) {
   auto state_of = [&](const GripLabel& l) {
@@ -417,17 +397,13 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->PushClipRect(iv({view.min_x, view.min_y}), iv({view.max_x, view.max_y}), true);
   list->AddRectFilled(iv({view.min_x, view.min_y}), iv({view.max_x, view.max_y}), background, 3);
-  for (double x = view.min_x; x <= view.max_x; x += 52) list->AddLine(iv({x, view.min_y}), iv({x, view.max_y}), grid_line, 0.55f);
-  for (double y = view.min_y; y <= view.max_y; y += 52) list->AddLine(iv({view.min_x, y}), iv({view.max_x, y}), grid_line, 0.55f);
+  const ImVec2 vmin = iv({view.min_x, view.min_y}), vmax = iv({view.max_x, view.max_y});
+  draw_background_grid(list, vmin, vmax);
 
   update_grip_scene(s, items, model, wall, size, raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
   if (!s.built || !s.scene) {
     // Nothing valid to draw: the message alone, and no handle.
-    const float wrap = std::max(w - 110.f, 40.f);
-    const ImVec2 ts = semi()->CalcTextSizeA(14, 1e9f, wrap, s.message.c_str());
-    const ViewPt c = view.centre();
-    list->AddText(semi(), 14, ImVec2(float(c.x) - ts.x / 2, float(c.y) - ts.y / 2), ink, s.message.c_str(), nullptr,
-                  wrap);
+    draw_centred_hint(list, vmin, vmax, s.message);
     list->PopClipRect();
     return result;
   }
@@ -445,7 +421,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
       raum::werkstueck::paint_body_preview(s.built->preview, list,
                                            {float(view.min_x), float(view.min_y), float(view.max_x), float(view.max_y)},
                                            camera, no_outlines);
-      if (h > 170) draw_axis_cross(list, view, camera.yaw, camera.pitch);
+      if (h > 170) draw_axis_cross(list, vmin, vmax, camera.yaw, camera.pitch);
       break;
     }
     case ViewMode::elevation: draw_elevation(list, p, scene, wall, shown); break;
@@ -454,17 +430,7 @@ GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const g
   }
 
   const double ppm = std::max({std::hypot(p.a.x, p.a.y), std::hypot(p.n.x, p.n.y), std::hypot(p.u.x, p.u.y)});
-  if (w > 340 && h > 190 && ppm > 0) {
-    const double d = grip_scale_bar_length(ppm), L = d * ppm;
-    const ViewPt b{view.min_x + 16, view.max_y - 15};
-    list->AddRectFilled(iv({b.x - 8, b.y - 26}), iv({b.x + std::max(L + 7, 72.0), b.y + 7}), IM_COL32(255, 255, 255, 231), 3);
-    list->AddLine(iv(b), iv({b.x + L, b.y}), ink, 1.35f);
-    list->AddLine(iv(b), iv({b.x, b.y - 5}), ink, 1.35f);
-    list->AddLine(iv({b.x + L, b.y}), iv({b.x + L, b.y - 5}), ink, 1.35f);
-    const std::string caption = grip_scale_bar_label(d);
-    const ImVec2 ts = semi()->CalcTextSizeA(11.5f, 1e9f, 0, caption.c_str());
-    list->AddText(semi(), 11.5f, ImVec2(float(b.x), float(b.y - 7) - ts.y), ink, caption.c_str());
-  }
+  if (w > 340 && h > 190 && ppm > 0) draw_scale_bar(list, vmin, vmax, ppm);
   if (s.show_stored && !measures_unchanged(wall.prior, shown)) {
     const Size& st = wall.prior;
     const double t = wall.wall.thick, e = std::cos(s.yaw) >= 0 ? t / 2 : -t / 2;

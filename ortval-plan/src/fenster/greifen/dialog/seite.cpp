@@ -21,11 +21,6 @@ const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
 const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
 const ImVec4 red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
 
-PanelRow change_row(const char* label, double a, double b) {
-  if (std::abs(a - b) > 1e-9) return {label, format_mm_text(a) + " → " + format_mm_text(b), true};
-  return {label, format_mm_text(a) + " · bleibt", false};
-}
-
 void rows(const std::vector<PanelRow>& list) {
   for (const PanelRow& r : list) {
     ImGui::TextColored(muted, "%s", r.label.c_str());
@@ -89,7 +84,7 @@ void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool do
   } else {
     rows({{"Öffnungsfläche", format_decimal_comma(e.values.width * e.values.height) + " m²", false}});
     if (auto change = area_change_text(e.context.prior, e.values)) rows({{"Änderung", *change, true}});
-    if (ImGui::CollapsingHeader("Abstände und Hausbezug")) rows(opening_distance_rows(e.context, e.values));
+    if (ImGui::CollapsingHeader("Abstände und Hausbezug")) derived_measures_section(e, e.values);
     if (e.taken && ImGui::CollapsingHeader("Quelle und Korrekturen")) {
       order_summary(*e.taken);
       if (!measures_unchanged(e.taken->size, e.values)) rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
@@ -108,7 +103,7 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
     ImGui::Dummy(ImVec2(0, 6));
     ImGui::TextUnformatted("Vorgeschlagene Maße");
     rows(opening_compare_rows(e.values, e.proposal->size, e.proposal->station, door));
-    if (ImGui::CollapsingHeader("Abstände prüfen")) rows(opening_distance_rows(e.context, e.proposal->size));
+    if (ImGui::CollapsingHeader("Abstände prüfen")) derived_measures_section(e, e.proposal->size);
     return;
   }
   ImGui::TextUnformatted("Auftrag für die Auswahl");
@@ -250,12 +245,21 @@ const char* position_caption(Anchor anchor) {
   return captions[static_cast<int>(anchor)];
 }
 
+PanelRow measure_change_row(const std::string& label, double before, double after) {
+  if (std::abs(after - before) > 1e-8) return {label, format_mm_text(before) + " → " + format_mm_text(after), true};
+  return {label, format_mm_text(before) + " · bleibt", false};
+}
+
+void derived_measures_section(const OpeningEdit& edit, const Size& size) {
+  rows(opening_distance_rows(edit.context, size));
+}
+
 std::vector<PanelRow> opening_compare_rows(const Size& a, const Size& b, Anchor anchor, bool door) {
   const double f = anchor_fraction(anchor);
-  return {change_row("Breite", a.width, b.width), change_row(sill_caption(door), a.sill, b.sill),
-          change_row("Oberkante", a.sill + a.height, b.sill + b.height),
-          change_row(position_caption(anchor), a.left + f * a.width, b.left + f * b.width),
-          change_row("Höhe", a.height, b.height)};
+  return {measure_change_row("Breite", a.width, b.width), measure_change_row(sill_caption(door), a.sill, b.sill),
+          measure_change_row("Oberkante", a.sill + a.height, b.sill + b.height),
+          measure_change_row(position_caption(anchor), a.left + f * a.width, b.left + f * b.width),
+          measure_change_row("Höhe", a.height, b.height)};
 }
 
 std::vector<PanelRow> opening_distance_rows(const WallContext& wall, const Size& s) {

@@ -18,7 +18,11 @@ struct PanelRow {
 
 const char* sill_caption(bool door);      // "Schwelle" / "Brüstung"
 const char* position_caption(Anchor anchor);  // "Anfang ab A" …
-// Five rows from a to b: "old → new" in accent, or "value · bleibt".
+// "old → new" in accent when the two differ by more than 1e-8 m, else "old · bleibt" in ink.
+PanelRow measure_change_row(const std::string& label, double before, double after);
+// The body of "Abstände und Hausbezug" and "Abstände prüfen": the distance list for `size`.
+void derived_measures_section(const OpeningEdit& edit, const Size& size);
+// Five rows from a to b, each a measure change row.
 std::vector<PanelRow> opening_compare_rows(const Size& a, const Size& b, Anchor anchor, bool door);
 // Distances to the wall ends and above, the house elevations, and with a joint the five frame rows.
 std::vector<PanelRow> opening_distance_rows(const WallContext& wall, const Size& s);

@@ -218,7 +218,7 @@ void show_stair_editor(PaneRect r, const gebaeude::House& house, treppe::StairDe
       dl->AddRectFilled({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, IM_COL32(0xF1, 0xCB, 0x9C, 255));
       dl->AddRect({xk - 0.36f * b, yk - rp}, {xk + gp, yk - rp + b}, kWood, 0, 0, 0.9f);
     }
-    const double free_height = bezug::stair_headroom(st, house);
+    const double free_height = bezug::stair_free_height(st, house);
     const ImU32 tone = treppe::free_height_short(d.clear_target, free_height) ? kAlarm : kTeal;
     const float yF = yL - rp * float(c);
     dl->AddLine({xe, yS}, {xe, yF}, tone, 0.8f);

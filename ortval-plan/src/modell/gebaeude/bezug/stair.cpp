@@ -75,24 +75,24 @@ Box stair_tread_box(const Stair& s, double k) {
   return box_of(add(add(s.start, u, (k + 1) * g), v, -s.width / 2),
                 add(add(s.start, u, k * g), v, s.width / 2));
 }
-Box stair_run_box(const Stair& s) {
+Box stair_footprint_rect(const Stair& s) {
   Pt v = stair_normal(s);
   return box_of(add(s.end, v, s.width / 2), add(s.start, v, -s.width / 2));
 }
-Box stair_void_box(const Stair& s) {
+Box stair_opening_rect(const Stair& s) {
   Pt u = stair_direction(s), v = stair_normal(s);
   double half = s.width / 2 + s.margin;
   double c = stair_going(s) * static_cast<double>(s.covered);
   return box_of(add(s.end, v, half), add(add(s.start, u, c), v, -half));
 }
-std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n) {
+std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n) {
   if (n < 1) return std::nullopt;
   for (const Stair& s : house.stairs)
-    if (std::size_t(s.lower) + 1 == n) return stair_void_box(s);
+    if (std::size_t(s.lower) + 1 == n) return stair_opening_rect(s);
   return std::nullopt;
 }
 double stair_void_area(const Stair& s) {
-  Box b = stair_void_box(s);
+  Box b = stair_opening_rect(s);
   return (b.max_x - b.min_x) * (b.max_y - b.min_y);
 }
 
@@ -103,7 +103,7 @@ const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q) {
   return nullptr;
 }
 
-double stair_headroom(const Stair& s, const gebaeude::House& house) {
+double stair_free_height(const Stair& s, const gebaeude::House& house) {
   return house.levels[s.lower].clear - stair_riser_height(s, house) * static_cast<double>(s.covered);
 }
 
@@ -120,15 +120,15 @@ grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::Hou
             std::min(std::abs(s.end.x - s.start.x), std::abs(s.end.y - s.start.y)) <= 1e-8 && going >= 0.04 &&
             going <= 1.5 && riser >= 0.03 && riser <= 1.5;
   if (!ok) return fail("Laufrichtung, Breite, Länge und Stufenzahl prüfen. Nur achsparallele Läufe möglich.");
-  if (!(stair_headroom(s, house) > 0)) return fail("Die Decke schneidet die Stufen. Öffnung verlängern.");
+  if (!(stair_free_height(s, house) > 0)) return fail("Die Decke schneidet die Stufen. Öffnung verlängern.");
   struct Part {
     std::size_t storey;
     Box box;
     const char* plate_word;
     const char* wall_word;
   };
-  const Part parts[] = {{s.lower, stair_run_box(s), "Treppenlauf", "Lauf"},
-                        {s.lower + 1, stair_void_box(s), "Öffnung", "Öffnung"}};
+  const Part parts[] = {{s.lower, stair_footprint_rect(s), "Treppenlauf", "Lauf"},
+                        {s.lower + 1, stair_opening_rect(s), "Öffnung", "Öffnung"}};
   for (const Part& p : parts) {
     std::string name = gebaeude::storey_label_for_messages(house, p.storey);
     const gebaeude::Plate& plate = house.levels[p.storey].plate;
@@ -154,7 +154,7 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house, const s
       if (e.lower == s.lower) return fail("Nur ein Lauf je Geschosspaar möglich.");
     }
     for (const Stair& below : house.stairs)
-      if (below.lower + 1 == s.lower && strictly_overlap(stair_run_box(s), stair_void_box(below)))
+      if (below.lower + 1 == s.lower && strictly_overlap(stair_footprint_rect(s), stair_opening_rect(below)))
         return fail("Der Treppenlauf überlagert die darunterliegende Öffnung.");
   }
   return {};

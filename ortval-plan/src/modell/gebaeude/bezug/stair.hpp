@@ -28,12 +28,12 @@ double stair_going(const Stair& s);  // run length / max(rises - 1, 1)
 double stair_riser_height(const Stair& s, const gebaeude::House& house);
 Pt stair_tread_point(const Stair& s, double k);
 Box stair_tread_box(const Stair& s, double k);
-Box stair_run_box(const Stair& s);
+Box stair_footprint_rect(const Stair& s);
 // The slab opening over the run, from the last covered tread to the end, widened by the margin.
-Box stair_void_box(const Stair& s);
+Box stair_opening_rect(const Stair& s);
 // The opening of the first stair (house order) that arrives at storey n, i.e. starts on storey n − 1; none
 // for storey 0 or without such a stair.
-std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n);
+std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n);
 double stair_void_area(const Stair& s);
 
 // The first wall whose rectangle overlaps the box by more than 1e-7 (separating axes).
@@ -56,6 +56,6 @@ void append_stair_log(gebaeude::House& house, stufen::Log entry);
 inline constexpr std::size_t max_stair_log = 100;
 
 // The stair's lower clear height minus riser height × covered treads.
-double stair_headroom(const Stair& s, const gebaeude::House& house);
+double stair_free_height(const Stair& s, const gebaeude::House& house);
 
 }  // namespace ortval::bezug

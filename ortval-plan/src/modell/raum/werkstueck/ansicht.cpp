@@ -8,6 +8,7 @@
 
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 
 namespace ortval::raum::werkstueck {
 namespace {
@@ -188,17 +189,17 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
     return repaint;
   }
   if (status) {
-    draw_view_message(dl, a, b, *status);
+    greifen::draw_centred_hint(dl, a, b, *status);
     return repaint;
   }
   if (v.profile && !v.preview) {
-    draw_view_message(dl, a, b, v.values.error.value_or("Der Körper lässt sich nicht bilden."));
+    greifen::draw_centred_hint(dl, a, b, v.values.error.value_or("Der Körper lässt sich nicht bilden."));
     return repaint;
   }
   pointer_input(v, a, b, hovered, active);
   if (!shows_body(v)) return repaint;
 
-  draw_view_grid(dl, a, b);
+  greifen::draw_background_grid(dl, a, b);
   const float inset_y = std::min(0.06f * area_h, 21.0f);
   const ImVec2 ia(a.x + 9, a.y + inset_y), ib(b.x - 9, b.y - inset_y);
   const ImVec2 pan(v.camera.pan_x, v.camera.pan_y);
@@ -212,9 +213,9 @@ bool show_profile_workpiece(WorkpieceView& v, float width, float height, const s
     const auto bounds =
         v.section && !v.section->error ? section_face_bounds(v.section->faces, counted) : std::nullopt;
     if (v.section && v.section->error)
-      draw_view_message(dl, a, b, *v.section->error);
+      greifen::draw_centred_hint(dl, a, b, *v.section->error);
     else if (!bounds)
-      draw_view_message(dl, a, b, "In dieser Ebene entsteht keine Schnittfläche.");
+      greifen::draw_centred_hint(dl, a, b, "In dieser Ebene entsteht keine Schnittfläche.");
     else if (faces)
       scale = faces(dl, a, b, *bounds, counted, std::nullopt, pan, v.camera.zoom, true);
   } else {

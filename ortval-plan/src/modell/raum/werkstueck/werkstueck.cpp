@@ -10,6 +10,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
+#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"
 #include "ortval-plan/src/modell/raum/packing.hpp"
 #include "ortval-plan/src/modell/raum/preview.hpp"
@@ -193,23 +194,10 @@ float paint_body_preview(BodyPreview& p, ImDrawList* list, const std::array<floa
   return view.scale;
 }
 
-void draw_view_grid(ImDrawList* dl, ImVec2 a, ImVec2 b) {
-  const ImU32 colour = IM_COL32(227, 235, 240, 255);
-  for (float x = a.x; x <= b.x; x += 52) dl->AddLine(ImVec2(x, a.y), ImVec2(x, b.y), colour, 0.55f);
-  for (float y = a.y; y <= b.y; y += 52) dl->AddLine(ImVec2(a.x, y), ImVec2(b.x, y), colour, 0.55f);
-}
-
-void draw_view_message(ImDrawList* dl, ImVec2 a, ImVec2 b, const std::string& text) {
-  ImFont* font = semi_font();
-  const float wrap = std::max(b.x - a.x - 110, 40.0f);
-  const ImVec2 size = font->CalcTextSizeA(14, 1e9f, wrap, text.c_str());
-  dl->AddText(font, 14, ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), kInkU, text.c_str(), nullptr, wrap);
-}
-
 void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   static const char* text = "Ein Profil zeichnen oder ein Beispiel wählen.";
-  draw_view_grid(dl, a, b);
-  if (b.y - a.y < 165) return draw_view_message(dl, a, b, text);
+  greifen::draw_background_grid(dl, a, b);
+  if (b.y - a.y < 165) return greifen::draw_centred_hint(dl, a, b, text);
   const float u = (a.x + b.x) / 2, v = (a.y + b.y) / 2 - 25;
   const ImU32 stroke = IM_COL32(16, 27, 44, 255);
   const auto face = [&](std::array<ImVec2, 4> p, ImU32 fill) {
@@ -227,16 +215,8 @@ void draw_empty_workpiece(ImDrawList* dl, ImVec2 a, ImVec2 b) {
   dl->AddText(font, 14, ImVec2(u - size.x / 2, v + 72 - size.y / 2), kInkU, text);
 }
 
-double scale_bar_metres(double pixels_per_metre) {
-  if (!(pixels_per_metre > 0)) return 0;
-  const double unit = std::pow(10.0, std::floor(std::log10(87 / pixels_per_metre)));
-  for (const double k : {5.0, 2.0, 1.0})
-    if (k * unit * pixels_per_metre <= 96) return k * unit;
-  return unit;
-}
-
 void draw_scale_bar(ImDrawList* dl, ImVec2 a, ImVec2 b, double pixels_per_metre) {
-  const double metres = scale_bar_metres(pixels_per_metre);
+  const double metres = greifen::scale_bar_length(pixels_per_metre);
   if (!(metres > 0)) return;
   const float length = float(metres * pixels_per_metre), x = a.x + 14, y = b.y - 26;
   dl->AddLine(ImVec2(x, y), ImVec2(x + length, y), kInkU, 1.5f);

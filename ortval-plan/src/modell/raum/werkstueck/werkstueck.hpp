@@ -70,12 +70,9 @@ float paint_body_preview(BodyPreview& preview, ImDrawList* list, const std::arra
                          const PreviewCamera& camera,
                          const std::vector<std::vector<geometriekern::Point3>>& outlines);
 
-// The workpiece views' painters: the 52 px grid, a centred message, the empty state with its slab, the
-// scale bar (5, 2 or 1 × 10ⁿ m, at most 96 px) and the axis cross.
-void draw_view_grid(ImDrawList* painter, ImVec2 a, ImVec2 b);
-void draw_view_message(ImDrawList* painter, ImVec2 a, ImVec2 b, const std::string& text);
+// The workpiece views' painters: the empty state with its slab, the scale bar and the axis cross (grid and
+// hints are the shared ones of the grip view).
 void draw_empty_workpiece(ImDrawList* painter, ImVec2 a, ImVec2 b);
-double scale_bar_metres(double pixels_per_metre);
 void draw_scale_bar(ImDrawList* painter, ImVec2 a, ImVec2 b, double pixels_per_metre);
 void draw_axis_cross(ImDrawList* painter, ImVec2 a, ImVec2 b, float yaw, float pitch);
 

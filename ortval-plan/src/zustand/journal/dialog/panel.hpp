@@ -29,7 +29,6 @@ struct JournalPanelState {
   std::size_t position{};  // the selected step, counted from the newest of its list
   bool from_redo = false;
   bool show_fields = false;
-  std::uint8_t page{};  // the pane a narrow journal window shows: 0 steps, 1 changes
 };
 
 // A history row: row i below the undo length is the i-th newest applied step, the others the undone

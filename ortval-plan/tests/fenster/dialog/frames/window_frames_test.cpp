@@ -45,11 +45,11 @@ TEST(WindowFrames, StatusLinesFirstThatApplies) {
 
 TEST(WindowFrames, PiecesInFrames) {
   FrameDriver d;
-  std::uint8_t page = 0;
-  d.press([&] { journal_page_tabs(page); }, "Änderungen");
-  EXPECT_EQ(page, 1);
-  d.press([&] { journal_page_tabs(page); }, "Schritte");
-  EXPECT_EQ(page, 0);
+  bool details = false;
+  d.press([&] { journal_page_tabs(details); }, "Änderungen");
+  EXPECT_TRUE(details);
+  d.press([&] { journal_page_tabs(details); }, "Schritte");
+  EXPECT_FALSE(details);
 
   for (bool enabled : {false, true}) {
     int clicks = 0;
@@ -94,14 +94,21 @@ TEST(WindowFrames, JournalWindowLayouts) {
       if (w->Active && std::string_view(w->Name).find(child) != std::string_view::npos) return true;
     return false;
   };
+  const auto width_of = [](std::string_view child) {
+    for (ImGuiWindow* w : GImGui->Windows)
+      if (w->Active && std::string_view(w->Name).find(child) != std::string_view::npos) return w->Size.x;
+    return 0.0f;
+  };
   d.press(window, "Änderungen");
-  EXPECT_EQ(journal.page, 0) << "no tabs in the wide layout";
+  EXPECT_FALSE(journal.show_fields) << "no tabs in the wide layout";
   EXPECT_TRUE(active("Schritte##pane") && active("Änderungen##pane"));
   EXPECT_FALSE(active("Seite##pane"));
+  EXPECT_FLOAT_EQ(width_of("Schritte##pane"), 255);
+  EXPECT_FLOAT_EQ(width_of("Änderungen##pane"), 1030 - 285) << "the frame is 1030 wide on this screen";
 
   screen = 800;  // 728 wide
   d.press(window, "Änderungen");
-  EXPECT_EQ(journal.page, 1);
+  EXPECT_TRUE(journal.show_fields);
   EXPECT_TRUE(active("Seite##pane"));
   EXPECT_FALSE(active("Schritte##pane"));
   EXPECT_TRUE(active("Statuszeile"));

@@ -10,16 +10,17 @@ using namespace ortval::greifen;
 namespace g = ortval::gebaeude;
 
 TEST(OpeningSidePanel, ComparisonRowsNameTheSillByKindAndMarkChanges) {
-  const Size a{1, 1.2, 0.9, 1.3}, b{1, 1.2 + 5e-10, 1.05, 1.15};
+  const Size a{1, 1.2, 0.9, 1.3}, b{1, 1.2 + 5e-9, 1.05, 1.15};
   const auto window = opening_compare_rows(a, b, Anchor::center, false);
   ASSERT_EQ(window.size(), 5u);
-  EXPECT_EQ(window[0], (PanelRow{"Breite", "1200 mm · bleibt", false}));  // below 1e-9 m
+  EXPECT_EQ(window[0], (PanelRow{"Breite", "1200 mm · bleibt", false}));  // within 1e-8 m
   EXPECT_EQ(window[1], (PanelRow{"Brüstung", "900 mm → 1050 mm", true}));
   EXPECT_EQ(window[2], (PanelRow{"Oberkante", "2200 mm · bleibt", false}));
   EXPECT_EQ(window[3].label, "Mitte ab A");
   EXPECT_EQ(window[4], (PanelRow{"Höhe", "1300 mm → 1150 mm", true}));
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[1].label, "Schwelle");
   EXPECT_EQ(opening_compare_rows(a, b, Anchor::end, true)[3].label, "Ende ab A");
+  EXPECT_EQ(measure_change_row("Breite", 1.2, 1.2 + 2e-8), (PanelRow{"Breite", "1200 mm → 1200,00002 mm", true}));
 }
 
 TEST(OpeningSidePanel, DistancesAreaAndLayers) {

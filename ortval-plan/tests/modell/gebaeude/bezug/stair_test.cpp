@@ -30,7 +30,7 @@ TEST(StairGeometry, GoingBoxesVoid) {
   Stair s{0, {0, 0}, {4, 0}, 1.0, 17, 4, 0.05};
   EXPECT_DOUBLE_EQ(bezug::stair_going(s), 0.25);
   EXPECT_NEAR(bezug::stair_void_area(s), 3.3, 1e-12);
-  EXPECT_EQ(bezug::stair_run_box(s), (bezug::Box{0, -0.5, 4, 0.5}));
+  EXPECT_EQ(bezug::stair_footprint_rect(s), (bezug::Box{0, -0.5, 4, 0.5}));
   Stair zero{0, {1, 1}, {1, 1}, 1.0, 1, 0, 0};
   EXPECT_EQ(bezug::stair_direction(zero), (gebaeude::Pt{0, 0}));
   EXPECT_EQ(bezug::stair_going(zero), 0.0);

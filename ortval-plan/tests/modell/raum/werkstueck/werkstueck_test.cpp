@@ -96,11 +96,4 @@ TEST(WorkpiecePreview, CpuPictureKeptWhileSizeAndCameraStay) {
   EXPECT_EQ(p->cpu_renders, 3u) << "a new camera";
 }
 
-TEST(WorkpiecePainters, ScaleBarIsFiveTwoOrOneTimesAPowerOfTen) {
-  const struct {
-    double pixels_per_metre, metres;
-  } cases[] = {{100, 0.5}, {10, 5}, {30, 2}, {60, 1}, {90, 0.5}, {1000, 0.05}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(scale_bar_metres(c.pixels_per_metre), c.metres) << c.pixels_per_metre;
-}
-
 }  // namespace

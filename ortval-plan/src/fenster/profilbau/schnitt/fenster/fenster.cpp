@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/greifen/zeichnen/zeichnen.hpp"
 #include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
@@ -521,7 +522,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   }
   painter->AddRectFilled(origin, ImVec2(origin.x + width - 2, origin.y + canvas_h), IM_COL32(255, 255, 255, 255));
   const ImVec2 corner{origin.x + width - 2, origin.y + canvas_h};
-  raum::werkstueck::draw_view_grid(painter, origin, corner);
+  greifen::draw_background_grid(painter, origin, corner);
   if (p.mode == 0) {
     const std::optional<std::size_t> single =
         p.display == 1 && p.shown_edge && result->targets.size() > 1 ? find_target_with_edge(result->targets, *p.shown_edge)
