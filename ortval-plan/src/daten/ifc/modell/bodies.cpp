@@ -117,7 +117,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
 
   IfcModel model;
   UnitScan scan;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> openings;
+  OpeningMap openings;
   // What IFC++ dereferences unchecked when it cuts an opening: its placement and the representations of
   // its shape, which must be records of those classes.
   std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> opening_forms;  // placement, shape

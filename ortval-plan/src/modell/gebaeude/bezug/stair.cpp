@@ -96,6 +96,21 @@ double stair_void_area(const Stair& s) {
   return (b.max_x - b.min_x) * (b.max_y - b.min_y);
 }
 
+std::vector<RoomDeduction> room_cutout_deductions(std::vector<raeume::DetectedRoom> rooms,
+                                                  const std::optional<Box>& cutout) {
+  std::vector<RoomDeduction> out;
+  out.reserve(rooms.size());
+  for (auto& r : rooms) {
+    double e = cutout ? raeume::clipped_polygon_area(r.outline, cutout->min_x, cutout->min_y, cutout->max_x,
+                                                     cutout->max_y)
+                      : 0.0;
+    // A room area that is not a number leaves the clipped area as it is.
+    double d = std::min(e, r.area);
+    out.push_back({std::move(r), d});
+  }
+  return out;
+}
+
 const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q) {
   Box box = box_of(p, q);
   for (const Item& it : items)
