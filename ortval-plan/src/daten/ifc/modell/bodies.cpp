@@ -46,6 +46,9 @@ struct ProductEntry {
   std::uint64_t step_id{};
 };
 
+// Building element → its opening elements, by STEP number, from the void relations.
+using OpeningMap = std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>;
+
 std::string four(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4f", v);
