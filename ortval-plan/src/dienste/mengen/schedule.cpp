@@ -418,7 +418,7 @@ std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& 
     StoreyRows& part = parts[n];
     ScheduleTable t, o;
     const std::string s = model.house ? storey_abbreviation(model, meta, n) : word(meta, w_plan);
-    const std::optional<Box> box = model.house ? stair_void_box(*model.house, n) : std::nullopt;
+    const std::optional<Box> box = model.house ? stair_opening_rect(*model.house, n) : std::nullopt;
     if (k < count) {
       add_room_rows(t, meta, s, items, box, model, n);
       part.rooms = std::move(t.rows);
@@ -507,7 +507,7 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
       const gebaeude::House& h = *model.house;
       for (std::size_t n = 0; n < h.levels.size(); ++n) {
         double area = std::abs(platte::polygon_signed_area(h.levels[n].plate.outline));
-        if (auto box = stair_void_box(h, n)) area -= (box->max_x - box->min_x) * (box->max_y - box->min_y);
+        if (auto box = stair_opening_rect(h, n)) area -= (box->max_x - box->min_x) * (box->max_y - box->min_y);
         slab_area += area;
         slab_volume += area * h.levels[n].plate.slab;
       }
@@ -550,7 +550,7 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
     };
     const auto parts = per_storey<RoomSums>(model, working, [&](std::size_t n, const Items& items) {
       RoomSums sums;
-      const std::optional<Box> box = model.house ? stair_void_box(*model.house, n) : std::nullopt;
+      const std::optional<Box> box = model.house ? stair_opening_rect(*model.house, n) : std::nullopt;
       for (const auto& [r, gap] : bezug::room_cutout_deductions(raeume::detect_rooms(items), box)) {
         ++sums.count;
         sums.net += r.area - gap;

@@ -62,7 +62,7 @@ double ring_perimeter(const std::vector<Pt>& ring);
 std::string storey_abbreviation(const Model& model, const ausgabe::Meta& meta, std::size_t n);
 
 // The slab opening over the stair that starts on storey n − 1 (none for storey 0 or without such a stair).
-using bezug::stair_void_box;
+using bezug::stair_opening_rect;
 
 void add_quantity_row(ScheduleTable& quantities, const ausgabe::Meta& meta, const std::string& storey,
                       const std::string& element, const std::string& geometry, double thickness, double gross,

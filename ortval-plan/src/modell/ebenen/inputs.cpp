@@ -171,7 +171,7 @@ double stair_opening_area(const House& house, std::size_t n) {
   if (n == 0) return 0.0;
   for (const stufen::Stair& s : house.stairs) {
     if (std::size_t(s.lower) + 1 != n) continue;
-    bezug::Box b = bezug::stair_void_box(s);
+    bezug::Box b = bezug::stair_opening_rect(s);
     return std::abs(b.max_x - b.min_x) * std::abs(b.max_y - b.min_y);
   }
   return 0.0;

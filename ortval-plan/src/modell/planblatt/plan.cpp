@@ -200,7 +200,7 @@ void draw_stairs_on_sheet(DrawingList& list, const gebaeude::Model& model, std::
     if (own) {
       box = bezug::box_of({s.start.x + w / 2 * q.x, s.start.y + w / 2 * q.y}, {s.end.x - w / 2 * q.x, s.end.y - w / 2 * q.y});
     } else {
-      box = bezug::stair_void_box(s);
+      box = bezug::stair_opening_rect(s);
       first = s.covered;
     }
     const SheetPoint lo = transform.map({box.min_x, box.min_y}), hi = transform.map({box.max_x, box.max_y});

@@ -496,7 +496,7 @@ SceneSource build_building_scene(const Items& displayed, const Model& model, con
     SceneSource& part = parts[n];
     const auto level = float(bezug::storey_elevation(house, n) + double(n) * spread);
     if (auto slab = add_storey_slab(house.levels[n].plate, origin[0], origin[1], level, n == house.active, false,
-                                    bezug::stair_void_box(house, n)))
+                                    bezug::stair_opening_rect(house, n)))
       part.slabs.push_back(std::move(*slab));
     builder(part, *items, options, origin[0], origin[1], model);
     for (const auto& st : house.stairs)

@@ -173,7 +173,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     }
     const auto& outline = house.levels[i].plate.outline;
     if (arriving) {
-      const bezug::Box b = bezug::stair_void_box(*arriving);
+      const bezug::Box b = bezug::stair_opening_rect(*arriving);
       st.slab = clip_line_outside_rectangle(outline, {b.min_x, b.min_y}, {b.max_x, b.max_y}, start, end);
     } else {
       st.slab = clip_line_to_outline(outline, start, end);

@@ -90,7 +90,7 @@ TEST(RoomSchedule, VoidAreasAgreeWithShapely) {
     auto& s = f.model.house->stairs[0];
     s.start = {at(rng), at(rng)};
     s.end = {at(rng), at(rng)};
-    const auto box = *stair_void_box(*f.model.house, 1);
+    const auto box = *stair_opening_rect(*f.model.house, 1);
     const auto rows = build_area_schedule(f.model, f.working, in(2))[0].rows;
     const auto rooms = raeume::detect_rooms(items);
     ASSERT_EQ(rooms.size(), 9u);

@@ -123,13 +123,13 @@ TEST(AreaSchedule, TheStairVoidIsDeductedFromTheSlabAbove) {
   auto f = fixtures::house_of(2);
   f.model.house->stairs.push_back(
       stufen::Stair{.lower = 0, .start = {0, 0}, .end = {4, 0}, .width = 1.0, .rises = 16, .covered = 9, .margin = 0.1});
-  const auto box = stair_void_box(*f.model.house, 1);
+  const auto box = stair_opening_rect(*f.model.house, 1);
   ASSERT_TRUE(box);
   EXPECT_NEAR(box->min_x, 2.4, 1e-12);
   EXPECT_NEAR(box->max_x, 4.0, 1e-12);
   EXPECT_NEAR(box->min_y, -0.6, 1e-12);
   EXPECT_NEAR(box->max_y, 0.6, 1e-12);
-  EXPECT_FALSE(stair_void_box(*f.model.house, 0));
+  EXPECT_FALSE(stair_opening_rect(*f.model.house, 0));
   const auto q = build_area_schedule(f.model, f.working, in(0))[1];
   const auto* slab = row_named(q, 1, "P-02 1. OG");
   ASSERT_TRUE(slab);

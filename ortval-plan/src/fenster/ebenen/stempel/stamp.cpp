@@ -56,7 +56,7 @@ std::optional<bezug::Box> stamp_stair_opening(const gebaeude::House& house) {
   const std::size_t active = house.active;
   if (active == 0) return std::nullopt;
   for (const stufen::Stair& s : house.stairs)
-    if (std::size_t(s.lower) + 1 == active) return bezug::stair_void_box(s);
+    if (std::size_t(s.lower) + 1 == active) return bezug::stair_opening_rect(s);
   return std::nullopt;
 }
 

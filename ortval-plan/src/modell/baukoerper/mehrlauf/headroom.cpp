@@ -159,7 +159,7 @@ std::optional<HeadroomClash> check_turn_headroom(const TurnBody& stair, const Tu
           break;
         }
     if (below) {
-      const bezug::Box r = bezug::stair_void_box(*below);
+      const bezug::Box r = bezug::stair_opening_rect(*below);
       o.triangles = as_triangles(platte::triangulate_with_cutout(plate.outline, r.min_x, r.min_y, r.max_x, r.max_y));
     } else {
       o.triangles = as_triangles(platte::triangulate_polygon(plate.outline));

@@ -79,20 +79,21 @@ Box stair_run_box(const Stair& s) {
   Pt v = stair_normal(s);
   return box_of(add(s.end, v, s.width / 2), add(s.start, v, -s.width / 2));
 }
-Box stair_void_box(const Stair& s) {
+Box stair_opening_rect(const Stair& s) {
   Pt u = stair_direction(s), v = stair_normal(s);
   double half = s.width / 2 + s.margin;
   double c = stair_going(s) * static_cast<double>(s.covered);
-  return box_of(add(s.end, v, half), add(add(s.start, u, c), v, -half));
+  // The start-side corner first: std::min/std::max keep their first argument against a NaN.
+  return box_of(add(add(s.start, u, c), v, -half), add(s.end, v, half));
 }
-std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n) {
+std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n) {
   if (n < 1) return std::nullopt;
   for (const Stair& s : house.stairs)
-    if (std::size_t(s.lower) + 1 == n) return stair_void_box(s);
+    if (std::size_t(s.lower) + 1 == n) return stair_opening_rect(s);
   return std::nullopt;
 }
 double stair_void_area(const Stair& s) {
-  Box b = stair_void_box(s);
+  Box b = stair_opening_rect(s);
   return (b.max_x - b.min_x) * (b.max_y - b.min_y);
 }
 
@@ -143,7 +144,7 @@ grundlage::Result<void> check_stair_in_house(const Stair& s, const gebaeude::Hou
     const char* wall_word;
   };
   const Part parts[] = {{s.lower, stair_run_box(s), "Treppenlauf", "Lauf"},
-                        {s.lower + 1, stair_void_box(s), "Öffnung", "Öffnung"}};
+                        {s.lower + 1, stair_opening_rect(s), "Öffnung", "Öffnung"}};
   for (const Part& p : parts) {
     std::string name = gebaeude::storey_label_for_messages(house, p.storey);
     const gebaeude::Plate& plate = house.levels[p.storey].plate;
@@ -169,7 +170,7 @@ grundlage::Result<void> check_house_stairs(const gebaeude::House& house, const s
       if (e.lower == s.lower) return fail("Nur ein Lauf je Geschosspaar möglich.");
     }
     for (const Stair& below : house.stairs)
-      if (below.lower + 1 == s.lower && strictly_overlap(stair_run_box(s), stair_void_box(below)))
+      if (below.lower + 1 == s.lower && strictly_overlap(stair_run_box(s), stair_opening_rect(below)))
         return fail("Der Treppenlauf überlagert die darunterliegende Öffnung.");
   }
   return {};

@@ -31,10 +31,10 @@ Pt stair_tread_point(const Stair& s, double k);
 Box stair_tread_box(const Stair& s, double k);
 Box stair_run_box(const Stair& s);
 // The slab opening over the run, from the last covered tread to the end, widened by the margin.
-Box stair_void_box(const Stair& s);
+Box stair_opening_rect(const Stair& s);
 // The opening of the first stair (house order) that arrives at storey n, i.e. starts on storey n − 1; none
 // for storey 0 or without such a stair.
-std::optional<Box> stair_void_box(const gebaeude::House& house, std::size_t n);
+std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n);
 double stair_void_area(const Stair& s);
 
 // Per room, in the given order, the floor area a cut-out takes from it: the part of its outline inside the

@@ -48,7 +48,7 @@ grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const
     const std::size_t upper = stair.lower + 1;
     const gebaeude::Items* list = gebaeude::model_storey_items(model, items, upper);
     if (!list) continue;
-    const bezug::Box b = bezug::stair_void_box(stair);
+    const bezug::Box b = bezug::stair_opening_rect(stair);
     for (const raeume::DetectedRoom& room : raeume::detect_rooms(*list)) {
       if (!room.inner) continue;
       if (!(raeume::clipped_polygon_area(room.outline, b.min_x, b.min_y, b.max_x, b.max_y) > 1e-7)) continue;

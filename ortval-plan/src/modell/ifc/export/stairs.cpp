@@ -33,7 +33,7 @@ void write_ifc_straight_stair(IfcWriter& w, std::size_t lang, const gebaeude::Ho
   std::string key = "stair/" + num;
   Id stair = write_rooted_entity(w, "STAIR", key, stair_names[lang],
                                  "$," + ref(placement) + ",$,'STAIR-" + num + "',.STRAIGHT_RUN_STAIR.");
-  bezug::Box opening = bezug::stair_void_box(s);
+  bezug::Box opening = bezug::stair_opening_rect(s);
   write_ifc_id_property_set(
       w, stair, key, "STAIR-" + num,
       {{"Width", step_measure("LENGTH", s.width)},

@@ -87,7 +87,7 @@ void write_ifc_slabs_and_roofs(IfcWriter& w, std::size_t lang, const gebaeude::H
   if (n >= 1) {
     for (const auto& stair : house.stairs) {
       if (stair.lower + 1 != n) continue;
-      bezug::Box b = bezug::stair_void_box(stair);
+      bezug::Box b = bezug::stair_opening_rect(stair);
       void_rect = Rect{b.min_x, b.min_y, b.max_x, b.max_y};
       break;
     }

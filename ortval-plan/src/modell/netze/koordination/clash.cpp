@@ -398,7 +398,7 @@ ClashScene::ClashScene(const RouteSpec& spec, const Network& network, const geba
     if (indexed && !(st.walls_hi < z_lo || st.walls_lo > z_hi)) st.build_grid();
     if (!sc.house) continue;
     const gebaeude::Floor& floor = sc.house->levels[n];
-    if (auto b = bezug::stair_void_box(*sc.house, n)) st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
+    if (auto b = bezug::stair_opening_rect(*sc.house, n)) st.well = FreeRect{b->min_x, b->min_y, b->max_x, b->max_y};
     const double slab = std::fabs(floor.plate.slab + floor.plate.finish);
     st.slab_lo = st.elevation - slab - reach_z;
     st.slab_hi = st.elevation + slab + reach_z;

@@ -164,7 +164,7 @@ std::vector<std::string> room_keys(const Model& model, std::uint64_t storey,
 }
 
 std::optional<bezug::Box> storey_stair_opening(const gebaeude::House& house, std::uint64_t n) {
-  return bezug::stair_void_box(house, std::size_t(n));
+  return bezug::stair_opening_rect(house, std::size_t(n));
 }
 
 namespace {

@@ -32,7 +32,7 @@ void paint_stair_run_plan(ImDrawList* dl, float ox, float oy, float scale, const
                           bool highlight) {
   if (!(scale > 0) || !std::isfinite(scale)) return;
   const Screen screen{ox, oy, scale};
-  const auto [o0, o1] = screen.box(bezug::stair_void_box(s));
+  const auto [o0, o1] = screen.box(bezug::stair_opening_rect(s));
   if (opening_view) dl->AddRectFilled(o0, o1, IM_COL32(0xDE, 0xF6, 0xF8, 255));
   const std::uint64_t rises = s.rises, covered = s.covered;
   const std::uint64_t first = opening_view ? covered : 0;
