@@ -32,13 +32,13 @@ std::string default_storey_name(std::size_t n, std::size_t ground, int language,
   }
 }
 
-std::string storey_name_in(const Datum& datum, std::size_t n) {
+std::string datum_storey_name(const Datum& datum, std::size_t n) {
   if (auto it = datum.names.find(n); it != datum.names.end()) return it->second;
   return default_storey_name(n, datum.ground, german, false);
 }
 
 std::string storey_label_for_messages(const House& house, std::size_t n) {
-  return storey_name_in(house.datum, n);
+  return datum_storey_name(house.datum, n);
 }
 
 std::string prefix_storey_label(const House& house, std::size_t n, std::string_view message) {

@@ -17,7 +17,7 @@ enum Language : int { german = 0, italian = 1, english = 2, french = 3 };
 std::string default_storey_name(std::size_t n, std::size_t ground, int language, bool long_form);
 
 // The storey's own name from the datum, else its short German default name.
-std::string storey_name_in(const Datum& datum, std::size_t n);
+std::string datum_storey_name(const Datum& datum, std::size_t n);
 std::string storey_label_for_messages(const House& house, std::size_t n);
 
 // "<label> · <message>".

@@ -363,11 +363,6 @@ double basement_wall_volume(const baukoerper::Body& body) {
   return (platte::polygon_area(body.ring) - platte::polygon_area(*inner)) * body.clear;
 }
 
-double room_void_area(const std::vector<Pt>& outline, double area, const std::optional<Box>& box) {
-  if (!box) return 0;
-  return std::min(raeume::clipped_polygon_area(outline, box->min_x, box->min_y, box->max_x, box->max_y), area);
-}
-
 void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::string& storey, const Items& items,
                    const std::optional<Box>& box, const Model& model, std::size_t n) {
   std::vector<raeume::DetectedRoom> found = raeume::detect_rooms(items);
@@ -377,7 +372,7 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
   const bool book = !model.rooms.records.empty();
   for (const raeume::RoomEntry& e : entries) {
     const raeume::DetectedRoom& r = e.room;
-    const double gap = room_void_area(r.outline, r.area, box);
+    const double gap = bezug::room_cutout_deductions({r}, box).front().deduction;
     std::string walls;
     for (std::uint32_t w : r.walls) {
       if (!walls.empty()) walls += ' ';
@@ -556,8 +551,7 @@ std::vector<SummaryLine> schedule_summary(const Items& working, const Model& mod
     const auto parts = per_storey<RoomSums>(model, working, [&](std::size_t n, const Items& items) {
       RoomSums sums;
       const std::optional<Box> box = model.house ? stair_opening_rect(*model.house, n) : std::nullopt;
-      for (const raeume::DetectedRoom& r : raeume::detect_rooms(items)) {
-        const double gap = room_void_area(r.outline, r.area, box);
+      for (const auto& [r, gap] : bezug::room_cutout_deductions(raeume::detect_rooms(items), box)) {
         ++sums.count;
         sums.net += r.area - gap;
         sums.gap += gap;

@@ -83,9 +83,6 @@ void add_room_rows(ScheduleTable& rooms, const ausgabe::Meta& meta, const std::s
 // kinds and when the inner ring cannot be built.
 double basement_wall_volume(const baukoerper::Body& body);
 
-// The part of a room's area inside the stair opening box, at most the room's area; 0 without a box.
-double room_void_area(const std::vector<Pt>& outline, double area, const std::optional<Box>& box);
-
 // Rooms, quantities and openings, in that order.
 std::vector<ScheduleTable> build_area_schedule(const Model& model, const Items& working, const ausgabe::Meta& meta);
 

@@ -25,7 +25,7 @@ using grundlage::fail;
 
 namespace {
 
-std::string label_of(const House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
+std::string label_of(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
 
 std::size_t review_count(const Model& model) {
   return static_cast<std::size_t>(std::count_if(model.rooms.records.begin(), model.rooms.records.end(),

@@ -48,9 +48,9 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
                        !planes_equal(od.planes, nd.planes);
   if (datum_changed) {
     if (od.ground != nd.ground)
-      lines.push_back("Neuer EG-Bezug an Stelle von " + gebaeude::storey_name_in(od, nd.ground));
+      lines.push_back("Neuer EG-Bezug an Stelle von " + gebaeude::datum_storey_name(od, nd.ground));
     for (std::size_t i = 0; i < n; ++i) {
-      std::string before = gebaeude::storey_name_in(od, i), after = gebaeude::storey_name_in(nd, i);
+      std::string before = gebaeude::datum_storey_name(od, i), after = gebaeude::datum_storey_name(nd, i);
       if (before != after) lines.push_back(before + " → " + after);
     }
   }
@@ -85,7 +85,7 @@ std::vector<std::string> consequence_lines(const House& old_house, const House& 
   for (std::size_t i = 0; i < n; ++i) {
     double before = storey_elevation(old_house, i), after = storey_elevation(h, i);
     if (std::abs(after - before) > 1e-5)
-      lines.push_back(gebaeude::storey_name_in(nd, i) + "   " + format_level_m(before) + " → " +
+      lines.push_back(gebaeude::datum_storey_name(nd, i) + "   " + format_level_m(before) + " → " +
                       format_level_m(after));
   }
   for (std::size_t i = 0; i < h.stairs.size() && i < old_house.stairs.size(); ++i) {

@@ -12,7 +12,7 @@ std::string storey_name_field(const StoreyInputs& in, std::size_t n) {
 }
 
 std::string storey_name_hint(const StoreyInputs& in, std::size_t n) {
-  return gebaeude::storey_name_in(in.datum, n);
+  return gebaeude::datum_storey_name(in.datum, n);
 }
 
 void set_storey_name(StoreyInputs& in, std::size_t n, const std::string& text) {
@@ -32,13 +32,13 @@ void set_ground_storey(StoreyInputs& in, std::size_t n) {
 }
 
 std::string plane_anchor_caption(const StoreyInputs& in, const gebaeude::Plane& plane, std::size_t storeys) {
-  if (plane.anchor && *plane.anchor < storeys) return gebaeude::storey_name_in(in.datum, *plane.anchor);
+  if (plane.anchor && *plane.anchor < storeys) return gebaeude::datum_storey_name(in.datum, *plane.anchor);
   return "Projekt";
 }
 
 std::vector<std::string> plane_anchor_choices(const StoreyInputs& in, std::size_t storeys) {
   std::vector<std::string> out{"Projektnull"};
-  for (std::size_t n = 0; n < storeys; ++n) out.push_back(gebaeude::storey_name_in(in.datum, n));
+  for (std::size_t n = 0; n < storeys; ++n) out.push_back(gebaeude::datum_storey_name(in.datum, n));
   return out;
 }
 

@@ -300,7 +300,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
       line(p, 14, tr.top_y + 2, 14, tr.floor_y - 1, 3.4, kTeal);
     else
       line(p, 14, tr.top_y + 2, 14, tr.floor_y - 1, 0.85, kGrey);
-    levels.push_back({gebaeude::storey_name_in(house.datum, i) + "  ·  FFB", z, tr.floor_y, is_active});
+    levels.push_back({gebaeude::datum_storey_name(house.datum, i) + "  ·  FFB", z, tr.floor_y, is_active});
     if (!st.cut.spans.empty() && st.cut.spans.front().kind == kontrolle::SpanKind::opening) {
       if (auto o = by_id.find(st.cut.spans.front().opening); o != by_id.end()) {
         for (const double h : {o->second->sill, o->second->sill + o->second->height})
@@ -396,7 +396,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
 
   // 11. Information row.
   const gebaeude::Floor& af = house.levels[active];
-  const std::string name = gebaeude::storey_name_in(house.datum, active);
+  const std::string name = gebaeude::datum_storey_name(house.datum, active);
   const auto pair = [&](double x, const std::string& label, const std::string& value, std::uint32_t colour) {
     text(p, x, 485, label, 11.8, kSlate, false, -1);
     text(p, x, 502, value, 12.8, colour, true, -1);

@@ -90,8 +90,8 @@ grundlage::Result<void> remap_stairs_to_storeys(const gebaeude::House& old_house
   for (const stufen::Stair& st : old_house.stairs) {
     const std::size_t a = st.lower;
     if (!(a + 1 < old_house.levels.size())) return fail("Ungültiger Treppenbezug.");
-    const std::string label = "Treppe " + gebaeude::storey_name_in(old_house.datum, a) + " → " +
-                              gebaeude::storey_name_in(old_house.datum, a + 1);
+    const std::string label = "Treppe " + gebaeude::datum_storey_name(old_house.datum, a) + " → " +
+                              gebaeude::datum_storey_name(old_house.datum, a + 1);
     const bool both = a + 1 < map.size() && map[a] && map[a + 1];
     if (!both) {
       notes.push_back(label + " und zugehörige Deckenöffnung entfallen.");

@@ -135,7 +135,7 @@ StairReview review_stair_design(const gebaeude::House& house, const StairDesign&
 }
 
 std::string stair_storeys_text(const gebaeude::House& house, std::size_t lower) {
-  return gebaeude::storey_name_in(house.datum, lower) + " → " + gebaeude::storey_name_in(house.datum, lower + 1);
+  return gebaeude::datum_storey_name(house.datum, lower) + " → " + gebaeude::datum_storey_name(house.datum, lower + 1);
 }
 
 std::string stair_levels_text(const gebaeude::House& house, std::size_t lower) {

@@ -248,7 +248,7 @@ std::string slab_edge_order_text(const EditorState& s, std::uint32_t w, float im
   const std::size_t i = gebaeude::storey_of(h, w);
   char clear[32];
   std::snprintf(clear, sizeof clear, "%.0f", h.levels[i].clear * 1000);
-  return gebaeude::storey_name_in(h.datum, i) + " · " + (i == 0 ? "Bodenplatte" : "Geschossdecke") + " an Wand " +
+  return gebaeude::datum_storey_name(h.datum, i) + " · " + (i == 0 ? "Bodenplatte" : "Geschossdecke") + " an Wand " +
          std::to_string(w) + ". OK FFB " + bezug::format_level_m(bezug::storey_elevation(h, i)) +
          ". Lichte Höhe " + clear + " mm. Plane die Variante mit " + number(impact) +
          " mm Trittschalldämmung und " + number(screed) +

@@ -128,7 +128,7 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
   svg += "</svg>";
   if (model.house) {
     const gebaeude::House& house = *model.house;
-    replace_first(svg, "A–A     /     EG", "A–A     /     Details " + gebaeude::storey_name_in(house.datum, house.active));
+    replace_first(svg, "A–A     /     EG", "A–A     /     Details " + gebaeude::datum_storey_name(house.datum, house.active));
     replace_first(svg, "Boden und Decke schematisch",
                   std::to_string(house.levels.size()) + " Geschosse mit Platten");
   }

@@ -62,8 +62,11 @@ TEST(RoomSchedule, PlansWithoutClosedRoomsOrWithoutAHouse) {
   ASSERT_EQ(pianta.rows.size(), 1u);
   EXPECT_EQ(pianta.rows[0][0], "Pianta");
   EXPECT_EQ(pianta.rows[0][5], "0,0000");
-  EXPECT_EQ(room_void_area({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 4, std::nullopt), 0.0);
-  EXPECT_EQ(room_void_area({{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 3, bezug::Box{-1, -1, 5, 5}), 3.0);  // at most the area
+  raeume::DetectedRoom square;
+  square.outline = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  square.area = 3;
+  EXPECT_EQ(bezug::room_cutout_deductions({square}, std::nullopt).front().deduction, 0.0);
+  EXPECT_EQ(bezug::room_cutout_deductions({square}, bezug::Box{-1, -1, 5, 5}).front().deduction, 3.0);  // at most the area
 }
 
 // A grid of rooms on storey 1 under a random stair: gross, void and net of every row as an independent

@@ -182,7 +182,7 @@ TEST(SlabEdgeOrders, WallTextVariantAndRefusals) {
   EXPECT_EQ(h.s.detail_orders.queue.back(), 104u);
   EXPECT_TRUE(h.s.detail_orders.schedule.contains(104));
   const std::string& text = h.s.detail_orders.jobs.at(104).text;
-  EXPECT_TRUE(text.starts_with(gebaeude::storey_name_in(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 104. OK FFB "))
+  EXPECT_TRUE(text.starts_with(gebaeude::datum_storey_name(h.s.model.house->datum, 1) + " · Geschossdecke an Wand 104. OK FFB "))
       << text;
   EXPECT_NE(text.find("Lichte Höhe 2500 mm. Plane die Variante mit 93 mm Trittschalldämmung und 45 mm Estrich."),
             std::string::npos)

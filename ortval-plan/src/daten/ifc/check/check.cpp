@@ -71,24 +71,6 @@ int bracket_scan(std::string_view t) {
   return depth == 0 ? 0 : 1;
 }
 
-bool walk(const std::vector<StepValue>& values, std::unordered_set<std::uint64_t>& referenced, std::string& error) {
-  for (const auto& v : values) {
-    if (v.kind == StepValue::Kind::reference) {
-      referenced.insert(v.reference);
-      if (referenced.size() > max_numbers) {
-        error = "Zu viele unterschiedliche STEP-Verweise für die lokale Inventur.";
-        return false;
-      }
-    } else if (v.kind == StepValue::Kind::unrepresentable) {
-      error = "Nicht darstellbare IFC-Koordinate.";
-      return false;
-    } else if (v.kind == StepValue::Kind::list || v.kind == StepValue::Kind::typed) {
-      if (!walk(v.items, referenced, error)) return false;
-    }
-  }
-  return true;
-}
-
 bool valid_global_id(std::string_view g) {
   if (g.size() != 22 || g[0] < '0' || g[0] > '3') return false;
   for (char c : g)
@@ -212,6 +194,28 @@ ProductComparison compare_ifc_products(const IfcInventory& fresh, const IfcInven
   return c;
 }
 
+grundlage::Result<void> walk_attribute_references(const std::vector<StepValue>& values,
+                                                  std::unordered_set<std::uint64_t>& referenced) {
+  for (const auto& v : values) {
+    if (v.kind == StepValue::Kind::reference) {
+      referenced.insert(v.reference);
+      if (referenced.size() > max_numbers)
+        return grundlage::fail("Zu viele unterschiedliche STEP-Verweise für die lokale Inventur.");
+    } else if (v.kind == StepValue::Kind::unrepresentable) {
+      return grundlage::fail("Nicht darstellbare IFC-Koordinate.");
+    } else if (v.kind == StepValue::Kind::list || v.kind == StepValue::Kind::typed) {
+      if (auto inner = walk_attribute_references(v.items, referenced); !inner) return inner;
+    }
+  }
+  return {};
+}
+
+void push_warning(std::vector<std::string>& warnings, std::string text) { warnings.push_back(std::move(text)); }
+
+void insert_warning_first(std::vector<std::string>& warnings, std::string text) {
+  warnings.insert(warnings.begin(), std::move(text));
+}
+
 grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   if (bytes.size() > max_inventory_bytes) return fail("Die Inventur unterstützt IFC-Dateien bis 64 MiB.");
   auto schema_name = plattform::ifc::header_schema(bytes);
@@ -231,7 +235,6 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
   global_ids.reserve(std::min<std::size_t>(bytes.size() / 128, max_numbers + 1));
   std::string upper;
   std::uint64_t projects = 0;
-  std::string error;
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
   while (true) {
@@ -251,7 +254,8 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     auto entity = parse_step_entity(rec.text);
     if (!entity) return fail("STEP-Eintrag #" + num_text() + " konnte nicht gelesen werden.");
     if (entity->number != rec.number) return fail("STEP-Kennung widersprüchlich.");
-    if (!walk(entity->attributes, referenced, error)) return fail(error);
+    if (auto walked = walk_attribute_references(entity->attributes, referenced); !walked)
+      return fail(walked.error().text);
 
     upper.clear();
     for (char c : entity->name) upper.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -261,9 +265,9 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
       collect_unit_and_structure(scan, *schema, rec.number, upper, entity->attributes);
     if (inv.warnings.size() <= 9) {
       if (!info)
-        inv.warnings.push_back("#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
+        push_warning(inv.warnings, "#" + num_text() + " · " + upper + " ist in " + schema_label(*schema) + " unbekannt.");
       else if (entity->attributes.size() != info->attributes)
-        inv.warnings.push_back("#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
+        push_warning(inv.warnings, "#" + num_text() + " " + info->name + " · " + std::to_string(entity->attributes.size()) +
                                " statt " + std::to_string(info->attributes) + " Attribute");
     }
     if (upper == "IFCPROJECT") {
@@ -292,15 +296,15 @@ grundlage::Result<IfcInventory> check_ifc_file(std::string_view bytes) {
     if (!defined.contains(r)) return fail("IFC-Referenz #" + std::to_string(r) + " fehlt.");
   inv.entity_count = defined.size();
   if (auto unit = resolve_length_unit(scan); !unit)
-    inv.warnings.insert(inv.warnings.begin(), unit.error().text + " Die 3D-Ansicht bleibt gesperrt.");
+    insert_warning_first(inv.warnings, unit.error().text + " Die 3D-Ansicht bleibt gesperrt.");
   else
     inv.length_unit = *unit;
   if (std::size_t n = count_elements_without_geometry(scan); n > 0) {
     auto [k, c] = *first_element_without_geometry(scan);
     if (n == 1)
-      inv.warnings.push_back("#" + std::to_string(k) + " (" + c + ") hat keine Geometrie und wird nur in der Liste gezählt.");
+      push_warning(inv.warnings, "#" + std::to_string(k) + " (" + c + ") hat keine Geometrie und wird nur in der Liste gezählt.");
     else
-      inv.warnings.push_back(std::to_string(n) + " Bauteile ohne Geometrie werden nur in der Liste gezählt, darunter #" +
+      push_warning(inv.warnings, std::to_string(n) + " Bauteile ohne Geometrie werden nur in der Liste gezählt, darunter #" +
                              std::to_string(k) + " (" + c + ").");
   }
   return inv;

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
@@ -58,6 +59,14 @@ grundlage::Result<LengthUnit> resolve_length_unit(const UnitScan& scan);
 
 // The decoded text of a text attribute; empty for every other kind and for none.
 std::string attribute_text(const StepValue* value);
+
+// Records every referenced STEP number, lists and typed values depth-first; stops at too many distinct
+// references or at a number that cannot be represented.
+grundlage::Result<void> walk_attribute_references(const std::vector<StepValue>& values,
+                                                  std::unordered_set<std::uint64_t>& referenced);
+
+void push_warning(std::vector<std::string>& warnings, std::string text);
+void insert_warning_first(std::vector<std::string>& warnings, std::string text);
 
 std::size_t count_elements_without_geometry(const UnitScan& scan);
 std::optional<std::pair<std::uint64_t, std::string>> first_element_without_geometry(const UnitScan& scan);

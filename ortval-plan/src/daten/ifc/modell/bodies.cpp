@@ -46,6 +46,9 @@ struct ProductEntry {
   std::uint64_t step_id{};
 };
 
+// Building element → its opening elements, by STEP number, from the void relations.
+using OpeningMap = std::unordered_map<std::uint64_t, std::vector<std::uint64_t>>;
+
 std::string four(double v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.4f", v);
@@ -117,7 +120,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
 
   IfcModel model;
   UnitScan scan;
-  std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> openings;
+  OpeningMap openings;
   // What IFC++ dereferences unchecked when it cuts an opening: its placement and the representations of
   // its shape, which must be records of those classes.
   std::unordered_map<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> opening_forms;  // placement, shape

@@ -59,6 +59,12 @@ grundlage::Result<WallBox> wall_box_in_project(const ReferenceElement& element, 
   return out;
 }
 
+bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model, const gebaeude::Item& item,
+                            const std::string& message) {
+  auto placed = check_opening_placement(before, model, item);
+  return !placed && placed.error().text == message;
+}
+
 bool items_equal(const Item& a, const Item& b) {
   auto near = [](double x, double y) { return std::fabs(x - y) <= 1e-6; };
   return a.kind == b.kind && a.host == b.host && near(a.a.x, b.a.x) && near(a.a.y, b.a.y) && near(a.b.x, b.b.x) &&
@@ -287,10 +293,7 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& in, con
       auto ok = check_opening_placement(result.items, own, it);
       if (ok) continue;
       bool excused = it.host != wall_item.id && find_item(in.items, it.id);
-      if (excused) {
-        auto before = check_opening_placement(in.items, own, it);
-        excused = !before && before.error().text == ok.error().text;
-      }
+      if (excused) excused = opening_check_predates(in.items, own, it, ok.error().text);
       if (!excused) return std::unexpected(ok.error());
     }
     if (house)

@@ -48,6 +48,10 @@ grundlage::Result<AdoptionResult> adopt_marked_wall(const AdoptionInput& input, 
 
 bool parallel_wall_exists(const gebaeude::Items& items, const gebaeude::Item& wall);
 bool items_equal(const gebaeude::Item& a, const gebaeude::Item& b);
+// True when the opening already failed with the same message before the adoption, so the adoption is not
+// to blame for it.
+bool opening_check_predates(const gebaeude::Items& before, const gebaeude::Model& model, const gebaeude::Item& item,
+                            const std::string& message);
 // "10000 × 240 × 2500" for walls, "1010 × 2135 mm · UK 0" for doors and windows.
 std::string item_text(const gebaeude::Item& item);
 bool link_outdated(const ReferenceElement& wall, const std::string& storey_key, const Imported& link);

@@ -74,7 +74,7 @@ std::string turn_start_text(const Turn& t, const std::vector<Body>& bodies) {
 }
 
 std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
-  return gebaeude::storey_name_in(house.datum, lower) + "  →  " + gebaeude::storey_name_in(house.datum, lower + 1);
+  return gebaeude::datum_storey_name(house.datum, lower) + "  →  " + gebaeude::datum_storey_name(house.datum, lower + 1);
 }
 
 std::vector<std::pair<std::string, std::size_t>> storey_pair_choices(const gebaeude::House& house) {

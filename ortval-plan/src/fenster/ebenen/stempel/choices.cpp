@@ -23,7 +23,7 @@ using gebaeude::Pt;
 constexpr Pt axis_directions[axis_direction_count] = {{1, 0}, {-1, 0}, {0, -1}, {0, 1}};
 constexpr const char* axis_labels[axis_direction_count] = {"→", "←", "↑", "↓"};
 
-std::string name_of(const gebaeude::House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
+std::string name_of(const gebaeude::House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
 
 std::string shortest(double v) {
   char buf[64];

@@ -64,7 +64,7 @@ void show_heading_with_note(const std::string& title, const std::string& note) {
   pop_size(plattform::gui::fonts().small);
 }
 
-std::string storey_name(const House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
+std::string storey_name(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
 
 // One 36-point row per storey, top first; returns the clicked storey.
 std::optional<std::size_t> show_storey_rows(const House& house) {

@@ -119,7 +119,7 @@ bool show_height_reference_section(StoreyInputs& inputs, const House& house) {
   ImGui::PushID("Hoehenbezug");
   ImGui::PushID(static_cast<int>(house.active));
   const bool changed =
-      show_storey_reference_section(inputs, house.active, gebaeude::storey_name_in(house.datum, house.active), house);
+      show_storey_reference_section(inputs, house.active, gebaeude::datum_storey_name(house.datum, house.active), house);
   ImGui::PopID();
   ImGui::PopID();
   return changed;

@@ -62,7 +62,7 @@ RemovalSummary storey_removal_summary(const Items& items, const gebaeude::Model&
   const double net = std::abs(platte::polygon_signed_area(plate.outline)) - opening;
   rows.push_back({"Geschossdecke", two_decimals(net) + " m² netto   ·   " + two_decimals(net * plate.slab) + " m³"});
   if (stair)
-    rows.push_back({"Treppe ab " + gebaeude::storey_name_in(house.datum, n - 1),
+    rows.push_back({"Treppe ab " + gebaeude::datum_storey_name(house.datum, n - 1),
                     std::to_string(stair->rises) + " Steigungen   ·   Öffnung " + two_decimals(opening) + " m²"});
   const std::size_t lights = count_kind(items, Kind::light), air = count_kind(items, Kind::air);
   if (lights + air > 0)

@@ -53,7 +53,7 @@ FloorVariant floor_variant(const gebaeude::Plate& plate) {
 std::string variant_text(const gebaeude::House& house, float width) {
   if (house.levels.empty() || width <= 466) return {};
   const std::size_t n = variant_storey(house);
-  const std::string storey = gebaeude::storey_name_in(house.datum, n);
+  const std::string storey = gebaeude::datum_storey_name(house.datum, n);
   const std::string part = n == 0 ? "Bodenplatte" : "Deckenrand";
   if (width <= 812) return storey + "  ·  " + part;
   const FloorVariant v = floor_variant(house.levels[n].plate);

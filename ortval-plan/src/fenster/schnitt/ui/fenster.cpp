@@ -34,7 +34,7 @@ void header(app::EditorState& state, SectionViewState& view, const kontrolle::Li
   ImGui::TextUnformatted("Schnitt A–A");
   ImGui::SameLine();
   const std::string storey = state.model.house
-                                 ? gebaeude::storey_name_in(state.model.house->datum, state.model.house->active)
+                                 ? gebaeude::datum_storey_name(state.model.house->datum, state.model.house->active)
                                  : gebaeude::default_storey_name(0, 0, gebaeude::german, false);
   ImGui::TextColored({0, 0x78 / 255.0f, 0x8c / 255.0f, 1}, "%s", storey.c_str());
   ImGui::SameLine();

@@ -27,7 +27,7 @@ bool detail_orders_open(const app::DetailOrderState& o) {
   return o.in_progress || o.under_review || !o.pending.empty() || !o.queue.empty();
 }
 
-std::string label_of(const House& house, std::size_t n) { return gebaeude::storey_name_in(house.datum, n); }
+std::string label_of(const House& house, std::size_t n) { return gebaeude::datum_storey_name(house.datum, n); }
 
 }  // namespace
 

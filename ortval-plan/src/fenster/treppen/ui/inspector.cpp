@@ -107,7 +107,7 @@ void show_stair_inspector(treppe::StairDesign& d, const gebaeude::House& house, 
   }
   ebenen::stempel::axis_buttons(s.start, s.end, bezug::stair_run_length(s));
   ImGui::Dummy({0, 6});
-  heading("Deckenöffnung", storey + 1 < house.levels.size() ? gebaeude::storey_name_in(house.datum, storey + 1) : "");
+  heading("Deckenöffnung", storey + 1 < house.levels.size() ? gebaeude::datum_storey_name(house.datum, storey + 1) : "");
   line(kTeal, treppe::opening_size_text(s));
   std::uint64_t covered = s.covered;
   const std::uint64_t rises = s.rises;
@@ -145,7 +145,7 @@ void check_stair_proposal(const gebaeude::House& house, treppe::StairDesign& d) 
   if (!treppe::stair_design_unchanged(d)) {
     ImGui::Dummy({0, 6});
     const treppe::StairReview review = treppe::review_stair_design(house, d);
-    heading(review.heading.c_str(), gebaeude::storey_name_in(house.datum, lower + 1));
+    heading(review.heading.c_str(), gebaeude::datum_storey_name(house.datum, lower + 1));
     for (const std::string& change : review.changes) line(kGrey, change, nullptr, true);
     line(kTeal, review.opening, plattform::gui::fonts().semi);
     line(kGrey, review.concrete);

@@ -70,12 +70,12 @@ bool stair_workspace(app::EditorState& s, StairOrders* orders, schnitt_ui::Secti
     ImGui::SetCursorPos({12, 12});
     ImGui::SetNextItemWidth(190);
     const std::size_t storey = d.reference.storey;
-    const std::string shown = gebaeude::storey_name_in(house.datum, storey) + " → " +
-                              gebaeude::storey_name_in(house.datum, storey + 1);
+    const std::string shown = gebaeude::datum_storey_name(house.datum, storey) + " → " +
+                              gebaeude::datum_storey_name(house.datum, storey + 1);
     if (ImGui::BeginCombo("##geschoss", shown.c_str())) {
       for (std::size_t n = 0; n + 1 < house.levels.size(); ++n) {
         const std::string name =
-            gebaeude::storey_name_in(house.datum, n) + " → " + gebaeude::storey_name_in(house.datum, n + 1);
+            gebaeude::datum_storey_name(house.datum, n) + " → " + gebaeude::datum_storey_name(house.datum, n + 1);
         if (ImGui::Selectable(name.c_str(), n == storey) && n != storey) other_storey = n;
       }
       ImGui::EndCombo();

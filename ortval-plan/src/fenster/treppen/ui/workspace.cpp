@@ -55,7 +55,7 @@ void handle_dot(ImDrawList* dl, ImVec2 p) {
 }
 
 std::string storey_name(const gebaeude::House& house, std::size_t n) {
-  return gebaeude::storey_name_in(house.datum, n);
+  return gebaeude::datum_storey_name(house.datum, n);
 }
 
 const gebaeude::Items& storey_items(const gebaeude::House& house, const gebaeude::Items& working, std::size_t n) {

@@ -61,7 +61,7 @@ grundlage::Result<gebaeude::Items> place_variant_bodies(gelaende::Site& site, co
   Volumes volumes = model.volumes;
   for (std::size_t s = 0; s < variant.count; ++s) {
     Body b = new_body(BodyKind::slab, rect, model);
-    const std::string storey = model.house ? gebaeude::storey_name_in(model.house->datum, s)
+    const std::string storey = model.house ? gebaeude::datum_storey_name(model.house->datum, s)
                                : s == 0    ? std::string("EG")
                                            : std::to_string(s) + ". OG";
     b.label = variant.name + " · " + storey;

@@ -37,7 +37,7 @@ grundlage::Result<void> check_datum(const gebaeude::Datum& datum, std::size_t st
   if (datum.planes.size() > 4096) return fail("Zu viele Bezugsebenen.");
   std::set<std::string> names;
   for (std::size_t n = 0; n < storeys; ++n) {
-    std::string folded = fold_case(gebaeude::storey_name_in(datum, n));
+    std::string folded = fold_case(gebaeude::datum_storey_name(datum, n));
     if (!names.insert(folded).second || (n != datum.ground && folded == "eg"))
       return fail("Jedes Geschoss braucht einen eindeutigen Namen. EG bezeichnet das Erdgeschoss.");
   }

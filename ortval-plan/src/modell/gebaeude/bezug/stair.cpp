@@ -83,7 +83,8 @@ Box stair_opening_rect(const Stair& s) {
   Pt u = stair_direction(s), v = stair_normal(s);
   double half = s.width / 2 + s.margin;
   double c = stair_going(s) * static_cast<double>(s.covered);
-  return box_of(add(s.end, v, half), add(add(s.start, u, c), v, -half));
+  // The start-side corner first: std::min/std::max keep their first argument against a NaN.
+  return box_of(add(add(s.start, u, c), v, -half), add(s.end, v, half));
 }
 std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n) {
   if (n < 1) return std::nullopt;
@@ -94,6 +95,21 @@ std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t 
 double stair_void_area(const Stair& s) {
   Box b = stair_opening_rect(s);
   return (b.max_x - b.min_x) * (b.max_y - b.min_y);
+}
+
+std::vector<RoomDeduction> room_cutout_deductions(std::vector<raeume::DetectedRoom> rooms,
+                                                  const std::optional<Box>& cutout) {
+  std::vector<RoomDeduction> out;
+  out.reserve(rooms.size());
+  for (auto& r : rooms) {
+    double e = cutout ? raeume::clipped_polygon_area(r.outline, cutout->min_x, cutout->min_y, cutout->max_x,
+                                                     cutout->max_y)
+                      : 0.0;
+    // A room area that is not a number leaves the clipped area as it is.
+    double d = std::min(e, r.area);
+    out.push_back({std::move(r), d});
+  }
+  return out;
 }
 
 const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q) {

@@ -8,6 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/daten/raeume/rooms.hpp"
 
 namespace ortval::bezug {
 
@@ -35,6 +36,15 @@ Box stair_opening_rect(const Stair& s);
 // for storey 0 or without such a stair.
 std::optional<Box> stair_opening_rect(const gebaeude::House& house, std::size_t n);
 double stair_void_area(const Stair& s);
+
+// Per room, in the given order, the floor area a cut-out takes from it: the part of its outline inside the
+// rectangle, at most the room's area; 0 for every room without a cut-out.
+struct RoomDeduction {
+  raeume::DetectedRoom room;
+  double deduction{};
+};
+std::vector<RoomDeduction> room_cutout_deductions(std::vector<raeume::DetectedRoom> rooms,
+                                                  const std::optional<Box>& cutout);
 
 // The first wall whose rectangle overlaps the box by more than 1e-7 (separating axes).
 const Item* first_wall_in_box(const std::vector<Item>& items, Pt p, Pt q);

@@ -86,14 +86,14 @@ std::map<std::string, std::string> reference_labels(const Items& working, const 
 
 std::string storey_label(const Model& model, std::size_t n) {
   if (!model.house) return n == 0 ? "EG" : std::to_string(n) + ". OG";
-  return storey_name_in(model.house->datum, n);
+  return datum_storey_name(model.house->datum, n);
 }
 
 std::vector<PickEntry<std::size_t>> storey_pick_list(const House& house) {
   std::vector<PickEntry<std::size_t>> out;
   for (std::size_t n = house.levels.size(); n-- > 0;)
     out.push_back(
-        {storey_name_in(house.datum, n) + "    " + bezug::format_level_m(bezug::storey_elevation(house, n)),
+        {datum_storey_name(house.datum, n) + "    " + bezug::format_level_m(bezug::storey_elevation(house, n)),
          n});
   return out;
 }

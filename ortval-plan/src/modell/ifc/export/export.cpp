@@ -53,7 +53,7 @@ grundlage::Result<void> check_stair_openings(const gebaeude::Items& items, const
       if (!room.inner) continue;
       if (!(raeume::clipped_polygon_area(room.outline, b.min_x, b.min_y, b.max_x, b.max_y) > 1e-7)) continue;
       if (!platte::check_slab_cutout(room.outline, b.min_x, b.min_y, b.max_x, b.max_y))
-        return fail("Die Treppenöffnung berührt eine Raumkante im " + gebaeude::storey_name_in(house.datum, upper) +
+        return fail("Die Treppenöffnung berührt eine Raumkante im " + gebaeude::datum_storey_name(house.datum, upper) +
                     ". Der IFC-Export kann diesen Raum noch nicht korrekt ausschneiden.");
     }
   }

@@ -26,6 +26,12 @@ struct BuildingFrame {
   Id building{};
   Id placement{};
 };
+// Unprefixed SI units, one entity each in the order given; kind without its "UNIT" suffix ("LENGTH").
+struct SiUnit {
+  std::string kind;
+  std::string name;  // "METRE", "SQUARE_METRE", …
+};
+std::vector<Id> write_si_units(IfcWriter& writer, const std::vector<SiUnit>& units);
 BuildingFrame write_ifc_context_and_site(IfcWriter& writer, const ausgabe::Meta& meta,
                                          const vermessung::System* system);
 

@@ -11,13 +11,19 @@ constexpr const char* building_names[] = {"Gebäude", "Edificio", "Building", "B
 
 }  // namespace
 
+std::vector<Id> write_si_units(IfcWriter& w, const std::vector<SiUnit>& units) {
+  std::vector<Id> ids;
+  ids.reserve(units.size());
+  for (const auto& u : units) ids.push_back(append_entity(w, "IFCSIUNIT(*,." + u.kind + "UNIT.,$,." + u.name + ".)"));
+  return ids;
+}
+
 BuildingFrame write_ifc_context_and_site(IfcWriter& w, const ausgabe::Meta& meta, const vermessung::System* system) {
   std::size_t lang = meta.lang < 4 ? std::size_t{meta.lang} : std::size_t{0};
-  Id metre = append_entity(w, "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
-  Id area = append_entity(w, "IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.)");
-  Id volume = append_entity(w, "IFCSIUNIT(*,.VOLUMEUNIT.,$,.CUBIC_METRE.)");
-  Id angle = append_entity(w, "IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.)");
-  Id units = append_entity(w, "IFCUNITASSIGNMENT((" + step_id_list({metre, area, volume, angle}) + "))");
+  std::vector<Id> si = write_si_units(
+      w, {{"LENGTH", "METRE"}, {"AREA", "SQUARE_METRE"}, {"VOLUME", "CUBIC_METRE"}, {"PLANEANGLE", "RADIAN"}});
+  Id metre = si.front();
+  Id units = append_entity(w, "IFCUNITASSIGNMENT((" + step_id_list(si) + "))");
   w.z_direction = append_entity(w, "IFCDIRECTION((0.,0.,1.))");
   Id world = write_axis_placement(w, 0, 0, 0, std::nullopt);
 

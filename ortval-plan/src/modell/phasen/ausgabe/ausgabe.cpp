@@ -101,7 +101,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
 }  // namespace
 
 std::string storey_label_for_list(const gebaeude::Model& model, std::size_t storey) {
-  if (model.house) return gebaeude::storey_name_in(model.house->datum, storey);
+  if (model.house) return gebaeude::datum_storey_name(model.house->datum, storey);
   return storey == 0 ? "EG" : std::to_string(storey) + ". OG";
 }
 

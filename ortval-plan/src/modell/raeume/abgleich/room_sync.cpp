@@ -204,11 +204,12 @@ const std::vector<DetectedRoom>& remembered_rooms(const Items& items) {
 }
 
 std::vector<DetectedRoom> rooms_with_opening(const Items& items, const std::optional<bezug::Box>& box) {
-  std::vector<DetectedRoom> rooms = remembered_rooms(items);
-  if (!box) return rooms;
-  for (DetectedRoom& r : rooms)
-    r.area = std::max(
-        0.0, r.area - clipped_polygon_area(r.outline, box->min_x, box->min_y, box->max_x, box->max_y));
+  if (!box) return remembered_rooms(items);
+  std::vector<DetectedRoom> rooms;
+  for (auto& [room, deduction] : bezug::room_cutout_deductions(remembered_rooms(items), box)) {
+    room.area -= deduction;
+    rooms.push_back(std::move(room));
+  }
   return rooms;
 }
 

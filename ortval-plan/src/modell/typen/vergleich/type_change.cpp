@@ -100,7 +100,7 @@ std::optional<std::uint32_t> find_reveal_conflict(const WallBoxTree& tree, const
 }
 
 std::string element_label(const projekt::Book& model, std::size_t storey, const Item& item) {
-  return element_error(gebaeude::storey_name_in(model.house ? model.house->datum : gebaeude::Datum{}, storey),
+  return element_error(gebaeude::datum_storey_name(model.house ? model.house->datum : gebaeude::Datum{}, storey),
                        gebaeude::component_label(item));
 }
 

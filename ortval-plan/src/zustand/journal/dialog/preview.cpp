@@ -194,7 +194,7 @@ std::string roof_plate_caption(const gebaeude::Plate& roof) {
 std::string storey_caption(const House& frame, std::size_t n) {
   if (n >= frame.levels.size()) return {};
   const gebaeude::Floor& f = frame.levels[n];
-  return gebaeude::storey_name_in(frame.datum, n) + "   ·   OK FFB " +
+  return gebaeude::datum_storey_name(frame.datum, n) + "   ·   OK FFB " +
          bezug::format_level_m(bezug::storey_elevation(frame, n)) + "   ·   lichte Höhe " +
          whole_mm(f.clear) + " mm   ·   Platte " + whole_mm(f.plate.slab) + " mm   ·   Aufbau " +
          whole_mm(f.plate.finish) + " mm";

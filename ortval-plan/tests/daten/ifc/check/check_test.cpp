@@ -144,4 +144,21 @@ TEST(IfcInventory, UnitAndGeometryWarnings) {
   EXPECT_EQ(counts->warnings.at(0), "#10 IfcWall · 7 statt 9 Attribute");
 }
 
+TEST(IfcInventory, WalksReferencesThroughListsAndTypedValues) {
+  auto e = parse_step_entity("#4=IFCX(#1,(#2,(#3,#1)),IFCLABEL('#9'),IFCMEASURE(#5),$)");
+  ASSERT_TRUE(e);
+  std::unordered_set<std::uint64_t> referenced;
+  ASSERT_TRUE(walk_attribute_references(e->attributes, referenced));
+  EXPECT_EQ(referenced, (std::unordered_set<std::uint64_t>{1, 2, 3, 5}));
+
+  // A number too large to represent, deep in a list, stops the walk after the references before it.
+  auto bad = parse_step_entity("#6=IFCX(#7,((1.E999)),#8)");
+  ASSERT_TRUE(bad);
+  referenced.clear();
+  auto walked = walk_attribute_references(bad->attributes, referenced);
+  ASSERT_FALSE(walked);
+  EXPECT_EQ(walked.error().text, "Nicht darstellbare IFC-Koordinate.");
+  EXPECT_EQ(referenced, (std::unordered_set<std::uint64_t>{7}));
+}
+
 }  // namespace

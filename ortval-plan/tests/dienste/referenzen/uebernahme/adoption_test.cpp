@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -110,6 +112,42 @@ TEST(ReferenceAdoption, WallWithDoorAdoptedAndAdoptedAgain) {
   // Keep-local without an earlier link.
   Stage fresh;
   EXPECT_EQ(fresh.adopt(true).error().text, "Noch keine lokale Zuordnung vorhanden.");
+}
+
+// A local opening that was already faulty before the adoption does not block adopting an unrelated wall;
+// only the very same fault is excused.
+TEST(ReferenceAdoption, OpeningFaultsThatPredateTheAdoption) {
+  Stage st;
+  const gebaeude::Item* host = nullptr;
+  for (const auto& it : st.input.items)
+    if (it.kind == gebaeude::Kind::wall) host = &it;
+  ASSERT_NE(host, nullptr);
+  // A door in the corner: its reveal runs into the meeting wall, which only the opening check sees.
+  gebaeude::Item corner = fixtures::door(90, host->a, host->a, host->id);
+  const double length = std::hypot(host->b.x - host->a.x, host->b.y - host->a.y);
+  corner.b.x += (host->b.x - host->a.x) / length;
+  corner.b.y += (host->b.y - host->a.y) / length;
+  gebaeude::Items before = st.input.items;
+  before.push_back(corner);
+  ASSERT_TRUE(kern::check_storey_items(before));
+  auto fault = check_opening_placement(before, *st.input.own_model, corner);
+  ASSERT_FALSE(fault);
+  ASSERT_TRUE(fault.error().text.starts_with("Laibung schneidet Wand")) << fault.error().text;
+
+  EXPECT_TRUE(opening_check_predates(before, *st.input.own_model, corner, fault.error().text));
+  EXPECT_FALSE(opening_check_predates(before, *st.input.own_model, corner, "Bezugswand fehlt."));
+  corner.a = host->a;  // moved to the middle of its wall: fine there, so nothing predates
+  corner.a.x += (host->b.x - host->a.x) / 2, corner.a.y += (host->b.y - host->a.y) / 2;
+  corner.b = corner.a;
+  corner.b.x += (host->b.x - host->a.x) / length, corner.b.y += (host->b.y - host->a.y) / length;
+  gebaeude::Items fine = st.input.items;
+  fine.push_back(corner);
+  EXPECT_FALSE(opening_check_predates(fine, *st.input.own_model, corner, fault.error().text));
+
+  st.input.items = before;
+  auto adopted = st.adopt();
+  ASSERT_TRUE(adopted) << adopted.error().text;
+  EXPECT_EQ(adopted->items.size(), before.size() + 2);
 }
 
 TEST(ReferenceAdoption, Refusals) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -34,6 +35,26 @@ TEST(StairGeometry, GoingBoxesVoid) {
   Stair zero{0, {1, 1}, {1, 1}, 1.0, 1, 0, 0};
   EXPECT_EQ(bezug::stair_direction(zero), (gebaeude::Pt{0, 0}));
   EXPECT_EQ(bezug::stair_going(zero), 0.0);
+}
+
+// A cut-out takes the covered part of each room, never more than the room has, and nothing without one.
+TEST(StairGeometry, RoomCutoutDeductions) {
+  auto room = [](double x0, double x1, double area) {
+    raeume::DetectedRoom r;
+    r.outline = {{x0, 0}, {x1, 0}, {x1, 2}, {x0, 2}};
+    r.area = area;
+    return r;
+  };
+  const std::vector<raeume::DetectedRoom> rooms{room(0, 2, 4), room(2, 4, 4), room(4, 6, 1), room(8, 9, NAN)};
+  const bezug::Box cut{1, 0, 6, 1};
+  const auto d = bezug::room_cutout_deductions(rooms, cut);
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_NEAR(d[0].deduction, 1, 1e-12);  // half its width, half its depth
+  EXPECT_NEAR(d[1].deduction, 2, 1e-12);
+  EXPECT_NEAR(d[2].deduction, 1, 1e-12);  // 2 m² covered, but the room has only 1 m²
+  EXPECT_EQ(d[3].deduction, 0);           // outside: an unknown area does not spread
+  EXPECT_EQ(d[1].room, rooms[1]);
+  for (const auto& r : bezug::room_cutout_deductions(rooms, std::nullopt)) EXPECT_EQ(r.deduction, 0);
 }
 
 TEST(StairCheck, Messages) {
