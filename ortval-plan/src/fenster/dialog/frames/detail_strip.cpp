@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/view_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
@@ -129,7 +130,7 @@ void show_detail_assistant_strip(DetailStripState& s, const DetailJunction& junc
       ImGui::AlignTextToFramePadding();
       text("Vergleiche beide Stände. Du kannst im Grundriss weiterarbeiten.", 12, kSlate);
       ImGui::SameLine();
-      if (studio::semi_choice_button(180, "Im Grundriss weiter", false).clicked) r.leave_view = true;
+      dialog_pieces::back_to_floor_plan_button(r.leave_view);
       break;
     case DetailStripMode::new_order: {
       ImGui::AlignTextToFramePadding();

@@ -117,6 +117,10 @@ void same_line() { ImGui::SameLine(); }
 
 void coloured_text(std::string_view text, float size, Rgb ink) { sized_text(text, size, ink, false, true); }
 
+void collapsible_text(const char* title, std::string_view text) {
+  if (ImGui::CollapsingHeader(title)) ImGui::TextWrapped("%.*s", static_cast<int>(text.size()), text.data());
+}
+
 void spaced_separator(float space) {
   ImGui::Dummy(ImVec2(0, space));
   ImGui::Separator();

@@ -65,4 +65,7 @@ void same_line();
 // A text at a size and colour in the default face, wrapping at the layout's width.
 void coloured_text(std::string_view text, float size, Rgb colour);
 
+// A section under `title`, collapsed at first, that opens to show `text` wrapped.
+void collapsible_text(const char* title, std::string_view text);
+
 }  // namespace ortval::dialog_pieces

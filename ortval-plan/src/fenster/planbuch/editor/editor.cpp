@@ -9,6 +9,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/view_buttons.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/ansicht_menue.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/sprachen.hpp"
@@ -192,12 +193,7 @@ void show_plan_book_toolbar(PlanBookWorkspace& ws, const ausgabe::Meta& meta, fl
     ImGui::PopTextWrapPos();
   }
   ImGui::SameLine();
-  if (studio::semi_choice_button(150, pick({"Blätter übernehmen", "Applica tavole", "Apply sheets",
-                                            "Appliquer les feuilles"},
-                                           lang),
-                                 true)
-          .clicked)
-    requests.apply = true;
+  dialog_pieces::show_apply_sheets_button(meta, requests.apply);
 }
 
 void show_sheet_number_row(planbuch::Sheet& sheet) {

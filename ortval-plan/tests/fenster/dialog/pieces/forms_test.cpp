@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "Plattform/tests/support/headless_window.hpp"
 
@@ -111,6 +113,26 @@ TEST(PanelForms, CountsCardsAndHeadings) {
       },
       ImVec2(-100, -100), false);
   EXPECT_TRUE(drawn);
+}
+
+TEST(PanelForms, CollapsibleTextOpensOnClickAndShowsOnlyItsView) {
+  Frames f;
+  // A view into a longer buffer: the characters after it must not be shown.
+  const std::string buffer = "Nur dieser Teil der Anweisung.XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
+  const std::string_view shown(buffer.data(), 30);
+  float bottom = 0, right = 0, buffer_width = 0;
+  const auto piece = [&] {
+    collapsible_text("Vollständige Anweisung", shown);
+    bottom = ImGui::GetItemRectMax().y;
+    right = ImGui::GetItemRectMax().x;
+    buffer_width = ImGui::CalcTextSize(buffer.c_str()).x;
+  };
+  f.run(piece, ImVec2(-100, -100), false);
+  const float collapsed_bottom = bottom;
+  f.click(piece);
+  f.run(piece, ImVec2(-100, -100), false);
+  EXPECT_GT(bottom, collapsed_bottom);  // the body follows the header once opened
+  EXPECT_LT(right - ImGui::GetStyle().WindowPadding.x, buffer_width);
 }
 
 }  // namespace

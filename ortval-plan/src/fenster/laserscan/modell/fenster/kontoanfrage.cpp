@@ -112,7 +112,7 @@ void show_release_view(const GapReview& r) {
   text(p.identity.model_name, pieces::kSecondary);
   pieces::spaced_separator(6);
   text(p.user_text, pieces::kInk);
-  if (ImGui::CollapsingHeader("Vollständige Anweisung")) ImGui::TextWrapped("%s", p.instruction.c_str());
+  pieces::collapsible_text("Vollständige Anweisung", p.instruction);
   const std::uint32_t w = r.crop ? r.crop->image.width : 0, h = r.crop ? r.crop->image.height : 0;
   text("Nur der gezeigte Ausschnitt (" + std::to_string(w) + " × " + std::to_string(h) +
            " px), die Maße und die Anweisung gehen an OpenAI. Die Originaldatei bleibt lokal.",
