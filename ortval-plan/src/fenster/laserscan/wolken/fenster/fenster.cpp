@@ -699,9 +699,9 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     const ScreenRect pixels{min.x * fb.x, min.y * fb.y, max.x * fb.x, max.y * fb.y};
     const CloudProjection p = fit_cloud_projection(ViewCamera{cam.yaw, cam.pitch, cam.pan_x * fb.x, cam.pan_y * fb.y, cam.zoom},
                                                    w.view->bounds, pixels);
-    new_point_cloud_paint_callback(draw, PointCloudCallback{tiles, w.view->stats,
-                                                            make_point_lens(p, size.x * fb.x, size.y * fb.y, radius * fb.x, gpu->srgb_target),
-                                                            {min.x, min.y, max.x, max.y}});
+    new_point_cloud_paint_callback(draw, make_point_cloud_callback(gpu->srgb_target, p, tiles, w.view->stats,
+                                                                   size.x * fb.x, size.y * fb.y, radius * fb.x,
+                                                                   {min.x, min.y, max.x, max.y}));
     for (const SharedTile& t : tiles) candidates.push_back(&t->points);
   } else {
     std::size_t n = 0;
