@@ -58,7 +58,7 @@ grundlage::Result<std::shared_ptr<const TileView>> synthetic_cloud(std::uint64_t
   const std::string path = folder + "/Wohnblock.opc";
   std::uint64_t reported = 0;
   if (auto ok = build_synthetic_scan_tiles(path, source, nullptr, reported); !ok) return std::unexpected(ok.error());
-  auto opened = open_tile_view(path, source, false);
+  auto opened = open_point_cloud_file(path, source, false);
   if (!opened) return std::unexpected(opened.error());
   return std::make_shared<const TileView>(std::move(*opened));
 }

@@ -28,11 +28,11 @@ double length(const Point3& a) { return std::sqrt(dot(a, a)); }
 
 }  // namespace
 
-Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
+Result<std::vector<CornerPoint>> find_surface_corners(const std::vector<SurfaceFit>& surfaces,
                                                         const std::vector<wolke::CloudPoint>& points) {
   if (surfaces.size() >= 25 || points.size() > kMaxSurfacePoints)
     return fail("Die Messpunkte oder der Suchabstand passen nicht zur Flächenprüfung.");
-  if (surfaces.size() <= 2) return std::vector<SurfaceCorner>{};
+  if (surfaces.size() <= 2) return std::vector<CornerPoint>{};
   std::unordered_map<std::uint64_t, Point3> by_record;
   for (const auto& p : points) {
     const Point3 xyz{p.x, p.y, p.z};
@@ -59,7 +59,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
                                      static_cast<double>(f.support.size()));
     radius[s] = std::clamp(2.35 * spacing + f.tolerance, 0.008, 0.09);
   }
-  std::vector<SurfaceCorner> corners;
+  std::vector<CornerPoint> corners;
   for (std::size_t i = 0; i < surfaces.size(); ++i)
     for (std::size_t j = i + 1; j < surfaces.size(); ++j)
       for (std::size_t k = j + 1; k < surfaces.size(); ++k) {
@@ -76,7 +76,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
         bool inside = true;
         for (double v : corner) inside = inside && std::fabs(v) <= 1e8;
         if (!inside) continue;
-        SurfaceCorner out{{i + 1, j + 1, k + 1}, corner, {}, {}, {}};
+        CornerPoint out{{i + 1, j + 1, k + 1}, corner, {}, {}, {}};
         const std::size_t three[3] = {i, j, k};
         for (int n = 0; n < 3 && inside; ++n) {
           const std::size_t s = three[n];
@@ -116,7 +116,7 @@ Result<std::vector<SurfaceCorner>> find_surface_corners(const std::vector<Surfac
   return corners;
 }
 
-std::optional<double> corner_vertical_gap(const SurfaceCorner& corner, std::size_t surface) {
+std::optional<double> corner_vertical_gap(const CornerPoint& corner, std::size_t surface) {
   for (int n = 0; n < 3; ++n)
     if (corner.surfaces[n] == surface + 1) return corner.vertical_gap[n];
   return std::nullopt;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "Duzurazoruz/src/bestand/kontur/spans.hpp"
+
 namespace ortval::laserscan::modell {
 namespace {
 
@@ -26,13 +28,6 @@ Line axis_line(const Transform& t, const Wall& w, double thick, double& length) 
   length = std::max(std::hypot(dx, dy), 1e-12);
   Pt u{dx / length, dy / length};
   return {{a.x + thick / 2 * u.y, a.y - thick / 2 * u.x}, u};
-}
-
-Pt meet(const Line& p, const Line& q, const Pt& fallback) {
-  double cross = p.u.x * q.u.y - p.u.y * q.u.x;
-  if (std::abs(cross) < 1e-9) return fallback;  // straight on: the two axes continue each other
-  double s = ((q.at.x - p.at.x) * q.u.y - (q.at.y - p.at.y) * q.u.x) / cross;
-  return {p.at.x + s * p.u.x, p.at.y + s * p.u.y};
 }
 
 }  // namespace
@@ -81,27 +76,15 @@ grundlage::Result<Room> validate_scan_room_contour(const Choice& choice, const R
 grundlage::Result<DerivedWalls> area_plan_contour(const Choice& choice, const Room& room, const Transform& t) {
   auto derived = validate_scan_room_contour(choice, room, t);
   if (!derived) return std::unexpected(derived.error());
-  const std::size_t n = derived->walls.size();
-  std::vector<Line> lines(n);
-  std::vector<double> lengths(n);
-  for (std::size_t i = 0; i < n; ++i) lines[i] = axis_line(t, derived->walls[i], choice.walls[i].thick, lengths[i]);
-  auto end_of = [&](std::size_t i) {
-    return Pt{lines[i].at.x + lengths[i] * lines[i].u.x, lines[i].at.y + lengths[i] * lines[i].u.y};
-  };
+  // The axes are found in the scan, where the thickness is in scan units, and only their ends are placed.
+  std::vector<double> thickness;
+  thickness.reserve(choice.walls.size());
+  for (const Shape& shape : choice.walls) thickness.push_back(shape.thick / t.scale);
+  auto axes = duzurazoruz::bestand::offset_wall_axes(*derived, thickness);
+  if (!axes) return std::unexpected(axes.error());
   DerivedWalls out{std::move(*derived), {}};
-  out.axes.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    out.axes[i].a = lines[i].at;
-    out.axes[i].b = end_of(i);
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + 1 == n && !out.room.closed) break;
-    std::size_t j = (i + 1) % n;
-    Pt mid{(end_of(i).x + lines[j].at.x) / 2, (end_of(i).y + lines[j].at.y) / 2};
-    Pt corner = meet(lines[i], lines[j], mid);
-    out.axes[i].b = corner;
-    out.axes[j].a = corner;
-  }
+  out.axes.reserve(axes->size());
+  for (const auto& a : *axes) out.axes.push_back({place(t, {a[0], a[1]}), place(t, {a[2], a[3]})});
   return out;
 }
 

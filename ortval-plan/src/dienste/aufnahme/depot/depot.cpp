@@ -152,7 +152,7 @@ std::string depot_folder_for_plan(const std::string& plan_path) {
   return plan_path + ".Daten";
 }
 
-Result<void> ensure_depot_folder(const std::string& folder, bool create) {
+Result<void> prepare_depot_folder(const std::string& folder, bool create) {
   if (create) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -167,13 +167,13 @@ Result<void> ensure_depot_folder(const std::string& folder, bool create) {
 Result<std::string> original_path_for_digest(const std::string& plan_path, const std::string& digest) {
   if (!is_depot_digest(digest)) return fail("Ungültige Kennung im Mediendepot.");
   std::string folder = depot_folder_for_plan(plan_path);
-  if (auto r = ensure_depot_folder(folder, false); !r) return std::unexpected(r.error());
+  if (auto r = prepare_depot_folder(folder, false); !r) return std::unexpected(r.error());
   return folder + "/" + digest + ".bin";
 }
 
 Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(DepotBatch& batch) {
   std::string folder = depot_folder_for_plan(batch.plan_path_);
-  if (auto r = ensure_depot_folder(folder, true); !r) return std::unexpected(r.error());
+  if (auto r = prepare_depot_folder(folder, true); !r) return std::unexpected(r.error());
   unsigned char random[32];
   std::size_t got = 0;
   while (got < sizeof random) {

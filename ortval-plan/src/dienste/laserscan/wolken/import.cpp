@@ -37,13 +37,11 @@ struct WorkFile {
   }
 };
 
-// The target's name with its extension replaced by "<pid>-<counter>.teil", in the target's folder.
+// "<pid>-<counter>.teil" in the target's folder: the process id keeps other programs' jobs apart, the
+// counter this program's.
 std::string work_file_name(const std::string& target, std::uint64_t counter) {
-  const std::string name = plattform::file_name(target);
-  const std::size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos ? name + "." : name.substr(0, dot + 1);
   const std::string folder = plattform::parent_folder(target);
-  return (folder.empty() ? std::string() : folder + "/") + stem + std::to_string(::getpid()) + "-" +
+  return (folder.empty() ? std::string() : folder + "/") + std::to_string(::getpid()) + "-" +
          std::to_string(counter) + ".teil";
 }
 
@@ -69,7 +67,7 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
   if (::fsync(finished->fd()) != 0)
     return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   { kacheln::TileFile closing = std::move(*finished); }
-  auto proof = open_tile_view(work.path, source, false);
+  auto proof = open_point_cloud_file(work.path, source, false);
   if (!proof) return std::unexpected(proof.error());
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   if (plattform::file_info(target)) {
@@ -84,7 +82,7 @@ Result<void> place_tile_file(kacheln::TileWriter writer, WorkFile& work, const s
 
 }  // namespace
 
-Result<TileView> open_tile_view(const std::string& path, const kacheln::Source& source, bool reused) {
+Result<TileView> open_point_cloud_file(const std::string& path, const kacheln::Source& source, bool reused) {
   // The regular-file check comes before any byte is read, so a link put in the file's place is refused.
   auto regular = dateien::open_regular_local_file(path);
   if (!regular) return std::unexpected(regular.error());
@@ -105,12 +103,12 @@ Result<TileView> open_tile_view(const std::string& path, const kacheln::Source& 
 Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::string& folder,
                                                 const grundlage::CancelFlag& flag, bool rebuild) {
   const kacheln::Source source = kacheln::tile_source_from_info(request.hash, request.info);
-  if (auto ok = aufnahme::ensure_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
+  if (auto ok = aufnahme::prepare_depot_folder(folder, true); !ok) return std::unexpected(ok.error());
   auto name = kacheln::tile_file_name(source);
   if (!name) return fail(kacheln::kRebuildText);
   const std::string target = folder + "/" + *name;
   auto existing = plattform::file_info(target);
-  if (existing && !rebuild) return open_tile_view(target, source, true);
+  if (existing && !rebuild) return open_point_cloud_file(target, source, true);
   if (flag && flag->cancelled.load()) return fail("Aufbau abgebrochen.");
 
   WorkFile work;
@@ -131,7 +129,7 @@ Result<TileView> import_point_cloud_job(const LoadedScan& request, const std::st
   if (hashed->sha256 != request.hash) return fail("Die Originaldatei hat sich geändert. Den Scan erneut öffnen.");
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
   if (auto ok = place_tile_file(std::move(*writer), work, target, source, flag); !ok) return std::unexpected(ok.error());
-  return open_tile_view(target, source, false);
+  return open_point_cloud_file(target, source, false);
 }
 
 Result<void> feed_synthetic_scan(kacheln::TileWriter& writer, std::uint64_t points, const grundlage::CancelFlag& flag,

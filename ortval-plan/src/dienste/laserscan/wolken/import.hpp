@@ -28,7 +28,7 @@ struct TileView {
 };
 
 // The file at `path` opened against the source, with its overview page decoded.
-grundlage::Result<TileView> open_tile_view(const std::string& path,
+grundlage::Result<TileView> open_point_cloud_file(const std::string& path,
                                                           const duzurazoruz::kacheln::Source& source,
                                                           bool reused);
 

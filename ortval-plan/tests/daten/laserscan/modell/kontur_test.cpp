@@ -109,21 +109,72 @@ TEST(RoomContour, ChecksInOrder) {
   }
 }
 
+// Clockwise in the scan, as rooms are derived: the wall material lies to the left of a → b.
+bestand::Room clockwise_box() {
+  bestand::Room r = box();
+  const bestand::Vec2 c[] = {{0, 0}, {0, 3}, {4, 3}, {4, 0}};
+  for (int i = 0; i < 4; ++i) r.walls[i].a = c[i], r.walls[i].b = c[(i + 1) % 4];
+  return r;
+}
+
 TEST(RoomContour, AxesHalfAThicknessOffTheFacesMeetAtTheCorners) {
   const Transform plain{1, {0, 0}, {0, 0}, 0, 0, false};
   Choice c = choice();
   c.walls[0].thick = 0.4;
-  auto d = area_plan_contour(c, box(), plain).value();
+  auto d = area_plan_contour(c, clockwise_box(), plain).value();
   ASSERT_EQ(d.axes.size(), 4u);
-  // Wall 0 runs along plan y = 0 from x 0 to 4: its axis lies 0.2 off, the others 0.12.
+  // Wall 0 runs along plan x = 0 from y 0 to −3: its axis lies 0.2 outside, the others 0.12.
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(d.axes[i].b, d.axes[(i + 1) % 4].a) << i;
-  EXPECT_NEAR(std::abs(d.axes[0].a.y), 0.2, 1e-12);
-  EXPECT_NEAR(std::abs(d.axes[1].a.x - 4), 0.12, 1e-12);
+  EXPECT_NEAR(d.axes[0].a.x, -0.2, 1e-12);
+  EXPECT_NEAR(d.axes[0].a.y, 0.12, 1e-12);
+  EXPECT_NEAR(d.axes[1].a.y, -3.12, 1e-12);
+  EXPECT_NEAR(d.axes[1].b.x, 4.12, 1e-12);
   auto door = opening_segment(
-      Cut{std::nullopt, GapClass::door, 1, 0.9, 0, 2, std::nullopt}, box().walls[0], plain, 0.4);
-  EXPECT_NEAR(door.a.x, 1, 1e-12);
-  EXPECT_NEAR(door.b.x, 1.9, 1e-12);
-  EXPECT_NEAR(door.a.y, d.axes[0].a.y, 1e-12);
+      Cut{std::nullopt, GapClass::door, 1, 0.9, 0, 2, std::nullopt}, clockwise_box().walls[0], plain, 0.4);
+  EXPECT_NEAR(door.a.y, -1, 1e-12);
+  EXPECT_NEAR(door.b.y, -1.9, 1e-12);
+  EXPECT_NEAR(door.a.x, d.axes[0].a.x, 1e-12);
+  // Placed at twice the size, the axes still lie 0.12 m off in the plan.
+  const Transform doubled{2, {0, 0}, {0, 0}, 0, 0, false};
+  auto big = area_plan_contour(choice(), clockwise_box(), doubled).value();
+  EXPECT_NEAR(big.axes[0].a.x, -0.12, 1e-12);
+  EXPECT_NEAR(big.axes[1].b.x, 8.12, 1e-12);
+}
+
+TEST(RoomContour, AxisRefusalsPassThrough) {
+  const Transform plain{1, {0, 0}, {0, 0}, 0, 0, false};
+  const Transform doubled{2, {0, 0}, {0, 0}, 0, 0, false};
+  const std::string thickness = "Für jede Wand eine zulässige Dicke angeben.";
+  struct Case {
+    const char* name;
+    bestand::Room room;
+    const Transform* t;
+    double thick;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"3 cm at scale 1", clockwise_box(), &plain, 0.03, ""},
+      // The thickness is checked in scan units: 3 cm at twice the size is 1.5 cm in the scan.
+      {"3 cm at scale 2", clockwise_box(), &doubled, 0.03, thickness},
+      {"2.1 m at scale 1", clockwise_box(), &plain, 2.1, thickness},
+      {"counter-clockwise faces", box(), &plain, 0.24, "Die versetzte Wandkontur überschneidet sich."},
+  };
+  for (const Case& k : cases) {
+    Choice c = choice();
+    c.slab = c.ceiling = k.room.closed;
+    for (auto& w : c.walls) w.thick = k.thick;
+    auto d = area_plan_contour(c, k.room, *k.t);
+    EXPECT_EQ(d ? std::string() : d.error().text, k.expected) << k.name;
+    if (d) {
+      EXPECT_EQ(d->axes.size(), 4u) << k.name;
+    }
+  }
+  // A refused choice gives only the validation's text.
+  Choice named = choice();
+  named.name = std::string(39, 'x');
+  auto refused = area_plan_contour(named, clockwise_box(), plain);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Bezeichnung, Wandanzahl und Höhe prüfen.");
 }
 
 }  // namespace

@@ -112,6 +112,17 @@ TEST_F(PointCloudImport, RefusalsLeaveNothingBehind) {
   EXPECT_EQ(depot_names(), std::vector<std::string>{name});
 }
 
+TEST_F(PointCloudImport, FiftyTakenWorkingNamesCreateNothing) {
+  fs::create_directories(depot);
+  // Each test runs in a process of its own, so its working names count from 0.
+  for (int n = 0; n < 200; ++n)
+    std::ofstream(fs::path(depot) / (std::to_string(::getpid()) + "-" + std::to_string(n) + ".teil"));
+  const auto before = depot_names();
+  EXPECT_EQ(import_point_cloud_job(chosen(), depot, nullptr, false).error().text,
+            "Kein freier Arbeitsname für die Punktkacheln.");
+  EXPECT_EQ(depot_names(), before);
+}
+
 TEST_F(PointCloudImport, WorkerPutsItsResultIntoTheSlot) {
   grundlage::ResultSlot<PointCloudResult> slot;
   int repaints = 0;
@@ -142,14 +153,14 @@ TEST_F(PointCloudImport, SyntheticBuildCountsOnceAndTheViewRefusesLinks) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Raum.xyz", "Synthese.opc"}));
 
-  auto view = open_tile_view(target, synthetic, true);
+  auto view = open_point_cloud_file(target, synthetic, true);
   ASSERT_TRUE(view) << view.error().text;
   EXPECT_TRUE(view->reused);
   EXPECT_EQ(view->size, fs::file_size(target));
   EXPECT_FALSE(view->overview->empty());
 
   fs::create_symlink(target, dir / "Verweis.opc");
-  EXPECT_EQ(open_tile_view((dir / "Verweis.opc").string(), synthetic, false).error().text,
+  EXPECT_EQ(open_point_cloud_file((dir / "Verweis.opc").string(), synthetic, false).error().text,
             "Nur lokale, reguläre Belegdateien öffnen.");
 
   // A cancel before the final move leaves the old file as it was.

@@ -91,6 +91,37 @@ grundlage::Result<std::vector<wolke::CloudPoint>> verify_scan_original_for_eleme
   return std::move(read->points);
 }
 
+FingerprintedSource scan_source_of_original(const VerifiedOriginal& v) {
+  ScanSourceDescriptor d{LocalScanFile{}, v.source.name, v.source.ext};
+  if (const auto* depot = std::get_if<DepotOriginal>(&v.source.where))
+    d.where = DepotScanOriginal{depot->capture, aufnahme::depot_folder_for_plan(depot->project), depot->sha256};
+  else if (const auto* file = std::get_if<FileOriginal>(&v.source.where))
+    d.where = LocalScanFile{file->path};
+  else
+    d.where = MemoryScanBytes{std::get<MemoryOriginal>(v.source.where).bytes};
+  return FingerprintedSource{std::move(d), v.source.name, v.capture.bytes, v.digest};
+}
+
+grundlage::Result<FaceMap> verified_witness_map(const Bundle& model, const FingerprintedSource& source,
+                                                const grundlage::CancelFlag& flag) {
+  auto points = verify_scan_original_for_element(model, source, flag);
+  if (!points) return std::unexpected(points.error());
+  auto rows = check_scan_bundle(model);
+  if (!rows) return std::unexpected(rows.error());
+  return group_witness_points(*points, *rows);
+}
+
+grundlage::Result<FaceMap> read_original_witnesses(const Bundle& bundle, const std::string& project,
+                                                   const aufnahme::Media& media, const grundlage::CancelFlag& flag) {
+  if (auto ok = check_scan_original_present(bundle.scan, media); !ok) return std::unexpected(ok.error());
+  auto original = find_scan_original(media, bundle.scan.hash);
+  if (!original || !original->capture) return grundlage::fail("Das Scanoriginal fehlt.");
+  auto verified =
+      verify_original(depot_original_source(*original->capture, project, bundle.scan.hash), flag, kScanSourceLimit);
+  if (!verified) return std::unexpected(verified.error());
+  return verified_witness_map(bundle, scan_source_of_original(*verified), flag);
+}
+
 grundlage::Result<VerifiedScan> open_verified_scan_original(const Receipt& receipt, const std::string& plan_path,
                                                             const aufnahme::Media& media,
                                                             const grundlage::CancelFlag& flag) {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/laserscan/record.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/original/original.hpp"
 
 namespace ortval::laserscan::modell {
 
@@ -29,6 +30,16 @@ grundlage::Result<Bundle> derive_scan_model(const ScanFinding& finding, std::set
 // read, in file order.
 grundlage::Result<std::vector<duzurazoruz::wolke::CloudPoint>> verify_scan_original_for_element(
     const Bundle& model, const FingerprintedSource& source, const grundlage::CancelFlag& flag);
+
+// A verified original as the scan source the point readers take.
+FingerprintedSource scan_source_of_original(const VerifiedOriginal& original);
+// The model's witness points read again from the source and grouped by face.
+grundlage::Result<FaceMap> verified_witness_map(const Bundle& model, const FingerprintedSource& source,
+                                                const grundlage::CancelFlag& flag);
+// The bundle's scan original from the project's media depot, both of its digests proven against the
+// project's record, then its witness points.
+grundlage::Result<FaceMap> read_original_witnesses(const Bundle& bundle, const std::string& project,
+                                                   const aufnahme::Media& media, const grundlage::CancelFlag& flag);
 
 struct VerifiedScan {
   FingerprintedSource source;

@@ -67,7 +67,7 @@ AsBuiltAction apply_recording(AsBuiltWindow& w, app::EditorState& state, Recordi
     w.notice = "Erneut öffnen.";
     return {};
   }
-  const std::string summary = adoption_summary(*preview);
+  const std::string summary = asbuilt_item_summary(*preview);
   auto id = adopt_asbuilt_preview(*w.derivation, state, std::move(*preview), std::move(recording));
   if (!id) {
     w.notice = id.error().text;
@@ -121,14 +121,11 @@ AsBuiltJobResult run_derivation_job(DerivationInput input, const grundlage::Canc
   if (!input.record) return input.record.error();
   auto bundle = derive_scan_model(input.finding, std::move(input.excluded), *input.record);
   if (!bundle) return bundle.error();
-  auto points = verify_scan_original_for_element(*bundle, input.source, cancel);
-  if (!points) return points.error();
-  auto rows = check_scan_bundle(*bundle);
-  if (!rows) return rows.error();
-  WitnessMap witnesses = group_witness_points(*points, *rows);
+  auto witnesses = verified_witness_map(*bundle, input.source, cancel);
+  if (!witnesses) return witnesses.error();
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return ok.error();
   return DerivedScan{std::move(*input.record), std::make_shared<const Bundle>(std::move(*bundle)),
-                     std::make_shared<const WitnessMap>(std::move(witnesses))};
+                     std::make_shared<const WitnessMap>(std::move(*witnesses))};
 }
 
 OriginalSource original_of_scan_source(const ScanSourceDescriptor& d, const std::string& project) {
@@ -167,9 +164,9 @@ AsBuiltJobResult run_reload_job(std::shared_ptr<const Bundle> bundle, aufnahme::
 AsBuiltJobResult run_original_check_job(std::string project, aufnahme::Media media,
                                         std::shared_ptr<const Receipt> receipt, const grundlage::CancelFlag& cancel) {
   if (!receipt) return Message{"Prüfbereich wurde geschlossen."};
-  auto verified = open_verified_scan_original(*receipt, project, media, cancel);
-  if (!verified) return verified.error();
-  return std::move(verified->faces);
+  auto witnesses = read_original_witnesses(receipt->snapshot.basis, project, media, cancel);
+  if (!witnesses) return witnesses.error();
+  return std::move(*witnesses);
 }
 
 std::unique_ptr<AsBuiltWindow> start_derivation_job(DerivationInput input, const RepaintAfter& repaint) {

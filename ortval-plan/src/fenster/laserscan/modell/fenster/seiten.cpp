@@ -59,7 +59,7 @@ std::string storey_text(const app::EditorState& s) {
 void show_adoption_button(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - 201));
   const char* text = s.last_project_path ? "Bestand übernehmen" : "Projekt speichern …";
-  if (pieces::highlighted_apply_button(text, w.confirmed, 201)) click_adoption_button(w, s, host);
+  if (show_wide_button(w.confirmed, text)) click_adoption_button(w, s, host);
 }
 
 void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost& host) {
@@ -72,7 +72,7 @@ void show_adoption_row(AsBuiltWindow& w, app::EditorState& s, const AsBuiltHost&
 
 void adoption_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   pieces::heading("Bestand übernehmen   ·   " + storey_text(s), 19);
-  pieces::coloured_text(adoption_summary(*w.preview), 13, pieces::kInk);
+  pieces::coloured_text(asbuilt_item_summary(*w.preview), 13, pieces::kInk);
   pieces::spaced_separator(6);
   show_adoption_evidence(width, height - 8, *w.preview, *w.preview_comparison);
   ImGui::Checkbox("Ich habe Lage, Innenseite, Öffnungen und Annahmen geprüft.", &w.confirmed);
@@ -238,6 +238,10 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
 }
 
 }  // namespace
+
+bool show_wide_button(bool enabled, std::string_view text) {
+  return pieces::highlighted_apply_button(text, enabled, 201);
+}
 
 void correct_preview(AsBuiltWindow& w) {
   w.preview.reset();

@@ -3,6 +3,7 @@
 // running job, the check of an adopted as-built, the adoption page, the derivation page and the empty page.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
@@ -21,6 +22,8 @@ struct AsBuiltHost {
   AccountImageSender send_account;                // the account's own worker when empty
 };
 
+// A highlighted choice button 201 points wide, greyed out unless enabled; true for a click on it enabled.
+bool show_wide_button(bool enabled, std::string_view text);
 // The adoption button's click: guards, the save of a project without file, else the reload job.
 void click_adoption_button(AsBuiltWindow& window, app::EditorState& state, const AsBuiltHost& host);
 // "Korrigieren": back to the derivation page with the box unticked.

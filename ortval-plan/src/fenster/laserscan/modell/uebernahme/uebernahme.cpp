@@ -38,17 +38,6 @@ bool same_path(const std::string& a, const std::string& b) {
   return a == b || std::filesystem::path(a) == std::filesystem::path(b);
 }
 
-ScanSourceDescriptor scan_descriptor(const VerifiedOriginal& v) {
-  ScanSourceDescriptor d{LocalScanFile{}, v.source.name, v.source.ext};
-  if (const auto* depot = std::get_if<DepotOriginal>(&v.source.where))
-    d.where = DepotScanOriginal{depot->capture, aufnahme::depot_folder_for_plan(depot->project), depot->sha256};
-  else if (const auto* file = std::get_if<FileOriginal>(&v.source.where))
-    d.where = LocalScanFile{file->path};
-  else
-    d.where = MemoryScanBytes{std::get<MemoryOriginal>(v.source.where).bytes};
-  return d;
-}
-
 // The capture package of a scan original the media list does not register yet, in the form a scan
 // adoption of the point-cloud window gives it (same key, same ids).
 std::shared_ptr<const aufnahme::Study> recording_package(const Bundle& bundle, const VerifiedOriginal& v) {
@@ -146,16 +135,11 @@ Result<Recording> reload_scan_source(const Bundle& bundle, const aufnahme::Media
       break;
     }
   if (!original) return fail("Die Quelldatei fehlt.");
-  const FingerprintedSource source{scan_descriptor(*original), original->source.name, original->capture.bytes,
-                                   original->digest};
-  auto points = verify_scan_original_for_element(bundle, source, cancel);
-  if (!points) return std::unexpected(points.error());
-  auto rows = check_scan_bundle(bundle);
-  if (!rows) return std::unexpected(rows.error());
-  WitnessMap witnesses = group_witness_points(*points, *rows);
+  auto witnesses = verified_witness_map(bundle, scan_source_of_original(*original), cancel);
+  if (!witnesses) return std::unexpected(witnesses.error());
   if (auto ok = grundlage::check_cancelled(cancel); !ok) return std::unexpected(ok.error());
 
-  Recording out{media, std::nullopt, project, media, witness_digest(witnesses)};
+  Recording out{media, std::nullopt, project, media, witness_digest(*witnesses)};
   if (!find_scan_original(media, bundle.scan.hash)) {
     auto added = aufnahme::add_capture_project(media, recording_package(bundle, *original));
     if (!added) return std::unexpected(added.error());

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -699,9 +700,9 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     const ScreenRect pixels{min.x * fb.x, min.y * fb.y, max.x * fb.x, max.y * fb.y};
     const CloudProjection p = fit_cloud_projection(ViewCamera{cam.yaw, cam.pitch, cam.pan_x * fb.x, cam.pan_y * fb.y, cam.zoom},
                                                    w.view->bounds, pixels);
-    new_point_cloud_paint_callback(draw, PointCloudCallback{tiles, w.view->stats,
-                                                            make_point_lens(p, size.x * fb.x, size.y * fb.y, radius * fb.x, gpu->srgb_target),
-                                                            {min.x, min.y, max.x, max.y}});
+    new_point_cloud_paint_callback(draw, make_point_cloud_callback(gpu->srgb_target, p, tiles, w.view->stats,
+                                                                   size.x * fb.x, size.y * fb.y, radius * fb.x,
+                                                                   {min.x, min.y, max.x, max.y}));
     for (const SharedTile& t : tiles) candidates.push_back(&t->points);
   } else {
     std::size_t n = 0;
@@ -739,9 +740,10 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
   char zoom[32];
   std::snprintf(zoom, sizeof zoom, "    ·    %.1f×", cam.zoom);
   info = with_commas(info + zoom);
-  const ImVec2 text = ImGui::CalcTextSize(info.c_str());
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 text = font->CalcTextSizeA(12, FLT_MAX, 0, info.c_str());
   draw->AddRectFilled(ImVec2(min.x + 8, min.y + 8), ImVec2(min.x + 8 + text.x + 16, min.y + 8 + text.y + 10), ink, 4);
-  draw->AddText(ImVec2(min.x + 16, min.y + 13), IM_COL32_WHITE, info.c_str());
+  draw->AddText(font, 12, ImVec2(min.x + 16, min.y + 13), IM_COL32_WHITE, info.c_str());
 
   if (s.error) {
     w.message = *s.error;
@@ -775,23 +777,35 @@ void show_cloud_view(CloudWindowState& w, float width, float height) {
     draw->AddCircleFilled(c, 3.8f, teal);
     const ImVec2 tag(c.x + (letter[0] == 'A' ? -14.0f : 14.0f), c.y - 14);
     draw->AddCircleFilled(tag, 10, ink);
-    const ImVec2 t = ImGui::CalcTextSize(letter);
-    draw->AddText(ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), IM_COL32_WHITE, letter);
+    const ImVec2 t = font->CalcTextSizeA(13, FLT_MAX, 0, letter);
+    draw->AddText(font, 13, ImVec2(tag.x - t.x / 2, tag.y - t.y / 2), IM_COL32_WHITE, letter);
   }
   draw->PopClipRect();
   ImGui::SetCursorScreenPos(after);
+}
+
+std::string cloud_point_line(const char* letter, const ScanPoint& p, float width) {
+  char text[160];
+  if (width > 1080)
+    std::snprintf(text, sizeof text, "%s · #%s    %.3f / %.3f / %.3f m", letter, format_thousands(p.record).c_str(),
+                  p.x, p.y, p.z);
+  else
+    std::snprintf(text, sizeof text, "%s · #%s    Z %.4f m", letter, format_thousands(p.record).c_str(), p.z);
+  return with_commas(text);
 }
 
 void show_cloud_points(const CloudWindowState& w, float width) {
   for (const auto& [letter, point] : {std::pair{"A", &w.measuring.a}, std::pair{"B", &w.measuring.b}}) {
     if (!*point) continue;
     const ScanPoint& p = **point;
-    char text[160];
-    if (width > 1080)
-      std::snprintf(text, sizeof text, "%s · #%s    %.3f / %.3f / %.3f m", letter, format_thousands(p.record).c_str(), p.x, p.y, p.z);
-    else
-      std::snprintf(text, sizeof text, "%s · #%s    Z %.4f m", letter, format_thousands(p.record).c_str(), p.z);
-    text_in(grey_blue, with_commas(text));
+    const std::string text = cloud_point_line(letter, p, width);
+    // A label of fixed size: the line is cut at its box rather than pushing the row wider.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(0.48f * width, 18);
+    ImGui::Dummy(size);
+    const ImVec4 clip(at.x, at.y, at.x + size.x, at.y + size.y);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), 13, at, ImGui::ColorConvertFloat4ToU32(grey_blue),
+                                        text.c_str(), nullptr, 0, &clip);
     if (ImGui::IsItemHovered())
       ImGui::SetTooltip("Punkt %s · Station %u\nX %.5f m   Y %.5f m   Z %.5f m", format_thousands(p.record).c_str(),
                         unsigned(p.station) + 1u, p.x, p.y, p.z);

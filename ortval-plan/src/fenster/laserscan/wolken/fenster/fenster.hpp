@@ -92,6 +92,8 @@ void export_measuring_points(CloudWindowState& w, const std::string& parent);
 void use_chosen_folder(CloudWindowState& w, FolderUse use, const std::string& folder);
 void show_cloud_view(CloudWindowState& w, float width, float height);
 void show_cloud_points(const CloudWindowState& w, float width);
+// The line of one picked point: all three coordinates only in a window wider than 1,080 points.
+std::string cloud_point_line(const char* letter, const ScanPoint& p, float width);
 // The measuring-plane mode: its head row (the running search or the controls), the plane list with the
 // measuring field's row, and the status line with the finding's buttons.
 void show_plane_panel_head(CloudWindowState& w);

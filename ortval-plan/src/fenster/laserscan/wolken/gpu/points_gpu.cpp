@@ -80,7 +80,7 @@ std::optional<std::string>& failure_text() {
 struct Pending {
   int frame = -1;
   std::uint64_t window{};
-  std::vector<std::unique_ptr<PointCloudCallback>> records;
+  std::vector<std::shared_ptr<PointCloudCallback>> records;
 };
 Pending& pending() {
   static Pending p;
@@ -233,7 +233,16 @@ float point_channel(float c, bool srgb) {
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-void new_point_cloud_paint_callback(ImDrawList* list, PointCloudCallback callback) {
+std::shared_ptr<PointCloudCallback> make_point_cloud_callback(bool srgb_target, const CloudProjection& projection,
+                                                                    std::vector<SharedTile> tiles,
+                                                                    std::shared_ptr<DrawStats> stats, float width,
+                                                                    float height, float radius,
+                                                                    const std::array<float, 4>& rect) {
+  return std::make_shared<PointCloudCallback>(PointCloudCallback{
+      std::move(tiles), std::move(stats), make_point_lens(projection, width, height, radius, srgb_target), rect});
+}
+
+void new_point_cloud_paint_callback(ImDrawList* list, std::shared_ptr<PointCloudCallback> callback) {
   Pending& p = pending();
   const int frame = ImGui::GetFrameCount();
   if (p.window != plattform::fenster::window_serial() || p.frame != frame) {
@@ -241,7 +250,7 @@ void new_point_cloud_paint_callback(ImDrawList* list, PointCloudCallback callbac
     p.frame = frame;
     p.window = plattform::fenster::window_serial();
   }
-  p.records.push_back(std::make_unique<PointCloudCallback>(std::move(callback)));
+  p.records.push_back(std::move(callback));
   list->AddCallback(paint, p.records.back().get());
   list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }

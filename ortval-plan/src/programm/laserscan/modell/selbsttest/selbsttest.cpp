@@ -154,7 +154,7 @@ grundlage::Result<StudioWindow> derive_and_adopt(app::EditorState& state, const 
   if (!pending) return std::unexpected(pending.error());
   if (pending->receipt.snapshot.items.size() != 15 || pending->receipt.snapshot.plates.size() != 4 ||
       pending->blocked != 1 || pending->open != 0)
-    return fail("Falsche Übernahme · " + adoption_summary(*pending) + ".");
+    return fail("Falsche Übernahme · " + asbuilt_item_summary(*pending) + ".");
   std::optional<StudioWindow> studio;
   for (const Recorded& r : pending->receipt.snapshot.items) {
     const gebaeude::Item& it = r.item;

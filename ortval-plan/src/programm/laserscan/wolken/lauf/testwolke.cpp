@@ -43,7 +43,7 @@ grundlage::Result<TileView> prepare_test_cloud(const fs::path& file, const duzur
     if (auto ok = build_synthetic_scan_tiles(file.string(), source, flag, reported); !ok) return std::unexpected(ok.error());
   }
   timing.mark_file_ready(std::chrono::steady_clock::now());
-  return open_tile_view(file.string(), source, existed);
+  return open_point_cloud_file(file.string(), source, existed);
 }
 
 void run_test_cloud_preparation(fs::path file, duzurazoruz::kacheln::Source source, grundlage::CancelFlag flag,

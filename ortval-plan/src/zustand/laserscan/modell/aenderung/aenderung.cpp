@@ -201,7 +201,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
   return out;
 }
 
-std::string adoption_summary(const PendingAdoption& p) {
+std::string asbuilt_item_summary(const PendingAdoption& p) {
   std::size_t walls = 0, windows = 0, doors = 0;
   for (const Recorded& r : p.receipt.snapshot.items)
     (r.item.kind == Kind::door ? doors : r.item.kind == Kind::window ? windows : walls) += 1;

@@ -53,7 +53,7 @@ grundlage::Result<PendingAdoption> apply_scan_model_changes(const AdoptionWorksp
                                                             const app::EditorState& state);
 
 // "3 Wände   ·   1 Fenster   ·   1 Tür   ·   2 Platten"
-std::string adoption_summary(const PendingAdoption& pending);
+std::string asbuilt_item_summary(const PendingAdoption& pending);
 
 // Installs the pending adoption with its receipt as one journal step.
 grundlage::Result<void> commit_scan_adoption(const AdoptionWorkspace& workspace, app::EditorState& state,

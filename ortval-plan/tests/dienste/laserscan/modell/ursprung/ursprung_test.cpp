@@ -182,4 +182,29 @@ TEST(ScanRecipe, DefaultChoicesAndAnEarlierPlacement) {
   EXPECT_EQ(default_scan_recipe(project, {}, b)->transform.at.x, 42);
 }
 
+// An open wall run gets no plates whatever surfaces were found; positions along the wall follow the
+// placement scale, heights do not.
+TEST(ScanRecipe, DefaultChoiceOfAnOpenRunAtTwiceTheSize) {
+  bestand::Room run;
+  run.walls = {wall({0, 0}, {0, 3}, 1), wall({0, 3}, {4, 3}, 2)};
+  run.closed = false;
+  run.height = 2.5004;
+  run.base = bestand::Surface{};
+  run.ceiling = bestand::Surface{};
+  run.walls[0].gaps = {bestand::Opening{1.0, 2.2004, 0.9, 2.1, 0.02, {}, {}}};
+  const Choice c = default_area_choice(3, run, 2);
+  EXPECT_EQ(c.name, "Bereich 4");
+  EXPECT_FALSE(c.keep);
+  EXPECT_FALSE(c.slab);
+  EXPECT_FALSE(c.ceiling);
+  EXPECT_DOUBLE_EQ(c.height, 2.5);
+  ASSERT_EQ(c.walls.size(), 2u);
+  ASSERT_EQ(c.walls[0].cuts.size(), 1u);
+  const Cut& cut = c.walls[0].cuts[0];
+  EXPECT_DOUBLE_EQ(cut.start, 2.0);
+  EXPECT_DOUBLE_EQ(cut.width, 2.401);
+  EXPECT_DOUBLE_EQ(cut.sill, 0.9);
+  EXPECT_DOUBLE_EQ(cut.height, 1.2);
+}
+
 }  // namespace

@@ -195,6 +195,10 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
   EXPECT_EQ(format_degree_text(87.5), "87,50°");
   EXPECT_EQ(format_metre_text(4.2154), "4,215");
   EXPECT_EQ(format_metre_text(-0.0004), "-0,000");
+  // A picked point's line shows all three coordinates only beyond 1,080 points of width.
+  const ScanPoint p{1.23456, -2.5, 3.14159, 12345, 0, 0};
+  EXPECT_EQ(cloud_point_line("A", p, 1080), "A · #12\u202f345    Z 3,1416 m");
+  EXPECT_EQ(cloud_point_line("B", p, 1081), "B · #12\u202f345    1,235 / -2,500 / 3,142 m");
 }
 
 // The head row and the finding's action row without a cloud: typed tolerances, the enabling rules of save and

@@ -44,7 +44,8 @@ class PointProbe : public fenster::App {
     s_.projection = fit_cloud_projection(ViewCamera{0, 1.5707963267948966, 0, 0, 1}, bounds_,
                                       ScreenRect{s_.rect[0] * fb.x, s_.rect[1] * fb.y, s_.rect[2] * fb.x, s_.rect[3] * fb.y});
     new_point_cloud_paint_callback(ImGui::GetWindowDrawList(),
-                                   PointCloudCallback{{tile_}, s_.stats, make_point_lens(s_.projection, 600 * fb.x, 400 * fb.y, 3, false), s_.rect});
+                                   make_point_cloud_callback(false, s_.projection, {tile_}, s_.stats, 600 * fb.x,
+                                                             400 * fb.y, 3, s_.rect));
     ImGui::End();
     if (s_.frames > 200) fenster::request_close();
   }

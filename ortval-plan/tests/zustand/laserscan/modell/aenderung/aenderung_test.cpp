@@ -46,7 +46,7 @@ TEST(ScanAdoption, ScannedRoomBecomesWallsAndSlabsOfTheStorey) {
   AdoptionWorkspace w = workspace(s, bundle);
   auto pending = apply_scan_model_changes(w, s);
   ASSERT_TRUE(pending) << pending.error().text;
-  EXPECT_EQ(adoption_summary(*pending), "4 Wände   ·   0 Fenster   ·   0 Türen   ·   2 Platten");
+  EXPECT_EQ(asbuilt_item_summary(*pending), "4 Wände   ·   0 Fenster   ·   0 Türen   ·   2 Platten");
   EXPECT_TRUE(s.items.empty()) << "nothing is installed before the adoption";
 
   // The room lies in the plan at x 0..4, y 0..3 (the scan's top left corner at the origin, y mirrored):
@@ -192,7 +192,8 @@ Bundle box_bundle() {
   Bundle b;
   b.scan.hash = std::string(64, 'b');
   bestand::Room r;
-  r.walls = {face({0, 0}, {4, 0}, 1), face({4, 0}, {4, 3}, 2), face({4, 3}, {0, 3}, 3), face({0, 3}, {0, 0}, 4)};
+  // Clockwise in the scan, as rooms are derived: the wall material lies to the left of a → b.
+  r.walls = {face({0, 0}, {0, 3}, 1), face({0, 3}, {4, 3}, 2), face({4, 3}, {4, 0}, 3), face({4, 0}, {0, 0}, 4)};
   r.closed = true;
   r.height = 2.6;
   r.base = bestand::Surface{};
@@ -212,7 +213,7 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   Cut open{std::nullopt, GapClass::open, 0.1, 0.5, 0, 2, std::nullopt};
   Cut blocked = open;
   blocked.label = GapClass::blocked;
-  Cut door{std::nullopt, GapClass::door, 3.0, 0.8, 0, 2.0, std::nullopt};
+  Cut door{std::nullopt, GapClass::door, 1.5, 0.8, 0, 2.0, std::nullopt};
   c.walls[2].cuts = {open, blocked, door};
   auto p = apply_scan_model_changes(w, s);
   ASSERT_TRUE(p) << p.error().text;
@@ -238,9 +239,9 @@ TEST(ScanAdoption, CutsSlabsAndCounters) {
   EXPECT_EQ(apply_scan_model_changes(w, s)->changed, 2u);
 }
 
-// The inner faces are those of the plan's walls resolved at their corners. The box's walls stand inside
-// their scanned faces, so each face reaches half the neighbour's thickness past the axis ends; a wall
-// thickened after the adoption lengthens the faces of the two walls that meet it, though no scan face moved.
+// The inner faces are those of the plan's walls resolved at their corners. The box's axes stand outside
+// their scanned faces, so each face stops half the neighbour's thickness short of the axis ends; a wall
+// thickened after the adoption shortens the faces of the two walls that meet it, though no scan face moved.
 TEST(ScanAdoption, InnerFacesFollowTheCornersOfThePlan) {
   app::EditorState s = empty_project();
   AdoptionWorkspace w = workspace(s, box_bundle());
@@ -256,11 +257,11 @@ TEST(ScanAdoption, InnerFacesFollowTheCornersOfThePlan) {
   auto length = [&](std::size_t i) {
     return std::hypot(items[i].b.x - items[i].a.x, items[i].b.y - items[i].a.y);
   };
-  EXPECT_NEAR(spans.at(items[0].id)[0], -0.12, 1e-9);
-  EXPECT_NEAR(spans.at(items[1].id)[0], -0.22, 1e-9) << "the next wall starts at the thickened wall";
-  EXPECT_NEAR(spans.at(items[1].id)[1], length(1) + 0.12, 1e-9);
-  EXPECT_NEAR(spans.at(items[3].id)[1], length(3) + 0.22, 1e-9) << "the previous wall ends at it";
-  EXPECT_NEAR(spans.at(items[3].id)[0], -0.12, 1e-9);
+  EXPECT_NEAR(spans.at(items[0].id)[0], 0.12, 1e-9);
+  EXPECT_NEAR(spans.at(items[1].id)[0], 0.22, 1e-9) << "the next wall starts at the thickened wall";
+  EXPECT_NEAR(spans.at(items[1].id)[1], length(1) - 0.12, 1e-9);
+  EXPECT_NEAR(spans.at(items[3].id)[1], length(3) - 0.22, 1e-9) << "the previous wall ends at it";
+  EXPECT_NEAR(spans.at(items[3].id)[0], 0.12, 1e-9);
 }
 
 TEST(ScanAdoption, Refusals) {

@@ -151,6 +151,13 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   }
   auto verified = open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr);
   ASSERT_TRUE(verified) << verified.error().text;
+  // The check job reads the same witness points through the depot's recorded digests.
+  const Bundle& basis = a.receipt.snapshot.basis;
+  auto witnesses = read_original_witnesses(basis, plan, a.state.model.media, nullptr);
+  ASSERT_TRUE(witnesses) << witnesses.error().text;
+  EXPECT_EQ(*witnesses, verified->faces);
+  EXPECT_EQ(read_original_witnesses(basis, plan, {}, nullptr).error().text,
+            "Das Original des Laserscans fehlt im Verzeichnis.");
   auto c = compare_scan_with_model(a.receipt, a.state, verified->faces, true);
   ASSERT_TRUE(c) << c.error().text;
   EXPECT_TRUE(write_scan_comparison_csv(*c, a.receipt));
@@ -161,6 +168,8 @@ TEST(ScanComparison, DepotOriginalIsCheckedBeforeComparing) {
   std::filesystem::permissions(stored, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   std::ofstream(stored, std::ios::binary | std::ios::trunc) << changed;
   EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
+            "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
+  EXPECT_EQ(read_original_witnesses(basis, plan, a.state.model.media, nullptr).error().text,
             "Der Inhalt stimmt nicht mit dem Projektbeleg überein.");
   std::filesystem::remove(stored);
   EXPECT_EQ(open_verified_scan_original(a.receipt, plan, a.state.model.media, nullptr).error().text,
