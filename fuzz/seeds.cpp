@@ -234,7 +234,7 @@ void tile_seeds(const fs::path& scratch) {
                    std::uint32_t(i % 2 ? 1 + 256 * (i % 256) : 0)});
   }
   Source s{std::string(64, 'a'),
-           duzurazoruz::wolke::Unit::metre,
+           duzurazoruz::wolke::PointUnit::metre,
            {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}},
            pts.size(),
            pts.back().record};

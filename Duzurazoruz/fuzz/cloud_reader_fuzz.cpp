@@ -28,11 +28,11 @@ std::string with_page_checksums(std::string file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
-  const Format format = static_cast<Format>(data[0] % 5);
-  const Unit unit = static_cast<Unit>((data[0] / 5) % 4);
+  const PointFormat format = static_cast<PointFormat>(data[0] % 5);
+  const PointUnit unit = static_cast<PointUnit>((data[0] / 5) % 4);
   const bool reseal = (data[0] / 20) % 2 == 1;
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (reseal && format == Format::e57) file = with_page_checksums(std::move(file));
+  if (reseal && format == PointFormat::e57) file = with_page_checksums(std::move(file));
   std::uint64_t points = 0, last = 0, colours = 0;
   auto info = read_point_cloud(
       memory_source(std::move(file)), format, unit, {}, [&](const CloudPoint& p) -> grundlage::Result<void> {

@@ -131,8 +131,8 @@ void BM_ReadLas(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     auto info = wolke::read_point_cloud(*wolke::open_file_source(path),
-                                        wolke::Format::las,
-                                        wolke::Unit::metre,
+                                        wolke::PointFormat::las,
+                                        wolke::PointUnit::metre,
                                         {},
                                         [&sum](const wolke::CloudPoint& p) -> grundlage::Result<void> {
                                           sum += p.x;
@@ -150,8 +150,8 @@ void BM_BuildTiles(benchmark::State& state) {
   const std::string out = "/tmp/ortval_bench_survey2.opc";
   std::uint64_t points = 0;
   // The scan's summary first, as the import knows it before building.
-  auto info =
-      wolke::read_point_cloud(*wolke::open_file_source(path), wolke::Format::las, wolke::Unit::metre, {}, {});
+  auto info = wolke::read_point_cloud(
+      *wolke::open_file_source(path), wolke::PointFormat::las, wolke::PointUnit::metre, {}, {});
   reset_peak();
   for (auto _ : state) {
     const kacheln::Source source = kacheln::tile_source_from_info(std::string(64, '0'), *info);
@@ -159,8 +159,8 @@ void BM_BuildTiles(benchmark::State& state) {
         kacheln::TileFile(::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600)), source);
     auto read = wolke::read_point_cloud(
         *wolke::open_file_source(path),
-        wolke::Format::las,
-        wolke::Unit::metre,
+        wolke::PointFormat::las,
+        wolke::PointUnit::metre,
         {},
         [&writer](const wolke::CloudPoint& p) { return kacheln::push_tile_point(*writer, p); });
     auto file = read ? kacheln::finish_tile_writer(std::move(*writer)) : std::unexpected(read.error());

@@ -31,8 +31,8 @@ void BM_LazDecode(benchmark::State& state) {
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   std::uint64_t points = 0;
   for (auto _ : state) {
-    auto info = wolke::read_point_cloud(wolke::memory_source(bytes), wolke::Format::laz, wolke::Unit::metre, nullptr,
-                                        nullptr);
+    auto info = wolke::read_point_cloud(
+        wolke::memory_source(bytes), wolke::PointFormat::laz, wolke::PointUnit::metre, nullptr, nullptr);
     if (!info) {
       state.SkipWithError(info.error().text.c_str());
       return;
@@ -161,8 +161,8 @@ void BM_TileImport(benchmark::State& state) {
   const int n = ortval_bench::smoke() ? 20'000 : 1'000'000;
   std::ostringstream text;
   for (int i = 0; i < n; ++i) text << (i % 1000) * 0.01 << ' ' << (i / 1000) * 0.01 << ' ' << (i % 13) * 0.2 << '\n';
-  auto scan = ortval::laserscan::open_scan_source(ortval::laserscan::memory_scan_source("Halle.xyz", text.str()),
-                                                  wolke::Unit::metre, nullptr);
+  auto scan = ortval::laserscan::open_scan_source(
+      ortval::laserscan::memory_scan_source("Halle.xyz", text.str()), wolke::PointUnit::metre, nullptr);
   if (!scan) {
     state.SkipWithError(scan.error().text.c_str());
     return;
@@ -209,8 +209,8 @@ void BM_LasImport(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     reset_peak_resident();
-    auto scan = ortval::laserscan::open_scan_source(ortval::laserscan::local_source_from_path(path), wolke::Unit::metre,
-                                                    nullptr);
+    auto scan = ortval::laserscan::open_scan_source(
+        ortval::laserscan::local_source_from_path(path), wolke::PointUnit::metre, nullptr);
     if (!scan) {
       state.SkipWithError(scan.error().text.c_str());
       break;

@@ -11,7 +11,7 @@
 
 namespace duzurazoruz::kacheln {
 
-using wolke::Unit;
+using wolke::PointUnit;
 
 // The box of a set of points. Undeclared keys are skipped on reading (the one index record that allows
 // them); a key given twice is still refused.
@@ -29,7 +29,7 @@ constexpr auto json_record(const Bounds*) {
 // The scan the tiles belong to, by the same values as its source summary.
 struct Source {
   std::string hash;  // fingerprint of the scan's source file, taken as it stands
-  Unit unit{};
+  PointUnit unit{};
   Bounds bounds;
   std::uint64_t points{};
   std::uint64_t records{};

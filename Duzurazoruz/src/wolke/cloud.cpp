@@ -16,15 +16,15 @@ bool within(double v) {
 
 }  // namespace
 
-double unit_factor(Unit unit) {
+double unit_factor(PointUnit unit) {
   switch (unit) {
-    case Unit::metre:
+    case PointUnit::metre:
       return 1.0;
-    case Unit::centimetre:
+    case PointUnit::centimetre:
       return 0.01;
-    case Unit::millimetre:
+    case PointUnit::millimetre:
       return 0.001;
-    case Unit::foot:
+    case PointUnit::foot:
       return 0.3048;
   }
   return 1.0;
@@ -37,15 +37,15 @@ Result<void> check_cloud_info(const Info& info) {
   if (info.points < 1 || info.records < info.points || info.records > kMaxRecords || info.bytes < 1 ||
       info.bytes > kMaxSourceBytes || info.colors > info.points || !box)
     return fail("Die Punktanzahl oder der Messbereich stimmt nicht.");
-  const bool las_format = info.format >= Format::las;
+  const bool las_format = info.format >= PointFormat::las;
   if (info.las.has_value() != las_format) return fail("Ungültige LAS-Skalierung.");
   if (info.las) {
     for (int a = 0; a < 3; ++a)
       if (!within((*info.las)[0][a]) || !within((*info.las)[1][a]) || !((*info.las)[0][a] > 0))
         return fail("Ungültige LAS-Skalierung.");
   }
-  if (info.format == Format::e57) {
-    bool ok = info.unit == Unit::metre && !info.poses.empty() && info.poses.size() <= 4096;
+  if (info.format == PointFormat::e57) {
+    bool ok = info.unit == PointUnit::metre && !info.poses.empty() && info.poses.size() <= 4096;
     std::uint64_t sum = 0;
     for (const Pose& p : info.poses) {
       ok = ok && p.count <= kMaxRecords;

@@ -39,7 +39,7 @@ inline constexpr std::uint64_t kMaxRecords = 2'000'000'000;
 inline constexpr std::uint64_t kMaxSourceBytes = std::uint64_t{1} << 37;
 inline constexpr double kCoordinateLimit = 1e8;
 
-double unit_factor(Unit unit);
+double unit_factor(PointUnit unit);
 
 // The invariants of a summary that may be handed out; the first broken group decides the message.
 grundlage::Result<void> check_cloud_info(const Info& info);

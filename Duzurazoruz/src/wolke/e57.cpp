@@ -173,7 +173,7 @@ std::uint8_t colour_byte(double c) {
 }  // namespace
 
 Result<void> read_e57_points(BufferedSource& source, CloudReadContext& c) {
-  if (c.info.unit != Unit::metre) return fail("Für E57 gilt die Einheit Meter.");
+  if (c.info.unit != PointUnit::metre) return fail("Für E57 gilt die Einheit Meter.");
   std::array<std::uint8_t, 48> header{};
   if (auto ok = source.read_exact(header.data(), header.size()); !ok) return ok;
   if (std::memcmp(header.data(), "ASTM-E57", 8) != 0) return facility("keine E57-Kennung ASTM-E57");

@@ -12,24 +12,24 @@ namespace duzurazoruz::wolke {
 
 // File format of a source, codes 0 to 4 in this order. las and laz are the codes above e57: the formats
 // that carry a LAS scale and offset.
-enum class Format : std::uint8_t { xyz, ply, e57, las, laz };
-constexpr auto json_enumeration(const Format*) {
-  return grundlage::json::names<Format>("Format",
-                                        {{Format::xyz, "xyz"},
-                                         {Format::ply, "ply"},
-                                         {Format::e57, "e57"},
-                                         {Format::las, "las"},
-                                         {Format::laz, "laz"}});
+enum class PointFormat : std::uint8_t { xyz, ply, e57, las, laz };
+constexpr auto json_enumeration(const PointFormat*) {
+  return grundlage::json::names<PointFormat>("Format",
+                                             {{PointFormat::xyz, "xyz"},
+                                              {PointFormat::ply, "ply"},
+                                              {PointFormat::e57, "e57"},
+                                              {PointFormat::las, "las"},
+                                              {PointFormat::laz, "laz"}});
 }
 
 // Length unit of a source's coordinates, codes 0 to 3 in this order; spelt with a capital first letter.
-enum class Unit : std::uint8_t { metre, centimetre, millimetre, foot };
-constexpr auto json_enumeration(const Unit*) {
-  return grundlage::json::names<Unit>("Unit",
-                                      {{Unit::metre, "Metre"},
-                                       {Unit::centimetre, "Centimetre"},
-                                       {Unit::millimetre, "Millimetre"},
-                                       {Unit::foot, "Foot"}});
+enum class PointUnit : std::uint8_t { metre, centimetre, millimetre, foot };
+constexpr auto json_enumeration(const PointUnit*) {
+  return grundlage::json::names<PointUnit>("Unit",
+                                           {{PointUnit::metre, "Metre"},
+                                            {PointUnit::centimetre, "Centimetre"},
+                                            {PointUnit::millimetre, "Millimetre"},
+                                            {PointUnit::foot, "Foot"}});
 }
 
 // One scan station of an E57 file (not the camera pose of a photo series).
@@ -49,8 +49,8 @@ constexpr auto json_record(const Pose*) {
 using LasScale = std::array<std::array<double, 3>, 2>;
 
 struct Info {
-  Format format{};
-  Unit unit{};
+  PointFormat format{};
+  PointUnit unit{};
   std::uint64_t bytes{};    // size of the source file
   std::uint64_t records{};  // records met, points and records without a usable point
   std::uint64_t points{};   // points handed on

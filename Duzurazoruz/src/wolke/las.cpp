@@ -211,7 +211,7 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
   auto header = read_raw_header(s);
   if (!header) return std::unexpected(header.error());
   const Header& h = *header;
-  const bool laz = c.info.format == Format::laz;
+  const bool laz = c.info.format == PointFormat::laz;
   const bool compressed = (h.format_byte & 0x80) != 0;
   if (compressed != laz) return fail("LAS- oder LAZ-Kennung weicht von der Dateiendung ab.");
   std::uint64_t n = h.legacy_count;

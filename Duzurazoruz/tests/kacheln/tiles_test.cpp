@@ -22,7 +22,7 @@
 namespace {
 using namespace duzurazoruz::kacheln;
 using duzurazoruz::wolke::CloudPoint;
-using duzurazoruz::wolke::Unit;
+using duzurazoruz::wolke::PointUnit;
 
 const std::string kHash = std::string(64, 'a');
 
@@ -58,8 +58,11 @@ std::vector<CloudPoint> lattice(std::size_t n) {
 }
 
 Source source_of(const std::vector<CloudPoint>& pts) {
-  Source s{
-      kHash, Unit::metre, {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}}, pts.size(), pts.back().record};
+  Source s{kHash,
+           PointUnit::metre,
+           {{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}},
+           pts.size(),
+           pts.back().record};
   for (const CloudPoint& p : pts) {
     const double xyz[3] = {p.x, p.y, p.z};
     for (int a = 0; a < 3; ++a)
@@ -101,7 +104,7 @@ TEST(PointTiles, BuildOpenAndReadEveryPageBack) {
 
   // Another unit, a cut byte, a flipped index byte or a wrong magic: rebuild.
   Source other = s;
-  other.unit = Unit::millimetre;
+  other.unit = PointUnit::millimetre;
   EXPECT_EQ(open_point_tiles(f.path, other).error().text, kRebuildText);
   const std::string whole = f.bytes();
   TempFile g;
@@ -181,7 +184,7 @@ TEST(TileWriter, RefusesPointsThatDoNotBelong) {
 
 TEST(TileGrid, PlanRules) {
   auto grid = [](std::uint64_t points, std::array<double, 3> extent) {
-    return plan_tile_grid(Source{kHash, Unit::metre, {{0, 0, 0}, extent}, points, points});
+    return plan_tile_grid(Source{kHash, PointUnit::metre, {{0, 0, 0}, extent}, points, points});
   };
   EXPECT_EQ(grid(100'000, {0, 0, 0}).count, (std::array<std::uint32_t, 3>{1, 1, 1}));
   const auto flat = grid(6'283'265, {100, 50, 1e-9});
@@ -297,7 +300,7 @@ TEST(TilePage, Refusals) {
 // Index rules -----------------------------------------------------------------------------------------------
 
 struct IndexFixture {
-  Source source{kHash, Unit::metre, {{0, 0, 0}, {2, 2, 2}}, 8'195, 9'000};
+  Source source{kHash, PointUnit::metre, {{0, 0, 0}, {2, 2, 2}}, 8'195, 9'000};
   Index index{source,
               {Page{{{0, 0, 0}, {1, 2, 2}}, 8'192, 8, 100, std::string(64, 'b')},
                Page{{{1, 0, 0}, {2, 1, 1}}, 3, 108, 3 * 42 + 4096, std::string(64, 'C')}},
@@ -345,11 +348,11 @@ TEST(TileIndex, Rules) {
 }
 
 TEST(TileIndex, FileNames) {
-  Source s{kHash, Unit::metre, {{0, 0, 0}, {1, 1, 1}}, 1, 1};
-  const std::pair<Unit, const char*> names[] = {{Unit::metre, "4607182418800017408"},
-                                                {Unit::centimetre, "4576918229304087675"},
-                                                {Unit::millimetre, "4562254508917369340"},
-                                                {Unit::foot, "4599162408583596029"}};
+  Source s{kHash, PointUnit::metre, {{0, 0, 0}, {1, 1, 1}}, 1, 1};
+  const std::pair<PointUnit, const char*> names[] = {{PointUnit::metre, "4607182418800017408"},
+                                                     {PointUnit::centimetre, "4576918229304087675"},
+                                                     {PointUnit::millimetre, "4562254508917369340"},
+                                                     {PointUnit::foot, "4599162408583596029"}};
   for (const auto& [unit, middle] : names) {
     s.unit = unit;
     EXPECT_EQ(*tile_file_name(s), kHash + "-" + middle + "-01.opc");

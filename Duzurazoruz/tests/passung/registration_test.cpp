@@ -242,10 +242,10 @@ TEST(AssessRegistration, Verdicts) {
 }
 
 TEST(FormatFromExtension, Spellings) {
-  using duzurazoruz::wolke::Format;
-  EXPECT_EQ(*format_from_extension(".LAZ"), Format::laz);
-  EXPECT_EQ(*format_from_extension("..e57"), Format::e57);
-  EXPECT_EQ(*format_from_extension("Xyz"), Format::xyz);
+  using duzurazoruz::wolke::PointFormat;
+  EXPECT_EQ(*format_from_extension(".LAZ"), PointFormat::laz);
+  EXPECT_EQ(*format_from_extension("..e57"), PointFormat::e57);
+  EXPECT_EQ(*format_from_extension("Xyz"), PointFormat::xyz);
   for (const char* bad : {"las ", "txt", ""})
     EXPECT_EQ(format_from_extension(bad).error().text,
               "Bitte eine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei auswählen.");

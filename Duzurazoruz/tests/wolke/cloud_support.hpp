@@ -13,7 +13,8 @@ struct CloudRead {
   std::string error() const { return info ? std::string() : info.error().text; }
 };
 
-inline CloudRead read_cloud(std::string bytes, wolke::Format format, wolke::Unit unit = wolke::Unit::metre,
+inline CloudRead read_cloud(std::string bytes, wolke::PointFormat format,
+                            wolke::PointUnit unit = wolke::PointUnit::metre,
                             wolke::ReadProgress progress = {}) {
   CloudRead out{grundlage::fail("nicht gelesen"), {}};
   out.info = wolke::read_point_cloud(wolke::memory_source(std::move(bytes)),

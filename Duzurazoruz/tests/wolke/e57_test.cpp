@@ -179,7 +179,7 @@ TEST(E57Read, TwoStationsWithPose) {
       "<translation type=\"Structure\"><x type=\"Float\">10</x><y type=\"Float\">20</y><z "
       "type=\"Float\">30</z>"
       "</translation></pose>";
-  const auto r = read_cloud(e57_file({station(100, 0), second}), Format::e57);
+  const auto r = read_cloud(e57_file({station(100, 0), second}), PointFormat::e57);
   ASSERT_TRUE(r.info) << r.error();
   EXPECT_EQ(r.info->records, 200u);
   ASSERT_EQ(r.info->poses.size(), 2u);
@@ -217,7 +217,7 @@ TEST(E57Read, BitPackedFieldsAcrossPacketsAndPages) {
   s.per_packet = 333;  // odd sizes leave streams ending inside bytes
   const std::string file = e57_file({s});
   ASSERT_GT(file.size(), 8u * 1024);
-  const auto r = read_cloud(file, Format::e57);
+  const auto r = read_cloud(file, PointFormat::e57);
   ASSERT_TRUE(r.info) << r.error();
   EXPECT_EQ(r.info->records, 3000u);
   EXPECT_EQ(r.info->points, 2700u);  // every tenth record is marked invalid
@@ -241,7 +241,7 @@ TEST(E57Read, SphericalAndFloatColour) {
               {"colorGreen", "single"},
               {"colorBlue", "single"}};
   s.records = {{2, M_PI / 2, 0, 1.0, 0.5, 0.0}, {4, 0, M_PI / 6, 0, 0, 0}};
-  const auto r = read_cloud(e57_file({s}), Format::e57);
+  const auto r = read_cloud(e57_file({s}), PointFormat::e57);
   ASSERT_TRUE(r.info) << r.error();
   ASSERT_EQ(r.points.size(), 2u);
   EXPECT_NEAR(r.points[0].x, 0, 1e-12);
@@ -252,30 +252,32 @@ TEST(E57Read, SphericalAndFloatColour) {
 }
 
 TEST(E57Read, Refusals) {
-  EXPECT_EQ(read_cloud(e57_file({station(3, 0)}), Format::e57, Unit::millimetre).error(),
+  EXPECT_EQ(read_cloud(e57_file({station(3, 0)}), PointFormat::e57, PointUnit::millimetre).error(),
             "Für E57 gilt die Einheit Meter.");
-  EXPECT_EQ(read_cloud(e57_file({station(3, 0)}, 1), Format::e57).error(),
+  EXPECT_EQ(read_cloud(e57_file({station(3, 0)}, 1), PointFormat::e57).error(),
             "Ungültige E57-Länge oder zu große XML-Daten.");
   StationSpec colour_only;
   colour_only.fields = {{"colorRed", "Integer", 0, 255}};
   colour_only.records = {{3}};
-  EXPECT_EQ(read_cloud(e57_file({colour_only}), Format::e57).error(), "Ungültige E57-Punktbeschreibung.");
+  EXPECT_EQ(read_cloud(e57_file({colour_only}), PointFormat::e57).error(),
+            "Ungültige E57-Punktbeschreibung.");
   auto tilted = station(3, 0);
   tilted.pose =
       "<pose type=\"Structure\"><rotation type=\"Structure\"><w type=\"Float\">0.9</w></rotation></pose>";
-  EXPECT_EQ(read_cloud(e57_file({tilted}), Format::e57).error(), "Ungültige E57-Stationslage.");
+  EXPECT_EQ(read_cloud(e57_file({tilted}), PointFormat::e57).error(), "Ungültige E57-Stationslage.");
   auto short_station = station(3, 0);
   short_station.announced = 4;
-  EXPECT_EQ(read_cloud(e57_file({short_station, station(3, 0)}), Format::e57).error(),
+  EXPECT_EQ(read_cloud(e57_file({short_station, station(3, 0)}), PointFormat::e57).error(),
             "E57-Station 1 ist unvollständig.");
   std::string damaged = e57_file({station(3, 0)});
   damaged[60] ^= 1;
-  EXPECT_EQ(read_cloud(damaged, Format::e57).error(), "Punktdatei · Prüfsumme der E57-Seite 0 stimmt nicht");
+  EXPECT_EQ(read_cloud(damaged, PointFormat::e57).error(),
+            "Punktdatei · Prüfsumme der E57-Seite 0 stimmt nicht");
   std::string no_magic = e57_file({station(3, 0)});
   no_magic[0] = 'X';
-  EXPECT_EQ(read_cloud(no_magic, Format::e57).error(), "Punktdatei · keine E57-Kennung ASTM-E57");
+  EXPECT_EQ(read_cloud(no_magic, PointFormat::e57).error(), "Punktdatei · keine E57-Kennung ASTM-E57");
   const std::string empty_root = e57_file({});
-  EXPECT_EQ(read_cloud(empty_root, Format::e57).error(), "Keine passende Anzahl von E57-Stationen.");
+  EXPECT_EQ(read_cloud(empty_root, PointFormat::e57).error(), "Keine passende Anzahl von E57-Stationen.");
 }
 
 // A field whose minimum equals its maximum has no bits in the file: every record takes that value.
@@ -285,7 +287,7 @@ TEST(E57Read, ConstantIntegerField) {
   s.fields.push_back({"cartesianZ", "ScaledInteger", 7, 7, 0.5, 1});
   s.fields.erase(s.fields.begin() + 2);  // z from the constant field
   for (auto& r : s.records) r = {r[0], r[1], 0, 7};
-  const auto r = read_cloud(e57_file({s}), Format::e57);
+  const auto r = read_cloud(e57_file({s}), PointFormat::e57);
   ASSERT_TRUE(r.info) << r.error();
   ASSERT_EQ(r.points.size(), 2500u);
   EXPECT_EQ(r.points[2499].x, 2499);
@@ -302,12 +304,12 @@ TEST(E57Read, StreamThatNeverDeliversEndsTheRead) {
   s.value = [](std::size_t r, std::size_t) { return double(r % 2); };
   s.per_packet = 100'000;
   s.silent = {false, true, true};
-  EXPECT_EQ(read_cloud(e57_file({s}), Format::e57).error(),
+  EXPECT_EQ(read_cloud(e57_file({s}), PointFormat::e57).error(),
             "Punktdatei · E57-Datenströme der Station 1 laufen zu weit auseinander");
   // The same streams all delivering read completely.
   s.silent.clear();
   s.generated = 200'000;
-  const auto r = read_cloud(e57_file({s}), Format::e57);
+  const auto r = read_cloud(e57_file({s}), PointFormat::e57);
   ASSERT_TRUE(r.info) << r.error();
   EXPECT_EQ(r.points.size(), 200'000u);
 }

@@ -163,8 +163,8 @@ ORTVAL_RECORD_ROWS(InfoForms, rows);
 
 Info e57_sample() {
   Info i;
-  i.format = Format::e57;
-  i.unit = Unit::metre;
+  i.format = PointFormat::e57;
+  i.unit = PointUnit::metre;
   i.bytes = 137438953472;
   i.records = 2000000000;
   i.points = 1999999999;
@@ -178,8 +178,8 @@ Info e57_sample() {
 
 TEST(InfoWritten, PrettyFormAndRoundTrips) {
   Info ply;
-  ply.format = Format::ply;
-  ply.unit = Unit::millimetre;
+  ply.format = PointFormat::ply;
+  ply.unit = PointUnit::millimetre;
   ply.bytes = 5;
   ply.records = 2;
   ply.points = 1;
@@ -190,8 +190,8 @@ TEST(InfoWritten, PrettyFormAndRoundTrips) {
             "    0.25,\n    0.125\n  ],\n  \"colors\": 0,\n  \"las\": null,\n  \"poses\": []\n}");
 
   Info laz = e57_sample();
-  laz.format = Format::laz;
-  laz.unit = Unit::centimetre;
+  laz.format = PointFormat::laz;
+  laz.unit = PointUnit::centimetre;
   laz.poses.clear();
   laz.las = LasScale{{{0.01, 0.01, 0.001}, {-500000.5, 5e6, -0.0}}};
   for (const Info& i : {ply, e57_sample(), laz}) {

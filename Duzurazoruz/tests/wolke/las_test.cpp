@@ -97,7 +97,7 @@ TEST(LasRead, EveryPointFormat) {
     LasFile f;
     f.format = format;
     f.points = kThree;
-    const auto r = read_cloud(f.bytes(), Format::las, Unit::foot);
+    const auto r = read_cloud(f.bytes(), PointFormat::las, PointUnit::foot);
     ASSERT_TRUE(r.info) << format << ": " << r.error();
     EXPECT_EQ(r.info->records, 3u);
     EXPECT_EQ(r.info->points, 2u);
@@ -119,12 +119,12 @@ TEST(LasRead, EightBitColoursInSixteenBitFields) {
   LasFile f;
   f.format = 2;
   for (int i = 0; i < 20'000; ++i) f.points.push_back({i, 0, 0, false, 200, std::uint16_t(i % 256), 7});
-  auto r = read_cloud(f.bytes(), Format::las);
+  auto r = read_cloud(f.bytes(), PointFormat::las);
   ASSERT_TRUE(r.info) << r.error();
   EXPECT_EQ(r.points[0].colour, 1u + 256u * 200 + 65536u * 0 + 16777216u * 7);
   EXPECT_EQ(r.points[300].colour, 1u + 256u * 200 + 65536u * 44 + 16777216u * 7);
   f.points.back().b = 256;
-  r = read_cloud(f.bytes(), Format::las);
+  r = read_cloud(f.bytes(), PointFormat::las);
   ASSERT_TRUE(r.info) << r.error();
   EXPECT_EQ(r.points[0].colour, 1u);  // upper bytes: all zero
   EXPECT_EQ(r.points.back().colour, 1u + 16777216u * 1);
@@ -137,7 +137,7 @@ TEST(LasRead, ManyRecordsAcrossBlocks) {
   f.format = 2;
   for (int i = 0; i < 40'000; ++i)
     f.points.push_back({i % 1000, -i, 2 * i, i % 7 == 3, std::uint16_t(i), 0, 0});
-  const auto all = read_cloud(f.bytes(), Format::las, Unit::millimetre);
+  const auto all = read_cloud(f.bytes(), PointFormat::las, PointUnit::millimetre);
   ASSERT_TRUE(all.info) << all.error();
   EXPECT_EQ(all.info->records, 40'000u);
   ASSERT_EQ(all.points.size(), all.info->points);
@@ -162,12 +162,12 @@ TEST(LasRead, ManyRecordsAcrossBlocks) {
   std::string bytes = far.bytes();
   const double big = 1000;
   std::memcpy(bytes.data() + 131, &big, 8);
-  auto r = read_cloud(bytes, Format::las);
+  auto r = read_cloud(bytes, PointFormat::las);
   EXPECT_EQ(r.error(), "Punkt 17001 liegt außerhalb des Koordinatenbereichs. Bitte die Einheit prüfen.");
   // The progress call for record 12288 comes before its point; cancelling there hands on nothing after.
   auto flag = grundlage::new_cancel_flag();
   std::vector<std::uint64_t> seen;
-  r = read_cloud(bytes, Format::las, Unit::metre, [&](std::uint64_t records, std::uint64_t) {
+  r = read_cloud(bytes, PointFormat::las, PointUnit::metre, [&](std::uint64_t records, std::uint64_t) {
     seen.push_back(records);
     if (records == 12'288) flag->cancel();
     return grundlage::check_cancelled(flag);
@@ -182,7 +182,7 @@ TEST(LasRead, LayoutChecks) {
   struct Case {
     const char* name;
     LasFile file;
-    Format format;
+    PointFormat format;
     std::string error;
   };
   auto with = [](auto change) {
@@ -194,51 +194,54 @@ TEST(LasRead, LayoutChecks) {
   const Case cases[] = {
       {"laz_as_las",
        with([](LasFile& f) { f.laz = true; }),
-       Format::las,
+       PointFormat::las,
        "LAS- oder LAZ-Kennung weicht von der Dateiendung ab."},
       {"las_as_laz",
        with([](LasFile&) {}),
-       Format::laz,
+       PointFormat::laz,
        "LAS- oder LAZ-Kennung weicht von der Dateiendung ab."},
-      {"legacy_5_count_6", with([](LasFile& f) { f.legacy = 5, f.count64 = 6; }), Format::las, kHeaderText},
-      {"legacy_0_count_3", with([](LasFile& f) { f.legacy = 0; }), Format::las, ""},
-      {"record_19", with([](LasFile& f) { f.record_length = 19; }), Format::las, kHeaderText},
-      {"record_513", with([](LasFile& f) { f.record_length = 513; }), Format::las, kHeaderText},
-      {"record_512", with([](LasFile& f) { f.record_length = 512; }), Format::las, ""},
+      {"legacy_5_count_6",
+       with([](LasFile& f) { f.legacy = 5, f.count64 = 6; }),
+       PointFormat::las,
+       kHeaderText},
+      {"legacy_0_count_3", with([](LasFile& f) { f.legacy = 0; }), PointFormat::las, ""},
+      {"record_19", with([](LasFile& f) { f.record_length = 19; }), PointFormat::las, kHeaderText},
+      {"record_513", with([](LasFile& f) { f.record_length = 513; }), PointFormat::las, kHeaderText},
+      {"record_512", with([](LasFile& f) { f.record_length = 512; }), PointFormat::las, ""},
       {"vlrs_fit",
        with([](LasFile& f) {
          f.vlrs = {10, 0};
        }),
-       Format::las,
+       PointFormat::las,
        ""},
       {"one_record_short",
        with([](LasFile& f) { f.cut = 1; }),
-       Format::las,
+       PointFormat::las,
        "Die LAS-Punktliste ist abgeschnitten."},
-      {"no_points", with([](LasFile& f) { f.points.clear(); }), Format::las, kHeaderText},
+      {"no_points", with([](LasFile& f) { f.points.clear(); }), PointFormat::las, kHeaderText},
       {"only_withheld",
        with([](LasFile& f) { f.points = {kThree[1]}; }),
-       Format::las,
+       PointFormat::las,
        "Die Punktanzahl oder der Messbereich stimmt nicht."},
       {"format_3_record_20",
        with([](LasFile& f) { f.format = 3, f.record_length = 20; }),
-       Format::las,
+       PointFormat::las,
        "Punktdatei · LAS-Punktformat 3 braucht 34 Byte je Punkt, die Datei gibt 20 an"},
       {"scale_zero",
        with([](LasFile& f) { f.scale[1] = 0; }),
-       Format::las,
+       PointFormat::las,
        "Punktdatei · LAS-Skalierung oder -Verschiebung ist null oder keine Zahl"},
       {"scale_nan",
        with([](LasFile& f) { f.scale[2] = std::nan(""); }),
-       Format::las,
+       PointFormat::las,
        "Punktdatei · LAS-Skalierung oder -Verschiebung ist null oder keine Zahl"},
       {"laz_chunk_table_unset",
        with([](LasFile& f) { f.laz = true; }),
-       Format::laz,
+       PointFormat::laz,
        "Punktdatei · Couldn't find LASZIP VLR"},  // the decoder needs its record
       {"laz_chunk_table_before_points",
        with([](LasFile& f) { f.laz = true, f.chunk_table = 380; }),
-       Format::laz,
+       PointFormat::laz,
        "LAZ-Blocktabelle fehlt."},
   };
   for (const Case& c : cases) {
@@ -257,10 +260,10 @@ TEST(LasRead, LayoutChecks) {
   std::string bytes = f.bytes();
   const std::uint16_t eleven = 11;
   std::memcpy(bytes.data() + 375 + 20, &eleven, 2);
-  EXPECT_EQ(read_cloud(bytes, Format::las).error(), kHeaderText);
+  EXPECT_EQ(read_cloud(bytes, PointFormat::las).error(), kHeaderText);
   bytes = f.bytes();
   bytes[0] = 'X';
-  EXPECT_EQ(read_cloud(bytes, Format::las).error(), "Punktdatei · keine LAS-Kennung LASF");
+  EXPECT_EQ(read_cloud(bytes, PointFormat::las).error(), "Punktdatei · keine LAS-Kennung LASF");
 }
 
 // numpy writes LAS files of every point format from the published record layouts; ours must read back the
@@ -321,7 +324,7 @@ for fmt in range(11):
   for (int format = 0; format <= 10; ++format) {
     const std::string file = std::string(dir) + "/" + std::to_string(format) + ".las";
     std::ifstream in(file, std::ios::binary);
-    const auto r = read_cloud({std::istreambuf_iterator<char>(in), {}}, Format::las);
+    const auto r = read_cloud({std::istreambuf_iterator<char>(in), {}}, PointFormat::las);
     std::remove(file.c_str());
     ASSERT_TRUE(r.info) << format << ": " << r.error() << "\n" << out;
     EXPECT_EQ(r.points, expected[static_cast<std::size_t>(format)]) << format;

@@ -28,9 +28,12 @@ struct Read {
   std::vector<CloudPoint> points;
 };
 
-Read read_bytes(std::string bytes, Format format) {
+Read read_bytes(std::string bytes, PointFormat format) {
   Read r;
-  r.info = read_point_cloud(memory_source(std::move(bytes)), format, Unit::metre, nullptr,
+  r.info = read_point_cloud(memory_source(std::move(bytes)),
+                            format,
+                            PointUnit::metre,
+                            nullptr,
                             [&r](const CloudPoint& p) -> grundlage::Result<void> {
                               r.points.push_back(p);
                               return {};
@@ -40,14 +43,14 @@ Read read_bytes(std::string bytes, Format format) {
 
 TEST(LazReading, SampleGivesThePointsOfItsLasTwin) {
   ASSERT_TRUE(laz_decoder_available()) << "scripts/install-deps installs the LAZ decoder";
-  Read las = read_bytes(file_bytes(data + "simple.las"), Format::las);
-  Read laz = read_bytes(file_bytes(data + "simple.laz"), Format::laz);
+  Read las = read_bytes(file_bytes(data + "simple.las"), PointFormat::las);
+  Read laz = read_bytes(file_bytes(data + "simple.laz"), PointFormat::laz);
   ASSERT_TRUE(las.info) << las.info.error().text;
   ASSERT_TRUE(laz.info) << laz.info.error().text;
   EXPECT_EQ(laz.info->points, 1065u);
   EXPECT_EQ(laz.points, las.points);  // coordinates, record numbers, stations and colours
   Info expected = *las.info;
-  expected.format = Format::laz;
+  expected.format = PointFormat::laz;
   expected.bytes = fs::file_size(data + "simple.laz");
   EXPECT_EQ(*laz.info, expected);
 }
@@ -85,20 +88,21 @@ TEST(LazReading, RefusalsCarryTheirText) {
   const std::size_t at = renamed.find("laszip encoded");
   ASSERT_NE(at, std::string::npos);
   renamed[at + 13] = 'X';
-  Read r = read_bytes(renamed, Format::laz);
+  Read r = read_bytes(renamed, PointFormat::laz);
   ASSERT_FALSE(r.info);
   EXPECT_EQ(r.info.error().text, "Punktdatei · Couldn't find LASZIP VLR");
   // Damaged compressed data never crashes: the read ends with a message or with points.
   std::string damaged = bytes;
   for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i) damaged[i] = char(damaged[i] ^ 0x5A);
-  Read d = read_bytes(damaged, Format::laz);
+  Read d = read_bytes(damaged, PointFormat::laz);
   if (!d.info) {
     EXPECT_TRUE(d.info.error().text.starts_with("Punktdatei")) << d.info.error().text;
   }
   // The same bytes named las.
-  EXPECT_EQ(read_bytes(bytes, Format::las).info.error().text, "LAS- oder LAZ-Kennung weicht von der Dateiendung ab.");
+  EXPECT_EQ(read_bytes(bytes, PointFormat::las).info.error().text,
+            "LAS- oder LAZ-Kennung weicht von der Dateiendung ab.");
   // A decoder is usable again after another one failed.
-  EXPECT_TRUE(read_bytes(bytes, Format::laz).info);
+  EXPECT_TRUE(read_bytes(bytes, PointFormat::laz).info);
 }
 
 }  // namespace

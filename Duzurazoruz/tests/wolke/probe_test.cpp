@@ -42,10 +42,13 @@ TEST(ProbeFiles, ReadBackAndRefusals) {
   const auto points = make_room_probe_cloud(true);  // off the millimetre grid, as measured points are
   struct Case {
     unsigned index;
-    Format format;
+    PointFormat format;
     double limit;
   };
-  for (const Case& c : {Case{0, Format::xyz, 5e-10}, Case{1, Format::ply, 0}, Case{2, Format::e57, 0}, Case{3, Format::las, 5e-4}}) {
+  for (const Case& c : {Case{0, PointFormat::xyz, 5e-10},
+                        Case{1, PointFormat::ply, 0},
+                        Case{2, PointFormat::e57, 0},
+                        Case{3, PointFormat::las, 5e-4}}) {
     auto bytes = probe_cloud_bytes(c.index, points);
     ASSERT_TRUE(bytes) << c.index;
     auto read = read_cloud(*bytes, c.format);

@@ -59,7 +59,7 @@ const TextCase xyz_cases[] = {
 class XyzRead : public ::testing::TestWithParam<TextCase> {};
 TEST_P(XyzRead, Case) {
   const TextCase& c = GetParam();
-  const auto r = read_cloud(c.file, Format::xyz);
+  const auto r = read_cloud(c.file, PointFormat::xyz);
   EXPECT_EQ(r.error(), c.error);
   if (c.error.empty()) {
     ASSERT_TRUE(r.info);
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, XyzRead, ::testing::ValuesIn(xyz_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XyzRead, PointValuesColourAndUnit) {
-  const auto r = read_cloud("100 -200 300 0.5 255 128 0\n1 2 3 0 0 0 1\n", Format::xyz, Unit::centimetre);
+  const auto r =
+      read_cloud("100 -200 300 0.5 255 128 0\n1 2 3 0 0 0 1\n", PointFormat::xyz, PointUnit::centimetre);
   ASSERT_TRUE(r.info) << r.error();
   ASSERT_EQ(r.points.size(), 2u);
   EXPECT_EQ(r.points[0], (CloudPoint{1.0, -2.0, 3.0, 1, 0, 1u + 256u * 255 + 65536u * 128}));
@@ -85,17 +86,17 @@ TEST(XyzRead, LineLengthLimit) {
   std::string line = "1 2 3";
   line += std::string(8192 - line.size() - 1, ' ') + "\n";
   ASSERT_EQ(line.size(), 8192u);
-  EXPECT_TRUE(read_cloud(line, Format::xyz).info);
-  EXPECT_EQ(read_cloud(" " + line, Format::xyz).error(), "Eine Zeile der Punktdatei ist zu lang.");
+  EXPECT_TRUE(read_cloud(line, PointFormat::xyz).info);
+  EXPECT_EQ(read_cloud(" " + line, PointFormat::xyz).error(), "Eine Zeile der Punktdatei ist zu lang.");
   // The 8193 bytes end inside a two-byte character: the UTF-8 test speaks first.
   std::string cut = "1 2 3" + std::string(8187, ' ') + "\xC3\xA4\n";
-  EXPECT_EQ(read_cloud(cut, Format::xyz).error(), "Punktdatei · keine gültige UTF-8-Zeile");
+  EXPECT_EQ(read_cloud(cut, PointFormat::xyz).error(), "Punktdatei · keine gültige UTF-8-Zeile");
 }
 
 TEST(ReadPointCloud, CancelledBeforeReading) {
   auto flag = grundlage::new_cancel_flag();
   flag->cancel();
-  const auto r = read_cloud("1 2 3\n", Format::xyz, Unit::metre, accumulating_progress(flag));
+  const auto r = read_cloud("1 2 3\n", PointFormat::xyz, PointUnit::metre, accumulating_progress(flag));
   EXPECT_EQ(r.error(), "Vorgang abgebrochen. Das Modell ist unverändert.");
   EXPECT_TRUE(r.points.empty());
 }
@@ -106,8 +107,8 @@ TEST(ReadPointCloud, ProgressEvery4096RecordsAndCancelMidway) {
   auto flag = grundlage::new_cancel_flag();
   std::vector<std::uint64_t> seen;
   auto accumulate = accumulating_progress(flag);
-  const auto r =
-      read_cloud(file, Format::xyz, Unit::metre, [&](std::uint64_t records, std::uint64_t declared) {
+  const auto r = read_cloud(
+      file, PointFormat::xyz, PointUnit::metre, [&](std::uint64_t records, std::uint64_t declared) {
         seen.push_back(records);
         if (records == 8192) flag->cancel();
         return accumulate(records, declared);
@@ -132,8 +133,8 @@ TEST(ReadPointCloud, ResettingProgressFollowsTheAnnouncedCount) {
 }
 
 TEST(CloudInfo, CheckGroupsInOrder) {
-  Info good{Format::e57,
-            Unit::metre,
+  Info good{PointFormat::e57,
+            PointUnit::metre,
             10,
             3,
             2,
@@ -153,9 +154,9 @@ TEST(CloudInfo, CheckGroupsInOrder) {
   bad.poses[0].count = 2;
   EXPECT_EQ(check_cloud_info(bad).error().text, "Die E57-Stationslagen sind unvollständig oder ungültig.");
   bad = good;
-  bad.format = Format::ply;
+  bad.format = PointFormat::ply;
   EXPECT_EQ(check_cloud_info(bad).error().text, "Unerwartete Stationslagen.");
-  bad.format = Format::las;
+  bad.format = PointFormat::las;
   bad.poses.clear();
   EXPECT_EQ(check_cloud_info(bad).error().text, "Ungültige LAS-Skalierung.");
 }
@@ -255,7 +256,7 @@ const TextCase ply_cases[] = {
 class PlyRead : public ::testing::TestWithParam<TextCase> {};
 TEST_P(PlyRead, Case) {
   const TextCase& c = GetParam();
-  const auto r = read_cloud(c.file, Format::ply);
+  const auto r = read_cloud(c.file, PointFormat::ply);
   EXPECT_EQ(r.error(), c.error);
   if (c.error.empty()) {
     ASSERT_TRUE(r.info);
@@ -274,8 +275,8 @@ TEST(PlyRead, PropertyLimit) {
     for (int i = 0; i < extra; ++i) values += " 0";
     return h + "end_header\n" + values + "\n";
   };
-  EXPECT_TRUE(read_cloud(header(125), Format::ply).info);
-  EXPECT_EQ(read_cloud(header(126), Format::ply).error(), kPlyHeader);
+  EXPECT_TRUE(read_cloud(header(125), PointFormat::ply).info);
+  EXPECT_EQ(read_cloud(header(126), PointFormat::ply).error(), kPlyHeader);
 }
 
 // A binary PLY with x, y, z as float and red, green, blue as ushort, in either byte order.
@@ -302,13 +303,14 @@ std::string binary_ply(bool big, int vertices, int declared, int trailing = 0) {
 
 TEST(PlyRead, BinaryBothByteOrders) {
   for (bool big : {false, true}) {
-    const auto r = read_cloud(binary_ply(big, 2, 2), Format::ply);
+    const auto r = read_cloud(binary_ply(big, 2, 2), PointFormat::ply);
     ASSERT_TRUE(r.info) << r.error();
     ASSERT_EQ(r.points.size(), 2u);
     EXPECT_EQ(r.points[1], (CloudPoint{2.5, -2.0, 0.25, 2, 0, 1u + 256u * 255 + 65536u * 128}));
   }
-  EXPECT_EQ(read_cloud(binary_ply(false, 1, 2), Format::ply).error(), "Unvollständiger PLY-Datenblock.");
-  EXPECT_EQ(read_cloud(binary_ply(true, 2, 2, 1), Format::ply).error(), "Unerwartete zusätzliche PLY-Daten.");
+  EXPECT_EQ(read_cloud(binary_ply(false, 1, 2), PointFormat::ply).error(), "Unvollständiger PLY-Datenblock.");
+  EXPECT_EQ(read_cloud(binary_ply(true, 2, 2, 1), PointFormat::ply).error(),
+            "Unerwartete zusätzliche PLY-Daten.");
 }
 
 TEST(PlyValues, ColourAndIntegerRules) {

@@ -192,9 +192,9 @@ Result<TileFile> finish_tile_writer(TileWriter w) {
   return std::move(w.file_);
 }
 
-grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source, wolke::Format format,
-                                                   wolke::Unit unit, const grundlage::CancelFlag& flag,
-                                                   TileWriter& writer) {
+grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source,
+                                                   wolke::PointFormat format, wolke::PointUnit unit,
+                                                   const grundlage::CancelFlag& flag, TileWriter& writer) {
   return wolke::read_point_cloud(std::move(source), format, unit, wolke::accumulating_progress(flag),
                                  [&writer](const wolke::CloudPoint& p) { return push_tile_point(writer, p); });
 }

@@ -62,8 +62,8 @@ grundlage::Result<void> push_tile_point(TileWriter& writer, const wolke::CloudPo
 // The file flushed and still open; syncing, closing and moving it into place are the caller's.
 grundlage::Result<TileFile> finish_tile_writer(TileWriter writer);
 // Reads the whole source into the writer, metres after the unit; the flag's `done` grows by the records read.
-grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source, wolke::Format format,
-                                                   wolke::Unit unit, const grundlage::CancelFlag& flag,
-                                                   TileWriter& writer);
+grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source,
+                                                   wolke::PointFormat format, wolke::PointUnit unit,
+                                                   const grundlage::CancelFlag& flag, TileWriter& writer);
 
 }  // namespace duzurazoruz::kacheln

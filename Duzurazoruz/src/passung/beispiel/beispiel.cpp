@@ -66,7 +66,7 @@ wolke::CloudPoint synthetic_scan_point(std::uint64_t n) {
 kacheln::Source synthetic_scan_source() {
   kacheln::Source s;
   s.hash = grundlage::hashing::sha256_hex("ORTVAL · Messhaus 01 · 4 x 10000 x 2500 · Meter");
-  s.unit = wolke::Unit::metre;
+  s.unit = wolke::PointUnit::metre;
   s.bounds.min = {38'400'000.125, 5'189'000.25, 1450.375};
   s.bounds.max = {38'400'078.2421875, 5'189'078.3671875, 1469.8984375};
   s.points = s.records = kSyntheticScanPoints;

@@ -303,16 +303,16 @@ Result<std::string> report_fingerprint(const Report& report) {
   return report_digest(report);
 }
 
-Result<wolke::Format> format_from_extension(std::string_view e) {
+Result<wolke::PointFormat> format_from_extension(std::string_view e) {
   while (e.starts_with('.')) e.remove_prefix(1);
   std::string low(e);
   for (char& ch : low)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  constexpr std::pair<const char*, wolke::Format> names[] = {{"xyz", wolke::Format::xyz},
-                                                             {"ply", wolke::Format::ply},
-                                                             {"e57", wolke::Format::e57},
-                                                             {"las", wolke::Format::las},
-                                                             {"laz", wolke::Format::laz}};
+  constexpr std::pair<const char*, wolke::PointFormat> names[] = {{"xyz", wolke::PointFormat::xyz},
+                                                                  {"ply", wolke::PointFormat::ply},
+                                                                  {"e57", wolke::PointFormat::e57},
+                                                                  {"las", wolke::PointFormat::las},
+                                                                  {"laz", wolke::PointFormat::laz}};
   for (const auto& [name, format] : names)
     if (low == name) return format;
   return fail("Bitte eine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei auswählen.");

@@ -51,6 +51,6 @@ double matched_fraction(const Report& report);
 
 // The digest of a report that passed validate_registration_report.
 grundlage::Result<std::string> report_fingerprint(const Report& report);
-grundlage::Result<wolke::Format> format_from_extension(std::string_view extension);
+grundlage::Result<wolke::PointFormat> format_from_extension(std::string_view extension);
 
 }  // namespace duzurazoruz::passung

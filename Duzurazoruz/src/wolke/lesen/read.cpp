@@ -13,7 +13,7 @@ using grundlage::Result;
 
 }  // namespace
 
-Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
+Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, PointFormat format, PointUnit unit,
                               ReadProgress progress, PointSink sink) {
   auto length = source->seek_end();
   if (!length) return std::unexpected(length.error());
@@ -33,17 +33,17 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format,
     if (auto ok = c.progress(0, 0); !ok) return std::unexpected(ok.error());
   Result<void> read;
   switch (format) {
-    case Format::xyz:
+    case PointFormat::xyz:
       read = read_xyz_points(buffered, c);
       break;
-    case Format::ply:
+    case PointFormat::ply:
       read = read_ply_points(buffered, c);
       break;
-    case Format::e57:
+    case PointFormat::e57:
       read = read_e57_points(buffered, c);
       break;
-    case Format::las:
-    case Format::laz:
+    case PointFormat::las:
+    case PointFormat::laz:
       read = read_las_points(buffered, c);
       break;
   }
@@ -56,8 +56,8 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format,
   return std::move(c.info);
 }
 
-Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, Format format, Unit unit,
-                                       const grundlage::CancelFlag& flag) {
+Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
+                                        PointUnit unit, const grundlage::CancelFlag& flag) {
   SourcePoints out;
   auto info = read_point_cloud(std::move(source), format, unit, resetting_progress(flag, true),
                                [&out](const CloudPoint& p) -> Result<void> {

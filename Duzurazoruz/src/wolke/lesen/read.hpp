@@ -9,8 +9,8 @@ namespace duzurazoruz::wolke {
 
 // Measures and buffers the source, runs the format's reader and returns the checked summary. The source is
 // released before returning; sink and progress are called on this thread only.
-grundlage::Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, Format format, Unit unit,
-                                         ReadProgress progress, PointSink sink);
+grundlage::Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, PointFormat format,
+                                         PointUnit unit, ReadProgress progress, PointSink sink);
 
 struct SourcePoints {
   std::vector<CloudPoint> points;  // in reading order
@@ -18,7 +18,7 @@ struct SourcePoints {
 };
 // Every point of the source kept in memory; the flag's counters follow the records read and its cancel ends
 // the read.
-grundlage::Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, Format format, Unit unit,
-                                                   const grundlage::CancelFlag& flag);
+grundlage::Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
+                                                   PointUnit unit, const grundlage::CancelFlag& flag);
 
 }  // namespace duzurazoruz::wolke

@@ -5,7 +5,7 @@
 
 namespace ortval::laserscan {
 
-using Unit = duzurazoruz::wolke::Unit;
+using Unit = duzurazoruz::wolke::PointUnit;
 using CloudUnit = Unit;
 
 }  // namespace ortval::laserscan

@@ -15,14 +15,19 @@ namespace {
 using grundlage::fail;
 using grundlage::Result;
 
-const char* format_extension(duzurazoruz::wolke::Format f) {
-  using duzurazoruz::wolke::Format;
+const char* format_extension(duzurazoruz::wolke::PointFormat f) {
+  using duzurazoruz::wolke::PointFormat;
   switch (f) {
-    case Format::xyz: return "xyz";
-    case Format::ply: return "ply";
-    case Format::e57: return "e57";
-    case Format::las: return "las";
-    case Format::laz: return "laz";
+    case PointFormat::xyz:
+      return "xyz";
+    case PointFormat::ply:
+      return "ply";
+    case PointFormat::e57:
+      return "e57";
+    case PointFormat::las:
+      return "las";
+    case PointFormat::laz:
+      return "laz";
   }
   return "";
 }

@@ -102,8 +102,8 @@ grundlage::Result<laserscan::ScanWorkspace> open_in_sample_room(const std::files
   if (!memory || !memory->bytes) return grundlage::fail("Das Beispiel fehlt.");
   const std::string file = (room / name).string();
   TRY(dateien::write_file_atomically(file, *memory->bytes));
-  auto opened = laserscan::open_scan_source(laserscan::local_source_from_path(file), duzurazoruz::wolke::Unit::metre,
-                                            cancel);
+  auto opened = laserscan::open_scan_source(
+      laserscan::local_source_from_path(file), duzurazoruz::wolke::PointUnit::metre, cancel);
   if (!opened) return std::unexpected(opened.error());
   built.a = std::move(*opened);
   return built;

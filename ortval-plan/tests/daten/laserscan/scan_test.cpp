@@ -49,7 +49,7 @@ ORTVAL_RECORD_ROWS(ScanForms, rows);
 TEST(ScanWritten, RoundTrip) {
   Scan s;
   s.hash = std::string(64, 'e');
-  s.info.format = wolke::Format::e57;
+  s.info.format = wolke::PointFormat::e57;
   s.info.bytes = 1u << 20;
   s.info.records = 7;
   s.info.points = 6;

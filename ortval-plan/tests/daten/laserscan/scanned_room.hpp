@@ -37,7 +37,8 @@ inline const Scanned& scanned_room() {
   static const Scanned s = [] {
     Scanned r;
     r.bytes = ply_bytes(duzurazoruz::flaechen::testing::room().points);
-    r.scan = open_scan_source(memory_scan_source("Raum.ply", r.bytes), duzurazoruz::wolke::Unit::metre, nullptr)
+    r.scan = open_scan_source(
+                 memory_scan_source("Raum.ply", r.bytes), duzurazoruz::wolke::PointUnit::metre, nullptr)
                  .value();
     std::vector<CloudPoint> points = *r.scan.preview;
     r.finding = derive_scan_finding(finding_source_from_info(r.scan.hash, r.scan.info), points, points.size(),

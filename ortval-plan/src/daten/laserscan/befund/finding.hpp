@@ -21,7 +21,7 @@ struct FindingSource {
   std::string hash;
   std::array<double, 3> min{}, max{};
   std::uint64_t points{}, records{};
-  duzurazoruz::wolke::Unit unit{};
+  duzurazoruz::wolke::PointUnit unit{};
   friend bool operator==(const FindingSource&, const FindingSource&) = default;
 };
 FindingSource finding_source_from_info(const std::string& hash, const duzurazoruz::wolke::Info& info);

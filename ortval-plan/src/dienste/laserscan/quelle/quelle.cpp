@@ -131,7 +131,7 @@ Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor, co
   return FingerprintedSource{std::move(descriptor), std::move(name), length, std::move(digest)};
 }
 
-Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Unit unit,
+Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::PointUnit unit,
                                     const grundlage::CancelFlag& flag) {
   auto format = duzurazoruz::passung::format_from_extension(descriptor.ext);
   if (!format) return std::unexpected(format.error());

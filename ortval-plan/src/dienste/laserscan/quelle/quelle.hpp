@@ -73,7 +73,8 @@ struct LoadedScan {
 };
 
 // Fingerprints the source, then reads it with its format's reader in the given unit. Runs on a worker.
-grundlage::Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, duzurazoruz::wolke::Unit unit,
+grundlage::Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor,
+                                               duzurazoruz::wolke::PointUnit unit,
                                                const grundlage::CancelFlag& flag);
 
 // Every field equal, numbers compared numerically (a NaN is never equal).

@@ -65,7 +65,7 @@ const char* unit_text(Unit unit) {
   }
   return "m";
 }
-const char* format_text(duzurazoruz::wolke::Format f) {
+const char* format_text(duzurazoruz::wolke::PointFormat f) {
   constexpr const char* names[] = {"xyz", "ply", "e57", "las", "laz"};
   return names[static_cast<int>(f)];
 }
@@ -89,7 +89,8 @@ void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
     d.status_is_warning = true;
     return;
   }
-  const Unit unit = *format == duzurazoruz::wolke::Format::e57 ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
+  const Unit unit =
+      *format == duzurazoruz::wolke::PointFormat::e57 ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
   request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{std::move(source), unit, slot}});
 }
 

@@ -90,8 +90,10 @@ grundlage::Result<ScanWorkspace> build_example_scans(const grundlage::CancelFlag
     std::string bytes;
     if (auto w = write_example_ply(bytes, example_station_points(station), ByteOrder::little); !w)
       return std::unexpected(w.error());
-    auto scan = open_scan_source(memory_scan_source(station == 0 ? "Erdgeschoss-A.ply" : "Eingang-B.ply", std::move(bytes)),
-                                 duzurazoruz::wolke::Unit::metre, flag);
+    auto scan = open_scan_source(
+        memory_scan_source(station == 0 ? "Erdgeschoss-A.ply" : "Eingang-B.ply", std::move(bytes)),
+        duzurazoruz::wolke::PointUnit::metre,
+        flag);
     if (!scan) return std::unexpected(scan.error());
     (station == 0 ? ws.a : ws.b) = std::move(*scan);
   }
@@ -116,7 +118,8 @@ grundlage::Result<ScanWorkspace> write_binary_ply(const std::string& name, std::
     bytes += static_cast<char>(coloured ? (p.colour >> 24) & 0xff : 169);
   }
   points = {};
-  auto scan = open_scan_source(memory_scan_source(name, std::move(bytes)), duzurazoruz::wolke::Unit::metre, flag);
+  auto scan = open_scan_source(
+      memory_scan_source(name, std::move(bytes)), duzurazoruz::wolke::PointUnit::metre, flag);
   if (!scan) return std::unexpected(scan.error());
   ScanWorkspace ws;
   ws.a = std::move(*scan);

@@ -34,7 +34,7 @@ bestand::Wall wall(std::uint64_t face, std::uint64_t support, std::uint64_t firs
 Bundle small_bundle() {
   Bundle b;
   b.scan.hash = std::string(64, 'a');
-  b.scan.info.format = duzurazoruz::wolke::Format::xyz;
+  b.scan.info.format = duzurazoruz::wolke::PointFormat::xyz;
   b.scan.info.bytes = 4000;
   b.scan.info.records = b.scan.info.points = 100;
   b.scan.info.max = {10, 10, 3};

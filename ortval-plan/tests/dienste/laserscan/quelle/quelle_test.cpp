@@ -27,18 +27,21 @@ std::string error_of(const grundlage::Result<LoadedScan>& r) { return r ? std::s
 TEST(OpenScanSource, RealFilesOfOtherPrograms) {
   struct Case {
     const char* file;
-    wolke::Format format;
+    wolke::PointFormat format;
     std::uint64_t points;
     std::uint64_t colors;
   };
   const Case cases[] = {
-      {"simple.las", wolke::Format::las, 1065, 1065},  {"100-points.las", wolke::Format::las, 100, 100},
-      {"test1_4.las", wolke::Format::las, 1000, 0},    {"simple_text.ply", wolke::Format::ply, 3, 0},
-      {"simple_binary.ply", wolke::Format::ply, 3, 0}, {"A4.e57", wolke::Format::e57, 0, 0},
+      {"simple.las", wolke::PointFormat::las, 1065, 1065},
+      {"100-points.las", wolke::PointFormat::las, 100, 100},
+      {"test1_4.las", wolke::PointFormat::las, 1000, 0},
+      {"simple_text.ply", wolke::PointFormat::ply, 3, 0},
+      {"simple_binary.ply", wolke::PointFormat::ply, 3, 0},
+      {"A4.e57", wolke::PointFormat::e57, 0, 0},
   };
   for (const Case& c : cases) {
     auto flag = grundlage::new_cancel_flag();
-    auto r = open_scan_source(local_source_from_path(data + c.file), wolke::Unit::metre, flag);
+    auto r = open_scan_source(local_source_from_path(data + c.file), wolke::PointUnit::metre, flag);
     ASSERT_TRUE(r) << c.file << ": " << r.error().text;
     EXPECT_EQ(r->hash, grundlage::testing::command_output("sha256sum " + data + c.file).substr(0, 64)) << c.file;
     EXPECT_EQ(r->info.format, c.format) << c.file;
@@ -46,7 +49,7 @@ TEST(OpenScanSource, RealFilesOfOtherPrograms) {
     if (c.points) {
       EXPECT_EQ(r->info.points, c.points) << c.file;
     }
-    if (c.format != wolke::Format::e57) {
+    if (c.format != wolke::PointFormat::e57) {
       EXPECT_EQ(r->info.colors, c.colors) << c.file;
     }
     EXPECT_EQ(r->preview->size(), std::min<std::uint64_t>(r->info.points, kPreviewPoints)) << c.file;
@@ -57,40 +60,50 @@ TEST(OpenScanSource, RealFilesOfOtherPrograms) {
 TEST(OpenScanSource, RefusalsInOrder) {
   auto flag = grundlage::new_cancel_flag();
   const std::string format = "Bitte eine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei auswählen.";
-  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("a.xyzw", "1 2 3\n"), wolke::Unit::metre, flag)), format);
-  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("noext", "1 2 3\n"), wolke::Unit::metre, flag)), format);
-  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("a.xyz", ""), wolke::Unit::metre, flag)),
+  EXPECT_EQ(
+      error_of(open_scan_source(memory_scan_source("a.xyzw", "1 2 3\n"), wolke::PointUnit::metre, flag)),
+      format);
+  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("noext", "1 2 3\n"), wolke::PointUnit::metre, flag)),
+            format);
+  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("a.xyz", ""), wolke::PointUnit::metre, flag)),
             "„a.xyz“ ist leer oder überschreitet die Dateigröße für diese Prüfung.");
   // Capitals and leading dots of an extension text name the format: the bytes go to the PLY reader.
-  EXPECT_NE(error_of(open_scan_source(memory_scan_source("A.PLY", "1 2 3\n"), wolke::Unit::metre, flag)), format);
+  EXPECT_NE(error_of(open_scan_source(memory_scan_source("A.PLY", "1 2 3\n"), wolke::PointUnit::metre, flag)),
+            format);
   ScanSourceDescriptor dotted = memory_scan_source("a", "1 2 3\n");
   dotted.ext = "..XyZ";
-  EXPECT_EQ(error_of(open_scan_source(dotted, wolke::Unit::metre, flag)), "");
+  EXPECT_EQ(error_of(open_scan_source(dotted, wolke::PointUnit::metre, flag)), "");
   // An E57 file is read in metres only.
-  EXPECT_NE(error_of(open_scan_source(local_source_from_path(data + "A4.e57"), wolke::Unit::centimetre, flag)), "");
+  EXPECT_NE(
+      error_of(open_scan_source(local_source_from_path(data + "A4.e57"), wolke::PointUnit::centimetre, flag)),
+      "");
   // A PLY header that announces more points than follow.
   EXPECT_NE(error_of(open_scan_source(
-                memory_scan_source("a.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty "
-                                            "float y\nproperty float z\nend_header\n1 2 3\n"),
-                wolke::Unit::metre, flag)),
+                memory_scan_source("a.ply",
+                                   "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty "
+                                   "float y\nproperty float z\nend_header\n1 2 3\n"),
+                wolke::PointUnit::metre,
+                flag)),
             "");
   auto cancelled = grundlage::new_cancel_flag();
   cancelled->cancel();
-  EXPECT_EQ(error_of(open_scan_source(memory_scan_source("a.xyz", xyz_points(10)), wolke::Unit::metre, cancelled)),
+  EXPECT_EQ(error_of(open_scan_source(
+                memory_scan_source("a.xyz", xyz_points(10)), wolke::PointUnit::metre, cancelled)),
             "Vorgang abgebrochen. Das Modell ist unverändert.");
 }
 
 TEST(OpenScanSource, PreviewIsTheSameSampleInFileOrder) {
   const std::string bytes = xyz_points(100'000);
   auto flag = grundlage::new_cancel_flag();
-  auto a = open_scan_source(memory_scan_source("a.xyz", bytes), wolke::Unit::centimetre, flag).value();
-  auto b = open_scan_source(memory_scan_source("b.xyz", bytes), wolke::Unit::centimetre, flag).value();
+  auto a = open_scan_source(memory_scan_source("a.xyz", bytes), wolke::PointUnit::centimetre, flag).value();
+  auto b = open_scan_source(memory_scan_source("b.xyz", bytes), wolke::PointUnit::centimetre, flag).value();
   ASSERT_EQ(a.preview->size(), kPreviewPoints);
   EXPECT_EQ(*a.preview, *b.preview);
   for (std::size_t i = 1; i < a.preview->size(); ++i) ASSERT_LT((*a.preview)[i - 1].record, (*a.preview)[i].record);
   EXPECT_EQ(a.info.points, 100'000u);
   EXPECT_DOUBLE_EQ(a.info.max[0], 0.0099);  // centimetres read as metres
-  auto small = open_scan_source(memory_scan_source("c.xyz", xyz_points(10)), wolke::Unit::metre, flag).value();
+  auto small =
+      open_scan_source(memory_scan_source("c.xyz", xyz_points(10)), wolke::PointUnit::metre, flag).value();
   EXPECT_EQ(small.preview->size(), 10u);
 }
 
@@ -99,7 +112,9 @@ TEST(OpenScanLink, ReopensFromDepotAndProvesTheSummary) {
   fs::remove_all(depot);
   fs::create_directories(depot);
   auto flag = grundlage::new_cancel_flag();
-  auto opened = open_scan_source(local_source_from_path(data + "simple_text.ply"), wolke::Unit::metre, flag).value();
+  auto opened =
+      open_scan_source(local_source_from_path(data + "simple_text.ply"), wolke::PointUnit::metre, flag)
+          .value();
   fs::copy_file(data + "simple_text.ply", depot / (opened.hash + ".bin"));
   auto study = std::make_shared<ortval::aufnahme::Study>();
   ortval::aufnahme::Capture capture;

@@ -40,7 +40,7 @@ class PointCloudImport : public ::testing::Test {
     std::ofstream(source, std::ios::binary) << cloud_text(20'000);
   }
   void TearDown() override { fs::remove_all(dir); }
-  LoadedScan chosen(wolke::Unit unit = wolke::Unit::metre) {
+  LoadedScan chosen(wolke::PointUnit unit = wolke::PointUnit::metre) {
     return open_scan_source(local_source_from_path(source), unit, grundlage::new_cancel_flag()).value();
   }
   std::vector<std::string> depot_names() const {
@@ -76,7 +76,7 @@ TEST_F(PointCloudImport, BuiltOnceReopenedAfterwardsOneFilePerUnit) {
   EXPECT_EQ(again->tiles.index, built->tiles.index);
   fs::rename(source + ".weg", source);
 
-  auto mm = import_point_cloud_job(chosen(wolke::Unit::millimetre), depot, flag, false);
+  auto mm = import_point_cloud_job(chosen(wolke::PointUnit::millimetre), depot, flag, false);
   ASSERT_TRUE(mm) << mm.error().text;
   EXPECT_EQ(depot_names().size(), 2u);
   auto rebuilt = import_point_cloud_job(scan, depot, flag, true);

@@ -65,7 +65,8 @@ class TileStreaming : public ::testing::Test {
     fs::remove_all(dir);
     std::ostringstream s;
     for (int i = 0; i < 150'000; ++i) s << (i % 400) * 0.025 << ' ' << (i / 400) * 0.025 << ' ' << (i % 7) * 0.4 << '\n';
-    auto scan = open_scan_source(memory_scan_source("Halle.xyz", s.str()), duzurazoruz::wolke::Unit::metre, nullptr);
+    auto scan = open_scan_source(
+        memory_scan_source("Halle.xyz", s.str()), duzurazoruz::wolke::PointUnit::metre, nullptr);
     ASSERT_TRUE(scan);
     auto opened = import_point_cloud_job(*scan, dir.string(), nullptr, false);
     ASSERT_TRUE(opened) << opened.error().text;

@@ -33,7 +33,8 @@ TEST(BinaryPly, BytesOfColouredAndPlainPoints) {
   auto three = write_binary_ply("Wohnung.ply", {points[0], points[1], {2, 0, 4, 3, 0, 0}}, nullptr).value();
   std::string flipped = bytes_of(three);
   flipped[flipped.size() - 27] ^= 1;
-  auto other = open_scan_source(memory_scan_source("Wohnung.ply", flipped), duzurazoruz::wolke::Unit::metre, nullptr);
+  auto other = open_scan_source(
+      memory_scan_source("Wohnung.ply", flipped), duzurazoruz::wolke::PointUnit::metre, nullptr);
   ASSERT_TRUE(other);
   EXPECT_TRUE(scan_info_equals(other->info, three.a->info));
   EXPECT_NE(other->hash, three.a->hash);

@@ -51,7 +51,8 @@ std::string station_text(bool b) {
 }
 
 LoadedScan open(const std::string& name, const std::string& bytes) {
-  return open_scan_source(memory_scan_source(name, bytes), duzurazoruz::wolke::Unit::metre,
+  return open_scan_source(memory_scan_source(name, bytes),
+                          duzurazoruz::wolke::PointUnit::metre,
                           grundlage::new_cancel_flag())
       .value();
 }

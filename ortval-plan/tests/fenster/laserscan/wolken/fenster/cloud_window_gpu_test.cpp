@@ -86,7 +86,8 @@ TEST(CloudWindowGpu, ImportedDrawnPickedAndSaved) {
   std::ostringstream xyz;
   for (int i = 0; i <= 40; ++i)
     for (int j = 0; j <= 30; ++j) xyz << i * 0.1 << ' ' << j * 0.1 << ' ' << (i + j) * 0.005 << " 210 40 30\n";
-  auto scan = open_scan_source(memory_scan_source("Platte.xyz", xyz.str()), duzurazoruz::wolke::Unit::metre,
+  auto scan = open_scan_source(memory_scan_source("Platte.xyz", xyz.str()),
+                               duzurazoruz::wolke::PointUnit::metre,
                                grundlage::new_cancel_flag());
   ASSERT_TRUE(scan) << scan.error().text;
   Seen seen;

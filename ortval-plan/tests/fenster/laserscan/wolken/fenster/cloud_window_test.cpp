@@ -39,7 +39,9 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   std::ostringstream xyz;
   for (int i = 0; i <= 20; ++i)
     for (int j = 0; j <= 20; ++j) xyz << i * 0.2 << ' ' << j * 0.2 << ' ' << (i + j) * 0.01 << '\n';
-  auto scan = open_scan_source(memory_scan_source("Boden.xyz", xyz.str()), duzurazoruz::wolke::Unit::metre, grundlage::new_cancel_flag());
+  auto scan = open_scan_source(memory_scan_source("Boden.xyz", xyz.str()),
+                               duzurazoruz::wolke::PointUnit::metre,
+                               grundlage::new_cancel_flag());
   ASSERT_TRUE(scan) << scan.error().text;
   auto w = open_scan_cloud_window(*scan, 0, dir.string(), false);
   ASSERT_TRUE(w->job);
