@@ -16,6 +16,8 @@ namespace ortval::bildserie {
 using duzurazoruz::dichte::CrossCheck;
 using duzurazoruz::dichte::DepthMap;
 using duzurazoruz::dichte::CrossSupport;
+// Why a cell has no depth.
+using CellReason = duzurazoruz::dichte::DepthReason;
 
 // Never changed once built; the map is shared with later works that reuse it.
 struct DepthWork {

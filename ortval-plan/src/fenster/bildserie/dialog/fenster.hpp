@@ -105,6 +105,11 @@ struct SeriesWindow {
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
 
+// The window's example: nine entries of the pictures 1, 1, 2, 7, 3, 4, 4, 5, 6, named "Fassade-01.png" …
+// and "Unscharf.png", loaded as the synthetic example series.
+std::vector<video::MediaSource> example_entries();
+grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel);
+
 // A fresh window on the project's stored series.
 SeriesWindow open_series_window(const app::EditorState& state);
 void set_series_notice(SeriesWindow& window, bool failure, std::string text);
@@ -154,6 +159,8 @@ void remove_room_depth(SeriesWindow& window);
 // Under the pages: the running job's progress, the discard question of a waiting job, or the status text
 // (the default note while empty, 13 points, red for a failure) with the adoption foot.
 void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
+// The window body below the tab row: the page of `mode` in an area of at least width × height.
+void series_view(float width, float height, SeriesWindow& window, app::EditorState& state);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);
 

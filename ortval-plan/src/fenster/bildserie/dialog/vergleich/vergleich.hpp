@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Plattform/gui/texture.hpp"
@@ -35,6 +36,13 @@ struct SeriesTextureCache {
 };
 std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& cache, const LoadedSeries& series,
                                                             std::uint64_t image);
+
+// Both images of a link; where the right one emptied the cache, the left one goes back in, so neither texture
+// is released before the frame that draws them.
+std::pair<std::optional<plattform::gui::Texture>, std::optional<plattform::gui::Texture>> load_pair_textures(
+    SeriesTextureCache& cache, const LoadedSeries& series, const Link& link);
+// The whole texture, untinted, into the rectangle of the current window.
+void paint_texture(const std::optional<plattform::gui::Texture>& texture, const PanelRect& rect);
 
 // "{} von {} Treffern · {} % Bildfläche".
 std::string link_summary(const Link& link);
