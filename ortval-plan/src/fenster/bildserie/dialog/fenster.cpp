@@ -84,7 +84,7 @@ void show_comparison_page(SeriesWindow& w) {
     draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.", CheckLine::Tone::grey, 12});
 }
 
-void show_images_page(SeriesWindow& w) {
+void images_page_row(SeriesWindow& w) {
   const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
   const float side = std::clamp(0.37f * W, 246.f, 316.f);
   bool changed = false;
@@ -100,6 +100,25 @@ void show_images_page(SeriesWindow& w) {
   if (changed)
     set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
                                 "bewertet.");
+}
+
+// The canvas column beside the side panel, which scrolls by itself.
+void map_page_row(SeriesWindow& w, const DepthWork* map, float W, float side, float height, bool compact) {
+  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
+    const auto& poses = w.open_series->selection.depth->model.poses;
+    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
+    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
+  };
+  const OverlayUpload overlay = [&w](int columns, int rows, const std::vector<std::uint8_t>& rgba) {
+    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte") : std::nullopt;
+  };
+  DepthViewState& view = w.depth_view;
+  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
+                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
+  ImGui::SameLine();
+  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
+  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
+  ImGui::EndChild();
 }
 
 // The depth map page: the control row, then the canvas column beside the side panel.
@@ -128,20 +147,7 @@ void show_map_page(SeriesWindow& w) {
   const DepthWork* map = map_matches(view.map.get(), choice) ? view.map.get() : nullptr;
   show_depth_controls(*w.open_series, view, compact, map, requests);
   map = map_matches(view.map.get(), DepthChoice{view.reference, view.spacing}) ? view.map.get() : nullptr;
-  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
-    const auto& poses = w.open_series->selection.depth->model.poses;
-    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
-    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
-  };
-  const OverlayUpload overlay = [&w](int width, int height, const std::vector<std::uint8_t>& rgba) {
-    return w.image_textures.upload ? w.image_textures.upload(width, height, rgba, "Tiefenkarte") : std::nullopt;
-  };
-  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
-                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
-  ImGui::SameLine();
-  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
-  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
-  ImGui::EndChild();
+  map_page_row(w, map, W, side, height, compact);
   if (requests.to_relative_view) w.mode = SeriesPage::depth;
   if (requests.detach) {
     w.open_series->selection.depth->surface.reset();
@@ -324,10 +330,15 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
   return out;
 }
 
+std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
+  // The record is copied; the decoded images and their sources are held by shared pointers and stay shared.
+  return w.open_series;
+}
+
 void start_series_job(SeriesWindow& w, SeriesJob job) {
   SeriesWork work{{}, grundlage::new_cancel_flag(), series_job_label(job)};
   auto sender = work.channel.sender();
-  std::optional<SeriesState> copy = w.open_series;
+  std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
       copy->selection.frames[i].reason = w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
@@ -766,7 +777,7 @@ void series_view(float width, float height, SeriesWindow& w, app::EditorState& s
       }
     if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
   } else if (w.open_series && w.mode == SeriesPage::images) {
-    show_images_page(w);
+    images_page_row(w);
   } else if (w.open_series && w.mode == SeriesPage::comparison) {
     show_comparison_page(w);
   } else if (w.open_series && w.mode == SeriesPage::map) {

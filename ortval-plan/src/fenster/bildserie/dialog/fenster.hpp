@@ -119,6 +119,8 @@ bool image_selection_changed(const SeriesWindow& window);
 std::string series_job_label(const SeriesJob& job);
 // Runs now, waits for the discard confirmation, or is dropped while a job runs.
 void request_series_job(SeriesWindow& window, SeriesJob job);
+// The open series as a job gets it: the record copied, its decoded images and sources shared.
+std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
 // Starts at once on the worker thread "Plan · Bildserie", cancelling and forgetting a running job.
 void start_series_job(SeriesWindow& window, SeriesJob job);
 // The worker's body: one outcome for one job on its own copy of the series.

@@ -288,13 +288,16 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
   slate("Abweichung " + point_decimal(error, 2) + " px", 13);
   ImGui::SameLine();
   if (l.pair.inliers.empty()) return false;
-  const bool removed = l.removed.positions.contains(at);
-  if (ImGui::Button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) {
-    toggle_match(s, link, at);
-    selected = at;
-    return true;
-  }
-  return false;
+  return match_discard_button(s, link, at, selected);
+}
+
+bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t match,
+                          std::optional<std::uint64_t>& selected) {
+  const bool removed = s.selection.links[link].removed.positions.contains(match);
+  if (!ImGui::Button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
+  toggle_match(s, link, match);
+  selected = match;
+  return true;
 }
 
 void pair_geometry_line(const Link& l) {
@@ -312,29 +315,33 @@ bool image_list_column(float width, float height, const LoadedSeries& s, std::ui
   studio::show_rich_text(studio::semibold_ink_text(image_list_heading(s), 14));
   slate("Haken = beim Abgleich prüfen", 12);
   ImGui::BeginChild("bilderliste", ImVec2(width, std::max(height - 55, 1.f)), false);
-  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n) {
-    ImGui::PushID(static_cast<int>(n));
-    bool ticked = !excluded.contains(n);
-    if (ImGui::Checkbox("##pruefen", &ticked)) {
-      if (ticked)
-        excluded.erase(n);
-      else
-        excluded.insert(n);
-      selected = n;
-      changed = true;
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("In die Prüfung aufnehmen");
-    ImGui::SameLine();
-    const std::string status = image_list_status(s, n, excluded);
-    const std::string label = image_list_title(s, n) + "   " + status;
-    ImGui::PushStyleColor(ImGuiCol_Text, status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
-                                                               : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
-    if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
-    ImGui::PopStyleColor();
-    ImGui::PopID();
-  }
+  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n) changed = image_list_row(s, n, selected, excluded) || changed;
   ImGui::EndChild();
   ImGui::EndGroup();
+  return changed;
+}
+
+bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selected, std::set<std::uint64_t>& excluded) {
+  bool changed = false;
+  ImGui::PushID(static_cast<int>(n));
+  bool ticked = !excluded.contains(n);
+  if (ImGui::Checkbox("##pruefen", &ticked)) {
+    if (ticked)
+      excluded.erase(n);
+    else
+      excluded.insert(n);
+    selected = n;
+    changed = true;
+  }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("In die Prüfung aufnehmen");
+  ImGui::SameLine();
+  const std::string status = image_list_status(s, n, excluded);
+  const std::string label = image_list_title(s, n) + "   " + status;
+  ImGui::PushStyleColor(ImGuiCol_Text, status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
+                                                             : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+  if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
+  ImGui::PopStyleColor();
+  ImGui::PopID();
   return changed;
 }
 

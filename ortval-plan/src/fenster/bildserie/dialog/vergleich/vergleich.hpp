@@ -82,10 +82,16 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& series, cons
                      std::optional<std::uint64_t>& selected_match, float width, float height);
 // True when the match was taken out or put back.
 bool match_navigation(LoadedSeries& series, std::uint64_t link, std::optional<std::uint64_t>& selected_match);
+// "Punkt verwerfen" or "Punkt wieder aufnehmen" for the match; true when clicked.
+bool match_discard_button(LoadedSeries& series, std::uint64_t link, std::uint64_t match,
+                          std::optional<std::uint64_t>& selected_match);
 void pair_geometry_line(const Link& link);
 // True when `excluded` changed in this frame.
 bool image_list_column(float width, float height, const LoadedSeries& series, std::uint64_t& selected_image,
                        std::set<std::uint64_t>& excluded);
+// One image of the list: its tick and its selectable title with the status; true when the tick changed.
+bool image_list_row(const LoadedSeries& series, std::uint64_t image, std::uint64_t& selected_image,
+                    std::set<std::uint64_t>& excluded);
 void image_card(SeriesTextureCache& cache, const LoadedSeries& series, std::uint64_t selected_image, float height);
 
 }  // namespace ortval::bildserie
