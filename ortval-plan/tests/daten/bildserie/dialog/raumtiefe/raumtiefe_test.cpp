@@ -450,6 +450,26 @@ TEST(SeriesReconstruction, WalkAroundTheRoom) {
                                    std::to_string(first_planar->right + 1) +
                                    " · Nahezu ebene Zuordnung oder Drehung. Weitere Aufnahmen mit "
                                    "Perspektivwechsel wählen.");
+
+  // Three photos taken out by hand leave a gap of 120° after the second photo: each later photo is compared
+  // with the last one linked, and every photo the chain cannot take carries its reason, so the image list
+  // says how many are left out and why.
+  SeriesState gap = *loaded;
+  ASSERT_TRUE(match_series_frames(gap, {2, 3, 4}, grundlage::new_cancel_flag()));
+  std::uint64_t linked = 0, overlap = 0;
+  for (std::uint64_t i = 0; i < gap.selection.frames.size(); ++i) {
+    const auto& reason = gap.selection.frames[i].reason;
+    if (i >= 2 && i <= 4) EXPECT_EQ(reason, Rejection::manual);
+    if (!reason) ++linked;
+    if (reason == Rejection::overlap) ++overlap;
+  }
+  EXPECT_EQ(gap.selection.links.size() + 1, linked);
+  EXPECT_GT(overlap, 0u);
+  EXPECT_EQ(linked + overlap + 3, 12u);
+  for (const Link& l : gap.selection.links) {
+    EXPECT_FALSE(gap.selection.frames[l.left].reason);
+    EXPECT_FALSE(gap.selection.frames[l.right].reason);
+  }
 }
 
 }  // namespace
