@@ -602,6 +602,26 @@ void remove_room_depth(SeriesWindow& w) {
                               "bleiben bis zur Übernahme bestehen.");
 }
 
+// "Bildauswahl verwerfen?": "Weiter prüfen" keeps the draft, "Verwerfen" runs the waiting job or closes.
+void photo_selection_discard_actions(SeriesWindow& w) {
+  text_in(kInk, "Bildauswahl verwerfen?");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
+    w.confirm_discard = false;
+    w.pending_job.reset();
+  }
+  ImGui::SameLine();
+  if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
+    w.confirm_discard = false;
+    auto job = std::move(w.pending_job);
+    w.pending_job.reset();
+    if (job)
+      start_series_job(w, std::move(*job));
+    else
+      w.open = false;
+  }
+}
+
 void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
   if (w.work) {
     text_in(kInk, w.work->label);
@@ -613,22 +633,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     ImGui::SameLine();
     if (ImGui::Button("Stoppen")) w.work->cancel->cancel();
   } else if (w.confirm_discard || w.pending_job) {
-    text_in(kInk, "Bildauswahl verwerfen?");
-    ImGui::SameLine();
-    if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
-      w.confirm_discard = false;
-      w.pending_job.reset();
-    }
-    ImGui::SameLine();
-    if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
-      w.confirm_discard = false;
-      auto job = std::move(w.pending_job);
-      w.pending_job.reset();
-      if (job)
-        start_series_job(w, std::move(*job));
-      else
-        w.open = false;
-    }
+    photo_selection_discard_actions(w);
   } else {
     const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
     studio::show_rich_text(studio::RichText{note, "", 13, w.notice_failure ? kFailure : kGrey});

@@ -158,6 +158,8 @@ grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow
 void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);
 // "Raumtiefe entfernen": the reconstruction with its readings and depth map leaves the draft.
 void remove_room_depth(SeriesWindow& window);
+// "Bildauswahl verwerfen?" with "Weiter prüfen" and "Verwerfen".
+void photo_selection_discard_actions(SeriesWindow& window);
 // Under the pages: the running job's progress, the discard question of a waiting job, or the status text
 // (the default note while empty, 13 points, red for a failure) with the adoption foot.
 void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
