@@ -638,7 +638,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
     studio::show_rich_text(studio::RichText{note, "", 13, w.notice_failure ? kFailure : kGrey});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
-    const auto adoption_row = [&] {
+    const auto photo_adoption_row = [&] {
       if (!state.last_project_path) {
         if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
             studio::save_project_in_format(state, "oplan"))
@@ -647,7 +647,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
         request_series_job(w, adopt_evidence_job(state, w));
       }
     };
-    const auto matching_row = [&] {
+    const auto photo_matching_row = [&] {
       if (w.open_series && image_selection_changed(w)) {
         if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
           start_series_job(w, series_job(SeriesJob::Kind::rematch));
@@ -672,11 +672,33 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
     dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
     bool leave = false, confirm = false;
-    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, adoption_row, matching_row);
+    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, photo_adoption_row, photo_matching_row);
     if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
   }
+}
+
+void photo_series_pages(SeriesWindow& w) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
+  ImGui::SetWindowFontScale(20.f / 16.f);
+  ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
+  ImGui::SetWindowFontScale(1.f);
+  ImGui::PopStyleColor();
+  auto tab = [&](const char* label, SeriesPage page, bool selected) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+  };
+  if (w.open_series) {
+    tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
+    tab("Raumtiefe",
+        SeriesPage::depth,
+        w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
+    tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
+    tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
+    tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
+  }
+  if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
 }
 
 void series_view(float width, float height, SeriesWindow& w, app::EditorState& state) {
@@ -872,25 +894,7 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   blocks.upper_area = [&](float W, float H, bool idle) {
     ImGui::BeginDisabled(!idle);
     ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
-    ImGui::SetWindowFontScale(20.f / 16.f);
-    ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
-    ImGui::SetWindowFontScale(1.f);
-    ImGui::PopStyleColor();
-    auto tab = [&](const char* label, SeriesPage page, bool selected) {
-      ImGui::SameLine();
-      if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
-    };
-    if (w.open_series) {
-      tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
-      tab("Raumtiefe",
-          SeriesPage::depth,
-          w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
-      tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
-      tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
-      tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
-    }
-    if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
+    photo_series_pages(w);
     ImGui::Separator();
     const ImVec2 page = ImGui::GetContentRegionAvail();
     series_view(page.x, page.y, w, state);

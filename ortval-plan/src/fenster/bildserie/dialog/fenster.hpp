@@ -163,6 +163,8 @@ void photo_selection_discard_actions(SeriesWindow& window);
 // Under the pages: the running job's progress, the discard question of a waiting job, or the status text
 // (the default note while empty, 13 points, red for a failure) with the adoption foot.
 void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
+// The heading "Bildfolge" (or "Bildfolge prüfen") and the page row; a click sets `mode`.
+void photo_series_pages(SeriesWindow& window);
 // The window body below the tab row: the page of `mode` in an area of at least width × height.
 void series_view(float width, float height, SeriesWindow& window, app::EditorState& state);
 // Draws the window for one frame inside the current GUI context.
