@@ -260,6 +260,14 @@ const std::vector<ExamplePicture>& example_pictures() {
   return pictures;
 }
 
+std::array<std::shared_ptr<const std::vector<std::uint8_t>>, 7> example_images(
+    const std::array<std::uint32_t, 7>& numbers) {
+  const auto& p = example_pictures();
+  std::array<std::shared_ptr<const std::vector<std::uint8_t>>, 7> out;
+  for (std::size_t i = 0; i < 7; ++i) out[i] = p[numbers[i] >= 1 && numbers[i] <= 6 ? numbers[i] - 1 : 6].png;
+  return out;
+}
+
 std::vector<video::MediaSource> example_sources() {
   const auto& p = example_pictures();
   std::vector<video::MediaSource> out;

@@ -135,7 +135,7 @@ grundlage::Result<void> prepare_camera_tour_station(app::EditorState& s, std::si
           kamera::ComputeProfile{kamera::photos_in_use(d),
                                  std::string(grundlage::text::trim_white_space(d.camera_label)),
                                  d.spacing_mm,
-                                 d.example ? kamera::Provenance::example : kamera::Provenance::measured});
+                                 d.example ? kamera::ProfileOrigin::example : kamera::ProfileOrigin::measured});
       break;
     case 19:
       d.tab = kamera::CalibrationTab::manual;

@@ -48,18 +48,17 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
   return files;
 }
 
-std::string_view cell_reason_text(duzurazoruz::dichte::DepthReason reason) {
-  using duzurazoruz::dichte::DepthReason;
+std::string_view cell_reason_text(CellReason reason) {
   switch (reason) {
-    case DepthReason::border: return "Am Bildrand";
-    case DepthReason::contrast: return "Zu wenig Struktur";
-    case DepthReason::parallax: return "Schnittwinkel zu klein";
-    case DepthReason::match: return "Kein sicherer Treffer";
-    case DepthReason::ambiguous: return "Mehrdeutige Tiefe";
-    case DepthReason::views: return "Sichten widersprechen sich";
-    case DepthReason::hidden: return "Mögliche Verdeckung";
-    case DepthReason::edge: return "Am Tiefensprung";
-    case DepthReason::isolated: return "Ohne Nachbarpunkte";
+    case CellReason::border: return "Am Bildrand";
+    case CellReason::contrast: return "Zu wenig Struktur";
+    case CellReason::parallax: return "Schnittwinkel zu klein";
+    case CellReason::match: return "Kein sicherer Treffer";
+    case CellReason::ambiguous: return "Mehrdeutige Tiefe";
+    case CellReason::views: return "Sichten widersprechen sich";
+    case CellReason::hidden: return "Mögliche Verdeckung";
+    case CellReason::edge: return "Am Tiefensprung";
+    case CellReason::isolated: return "Ohne Nachbarpunkte";
   }
   return "";
 }
@@ -118,7 +117,7 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   json::Array cell_values;
   for (std::uint64_t i = 0; i < map.cells.size(); ++i) {
     const auto c = dichte::cell_center(map, i);
-    if (const auto* reason = std::get_if<dichte::DepthReason>(&map.cells[i])) {
+    if (const auto* reason = std::get_if<CellReason>(&map.cells[i])) {
       ++reasons[static_cast<std::size_t>(*reason)];
       gaps += csv_line({std::to_string(i + 1), shortest_text(c[0]), shortest_text(c[1]), cell_reason_text(*reason)});
       cell_values.push_back(json::to_value(*reason));
@@ -208,7 +207,7 @@ grundlage::Result<std::vector<ReportFile>> write_depth_report(const LoadedSeries
   for (std::size_t k = 0; k < reasons.size(); ++k) {
     const std::string count = std::to_string(reasons[k]);
     text += std::string(count.size() < 7 ? 7 - count.size() : 0, ' ') + count + "  " +
-            std::string(cell_reason_text(static_cast<dichte::DepthReason>(k))) + "\n";
+            std::string(cell_reason_text(static_cast<CellReason>(k))) + "\n";
   }
   if (cloud_points)
     files->push_back({"Flaechenpunkte.ply",

@@ -26,7 +26,7 @@ grundlage::Result<std::vector<ReportFile>> write_series_report(const LoadedSerie
 std::string depth_summary_line(const Recipe& recipe, const Selection& series);
 // Colour of a depth share t (0 nearest, 1 farthest) between the five stops of the depth scale.
 std::array<std::uint8_t, 3> depth_colour(double t);
-std::string_view cell_reason_text(duzurazoruz::dichte::DepthReason reason);
+std::string_view cell_reason_text(CellReason reason);
 
 // The base files, then the depth files of the stored depth map when the series keeps one: `work` must be
 // that map recomputed (its recipe equal to the stored one).

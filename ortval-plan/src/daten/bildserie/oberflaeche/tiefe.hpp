@@ -16,12 +16,16 @@ namespace ortval::bildserie {
 using duzurazoruz::dichte::CrossCheck;
 using duzurazoruz::dichte::DepthMap;
 using duzurazoruz::dichte::CrossSupport;
+// Why a cell has no depth; the cross-check of a map and one confirmation of a cell by another map.
+using CellReason = duzurazoruz::dichte::DepthReason;
+using DepthCheck = CrossCheck;
+using DepthProof = CrossSupport;
 
 // Never changed once built; the map is shared with later works that reuse it.
 struct DepthWork {
   Recipe recipe;
   std::vector<bool> interior;  // one flag per cell
-  std::optional<CrossCheck> check;
+  std::optional<DepthCheck> check;
   std::shared_ptr<const DepthMap> map;
 };
 
@@ -37,8 +41,8 @@ grundlage::Result<bool> apply_depth_outcome(LoadedSeries& series, const DepthWor
 // Compact "[map, check or null, mask]" with the keys of every object in declaration order.
 grundlage::Result<std::string> depth_digest_json(const DepthMap& map, const std::optional<CrossCheck>& check,
                                                  const std::vector<bool>& mask);
-std::optional<CrossSupport> best_cell_proof(const CrossCheck& check, std::uint64_t cell);
-std::uint64_t count_checked_cells(const CrossCheck& check);
+std::optional<DepthProof> best_cell_proof(const DepthCheck& check, std::uint64_t cell);
+std::uint64_t count_checked_cells(const DepthCheck& check);
 // The cell the depth view selects first: interior, then cross-checked, then nearest the grid centre.
 std::optional<std::uint64_t> pick_start_cell(const DepthWork& work);
 std::array<std::uint8_t, 3> cell_colour(const DepthWork& work, const LoadedSeries& series, std::uint64_t cell);

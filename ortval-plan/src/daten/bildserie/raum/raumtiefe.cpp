@@ -11,12 +11,12 @@ namespace json = grundlage::json;
 
 namespace {
 
-std::string_view reject_text(raumlage::Reason reason) {
+std::string_view reject_text(RejectReason reason) {
   switch (reason) {
-    case raumlage::Reason::Behind: return "Hinter der Kamera";
-    case raumlage::Reason::Angle: return "Zu spitzer Schnittwinkel";
-    case raumlage::Reason::Projection: return "Abweichung im Bild";
-    case raumlage::Reason::Inconsistent: return "Widersprüchliche Beobachtung";
+    case RejectReason::Behind: return "Hinter der Kamera";
+    case RejectReason::Angle: return "Zu spitzer Schnittwinkel";
+    case RejectReason::Projection: return "Abweichung im Bild";
+    case RejectReason::Inconsistent: return "Widersprüchliche Beobachtung";
   }
   return "";
 }
@@ -25,7 +25,7 @@ std::string_view source_text(const Reading& r) {
   return r.synthetic ? "Synthetische Referenz" : r.laser ? "Laserdistanz" : "Bandmaß";
 }
 
-json::Value error_stats(const std::vector<raumlage::CameraResidual>& stats) {
+json::Value error_stats(const std::vector<CameraErrorStat>& stats) {
   // The form an adjustment keeps its cameras before it in: [number, count, RMS, P95].
   decltype(raumlage::Adjustment::before) rows;
   for (const auto& c : stats) rows.emplace_back(c.number, c.count, c.rms, c.p95);
@@ -76,7 +76,7 @@ grundlage::Result<ReportFiles> build_room_depth_files(const Selection& s, const 
                                                       const std::vector<Visibility>& visibility) {
   const raumlage::Solution& model = r.model;
   if (visibility.size() != model.points.size()) return grundlage::fail("Sichtprüfung fehlt.");
-  const std::vector<raumlage::CameraResidual> stats = raumlage::summarize_camera_errors(model);
+  const std::vector<CameraErrorStat> stats = raumlage::summarize_camera_errors(model);
   ReportFiles files;
 
   json::Array sight;

@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
 
 namespace ortval::bildserie {
+
+// The survey core's per-camera error figures and the reason a sight was left out, as the export names them.
+using CameraErrorStat = duzurazoruz::raumlage::CameraResidual;
+using RejectReason = duzurazoruz::raumlage::Reason;
 
 // The warning class of a point, first match wins: a conflict, a depth jump, a small base, two views, else
 // none. Hidden views alone never warn.

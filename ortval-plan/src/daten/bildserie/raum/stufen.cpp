@@ -95,7 +95,7 @@ grundlage::Result<ReportFiles> build_track_files(const Selection& s, const Recon
     // Each link's pixels in its later image by feature; of equal features the later pair counts.
     std::vector<std::map<std::uint32_t, raumlage::Vec2>> by_feature(tracks->size());
     for (std::size_t k = 0; k < tracks->size(); ++k)
-      for (const raumlage::Tie& tie : (*tracks)[k].ties) by_feature[k][tie.b.feature] = tie.b.pixel;
+      for (const TrackPair& tie : (*tracks)[k].ties) by_feature[k][tie.b.feature] = tie.b.pixel;
     std::string csv = "Punkt;Bild;Merkmal;U_vorher_px;V_vorher_px;U_neu_px;V_neu_px;Versatz_px\r\n";
     for (const raumlage::Relink& change : r.tracking->changes) {
       const auto feature = change.observation.feature;

@@ -11,8 +11,9 @@
 
 namespace ortval::bildserie {
 
-// The image track of one link: the survey core's calibrated image pair.
+// The image track of one link: the survey core's calibrated image pair, one tie per kept match.
 using LinkTrack = duzurazoruz::raumlage::InputPair;
+using TrackPair = duzurazoruz::raumlage::Tie;
 
 inline constexpr const char* kNoLensText = "Unter Optik zuerst ein passendes Kameraprofil zuweisen.";
 

@@ -207,7 +207,7 @@ double calibration_cost(const std::vector<Photo>& photos, const std::vector<doub
   return cost;
 }
 
-Result<Profile> calibrate_camera(std::string_view label, double spacing_mm, Provenance origin,
+Result<Profile> calibrate_camera(std::string_view label, double spacing_mm, ProfileOrigin origin,
                                  const std::vector<Photo>& photos, const grundlage::CancelFlag& cancel) {
   const std::size_t n = photos.size();
   if (n < 5 || n > 24) return fail("Fünf bis 24 Aufnahmen desselben Messfelds wählen.");
@@ -406,7 +406,7 @@ Result<void> validate_camera_profile(const Profile& profile) {
   if (!check_label_text(profile.label, 80))
     return fail("Dem Kameraprofil eine Bezeichnung geben.");
   if (auto ok = duzurazoruz::optik::check_image_size(profile.lens); !ok) return ok;
-  if (profile.origin == Provenance::manual) {
+  if (profile.origin == ProfileOrigin::manual) {
     if (profile.spacing_mm || !profile.samples.empty()) return fail(kMismatch);
     return {};
   }

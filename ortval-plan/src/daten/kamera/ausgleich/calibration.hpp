@@ -41,7 +41,7 @@ std::optional<Pixel> project_grid_mark(const Lens& lens, const Pose& pose, int i
 // longer side of the first photo.
 double calibration_cost(const std::vector<Photo>& photos, const std::vector<double>& p);
 
-grundlage::Result<Profile> calibrate_camera(std::string_view label, double spacing_mm, Provenance origin,
+grundlage::Result<Profile> calibrate_camera(std::string_view label, double spacing_mm, ProfileOrigin origin,
                                             const std::vector<Photo>& photos,
                                             const grundlage::CancelFlag& cancel);
 

@@ -139,16 +139,29 @@ void show_evidence_buttons(const Reconstruction& r, MeasureState& state, std::ui
   if (ImGui::SmallButton("Ändern")) correct_reading(state, r.measures, position);
 }
 
+// A reading's header line: "{role} · {A}–{B}" with its buttons at the right.
+void show_evidence_header(const Reconstruction& r, MeasureState& state, const CheckLine& header,
+                          std::optional<std::uint64_t>& removal) {
+  text(header.text, header.tone, header.size, true);
+  show_evidence_buttons(r, state, *header.reading, removal);
+}
+
+// One reading of the overview in its own identity scope: separator and header; its further lines follow as
+// ordinary overview lines.
+void show_evidence_entry(const Reconstruction& r, MeasureState& state, const CheckLine& header,
+                         std::optional<std::uint64_t>& removal) {
+  ImGui::PushID(static_cast<int>(*header.reading));
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::Separator();
+  show_evidence_header(r, state, header, removal);
+  ImGui::PopID();
+}
+
 void show_overview(const Reconstruction& r, MeasureState& state, std::optional<ScalePanelRequest>& request) {
   std::optional<std::uint64_t> removal;
   for (const CheckLine& l : scale_overview_lines(r, state)) {
     if (l.reading) {
-      ImGui::PushID(static_cast<int>(*l.reading));
-      ImGui::Dummy(ImVec2(0, 6));
-      ImGui::Separator();
-      text(l.text, l.tone, l.size, true);
-      show_evidence_buttons(r, state, *l.reading, removal);
-      ImGui::PopID();
+      show_evidence_entry(r, state, l, removal);
     } else {
       show_overview_line(r, state, l);
     }
@@ -298,7 +311,11 @@ void show_scale_pair_bar(PairBarRequest& request, MeasureState& state, const Rel
     ImGui::SameLine();
     text(*base, Tone::grey, 12);
   }
-  // "Raumtiefe entfernen" at the right of the bar.
+  show_remove_room_depth_button(request, width);
+}
+
+void show_remove_room_depth_button(PairBarRequest& request, float width) {
+  // At the right of the bar.
   const char* remove = "Raumtiefe entfernen";
   const float button = ImGui::CalcTextSize(remove).x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SameLine(std::max(width - button, ImGui::GetCursorPosX()));

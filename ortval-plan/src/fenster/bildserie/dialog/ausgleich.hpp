@@ -77,6 +77,8 @@ struct PairBarRequest {
   std::optional<std::uint8_t> page;  // SeriesPage value to switch to
   bool remove_depth{};
 };
+// "Raumtiefe entfernen" at the right end of a bar of that width; a click sets the removal request.
+void show_remove_room_depth_button(PairBarRequest& request, float width);
 void show_scale_pair_bar(PairBarRequest& request, MeasureState& state, const RelativePositionView& view,
                          float width);
 

@@ -9,6 +9,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/daten/bildserie/beispiel.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/gespeichert.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/ausgleich.hpp"
@@ -83,7 +84,7 @@ void show_comparison_page(SeriesWindow& w) {
     draw_line({"Einen Punkt links oder rechts wählen. Die gelbe Linie zeigt seine Zuordnung.", CheckLine::Tone::grey, 12});
 }
 
-void show_images_page(SeriesWindow& w) {
+void images_page_row(SeriesWindow& w) {
   const float W = ImGui::GetContentRegionAvail().x, H = ImGui::GetContentRegionAvail().y;
   const float side = std::clamp(0.37f * W, 246.f, 316.f);
   bool changed = false;
@@ -99,6 +100,25 @@ void show_images_page(SeriesWindow& w) {
   if (changed)
     set_series_notice(w, false, "Für die neue Auswahl den Abgleich wiederholen. Manuell verworfene Punkte werden neu "
                                 "bewertet.");
+}
+
+// The canvas column beside the side panel, which scrolls by itself.
+void map_page_row(SeriesWindow& w, const DepthWork* map, float W, float side, float height, bool compact) {
+  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
+    const auto& poses = w.open_series->selection.depth->model.poses;
+    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
+    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
+  };
+  const OverlayUpload overlay = [&w](int columns, int rows, const std::vector<std::uint8_t>& rgba) {
+    return w.image_textures.upload ? w.image_textures.upload(columns, rows, rgba, "Tiefenkarte") : std::nullopt;
+  };
+  DepthViewState& view = w.depth_view;
+  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
+                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
+  ImGui::SameLine();
+  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
+  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
+  ImGui::EndChild();
 }
 
 // The depth map page: the control row, then the canvas column beside the side panel.
@@ -127,20 +147,7 @@ void show_map_page(SeriesWindow& w) {
   const DepthWork* map = map_matches(view.map.get(), choice) ? view.map.get() : nullptr;
   show_depth_controls(*w.open_series, view, compact, map, requests);
   map = map_matches(view.map.get(), DepthChoice{view.reference, view.spacing}) ? view.map.get() : nullptr;
-  const PathTextureLookup photos = [&w](std::uint64_t position) -> std::optional<plattform::gui::Texture> {
-    const auto& poses = w.open_series->selection.depth->model.poses;
-    if (position >= poses.size() || poses[position].frame.number == 0) return std::nullopt;
-    return series_image_texture(w.image_textures, *w.open_series, poses[position].frame.number - 1);
-  };
-  const OverlayUpload overlay = [&w](int width, int height, const std::vector<std::uint8_t>& rgba) {
-    return w.image_textures.upload ? w.image_textures.upload(width, height, rgba, "Tiefenkarte") : std::nullopt;
-  };
-  show_depth_map_column(view, *w.open_series, map, W - side - ImGui::GetStyle().ItemSpacing.x, height, compact,
-                        photos, overlay, w.measure_state.scale ? w.measure_state.scale->scale : std::nullopt);
-  ImGui::SameLine();
-  ImGui::BeginChild("tiefentafel", ImVec2(side, height), false);
-  show_depth_panel(view, map, *w.open_series, w.measure_state.scale ? &*w.measure_state.scale : nullptr);
-  ImGui::EndChild();
+  map_page_row(w, map, W, side, height, compact);
   if (requests.to_relative_view) w.mode = SeriesPage::depth;
   if (requests.detach) {
     w.open_series->selection.depth->surface.reset();
@@ -222,6 +229,20 @@ void request_series_job(SeriesWindow& w, SeriesJob job) {
   start_series_job(w, std::move(job));
 }
 
+std::vector<video::MediaSource> example_entries() {
+  const auto images = example_images({1, 2, 3, 4, 5, 6, 7});
+  std::vector<video::MediaSource> out;
+  for (std::uint32_t n : {1, 1, 2, 7, 3, 4, 4, 5, 6}) {
+    std::string name = n == 7 ? std::string("Unscharf.png") : "Fassade-0" + std::to_string(n) + ".png";
+    out.push_back({video::InMemory{images[n - 1]}, std::move(name), "png"});
+  }
+  return out;
+}
+
+grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel) {
+  return load_series_images(example_entries(), 0, 5, true, cancel);
+}
+
 SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> series,
                              const grundlage::CancelFlag& cancel) {
   SeriesOutcome out;
@@ -233,7 +254,7 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
   };
   switch (job.kind) {
     case SeriesJob::Kind::example: {
-      auto loaded = load_example_series(cancel);
+      auto loaded = load_window_example(cancel);
       if (!loaded) return fail(loaded.error().text);
       out.series = std::move(*loaded);
       return out;
@@ -309,10 +330,15 @@ SeriesOutcome run_series_job(const SeriesJob& job, std::optional<SeriesState> se
   return out;
 }
 
+std::optional<SeriesState> adoption_snapshot(const SeriesWindow& w) {
+  // The record is copied; the decoded images and their sources are held by shared pointers and stay shared.
+  return w.open_series;
+}
+
 void start_series_job(SeriesWindow& w, SeriesJob job) {
   SeriesWork work{{}, grundlage::new_cancel_flag(), series_job_label(job)};
   auto sender = work.channel.sender();
-  std::optional<SeriesState> copy = w.open_series;
+  std::optional<SeriesState> copy = adoption_snapshot(w);
   if (job.kind == SeriesJob::Kind::rematch && copy)
     for (std::uint64_t i = 0; i < copy->selection.frames.size(); ++i)
       copy->selection.frames[i].reason = w.excluded_images.contains(i) ? std::optional{Rejection::manual} : std::nullopt;
@@ -576,6 +602,26 @@ void remove_room_depth(SeriesWindow& w) {
                               "bleiben bis zur Übernahme bestehen.");
 }
 
+// "Bildauswahl verwerfen?": "Weiter prüfen" keeps the draft, "Verwerfen" runs the waiting job or closes.
+void photo_selection_discard_actions(SeriesWindow& w) {
+  text_in(kInk, "Bildauswahl verwerfen?");
+  ImGui::SameLine();
+  if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
+    w.confirm_discard = false;
+    w.pending_job.reset();
+  }
+  ImGui::SameLine();
+  if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
+    w.confirm_discard = false;
+    auto job = std::move(w.pending_job);
+    w.pending_job.reset();
+    if (job)
+      start_series_job(w, std::move(*job));
+    else
+      w.open = false;
+  }
+}
+
 void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
   if (w.work) {
     text_in(kInk, w.work->label);
@@ -587,27 +633,12 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     ImGui::SameLine();
     if (ImGui::Button("Stoppen")) w.work->cancel->cancel();
   } else if (w.confirm_discard || w.pending_job) {
-    text_in(kInk, "Bildauswahl verwerfen?");
-    ImGui::SameLine();
-    if (studio::semi_choice_button(127, "Weiter prüfen", false).clicked) {
-      w.confirm_discard = false;
-      w.pending_job.reset();
-    }
-    ImGui::SameLine();
-    if (studio::semi_choice_button(112, "Verwerfen", true).clicked) {
-      w.confirm_discard = false;
-      auto job = std::move(w.pending_job);
-      w.pending_job.reset();
-      if (job)
-        start_series_job(w, std::move(*job));
-      else
-        w.open = false;
-    }
+    photo_selection_discard_actions(w);
   } else {
     const std::string& note = w.series_notice.empty() ? std::string(kSeriesDefaultNote) : w.series_notice;
     studio::show_rich_text(studio::RichText{note, "", 13, w.notice_failure ? kFailure : kGrey});
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", note.c_str());
-    const auto adoption_row = [&] {
+    const auto photo_adoption_row = [&] {
       if (!state.last_project_path) {
         if (studio::semi_choice_button(196, "Projekt speichern …", true).clicked &&
             studio::save_project_in_format(state, "oplan"))
@@ -616,7 +647,7 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
         request_series_job(w, adopt_evidence_job(state, w));
       }
     };
-    const auto matching_row = [&] {
+    const auto photo_matching_row = [&] {
       if (w.open_series && image_selection_changed(w)) {
         if (studio::semi_choice_button(156, "Neu abgleichen", true).clicked)
           start_series_job(w, series_job(SeriesJob::Kind::rematch));
@@ -641,10 +672,200 @@ void adjustment_status_footer(SeriesWindow& w, app::EditorState& state) {
     // The foot reads the state before this frame's clicks; "Auswahl prüfen" may open the sub-view meanwhile.
     dialog_pieces::PhotoAdoption foot = series_adoption_state(w);
     bool leave = false, confirm = false;
-    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, adoption_row, matching_row);
+    dialog_pieces::photo_series_adoption_footer(foot, leave, confirm, photo_adoption_row, photo_matching_row);
     if (w.checking && !foot.sub_view) w.checking = false;  // "Zur Auswahl"
     // "Zum Aufmaß": the window's own close rule, which also asks for a changed draft without a match.
     if (leave || confirm) request_series_close(w, false);
+  }
+}
+
+void photo_series_pages(SeriesWindow& w) {
+  ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
+  ImGui::SetWindowFontScale(20.f / 16.f);
+  ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
+  ImGui::SetWindowFontScale(1.f);
+  ImGui::PopStyleColor();
+  auto tab = [&](const char* label, SeriesPage page, bool selected) {
+    ImGui::SameLine();
+    if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
+  };
+  if (w.open_series) {
+    tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
+    tab("Raumtiefe",
+        SeriesPage::depth,
+        w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
+    tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
+    tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
+    tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
+  }
+  if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
+}
+
+void series_view(float width, float height, SeriesWindow& w, app::EditorState& state) {
+  // The page never takes less room than the window body gives it, so the frame around it keeps its size.
+  ImGui::BeginGroup();
+  if (w.checking && w.open_series) {
+    const auto lines = series_check_lines(w, state.model.media);
+    for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
+      draw_panel_line(w, lines[i]);
+    }
+  } else if (w.open_series && w.mode == SeriesPage::lens) {
+    const LensPage page = lens_page(w, state.model.cameras);
+    for (std::size_t i = 0; i < page.lines.size(); ++i) {
+      if (page.note_at == i) {
+        if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
+          assign_profile_lens(w, *page.offered);
+        if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked)
+          release_series_lens(w);
+      }
+      draw_line(page.lines[i]);
+    }
+  } else if (w.mode == SeriesPage::fresh) {
+    ImGui::Dummy(ImVec2(0, 6));
+    draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
+    draw_line(
+        {"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der "
+         "Abgleich "
+         "erfolgt lokal.",
+         CheckLine::Tone::grey,
+         12});
+    ImGui::Dummy(ImVec2(0, 10));
+    const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
+    ImGui::BeginDisabled(!project_media);
+    if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
+    ImGui::EndDisabled();
+    draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
+    ImGui::TextUnformatted("Ab");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100);
+    ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
+    w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
+    if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
+      for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
+        if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
+          w.video_fps = fps;
+      ImGui::EndCombo();
+    }
+    ImGui::SameLine();
+    draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
+    draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
+               CheckLine::Tone::grey,
+               12});
+    ImGui::Dummy(ImVec2(0, 8));
+    ImGui::Separator();
+    ImGui::Dummy(ImVec2(0, 8));
+    draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
+    draw_line(
+        {"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
+         CheckLine::Tone::grey,
+         12});
+    ImGui::Dummy(ImVec2(0, 6));
+    if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
+      request_series_job(w, series_job(SeriesJob::Kind::example));
+  } else if (w.mode == SeriesPage::media) {
+    if (!state.last_project_path) {
+      w.mode = SeriesPage::fresh;
+    } else {
+      const auto media = project_series_media(state.model.media);
+      if (media.empty())
+        draw_line(
+            {"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
+      for (const auto& [digest, capture] : media) {
+        bool ticked = w.chosen_media.contains(digest);
+        ImGui::PushID(digest.c_str());
+        if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
+          if (ticked)
+            w.chosen_media.insert(digest);
+          else
+            w.chosen_media.erase(digest);
+        }
+        ImGui::PopID();
+      }
+      if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
+      ImGui::SameLine();
+      ImGui::BeginDisabled(w.chosen_media.empty());
+      if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
+      ImGui::EndDisabled();
+    }
+  } else if (w.mode == SeriesPage::saved) {
+    std::shared_ptr<const Selection> chosen;
+    if (state.last_project_path)
+      for (std::size_t i = w.saved_series.size(); i-- > 0;) {
+        if (!w.saved_series[i]) continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
+        ImGui::PopID();
+        ImGui::SameLine();
+        draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
+        ImGui::Separator();
+      }
+    if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
+  } else if (w.open_series && w.mode == SeriesPage::images) {
+    images_page_row(w);
+  } else if (w.open_series && w.mode == SeriesPage::comparison) {
+    show_comparison_page(w);
+  } else if (w.open_series && w.mode == SeriesPage::map) {
+    show_map_page(w);
+  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
+             image_selection_changed(w)) {
+    draw_line({w.mode == SeriesPage::depth
+                   ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
+                   : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
+               CheckLine::Tone::grey,
+               12});
+  } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
+    const auto& depth = w.open_series->selection.depth;
+    // The adjustment needs a camera path: without one the depth page offers to compute it.
+    if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
+    if (!depth) {
+      const CameraPathPanel panel = camera_path_panel(w);
+      for (const CheckLine& l : panel.lines) draw_line(l);
+      if (panel.lens) {
+        ImGui::Dummy(ImVec2(0, 10));
+        ImGui::BeginDisabled(!panel.enabled);
+        if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
+          request_series_job(w, series_job(SeriesJob::Kind::camera_path));
+        ImGui::EndDisabled();
+      } else if (ImGui::Button("Optik wählen")) {
+        w.mode = SeriesPage::lens;
+      }
+    }
+    const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
+    if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
+      const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
+      RelativePositionView& view = w.relative_view;
+      if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
+      view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
+      const std::uint64_t clean = clean_count(view.visibility);
+      relative_view_header(depth->model, width, clean, view);
+      const auto pair = relative_view_panel(view,
+                                            depth->model,
+                                            *w.open_series,
+                                            std::clamp(0.28f * width, 173.f, 310.f),
+                                            std::max(height - 99, 105.f),
+                                            image_lookup(w));
+      point_card(view, depth->model.points[view.selected_point], width, clean);
+      PairBarRequest bar;
+      show_scale_pair_bar(bar, w.measure_state, view, width);
+      if (bar.page) w.mode = static_cast<SeriesPage>(*bar.page);
+      if (bar.remove_depth) {
+        remove_room_depth(w);
+      } else if (pair) {
+        w.selected_link = pair->link;
+        w.selected_match = pair->match;
+        w.mode = SeriesPage::comparison;
+      }
+    }
+    if (depth && adjustment_page) show_adjustment_page(w);
+  }
+  ImGui::EndGroup();
+  const ImVec2 from = ImGui::GetItemRectMin(), drawn = ImGui::GetItemRectSize();
+  if (drawn.x < width || drawn.y < height) {
+    ImGui::SetCursorScreenPos(from);
+    ImGui::Dummy(ImVec2(std::max(width, drawn.x), std::max(height, drawn.y)));
   }
 }
 
@@ -673,183 +894,10 @@ void show_series_window(SeriesWindow& w, app::EditorState& state) {
   blocks.upper_area = [&](float W, float H, bool idle) {
     ImGui::BeginDisabled(!idle);
     ImGui::BeginChild("Inhalt", ImVec2(W, H + 40), true);
-    ImGui::PushStyleColor(ImGuiCol_Text, colour(kInk));
-    ImGui::SetWindowFontScale(20.f / 16.f);
-    ImGui::TextUnformatted(w.checking ? "Bildfolge prüfen" : "Bildfolge");
-    ImGui::SetWindowFontScale(1.f);
-    ImGui::PopStyleColor();
-    auto tab = [&](const char* label, SeriesPage page, bool selected) {
-      ImGui::SameLine();
-      if (ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label))) w.mode = page;
-    };
-    if (w.open_series) {
-      tab("Vergleich", SeriesPage::comparison, w.mode == SeriesPage::comparison);
-      tab("Raumtiefe",
-          SeriesPage::depth,
-          w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment || w.mode == SeriesPage::map);
-      tab("Bilder", SeriesPage::images, w.mode == SeriesPage::images);
-      tab("Optik", SeriesPage::lens, w.mode == SeriesPage::lens);
-      tab("Neu", SeriesPage::fresh, w.mode == SeriesPage::fresh);
-    }
-    if (!w.saved_series.empty()) tab("Gespeichert", SeriesPage::saved, w.mode == SeriesPage::saved);
+    photo_series_pages(w);
     ImGui::Separator();
-    if (w.checking && w.open_series) {
-      const auto lines = series_check_lines(w, state.model.media);
-      for (std::size_t i = 1; i < lines.size(); ++i) {  // the title is the window's
-        draw_panel_line(w, lines[i]);
-      }
-    } else if (w.open_series && w.mode == SeriesPage::lens) {
-      const LensPage page = lens_page(w, state.model.cameras);
-      for (std::size_t i = 0; i < page.lines.size(); ++i) {
-        if (page.note_at == i) {
-          if (page.offered && studio::semi_choice_button(200, "Diesem Bildsatz zuweisen", false).clicked)
-            assign_profile_lens(w, *page.offered);
-          if (page.release && studio::semi_choice_button(200, "Zuordnung lösen", false).clicked)
-            release_series_lens(w);
-        }
-        draw_line(page.lines[i]);
-      }
-    } else if (w.mode == SeriesPage::fresh) {
-      ImGui::Dummy(ImVec2(0, 6));
-      draw_line({"Den gleichen Bereich aus mehreren Richtungen aufnehmen", CheckLine::Tone::ink, 17});
-      draw_line(
-          {"Wähle zwei bis 60 Fotos in Aufnahmereihenfolge oder einen Abschnitt aus einem Video. Der "
-           "Abgleich "
-           "erfolgt lokal.",
-           CheckLine::Tone::grey,
-           12});
-      ImGui::Dummy(ImVec2(0, 10));
-      const bool project_media = state.last_project_path && !project_series_media(state.model.media).empty();
-      ImGui::BeginDisabled(!project_media);
-      if (ImGui::Button("Im Projekt wählen")) w.mode = SeriesPage::media;
-      ImGui::EndDisabled();
-      draw_line({"Videoausschnitt", CheckLine::Tone::ink, 14, 12});
-      ImGui::TextUnformatted("Ab");
-      ImGui::SameLine();
-      ImGui::SetNextItemWidth(100);
-      ImGui::DragScalar("##start", ImGuiDataType_U32, &w.video_start_s, 1.f, nullptr, nullptr, "%u s");
-      w.video_start_s = std::min<std::uint32_t>(w.video_start_s, 86'400);
-      ImGui::SameLine();
-      ImGui::SetNextItemWidth(120);
-      const std::string shown = std::to_string(w.video_fps) + " Bilder/s";
-      if (ImGui::BeginCombo("Bildrate", shown.c_str())) {
-        for (const std::uint32_t fps : {1u, 2u, 5u, 10u})
-          if (ImGui::Selectable((std::to_string(fps) + " Bilder/s").c_str(), fps == w.video_fps))
-            w.video_fps = fps;
-        ImGui::EndCombo();
-      }
-      ImGui::SameLine();
-      draw_line({video_section_note(w.video_fps), CheckLine::Tone::grey, 13});
-      draw_line({"MP4 und MOV benötigen einen lokalen FFmpeg-Decoder. Keine Tonspur wird verarbeitet.",
-                 CheckLine::Tone::grey,
-                 12});
-      ImGui::Dummy(ImVec2(0, 8));
-      ImGui::Separator();
-      ImGui::Dummy(ImVec2(0, 8));
-      draw_line({"Fassade mit Hauseingang", CheckLine::Tone::ink, 16});
-      draw_line(
-          {"Sechs Blickrichtungen, wiederkehrende Fenster, zwei Wiederholungen und ein unscharfes Bild.",
-           CheckLine::Tone::grey,
-           12});
-      ImGui::Dummy(ImVec2(0, 6));
-      if (studio::semi_choice_button(167, "Bildbeispiel laden", false).clicked)
-        request_series_job(w, series_job(SeriesJob::Kind::example));
-    } else if (w.mode == SeriesPage::media) {
-      if (!state.last_project_path) {
-        w.mode = SeriesPage::fresh;
-      } else {
-        const auto media = project_series_media(state.model.media);
-        if (media.empty())
-          draw_line(
-              {"Im Projekt sind keine passenden Bilder oder Filme vorhanden.", CheckLine::Tone::grey, 12});
-        for (const auto& [digest, capture] : media) {
-          bool ticked = w.chosen_media.contains(digest);
-          ImGui::PushID(digest.c_str());
-          if (ImGui::Checkbox(capture->name.c_str(), &ticked)) {
-            if (ticked)
-              w.chosen_media.insert(digest);
-            else
-              w.chosen_media.erase(digest);
-          }
-          ImGui::PopID();
-        }
-        if (ImGui::Button("Zur Dateiauswahl")) w.mode = SeriesPage::fresh;
-        ImGui::SameLine();
-        ImGui::BeginDisabled(w.chosen_media.empty());
-        if (ImGui::Button("Auswahl einlesen")) request_series_job(w, project_media_job(state, w));
-        ImGui::EndDisabled();
-      }
-    } else if (w.mode == SeriesPage::saved) {
-      std::shared_ptr<const Selection> chosen;
-      if (state.last_project_path)
-        for (std::size_t i = w.saved_series.size(); i-- > 0;) {
-          if (!w.saved_series[i]) continue;
-          ImGui::PushID(static_cast<int>(i));
-          if (ImGui::Button("Öffnen")) chosen = w.saved_series[i];
-          ImGui::PopID();
-          ImGui::SameLine();
-          draw_line({saved_series_line(i, *w.saved_series[i], state.model.media), CheckLine::Tone::ink, 14});
-          ImGui::Separator();
-        }
-      if (chosen) request_series_job(w, verify_evidence_job(state, std::move(chosen)));
-    } else if (w.open_series && w.mode == SeriesPage::images) {
-      show_images_page(w);
-    } else if (w.open_series && w.mode == SeriesPage::comparison) {
-      show_comparison_page(w);
-    } else if (w.open_series && w.mode == SeriesPage::map) {
-      show_map_page(w);
-    } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment) &&
-               image_selection_changed(w)) {
-      draw_line({w.mode == SeriesPage::depth
-                     ? "Die Bildauswahl hat sich geändert. Zuerst neu abgleichen oder zurücksetzen."
-                     : "Zuerst die Bildauswahl neu abgleichen oder zurücksetzen.",
-                 CheckLine::Tone::grey,
-                 12});
-    } else if (w.open_series && (w.mode == SeriesPage::depth || w.mode == SeriesPage::adjustment)) {
-      const auto& depth = w.open_series->selection.depth;
-      // The adjustment needs a camera path: without one the depth page offers to compute it.
-      if (!depth && w.mode == SeriesPage::adjustment) w.mode = SeriesPage::depth;
-      if (!depth) {
-        const CameraPathPanel panel = camera_path_panel(w);
-        for (const CheckLine& l : panel.lines) draw_line(l);
-        if (panel.lens) {
-          ImGui::Dummy(ImVec2(0, 10));
-          ImGui::BeginDisabled(!panel.enabled);
-          if (studio::semi_choice_button(198, "Geometrie berechnen", true).clicked)
-            request_series_job(w, series_job(SeriesJob::Kind::camera_path));
-          ImGui::EndDisabled();
-        } else if (ImGui::Button("Optik wählen")) {
-          w.mode = SeriesPage::lens;
-        }
-      }
-      const bool adjustment_page = w.mode == SeriesPage::adjustment;  // not the page the bar switches to
-      if (depth && !depth->model.points.empty() && w.mode == SeriesPage::depth) {
-        const float width = ImGui::GetContentRegionAvail().x, height = ImGui::GetContentRegionAvail().y;
-        RelativePositionView& view = w.relative_view;
-        if (view.visibility.size() != depth->model.points.size()) view = build_relative_view(depth->model);
-        view.selected_point = std::min<std::uint64_t>(view.selected_point, depth->model.points.size() - 1);
-        const std::uint64_t clean = clean_count(view.visibility);
-        relative_view_header(depth->model, width, clean, view);
-        const auto pair = relative_view_panel(view,
-                                              depth->model,
-                                              *w.open_series,
-                                              std::clamp(0.28f * width, 173.f, 310.f),
-                                              std::max(height - 99, 105.f),
-                                              image_lookup(w));
-        point_card(view, depth->model.points[view.selected_point], width, clean);
-        PairBarRequest bar;
-        show_scale_pair_bar(bar, w.measure_state, view, width);
-        if (bar.page) w.mode = static_cast<SeriesPage>(*bar.page);
-        if (bar.remove_depth) {
-          remove_room_depth(w);
-        } else if (pair) {
-          w.selected_link = pair->link;
-          w.selected_match = pair->match;
-          w.mode = SeriesPage::comparison;
-        }
-      }
-      if (depth && adjustment_page) show_adjustment_page(w);
-    }
+    const ImVec2 page = ImGui::GetContentRegionAvail();
+    series_view(page.x, page.y, w, state);
     ImGui::EndChild();
     ImGui::EndDisabled();
   };

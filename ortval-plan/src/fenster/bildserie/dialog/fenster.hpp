@@ -105,6 +105,11 @@ struct SeriesWindow {
 
 inline constexpr const char* kSeriesDefaultNote = "Originale und Bildpunkte bleiben lokal.";
 
+// The window's example: nine entries of the pictures 1, 1, 2, 7, 3, 4, 4, 5, 6, named "Fassade-01.png" …
+// and "Unscharf.png", loaded as the synthetic example series.
+std::vector<video::MediaSource> example_entries();
+grundlage::Result<LoadedSeries> load_window_example(const grundlage::CancelFlag& cancel);
+
 // A fresh window on the project's stored series.
 SeriesWindow open_series_window(const app::EditorState& state);
 void set_series_notice(SeriesWindow& window, bool failure, std::string text);
@@ -114,6 +119,8 @@ bool image_selection_changed(const SeriesWindow& window);
 std::string series_job_label(const SeriesJob& job);
 // Runs now, waits for the discard confirmation, or is dropped while a job runs.
 void request_series_job(SeriesWindow& window, SeriesJob job);
+// The open series as a job gets it: the record copied, its decoded images and sources shared.
+std::optional<SeriesState> adoption_snapshot(const SeriesWindow& window);
 // Starts at once on the worker thread "Plan · Bildserie", cancelling and forgetting a running job.
 void start_series_job(SeriesWindow& window, SeriesJob job);
 // The worker's body: one outcome for one job on its own copy of the series.
@@ -151,9 +158,15 @@ grundlage::Result<void> adopt_series(app::EditorState& state, const SeriesWindow
 void apply_scale_request(SeriesWindow& window, const ScalePanelRequest& request);
 // "Raumtiefe entfernen": the reconstruction with its readings and depth map leaves the draft.
 void remove_room_depth(SeriesWindow& window);
+// "Bildauswahl verwerfen?" with "Weiter prüfen" and "Verwerfen".
+void photo_selection_discard_actions(SeriesWindow& window);
 // Under the pages: the running job's progress, the discard question of a waiting job, or the status text
 // (the default note while empty, 13 points, red for a failure) with the adoption foot.
 void adjustment_status_footer(SeriesWindow& window, app::EditorState& state);
+// The heading "Bildfolge" (or "Bildfolge prüfen") and the page row; a click sets `mode`.
+void photo_series_pages(SeriesWindow& window);
+// The window body below the tab row: the page of `mode` in an area of at least width × height.
+void series_view(float width, float height, SeriesWindow& window, app::EditorState& state);
 // Draws the window for one frame inside the current GUI context.
 void show_series_window(SeriesWindow& window, app::EditorState& state);
 

@@ -154,6 +154,16 @@ std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::So
   return rows;
 }
 
+void show_adjustment_summary(std::vector<CheckLine>& out, const Adjustment& a,
+                             const duzurazoruz::raumlage::Solution& model) {
+  const double rms = duzurazoruz::raumlage::sight_rms(model);
+  out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
+                 Tone::teal, 15});
+  out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
+                     std::to_string(model.points.size()) + " Punkte",
+                 Tone::grey, 13});
+}
+
 std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state) {
   if (!series.depth) return {};
   return scale_overview_lines(*series.depth, state);
@@ -182,11 +192,7 @@ std::vector<CheckLine> scale_overview_lines(const Reconstruction& r, const Measu
                    Tone::grey, 12});
   } else {
     const Adjustment& a = *r.adjustment;
-    out.push_back({"RMS " + comma(a.rms.empty() ? rms : a.rms.front(), 3) + " → " + comma(rms, 3) + " px",
-                   Tone::teal, 15});
-    out.push_back({std::to_string(a.rms.empty() ? 0 : a.rms.size() - 1) + " Schritte · " +
-                       std::to_string(r.model.points.size()) + " Punkte",
-                   Tone::grey, 13});
+    show_adjustment_summary(out, a, r.model);
     const double limit = a.drift_limit ? *a.drift_limit : a.version == 1 ? 0.01 : 0.005;
     out.push_back({std::string(a.stabilized ? "Tiefe stabilisiert" : "Freier Ausgleich") + " · Tiefenverschiebung " +
                        comma(a.unconstrained_shift * 100, 2) + " % · Grenze ±" + comma(limit * 100, 2) +

@@ -17,6 +17,7 @@
 namespace ortval::bildserie {
 
 using ScaleState = ScaleCheck;
+using ReadingEvaluation = ScaleCheckRow;
 using Tone = CheckLine::Tone;
 
 // One row of the measure control: the series under one stored variant of its camera solution.
@@ -83,6 +84,9 @@ std::vector<TableRow> image_residual_rows(const std::vector<ImageResidualRow>& b
 std::vector<ImageResidualRow> current_image_rows(const duzurazoruz::raumlage::Solution& model);
 // The overview of the adjustment page: refinement, control comparison, where the adjustment stands with
 // the per-image table, and the distances with the scale status and each reading's verdict.
+// The head of the adjusted overview: "RMS {first} → {now} px" and "{steps} Schritte · {points} Punkte".
+void show_adjustment_summary(std::vector<CheckLine>& out, const Adjustment& adjustment,
+                             const duzurazoruz::raumlage::Solution& model);
 std::vector<CheckLine> scale_overview_lines(const Selection& series, const MeasureState& state);
 std::vector<CheckLine> scale_overview_lines(const Reconstruction& reconstruction, const MeasureState& state);
 

@@ -10,7 +10,7 @@ using grundlage::fail;
 
 void reset_window(SeriesWindow& w, const app::EditorState& state) { w = open_series_window(state); }
 
-grundlage::Result<SeriesState> example() { return load_example_series(grundlage::new_cancel_flag()); }
+grundlage::Result<SeriesState> example() { return load_window_example(grundlage::new_cancel_flag()); }
 
 grundlage::Result<void> with_camera_path(SeriesState& s) {
   auto path = compute_camera_path(s, grundlage::new_cancel_flag());

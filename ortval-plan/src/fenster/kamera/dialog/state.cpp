@@ -128,7 +128,7 @@ grundlage::Result<PhotoSet> read_batch(std::size_t count, const grundlage::Cance
                                        std::atomic<std::uint64_t>& progress, Read read) {
   if (count == 0 || count > max_calibration_photos)
     return grundlage::fail("Bitte zunächst eine bis 24 Aufnahmen auswählen.");
-  PhotoSet out{{}, {}, Provenance::measured};
+  PhotoSet out{{}, {}, ProfileOrigin::measured};
   for (std::size_t i = 0; i < count; ++i) {
     if (cancel && cancel->cancelled.load(std::memory_order_acquire)) return grundlage::fail("Gestoppt.");
     auto [name, photo] = read(i);
@@ -210,7 +210,7 @@ void set_calibration_message(CalibrationDialog& dialog, bool error, std::string 
 }
 
 void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> photos,
-                       std::vector<std::string> skipped, Provenance origin) {
+                       std::vector<std::string> skipped, ProfileOrigin origin) {
   dialog.computed.reset();
   dialog.changed = true;
   dialog.confirm_discard = false;
@@ -222,7 +222,7 @@ void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> 
   dialog.texture.reset();
   dialog.photos = std::move(photos);
   dialog.skipped = std::move(skipped);
-  dialog.example = origin == Provenance::example;
+  dialog.example = origin == ProfileOrigin::example;
   if (dialog.example) {
     dialog.camera_label = "Beispiel · 1280 × 960";
     dialog.spacing_mm = 25.0;
@@ -242,7 +242,7 @@ JobOutcome run_calibration_job(const CalibrationJob& job, const grundlage::Cance
   if (std::holds_alternative<LoadExample>(job)) {
     auto photos = load_example_photos(cancel);
     if (photos)
-      outcome = PhotoSet{std::move(*photos), {}, Provenance::example};
+      outcome = PhotoSet{std::move(*photos), {}, ProfileOrigin::example};
     else
       outcome = photos.error();
     progress.store(8);
@@ -345,7 +345,7 @@ std::optional<Profile> candidate_profile(const CalibrationDialog& dialog) {
     case CalibrationTab::manual:
       return Profile{std::string(grundlage::text::trim_white_space(dialog.manual_label)),
                      dialog.manual_lens,
-                     Provenance::manual,
+                     ProfileOrigin::manual,
                      std::nullopt,
                      {}};
     case CalibrationTab::project:

@@ -53,14 +53,14 @@ struct ComputeProfile {
   std::vector<Photo> photos;
   std::string label;
   double spacing_mm{};
-  Provenance origin{};
+  ProfileOrigin origin{};
 };
 using CalibrationJob = std::variant<LoadExample, ImportFiles, ImportProjectPhotos, ComputeProfile>;
 
 struct PhotoSet {
   std::vector<CalibrationPhoto> photos;
   std::vector<std::string> skipped;
-  Provenance origin{};
+  ProfileOrigin origin{};
 };
 struct ComputedProfile {
   Profile profile;
@@ -135,7 +135,7 @@ std::vector<Photo> photos_in_use(const CalibrationDialog& dialog);
 
 void set_calibration_message(CalibrationDialog& dialog, bool error, std::string text);
 void install_photo_set(CalibrationDialog& dialog, std::vector<CalibrationPhoto> photos,
-                       std::vector<std::string> skipped, Provenance origin);
+                       std::vector<std::string> skipped, ProfileOrigin origin);
 // Does nothing while a job runs.
 // The body of the worker thread: loads the example set, reads photo files or project photos, or computes
 // the profile; progress counts the photos read.

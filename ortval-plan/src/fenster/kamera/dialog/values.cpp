@@ -79,13 +79,13 @@ std::string manual_copy_label(const std::string& label) {
   return std::string(grundlage::text::prefix_code_points(label, 71)) + " · Kopie";
 }
 
-std::string origin_label(Provenance origin) {
+std::string origin_label(ProfileOrigin origin) {
   switch (origin) {
-    case Provenance::manual:
+    case ProfileOrigin::manual:
       return "Von Hand";
-    case Provenance::measured:
+    case ProfileOrigin::measured:
       return "Aus Messfeld";
-    case Provenance::example:
+    case ProfileOrigin::example:
       return "Beispiel";
   }
   return {};
@@ -118,7 +118,7 @@ ValuesSummary summarize_candidate(const CalibrationDialog& dialog, const Profile
     out.basis = catalog.items[*found].lens;
   else if (has_active)
     out.basis = catalog.items[active].lens;
-  if (candidate.origin == Provenance::manual) {
+  if (candidate.origin == ProfileOrigin::manual) {
     out.evidence = {"Manuelle Eingabe",
                     "Keine unabhängige Bildkontrolle. Angaben des Objektivs mit der verwendeten Kamera und "
                     "Auflösung vergleichen."};
@@ -136,7 +136,7 @@ ValuesSummary summarize_candidate(const CalibrationDialog& dialog, const Profile
                          " px");
   out.evidence.push_back(std::to_string(check->control_points) + " Kontrollen · p95 " +
                          decimal_comma(check->p95_px, 3) + " px · max. " + decimal_comma(check->max_px, 3) + " px");
-  out.practice = candidate.origin == Provenance::example;
+  out.practice = candidate.origin == ProfileOrigin::example;
   return out;
 }
 
@@ -271,7 +271,7 @@ std::vector<std::size_t> offered_profiles(const Catalog& catalog, std::string_vi
   return out;
 }
 
-void show_profile_chooser(CalibrationDialog& dialog) {
+void show_calibration_inputs(CalibrationDialog& dialog) {
   if (dialog.tab == CalibrationTab::project) {
     pieces::heading("Im Projekt gespeichert", 15);
     const Catalog& catalog = dialog.catalog;
@@ -289,7 +289,7 @@ void show_profile_chooser(CalibrationDialog& dialog) {
       ImGui::PopID();
     }
     if (dialog.chosen_profile < catalog.items.size() &&
-        catalog.items[dialog.chosen_profile].origin != Provenance::example) {
+        catalog.items[dialog.chosen_profile].origin != ProfileOrigin::example) {
       pieces::spaced_separator(6);
       if (pieces::plain_choice_button("Als manuelle Kopie öffnen")) {
         const Profile& chosen = catalog.items[dialog.chosen_profile];

@@ -115,7 +115,7 @@ void show_left_pane(CalibrationDialog& dialog, const CalibrationWindowHost& host
   if (dialog.tab == CalibrationTab::field)
     show_calibration_image_view(dialog, host, pane_height);
   else
-    show_profile_chooser(dialog);
+    show_calibration_inputs(dialog);
 }
 
 }  // namespace
@@ -324,7 +324,7 @@ void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& ad
       start_calibration_job(dialog, repaint, ComputeProfile{photos_in_use(dialog),
                                                        std::string(grundlage::text::trim_white_space(dialog.camera_label)),
                                                        dialog.spacing_mm,
-                                                       dialog.example ? Provenance::example : Provenance::measured});
+                                                       dialog.example ? ProfileOrigin::example : ProfileOrigin::measured});
     } else if (frame.check_first) {
       dialog.step = 1;
     } else {

@@ -87,7 +87,7 @@ void resize_manual_lens(Lens& lens, std::uint32_t width, std::uint32_t height);
 // The first 71 characters of the label and " · Kopie".
 std::string manual_copy_label(const std::string& label);
 // "Von Hand", "Aus Messfeld", "Beispiel".
-std::string origin_label(Provenance origin);
+std::string origin_label(ProfileOrigin origin);
 // The catalog positions the "Projektprofile" list offers: every profile whose label or line below it
 // ("Aus Messfeld · 1280 × 960 px") holds the filter, compared in the normal form of search texts; all
 // of them for a filter of white space alone.
@@ -115,7 +115,7 @@ std::pair<std::string, bool> photo_count_line(const CalibrationDialog& dialog);
 // Drawing, each frame while the window is open.
 void show_calibration_values(CalibrationDialog& dialog);
 void show_project_profile_row(const Profile& profile);
-void show_profile_chooser(CalibrationDialog& dialog);
+void show_calibration_inputs(CalibrationDialog& dialog);
 // "Orientierte Bildgröße" over the size row; the eight values follow a new size while still its default.
 void show_lens_size_editor(Lens& lens);
 // The free profile's image size and eight lens values; a changed size scales a lens that was the default.

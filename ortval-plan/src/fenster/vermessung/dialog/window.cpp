@@ -66,7 +66,7 @@ void draw_compass_needle(ImDrawList* dl, ImVec2 c, float a_deg, float length, Im
   dl->AddText(semi ? semi : ImGui::GetFont(), 12, ImVec2(at.x - size.x / 2, at.y - size.y / 2), colour, letter);
 }
 
-void show_reference_inputs(SurveyDialogState& s) {
+void edit_survey_system(SurveyDialogState& s) {
   System& sys = s.system;
   bool transform = false, texts = false;
   pieces::heading("Landeskoordinaten in Metern", 16);
@@ -222,6 +222,11 @@ void save_report(SurveyDialogState& s, const SurveyWindowHost& host) {
   if (auto folder = host.choose_report_folder()) save_survey_report(s, *folder);
 }
 
+// "Bericht sichern …": the report files into a folder the user chooses.
+void survey_report_row(SurveyDialogState& s, const SurveyWindowHost& host) {
+  if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
+}
+
 // "Zurück", the close button and "Bezug prüfen" or the step button; the piece works on the window's state.
 void show_survey_footer(SurveyDialogState& s, bool& close, bool& adopt) {
   pieces::SurveyDialog d = lend_survey_dialog(s);
@@ -268,7 +273,7 @@ void draw_control_summary(const System& system) {
 void show_reference_page(SurveyDialogState& s, float width) {
   if (width >= 915) {
     ImGui::BeginChild("##eingaben", ImVec2(width - 380, 0));
-    show_reference_inputs(s);
+    edit_survey_system(s);
     ImGui::EndChild();
     ImGui::SameLine(0, 15);
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -279,7 +284,7 @@ void show_reference_page(SurveyDialogState& s, float width) {
     ImGui::EndChild();
     return;
   }
-  show_reference_inputs(s);
+  edit_survey_system(s);
   ImGui::Dummy(ImVec2(0, 6));
   show_reference_preview(s);
 }
@@ -403,8 +408,8 @@ void survey_check_list(const SurveyDialogState& s, float width, float height) {
   ImGui::EndChild();
 }
 
-void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, float width, float height) {
-  const float top = ImGui::GetCursorScreenPos().y;
+// "Bezug", "Punktliste", "Abweichungen", "Umrechnen" and the button "Beispiel".
+void survey_tab_row(SurveyDialogState& s) {
   for (int t = 0; t < 4; ++t) {
     if (t) ImGui::SameLine();
     if (ImGui::Selectable(kTabs[t], int(s.tab) == t, 0, ImGui::CalcTextSize(kTabs[t])))
@@ -413,6 +418,11 @@ void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, flo
   ImGui::SameLine(0, 24);
   if (pieces::plain_choice_button("Beispiel")) load_survey_example(s);
   tooltip("Ersetzt die noch nicht übernommenen Eingaben durch eine synthetische Vermessung.");
+}
+
+void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, float width, float height) {
+  const float top = ImGui::GetCursorScreenPos().y;
+  survey_tab_row(s);
   ImGui::Dummy(ImVec2(0, 6));
   // The tab row stands within the area's height; each tab's page scrolls in its own child.
   const float page = std::max(120.0f, height - (ImGui::GetCursorScreenPos().y - top));
@@ -456,7 +466,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
           pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
           return;
         }
-        if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
+        survey_report_row(s, host);
         if (s.opening_system) {
           ImGui::SameLine();
           // Its own ID: the step button of the same frame reads "Bezug entfernen" too, and would take the

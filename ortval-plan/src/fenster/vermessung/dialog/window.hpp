@@ -27,6 +27,8 @@ void show_converter_page(SurveyDialogState& s);
 void draw_control_summary(const System& system);
 // The review page before adoption or removal, scrolled in "Vermessung prüfen" of the height + 40.
 void survey_check_list(const SurveyDialogState& s, float width, float height);
+// The tab row above the pages, with the button "Beispiel".
+void survey_tab_row(SurveyDialogState& state);
 // The tab row and the chosen page at the content size; "Bezug" in two columns from 915 points on.
 void survey_editing_area(SurveyDialogState& s, const SurveyWindowHost& host, float width, float height);
 

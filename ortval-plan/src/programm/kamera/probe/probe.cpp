@@ -70,7 +70,7 @@ Result<void> run_camera_test(const fs::path& base) {
   if (!folder) return std::unexpected(folder.error());
   auto photos = read_field_photos(base / "Messfeld");
   if (!photos) return std::unexpected(photos.error());
-  auto profile = calibrate_camera(kLabel, 25.0, Provenance::example, *photos, grundlage::new_cancel_flag());
+  auto profile = calibrate_camera(kLabel, 25.0, ProfileOrigin::example, *photos, grundlage::new_cancel_flag());
   if (!profile) return std::unexpected(profile.error());
   auto check = check_calibration(profile->lens, profile->samples);
   if (!check) return std::unexpected(check.error());

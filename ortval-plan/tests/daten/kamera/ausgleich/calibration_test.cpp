@@ -62,7 +62,7 @@ std::string error_of(const grundlage::Result<Profile>& r) {
 TEST(Calibration, RecoversTheLensAndAgreesWithOpenCV) {
   const auto photos = render(truth, views, 0.2);
   const auto profile =
-      calibrate_camera("  Kamera A  ", 2.5, Provenance::measured, photos, grundlage::new_cancel_flag());
+      calibrate_camera("  Kamera A  ", 2.5, ProfileOrigin::measured, photos, grundlage::new_cancel_flag());
   ASSERT_TRUE(profile) << profile.error().text;
   const Lens& l = profile->lens;
   EXPECT_EQ(profile->label, "Kamera A");
@@ -169,11 +169,11 @@ TEST(Calibration, RefusesItsInputs) {
        "Bildachsen nicht ausreichend unabhängig. Messfeld aus schrägen Blickrichtungen aufnehmen."},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(error_of(calibrate_camera("K", 2.5, Provenance::measured, c.photos, {})), c.message) << c.name;
+    EXPECT_EQ(error_of(calibrate_camera("K", 2.5, ProfileOrigin::measured, c.photos, {})), c.message) << c.name;
 
   auto cancel = grundlage::new_cancel_flag();
   cancel->cancel();
-  EXPECT_EQ(error_of(calibrate_camera("K", 2.5, Provenance::measured, good, cancel)),
+  EXPECT_EQ(error_of(calibrate_camera("K", 2.5, ProfileOrigin::measured, good, cancel)),
             "Berechnung abgebrochen.");
 }
 
@@ -246,7 +246,7 @@ Profile measured_profile(std::string label) {
   auto photos = render(truth, views, 0);
   std::vector<Sample> samples;
   for (std::size_t k = 0; k < photos.size(); ++k) samples.push_back({photos[k], views[k]});
-  return {std::move(label), truth, Provenance::measured, 2.5, samples};
+  return {std::move(label), truth, ProfileOrigin::measured, 2.5, samples};
 }
 
 TEST(CameraProfiles, ProfileRules) {
@@ -264,11 +264,11 @@ TEST(CameraProfiles, ProfileRules) {
       {"spacing_501", [](Profile& p) { p.spacing_mm = 501; }, mismatch},
       {"no_spacing", [](Profile& p) { p.spacing_mm.reset(); }, mismatch},
       {"manual",
-       [](Profile& p) { p.origin = Provenance::manual, p.spacing_mm.reset(), p.samples.clear(); },
+       [](Profile& p) { p.origin = ProfileOrigin::manual, p.spacing_mm.reset(), p.samples.clear(); },
        ""},
-      {"manual_spacing", [](Profile& p) { p.origin = Provenance::manual, p.samples.clear(); }, mismatch},
+      {"manual_spacing", [](Profile& p) { p.origin = ProfileOrigin::manual, p.samples.clear(); }, mismatch},
       {"manual_sample",
-       [](Profile& p) { p.origin = Provenance::manual, p.spacing_mm.reset(), p.samples.resize(1); },
+       [](Profile& p) { p.origin = ProfileOrigin::manual, p.spacing_mm.reset(), p.samples.resize(1); },
        mismatch},
       {"label_81",
        [](Profile& p) { p.label = std::string(81, 'x'); },

@@ -117,7 +117,7 @@ TEST(TestField, MarksFoundOrderedAndCalibrated) {
       EXPECT_NEAR(again.centers[27][1], photo.centers[27][1], 0.5);
     }
   }
-  const auto profile = calibrate_camera("Prüffeld", 25, Provenance::measured, found, {});
+  const auto profile = calibrate_camera("Prüffeld", 25, ProfileOrigin::measured, found, {});
   ASSERT_TRUE(profile) << profile.error().text;
   EXPECT_NEAR(profile->lens.fx, lens.fx, 0.01 * lens.fx);
   EXPECT_NEAR(profile->lens.cx, lens.cx, 5);

@@ -45,6 +45,11 @@ TEST(SeriesWindow, ExampleLoadsAndSolves) {
   EXPECT_TRUE(w.draft_changed);
   EXPECT_TRUE(w.open_series->selection.example);
   EXPECT_EQ(w.open_series->selection.frames.size(), 9u);
+  std::vector<std::string> names;
+  for (const auto& o : w.open_series->originals) names.push_back(o.source.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Fassade-01.png", "Fassade-01.png", "Fassade-02.png", "Unscharf.png",
+                                             "Fassade-03.png", "Fassade-04.png", "Fassade-04.png", "Fassade-05.png",
+                                             "Fassade-06.png"}));
   request_series_job(w, series_job(SeriesJob::Kind::camera_path));
   frames_until_done(gui, w, *state);
   ASSERT_TRUE(w.open_series->selection.depth) << w.series_notice;

@@ -136,7 +136,7 @@ TEST(SeriesCheckView, ScaleStatusAndDistanceLines) {
 }
 
 TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
-  using ortval::kamera::Provenance;
+  using ortval::kamera::ProfileOrigin;
   SeriesWindow w = window();
   const std::string size_line = "Erste Ansicht · 1280 × 720 px   Abgleich · 960 × 540 px";
   ortval::kamera::Catalog cameras;
@@ -146,17 +146,17 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
   EXPECT_EQ(page.lines[3].text.rfind("Unter Aufmaß → Kameraprofil die Optik kalibrieren.", 0), 0u);
   EXPECT_FALSE(page.offered);
 
-  ortval::kamera::Profile p{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, Provenance::measured, {}, {}};
+  ortval::kamera::Profile p{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0}, ProfileOrigin::measured, {}, {}};
   const struct {
     std::array<std::uint32_t, 2> size;
-    Provenance origin;
+    ProfileOrigin origin;
     bool links;
     const char* failure;
   } cases[] = {
-      {{1280, 720}, Provenance::measured, true, nullptr},
-      {{1280, 720}, Provenance::measured, false, nullptr},
-      {{720, 1280}, Provenance::measured, true, "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
-      {{1280, 720}, Provenance::example, true, "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
+      {{1280, 720}, ProfileOrigin::measured, true, nullptr},
+      {{1280, 720}, ProfileOrigin::measured, false, nullptr},
+      {{720, 1280}, ProfileOrigin::measured, true, "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil."},
+      {{1280, 720}, ProfileOrigin::example, true, "Das Übungsprofil gilt nur für die synthetischen Testbilder."},
   };
   for (const auto& c : cases) {
     SeriesWindow v = window();
@@ -172,7 +172,7 @@ TEST(SeriesLensPage, ActiveProfileCheckedAgainstUsedImages) {
 
   // Assigning drops the camera path; releasing takes lens and label away again.
   p = cameras.items[0] = ortval::kamera::Profile{"Handy", {{1280, 720}, 1000, 1000, 640, 360, 0, 0, 0, 0},
-                                                  Provenance::measured, {}, {}};
+                                                  ProfileOrigin::measured, {}, {}};
   w.open_series->selection.depth = Reconstruction{};
   w.series_notice = "alt";
   assign_profile_lens(w, *lens_page(w, cameras).offered);

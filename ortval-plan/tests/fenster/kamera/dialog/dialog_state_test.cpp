@@ -40,7 +40,7 @@ TEST(CalibrationDialogState, ExampleSetAndComputedProfile) {
   EXPECT_EQ(d.photos[7].photo.name, "Feld-08.png");
 
   start_calibration_job(
-      d, {}, ComputeProfile{photos_in_use(d), d.camera_label, d.spacing_mm, Provenance::example});
+      d, {}, ComputeProfile{photos_in_use(d), d.camera_label, d.spacing_mm, ProfileOrigin::example});
   EXPECT_EQ(d.task->total, 0u);
   settle(d);
   ASSERT_TRUE(d.computed) << d.message;
@@ -55,19 +55,19 @@ TEST(CalibrationDialogState, ExampleSetAndComputedProfile) {
   d.camera_label = "  Handy · 2×  ";
   EXPECT_EQ(candidate_profile(d)->label, "Handy · 2×");
   d.tab = CalibrationTab::manual;
-  EXPECT_EQ(candidate_profile(d)->origin, Provenance::manual);
+  EXPECT_EQ(candidate_profile(d)->origin, ProfileOrigin::manual);
   EXPECT_EQ(candidate_profile(d)->lens.size, (std::array<std::uint32_t, 2>{1280, 960}));
   d.tab = CalibrationTab::project;
   EXPECT_FALSE(candidate_profile(d));
 
   // A new own photo set clears the result; a typed label stays, an example label goes back.
-  install_photo_set(d, {}, {"Bild 2 · a.jpg · Datei fehlt."}, Provenance::measured);
+  install_photo_set(d, {}, {"Bild 2 · a.jpg · Datei fehlt."}, ProfileOrigin::measured);
   EXPECT_FALSE(d.computed);
   EXPECT_EQ(d.camera_label, "  Handy · 2×  ");
   EXPECT_EQ(d.message, "1 Dateien übersprungen. Einzelheiten unter „Bildsatz“.");
   EXPECT_TRUE(d.error);
   d.camera_label = "Beispiel · 1280 × 960";
-  install_photo_set(d, {}, {}, Provenance::measured);
+  install_photo_set(d, {}, {}, ProfileOrigin::measured);
   EXPECT_EQ(d.camera_label, "Hauptkamera · 1×");
 }
 
@@ -75,8 +75,8 @@ TEST(CalibrationDialogState, StoppedJobKeepsTheInputs) {
   CalibrationDialog d;
   auto photos = load_example_photos({});
   ASSERT_TRUE(photos);
-  install_photo_set(d, *photos, {}, Provenance::example);
-  start_calibration_job(d, {}, ComputeProfile{photos_in_use(d), d.camera_label, 25, Provenance::example});
+  install_photo_set(d, *photos, {}, ProfileOrigin::example);
+  start_calibration_job(d, {}, ComputeProfile{photos_in_use(d), d.camera_label, 25, ProfileOrigin::example});
   d.task->cancel->cancel();
   settle(d);
   EXPECT_FALSE(d.computed);
@@ -85,7 +85,7 @@ TEST(CalibrationDialogState, StoppedJobKeepsTheInputs) {
   EXPECT_EQ(d.photos.size(), 8u);
 
   // Too few photos: the adjustment's message, shown as an error.
-  start_calibration_job(d, {}, ComputeProfile{{}, "K", 25, Provenance::measured});
+  start_calibration_job(d, {}, ComputeProfile{{}, "K", 25, ProfileOrigin::measured});
   settle(d);
   EXPECT_EQ(d.message, "Fünf bis 24 Aufnahmen desselben Messfelds wählen.");
   EXPECT_TRUE(d.error);
@@ -127,7 +127,7 @@ TEST(CalibrationImport, FilesReadSkippedAndDuplicates) {
   CalibrationDialog d;
   auto example = load_example_photos({});
   ASSERT_TRUE(example);
-  install_photo_set(d, *example, {}, Provenance::example);
+  install_photo_set(d, *example, {}, ProfileOrigin::example);
 
   // 25 files fail as a whole and leave the set in place; so does a stop.
   start_calibration_job(d, {}, ImportFiles{std::vector<std::string>(25, a)});
@@ -181,7 +181,7 @@ TEST(CalibrationImageView, CornerAssignmentAndControlDeviation) {
   CalibrationDialog d;
   auto example = load_example_photos({});
   ASSERT_TRUE(example);
-  install_photo_set(d, *example, {}, Provenance::example);
+  install_photo_set(d, *example, {}, ProfileOrigin::example);
   const std::vector<Pixel> marks = d.photos[2].photo.centers;
   show_calibration_photo(d, 2);
   d.photos[2].photo.centers.clear();
@@ -226,7 +226,7 @@ TEST(CalibrationImageView, CornerAssignmentAndControlDeviation) {
 
   // The control deviation of a photo in the computed profile, and none before.
   EXPECT_FALSE(control_deviation(d));
-  start_calibration_job(d, {}, ComputeProfile{photos_in_use(d), d.camera_label, 25, Provenance::example});
+  start_calibration_job(d, {}, ComputeProfile{photos_in_use(d), d.camera_label, 25, ProfileOrigin::example});
   settle(d);
   ASSERT_TRUE(d.computed) << d.message;
   const auto deviation = control_deviation(d);

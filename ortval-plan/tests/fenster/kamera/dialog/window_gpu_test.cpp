@@ -28,8 +28,8 @@ TEST(CalibrationWindowGpu, ExamplePhotoWithItsMarks) {
   ASSERT_TRUE(photos) << photos.error().text;
   CalibrationDialog d;
   d.open = true;
-  install_photo_set(d, std::move(*photos), {}, Provenance::example);
-  auto profile = calibrate_camera(d.camera_label, 25, Provenance::example, photos_in_use(d), {});
+  install_photo_set(d, std::move(*photos), {}, ProfileOrigin::example);
+  auto profile = calibrate_camera(d.camera_label, 25, ProfileOrigin::example, photos_in_use(d), {});
   ASSERT_TRUE(profile) << profile.error().text;
   d.computed = std::move(*profile);
   app::EditorState editor;

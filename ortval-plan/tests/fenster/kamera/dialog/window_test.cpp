@@ -25,7 +25,7 @@ const Profile& measured_profile() {
     auto photos = load_example_photos({});
     std::vector<Photo> records;
     for (const auto& p : *photos) records.push_back(p.photo);
-    return *calibrate_camera("Hauptkamera · 1×", 25, Provenance::measured, records, {});
+    return *calibrate_camera("Hauptkamera · 1×", 25, ProfileOrigin::measured, records, {});
   }();
   return profile;
 }
@@ -64,9 +64,9 @@ TEST(CalibrationInputs, LensDefaultsCopiesAndParameterTable) {
 // order, letter case and umlaut spelling aside; white space alone filters nothing.
 TEST(CalibrationInputs, ProjectProfileFilter) {
   Catalog catalog;
-  catalog.items = {Profile{"Hauptkamera · 1×", default_lens(1280, 960), Provenance::measured, 25.0, {}},
-                   Profile{"Objektiv · manuell", default_lens(4000, 3000), Provenance::manual, std::nullopt, {}},
-                   Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), Provenance::example, 25.0, {}}};
+  catalog.items = {Profile{"Hauptkamera · 1×", default_lens(1280, 960), ProfileOrigin::measured, 25.0, {}},
+                   Profile{"Objektiv · manuell", default_lens(4000, 3000), ProfileOrigin::manual, std::nullopt, {}},
+                   Profile{"Prüffeld • 1280 × 960", default_lens(1280, 960), ProfileOrigin::example, 25.0, {}}};
   struct Case {
     const char* filter;
     std::vector<std::size_t> offered;
@@ -107,7 +107,7 @@ TEST(CalibrationValues, ReplacementNoticeEvidenceAndCounts) {
   other.samples[0].photo.centers.pop_back();
   EXPECT_TRUE(summarize_candidate(d, other).evidence.empty());
 
-  Profile manual{"Weitwinkel", default_lens(640, 480), Provenance::manual, std::nullopt, {}};
+  Profile manual{"Weitwinkel", default_lens(640, 480), ProfileOrigin::manual, std::nullopt, {}};
   d.catalog.active = 5;  // kept as read, past the end
   auto typed = summarize_candidate(d, manual);
   EXPECT_FALSE(typed.active);
@@ -269,7 +269,7 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   ASSERT_EQ(w.exit, CalibrationExit::adopted) << d.message;
   ASSERT_EQ(editor.model.cameras.items.size(), 1u);
   EXPECT_EQ(editor.model.cameras.items[0].label, "Beispiel · 1280 × 960");
-  EXPECT_EQ(editor.model.cameras.items[0].origin, Provenance::example);
+  EXPECT_EQ(editor.model.cameras.items[0].origin, ProfileOrigin::example);
   ASSERT_TRUE(editor.status_notice);
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using namespace ortval::kamera;
 
 // Entered by hand: a measured profile would need its calibration samples to pass the catalogue's check.
-Profile profile(std::string label, double fx, Provenance origin = Provenance::manual) {
+Profile profile(std::string label, double fx, ProfileOrigin origin = ProfileOrigin::manual) {
   Profile p;
   p.label = std::move(label);
   p.lens = {{1280, 960}, fx, fx, 640, 480, 0, 0, 0, 0};
@@ -96,13 +96,13 @@ TEST(CameraProfileServices, LocalImageFileLimits) {
 }
 
 TEST(CameraProfileServices, LensForImage) {
-  const Profile measured = profile("Handy", 1000, Provenance::measured);
+  const Profile measured = profile("Handy", 1000, ProfileOrigin::measured);
   auto lens = lens_for_image(measured, 1280, 960);
   ASSERT_TRUE(lens);
   EXPECT_EQ(*lens, measured.lens);
   EXPECT_EQ(lens_for_image(measured, 960, 1280).error().text,
             "Die Aufnahme hat eine andere Bildgröße als das Kameraprofil.");
-  EXPECT_EQ(lens_for_image(profile("Übung", 1000, Provenance::example), 1280, 960).error().text,
+  EXPECT_EQ(lens_for_image(profile("Übung", 1000, ProfileOrigin::example), 1280, 960).error().text,
             "Das Übungsprofil gilt nur für die synthetischen Testbilder.");
 }
 

@@ -113,32 +113,32 @@ std::vector<DepthLayer> offered_depth_layers(bool cross_check) {
   return {DepthLayer::original, DepthLayer::depth, DepthLayer::gaps};
 }
 
-std::string_view gap_advice(dichte::DepthReason reason) {
+std::string_view gap_advice(GapReason reason) {
   switch (reason) {
-    case dichte::DepthReason::border: return "Die Stelle näher zur Bildmitte aufnehmen.";
-    case dichte::DepthReason::contrast: return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
-    case dichte::DepthReason::parallax: return "Den Aufnahmestandort weiter seitlich versetzen.";
-    case dichte::DepthReason::match:
-    case dichte::DepthReason::ambiguous:
-    case dichte::DepthReason::views: return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
-    case dichte::DepthReason::hidden:
-    case dichte::DepthReason::edge:
-    case dichte::DepthReason::isolated: return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
+    case GapReason::border: return "Die Stelle näher zur Bildmitte aufnehmen.";
+    case GapReason::contrast: return "Mehr Oberflächenstruktur oder Kontrollpunkte aufnehmen.";
+    case GapReason::parallax: return "Den Aufnahmestandort weiter seitlich versetzen.";
+    case GapReason::match:
+    case GapReason::ambiguous:
+    case GapReason::views: return "Zusätzliche Blickrichtung mit gleicher Belichtung aufnehmen.";
+    case GapReason::hidden:
+    case GapReason::edge:
+    case GapReason::isolated: return "Von beiden Seiten der Kante aufnehmen. Das Anschlussmaß direkt prüfen.";
   }
   return "";
 }
 
-std::array<std::uint8_t, 3> gap_colour(dichte::DepthReason reason) {
+std::array<std::uint8_t, 3> gap_colour(GapReason reason) {
   switch (reason) {
-    case dichte::DepthReason::border:
-    case dichte::DepthReason::contrast:
-    case dichte::DepthReason::match: return {66, 104, 144};
-    case dichte::DepthReason::parallax:
-    case dichte::DepthReason::views:
-    case dichte::DepthReason::isolated: return {190, 122, 222};
-    case dichte::DepthReason::ambiguous:
-    case dichte::DepthReason::hidden:
-    case dichte::DepthReason::edge: return {248, 156, 56};
+    case GapReason::border:
+    case GapReason::contrast:
+    case GapReason::match: return {66, 104, 144};
+    case GapReason::parallax:
+    case GapReason::views:
+    case GapReason::isolated: return {190, 122, 222};
+    case GapReason::ambiguous:
+    case GapReason::hidden:
+    case GapReason::edge: return {248, 156, 56};
   }
   return {66, 104, 144};
 }
@@ -169,7 +169,7 @@ std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer
         if (hit)
           set({92, 228, 206}, 212);
         else
-          set(gap_colour(std::get<dichte::DepthReason>(map.cells[i])), 158);
+          set(gap_colour(std::get<GapReason>(map.cells[i])), 158);
         break;
     }
   }

@@ -16,6 +16,10 @@
 
 namespace ortval::bildserie {
 
+// The page's names for the depth work it shows and for a cell's reason on the "Lücken" layer.
+using DepthMapResult = DepthWork;
+using GapReason = CellReason;
+
 enum class DepthLayer : std::uint8_t { original = 0, depth = 1, cross_check = 2, interior = 3, gaps = 4 };
 
 struct DepthViewState {
@@ -28,7 +32,7 @@ struct DepthViewState {
   float zoom{1.f};
   bool scale_request{};  // "Maßstab und Kontrolle"
   DepthLayer layer{DepthLayer::depth};
-  std::shared_ptr<const DepthWork> map;  // the last computed map
+  std::shared_ptr<const DepthMapResult> map;  // the last computed map
 };
 
 // Reference image and spacing from the stored map, else the middle path image and 4 px; zoom 1, no pan.
@@ -43,8 +47,8 @@ std::string_view depth_layer_hint(DepthLayer layer);
 // Code order; the two cross-check layers only for a map with a cross-check.
 std::vector<DepthLayer> offered_depth_layers(bool cross_check);
 // "Lücken": the advice under a gap's name, and its colour (image, view or edge problem).
-std::string_view gap_advice(duzurazoruz::dichte::DepthReason reason);
-std::array<std::uint8_t, 3> gap_colour(duzurazoruz::dichte::DepthReason reason);
+std::string_view gap_advice(GapReason reason);
+std::array<std::uint8_t, 3> gap_colour(GapReason reason);
 
 // One RGBA texel per cell by the layer's rule (nothing for the original photo).
 std::vector<std::uint8_t> depth_overlay_pixels(const DepthWork& work, DepthLayer layer);

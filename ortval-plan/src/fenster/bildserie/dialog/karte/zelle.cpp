@@ -48,6 +48,25 @@ void open_counter(DepthViewState& s, std::uint64_t position) {
 
 }  // namespace
 
+void point_state_legend_row(const std::array<std::uint8_t, 3>& colour, GapReason state, std::uint64_t count) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(colour[0] / 255.f, colour[1] / 255.f, colour[2] / 255.f, 1));
+  ImGui::TextUnformatted("■");
+  ImGui::PopStyleColor();
+  ImGui::SameLine();
+  draw({std::string(cell_reason_text(state)) + " · " + std::to_string(count), Tone::grey, 12});
+}
+
+void show_support_image_buttons(DepthViewState& s, const std::vector<std::uint64_t>& supports,
+                                const LoadedSeries& series) {
+  for (const std::uint64_t k : supports) {
+    ImGui::PushID(static_cast<int>(1000 + k));
+    if (ImGui::Selectable(("Bild " + std::to_string(image_number(series, k))).c_str(), s.counter == k))
+      open_counter(s, k);
+    ImGui::PopID();
+  }
+  if (s.counter) draw({"Türkis zeigt die Projektion, Gelb die bestätigte Nachbarstelle.", Tone::grey, 12});
+}
+
 DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& work, const LoadedSeries& series,
                                  const ScaleCheck* scale) {
   DepthInspection out;
@@ -62,7 +81,7 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
   out.cell.push_back({"Messort " + std::to_string(cell + 1) + " · " + std::to_string(step * (cell % columns) + step / 2) +
                           " / " + std::to_string(step * (cell / columns) + step / 2) + " px",
                       Tone::ink, 13, true});
-  if (const auto* gap = std::get_if<dichte::DepthReason>(&map.cells[cell])) {
+  if (const auto* gap = std::get_if<GapReason>(&map.cells[cell])) {
     out.cell.push_back({std::string(cell_reason_text(*gap)), Tone::red, 16, true});
     out.cell.push_back({std::string(gap_advice(*gap)), Tone::grey, 12});
   } else {
@@ -133,9 +152,9 @@ DepthInspection depth_inspection(const DepthViewState& state, const DepthWork& w
                          Tone::grey, 12});
   std::array<std::uint64_t, 9> counts{};
   for (const auto& c : map.cells)
-    if (const auto* gap = std::get_if<dichte::DepthReason>(&c)) ++counts[static_cast<std::size_t>(*gap)];
+    if (const auto* gap = std::get_if<GapReason>(&c)) ++counts[static_cast<std::size_t>(*gap)];
   for (std::size_t r = 0; r < counts.size(); ++r)
-    if (counts[r]) out.gaps.emplace_back(static_cast<dichte::DepthReason>(r), counts[r]);
+    if (counts[r]) out.gaps.emplace_back(static_cast<GapReason>(r), counts[r]);
   return out;
 }
 
@@ -157,13 +176,7 @@ void show_depth_inspection(DepthViewState& s, const DepthWork& map, const Loaded
       }
       ImGui::PopID();
     }
-    for (const std::uint64_t k : in.supports) {
-      ImGui::PushID(static_cast<int>(1000 + k));
-      if (ImGui::Selectable(("Bild " + std::to_string(image_number(series, k))).c_str(), s.counter == k))
-        open_counter(s, k);
-      ImGui::PopID();
-    }
-    if (s.counter) draw({"Türkis zeigt die Projektion, Gelb die bestätigte Nachbarstelle.", Tone::grey, 12});
+    show_support_image_buttons(s, in.supports, series);
   }
   ImGui::Dummy(ImVec2(0, 5));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
@@ -173,14 +186,7 @@ void show_depth_inspection(DepthViewState& s, const DepthWork& map, const Loaded
   if (ImGui::Button("Maßstab und Kontrolle")) s.scale_request = true;
   ImGui::Dummy(ImVec2(0, 4));
   draw({"Fehlende Stellen", Tone::ink, 13, true});
-  for (const auto& [reason, count] : in.gaps) {
-    const auto c = gap_colour(reason);
-    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1));
-    ImGui::TextUnformatted("■");
-    ImGui::PopStyleColor();
-    ImGui::SameLine();
-    draw({std::string(cell_reason_text(reason)) + " · " + std::to_string(count), Tone::grey, 12});
-  }
+  for (const auto& [reason, count] : in.gaps) point_state_legend_row(gap_colour(reason), reason, count);
 }
 
 }  // namespace ortval::bildserie

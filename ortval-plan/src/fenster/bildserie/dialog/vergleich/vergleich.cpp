@@ -38,11 +38,6 @@ std::array<float, 2> working_size(const LoadedSeries& s, std::uint64_t image) {
   return {0, 0};
 }
 
-void paint(ImDrawList* dl, const std::optional<plattform::gui::Texture>& texture, const PanelRect& r) {
-  if (texture)
-    dl->AddImage(reinterpret_cast<ImTextureID>(texture->id), ImVec2(r.left, r.top), ImVec2(r.right, r.bottom));
-}
-
 // A photo the user took out can be checked again; the others keep their reason.
 std::string_view reason_status(Rejection r) { return r == Rejection::manual ? "Neu prüfen" : rejection_text(r); }
 
@@ -82,6 +77,20 @@ std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& 
                               "Aufmaß · " + std::to_string(image));
   if (texture) cache.textures.emplace(image, *texture);
   return texture;
+}
+
+std::pair<std::optional<plattform::gui::Texture>, std::optional<plattform::gui::Texture>> load_pair_textures(
+    SeriesTextureCache& cache, const LoadedSeries& s, const Link& l) {
+  auto left = series_image_texture(cache, s, l.left);
+  auto right = series_image_texture(cache, s, l.right);
+  if (left && !cache.textures.contains(l.left)) cache.textures.emplace(l.left, *left);
+  return {std::move(left), std::move(right)};
+}
+
+void paint_texture(const std::optional<plattform::gui::Texture>& texture, const PanelRect& r) {
+  if (texture)
+    ImGui::GetWindowDrawList()->AddImage(reinterpret_cast<ImTextureID>(texture->id), ImVec2(r.left, r.top),
+                                         ImVec2(r.right, r.bottom), ImVec2(0, 0), ImVec2(1, 1));
 }
 
 std::string link_summary(const Link& l) {
@@ -235,8 +244,9 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& s, const Lin
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), true);
   dl->AddRectFilled(ImVec2(area.left, area.top), ImVec2(area.right, area.bottom), IM_COL32(233, 239, 242, 255), 4);
-  paint(dl, series_image_texture(cache, s, l.left), layout.left);
-  paint(dl, series_image_texture(cache, s, l.right), layout.right);
+  const auto [left_texture, right_texture] = load_pair_textures(cache, s, l);
+  paint_texture(left_texture, layout.left);
+  paint_texture(right_texture, layout.right);
   for (const std::uint64_t i : thinned_matches(layout, l, width, selected, candidate))
     for (const bool right : {false, true}) {
       const auto p = layout.to_screen(right, right ? l.pair.inliers[i].b : l.pair.inliers[i].a);
@@ -278,13 +288,16 @@ bool match_navigation(LoadedSeries& s, std::uint64_t link, std::optional<std::ui
   slate("Abweichung " + point_decimal(error, 2) + " px", 13);
   ImGui::SameLine();
   if (l.pair.inliers.empty()) return false;
-  const bool removed = l.removed.positions.contains(at);
-  if (ImGui::Button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) {
-    toggle_match(s, link, at);
-    selected = at;
-    return true;
-  }
-  return false;
+  return match_discard_button(s, link, at, selected);
+}
+
+bool match_discard_button(LoadedSeries& s, std::uint64_t link, std::uint64_t match,
+                          std::optional<std::uint64_t>& selected) {
+  const bool removed = s.selection.links[link].removed.positions.contains(match);
+  if (!ImGui::Button(removed ? "Punkt wieder aufnehmen" : "Punkt verwerfen")) return false;
+  toggle_match(s, link, match);
+  selected = match;
+  return true;
 }
 
 void pair_geometry_line(const Link& l) {
@@ -302,29 +315,33 @@ bool image_list_column(float width, float height, const LoadedSeries& s, std::ui
   studio::show_rich_text(studio::semibold_ink_text(image_list_heading(s), 14));
   slate("Haken = beim Abgleich prüfen", 12);
   ImGui::BeginChild("bilderliste", ImVec2(width, std::max(height - 55, 1.f)), false);
-  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n) {
-    ImGui::PushID(static_cast<int>(n));
-    bool ticked = !excluded.contains(n);
-    if (ImGui::Checkbox("##pruefen", &ticked)) {
-      if (ticked)
-        excluded.erase(n);
-      else
-        excluded.insert(n);
-      selected = n;
-      changed = true;
-    }
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("In die Prüfung aufnehmen");
-    ImGui::SameLine();
-    const std::string status = image_list_status(s, n, excluded);
-    const std::string label = image_list_title(s, n) + "   " + status;
-    ImGui::PushStyleColor(ImGuiCol_Text, status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
-                                                               : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
-    if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
-    ImGui::PopStyleColor();
-    ImGui::PopID();
-  }
+  for (std::uint64_t n = 0; n < s.selection.frames.size(); ++n) changed = image_list_row(s, n, selected, excluded) || changed;
   ImGui::EndChild();
   ImGui::EndGroup();
+  return changed;
+}
+
+bool image_list_row(const LoadedSeries& s, std::uint64_t n, std::uint64_t& selected, std::set<std::uint64_t>& excluded) {
+  bool changed = false;
+  ImGui::PushID(static_cast<int>(n));
+  bool ticked = !excluded.contains(n);
+  if (ImGui::Checkbox("##pruefen", &ticked)) {
+    if (ticked)
+      excluded.erase(n);
+    else
+      excluded.insert(n);
+    selected = n;
+    changed = true;
+  }
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("In die Prüfung aufnehmen");
+  ImGui::SameLine();
+  const std::string status = image_list_status(s, n, excluded);
+  const std::string label = image_list_title(s, n) + "   " + status;
+  ImGui::PushStyleColor(ImGuiCol_Text, status == "Verwendet" ? ImVec4(0, 120 / 255.f, 140 / 255.f, 1)
+                                                             : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
+  if (ImGui::Selectable(label.c_str(), selected == n)) selected = n;
+  ImGui::PopStyleColor();
+  ImGui::PopID();
   return changed;
 }
 
@@ -339,7 +356,7 @@ void image_card(SeriesTextureCache& cache, const LoadedSeries& s, std::uint64_t 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(at, ImVec2(at.x + width, at.y + area_h), IM_COL32(233, 239, 242, 255), 5);
   const auto size = working_size(s, n);
-  paint(dl, series_image_texture(cache, s, n), fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));
+  paint_texture(series_image_texture(cache, s, n), fit_texture(size[0], size[1], {at.x, at.y, at.x + width, at.y + area_h}));
   slate(std::to_string(o.original[0]) + " × " + std::to_string(o.original[1]) + " px · " +
             std::to_string(o.quality.features) + " Merkmale",
         13);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Plattform/gui/texture.hpp"
@@ -35,6 +36,13 @@ struct SeriesTextureCache {
 };
 std::optional<plattform::gui::Texture> series_image_texture(SeriesTextureCache& cache, const LoadedSeries& series,
                                                             std::uint64_t image);
+
+// Both images of a link; where the right one emptied the cache, the left one goes back in, so neither texture
+// is released before the frame that draws them.
+std::pair<std::optional<plattform::gui::Texture>, std::optional<plattform::gui::Texture>> load_pair_textures(
+    SeriesTextureCache& cache, const LoadedSeries& series, const Link& link);
+// The whole texture, untinted, into the rectangle of the current window.
+void paint_texture(const std::optional<plattform::gui::Texture>& texture, const PanelRect& rect);
 
 // "{} von {} Treffern · {} % Bildfläche".
 std::string link_summary(const Link& link);
@@ -74,10 +82,16 @@ void image_pair_view(SeriesTextureCache& cache, const LoadedSeries& series, cons
                      std::optional<std::uint64_t>& selected_match, float width, float height);
 // True when the match was taken out or put back.
 bool match_navigation(LoadedSeries& series, std::uint64_t link, std::optional<std::uint64_t>& selected_match);
+// "Punkt verwerfen" or "Punkt wieder aufnehmen" for the match; true when clicked.
+bool match_discard_button(LoadedSeries& series, std::uint64_t link, std::uint64_t match,
+                          std::optional<std::uint64_t>& selected_match);
 void pair_geometry_line(const Link& link);
 // True when `excluded` changed in this frame.
 bool image_list_column(float width, float height, const LoadedSeries& series, std::uint64_t& selected_image,
                        std::set<std::uint64_t>& excluded);
+// One image of the list: its tick and its selectable title with the status; true when the tick changed.
+bool image_list_row(const LoadedSeries& series, std::uint64_t image, std::uint64_t& selected_image,
+                    std::set<std::uint64_t>& excluded);
 void image_card(SeriesTextureCache& cache, const LoadedSeries& series, std::uint64_t selected_image, float height);
 
 }  // namespace ortval::bildserie

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "Duzurazoruz/src/raumlage/vec.hpp"
 #include "ortval-plan/src/daten/bildserie/dialog/raumtiefe/schritte.hpp"
@@ -398,6 +399,77 @@ TEST(SeriesDepthReport, DepthColourScale) {
   } cases[] = {{0, {253, 174, 61}}, {-1, {253, 174, 61}}, {1, {25, 64, 137}},     {7, {25, 64, 137}},
                {0.5, {71, 223, 203}}, {0.125, {245, 205, 102}}, {0.875, {23, 107, 160}}};
   for (const auto& c : cases) EXPECT_EQ(depth_colour(c.t), c.rgb) << c.t;
+}
+
+
+// Twelve photos of a walk around the inside of the room, turning 30° from one to the next, made here in
+// memory. What registers and what the user is told must follow from the pictures alone: every frame is
+// judged, the accepted ones form one chain, and the camera path either places every chained image or names
+// the pair that stops it.
+TEST(SeriesReconstruction, WalkAroundTheRoom) {
+  std::vector<video::MediaSource> inputs;
+  for (int c = 0; c < 12; ++c) {
+    const double yaw = c * std::numbers::pi / 6;
+    raumlage::CameraTransform T{duzurazoruz::testing::rotation_xyz(0, yaw, 0), {}};
+    const raumlage::Vec3 centre{std::sin(yaw), 0.1, 3 + std::cos(yaw)};
+    T.translation = vec::scale(vec::mul(T.rotation, centre), -1);
+    const auto grey = duzurazoruz::testing::render_room(T, kRoomLens);
+    plattform::bild::Image image{static_cast<int>(grey.width), static_cast<int>(grey.height), {}};
+    for (const std::uint8_t v : *grey.samples) image.rgba.insert(image.rgba.end(), {v, v, v, 255});
+    auto png = plattform::bild::encode_rgb_png(image);
+    ASSERT_TRUE(png) << png.error().text;
+    inputs.push_back({video::InMemory{std::make_shared<const std::vector<std::uint8_t>>(std::move(*png))},
+                      "Gang-" + std::to_string(c + 1) + ".png", "png"});
+  }
+  auto loaded = load_series_images(inputs, 0, 0, false, grundlage::new_cancel_flag());
+  ASSERT_TRUE(loaded) << loaded.error().text;
+  loaded->selection.lens = kRoomLens;
+  loaded->selection.profile = "Testkamera";
+  const Selection& sel = loaded->selection;
+  ASSERT_EQ(sel.frames.size(), 12u);
+  std::vector<std::uint64_t> accepted;
+  for (std::uint64_t i = 0; i < sel.frames.size(); ++i)
+    if (!sel.frames[i].reason) accepted.push_back(i);
+  // The walk overlaps well from photo to photo: nothing is dropped, and every photo is linked to the one
+  // before it.
+  ASSERT_EQ(accepted.size(), 12u);
+  ASSERT_EQ(sel.links.size(), 11u);
+  const Link* first_planar = nullptr;
+  for (std::size_t k = 0; k < sel.links.size(); ++k) {
+    EXPECT_EQ(sel.links[k].left, accepted[k]);
+    EXPECT_EQ(sel.links[k].right, accepted[k + 1]);
+    EXPECT_GE(sel.links[k].pair.inliers.size(), 12u);
+    if (sel.links[k].pair.planar && !first_planar) first_planar = &sel.links[k];
+  }
+  // Photos that face one wall are related by a plane alone; such a pair gives no depth, and the camera path
+  // refuses the series there, naming the pair by its image numbers.
+  ASSERT_TRUE(first_planar);
+  auto path = compute_camera_path(*loaded, grundlage::new_cancel_flag());
+  ASSERT_FALSE(path);
+  EXPECT_EQ(path.error().text, "Bild " + std::to_string(first_planar->left + 1) + " → " +
+                                   std::to_string(first_planar->right + 1) +
+                                   " · Nahezu ebene Zuordnung oder Drehung. Weitere Aufnahmen mit "
+                                   "Perspektivwechsel wählen.");
+
+  // Three photos taken out by hand leave a gap of 120° after the second photo: each later photo is compared
+  // with the last one linked, and every photo the chain cannot take carries its reason, so the image list
+  // says how many are left out and why.
+  SeriesState gap = *loaded;
+  ASSERT_TRUE(match_series_frames(gap, {2, 3, 4}, grundlage::new_cancel_flag()));
+  std::uint64_t linked = 0, overlap = 0;
+  for (std::uint64_t i = 0; i < gap.selection.frames.size(); ++i) {
+    const auto& reason = gap.selection.frames[i].reason;
+    if (i >= 2 && i <= 4) EXPECT_EQ(reason, Rejection::manual);
+    if (!reason) ++linked;
+    if (reason == Rejection::overlap) ++overlap;
+  }
+  EXPECT_EQ(gap.selection.links.size() + 1, linked);
+  EXPECT_GT(overlap, 0u);
+  EXPECT_EQ(linked + overlap + 3, 12u);
+  for (const Link& l : gap.selection.links) {
+    EXPECT_FALSE(gap.selection.frames[l.left].reason);
+    EXPECT_FALSE(gap.selection.frames[l.right].reason);
+  }
 }
 
 }  // namespace

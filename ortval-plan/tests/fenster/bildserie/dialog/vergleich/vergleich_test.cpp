@@ -81,6 +81,25 @@ TEST(ImageComparison, TextureCacheHoldsAtMostNine) {
   EXPECT_FALSE(series_image_texture(without_gpu, s, 0));
 }
 
+// The right image of a pair may empty the full cache; the left one must stay held until its frame is drawn.
+TEST(ImageComparison, PairTexturesOutliveTheCacheReset) {
+  LoadedSeries s = series();
+  for (int i = 0; i < 8; ++i) s.images.push_back(s.images[0]);
+  s.selection.frames.resize(s.images.size());
+  std::uintptr_t uploads = 0;
+  SeriesTextureCache cache;
+  cache.upload = [&](int, int, const std::vector<std::uint8_t>&, const std::string&) {
+    return std::optional<plattform::gui::Texture>({++uploads, std::make_shared<int>(0)});
+  };
+  for (std::uint64_t i = 3; i < 11; ++i) ASSERT_TRUE(series_image_texture(cache, s, i));
+  const auto [left, right] = load_pair_textures(cache, s, s.selection.links[0]);
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(cache.textures.size(), 2u);
+  EXPECT_EQ(cache.textures.at(0).id, left->id);
+  EXPECT_EQ(cache.textures.at(1).id, right->id);
+  EXPECT_EQ(cache.textures.at(0).owner.use_count(), 2);  // held by the cache, not only by this frame
+}
+
 TEST(ImageComparison, PickingThinningAndTakingAMatchOut) {
   LoadedSeries s = series();
   const Link& l = s.selection.links[0];
