@@ -175,6 +175,11 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_EQ(read.error().text, "Rückmeldung gehört nicht zu dieser Projektfassung.");
   put(file, std::string(65537, ' '));
   EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Rückmeldung größer als 64 KiB.");
+  put(file, std::string(1 << 20, ' '));
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+            "Datei zu groß oder kein reguläres Dokument.");
+  EXPECT_EQ(read_site_reply(dialog, dir.string(), state.model).error().text,
+            "Datei zu groß oder kein reguläres Dokument.");
   put(file, grundlage::json::write_pretty(reply).value());
   EXPECT_EQ(read_site_reply(dialog, file.string(), gebaeude::Model{}).error().text,
             "Die Rückmeldung gehört zu einem anderen Projekt.");
