@@ -20,6 +20,7 @@
 #include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -929,6 +930,10 @@ bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state) {
     }
     items = std::move(adopted->items);
     references.links = std::move(adopted->links);
+  }
+  if (auto ok = validate_references(references); !ok) {
+    w.texts.notice = ok.error().text;
+    return false;
   }
   next.references = references;
   if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), false); !ok) {

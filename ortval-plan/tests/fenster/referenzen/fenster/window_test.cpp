@@ -117,6 +117,16 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(s.items.size(), before);
   EXPECT_TRUE(s.model.references.links.empty());
 
+  // Settings that break their limits are refused before anything is adopted.
+  const References kept = s.model.references;
+  w.references.properties.assign(33, "Pset_WallCommon.FireRating");
+  EXPECT_FALSE(apply_reference_window(w, s));
+  EXPECT_EQ(w.texts.notice, "Ungültige IFC-Eigenschaftsliste.");
+  EXPECT_EQ(s.model.references, kept);
+  EXPECT_EQ(s.history.undo.size(), 0u);
+  w.references.properties = s.model.references.properties;
+  w.texts.notice.clear();
+
   // Leaving the mark's step drops it.
   w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
   w.step = 1;
