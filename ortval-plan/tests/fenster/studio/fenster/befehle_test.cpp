@@ -1274,9 +1274,17 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   const app::Items before = s.items;
-  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s)->starts_with("Der Plan wurde seit Beginn"));
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   EXPECT_EQ(s.items, before);
   EXPECT_TRUE(s.model.tech.nodes.empty());
+  journal::undo_redo_command(s, true);
+
+  // A light taken out of the work whose services point stays would leave a point without its light.
+  w.work.items.pop_back();
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
+  EXPECT_EQ(s.model.tech.nodes.size(), 1u);
+  w.work.items = w.work.adopted_items;
+  w.work.nodes = w.work.adopted_nodes;
 
   // The list goes where the chooser says, also while the project has no file.
   s.current_file.reset();
