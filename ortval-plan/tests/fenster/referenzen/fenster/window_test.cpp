@@ -135,6 +135,31 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   fs::remove_all(dir);
 }
 
+// The head row's "Beispiel" would replace a placement not yet adopted: it stays inert until the placement
+// is back as stored; "Zum Projekt" leads back from the example.
+TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  auto press = [&](const char* label) {
+    frame.headless.activate(frame.headless.id(label));
+    frame(w, s);
+    frame(w, s);
+  };
+  w.references.tolerance_mm = 2;
+  ASSERT_TRUE(references_changed(w));
+  press("Beispiel");
+  EXPECT_FALSE(w.example_mode);
+  w.references.tolerance_mm = w.project_references.tolerance_mm;
+  press("Beispiel");
+  EXPECT_TRUE(w.example_mode);
+  press("Zum Projekt");
+  EXPECT_FALSE(w.example_mode);
+  press("Schließen");
+  EXPECT_TRUE(w.close_requested);
+}
+
 TEST(ReferenceWindow, ExampleAndBackToProject) {
   Frames frame;
   app::EditorState s = house_state();
