@@ -48,7 +48,7 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const s
   return files;
 }
 
-grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const gebaeude::Model& model,
+grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
                                                                        const std::string& folder) {
   if (model.sheets.log.empty()) return fail("Bitte zuerst im Planbuch eine Ausgabe sichern.");
   return read_issue_folder(folder, model.sheets.log.back());
@@ -56,7 +56,7 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const geb
 
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
                                               const gebaeude::Items& working, const gebaeude::Model& model) {
-  auto files = read_last_issue(model, folder);
+  auto files = check_latest_issue_folder(model, folder);
   if (!files) return std::unexpected(files.error());
   auto package = baustelle::write_site_package(*files, working, model);
   if (!package) return std::unexpected(package.error());

@@ -128,7 +128,7 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
     fs::resize_file(issue / ("Gross-" + std::to_string(k) + ".bin"), 96u << 20);  // sparse
   }
   const long before = peak_rss_kib();
-  auto files = read_last_issue(state.model, issue.string());
+  auto files = check_latest_issue_folder(state.model, issue.string());
   ASSERT_TRUE(files) << files.error().text;
   EXPECT_LT(peak_rss_kib() - before, 200 * 1024);
   std::vector<std::string> names;
@@ -139,7 +139,7 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
 
   fs::remove(issue / "Inter-Lizenz.txt");
   fs::create_directory(issue / "Inter-Lizenz.txt");
-  auto refused = read_last_issue(state.model, issue.string());
+  auto refused = check_latest_issue_folder(state.model, issue.string());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Inter-Lizenz.txt hat einen unerwarteten Typ oder Umfang.");
 }
