@@ -86,7 +86,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "references") return open_reference_overlay(s), true;
   if (window == "bodies") return open_body_window(s), true;
   if (window == "turn") return open_turn_window(s), true;
-  if (window == "plan_book") return open_plan_book(s), true;
+  if (window == "plan_book") return open_plan_book_dialog(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
   if (window == "detail_review") {
     HeldWindows& w = held_windows(s);
@@ -532,7 +532,7 @@ void save_network_draft(
   netze::note_network_draft_saved(panel, studio::paket::publish_file_package(*folder, "Netzentwurf", package));
 }
 
-void open_plan_book(app::EditorState& s) {
+void open_plan_book_dialog(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.plan_book) return;
   w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
@@ -1165,7 +1165,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
     if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
-      if (!w.plan_book) open_plan_book(s);
+      if (!w.plan_book) open_plan_book_dialog(s);
       if (w.plan_book)
         if (auto refused = folgen::select_plan_content(w.plan_book->sheets, w.plan_book->original,
                                                        w.plan_book->sheet, w.plan_book->view, *target))

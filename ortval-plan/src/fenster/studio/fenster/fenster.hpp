@@ -181,7 +181,7 @@ void write_site_package(app::EditorState& state, const std::string& target_folde
 void take_site_reply(app::EditorState& state, const std::string& path);
 void record_waiting_site_reply(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
-void open_plan_book(app::EditorState& state);
+void open_plan_book_dialog(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
 void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);

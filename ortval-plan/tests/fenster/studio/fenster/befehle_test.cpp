@@ -967,7 +967,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
@@ -993,14 +993,14 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
 
   // "Verwerfen" drops a changed working copy without touching the project.
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.model.meta));
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
   EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   auto& again = *studio_fenster::held_windows(s).plan_book;
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
