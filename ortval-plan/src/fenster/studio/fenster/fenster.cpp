@@ -98,11 +98,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
     return true;
   }
-  if (window == "networks") return open_network_window(s), true;
+  if (window == "networks") return open_network_dialog(s), true;
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "opening_series") return open_opening_series(s), true;
-  if (window == "profile_sketch") return open_profile_sketch(s), true;
+  if (window == "profile_sketch") return open_profile_sketch_order(s), true;
   if (window == "opening_shift") {
     auto& w = held_windows(s);
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -220,7 +220,7 @@ void open_reference_overlay(app::EditorState& s) {
   open_reference_window(s);
 }
 
-void open_network_window(app::EditorState& s) {
+void open_network_dialog(app::EditorState& s) {
   // The network is drawn on copies of the plan: a proposal still open would be left out of them.
   if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows(s);
@@ -248,7 +248,7 @@ void open_opening_series(app::EditorState& s) {
   w.pending_opening_series.reset();
 }
 
-void open_profile_sketch(app::EditorState& s, const std::string& order_text) {
+void open_profile_sketch_order(app::EditorState& s, const std::string& order_text) {
   auto& w = held_windows(s);
   if (w.profile && w.profile_open) return;
   auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
@@ -693,7 +693,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   w.profile_body.reset();
   if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
   if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
-  if (!leave.drawing) return open_profile_sketch(s);
+  if (!leave.drawing) return open_profile_sketch_order(s);
   auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
   if (!editor) return app::show_status_notice(s, editor.error().text, 1);
   w.profile = std::move(*editor);

@@ -136,9 +136,9 @@ void start_profile_body_order(app::EditorState& state, std::string_view order_te
 // auswählen." (a warning) when no series can be built for it.
 void open_opening_series(app::EditorState& state);
 // "Leitungsnetze": the network draft on a copy of the project's network.
-void open_network_window(app::EditorState& state);
+void open_network_dialog(app::EditorState& state);
 // "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
-void open_profile_sketch(app::EditorState& state, const std::string& order_text = {});
+void open_profile_sketch_order(app::EditorState& state, const std::string& order_text = {});
 // "Wand #12": the kind name and the item number.
 std::string transform_item_label(const app::Item& item);
 // The items whose label, in lower case, holds the search text trimmed and in lower case; all for an empty
