@@ -857,9 +857,11 @@ void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeu
   if (w.example_mode) {
     if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
   } else {
-    // The example would replace a placement not yet adopted.
-    ImGui::BeginDisabled(references_changed(w));
-    if (ImGui::Button("Beispiel")) load_reference_example(w);
+    // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
+    // through a disabled button, so the press is checked again.
+    const bool changed = references_changed(w);
+    ImGui::BeginDisabled(changed);
+    if (ImGui::Button("Beispiel") && !changed) load_reference_example(w);
     ImGui::EndDisabled();
   }
   ImGui::SameLine();
