@@ -78,7 +78,7 @@ namespace {
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 bool open_named(app::EditorState& s, std::string_view window) {
-  if (window == "earthworks") return open_earthworks(s), true;
+  if (window == "earthworks") return start_earthworks_order(s), true;
   if (window == "terrain") return open_terrain_variants(s), true;
   if (window == "consequences") return open_consequences(s), true;
   if (window == "scan") return open_scan_dialog(s), true;
@@ -172,7 +172,7 @@ const HeldWindows* find_held_windows(const app::EditorState& s) {
   return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
 }
 
-void open_earthworks(app::EditorState& s, std::string_view order) {
+void start_earthworks_order(app::EditorState& s, std::string_view order) {
   gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
 }
 

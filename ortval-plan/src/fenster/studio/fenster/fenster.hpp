@@ -115,7 +115,7 @@ bool editing_in_progress(const app::EditorState& state);
 // "Änderungsverlauf" opens afresh; refused with a notice while an edit is in progress.
 void open_change_history(app::EditorState& state);
 // The openers; each leaves an open window as it is.
-void open_earthworks(app::EditorState& state, std::string_view order = {});
+void start_earthworks_order(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);
 void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
