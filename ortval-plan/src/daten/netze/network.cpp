@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Grundlage/text/plain_text.hpp"
+#include "Grundlage/text/typed_name.hpp"
 
 namespace ortval::netze {
 namespace {
@@ -26,6 +27,11 @@ bool inquiry_valid(const Inquiry& q) {
          small(q.p.x, 200000) && small(q.p.y, 200000) && small(q.z, 200000) && within(q.size[0], 1, 20000) &&
          within(q.size[1], 1, 20000) && within(q.depth, 0, 1000) && within(q.tray_mm, 0, 2000) &&
          within(q.part_mm, 0, 2000);
+}
+
+// A point may stay unnamed; a name it has is one line of at most 64 characters.
+bool name_sound(std::string_view name) {
+  return grundlage::text::is_blank(name) || grundlage::text::is_plain_text(name, 64);
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ grundlage::Result<void> check_network_integrity(const Network& n) {
   std::set<std::string_view> tokens;
   for (const auto& [k, p] : n.points) {
     bool ok = k != 0 && p.id == k && k <= n.counter && p.ix <= 511 && p.group >= 1 && p.group <= 999 &&
-              grundlage::text::is_line_text(p.name, 64) && bytes_within(p.level, 1, 128) &&
+              name_sound(p.name) && bytes_within(p.level, 1, 128) &&
               role_allowed(p.s, p.role) && small(p.p.x, 100000) && small(p.p.y, 100000) &&
               small(p.z, 100000) && within(p.factor, 0, 1) && (!p.load || within(*p.load, 0, 1e9)) &&
               (!p.target || within(*p.target, 0, 1e9));

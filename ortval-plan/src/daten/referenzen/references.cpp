@@ -1,6 +1,7 @@
 #include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/daten/referenzen/pruefung.hpp"
 #include "ortval-plan/src/daten/referenzen/topics.hpp"
 
 #include <cctype>
@@ -16,11 +17,6 @@
 
 namespace ortval::referenzen {
 namespace {
-
-// No code point below 32 or from 127 to 159; bytes of malformed UTF-8 count as such.
-bool free_of_controls(std::string_view s) {
-  return grundlage::text::free_of_control_characters(s);
-}
 
 bool blank(std::string_view s) {
   return grundlage::text::is_blank(s);
@@ -240,23 +236,36 @@ grundlage::Result<void> validate_issues(const std::vector<Issue>& issues) {
   return {};
 }
 
-grundlage::Result<void> check_references(const References& r) {
-  if (auto ok = check_requirements(r.requirements); !ok) return ok;
-  if (auto ok = check_links(r.links); !ok) return ok;
+bool has_control_character(std::string_view text) {
+  return !grundlage::text::free_of_control_characters(text);
+}
+
+bool requirements_equal(const Requirements& a, const Requirements& b) {
+  return a.rules == b.rules && a.trials == b.trials;
+}
+
+grundlage::Result<void> check_reference_settings(const References& r) {
   if (!(r.tolerance_mm >= 0.01 && r.tolerance_mm <= 500))
     return grundlage::fail("IFC-Toleranz zwischen 0,01 und 500 mm wählen.");
   bool properties_sound = r.properties.size() <= 32;
   for (const std::string& p : r.properties)
-    properties_sound = properties_sound && !p.empty() && p.size() <= 256 && free_of_controls(p);
+    properties_sound = properties_sound && !p.empty() && p.size() <= 256 && !has_control_character(p);
   if (!properties_sound) return grundlage::fail("Ungültige IFC-Eigenschaftsliste.");
   for (const std::optional<Source>& s : r.sources) {
     if (!s) continue;
-    bool sound = !s->path.empty() && s->path.size() <= 4096 && free_of_controls(s->path) &&
+    bool sound = !s->path.empty() && s->path.size() <= 4096 && !has_control_character(s->path) &&
                  grundlage::hashing::is_hex_fingerprint(s->fingerprint) &&
                  (s->unit == "m" || s->unit == "mm" || s->unit == "dm" || s->unit == "cm" || s->unit == "km");
     if (!sound) return grundlage::fail("Ungültiger IFC-Dateiverweis.");
     if (auto ok = check_alignment(s->alignment); !ok) return ok;
   }
+  return {};
+}
+
+grundlage::Result<void> check_references(const References& r) {
+  if (auto ok = check_requirements(r.requirements); !ok) return ok;
+  if (auto ok = check_links(r.links); !ok) return ok;
+  if (auto ok = check_reference_settings(r); !ok) return ok;
   return validate_issues(r.issues);
 }
 

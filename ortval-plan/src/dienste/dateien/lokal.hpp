@@ -1,6 +1,8 @@
 #pragma once
 // Evidence and source files are opened only as local regular files: a folder or a link is refused, also
 // when one is swapped in between the check and the opening.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
@@ -9,6 +11,14 @@
 namespace ortval::dateien {
 
 grundlage::Result<plattform::OpenFile> open_regular_local_file(const std::string& path);
+
+// None for an absolute path off network mounts and without a leading "//", else the refusal text.
+std::optional<std::string> check_local_path(const std::string& path);
+
+// A file the user picked, read whole: a local path, the entry itself a regular file (no folder, no link) of at
+// most `limit` bytes, and no more bytes read than the size promised, so a file that grows while it is read
+// is refused rather than taken in part.
+grundlage::Result<std::string> read_local_file_limited(const std::string& path, std::uint64_t limit);
 
 // "Lokales Mediendepot · " and the system's text: the form of system errors of capture import and depot.
 std::string describe_io_error(const std::string& system_text);

@@ -10,6 +10,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/dateisystem/ordner.hpp"
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
 
 namespace ortval::studio {
 namespace {
@@ -70,8 +71,7 @@ std::vector<std::string> split_lines(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> check_local_path(const std::string& path) {
-  if (!plattform::is_local_path(path)) return "Einen lokalen Ordner oder eine lokale Datei wählen.";
-  return std::nullopt;
+  return dateien::check_local_path(path);
 }
 
 std::optional<std::string> check_local_regular_file(const std::string& path) {

@@ -26,6 +26,35 @@ TEST(LocalFile, RegularOpensFoldersAndLinksAreRefused) {
   fs::remove_all(dir);
 }
 
+TEST(LocalFile, PickedFileIsReadWithinItsLimitOrRefusedWhole) {
+  fs::path dir = fs::temp_directory_path() / ("ortval-lokal-" + unique_stamp());
+  fs::create_directories(dir / "Ordner");
+  std::ofstream((dir / "antwort.json").string(), std::ios::binary) << std::string(16, 'x');
+  fs::create_symlink(dir / "antwort.json", dir / "verweis.json");
+  const auto file = (dir / "antwort.json").string();
+  EXPECT_EQ(read_local_file_limited(file, 16).value(), std::string(16, 'x'));
+
+  const std::string not_local = "Einen lokalen Ordner oder eine lokale Datei wählen.";
+  const std::string no_document = "Datei zu groß oder kein reguläres Dokument.";
+  struct Case {
+    std::string path;
+    std::uint64_t limit;
+    std::string text;
+  };
+  const Case cases[] = {
+      {file, 15, no_document},
+      {(dir / "Ordner").string(), 1024, no_document},
+      {(dir / "verweis.json").string(), 1024, no_document},
+      {"antwort.json", 1024, not_local},
+      {"//server/freigabe/antwort.json", 1024, not_local},
+      // The kernel reports size 0 for its status file and then delivers more: a file that grows while read.
+      {"/proc/self/status", 8, "Datei während des Lesens geändert."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_local_file_limited(c.path, c.limit).error().text, c.text) << c.path;
+  EXPECT_FALSE(read_local_file_limited((dir / "fehlt.json").string(), 1024).error().text.empty());
+  fs::remove_all(dir);
+}
+
 TEST(OriginalHashes, PiecesOfOneMebibyte) {
   namespace h = grundlage::hashing;
   auto raw = [](const h::Digest& d) {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -47,7 +48,7 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const s
   return files;
 }
 
-grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const gebaeude::Model& model,
+grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
                                                                        const std::string& folder) {
   if (model.sheets.log.empty()) return fail("Bitte zuerst im Planbuch eine Ausgabe sichern.");
   return read_issue_folder(folder, model.sheets.log.back());
@@ -55,7 +56,7 @@ grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const geb
 
 grundlage::Result<void> prepare_site_handover(SiteDialogState& dialog, const std::string& folder,
                                               const gebaeude::Items& working, const gebaeude::Model& model) {
-  auto files = read_last_issue(model, folder);
+  auto files = check_latest_issue_folder(model, folder);
   if (!files) return std::unexpected(files.error());
   auto package = baustelle::write_site_package(*files, working, model);
   if (!package) return std::unexpected(package.error());
@@ -97,10 +98,9 @@ grundlage::Result<std::string> save_site_package(app::EditorState& state, SiteDi
 
 grundlage::Result<void> read_site_reply(SiteDialogState& dialog, const std::string& path,
                                         const gebaeude::Model& model) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec && size > max_reply_bytes) return fail("Rückmeldung größer als 64 KiB.");
-  auto bytes = dateien::read_file_limited(path, max_reply_bytes);
+  // One byte over the limit is read so that the reply's own check names the limit; anything larger is
+  // refused by the reader without being read.
+  auto bytes = dateien::read_local_file_limited(path, max_reply_bytes + 1);
   if (!bytes) return std::unexpected(bytes.error());
   // A reply waiting on the shown intake tab is finished first; elsewhere a new one replaces it.
   if (dialog.incoming && dialog.tab == tab_incoming) return fail("Eingang zuerst abschließen.");

@@ -22,7 +22,7 @@ std::string site_folder_name(const ausgabe::Meta& meta, std::uint64_t number);
 grundlage::Result<std::vector<baustelle::PackageFile>> read_issue_folder(const std::string& folder,
                                                                   const planbuch::Entry& entry);
 // The same for the plan book's last issue; refused while the log is empty.
-grundlage::Result<std::vector<baustelle::PackageFile>> read_last_issue(const gebaeude::Model& model,
+grundlage::Result<std::vector<baustelle::PackageFile>> check_latest_issue_folder(const gebaeude::Model& model,
                                                                        const std::string& folder);
 
 // Builds the package of the issue in `folder` and holds it in the dialog on tab "Übergabepaket".

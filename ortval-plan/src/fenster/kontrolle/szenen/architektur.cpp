@@ -184,7 +184,7 @@ void after_junctions(app::EditorState& s, const CheckRunBlock& run) {
   // The workshop is a window of its own here; left shown it would cover every later stage.
   if (held.window_details) held.window_details->shown = false;
   reset(s, run);
-  studio_fenster::open_network_window(s);
+  studio_fenster::open_network_dialog(s);
   if (!held.networks) return;  // refused: its notice is in the next picture
   netze::load_dialog_example_network(held.networks->editor, s.model);
   gebaeude::Model model = gebaeude::clone_model(s.model);
@@ -467,7 +467,7 @@ bool site_is_empty(const gelaende::Site& site) {
 }
 
 grundlage::Result<void> route_duct_exercise(app::EditorState& s) {
-  studio_fenster::open_network_window(s);
+  studio_fenster::open_network_dialog(s);
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(s);
   if (!held.networks) return grundlage::fail("Leitungsnetze nicht geöffnet.");
   netze::NetworkDialogState& panel = *held.networks;

@@ -16,6 +16,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 
@@ -102,7 +103,7 @@ void put_section(std::string& out, const std::vector<T>& records) {
 
 }  // namespace
 
-std::optional<std::string> view_cache_bytes(const modellkern::speicher::PreviewScene& scene,
+std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
                                             const identitaet::Revision& revision) {
   static_assert(sizeof(modellkern::speicher::SceneInstance) == 56 && sizeof(modellkern::speicher::SceneStrip) == 36);
   std::string raw;
@@ -137,6 +138,16 @@ std::optional<std::string> view_cache_bytes(const modellkern::speicher::PreviewS
   return out;
 }
 
+std::optional<std::string> check_display_folder(const std::string& target) {
+  const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+  if (folder.empty()) return "Kein Darstellungsordner.";
+  auto info = plattform::file_info(folder.string());
+  if (!info) return info.error();
+  // A link would carry the written snapshot to wherever it points.
+  if (info->link || !info->directory) return "Darstellungsordner ist ein Verweis.";
+  return std::nullopt;
+}
+
 std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewSnapshot& snap,
                                                                   const grundlage::CancelFlag& cancel) {
   auto cancelled = [&] { return cancel && cancel->cancelled.load(std::memory_order_acquire); };
@@ -145,12 +156,14 @@ std::optional<grundlage::Result<std::uint64_t>> save_cad_view_job(const CadViewS
   auto preview = modellkern::speicher::prepare_preview_scene(scene, snap.view);
   if (!preview) return grundlage::Result<std::uint64_t>(grundlage::fail(std::string(preview_limit_text)));
   if (cancelled()) return std::nullopt;
-  auto bytes = view_cache_bytes(*preview, snap.revision);
+  auto bytes = encode_display_snapshot(*preview, snap.revision);
   if (!bytes) return grundlage::Result<std::uint64_t>(grundlage::fail(std::string(cache_too_large_text)));
   if (cancelled()) return std::nullopt;
   std::error_code ec;
   std::filesystem::create_directories(snap.paths.view.parent_path(), ec);
   if (ec) return grundlage::Result<std::uint64_t>(grundlage::fail("Ordner für die Ansicht nicht anlegbar: " + ec.message()));
+  if (auto refused = check_display_folder(snap.paths.view.string()))
+    return grundlage::Result<std::uint64_t>(grundlage::fail(std::move(*refused)));
   if (auto written = dateien::write_file_atomically(snap.paths.view.string(), *bytes); !written)
     return grundlage::Result<std::uint64_t>(std::unexpected(written.error()));
   if (cancelled()) return std::nullopt;

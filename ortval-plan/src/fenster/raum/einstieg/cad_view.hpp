@@ -61,8 +61,12 @@ grundlage::Result<std::uint64_t> save_view_direction(const View& view, const ide
 
 // The ".oview" file's bytes: "OPLVIEW4", the header length and JSON head, the compressed scene sections in
 // the order the store reads them, sealed by the SHA-256 of all before; none above the cache file limit.
-std::optional<std::string> view_cache_bytes(const modellkern::speicher::PreviewScene& scene,
+std::optional<std::string> encode_display_snapshot(const modellkern::speicher::PreviewScene& scene,
                                             const identitaet::Revision& revision);
+
+// None when the folder that will hold `target` is a folder of its own, not a link to one; else the refusal
+// ("Kein Darstellungsordner.", "Darstellungsordner ist ein Verweis." or the system's text).
+std::optional<std::string> check_display_folder(const std::string& target);
 
 // What the thread "CAD-Ansicht speichern" saves: a copy of the project and the view it is seen in.
 struct CadViewSnapshot {

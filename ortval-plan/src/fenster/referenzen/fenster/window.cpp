@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/vergleich.hpp"
 #include "ortval-plan/src/fenster/referenzen/fenster/ansicht.hpp"
+#include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
@@ -20,6 +21,7 @@
 #include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
 #include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -848,6 +850,29 @@ std::string reference_status_line(const ReferenceWindowState& w) {
   return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
 }
 
+void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeude::Model& model,
+                              const gebaeude::Items& items) {
+  if (ImGui::Button("Schließen")) close = true;
+  ImGui::SameLine();
+  if (w.example_mode) {
+    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
+  } else {
+    // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
+    // through a disabled button, so the press is checked again.
+    const bool changed = references_changed(w);
+    ImGui::BeginDisabled(changed);
+    if (ImGui::Button("Beispiel") && !changed) load_reference_example(w);
+    ImGui::EndDisabled();
+  }
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(120);
+  static constexpr double lowest = 0.01, highest = 500.0;
+  ImGui::DragScalar("##toleranz", ImGuiDataType_Double, &w.references.tolerance_mm, 0.05f, &lowest, &highest,
+                    "%.2f mm", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::SameLine();
+  studio::show_rich_text({"Toleranz", "", 12, studio::Rgb{0x50, 0x65, 0x7B}});
+}
+
 void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
                            float width, float height) {
   Snapshot before = snapshot_of(w.references);
@@ -855,19 +880,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   ImGui::TextUnformatted("IFC-Referenzen");
   ImGui::TextColored(grey, "%s", w.example_mode ? "Synthetisches Beispiel" : "Abgleich und Übernahme");
   ImGui::SameLine(std::max(0.f, width - 330));
-  if (ImGui::Button("Schließen")) w.close_requested = true;
-  ImGui::SameLine();
-  if (w.example_mode) {
-    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
-  } else {
-    ImGui::BeginDisabled(references_changed(w));
-    if (ImGui::Button("Beispiel")) load_reference_example(w);
-    ImGui::EndDisabled();
-  }
-  ImGui::SameLine();
-  ImGui::SetNextItemWidth(120);
-  ImGui::DragScalar("Toleranz", ImGuiDataType_Double, &w.references.tolerance_mm, 0.05f, nullptr, nullptr, "%.2f mm");
-  w.references.tolerance_mm = std::clamp(w.references.tolerance_mm, 0.01, 500.0);
+  show_reference_check_bar(w.close_requested, w, model, items);
   ImGui::Separator();
 
   float left = std::max(100.f, width - 334 - 16);
@@ -929,6 +942,10 @@ bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state) {
     }
     items = std::move(adopted->items);
     references.links = std::move(adopted->links);
+  }
+  if (auto ok = validate_references(references); !ok) {
+    w.texts.notice = ok.error().text;
+    return false;
   }
   next.references = references;
   if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), false); !ok) {

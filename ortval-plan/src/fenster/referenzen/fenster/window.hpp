@@ -169,6 +169,11 @@ std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_
 void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id);
 std::string default_topic_author(const ReferenceWindowState& w);
 
+// The head row: "Schließen" (sets `close`), then "Zum Projekt" in the example or "Beispiel" while the
+// placement is as stored, the tolerance field (0,01 to 500 mm) and its label.
+void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeude::Model& model,
+                              const gebaeude::Items& items);
+
 // One frame inside the caller's window.
 void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
                            float width, float height);

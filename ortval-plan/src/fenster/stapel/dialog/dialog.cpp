@@ -100,10 +100,15 @@ bool poll_storey_stack_check(StoreyStackDialog& d) {
   return false;
 }
 
-grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
+grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s) {
   if (auto ok = storey_stack_guard(s); !ok) return ok;
   if (!gebaeude::same_items(proposal.before.items, s.items) || !gebaeude::models_equal(proposal.before.model, s.model))
     return fail("Modell seit der Vorschau geändert. Erneut prüfen.");
+  return {};
+}
+
+grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
+  if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
   const std::size_t active_before = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
   const gebaeude::House& h = *s.model.house;

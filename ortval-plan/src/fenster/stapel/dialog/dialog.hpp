@@ -39,6 +39,8 @@ void run_storey_stack_check(Items working, Model model, StoreyOrder order, Stack
 // True while the check still runs: the frame repaints in 60 ms.
 bool poll_storey_stack_check(StoreyStackDialog& d);
 
+// The guard, then the state the preview was computed on against the live items and model.
+grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s);
 // Guard and comparison with the live state, then one journal step and the status line.
 grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal);
 // The accept button: the dialog closes on success, else it is back at the order with the message.

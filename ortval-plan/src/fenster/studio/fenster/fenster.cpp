@@ -78,7 +78,7 @@ namespace {
 bool blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 bool open_named(app::EditorState& s, std::string_view window) {
-  if (window == "earthworks") return open_earthworks(s), true;
+  if (window == "earthworks") return start_earthworks_order(s), true;
   if (window == "terrain") return open_terrain_variants(s), true;
   if (window == "consequences") return open_consequences(s), true;
   if (window == "scan") return open_scan_dialog(s), true;
@@ -86,7 +86,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "references") return open_reference_overlay(s), true;
   if (window == "bodies") return open_body_window(s), true;
   if (window == "turn") return open_turn_window(s), true;
-  if (window == "plan_book") return open_plan_book(s), true;
+  if (window == "plan_book") return open_plan_book_dialog(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
   if (window == "detail_review") {
     HeldWindows& w = held_windows(s);
@@ -98,11 +98,11 @@ bool open_named(app::EditorState& s, std::string_view window) {
     if (!w.analysis) w.analysis = analyse::open_analysis_window(s.items, s.model);
     return true;
   }
-  if (window == "networks") return open_network_window(s), true;
+  if (window == "networks") return open_network_dialog(s), true;
   if (window == "history") return open_change_history(s), true;
   if (window == "offset") return begin_offset_command(s), true;
   if (window == "opening_series") return open_opening_series(s), true;
-  if (window == "profile_sketch") return open_profile_sketch(s), true;
+  if (window == "profile_sketch") return open_profile_sketch_order(s), true;
   if (window == "opening_shift") {
     auto& w = held_windows(s);
     journal::opening_move_command(s, w.opening_move, w.opening_move_view, "");
@@ -172,7 +172,7 @@ const HeldWindows* find_held_windows(const app::EditorState& s) {
   return shell && shell->held_windows ? static_cast<const HeldWindows*>(shell->held_windows.get()) : nullptr;
 }
 
-void open_earthworks(app::EditorState& s, std::string_view order) {
+void start_earthworks_order(app::EditorState& s, std::string_view order) {
   gelaende::open_earthworks_command(held_windows(s).earthworks, s, order);
 }
 
@@ -220,7 +220,7 @@ void open_reference_overlay(app::EditorState& s) {
   open_reference_window(s);
 }
 
-void open_network_window(app::EditorState& s) {
+void open_network_dialog(app::EditorState& s) {
   // The network is drawn on copies of the plan: a proposal still open would be left out of them.
   if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows(s);
@@ -248,7 +248,7 @@ void open_opening_series(app::EditorState& s) {
   w.pending_opening_series.reset();
 }
 
-void open_profile_sketch(app::EditorState& s, const std::string& order_text) {
+void open_profile_sketch_order(app::EditorState& s, const std::string& order_text) {
   auto& w = held_windows(s);
   if (w.profile && w.profile_open) return;
   auto editor = profil::bearbeitung::open_profile_dialog(s, order_text);
@@ -532,7 +532,7 @@ void save_network_draft(
   netze::note_network_draft_saved(panel, studio::paket::publish_file_package(*folder, "Netzentwurf", package));
 }
 
-void open_plan_book(app::EditorState& s) {
+void open_plan_book_dialog(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.plan_book) return;
   w.plan_book = std::make_unique<planbuch_editor::PlanBookWorkspace>();
@@ -693,7 +693,7 @@ void show_profile_body(app::EditorState& s, HeldWindows& w) {
   w.profile_body.reset();
   if (leave.kind == profilbau::BodyLeave::Kind::link_window) return start_body_link_order(s);
   if (leave.kind != profilbau::BodyLeave::Kind::profile_editor) return;
-  if (!leave.drawing) return open_profile_sketch(s);
+  if (!leave.drawing) return open_profile_sketch_order(s);
   auto editor = profil::bearbeitung::open_profile_editor(s, leave.drawing);
   if (!editor) return app::show_status_notice(s, editor.error().text, 1);
   w.profile = std::move(*editor);
@@ -1165,7 +1165,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::End();
     // A clicked plan content closes the window and moves the plan book to that sheet and view.
     if (auto target = folgen::end_consequences_frame(w.consequences, !open, close)) {
-      if (!w.plan_book) open_plan_book(s);
+      if (!w.plan_book) open_plan_book_dialog(s);
       if (w.plan_book)
         if (auto refused = folgen::select_plan_content(w.plan_book->sheets, w.plan_book->original,
                                                        w.plan_book->sheet, w.plan_book->view, *target))

@@ -115,7 +115,7 @@ bool editing_in_progress(const app::EditorState& state);
 // "Änderungsverlauf" opens afresh; refused with a notice while an edit is in progress.
 void open_change_history(app::EditorState& state);
 // The openers; each leaves an open window as it is.
-void open_earthworks(app::EditorState& state, std::string_view order = {});
+void start_earthworks_order(app::EditorState& state, std::string_view order = {});
 void open_consequences(app::EditorState& state);
 void open_scan_dialog(app::EditorState& state);
 void open_series_window(app::EditorState& state);
@@ -136,9 +136,9 @@ void start_profile_body_order(app::EditorState& state, std::string_view order_te
 // auswählen." (a warning) when no series can be built for it.
 void open_opening_series(app::EditorState& state);
 // "Leitungsnetze": the network draft on a copy of the project's network.
-void open_network_window(app::EditorState& state);
+void open_network_dialog(app::EditorState& state);
 // "Profile zeichnen" on the active storey, unless it is open already; a refusal is its own status notice.
-void open_profile_sketch(app::EditorState& state, const std::string& order_text = {});
+void open_profile_sketch_order(app::EditorState& state, const std::string& order_text = {});
 // "Wand #12": the kind name and the item number.
 std::string transform_item_label(const app::Item& item);
 // The items whose label, in lower case, holds the search text trimmed and in lower case; all for an empty
@@ -181,7 +181,7 @@ void write_site_package(app::EditorState& state, const std::string& target_folde
 void take_site_reply(app::EditorState& state, const std::string& path);
 void record_waiting_site_reply(app::EditorState& state);
 // The plan book on a copy of the project's sheets (a new plan book when it has none).
-void open_plan_book(app::EditorState& state);
+void open_plan_book_dialog(app::EditorState& state);
 // Closing: the sheets adopted, dropped or the close question asked. Adopting validates the sheets and
 // takes them into the project as one undoable step; a prepared issue is released beside the project file.
 void handle_plan_book_requests(app::EditorState& state, const planbuch_editor::WorkspaceRequests& requests);

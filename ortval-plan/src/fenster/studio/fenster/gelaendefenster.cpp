@@ -81,7 +81,7 @@ void show_terrain_window(app::EditorState& s) {
       bottom_row();
   }
   ImGui::End();
-  if (earthworks) open_earthworks(s);
+  if (earthworks) start_earthworks_order(s);
   if (adopt) {
     if (auto refused = adopt_terrain_variants(d, s)) {
       d.error = *refused;

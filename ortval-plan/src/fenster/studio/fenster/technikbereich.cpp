@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -21,6 +22,8 @@
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -28,16 +31,7 @@ namespace {
 
 constexpr const char* services_list_tag = "technikliste";
 
-constexpr const char* plan_moved_on =
-    "Der Plan wurde seit Beginn der Technikbearbeitung geändert. Änderungen verwerfen und neu beginnen.";
-
 std::size_t active_storey(const app::EditorState& s) { return s.model.house ? std::size_t(s.model.house->active) : 0; }
-
-// Two storeys may hold equal lists; the work belongs to the one it was taken from.
-bool plan_still_adopted(const ServicesWorkspace& w, const app::EditorState& s) {
-  return w.storey == active_storey(s) && gebaeude::same_items(w.work.adopted_items, s.items) &&
-         w.work.adopted_nodes == s.model.tech.nodes;
-}
 
 void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   w.work.items = w.work.adopted_items;
@@ -47,32 +41,55 @@ void discard_services_work(ServicesWorkspace& w, const app::EditorState& s) {
 
 }  // namespace
 
+// Two storeys may hold equal lists, and two projects equal storeys; the work belongs to the one it was
+// taken from.
+bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& s) {
+  return w.project_uid == s.model.meta.uid && w.storey == active_storey(s) &&
+         gebaeude::same_items(w.work.adopted_items, s.items) && w.work.adopted_nodes == s.model.tech.nodes;
+}
+
 std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w, const app::EditorState& s) {
-  if (!technik::services_work_changed(w.work) || plan_still_adopted(w, s)) return std::nullopt;
+  if (!technik::services_work_changed(w.work) || services_preview_matches(w, s)) return std::nullopt;
   PreviewNotice n;
   n.heading = "Offene Technikvorschau · " + gebaeude::storey_name(s.model, w.storey, 0, false);
   n.elsewhere = w.storey != active_storey(s);
   n.text = n.elsewhere ? "Die Vorschau liegt auf einer anderen Ebene. Wechsle zurück, um dort weiterzuarbeiten."
-                       : plan_moved_on;
+                       : "Der Plan hat sich seit der Vorschau geändert. Stelle den früheren Planstand wieder her "
+                         "oder verwirf die Vorschau.";
   return n;
 }
 
 void sync_services_work(ServicesWorkspace& w, const app::EditorState& s) {
   if (technik::services_work_changed(w.work)) return;
   w.storey = active_storey(s);
-  if (plan_still_adopted(w, s)) return;
+  if (services_preview_matches(w, s)) return;
+  w.project_uid = s.model.meta.uid;
   w.work.adopted_items = w.work.items = s.items;
   w.work.adopted_nodes = w.work.nodes = s.model.tech.nodes;
   if (w.view.selected_item && !technik::selected_service_item(w.view, w.work)) w.view.selected_item.reset();
 }
 
-std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
-  if (!technik::services_work_changed(w.work)) return std::nullopt;
-  if (!plan_still_adopted(w, s)) return plan_moved_on;
-  if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return ok.error().text;
+grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w, const app::EditorState& s) {
+  if (!services_preview_matches(w, s)) return grundlage::fail("Der Plan hat sich geändert. Technik bitte neu öffnen.");
+  if (auto ok = kern::check_storey_items(w.work.items); !ok) return std::unexpected(ok.error());
+  if (s.model.house)
+    if (auto ok = gebaeude::validate_house(*s.model.house, w.work.items); !ok) return std::unexpected(ok.error());
+  if (auto ok = technik::validate_technical_nodes(w.work.nodes); !ok) return std::unexpected(ok.error());
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.tech.nodes = w.work.nodes;
-  if (auto done = app::commit_model_change(s, w.work.items, std::move(model), false); !done) return done.error().text;
+  // A light or outlet removed in the work must not leave its services point behind.
+  std::set<std::uint32_t> ids;
+  for (const gebaeude::Item& item : w.work.items) ids.insert(item.id);
+  for (const technik::Node& node : w.work.nodes)
+    if (!ids.contains(node.id)) return grundlage::fail("Zu einem Technikpunkt fehlt das passende Objekt.");
+  return model;
+}
+
+std::optional<std::string> adopt_services_work(ServicesWorkspace& w, app::EditorState& s) {
+  if (!technik::services_work_changed(w.work)) return std::nullopt;
+  auto model = apply_services_preview(w, s);
+  if (!model) return model.error().text;
+  if (auto done = app::commit_model_change(s, w.work.items, std::move(*model), false); !done) return done.error().text;
   w.work.adopted_items = w.work.items;
   w.work.adopted_nodes = w.work.nodes;
   return std::nullopt;
@@ -118,7 +135,7 @@ void show_services_workspace(app::EditorState& s, ServicesWorkspace& w, float le
   if (bar.storey) app::set_active_storey(s, *bar.storey);
   if (bar.history != technik::NetworkToolBarRequests::History::none)
     journal::undo_redo_command(s, bar.history == technik::NetworkToolBarRequests::History::redo);
-  if (bar.open_networks) open_network_window(s);
+  if (bar.open_networks) open_network_dialog(s);
   if (bar.discard) discard_services_work(w, s);
   if (bar.adopt)
     if (auto refused = adopt_services_work(w, s)) app::show_status_notice(s, *refused, 1);

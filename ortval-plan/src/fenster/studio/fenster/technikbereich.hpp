@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/technik/dialog/view.hpp"
 
@@ -14,7 +16,12 @@ struct ServicesWorkspace {
   technik::ServicesViewState view;
   technik::ServicesWorkState work;
   std::size_t storey{};  // the active storey the work was taken from
+  std::string project_uid;  // of the project the work was taken from
 };
+
+// The work still stands on the plan it was taken from: same project, same active storey, the storey's list
+// and the project's services nodes unchanged.
+bool services_preview_matches(const ServicesWorkspace& w, const app::EditorState& state);
 
 // The open preview no longer stands on the plan it was taken from: another storey is active, or the plan
 // changed since. The notice then offers the way back to the preview's storey and the discard.
@@ -28,6 +35,10 @@ std::optional<PreviewNotice> services_preview_notice(const ServicesWorkspace& w,
 // While the work holds no change of its own: the active storey's list and the project's services nodes
 // become both the adopted and the working pair.
 void sync_services_work(ServicesWorkspace& w, const app::EditorState& state);
+
+// The project document with the working services nodes, the working list checked as the storey's and within
+// the house; refused when the plan moved on, or when a node has lost its light or outlet.
+grundlage::Result<gebaeude::Model> apply_services_preview(const ServicesWorkspace& w, const app::EditorState& state);
 
 // "Übernehmen": the working list and nodes into the plan as one undoable step. Refused, with nothing
 // changed, when the plan moved on since the work began (another storey, an edit, an undo).

@@ -21,7 +21,7 @@ bool blank(std::string_view s) {
 
 }  // namespace
 
-grundlage::Result<treppe::StairDesign> apply_stair_answer(const treppe::StairDesign& snapshot,
+grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDesign& snapshot,
                                                           const gebaeude::House& house,
                                                           const gebaeude::Items& working, const agent::Answer& a) {
   using grundlage::fail;

@@ -120,7 +120,7 @@ void poll_stair_order(app::EditorState& s, StairOrders& orders) {
   if (!s.stair_design || !same_editable_state(*s.stair_design, job.snapshot))
     return show_order_message(s, orders, "Deine Handänderung hat Vorrang. Variante bei Bedarf erneut beauftragen.");
   if (!s.model.house) return show_order_message(s, orders, "Gebäude fehlt.");
-  auto design = apply_stair_answer(job.snapshot, *s.model.house, s.items, std::get<agent::Answer>(*outcome));
+  auto design = build_stair_review(job.snapshot, *s.model.house, s.items, std::get<agent::Answer>(*outcome));
   if (!design) return show_order_message(s, orders, std::move(design.error().text));
   // Fields the planner may set without changing the stair (pane choice, last refusal) stay his.
   design->upper_view = s.stair_design->upper_view;

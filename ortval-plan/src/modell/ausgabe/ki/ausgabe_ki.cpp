@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
+#include "ortval-plan/src/modell/papier/pdf.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 
 namespace ortval::ausgabe_ki {
@@ -115,7 +116,7 @@ void run_output_order(OutputOrderJob job) {
   if (job.wake) job.wake();
 }
 
-grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const ausgabe::Meta& meta,
+grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
                                                     const gebaeude::Items& working, const gebaeude::Model& model) {
   const auto lang = code_index(langs, reply.lang);
   if (!lang) return fail("Sprache wird nicht unterstützt.");
@@ -130,7 +131,10 @@ grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const au
   next.revision = reply.revision;
   if (auto ok = buero::validate_project_meta(next); !ok) return std::unexpected(ok.error());
   if (next == meta) return fail("Die Eingabe ergibt denselben Planstand.");
-  if (auto sheets = planblatt::compose_all_storey_sheets(working, model, next); !sheets) return std::unexpected(sheets.error());
+  // A dry run: the proposal reaches the review only when its sheets can really be printed.
+  auto sheets = planblatt::compose_all_storey_sheets(working, model, next);
+  if (!sheets) return std::unexpected(sheets.error());
+  if (auto pdf = papier::write_floor_plan_pdf(std::move(*sheets)); !pdf) return std::unexpected(pdf.error());
   return next;
 }
 
@@ -178,7 +182,7 @@ std::optional<grundlage::Result<OutputProposal>> take_output_order(
   run.snapshot.reset();
   if (poll == grundlage::OneShot<OutputResult>::Poll::sender_gone) return fail("Auftrag wurde unterbrochen.");
   if (!*reply) return std::unexpected(reply->error());
-  auto meta = apply_output_reply(**reply, current, working, model);
+  auto meta = apply_plan_output_reply(**reply, current, working, model);
   if (!meta) return std::unexpected(meta.error());
   return OutputProposal{std::move(*meta), std::move(run.order), std::move(*snapshot), run.base};
 }

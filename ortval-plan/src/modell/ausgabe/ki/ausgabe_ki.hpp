@@ -52,7 +52,7 @@ void run_output_order(OutputOrderJob job);
 // The answer on a copy of `meta`: codes matched ignoring ASCII case, the scale among 20, 50, 100, 200, the
 // project header check, a change at all, and every storey's floor-plan sheet composed with the new settings
 // (`working` is the active storey's item list).
-grundlage::Result<ausgabe::Meta> apply_output_reply(const Reply& reply, const ausgabe::Meta& meta,
+grundlage::Result<ausgabe::Meta> apply_plan_output_reply(const Reply& reply, const ausgabe::Meta& meta,
                                                     const gebaeude::Items& working, const gebaeude::Model& model);
 
 // One output order from sending to its proposal, kept by the editor beside the output panel.
@@ -79,7 +79,7 @@ struct OutputProposal {
   ausgabe::Meta base;  // the settings the order was sent with
 };
 // Once per frame: a handed-back service becomes the owner's; the worker's answer is mapped onto the current
-// settings (`apply_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame) or
+// settings (`apply_plan_output_reply`). Nothing while the worker runs (`repaint_after` then asks for a frame) or
 // when no order runs.
 std::optional<grundlage::Result<OutputProposal>> take_output_order(
     OutputOrderRun& run, lokal::SharedLocalModelService& owner, const ausgabe::Meta& current,

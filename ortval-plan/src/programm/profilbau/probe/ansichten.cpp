@@ -143,7 +143,7 @@ std::optional<std::string> open_on_sample_house(app::EditorState& s, const char*
   studio_fenster::HeldWindows& w = studio_fenster::held_windows(s);
   w.profile.reset();
   w.profile_open = false;
-  studio_fenster::open_profile_sketch(s);
+  studio_fenster::open_profile_sketch_order(s);
   if (!w.profile) return missing;
   editor = std::move(*w.profile);
   w.profile.reset();

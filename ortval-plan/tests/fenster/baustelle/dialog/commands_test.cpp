@@ -128,7 +128,7 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
     fs::resize_file(issue / ("Gross-" + std::to_string(k) + ".bin"), 96u << 20);  // sparse
   }
   const long before = peak_rss_kib();
-  auto files = read_last_issue(state.model, issue.string());
+  auto files = check_latest_issue_folder(state.model, issue.string());
   ASSERT_TRUE(files) << files.error().text;
   EXPECT_LT(peak_rss_kib() - before, 200 * 1024);
   std::vector<std::string> names;
@@ -139,7 +139,7 @@ TEST_F(Handover, IssueFolderReadsOnlyTheFilesTheManifestNames) {
 
   fs::remove(issue / "Inter-Lizenz.txt");
   fs::create_directory(issue / "Inter-Lizenz.txt");
-  auto refused = read_last_issue(state.model, issue.string());
+  auto refused = check_latest_issue_folder(state.model, issue.string());
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Inter-Lizenz.txt hat einen unerwarteten Typ oder Umfang.");
 }
@@ -175,6 +175,11 @@ TEST_F(Handover, ReplyFileIsCheckedWaitsAndIsRecorded) {
   EXPECT_EQ(read.error().text, "Rückmeldung gehört nicht zu dieser Projektfassung.");
   put(file, std::string(65537, ' '));
   EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text, "Rückmeldung größer als 64 KiB.");
+  put(file, std::string(1 << 20, ' '));
+  EXPECT_EQ(read_site_reply(dialog, file.string(), state.model).error().text,
+            "Datei zu groß oder kein reguläres Dokument.");
+  EXPECT_EQ(read_site_reply(dialog, dir.string(), state.model).error().text,
+            "Datei zu groß oder kein reguläres Dokument.");
   put(file, grundlage::json::write_pretty(reply).value());
   EXPECT_EQ(read_site_reply(dialog, file.string(), gebaeude::Model{}).error().text,
             "Die Rückmeldung gehört zu einem anderen Projekt.");

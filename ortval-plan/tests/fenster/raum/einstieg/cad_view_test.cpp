@@ -187,6 +187,29 @@ TEST(CadView, AChangedStoreyGapSavesTheWholeCadViewOfALargePlan) {
   EXPECT_FALSE(w.watch.error);
 }
 
+// A work-state folder that is a link would carry the snapshot elsewhere: the job refuses before writing.
+TEST(CadView, TheSnapshotIsNeverWrittenThroughALinkedFolder) {
+  TempFolder folder;
+  fs::create_directories(folder.path / "echt");
+  fs::create_directory_symlink(folder.path / "echt", folder.path / "verweis");
+  EXPECT_EQ(check_display_folder((folder.path / "echt" / "a.oview").string()), std::nullopt);
+  EXPECT_EQ(check_display_folder("a.oview"), "Kein Darstellungsordner.");
+  EXPECT_EQ(check_display_folder((folder.path / "verweis" / "a.oview").string()), "Darstellungsordner ist ein Verweis.");
+  EXPECT_TRUE(check_display_folder((folder.path / "fehlt" / "a.oview").string()));
+
+  Watched w;
+  auto paths = raum::work_state_paths(w.place.work_state, w.place.plan);
+  ASSERT_TRUE(paths);
+  paths->view = folder.path / "verweis" / paths->view.filename();
+  const CadViewSnapshot snap{w.state.items, gebaeude::clone_model(w.state.model), *w.watch.saved, w.place.revision,
+                             *paths};
+  auto answer = save_cad_view_job(snap, grundlage::new_cancel_flag());
+  ASSERT_TRUE(answer);
+  ASSERT_FALSE(*answer);
+  EXPECT_EQ(answer->error().text, "Darstellungsordner ist ein Verweis.");
+  EXPECT_TRUE(fs::is_empty(folder.path / "echt"));
+}
+
 TEST(CadView, TheCapSwitchIsSavedWithTheWholeCadViewAndRestored) {
   Watched w;
   w.place.quick_entry = true;

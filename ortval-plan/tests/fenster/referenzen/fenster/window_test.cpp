@@ -117,12 +117,47 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(s.items.size(), before);
   EXPECT_TRUE(s.model.references.links.empty());
 
+  // Settings that break their limits are refused before anything is adopted.
+  const References kept = s.model.references;
+  w.references.properties.assign(33, "Pset_WallCommon.FireRating");
+  EXPECT_FALSE(apply_reference_window(w, s));
+  EXPECT_EQ(w.texts.notice, "Ungültige IFC-Eigenschaftsliste.");
+  EXPECT_EQ(s.model.references, kept);
+  EXPECT_EQ(s.history.undo.size(), 0u);
+  w.references.properties = s.model.references.properties;
+  w.texts.notice.clear();
+
   // Leaving the mark's step drops it.
   w.pending_adoption = AdoptionMark{w.selected_key, 1, false};
   w.step = 1;
   frame(w, s);
   EXPECT_FALSE(w.pending_adoption);
   fs::remove_all(dir);
+}
+
+// The head row's "Beispiel" would replace a placement not yet adopted: it stays inert until the placement
+// is back as stored; "Zum Projekt" leads back from the example.
+TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
+  Frames frame;
+  app::EditorState s = house_state();
+  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  frame.until_loaded(w, s);
+  auto press = [&](const char* label) {
+    frame.headless.activate(frame.headless.id(label));
+    frame(w, s);
+    frame(w, s);
+  };
+  w.references.tolerance_mm = 2;
+  ASSERT_TRUE(references_changed(w));
+  press("Beispiel");
+  EXPECT_FALSE(w.example_mode);
+  w.references.tolerance_mm = w.project_references.tolerance_mm;
+  press("Beispiel");
+  EXPECT_TRUE(w.example_mode);
+  press("Zum Projekt");
+  EXPECT_FALSE(w.example_mode);
+  press("Schließen");
+  EXPECT_TRUE(w.close_requested);
 }
 
 TEST(ReferenceWindow, ExampleAndBackToProject) {

@@ -967,7 +967,7 @@ TEST(OfficeWindow, TheTemplateIsSavedWhereTheChooserSays) {
 TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   e.step(2);
   const ImGuiWindow* win = ImGui::FindWindowByName("Planbuch##fenster");
   ASSERT_TRUE(win && win->Active);
@@ -993,14 +993,14 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
 
   // "Verwerfen" drops a changed working copy without touching the project.
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   ASSERT_TRUE(planbuch_editor::add_sheet(*studio_fenster::held_windows(s).plan_book, s.model.meta));
   studio_fenster::handle_plan_book_requests(s, {.keep_open = false});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
   EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
 
   // A plan book changed elsewhere while the working copy was open is not overwritten by adopting it.
-  studio_fenster::open_plan_book(s);
+  studio_fenster::open_plan_book_dialog(s);
   auto& again = *studio_fenster::held_windows(s).plan_book;
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
   ASSERT_TRUE(planbuch_editor::add_sheet(again, s.model.meta));
@@ -1274,9 +1274,17 @@ TEST(ServicesWorkspace, TakesThePlanAreaAndAdoptsItsWorkAsOneStep) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {6, 4}), std::nullopt);
   journal::undo_redo_command(s, false);
   const app::Items before = s.items;
-  EXPECT_TRUE(studio_fenster::adopt_services_work(w, s)->starts_with("Der Plan wurde seit Beginn"));
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Der Plan hat sich geändert. Technik bitte neu öffnen.");
   EXPECT_EQ(s.items, before);
   EXPECT_TRUE(s.model.tech.nodes.empty());
+  journal::undo_redo_command(s, true);
+
+  // A light taken out of the work whose services point stays would leave a point without its light.
+  w.work.items.pop_back();
+  EXPECT_EQ(studio_fenster::adopt_services_work(w, s), "Zu einem Technikpunkt fehlt das passende Objekt.");
+  EXPECT_EQ(s.model.tech.nodes.size(), 1u);
+  w.work.items = w.work.adopted_items;
+  w.work.nodes = w.work.adopted_nodes;
 
   // The list goes where the chooser says, also while the project has no file.
   s.current_file.reset();

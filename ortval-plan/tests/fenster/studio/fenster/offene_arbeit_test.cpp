@@ -77,7 +77,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
       {"phases", [](auto& s) { shell_state(s).phase_dialog.changed = true; }},
       {"cut and fill order",
        [](auto& s) {
-         studio_fenster::open_earthworks(s);
+         studio_fenster::start_earthworks_order(s);
          studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
        }},
       {"scan dialog",
@@ -115,7 +115,7 @@ TEST(UnappliedWork, OpenedButUntouchedWindowsDoNotCount) {
   app::EditorState& s = *e.state;
   raeume::open_room_book(s);
   open_bindings(s);
-  studio_fenster::open_earthworks(s);
+  studio_fenster::start_earthworks_order(s);
   studio_fenster::open_consequences(s);
   studio_fenster::open_series_window(s);
   studio_fenster::open_reference_window(s);
@@ -146,7 +146,7 @@ TEST(UnappliedWork, OpeningMeasuresCountFromOneNanometre) {
 TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   Editor e;
   app::EditorState& s = *e.state;
-  studio_fenster::open_earthworks(s);
+  studio_fenster::start_earthworks_order(s);
   studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.items;
   request_project_open(s, {app::OpenRequest::Kind::blank, {}});

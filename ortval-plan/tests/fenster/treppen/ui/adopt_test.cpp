@@ -105,7 +105,7 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
   app::EditorState s = example();
   const treppe::StairDesign snapshot = *s.stair_design;
   const gebaeude::House& house = *s.model.house;
-  auto applied = treppen_ui::apply_stair_answer(snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
+  auto applied = treppen_ui::build_stair_review(snapshot, house, s.items, agent::Answer{19, 2100, "Übergang zum Belag?"});
   ASSERT_TRUE(applied) << applied.error().text;
   EXPECT_EQ(std::uint64_t(applied->current.rises), 19u);
   EXPECT_EQ(applied->clear_target, 2.1);
@@ -123,19 +123,19 @@ TEST(StairAnswer, ProposalOrItsRefusals) {
       {{18, 2100, std::string(301, 'a')}, "Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar."},
   };
   for (const Case& c : cases) {
-    auto r = treppen_ui::apply_stair_answer(snapshot, house, s.items, c.answer);
+    auto r = treppen_ui::build_stair_review(snapshot, house, s.items, c.answer);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, c.message) << c.answer.steigungen << " " << c.answer.luft_mm;
   }
   // The same rises and a target that keeps the covered treads: the same stair.
   treppe::StairDesign fitted = snapshot;
   ASSERT_TRUE(treppe::fit_covered_steps(fitted.current, house, 2.1));
-  auto same = treppen_ui::apply_stair_answer(fitted, house, s.items,
+  auto same = treppen_ui::build_stair_review(fitted, house, s.items,
                                              agent::Answer{std::uint64_t(fitted.current.rises), 2100, "Belag?"});
   ASSERT_FALSE(same);
   EXPECT_EQ(same.error().text, "Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");
   s.model.house->levels[0].clear += 0.05;
-  auto stale = treppen_ui::apply_stair_answer(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
+  auto stale = treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, agent::Answer{19, 2100, "Belag?"});
   ASSERT_FALSE(stale);
   EXPECT_EQ(stale.error().text, "Treppenbezug hat sich geändert. Bitte neu beauftragen.");
 }

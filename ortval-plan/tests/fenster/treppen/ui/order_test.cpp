@@ -71,7 +71,7 @@ TEST(StairOrder, OrderOnTheStandIn) {
   const auto sent = standin.requests();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], treppen_ui::stair_order_request("qwen", snapshot));
-  auto design = treppen_ui::apply_stair_answer(snapshot, *s.model.house, s.items, *answer);
+  auto design = treppen_ui::build_stair_review(snapshot, *s.model.house, s.items, *answer);
   ASSERT_TRUE(design) << design.error().text;
   EXPECT_EQ(design->question, "Übergang zum Belag?");
   EXPECT_EQ(design->task, "Plane 19 Steigungen.");

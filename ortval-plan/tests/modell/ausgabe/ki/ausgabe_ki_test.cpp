@@ -64,8 +64,19 @@ TEST(OutputOrder, AnswersReadAndMapped) {
   };
   for (const Case& c : cases) {
     auto reply = read_output_reply(c.content);
-    EXPECT_EQ(reply ? text_of(apply_output_reply(*reply, meta, plan, model)) : reply.error().text, c.expected) << c.content;
+    EXPECT_EQ(reply ? text_of(apply_plan_output_reply(*reply, meta, plan, model)) : reply.error().text, c.expected) << c.content;
   }
+}
+
+// Settings that compose but cannot be printed never reach the review.
+TEST(OutputOrder, TheDryRunPrintsTheSheetsBeforeAProposalIsMade) {
+  ausgabe::Meta meta;
+  meta.project = "Haus 日";
+  const auto reply = read_output_reply(R"({"lang":"IT","paper":"A2","scale":50,"revision":"B"})");
+  ASSERT_TRUE(reply);
+  auto refused = apply_plan_output_reply(*reply, meta, beispiel::build_example_plan(), gebaeude::Model{});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Das Zeichen „日“ lässt sich in der PDF-Schrift nicht abbilden.");
 }
 
 TEST(OutputOrder, OneOrderThroughTheWorker) {
