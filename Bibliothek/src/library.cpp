@@ -116,15 +116,19 @@ grundlage::Result<std::vector<Entry>> parse_library(std::string_view text) {
   if (lib->schema != "ORTVAL.library/1" || lib->hz != bands_hz || lib->walls.empty() ||
       lib->walls.size() > 500)
     return grundlage::fail("Bibliothek / Libreria · Version, Hz");
+  return resolve_library_entries(std::move(*lib));
+}
+
+grundlage::Result<std::vector<Entry>> resolve_library_entries(Library library) {
   std::vector<Entry> out;
-  out.reserve(lib->walls.size());
+  out.reserve(library.walls.size());
   std::set<std::string> seen;
-  for (Wall& wall : lib->walls) {
+  for (Wall& wall : library.walls) {
     if (!seen.insert(wall.id).second) return grundlage::fail("ID doppelt / duplicato " + wall.id);
     Entry entry;
     for (std::size_t n = 0; n < 4; ++n) {
-      auto m = lib->materials.find(wall.layers[n]);
-      if (m == lib->materials.end()) return grundlage::fail("Material / Materiale " + wall.layers[n]);
+      auto m = library.materials.find(wall.layers[n]);
+      if (m == library.materials.end()) return grundlage::fail("Material / Materiale " + wall.layers[n]);
       entry.materials[n] = m->second;
     }
     entry.wall = std::move(wall);

@@ -18,6 +18,9 @@ bool is_library_text(std::string_view text);
 // Reads, checks the whole and resolves each wall against the materials; the walls in file order or the
 // first message.
 grundlage::Result<std::vector<Entry>> parse_library(std::string_view text);
+// Each wall with the materials its four layer keys name, outside to inside, each entry checked; the first
+// duplicate id, unknown key or faulty entry ends it with its message.
+grundlage::Result<std::vector<Entry>> resolve_library_entries(Library library);
 
 // The library compiled into the program, parsed.
 std::vector<Entry> builtin_library();

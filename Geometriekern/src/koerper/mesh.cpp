@@ -259,6 +259,18 @@ bool check_mesh(const Mesh& mesh) {
   return true;
 }
 
+bool mesh_is_closed(const Mesh& mesh) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> directed;
+  directed.reserve(3 * mesh.triangles.size());
+  for (const MeshTriangle& t : mesh.triangles)
+    directed.insert(directed.end(), {{t.a, t.b}, {t.b, t.c}, {t.c, t.a}});
+  std::sort(directed.begin(), directed.end());
+  if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
+  return std::all_of(directed.begin(), directed.end(), [&](const auto& e) {
+    return std::binary_search(directed.begin(), directed.end(), std::pair{e.second, e.first});
+  });
+}
+
 double compute_mesh_volume(const Mesh& mesh) {
   if (mesh.vertices.empty() || mesh.triangles.empty()) return 0;
   const Point3& q = mesh.vertices.front();
@@ -277,6 +289,10 @@ std::array<Point3, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& tri
 
 double distance_between_points(Point a, Point b) {
   return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+double vector_length(double x, double y) {
+  return std::hypot(x, y);
 }
 
 std::optional<Point> normalize_vector(double x, double y) {

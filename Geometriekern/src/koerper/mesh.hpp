@@ -53,11 +53,14 @@ BodyResult<std::vector<std::array<std::uint32_t, 3>>> triangulate_cap(const Flat
 // A usable closed surface: finite in-range vertices, valid indices, no degenerate triangle, every edge
 // used once in each direction.
 bool check_mesh(const Mesh& mesh);
+// Only the topology: no directed edge occurs twice and the reverse of every directed edge occurs.
+bool mesh_is_closed(const Mesh& mesh);
 // Enclosed volume (compensated sum), positive for an outward-oriented mesh; 0 for an empty one.
 double compute_mesh_volume(const Mesh& mesh);
 std::array<Point3, 3> triangle_corners(const Mesh& mesh, const MeshTriangle& triangle);
 
 double distance_between_points(Point a, Point b);
+double vector_length(double x, double y);
 // Nothing when the length is not finite or not above 1e-14.
 std::optional<Point> normalize_vector(double x, double y);
 double angle_of_vector(double x, double y);

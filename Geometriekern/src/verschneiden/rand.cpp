@@ -176,7 +176,31 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
     for (const Sorted& v : sorted[a]) keys[a].push_back(kurve::total_order_key(axis(v.p, a)));
   }
 
-  // T-junctions: vertices within w of an edge's inside become corners of that edge.
+  // An edge that only pieces of one planar surface share is a seam of that surface's own subdivision, not a
+  // boundary of the result: the pieces on both sides are cut by the same planes, so a corner that belongs on
+  // such an edge lies on it within the tolerance. Repairing it with the weld radius would fold the thin pieces
+  // that the seam leaves beside a nearby corner of the other operand, on both sides of the seam at once.
+  struct SeamUse {
+    std::uint32_t first;  // the first face along the edge
+    std::uint32_t faces;
+    bool one_surface;
+  };
+  std::unordered_map<std::uint64_t, SeamUse> edge_uses;
+  edge_uses.reserve(corners);
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<std::uint32_t>& poly = welded[f];
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const std::uint32_t u = poly[i], v = poly[(i + 1) % poly.size()];
+      auto [it, added] = edge_uses.try_emplace(std::uint64_t(std::min(u, v)) << 32 | std::max(u, v),
+                                               SeamUse{std::uint32_t(f), 0, true});
+      SeamUse& use = it->second;
+      ++use.faces;
+      const Face& first = faces[use.first];
+      if (!(first.source == faces[f].source) || !(norm(first.normal - faces[f].normal) <= 1e-12))
+        use.one_surface = false;
+    }
+  }
+  // T-junctions: vertices within w of an edge's inside (on a seam: within the tolerance) become corners of it.
   std::vector<Point3> slots;
   std::vector<std::uint32_t> slot_vertex;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges(faces.size());
@@ -197,6 +221,8 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
       const Point3 a = verts[ia], b = verts[ib], d = b - a;
       const double len2 = dot(d, d);
       if (!(len2 > w * w)) return body_fail(B::Degenerate);
+      const SeamUse& use = edge_uses.at(std::uint64_t(std::min(ia, ib)) << 32 | std::max(ia, ib));
+      const double reach = use.faces >= 2 && use.one_surface ? tolerance : w;
       int ax = std::abs(d.x) >= std::abs(d.y) ? 0 : 1;
       if (std::abs(axis(d, ax)) < std::abs(d.z)) ax = 2;
       // The candidates are the vertices whose coordinate on that axis lies within the edge's extent
@@ -231,7 +257,7 @@ BodyResult<Solid> evaluate_boundary(std::span<const Face> faces, Point3 origin, 
         const std::uint32_t c = it->v;
         if (c == ia || c == ib) continue;
         const double t = dot(vc - a, d) / len2;
-        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= w) hits.emplace_back(t, c);
+        if (t > 0 && t < 1 && norm(vc - (a + d * t)) <= reach) hits.emplace_back(t, c);
       }
       std::stable_sort(hits.begin(), hits.end(), [](const auto& p, const auto& q) {
         return kurve::total_less(p.first, q.first);

@@ -194,6 +194,11 @@ TEST(CheckMesh, RejectsOpenFlippedAndBrokenMeshes) {
   doubled.triangles.insert(doubled.triangles.end(), box->triangles.begin(), box->triangles.end());
   for (const Mesh* m : {&open, &flipped, &far, &index, &flat, &doubled}) EXPECT_FALSE(check_mesh(*m));
   EXPECT_FALSE(check_mesh(Mesh{}));
+  // The topological closedness ignores coordinates: a far or flat vertex keeps the hull closed.
+  EXPECT_TRUE(mesh_is_closed(*box));
+  EXPECT_TRUE(mesh_is_closed(far));
+  EXPECT_TRUE(mesh_is_closed(flat));
+  for (const Mesh* m : {&open, &flipped, &doubled}) EXPECT_FALSE(mesh_is_closed(*m));
   EXPECT_EQ(compute_mesh_volume(Mesh{}), 0);
 }
 
@@ -210,6 +215,7 @@ TEST(FlattenPath, PointsAndLimits) {
 
 TEST(PlanVectors, Helpers) {
   EXPECT_EQ(distance_between_points({1, 1}, {4, 5}), 5);
+  EXPECT_EQ(vector_length(-3, 4), 5);
   EXPECT_EQ(normalize_vector(0, -2), (Point{0, -1}));
   EXPECT_FALSE(normalize_vector(1e-15, 0));
   EXPECT_FALSE(normalize_vector(std::numeric_limits<double>::infinity(), 0));

@@ -218,6 +218,45 @@ TEST(CombineSolids, NearlyCoincidentOperands) {
   }
 }
 
+// An L prism and the unit box against themselves moved diagonally by a gap above the weld radius, in four
+// turns about the origin. Exact volumes: the L loses 4e - e^2, the box 2e - e^2. The cap's subdivision lines
+// run through the moved corner, and both pieces beside such a line must keep their thin corner triangles.
+TEST(CombineSolids, DiagonalGapsAboveTheWeldRadius) {
+  const auto shape = [](bool l, double by, int quarter) {
+    std::vector<Point> ring = l ? std::vector<Point>{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}
+                                : std::vector<Point>{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (Point& p : ring) {
+      p = {p.x + by, p.y + by};
+      for (int q = 0; q < quarter; ++q) p = {-p.y, p.x};
+    }
+    return ProfileForm{{0, Extrude{1, {}}}, {testing_support::polygon(ring), {}}};
+  };
+  struct Gap {
+    bool l;
+    double by;
+    std::vector<Operation> ops;
+  };
+  const Gap gaps[] = {{true, 1e-9, {O::Difference, O::Union, O::Intersection}},
+                      {true, 5e-10, {O::Intersection}},
+                      {false, 5e-10, {O::Difference, O::Union, O::Intersection}}};
+  for (const Gap& g : gaps) {
+    const double area = g.l ? 3 : 1, lost = g.l ? 4 * g.by - g.by * g.by : 2 * g.by - g.by * g.by;
+    for (int quarter = 0; quarter < 4; ++quarter)
+      for (const Operation op : g.ops) {
+        const double volume = op == O::Difference ? lost : op == O::Union ? area + lost : area - lost;
+        char name[64];
+        std::snprintf(name, sizeof name, "%s moved %g, turn %d, operation %d", g.l ? "L" : "box", g.by, quarter,
+                      int(op));
+        auto s = combine_solids(shape(g.l, 0, quarter), shape(g.l, g.by, quarter), op);
+        EXPECT_TRUE(s) << name << ": code " << int(s.error().code);
+        if (!s) continue;
+        EXPECT_TRUE(is_closed(*s)) << name;
+        EXPECT_NEAR(s->volume, volume, 1e-12) << name;
+        EXPECT_EQ(s->shells, 1u) << name;
+      }
+  }
+}
+
 TEST(CombineSolids, Refusals) {
   Path arc = rectangle(0, 0, 1, 1);
   arc.edges[1] = Arc{{1.2, 0.5}, {1, 1}};

@@ -127,10 +127,9 @@ int report(const std::filesystem::path& folder,
 }
 
 // The transform self-test, then the profile shaping run in the same folder, its record under "profil".
-using TransformTest = grundlage::Result<grundlage::json::Value> (*)(const std::filesystem::path&);
-std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)> with_shaping(TransformTest test) {
-  return [test](const std::filesystem::path& run) -> grundlage::Result<grundlage::json::Value> {
-    auto record = test(run);
+std::function<grundlage::Result<grundlage::json::Value>(const std::filesystem::path&)> with_shaping(bool use_local_model) {
+  return [use_local_model](const std::filesystem::path& run) -> grundlage::Result<grundlage::json::Value> {
+    auto record = umformen::run_transform_test(run, use_local_model);
     if (!record) return record;
     grundlage::json::Object* steps = record->get<grundlage::json::Object>();
     if (!steps) return grundlage::fail("Der Umformtest hat kein Protokoll geliefert.");
@@ -149,10 +148,9 @@ int run_row(std::string_view flag, const std::vector<std::string>& args) {
     return r ? 0 : failed(tests / "CAD-09", r.error().text);
   }
   if (flag == "--umformen-test")
-    return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", with_shaping(umformen::run_transform_test), true);
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Anbau", with_shaping(false), true);
   if (flag == "--umformen-ki-test")
-    return umformen::run_self_test_in_folder(tests / "CAD-07", "Lokal", with_shaping(umformen::run_local_transform_test),
-                                              true);
+    return umformen::run_self_test_in_folder(tests / "CAD-07", "Lokal", with_shaping(true), true);
   if (flag == "--griff-test")
     return umformen::run_self_test_in_folder(tests / "CAD-10", "Fenster", greifen::run_grip_test, false);
   if (flag == "--griff-ki-test")

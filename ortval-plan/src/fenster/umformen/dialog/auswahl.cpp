@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+
 namespace ortval::umformen {
 
 std::string picker_row_label(const Item& item) {
@@ -54,8 +56,10 @@ void picker_item_rows(int first, int count, const Items& items, std::set<std::ui
 void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, std::string& message) {
   const float top = ImGui::GetCursorPosY();
   if (holds_annex_sample(items)) {
-    const bool chosen = std::includes(selection.begin(), selection.end(), annex_walls.begin(), annex_walls.end());
-    ImGui::PushStyleColor(ImGuiCol_Button, chosen ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1) : ImVec4(1, 1, 1, 1));
+    const bool chosen =
+        std::includes(selection.begin(), selection.end(), annex_walls.begin(), annex_walls.end());
+    ImGui::PushStyleColor(ImGuiCol_Button,
+                          chosen ? ImVec4(222 / 255.f, 246 / 255.f, 248 / 255.f, 1) : ImVec4(1, 1, 1, 1));
     if (ImGui::Button("Wände im Anbau", ImVec2(163, 28))) {
       selection = annex_walls;
       message.clear();
@@ -67,6 +71,10 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
   if (ImGui::Button("Auswahl leeren", ImVec2(0, 28))) selection.clear();
   if (selection.empty()) ImGui::EndDisabled();
   ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + 30));
+}
+
+bool transform_picker_next_row() {
+  return dialog_pieces::plain_choice_button("Weiter", 104);
 }
 
 }  // namespace ortval::umformen

@@ -12,12 +12,12 @@
 #include "Plattform/fenster/window.hpp"
 
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
-#include "ortval-plan/src/zustand/app/auftrag.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/vorschau.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/uebersicht.hpp"
-#include "ortval-plan/src/fenster/umformen/dialog/vorschau.hpp"
 
 namespace ortval::umformen {
 namespace {
@@ -45,10 +45,13 @@ bool text_field(const char* label, std::string& text, bool multiline = false) {
   const std::size_t n = std::min(text.size(), limit);
   std::copy_n(text.data(), n, buf);
   buf[n] = 0;
-  const bool changed = multiline ? ImGui::InputTextMultiline(label, buf, sizeof buf,
-                                                             ImVec2(ImGui::GetContentRegionAvail().x - 8,
-                                                                    5 * ImGui::GetTextLineHeightWithSpacing()))
-                                 : ImGui::InputText(label, buf, sizeof buf);
+  const bool changed =
+      multiline ? ImGui::InputTextMultiline(
+                      label,
+                      buf,
+                      sizeof buf,
+                      ImVec2(ImGui::GetContentRegionAvail().x - 8, 5 * ImGui::GetTextLineHeightWithSpacing()))
+                : ImGui::InputText(label, buf, sizeof buf);
   if (!changed) return false;
   text = buf;
   return true;
@@ -60,8 +63,9 @@ void transform_value_field(TransformWindowState& w, std::size_t index, const cha
   dialog_frames::text(caption, 12.5f, dialog_frames::kSlate);
   const bool bad = !read_form_value(w.form.texts, index);
   ImGui::PushStyleColor(ImGuiCol_Text, bad ? error_colour : ImVec4(17 / 255.f, 32 / 255.f, 51 / 255.f, 1));
-  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.f, (31 - ImGui::GetFontSize()) / 2)));
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.f, (31 - ImGui::GetFontSize()) / 2)));
   ImGui::SetNextItemWidth(width > 0 ? width : ImGui::GetContentRegionAvail().x);
   const std::string id = "##feld" + std::to_string(index);
   text_field<38>(id.c_str(), w.form.texts[index]);
@@ -72,7 +76,8 @@ void transform_value_field(TransformWindowState& w, std::size_t index, const cha
 }
 
 // Fields `first` and `first + 1` in two equal columns.
-void value_pair_columns(TransformWindowState& w, std::size_t first, const char* caption1, const char* caption2) {
+void value_pair_columns(TransformWindowState& w, std::size_t first, const char* caption1,
+                        const char* caption2) {
   const float gap = ImGui::GetStyle().ItemSpacing.x;
   const float half = std::max((ImGui::GetContentRegionAvail().x - gap) / 2, 40.f);
   transform_value_field(w, first, caption1, half);
@@ -86,7 +91,7 @@ void refit(TransformWindowState& w) {
   w.view.view_drag.reset();
 }
 
-void hint(const std::string& text) {
+void hint_label(const std::string& text) {
   ImGui::PushStyleColor(ImGuiCol_Text, muted);
   ImGui::TextWrapped("%s", text.c_str());
   ImGui::PopStyleColor();
@@ -94,12 +99,16 @@ void hint(const std::string& text) {
 
 ImVec4 line_colour(LineTone t) {
   switch (t) {
-    case LineTone::accent: return accent;
-    case LineTone::secondary: return muted;
-    case LineTone::error: return error_colour;
+    case LineTone::accent:
+      return accent;
+    case LineTone::secondary:
+      return muted;
+    case LineTone::error:
+      return error_colour;
     case LineTone::heading:
     case LineTone::title:
-    case LineTone::plain: break;
+    case LineTone::plain:
+      break;
   }
   return ImGui::GetStyleColorVec4(ImGuiCol_Text);
 }
@@ -117,10 +126,14 @@ void draw_lines(const PanelLines& lines) {
   }
 }
 
+void show_change_summary(const TransformResult& result) {
+  draw_lines(change_summary_lines(result));
+}
+
 // The preview's summary, or its message in the error colour.
-void show_change_summary(const TransformWindowState& w) {
+void show_preview_summary(const TransformWindowState& w) {
   if (w.preview)
-    draw_lines(change_summary_lines(*w.preview));
+    show_change_summary(*w.preview);
   else
     ImGui::TextColored(error_colour, "%s", w.preview.error().text.c_str());
 }
@@ -132,12 +145,15 @@ bool selection_holds_wall(const TransformSnapshot& s) {
   });
 }
 
-void quick_rows(TransformWindowState& w, const Item& item) {
+void pivot_choice_row(TransformWindowState& w, const Item& item) {
   static constexpr const char* pivots[] = {"Punkt A", "Mitte", "Punkt B"};
   for (int k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
     if (ImGui::Button(pivots[k])) choose_pivot(w.form, item, k), refit(w);
   }
+}
+
+void angle_choice_row(TransformWindowState& w) {
   bool first = true;
   for (const AngleChoice& c : angle_choices(w.form.operation)) {
     if (!first) ImGui::SameLine();
@@ -146,9 +162,26 @@ void quick_rows(TransformWindowState& w, const Item& item) {
   }
 }
 
+void split_choice_row(TransformWindowState& w, const Item& item) {
+  static constexpr std::pair<const char*, double> parts[] = {
+      {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    if (ImGui::Button(parts[k].first)) choose_split_fraction(w.form, item, parts[k].second), refit(w);
+  }
+}
+
+void end_choice_row(TransformWindowState& w) {
+  if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
+  ImGui::SameLine();
+  if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
+}
+
 void item_line(const TransformSnapshot& s, const Item& item) {
-  dialog_frames::text(item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)), 15,
-                      dialog_frames::kInk);
+  dialog_frames::text(
+      item_label(item) + " · " + format_mm(std::hypot(item.b.x - item.a.x, item.b.y - item.a.y)),
+      15,
+      dialog_frames::kInk);
   ImGui::TextColored(muted, "A   %s m", format_point_m(item.a.x, item.a.y).c_str());
   ImGui::TextColored(muted, "B   %s m", format_point_m(item.b.x, item.b.y).c_str());
   (void)s;
@@ -158,16 +191,22 @@ void draw_values(TransformWindowState& w, const app::EditorState& editor) {
   switch (w.form.operation) {
     case OperationKind::rotate:
     case OperationKind::mirror:
-      dialog_frames::text(w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse", 15,
-                          dialog_frames::kInk);
+      dialog_frames::text(
+          w.form.operation == OperationKind::rotate ? "Drehpunkt" : "Punkt auf der Spiegelachse",
+          15,
+          dialog_frames::kInk);
       value_pair_columns(w, 1, "X · mm", "Y · mm");
-      transform_value_field(w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
-      if (const Item* item = first_selected_item(w.selection)) quick_rows(w, *item);
+      transform_value_field(
+          w, 0, w.form.operation == OperationKind::rotate ? "Drehwinkel · °" : "Richtung der Achse · °");
+      if (const Item* item = first_selected_item(w.selection)) pivot_choice_row(w, *item);
+      angle_choice_row(w);
       ImGui::Checkbox("Als Kopie anlegen", &w.form.as_copy);
       if (w.form.as_copy)
-        hint("Die Kopie erhält neue Kennungen, Typen und Schichten. Messbelege und Bindungen verbleiben am Original.");
+        hint_label(
+            "Die Kopie erhält neue Kennungen, Typen und Schichten. Messbelege und Bindungen verbleiben am "
+            "Original.");
       else if (w.form.operation == OperationKind::mirror)
-        hint("Wandaußenseite und Bandpunkt werden mitgespiegelt.");
+        hint_label("Wandaußenseite und Bandpunkt werden mitgespiegelt.");
       break;
     case OperationKind::stretch:
       dialog_frames::text("Streckrahmen", 15, dialog_frames::kInk);
@@ -176,36 +215,32 @@ void draw_values(TransformWindowState& w, const app::EditorState& editor) {
       ImGui::Dummy(ImVec2(0, 4));
       dialog_frames::text("Versatz", 15, dialog_frames::kInk);
       value_pair_columns(w, 5, "ΔX · mm", "ΔY · mm");
-      ImGui::TextColored(muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
+      ImGui::TextColored(
+          muted, "Öffnungen vollständig einschließen oder freilassen. Ihre Breiten bleiben erhalten.");
       break;
     case OperationKind::split:
       if (const Item* item = first_selected_item(w.selection)) {
         item_line(w.selection, *item);
         transform_value_field(w, 7, "Teilpunkt ab A · mm");
-        static constexpr std::pair<const char*, double> parts[] = {
-            {"Drittel", 1.0 / 3}, {"Mitte", 0.5}, {"Zwei Drittel", 2.0 / 3}};
-        for (std::size_t k = 0; k < 3; ++k) {
-          if (k) ImGui::SameLine();
-          if (ImGui::Button(parts[k].first)) choose_split_fraction(w.form, *item, parts[k].second), refit(w);
-        }
-        for (const std::string& line : split_hint_lines(w.form, w.selection, *item)) hint(line);
+        split_choice_row(w, *item);
+        for (const std::string& line : split_hint_lines(w.form, w.selection, *item)) hint_label(line);
         if (item->kind == Kind::wall)
-          hint("Beide Stücke behalten Wandtyp und Schichten. Die bestehende Referenz zeigt auf Stück A.");
+          hint_label(
+              "Beide Stücke behalten Wandtyp und Schichten. Die bestehende Referenz zeigt auf Stück A.");
       }
       break;
     case OperationKind::extend:
       if (const Item* item = first_selected_item(w.selection)) item_line(w.selection, *item);
-      if (ImGui::RadioButton("Ende A", w.form.at_end_a)) w.form.at_end_a = true;
-      ImGui::SameLine();
-      if (ImGui::RadioButton("Ende B", !w.form.at_end_a)) w.form.at_end_a = false;
+      end_choice_row(w);
       transform_value_field(w, 7, "Mehrlänge · mm");
       ImGui::TextColored(muted, "Negative Werte kürzen. Öffnungen bleiben am Ort.");
       if (const Item* item = first_selected_item(w.selection))
-        if (auto line = extend_length_line(w.form, *item)) hint(*line);
+        if (auto line = extend_length_line(w.form, *item)) hint_label(*line);
       break;
   }
-  const bool any_wall = std::any_of(w.selection.items.begin(), w.selection.items.end(),
-                                    [](const auto& e) { return e.second.kind == Kind::wall; });
+  const bool any_wall = std::any_of(w.selection.items.begin(), w.selection.items.end(), [](const auto& e) {
+    return e.second.kind == Kind::wall;
+  });
   if (!w.form.as_copy && w.form.operation != OperationKind::split && any_wall)
     ImGui::Checkbox("Direkte Anschlüsse mitführen", &w.form.carry_connections);
   if (w.taken_order) {
@@ -216,36 +251,13 @@ void draw_values(TransformWindowState& w, const app::EditorState& editor) {
       refit(w);
     }
   }
-  show_change_summary(w);
+  show_preview_summary(w);
   if (selection_holds_wall(w.selection) && holds_free_contours(editor.model))
-    hint("Freie Platten und Dachkonturen bleiben an ihrem bisherigen Ort.");
+    hint_label("Freie Platten und Dachkonturen bleiben an ihrem bisherigen Ort.");
 }
 
-void draw_order(TransformWindowState& w, app::EditorState& editor) {
-  if (w.order_proposal) {
-    ImGui::TextUnformatted("Vorgeschlagene Lage");
-    ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
-    ImGui::Separator();
-    draw_lines(order_assignment_lines(*w.order_proposal));
-    if (w.preview) draw_lines(change_summary_lines(*w.preview));
-    return;
-  }
-  ImGui::TextUnformatted("Was soll sich ändern?");
-  const bool locked = w.listening || w.pending_request;
-  if (locked) ImGui::BeginDisabled();
-  if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
-  if (locked) ImGui::EndDisabled();
-  if (w.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
-    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
-                                        "Zum Beispiel „Teilen bei 750 mm ab A“");
-  }
-  if (w.pending_request) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                          w.pending_request->started);
-    ImGui::TextColored(muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
-    return;
-  }
+// "Beispieltext" and "Diktieren".
+void order_example_row(TransformWindowState& w, app::EditorState& editor) {
   if (w.listening) ImGui::BeginDisabled();
   if (ImGui::Button("Beispieltext")) {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
@@ -255,25 +267,65 @@ void draw_order(TransformWindowState& w, app::EditorState& editor) {
   ImGui::SameLine();
   const bool dictation_free = !editor.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (ImGui::Button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat")) start_transform_dictation(w, editor);
+  if (ImGui::Button(w.listening ? "Hört zu …###diktat" : "Diktieren###diktat"))
+    start_transform_dictation(w, editor);
   if (!dictation_free) ImGui::EndDisabled();
+}
+
+void show_order_assignment(const TransformOrder& order) {
+  draw_lines(order_assignment_lines(order));
+}
+
+void draw_order(TransformWindowState& w, app::EditorState& editor) {
+  if (w.order_proposal) {
+    ImGui::TextUnformatted("Vorgeschlagene Lage");
+    ImGui::TextColored(accent, "%s", describe_transform(w.order_proposal->operation).c_str());
+    ImGui::Separator();
+    show_order_assignment(*w.order_proposal);
+    if (w.preview) show_change_summary(*w.preview);
+    return;
+  }
+  ImGui::TextUnformatted("Was soll sich ändern?");
+  const bool locked = w.listening || w.pending_request;
+  if (locked) ImGui::BeginDisabled();
+  if (text_field<1024>("##auftrag", w.order_text, true)) w.message.clear();
+  if (locked) ImGui::EndDisabled();
+  if (w.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
+    const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled),
+                                        "Zum Beispiel „Teilen bei 750 mm ab A“");
+  }
+  if (w.pending_request) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                          w.pending_request->started);
+    ImGui::TextColored(
+        muted, "Die lokale KI ordnet die Maße zu · %lld s", static_cast<long long>(seconds.count()));
+    return;
+  }
+  order_example_row(w, editor);
   if (w.listening) ImGui::BeginDisabled();
-  hint("Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt fest.");
+  hint_label(
+      "Drehen, Spiegeln, Strecken, Teilen oder Verlängern. Werte mit Einheit eingeben. Die Auswahl bleibt "
+      "fest.");
   ImGui::Separator();
   ImGui::TextUnformatted("Freier Auftrag");
   if (ImGui::Button("Freies Beispiel")) {
-    w.order_text = "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
-                   "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
+    w.order_text =
+        "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
+        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
     w.message.clear();
   }
-  hint("Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet der CAD-Kern.");
+  hint_label(
+      "Das lokale Modell erhält nur diesen Text. Es ordnet die vorhandenen Maße zu. Die Geometrie rechnet "
+      "der CAD-Kern.");
   if (ImGui::Button("Lokale KI beauftragen"))
     if (auto started = start_order_request(w, editor); !started) w.message = started.error().text;
   if (w.listening) ImGui::EndDisabled();
 }
 
 void order_assignment_section(const TransformOrder& order) {
-  if (ImGui::CollapsingHeader("Auftrag und Maßzuordnung")) draw_lines(order_assignment_lines(order));
+  if (ImGui::CollapsingHeader("Auftrag und Maßzuordnung")) show_order_assignment(order);
 }
 
 void draw_review(const TransformWindowState& w, const app::EditorState& editor) {
@@ -285,14 +337,19 @@ void draw_review(const TransformWindowState& w, const app::EditorState& editor) 
 
 ImVec4 tone_colour(StatusTone t) {
   switch (t) {
-    case StatusTone::error: return error_colour;
-    case StatusTone::accent: return accent;
-    case StatusTone::secondary: break;
+    case StatusTone::error:
+      return error_colour;
+    case StatusTone::accent:
+      return accent;
+    case StatusTone::secondary:
+      break;
   }
   return muted;
 }
 
-bool values_face(const TransformWindowState& w) { return !w.proposal && !w.order_tab; }
+bool values_face(const TransformWindowState& w) {
+  return !w.proposal && !w.order_tab;
+}
 
 void fit_view(TransformWindowState& w) {
   w.show_form_page = false;
@@ -300,7 +357,9 @@ void fit_view(TransformWindowState& w) {
 }
 
 // Places the next item so that `width` px end at `right`.
-void align_right(float right, float width) { ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX())); }
+void align_right(float right, float width) {
+  ImGui::SameLine(std::max(right - width, ImGui::GetCursorPosX()));
+}
 
 void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l) {
   float right = l.width;
@@ -325,7 +384,8 @@ void title_row_switches(TransformWindowState& w, const TransformWindowLayout& l)
   }
 }
 
-void show_transform_title_row(TransformWindowState& w, const app::EditorState& editor, const TransformWindowLayout& l) {
+void show_transform_title_row(TransformWindowState& w, const app::EditorState& editor,
+                              const TransformWindowLayout& l) {
   ImGui::BeginGroup();
   dialog_frames::text("Umformen", 20, dialog_frames::kInk);
   ImGui::SameLine();
@@ -368,7 +428,8 @@ void show_operation_row(TransformWindowState& w, const TransformWindowLayout& l)
   if (ImGui::Button("Einpassen")) fit_view(w);
 }
 
-void show_transform_header(TransformWindowState& w, const app::EditorState& editor, const TransformWindowLayout& l) {
+void show_transform_header(TransformWindowState& w, const app::EditorState& editor,
+                           const TransformWindowLayout& l) {
   show_transform_title_row(w, editor, l);
   ImGui::Separator();
   show_operation_row(w, l);
@@ -395,7 +456,8 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
                       : w.order_tab      ? "Auftrag prüfen"
                                          : "Änderung prüfen";
   const float width = w.proposal ? 206 : w.order_proposal ? 174 : w.order_tab ? 157 : 167;
-  const bool ready = enabled && (w.proposal || w.order_proposal || w.order_tab || static_cast<bool>(w.preview));
+  const bool ready =
+      enabled && (w.proposal || w.order_proposal || w.order_tab || static_cast<bool>(w.preview));
   align_right(right, width);
   if (!ready) ImGui::BeginDisabled();
   if (ImGui::Button(label, ImVec2(width, 0))) {
@@ -448,15 +510,21 @@ TransformWindowState new_transform_window(const app::EditorState& editor, Transf
   return w;
 }
 
-grundlage::Result<void> evaluate_order(TransformWindowState& w) {
-  const std::string text = w.order_text;
-  auto order = direct_transform_order(text);
-  if (!order) return std::unexpected(order.error());
-  if (order->text != w.order_text) return fail("Der Auftrag hat sich geändert. Nochmals auswerten.");
-  w.order_proposal = std::move(*order);
+grundlage::Result<void> store_order_proposal(TransformWindowState& w, TransformOrder order) {
+  if (order.text != w.order_text) return fail("Der Auftrag hat sich geändert. Nochmals auswerten.");
+  w.order_proposal = std::move(order);
+  w.order_tab = true;
+  w.show_form_page = false;
+  refit(w);
   w.show_before = false;
   w.message.clear();
   return {};
+}
+
+grundlage::Result<void> evaluate_order(TransformWindowState& w) {
+  auto order = direct_transform_order(w.order_text);
+  if (!order) return std::unexpected(order.error());
+  return store_order_proposal(w, std::move(*order));
 }
 
 grundlage::Result<void> take_order_into_form(TransformWindowState& w) {
@@ -532,7 +600,8 @@ TransformWindowLayout transform_window_layout(float screen_width, float screen_h
 
 std::string transform_subtitle(const TransformWindowState& w, const app::EditorState& editor, float width) {
   const Item* one = w.selection.selected.size() == 1 ? first_selected_item(w.selection) : nullptr;
-  const std::string selection = one ? item_label(*one) : std::to_string(w.selection.selected.size()) + " Objekte";
+  const std::string selection =
+      one ? item_label(*one) : std::to_string(w.selection.selected.size()) + " Objekte";
   if (width < 750) return selection;
   const std::size_t active = editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
   return gebaeude::storey_label(editor.model, active) + " · " + selection + " · Stand " +
@@ -549,15 +618,19 @@ StatusLine transform_status_line(const TransformWindowState& w) {
   if (!w.preview) return {w.preview.error().text, error};
   if (w.order_proposal)
     return {"Der Entwurf ist korrigierbar. Der Plan bleibt bis zur Übernahme unverändert.", accent};
-  if (w.narrow && w.show_form_page) return {"Eingaben in mm oder mit Einheit. Einpassen zeigt die Lage.", secondary};
+  if (w.narrow && w.show_form_page)
+    return {"Eingaben in mm oder mit Einheit. Einpassen zeigt die Lage.", secondary};
   switch (w.form.operation) {
     case OperationKind::rotate:
       return {"Klick setzt den Drehpunkt · Ziehen dreht · Umschalt verschiebt die Ansicht", secondary};
-    case OperationKind::mirror: return {"Klick setzt einen Achspunkt · Ziehen richtet aus · Rad zoomt", secondary};
+    case OperationKind::mirror:
+      return {"Klick setzt einen Achspunkt · Ziehen richtet aus · Rad zoomt", secondary};
     case OperationKind::stretch:
       return {"Rahmen aufziehen · Innen ziehen für Versatz · Griffe ändern die Ecken", secondary};
-    case OperationKind::split: return {"In der Zeichnung den Teilpunkt setzen · Alt setzt ohne Fang", secondary};
-    case OperationKind::extend: break;
+    case OperationKind::split:
+      return {"In der Zeichnung den Teilpunkt setzen · Alt setzt ohne Fang", secondary};
+    case OperationKind::extend:
+      break;
   }
   return {"Mit Klick das gewählte Ende festlegen · Negative Längen kürzen", secondary};
 }
@@ -622,21 +695,28 @@ void run_transform_window(TransformWindowState& w, app::EditorState& editor) {
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor) {
   if (auto request = assign_measure_positions(w.order_text, "local"); !request)
     return std::unexpected(request.error());
-  if (auto valid = check_transform_still_valid(w.selection, editor); !valid) return std::unexpected(valid.error());
+  if (auto valid = check_transform_still_valid(w.selection, editor); !valid)
+    return std::unexpected(valid.error());
   auto slot = std::make_shared<grundlage::OneShot<TransformModelResult>>();
   auto abandon = grundlage::new_cancel_flag();
   try {
-    std::thread([service = editor.local_model, text = w.order_text, abandon, sender = slot->sender()]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Umformen · lok");  // within the 15 bytes Linux keeps
-      sender.send(run_transform_order(std::move(service), text, abandon));
-      plattform::fenster::wake_from_any_thread();
-    }).detach();
+    std::thread(run_order_assignment_worker, editor.local_model, w.order_text, slot->sender(), abandon)
+        .detach();
   } catch (const std::system_error& e) {
     return fail(e.what());
   }
   drop_order_request(w);
-  w.pending_request = PendingOrderRequest{std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form};
+  w.pending_request =
+      PendingOrderRequest{std::move(slot), std::move(abandon), std::chrono::steady_clock::now(), w.form};
   return {};
+}
+
+void run_order_assignment_worker(lokal::SharedLocalModelService service, std::string order_text,
+                                 grundlage::OneShot<TransformModelResult>::Sender slot,
+                                 grundlage::CancelFlag abandon) {
+  ::pthread_setname_np(::pthread_self(), "Umformen · lok");  // within the 15 bytes Linux keeps
+  slot.send(run_transform_order(std::move(service), order_text, abandon));
+  plattform::fenster::wake_from_any_thread();
 }
 
 void drop_order_request(TransformWindowState& w) {
@@ -663,14 +743,8 @@ void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
     w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
   } else {
     editor.local_model = (*got)->service;
-    if ((*got)->order.text != w.order_text) {
-      w.message = "Der Auftrag hat sich geändert. Nochmals auswerten.";
-      return;
-    }
-    w.order_proposal = std::move((*got)->order);
-    w.show_before = false;
-    refit(w);
-    w.message.clear();
+    if (auto stored = store_order_proposal(w, std::move((*got)->order)); !stored)
+      w.message = stored.error().text;
   }
 }
 

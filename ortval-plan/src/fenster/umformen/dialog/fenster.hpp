@@ -15,8 +15,8 @@
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"
 #include "ortval-plan/src/zustand/umformen/modell.hpp"
-#include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschau.hpp"
+#include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
 
 namespace ortval::umformen {
 
@@ -72,6 +72,9 @@ void reset_transform_form(TransformWindowState& w);
 void run_transform_window(TransformWindowState& w, app::EditorState& editor);
 
 TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot);
+// An evaluated order becomes the window's order proposal, shown on the order face with the drawing
+// refitted; refused when the order text changed since it was evaluated.
+grundlage::Result<void> store_order_proposal(TransformWindowState& w, TransformOrder order);
 grundlage::Result<void> evaluate_order(TransformWindowState& w);
 grundlage::Result<void> take_order_into_form(TransformWindowState& w);
 grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorState& editor);
@@ -81,6 +84,10 @@ void refresh_transform_preview(TransformWindowState& w, const app::EditorState& 
 bool window_has_changes(const TransformWindowState& w);
 // "Lokale KI beauftragen": checks the order and the selection, then asks the local model on a worker.
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor);
+// The body of the order's worker thread: asks the local model, hands the answer over, wakes the window.
+void run_order_assignment_worker(lokal::SharedLocalModelService service, std::string order_text,
+                                 grundlage::OneShot<TransformModelResult>::Sender slot,
+                                 grundlage::CancelFlag abandon);
 // Every frame: takes a finished order's answer, or drops it when the form or the plan changed meanwhile.
 void poll_transform_order(TransformWindowState& w, app::EditorState& editor);
 void drop_order_request(TransformWindowState& w);

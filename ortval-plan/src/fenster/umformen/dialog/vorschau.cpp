@@ -21,7 +21,9 @@ const ImU32 background = rgb(0xf8fbfd), border = rgb(0xd8e1e9), grid_dot = rgb(0
             scale_bar = rgb(0x50657b), accent = rgb(0xaa4e1a), after_colour = rgb(0x00788c),
             ink = rgb(0x101b2c), end_letter = rgb(0x112033), veil = IM_COL32(255, 255, 255, 112);
 
-ImVec2 iv(Pt p) { return {static_cast<float>(p.x), static_cast<float>(p.y)}; }
+ImVec2 iv(Pt p) {
+  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+}
 
 struct Painter {
   ImDrawList* list;
@@ -30,73 +32,78 @@ struct Painter {
   ImVec2 min() const { return {float(f.left), float(f.top)}; }
   ImVec2 max() const { return {float(f.left + f.width), float(f.top + f.height)}; }
   Pt at(Pt plan) const { return to_screen(v, f, plan); }
-
-  void badge(double x, double y, const std::string& text, ImU32 colour) const {
-    if (x < f.left - 15 || x > f.left + f.width + 15 || y < f.top - 15 || y > f.top + f.height + 15) return;
-    ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-    const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, text.c_str());
-    const double bw = size.x + 14, bh = size.y + 8;
-    const double mx = bw / 2 + 4, my = bh / 2 + 4;
-    if (f.width > 2 * mx && f.height > 2 * my) {
-      x = std::clamp(x, f.left + mx, f.left + f.width - mx);
-      y = std::clamp(y, f.top + my, f.top + f.height - my);
-    }
-    const ImVec2 a(float(x - bw / 2), float(y - bh / 2)), b(float(x + bw / 2), float(y + bh / 2));
-    list->AddRectFilled(a, b, colour, 6);
-    list->AddText(font, 12, ImVec2(float(x - size.x / 2), float(y - size.y / 2)), IM_COL32_WHITE, text.c_str());
-  }
-
-  void dashed(Pt s0, Pt s1) const {
-    const double dx = s1.x - s0.x, dy = s1.y - s0.y, length = std::hypot(dx, dy);
-    if (!(length >= 0.5)) return;
-    const Pt u{dx / length, dy / length};
-    const Pt c = f.centre();
-    const double q = (c.x - s0.x) * u.x + (c.y - s0.y) * u.y;
-    for (auto [from, to] : dash_pieces(length, q, f.width + 40 + f.height + 40))
-      list->AddLine(iv({s0.x + u.x * from, s0.y + u.y * from}), iv({s0.x + u.x * to, s0.y + u.y * to}), accent,
-                    1.45f);
-  }
-
-  void handle(Pt s, ImU32 colour = accent) const {
-    list->AddCircleFilled(iv(s), 5.3f, IM_COL32_WHITE, 20);
-    list->AddCircle(iv(s), 5.3f, colour, 20, 2);
-    list->AddCircleFilled(iv(s), 1.65f, colour, 10);
-  }
-
-  void grid() const {
-    const double step = preview_grid_step(v.view_scale);
-    const Pt p0 = to_plan(v, f, {f.left, f.top}), p1 = to_plan(v, f, {f.left + f.width, f.top + f.height});
-    if (std::isfinite(step) && step > 0) {
-      const double x0 = std::ceil(p0.x / step) * step, y0 = std::ceil(p0.y / step) * step;
-      int columns = 0;
-      for (double x = x0; x <= p1.x && columns < 64; x += step, ++columns) {
-        int rows = 0;
-        for (double y = y0; y <= p1.y && rows < 50; y += step, ++rows)
-          list->AddCircleFilled(iv(at({x, y})), 1.1f, grid_dot, 6);
-      }
-    }
-    const float y = float(f.top + f.height - 18), x0 = float(f.left + 18), x1 = float(x0 + step * v.view_scale);
-    list->AddLine({x0, y}, {x1, y}, scale_bar, 1.2f);
-    list->AddLine({x0, y - 3}, {x0, y + 3}, scale_bar, 1.2f);
-    list->AddLine({x1, y - 3}, {x1, y + 3}, scale_bar, 1.2f);
-    ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-    const std::string label = preview_grid_label(step);
-    const ImVec2 size = font->CalcTextSizeA(11.5f, 1e9f, 0, label.c_str());
-    list->AddText(font, 11.5f, {x1 + 7, y - size.y / 2}, scale_bar, label.c_str());
-  }
-
-  void items(const Items& list_items, const std::set<std::uint32_t>& emphasised) const {
-    Items shifted = list_items;
-    for (Item& it : shifted) {
-      it.a = {it.a.x - v.view_centre.x, it.a.y - v.view_centre.y};
-      it.b = {it.b.x - v.view_centre.x, it.b.y - v.view_centre.y};
-    }
-    const std::vector<std::uint32_t> ids(emphasised.begin(), emphasised.end());
-    const Pt c = f.centre();
-    flaeche::paint_plan_without_model(list, shifted, float(c.x), float(c.y), float(v.view_scale), std::nullopt,
-                                      ids, std::nullopt);
-  }
 };
+
+void draw_preview_badge(const Painter& p, double x, double y, const std::string& text, ImU32 colour) {
+  const PreviewField& f = p.f;
+  if (x < f.left - 15 || x > f.left + f.width + 15 || y < f.top - 15 || y > f.top + f.height + 15) return;
+  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(12, 1e9f, 0, text.c_str());
+  const double bw = size.x + 14, bh = size.y + 8;
+  const double mx = bw / 2 + 4, my = bh / 2 + 4;
+  if (f.width > 2 * mx && f.height > 2 * my) {
+    x = std::clamp(x, f.left + mx, f.left + f.width - mx);
+    y = std::clamp(y, f.top + my, f.top + f.height - my);
+  }
+  const ImVec2 a(float(x - bw / 2), float(y - bh / 2)), b(float(x + bw / 2), float(y + bh / 2));
+  p.list->AddRectFilled(a, b, colour, 6);
+  p.list->AddText(
+      font, 12, ImVec2(float(x - size.x / 2), float(y - size.y / 2)), IM_COL32_WHITE, text.c_str());
+}
+
+// Dashes only near the field, so a line reaching far beyond it stays cheap.
+void draw_dashed_line(const Painter& p, Pt s0, Pt s1) {
+  const double dx = s1.x - s0.x, dy = s1.y - s0.y, length = std::hypot(dx, dy);
+  if (!(length >= 0.5)) return;
+  const Pt u{dx / length, dy / length};
+  const PreviewField& f = p.f;
+  const Pt c = f.centre();
+  const double q = (c.x - s0.x) * u.x + (c.y - s0.y) * u.y;
+  for (auto [from, to] : dash_pieces(length, q, f.width + 40 + f.height + 40))
+    p.list->AddLine(
+        iv({s0.x + u.x * from, s0.y + u.y * from}), iv({s0.x + u.x * to, s0.y + u.y * to}), accent, 1.45f);
+}
+
+void draw_handle(const Painter& p, Pt s, ImU32 colour = accent) {
+  p.list->AddCircleFilled(iv(s), 5.3f, IM_COL32_WHITE, 20);
+  p.list->AddCircle(iv(s), 5.3f, colour, 20, 2);
+  p.list->AddCircleFilled(iv(s), 1.65f, colour, 10);
+}
+
+void draw_preview_grid(const PreviewView& v, const Painter& p, const PreviewField& f) {
+  const double step = preview_grid_step(v.view_scale);
+  const Pt p0 = to_plan(v, f, {f.left, f.top}), p1 = to_plan(v, f, {f.left + f.width, f.top + f.height});
+  if (std::isfinite(step) && step > 0) {
+    const double x0 = std::ceil(p0.x / step) * step, y0 = std::ceil(p0.y / step) * step;
+    int columns = 0;
+    for (double x = x0; x <= p1.x && columns < 64; x += step, ++columns) {
+      int rows = 0;
+      for (double y = y0; y <= p1.y && rows < 50; y += step, ++rows)
+        p.list->AddCircleFilled(iv(p.at({x, y})), 1.1f, grid_dot, 6);
+    }
+  }
+  const float y = float(f.top + f.height - 18), x0 = float(f.left + 18), x1 = float(x0 + step * v.view_scale);
+  p.list->AddLine({x0, y}, {x1, y}, scale_bar, 1.2f);
+  p.list->AddLine({x0, y - 3}, {x0, y + 3}, scale_bar, 1.2f);
+  p.list->AddLine({x1, y - 3}, {x1, y + 3}, scale_bar, 1.2f);
+  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
+  const std::string label = preview_grid_label(step);
+  const ImVec2 size = font->CalcTextSizeA(11.5f, 1e9f, 0, label.c_str());
+  p.list->AddText(font, 11.5f, {x1 + 7, y - size.y / 2}, scale_bar, label.c_str());
+}
+
+void paint_preview_items(const PreviewView& v, const Painter& p, const PreviewField& f,
+                         const Items& list_items, const std::set<std::uint32_t>& emphasised) {
+  Items shifted = list_items;
+  for (Item& it : shifted) {
+    it.a = {it.a.x - v.view_centre.x, it.a.y - v.view_centre.y};
+    it.b = {it.b.x - v.view_centre.x, it.b.y - v.view_centre.y};
+  }
+  const std::vector<std::uint32_t> ids(emphasised.begin(), emphasised.end());
+  const Pt c = f.centre();
+  flaeche::paint_plan_without_model(
+      p.list, shifted, float(c.x), float(c.y), float(v.view_scale), std::nullopt, ids, std::nullopt);
+}
 
 Pt unit(Pt a, Pt b) {
   const double l = std::hypot(b.x - a.x, b.y - a.y);
@@ -113,10 +120,11 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
       const Pt ks = p.at(*k), as = p.at(ref.a), bs = p.at(ref.b);
       const Pt far = std::hypot(as.x - ks.x, as.y - ks.y) > std::hypot(bs.x - ks.x, bs.y - ks.y) ? as : bs;
       const double c = std::cos(*angle), s = std::sin(*angle), dx = far.x - ks.x, dy = far.y - ks.y;
-      p.dashed(ks, far);
-      p.dashed(ks, {ks.x + c * dx - s * dy, ks.y + s * dx + c * dy});
-      p.handle(ks);
-      p.badge(ks.x, ks.y - 25, format_plain_number(*angle * 180 / std::numbers::pi) + "°", accent);
+      draw_dashed_line(p, ks, far);
+      draw_dashed_line(p, ks, {ks.x + c * dx - s * dy, ks.y + s * dx + c * dy});
+      draw_handle(p, ks);
+      draw_preview_badge(
+          p, ks.x, ks.y - 25, format_plain_number(*angle * 180 / std::numbers::pi) + "°", accent);
       break;
     }
     case OperationKind::mirror: {
@@ -126,17 +134,19 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
       const Pt ks = p.at(*k), c = p.f.centre(), d{std::cos(*angle), std::sin(*angle)};
       const double t = (c.x - ks.x) * d.x + (c.y - ks.y) * d.y, h = p.f.width + p.f.height;
       const Pt q{ks.x + d.x * t, ks.y + d.y * t};
-      p.dashed({q.x - h * d.x, q.y - h * d.y}, {q.x + h * d.x, q.y + h * d.y});
-      p.handle(ks);
-      p.badge(ks.x, ks.y - 25, "Achse " + format_plain_number(*angle * 180 / std::numbers::pi) + "°", accent);
+      draw_dashed_line(p, {q.x - h * d.x, q.y - h * d.y}, {q.x + h * d.x, q.y + h * d.y});
+      draw_handle(p, ks);
+      draw_preview_badge(
+          p, ks.x, ks.y - 25, "Achse " + format_plain_number(*angle * 180 / std::numbers::pi) + "°", accent);
       break;
     }
     case OperationKind::stretch: {
       auto c1 = read_form_point(form, 1), c2 = read_form_point(form, 3);
       if (!c1 || !c2) return;
       const Pt s1 = p.at(*c1), s2 = p.at(*c2);
-      p.dashed(s1, {s2.x, s1.y}), p.dashed({s2.x, s1.y}, s2), p.dashed(s2, {s1.x, s2.y}), p.dashed({s1.x, s2.y}, s1);
-      p.handle(s1), p.handle(s2);
+      draw_dashed_line(p, s1, {s2.x, s1.y}), draw_dashed_line(p, {s2.x, s1.y}, s2),
+          draw_dashed_line(p, s2, {s1.x, s2.y}), draw_dashed_line(p, {s1.x, s2.y}, s1);
+      draw_handle(p, s1), draw_handle(p, s2);
       auto off = read_form_point(form, 5);
       if (off) {
         const double ax = off->x * p.v.view_scale, ay = off->y * p.v.view_scale, l = std::hypot(ax, ay);
@@ -145,8 +155,11 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
           p.list->AddLine(iv(from), iv(tip), accent, 1.7f);
           const double back = std::atan2(-ay, -ax), head = l / 4, turn = 36 * std::numbers::pi / 180;
           for (double side : {-1.0, 1.0})
-            p.list->AddLine(iv(tip), iv({tip.x + head * std::cos(back + side * turn), tip.y + head * std::sin(back + side * turn)}),
-                            accent, 1.7f);
+            p.list->AddLine(iv(tip),
+                            iv({tip.x + head * std::cos(back + side * turn),
+                                tip.y + head * std::sin(back + side * turn)}),
+                            accent,
+                            1.7f);
         }
       }
       break;
@@ -160,22 +173,29 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
       const Pt as = p.at(ref.a), bs = p.at(ref.b), us = unit(as, bs), n{us.y, -us.x};
       if (form.operation == OperationKind::split) {
         const Pt ss = p.at({ref.a.x + *d * u.x, ref.a.y + *d * u.y});
-        p.dashed({ss.x - 28 * n.x, ss.y - 28 * n.y}, {ss.x + 28 * n.x, ss.y + 28 * n.y});
-        p.handle(ss);
+        draw_dashed_line(p, {ss.x - 28 * n.x, ss.y - 28 * n.y}, {ss.x + 28 * n.x, ss.y + 28 * n.y});
+        draw_handle(p, ss);
         if (result)
           if (auto copy = result->copies.find(ref.id); copy != result->copies.end()) {
             const double k = 33 + 54 * std::abs(us.y);
-            p.badge((as.x + ss.x) / 2 + k * n.x, (as.y + ss.y) / 2 + k * n.y,
-                    "#" + std::to_string(ref.id) + " · " + format_mm(*d), ink);
-            p.badge((ss.x + bs.x) / 2 - k * n.x, (ss.y + bs.y) / 2 - k * n.y,
-                    "#" + std::to_string(copy->second) + " · " + format_mm(length - *d), after_colour);
+            draw_preview_badge(p,
+                               (as.x + ss.x) / 2 + k * n.x,
+                               (as.y + ss.y) / 2 + k * n.y,
+                               "#" + std::to_string(ref.id) + " · " + format_mm(*d),
+                               ink);
+            draw_preview_badge(p,
+                               (ss.x + bs.x) / 2 - k * n.x,
+                               (ss.y + bs.y) / 2 - k * n.y,
+                               "#" + std::to_string(copy->second) + " · " + format_mm(length - *d),
+                               after_colour);
           }
       } else {
-        const Pt e = form.at_end_a ? Pt{ref.a.x - *d * u.x, ref.a.y - *d * u.y} : Pt{ref.b.x + *d * u.x, ref.b.y + *d * u.y};
+        const Pt e = form.at_end_a ? Pt{ref.a.x - *d * u.x, ref.a.y - *d * u.y}
+                                   : Pt{ref.b.x + *d * u.x, ref.b.y + *d * u.y};
         const Pt es = p.at(e);
         const double k = 29 + 44 * std::abs(us.y);
-        p.handle(es);
-        p.badge(es.x + k * n.x, es.y + k * n.y, format_mm(length + *d), accent);
+        draw_handle(p, es);
+        draw_preview_badge(p, es.x + k * n.x, es.y + k * n.y, format_mm(length + *d), accent);
       }
       break;
     }
@@ -183,8 +203,8 @@ void overlay(const Painter& p, const TransformForm& form, const Item& ref, const
 }
 
 // Pointer work before drawing, so that this frame already shows what it wrote.
-void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& editor,
-                  TransformForm& form, const Item& ref, bool interactive) {
+void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& editor, TransformForm& form,
+                  const Item& ref, bool interactive) {
   ImGuiIO& io = ImGui::GetIO();
   const bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
   if (!interactive && hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
@@ -233,13 +253,14 @@ void pointer_work(const Painter& p, PreviewView& v, const app::EditorState& edit
 
 }  // namespace
 
-void show_transform_preview(TransformWindowState& w, float width, float height, const app::EditorState& editor,
-                            const TransformSnapshot& snapshot, TransformForm& form,
-                            const TransformResult* result, bool interactive) {
+void show_transform_preview(TransformWindowState& w, float width, float height,
+                            const app::EditorState& editor, const TransformSnapshot& snapshot,
+                            TransformForm& form, const TransformResult* result, bool interactive) {
   PreviewView& v = w.view;
   width = std::max(width, 40.f), height = std::max(height, 40.f);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("##vorschau", ImVec2(width, height),
+  ImGui::InvisibleButton("##vorschau",
+                         ImVec2(width, height),
                          ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonMiddle);
   const PreviewField f{origin.x, origin.y, width, height};
   v.field = f;
@@ -258,23 +279,23 @@ void show_transform_preview(TransformWindowState& w, float width, float height, 
   list->AddRectFilled(p.min(), p.max(), background, 10);
   const bool before_mode = !result || w.show_before;
   if (before_mode) {
-    p.grid();
-    p.items(editor.items, snapshot.ids);
+    draw_preview_grid(v, p, f);
+    paint_preview_items(v, p, f, editor.items, snapshot.ids);
   } else {
-    p.items(editor.items, {});
+    paint_preview_items(v, p, f, editor.items, {});
     list->AddRectFilled(p.min(), p.max(), veil, 8);
-    p.grid();
+    draw_preview_grid(v, p, f);
     Items dims;
     for (const Item& it : editor.items)
       if (it.kind == Kind::dim && !result->next.contains(it.id)) dims.push_back(it);
-    p.items(dims, {});
+    paint_preview_items(v, p, f, dims, {});
     Items changed = editor.items;
     std::set<std::uint32_t> related = snapshot.ids;
     std::set<std::uint32_t> keys;
     for (const auto& [id, it] : result->next) related.insert(id), keys.insert(id);
     keep_related_items(changed, *result, related);
     for (const auto& [id, it] : result->next) changed.push_back(it);
-    p.items(changed, keys);
+    paint_preview_items(v, p, f, changed, keys);
     for (const auto& [id, it] : snapshot.items) {
       if (it.kind != Kind::door) continue;
       const auto copy = result->copies.find(id);
@@ -285,9 +306,9 @@ void show_transform_preview(TransformWindowState& w, float width, float height, 
       const double s = door.back_swing ? -1 : 1;
       const Pt hinge = p.at(door.a),
                tip = p.at({door.a.x - s * (door.b.y - door.a.y), door.a.y + s * (door.b.x - door.a.x)});
-      p.handle(hinge, after_colour);
+      draw_handle(p, hinge, after_colour);
       if (std::hypot(tip.x - hinge.x, tip.y - hinge.y) > 60 && snapshot.selected.size() < 5)
-        p.badge(tip.x, tip.y - 18, "Tür #" + std::to_string(mapped), after_colour);
+        draw_preview_badge(p, tip.x, tip.y - 18, "Tür #" + std::to_string(mapped), after_colour);
     }
   }
   const bool overlays = interactive || !before_mode;
@@ -296,15 +317,16 @@ void show_transform_preview(TransformWindowState& w, float width, float height, 
     const Pt as = p.at(ref->a), bs = p.at(ref->b);
     if (std::hypot(bs.x - as.x, bs.y - as.y) > 90) {
       const Pt u = unit(as, bs);
-      p.badge(as.x - 22 * u.x, as.y - 22 * u.y, "A", end_letter);
-      p.badge(bs.x + 22 * u.x, bs.y + 22 * u.y, "B", end_letter);
+      draw_preview_badge(p, as.x - 22 * u.x, as.y - 22 * u.y, "A", end_letter);
+      draw_preview_badge(p, bs.x + 22 * u.x, bs.y + 22 * u.y, "B", end_letter);
     }
   }
   if (before_mode)
-    p.badge(f.left + 52, f.top + 24, "Bisher", ink);
+    draw_preview_badge(p, f.left + 52, f.top + 24, "Bisher", ink);
   else
-    p.badge(f.left + 52, f.top + 24, "Änderung", after_colour);
-  if (interactive && !v.snap_label.empty()) p.badge(f.left + f.width - 70, f.top + f.height - 24, v.snap_label, accent);
+    draw_preview_badge(p, f.left + 52, f.top + 24, "Änderung", after_colour);
+  if (interactive && !v.snap_label.empty())
+    draw_preview_badge(p, f.left + f.width - 70, f.top + f.height - 24, v.snap_label, accent);
   list->AddRect(p.min(), p.max(), border, 10, 0, 1);
   list->PopClipRect();
 }
@@ -313,7 +335,8 @@ void show_transform_preview_pane(TransformWindowState& w, const app::EditorState
                                  float height) {
   const bool interactive = !w.order_tab && !w.proposal_operation && !w.confirm_discard && !w.plan_changed;
   if (interactive) {
-    show_transform_preview(w, width, height, editor, w.selection, w.form, w.preview ? &*w.preview : nullptr, true);
+    show_transform_preview(
+        w, width, height, editor, w.selection, w.form, w.preview ? &*w.preview : nullptr, true);
     return;
   }
   TransformForm copy = w.form;

@@ -8,33 +8,34 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/messages/try.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
-#include "ortval-plan/src/dienste/export/drawing.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/eigenschaften.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/papier/pdf.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace ortval::umformen {
 namespace {
 
 namespace json = grundlage::json;
-using grundlage::fail;
 using geometriekern::Rotate;
 using geometriekern::Stretch;
+using grundlage::fail;
 
 const Item* find(const Items& items, std::uint32_t id) {
   for (const Item& it : items)
@@ -70,8 +71,8 @@ grundlage::Result<void> copy_bytes(const std::filesystem::path& from, const std:
 // Every stored field; a number that is not a number never equals.
 bool same_item(const Item& a, const Item& b) {
   return a.id == b.id && a.thick == b.thick && a.height == b.height && a.sill == b.sill && a.host == b.host &&
-         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y && a.b.x == b.b.x &&
-         a.b.y == b.b.y;
+         a.back_swing == b.back_swing && a.kind == b.kind && a.a.x == b.a.x && a.a.y == b.a.y &&
+         a.b.x == b.b.x && a.b.y == b.b.y;
 }
 bool same_list(const Items& a, const Items& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same_item);
@@ -94,7 +95,8 @@ grundlage::Result<void> save_and_verify_revision(app::EditorState& editor, const
   TRY(dateien::save_project_copy(editor, path, "oplan"));
   auto loaded = modellkern::speicher::load_project_file(path);
   if (!loaded) return std::unexpected(loaded.error());
-  return require(same_list(loaded->items, editor.items) && gebaeude::models_equal(loaded->model, editor.model) &&
+  return require(same_list(loaded->items, editor.items) &&
+                     gebaeude::models_equal(loaded->model, editor.model) &&
                      loaded->revision.number == expected,
                  "Dateirevision weicht ab.");
 }
@@ -105,7 +107,8 @@ grundlage::Result<void> write_test_bytes_file(const std::filesystem::path& folde
   return dateien::write_file_atomically((folder / name).string(), text);
 }
 
-grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items, const gebaeude::Model& model,
+grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& items,
+                                                     const gebaeude::Model& model,
                                                      const ausgabe::Meta& meta) {
   const std::size_t storey = model.house ? static_cast<std::size_t>(model.house->active) : 0;
   auto sheet = planblatt::compose_floor_plan_sheet(items, model, meta, storey);
@@ -115,8 +118,9 @@ grundlage::Result<std::string> render_floor_plan_pdf(const gebaeude::Items& item
   return papier::write_floor_plan_pdf(std::move(pages));
 }
 
-grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, const std::filesystem::path& folder,
-                                            const std::string& stage, bool with_opening_lists) {
+grundlage::Result<void> write_stage_outputs(const app::EditorState& editor,
+                                            const std::filesystem::path& folder, const std::string& stage,
+                                            bool with_opening_lists) {
   TRY(write_test_bytes_file(
       folder, stage + ".svg", ausgabe_export::export_plan_svg_file(editor.items, editor.model)));
   TRY(write_test_bytes_file(
@@ -129,7 +133,8 @@ grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, cons
   TRY(write_test_bytes_file(folder, stage + ".pdf", *pdf));
   if (with_opening_lists) {
     const ausgabe::Meta& meta = editor.model.meta;
-    const std::vector<mengen::ScheduleTable> lists = mengen::build_area_schedule(editor.model, editor.items, meta);
+    const std::vector<mengen::ScheduleTable> lists =
+        mengen::build_area_schedule(editor.model, editor.items, meta);
     if (lists.size() < 3) return fail("Die Flächenliste ist unvollständig.");
     TRY(write_test_bytes_file(
         folder, stage + "-Fenster.csv", ausgabe_export::write_list_csv(lists[2], meta)));
@@ -145,7 +150,7 @@ grundlage::Result<void> write_stage_outputs(const app::EditorState& editor, cons
   return write_test_bytes_file(folder, stage + ".json", *document);
 }
 
-json::Value transform_request_to_json_value(const TransformOperation& op) {
+json::Value transform_action_to_json_value(const TransformOperation& op) {
   json::Object act;
   if (const auto* map = std::get_if<MapAct>(&op.act)) {
     act = {{"werkzeug", "map"}, {"op", profil::change_to_value(map->op)}, {"copy", map->copy}};
@@ -155,7 +160,11 @@ json::Value transform_request_to_json_value(const TransformOperation& op) {
     const auto& e = std::get<ExtendAct>(op.act);
     act = {{"werkzeug", "extend"}, {"delta", e.delta}, {"start", e.start}};
   }
-  return json::Object{{"act", std::move(act)}, {"linked", op.linked}};
+  return act;
+}
+
+json::Value transform_request_to_json_value(const TransformOperation& op) {
+  return json::Object{{"act", transform_action_to_json_value(op)}, {"linked", op.linked}};
 }
 
 json::Value transform_order_to_json_value(const TransformOrder& order) {
@@ -164,7 +173,7 @@ json::Value transform_order_to_json_value(const TransformOrder& order) {
   for (std::uint8_t p : order.positions) indices.emplace_back(std::uint64_t{p});
   return json::Object{{"task", order.text},
                       {"model", order.model ? json::Value(*order.model) : json::Value(nullptr)},
-                      {"act", *transform_request_to_json_value(order.operation).get<json::Object>()->find("act")->second.get<json::Object>()},
+                      {"act", transform_action_to_json_value(order.operation)},
                       {"indices", std::move(indices)},
                       {"measures", std::move(measures)}};
 }
@@ -175,9 +184,14 @@ json::Value transform_proposal_to_json_value(const TransformProposal& p) {
   for (const auto& [from, to] : r.copies) copies.emplace(std::to_string(from), std::uint64_t{to});
   json::Array hosts;
   for (const HostChange& h : r.hosts)
-    hosts.emplace_back(json::Array{std::uint64_t{h.opening}, std::uint64_t{h.before}, std::uint64_t{h.after}});
-  json::Object preview{{"next", items_by_id(r.next)}, {"copies", std::move(copies)},     {"hosts", std::move(hosts)},
-                       {"fixed", ids(r.fixed)},       {"chosen", ids(r.chosen)},          {"following", ids(r.following)},
+    hosts.emplace_back(
+        json::Array{std::uint64_t{h.opening}, std::uint64_t{h.before}, std::uint64_t{h.after}});
+  json::Object preview{{"next", items_by_id(r.next)},
+                       {"copies", std::move(copies)},
+                       {"hosts", std::move(hosts)},
+                       {"fixed", ids(r.fixed)},
+                       {"chosen", ids(r.chosen)},
+                       {"following", ids(r.following)},
                        {"interrupted", ids(r.interrupted)}};
   json::Object keys;
   for (const auto& [id, token] : p.keys) keys.emplace(std::to_string(id), token);
@@ -191,12 +205,18 @@ json::Value transform_proposal_to_json_value(const TransformProposal& p) {
                       {"keys", std::move(keys)}};
 }
 
+bool preview_equal(const TransformResult& a, const TransformResult& b) {
+  // Members compared exactly; a number that is not a number never equals through operator==.
+  return a == b;
+}
+
 bool proposals_equal(const TransformProposal& a, const TransformProposal& b) {
   // Members compared exactly; a number that is not a number never equals through operator==.
   return a == b;
 }
 
-grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor, const TransformOperation& op) {
+grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& editor,
+                                                          const TransformOperation& op) {
   auto snapshot = start_transform(editor);
   if (!snapshot) return std::unexpected(snapshot.error());
   auto proposal = transform_proposal_summary(editor, *snapshot, op);
@@ -205,15 +225,20 @@ grundlage::Result<TransformProposal> run_direct_transform(app::EditorState& edit
   return proposal;
 }
 
-grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run) {
-  return run_transform_script(run, false);
+grundlage::Result<std::string> check_stale_proposal_refused(app::EditorState& editor) {
+  auto snapshot = start_transform(editor);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  const TransformOperation split{SplitAct{0.5}, false};
+  auto stale = transform_proposal_summary(editor, *snapshot, split);
+  if (!stale) return std::unexpected(stale.error());
+  studio::select_plan_element(editor, 121);
+  auto taken = apply_transform_result(*stale, editor, *snapshot, split);
+  TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
+  studio::select_plan_element(editor, 122);
+  return taken.error().text;
 }
 
-grundlage::Result<json::Value> run_local_transform_test(const std::filesystem::path& run) {
-  return run_transform_script(run, true);
-}
-
-grundlage::Result<json::Value> run_transform_script(const std::filesystem::path& run, bool use_local_model) {
+grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& run, bool use_local_model) {
   app::EditorState s;
   auto sample = wohnhaus::build_sample_house();
   if (!sample) return std::unexpected(sample.error());
@@ -230,50 +255,50 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
 
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
+  TransformWindowState w = new_transform_window(s, *snapshot);
   const auto started = std::chrono::steady_clock::now();
-  grundlage::Result<TransformOrder> order = grundlage::fail("Zuordnung fehlt.");
   if (use_local_model) {
-    auto answered = run_transform_order(
-        s.local_model,
+    w.order_text =
         "Bitte spiegle meine Auswahl als Kopie. Die Achse soll 87 Grad haben. Der Bezugspunkt liegt auf der "
-        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.",
-        nullptr);
+        "Waagrechten bei 18 m und auf der Senkrechten bei 4,25 m.";
+    auto answered = run_transform_order(s.local_model, w.order_text, nullptr);
     if (!answered) return std::unexpected(answered.error());
     s.local_model = answered->service;
-    order = std::move(answered->order);
+    TRY(store_order_proposal(w, std::move(answered->order)));
   } else {
-    order = direct_transform_order("Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°");
+    w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
+    TRY(evaluate_order(w));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (!order) return std::unexpected(order.error());
+  TRY(require(w.order_proposal.has_value(), "Zuordnung fehlt."));
+  const TransformOrder order = *w.order_proposal;
+  TRY(take_order_into_form(w));
 
-  TransformForm form = default_transform_form(*snapshot, s.keep_wall_joints, OperationKind::mirror);
-  fill_form_from_operation(form, order->operation);
-  TransformForm typed = default_transform_form(*snapshot, s.keep_wall_joints, OperationKind::mirror);
+  TransformForm typed = default_transform_form(w.selection, s.keep_wall_joints, OperationKind::mirror);
   typed.as_copy = true;
   write_form_value(typed.texts, 0, 87);
   write_form_point(typed.texts, 1, 18, 4.25);
   auto typed_op = read_transform_form(typed);
   if (!typed_op) return std::unexpected(typed_op.error());
-  auto p1 = transform_proposal_summary(s, *snapshot, *typed_op);
+  auto p1 = transform_proposal_summary(s, w.selection, *typed_op);
   if (!p1) return std::unexpected(p1.error());
-  auto order_op = read_transform_form(form);
+  auto order_op = read_transform_form(w.form);
   if (!order_op) return std::unexpected(order_op.error());
-  auto p2 = transform_proposal_summary(s, *snapshot, *order_op);
+  auto p2 = transform_proposal_summary(s, w.selection, *order_op);
   if (!p2) return std::unexpected(p2.error());
   TRY(require(proposals_equal(*p1, *p2), "Maßauftrag und direkte Eingabe unterscheiden sich."));
 
-  write_form_value(form.texts, 0, 83.5);
-  auto corrected = read_transform_form(form);
-  if (!corrected) return std::unexpected(corrected.error());
-  auto mirrored = transform_proposal_summary(s, *snapshot, *corrected);
-  if (!mirrored) return std::unexpected(mirrored.error());
+  write_form_value(w.form.texts, 0, 83.5);
+  TRY(check_change(w, s));
+  TRY(require(w.proposal && w.proposal_operation, "Prüfung fehlt."));
+  const TransformProposal mirrored = *w.proposal;
+  const TransformOperation corrected = *w.proposal_operation;
   TRY(require(unchanged_against(s, a), "Prüfung verändert das Projekt."));
-  TRY(apply_transform_result(*mirrored, s, *snapshot, *corrected));
+  TRY(adopt_change(w, s));
 
-  const Change& adopted = std::get<MapAct>(corrected->act).op;
+  const Change& adopted = std::get<MapAct>(corrected.act).op;
   double tip_error = 0;
-  for (const auto& [o, c] : mirrored->preview.copies) {
+  for (const auto& [o, c] : mirrored.preview.copies) {
     const Item* source = find(a.items, o);
     TRY(require(source, "Original fehlt."));
     const Item* copy = find(s.items, c);
@@ -291,11 +316,12 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
       return (x == before.end()) == (y == after.end()) && (x == before.end() || x->second == y->second);
     };
     TRY(require(item_type_label(a.model.types, o) == item_type_label(s.model.types, c) &&
-                    entry_equal(a.model.walls, s.model.walls) && entry_equal(a.model.windows, s.model.windows),
+                    entry_equal(a.model.walls, s.model.walls) &&
+                    entry_equal(a.model.windows, s.model.windows),
                 "Kopie ohne Typ oder lokalen Aufbau."));
   }
   TRY(require(tip_error < 1e-8, "Türanschlag nicht gespiegelt."));
-  const std::uint32_t door_copy = mirrored->preview.copies.at(127);
+  const std::uint32_t door_copy = mirrored.preview.copies.at(127);
   const Capture b = capture(s);
   TRY(save_and_verify_revision(s, path, 2));
   TRY(write_stage_outputs(s, run, "Gespiegelt"));
@@ -306,7 +332,7 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   TRY(require(unchanged_against(s, b), "Wiederholung änderte Kennungen."));
   TRY(save_and_verify_revision(s, path, 4));
 
-  studio::select_plan_elements(s, {mirrored->preview.chosen.begin(), mirrored->preview.chosen.end()});
+  studio::select_plan_elements(s, {mirrored.preview.chosen.begin(), mirrored.preview.chosen.end()});
   auto turned = run_direct_transform(s, {MapAct{Rotate{{22, 4.25}, -0.2879793265790644}, false}, true});
   if (!turned) return std::unexpected(turned.error());
   TRY(save_and_verify_revision(s, path, 5));
@@ -317,18 +343,9 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   auto cut = run_direct_transform(s, {SplitAct{2.4}, false});
   TRY(require(!cut, "Öffnung durchschnitten."));
   refused.emplace_back(cut.error().text);
-  {
-    auto stale_snapshot = start_transform(s);
-    if (!stale_snapshot) return std::unexpected(stale_snapshot.error());
-    const TransformOperation split{SplitAct{0.5}, false};
-    auto stale = transform_proposal_summary(s, *stale_snapshot, split);
-    if (!stale) return std::unexpected(stale.error());
-    studio::select_plan_element(s, 121);
-    auto taken = apply_transform_result(*stale, s, *stale_snapshot, split);
-    TRY(require(!taken, "Trotz neuer Auswahl übernommen."));
-    studio::select_plan_element(s, 122);
-    refused.emplace_back(taken.error().text);
-  }
+  auto stale = check_stale_proposal_refused(s);
+  if (!stale) return std::unexpected(stale.error());
+  refused.emplace_back(*stale);
   auto split = run_direct_transform(s, {SplitAct{0.5}, false});
   if (!split) return std::unexpected(split.error());
   const std::uint32_t piece = split->preview.copies.at(122);
@@ -353,7 +370,8 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   TRY(save_and_verify_revision(s, path, 7));
 
   studio::select_plan_elements(s, {4, 121, 122, 123, piece});
-  auto stretched = run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
+  auto stretched =
+      run_direct_transform(s, {MapAct{Stretch{{15.7, 1.3}, {16.6, 8.7}, {0.65, 0}}, false}, true});
   if (!stretched) return std::unexpected(stretched.error());
   TRY(save_and_verify_revision(s, path, 8));
   TRY(write_stage_outputs(s, run, "Gestreckt"));
@@ -374,14 +392,14 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
 
   return json::Object{
       {"abgewiesen", std::move(refused)},
-      {"auftrag", transform_order_to_json_value(*order)},
+      {"auftrag", transform_order_to_json_value(order)},
       {"direkt_gleich", true},
       {"drehung", transform_proposal_to_json_value(*turned)},
       {"folgekennung", identitaet::identity_token_u32(after_model.identities, "item", door_copy)},
       {"folgeschritt", json::to_value(*followed)},
       {"revision", loaded->revision.number},
       {"sekunden", seconds},
-      {"spiegelung", transform_proposal_to_json_value(*mirrored)},
+      {"spiegelung", transform_proposal_to_json_value(mirrored)},
       {"streckung", transform_proposal_to_json_value(*stretched)},
       {"teilung", transform_proposal_to_json_value(*split)},
       {"tuerspitze_fehler_m", tip_error},
@@ -390,9 +408,10 @@ grundlage::Result<json::Value> run_transform_script(const std::filesystem::path&
   };
 }
 
-int run_self_test_in_folder(const std::filesystem::path& test_folder, const std::string& variant,
-                            const std::function<grundlage::Result<json::Value>(const std::filesystem::path&)>& test,
-                            bool copy_failure_to_test_folder) {
+int run_self_test_in_folder(
+    const std::filesystem::path& test_folder, const std::string& variant,
+    const std::function<grundlage::Result<json::Value>(const std::filesystem::path&)>& test,
+    bool copy_failure_to_test_folder) {
   auto failed = [&](const std::string& message, const std::optional<std::filesystem::path>& run) {
     if (run) (void)write_test_bytes_file(*run, "Fehler.txt", message);
     if (copy_failure_to_test_folder || !run) (void)write_test_bytes_file(test_folder, "Fehler.txt", message);
@@ -408,7 +427,8 @@ int run_self_test_in_folder(const std::filesystem::path& test_folder, const std:
     std::snprintf(name, sizeof name, "0.9.9-%s-%02d", variant.c_str(), n);
     const std::filesystem::path candidate = test_folder / name;
     if (std::filesystem::exists(candidate, ec)) continue;
-    if (!std::filesystem::create_directory(candidate, ec)) return failed(ec ? grundlage::folder_error_text(ec) : "Kein Messordner.", std::nullopt);
+    if (!std::filesystem::create_directory(candidate, ec))
+      return failed(ec ? grundlage::folder_error_text(ec) : "Kein Messordner.", std::nullopt);
     run = candidate;
   }
   if (!run) return failed("Kein Messordner.", std::nullopt);

@@ -31,8 +31,10 @@ struct Frames {
   plattform::gui::HeadlessGui gui;
   app::EditorState s;
   explicit Frames(float width = 1440) : gui(width, 900) {
-    s.items = {fixtures::wall(1, {0, 0}, {4, 0}), fixtures::wall(2, {4, 0}, {4, 3}),
-               fixtures::wall(3, {4, 3}, {8, 3}), fixtures::wall(4, {8, 3}, {20, 3}),
+    s.items = {fixtures::wall(1, {0, 0}, {4, 0}),
+               fixtures::wall(2, {4, 0}, {4, 3}),
+               fixtures::wall(3, {4, 3}, {8, 3}),
+               fixtures::wall(4, {8, 3}, {20, 3}),
                fixtures::door(9, {1, 0}, {2, 0}, 1)};
     s.saved_items = s.items;
     s.plan_interaction.selected = {1, 2, 3};
@@ -112,13 +114,18 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   EXPECT_EQ(message(check_change(f.window(), f.s)), "Zuerst den Vorschlag prüfen oder verwerfen.");
   f.window().order_text = "Teile 2 m ab A";
   EXPECT_EQ(message(take_order_into_form(f.window())), "Der Auftrag wurde geändert.");
+  f.window().view.view_fitted = true;
   ASSERT_TRUE(evaluate_order(f.window()));
+  EXPECT_TRUE(f.window().order_tab);  // the order face shows the evaluated order on a refitted drawing
+  EXPECT_FALSE(f.window().view.view_fitted);
   ASSERT_TRUE(take_order_into_form(f.window()));
+  EXPECT_FALSE(f.window().order_tab);
   EXPECT_EQ(f.window().form.texts[7], "2000");
   f.step();
   ASSERT_TRUE(check_change(f.window(), f.s));
   ASSERT_TRUE(adopt_change(f.window(), f.s));
-  EXPECT_EQ(f.s.status_notice->text, "Bei 2000 mm ab A teilen · 2 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
+  EXPECT_EQ(f.s.status_notice->text,
+            "Bei 2000 mm ab A teilen · 2 Objekte. Strg+Z nimmt alles gemeinsam zurück.");
   f.step();
   EXPECT_FALSE(f.open());
 
@@ -207,8 +214,11 @@ TEST(TransformWindow, PointerPicksThePivotAndTurnsTheAngle) {
   const Pt press = pixel(screen({6, 0})), end = pixel(screen({4, 2}));
   const Pt s = to_plan(w.view, w.view.field, press), e = round_to_mm(to_plan(w.view, w.view.field, end));
   FormTexts expected;
-  write_form_value(expected, 0,
-                   std::round((std::atan2(e.y, e.x - 4) - std::atan2(s.y, s.x - 4)) * 180 / std::numbers::pi * 1000) / 1000);
+  write_form_value(
+      expected,
+      0,
+      std::round((std::atan2(e.y, e.x - 4) - std::atan2(s.y, s.x - 4)) * 180 / std::numbers::pi * 1000) /
+          1000);
   pointer(f, press, true);
   pointer(f, screen({5.5, 1.5}), true);
   pointer(f, end, true);
@@ -278,6 +288,14 @@ TEST(TransformWindow, ModelAnswersAreTakenOnlyWhileTheFormIsUnchanged) {
   f.step();
   EXPECT_EQ(w.message, "Unvollständige Modellantwort.");
 
+  // An answer to an order text edited meanwhile is not stored.
+  w.order_text = "Teile bei 800 mm";
+  answered(w, TransformModelOutcome{service, *order});
+  f.step();
+  EXPECT_FALSE(w.order_proposal);
+  EXPECT_EQ(w.message, "Der Auftrag hat sich geändert. Nochmals auswerten.");
+  w.order_text = "Teile bei 750 mm";
+
   answered(w, TransformModelOutcome{service, *order});
   f.step();
   ASSERT_TRUE(w.order_proposal);
@@ -311,7 +329,9 @@ TEST(TransformWindow, LayoutAndSubtitleAtTheirEdges) {
     bool narrow;
     float form;
   };
-  for (const Case c : {Case{600, 551, true, 551}, Case{975, 915, true, 915}, Case{976, 916, false, 349},
+  for (const Case c : {Case{600, 551, true, 551},
+                       Case{975, 915, true, 915},
+                       Case{976, 916, false, 349},
                        Case{2000, 1510, false, 415}}) {
     const TransformWindowLayout l = transform_window_layout(c.screen, 900);
     EXPECT_EQ(l.width, c.width) << c.screen;
@@ -365,8 +385,9 @@ TEST(TransformWindow, StatusLineTakesTheFirstRule) {
   start_transform_order(f.s, "");
   TransformWindowState& w = f.window();
   f.step();
-  EXPECT_EQ(transform_status_line(w), (StatusLine{"Klick setzt den Drehpunkt · Ziehen dreht · Umschalt verschiebt die Ansicht",
-                                                  StatusTone::secondary}));
+  EXPECT_EQ(transform_status_line(w),
+            (StatusLine{"Klick setzt den Drehpunkt · Ziehen dreht · Umschalt verschiebt die Ansicht",
+                        StatusTone::secondary}));
   w.form.texts[0] = "abc";
   f.step();
   EXPECT_EQ(transform_status_line(w).tone, StatusTone::error);  // the reader's message
@@ -417,4 +438,3 @@ TEST(TransformWindow, NarrowLayoutSwitchesPages) {
 }
 
 }  // namespace
-

@@ -33,21 +33,30 @@ bool keys_sorted(const nlohmann::ordered_json& v) {
   return true;
 }
 
+grundlage::Result<grundlage::json::Value> direct_run(const fs::path& run) {
+  return run_transform_test(run, false);
+}
+grundlage::Result<grundlage::json::Value> local_run(const fs::path& run) {
+  return run_transform_test(run, true);
+}
+
 TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   const fs::path folder = fs::temp_directory_path() / ("ortval-umformen-" + std::to_string(::getpid()));
   fs::remove_all(folder);
-  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", run_transform_test, true), 0);
+  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", direct_run, true), 0);
   const fs::path run = folder / "0.9.9-Anbau-01";
   EXPECT_TRUE(fs::exists(run / "Anbau-Ausgang.oplan"));
   for (const char* stage : {"Ausgang", "Gespiegelt", "Gedreht", "Geteilt", "Gestreckt"}) {
-    for (const char* ext : {".svg", ".dxf", ".ifc"}) EXPECT_GT(fs::file_size(run / (std::string(stage) + ext)), 100u);
+    for (const char* ext : {".svg", ".dxf", ".ifc"})
+      EXPECT_GT(fs::file_size(run / (std::string(stage) + ext)), 100u);
     std::ifstream pdf(run / (std::string(stage) + ".pdf"), std::ios::binary);
     std::string head(5, '\0');
     pdf.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-") << stage;
     std::ifstream document(run / (std::string(stage) + ".json"));
     EXPECT_FALSE(nlohmann::json::parse(document)["items"].empty()) << stage;
-    EXPECT_FALSE(fs::exists(run / (std::string(stage) + "-Fenster.csv")));  // the opening lists are the grip test's
+    EXPECT_FALSE(
+        fs::exists(run / (std::string(stage) + "-Fenster.csv")));  // the opening lists are the grip test's
   }
   std::ifstream in(run / "Schritte.json");
   const auto record = nlohmann::ordered_json::parse(in);
@@ -61,9 +70,13 @@ TEST(TransformSelfTest, RunsTheScriptAndWritesItsRecord) {
   EXPECT_EQ(record["folgeschritt"]["back_swing"], true);
 
   // A second run takes the next number; a failing test leaves its message in both folders.
-  ASSERT_EQ(run_self_test_in_folder(folder, "Anbau", [](const fs::path&) -> grundlage::Result<grundlage::json::Value> {
-              return grundlage::fail("Prüfung fehlt.");
-            }, true),
+  ASSERT_EQ(run_self_test_in_folder(
+                folder,
+                "Anbau",
+                [](const fs::path&) -> grundlage::Result<grundlage::json::Value> {
+                  return grundlage::fail("Prüfung fehlt.");
+                },
+                true),
             1);
   std::ifstream failure(folder / "0.9.9-Anbau-02" / "Fehler.txt");
   std::string text((std::istreambuf_iterator<char>(failure)), {});
@@ -78,7 +91,7 @@ TEST(TransformSelfTest, LocalModelVariantOnTheStandIn) {
   ortval::fixtures::StandIn standin("umformen-probe");
   standin.answer({R"({"winkel": 1, "x": 2, "y": 3})"});
   const fs::path folder = standin.dir / "CAD-07";
-  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", run_local_transform_test, true), 0);
+  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", local_run, true), 0);
   std::ifstream in(folder / "0.9.9-Lokal-01" / "Schritte.json");
   const auto record = nlohmann::ordered_json::parse(in);
   EXPECT_TRUE(keys_sorted(record));
@@ -90,7 +103,7 @@ TEST(TransformSelfTest, LocalModelVariantOnTheStandIn) {
 
   standin.answer({R"({"winkel": 1, "x": 3, "y": 2})"});
 
-  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", run_local_transform_test, true), 1);
+  ASSERT_EQ(run_self_test_in_folder(folder, "Lokal", local_run, true), 1);
   std::ifstream failure(folder / "Fehler.txt");
   std::string text((std::istreambuf_iterator<char>(failure)), {});
   EXPECT_EQ(text, "Die Achsen passen nicht zum Auftrag. X und Y einzeln prüfen.");
