@@ -38,7 +38,7 @@ struct ModelStamp {
 ModelStamp model_stamp(const app::EditorState& state);
 
 struct HitRunState {
-  std::optional<fenster::PickHit> cpu_hit;  // the CPU ray's hit at the pane centre, none for nothing
+  std::optional<fenster::PaneHit> cpu_hit;  // the CPU ray's hit at the pane centre, none for nothing
   grundlage::json::Array records;
   std::optional<fenster::LastPick> pending;
   std::chrono::steady_clock::time_point run_start, step_start;
