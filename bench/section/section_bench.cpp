@@ -18,18 +18,18 @@ using namespace ortval;
 void section_picture(benchmark::State& st, const gebaeude::Items& working, const gebaeude::Model& model,
                      bool moving = false) {
   gebaeude::Axis line = model.section ? *model.section : querschnitt::default_section_line(working);
-  const auto draw = [&](const kontrolle::LineCut& cut) {
+  const auto draw = [&](const kontrolle::SectionCut& cut) {
     schnittbild::SectionPicture picture;
     compute_section_picture(picture, working, model, cut, std::nullopt, *model.house);
     benchmark::DoNotOptimize(picture.items.data());
   };
-  kontrolle::LineCut cut = kontrolle::cut_along_plan_line(working, line.a, line.b);
+  kontrolle::SectionCut cut = kontrolle::compute_section_cut(working, line.a, line.b);
   if (!moving) draw(cut);
   for (auto _ : st) {
     if (moving) {
       st.PauseTiming();
       line.b.y += 0.001;
-      cut = kontrolle::cut_along_plan_line(working, line.a, line.b);
+      cut = kontrolle::compute_section_cut(working, line.a, line.b);
       st.ResumeTiming();
     }
     draw(cut);

@@ -473,7 +473,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       const gebaeude::Axis line = schnitt_ui::shown_section_line(s, *view);
       const std::size_t queued = querschnitt::start_detail_orders(
           s, querschnitt::OrderScope::section,
-          querschnitt::distinct_cut_ids(kontrolle::cut_along_plan_line(s.items, line.a, line.b)));
+          querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(s.items, line.a, line.b)));
       draw_scenario_line(s);
       show_section(s, hooks);
       write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");

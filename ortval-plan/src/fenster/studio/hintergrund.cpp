@@ -124,31 +124,21 @@ void poll_background_open(app::EditorState& s) {
   if (!background_open_running(s)) return;
   ShellState* sh = &shell_state(s);
   BackgroundOpen& open = *sh->background_open;
-  const auto now = std::chrono::steady_clock::now();
-  std::optional<modellkern::speicher::OpenPreview> preview;
-  if (open.channels.preview.poll(preview) == grundlage::OneShot<modellkern::speicher::OpenPreview>::Poll::received)
-    open.preview = std::move(preview);
-  if (open.preview && !open.progress_taken) {
-    open.progress_taken = true;
-    // The preview and the project start from the direction saved for this very state of the plan.
-    if (!sh->work_state_folder.empty())
-      if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
-        open.screen.saved_view = modellkern::speicher::read_view_state(p->direction.string(), open.preview->revision);
-    raum::einstieg::take_open_progress(open.screen, *open.preview,
-                                       raum::gpu::load_shared_gpu_state(ImGui::GetCurrentContext()));
-  }
-  raum::einstieg::count_open_poll(open.screen, now);
-  std::optional<modellkern::speicher::OpenOutcome> outcome;
-  const auto got = open.channels.result.poll(outcome);
-  if (got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::waiting) {
-    raum::einstieg::show_open_screen(open.screen, sh->start_view_check);
-    return;
-  }
+  const std::string folder = sh->work_state_folder;
+  const std::string path = open.path;
+  auto saved_view = [&](const identitaet::Revision& revision) -> std::optional<raum::View> {
+    if (folder.empty()) return std::nullopt;
+    auto p = raum::work_state_paths(folder, path);
+    if (!p) return std::nullopt;
+    return modellkern::speicher::read_view_state(p->direction.string(), revision);
+  };
+  std::optional<modellkern::speicher::OpenOutcome> settled_outcome =
+      raum::einstieg::poll_project_open(open.screen, open.channels, open.preview, ImGui::GetCurrentContext(),
+                                        sh->start_view_check, saved_view);
+  if (!settled_outcome) return;
   BackgroundOpen done = std::move(open);
   sh->background_open.reset();
-  const bool received = got == grundlage::OneShot<modellkern::speicher::OpenOutcome>::Poll::received && outcome;
-  modellkern::speicher::OpenOutcome settled =
-      raum::einstieg::settle_open(done.screen, received ? std::move(outcome) : std::nullopt, now);
+  modellkern::speicher::OpenOutcome settled = std::move(*settled_outcome);
   sh->open_timing = done.screen.timing;
   sh->open_error.reset();
   auto failed = [&](const std::string& text) {

@@ -29,7 +29,6 @@ struct BackgroundOpen {
   bool keep = false;                    // keep the left project's work state on disk
   journal::ModelStamp stamp;            // the left project's journal when the open began
   raum::einstieg::OpenScreen screen;    // the preview shown while the file is read, and its timing
-  bool progress_taken = false;          // the early view went to the open screen
 };
 
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state

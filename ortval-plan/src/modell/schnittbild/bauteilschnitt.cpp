@@ -40,9 +40,9 @@ std::string two_digits(std::uint64_t v) {
   return buf;
 }
 
-bool is_selected(std::optional<std::uint32_t> selected, const kontrolle::CutSpan& piece) {
+bool is_selected(std::optional<std::uint32_t> selected, const kontrolle::CutWall& piece) {
   return selected && (*selected == piece.wall ||
-                      (piece.kind == kontrolle::SpanKind::opening && *selected == piece.opening));
+                      (piece.kind == kontrolle::CutKind::opening && *selected == piece.opening));
 }
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
@@ -50,7 +50,7 @@ constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel
 }  // namespace
 
 SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                     const kontrolle::LineCut& cut, std::optional<std::uint32_t> selected) {
+                                     const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected) {
   if (model.house && model.house->active < model.house->levels.size()) {
     SectionPicture picture;
     compute_section_picture(picture, items, model, cut, selected, *model.house);
@@ -60,18 +60,18 @@ SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeud
 }
 
 SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                      const kontrolle::LineCut& cut, std::optional<std::uint32_t> selected) {
+                                      const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected) {
   SectionPicture picture;
   Picture& p = picture.items;
   // 1.–3. Index, stair pieces, the empty section.
   const ItemsById by_id = index_items(items);
   const OpeningsByHost by_host = index_openings(items);
   const std::vector<SlopedBand> stairs = stair_pieces_along_line(model, cut.start, cut.end);
-  const auto wall_of = [&](const kontrolle::CutSpan& piece) -> const Item* {
+  const auto wall_of = [&](const kontrolle::CutWall& piece) -> const Item* {
     const auto found = by_id.find(piece.wall);
     return found != by_id.end() && found->second->kind == Kind::wall ? found->second : nullptr;
   };
-  const bool any_wall = std::ranges::any_of(cut.spans, [&](const auto& piece) { return wall_of(piece) != nullptr; });
+  const bool any_wall = std::ranges::any_of(cut.walls, [&](const auto& piece) { return wall_of(piece) != nullptr; });
   if (!(cut.length > 1e-4) || (!any_wall && cut.rooms.empty() && stairs.empty())) {
     text(p, 500, 249, "Die Schnittlinie trifft kein Bauteil.", 15, kSlate, true, 0);
     text(p, 500, 273, "Linie im Grundriss durch eine Wand oder einen Raum legen.", 13, kSlate, false, 0);
@@ -81,7 +81,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
   const Item* featured = nullptr;
   const Item* stand_in = nullptr;
   double wall_top = 0;
-  for (const auto& piece : cut.spans) {
+  for (const auto& piece : cut.walls) {
     const Item* w = wall_of(piece);
     if (!w) continue;
     wall_top = std::max(wall_top, w->height);
@@ -94,7 +94,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
     left = std::min({left, a, b});
     right = std::max({right, a, b});
   };
-  for (const auto& w : cut.spans) extend(w.from, w.to);
+  for (const auto& w : cut.walls) extend(w.from, w.to);
   for (const auto& r : cut.rooms) extend(r.from, r.to);
   for (const auto& s : stairs) extend(s.from, s.to);
   double top = wall_top, bottom = 0;
@@ -130,11 +130,11 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
   // 11. Rooms with their floors, ceilings and labels.
   const double mm = scale / 1000;
   bool any_net = false;
-  for (const kontrolle::RoomSpan& room : cut.rooms) {
+  for (const kontrolle::CutRoom& room : cut.rooms) {
     const double x0 = X(room.from), x1 = X(room.to);
     double h = room_height;
     const Item* bounding = nullptr;
-    for (const auto& piece : cut.spans) {
+    for (const auto& piece : cut.walls) {
       const Item* w = wall_of(piece);
       if (!w) continue;
       if (std::abs(piece.to - room.from) <= 0.002 || std::abs(piece.from - room.to) <= 0.002) {
@@ -143,7 +143,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
       }
     }
     const detail::Spec rs = bounding ? wall_spec_of(model, *bounding) : spec;
-    const bool net = room.flag == 1;
+    const bool net = room.net == 1;
     any_net |= net;
     if (net) {
       const double slab = rs.slab * mm, w = x1 - x0;
@@ -158,8 +158,8 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
       line(p, x0, Y(0), x1, Y(0), 1.65, kInk);
     }
     const std::string area = with_comma(printf_text("%.2f", room.area)) + " m²";
-    const auto named = names.find(room.room);
-    const std::string name = named != names.end() ? named->second : "R " + two_digits(room.room);
+    const auto named = names.find(room.number);
+    const std::string name = named != names.end() ? named->second : "R " + two_digits(room.number);
     const double w = std::max({double(grundlage::text::code_points(name)) * 8.5 + 10, double(grundlage::text::code_points(area)) * 8.6 + 10, 84.0});
     if (!(x1 - x0 > w + 8) || !(h * scale > 65)) continue;
     const double cx = find_label_slot(x0, x1, w, occupied).value_or((x0 + x1) / 2);
@@ -201,7 +201,7 @@ SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeu
   }
   // 15. Horizontal chain.
   std::vector<double> distances;
-  for (const auto& w : cut.spans) distances.push_back(w.from), distances.push_back(w.to);
+  for (const auto& w : cut.walls) distances.push_back(w.from), distances.push_back(w.to);
   for (const auto& r : cut.rooms) distances.push_back(r.from), distances.push_back(r.to);
   for (const auto& s : stairs) distances.push_back(s.from), distances.push_back(s.to);
   draw_dimension_chain(p, tr, distances, 0);

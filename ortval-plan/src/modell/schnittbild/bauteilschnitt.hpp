@@ -14,10 +14,10 @@ namespace ortval::schnittbild {
 
 // `items`: the active drawing; `cut`: its cut along the section line.
 SectionPicture draw_building_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                     const kontrolle::LineCut& cut, std::optional<std::uint32_t> selected);
+                                     const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected);
 
 // The component section alone, whatever the model's house.
 SectionPicture draw_component_section(const gebaeude::Items& items, const gebaeude::Model& model,
-                                      const kontrolle::LineCut& cut, std::optional<std::uint32_t> selected);
+                                      const kontrolle::SectionCut& cut, std::optional<std::uint32_t> selected);
 
 }  // namespace ortval::schnittbild

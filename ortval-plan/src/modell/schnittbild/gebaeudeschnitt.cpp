@@ -55,7 +55,7 @@ struct Step {
 
 struct Storey {
   const Items* items{};
-  kontrolle::LineCut cut;
+  kontrolle::SectionCut cut;
   RoomNames names;
   std::vector<Interval> slab;
   const Stair* stair{};  // leads up from this storey and gave steps
@@ -70,7 +70,7 @@ const Stair* first_stair_from(const gebaeude::House& house, std::size_t lower) {
   return nullptr;
 }
 
-Pt along_line(const kontrolle::LineCut& cut, double t) {
+Pt along_line(const kontrolle::SectionCut& cut, double t) {
   return {cut.start.x + (cut.end.x - cut.start.x) / cut.length * t,
           cut.start.y + (cut.end.y - cut.start.y) / cut.length * t};
 }
@@ -114,18 +114,18 @@ void gather_steps(Storey& st, const gebaeude::House& house, std::size_t i) {
 struct RememberedCut {
   std::shared_ptr<const gebaeude::Doc> plan;
   Pt start, end;
-  kontrolle::LineCut cut;
+  kontrolle::SectionCut cut;
 };
 thread_local std::vector<RememberedCut> remembered_cuts;
 
-kontrolle::LineCut stored_storey_cut(const std::shared_ptr<const gebaeude::Doc>& plan, Pt start, Pt end,
+kontrolle::SectionCut stored_storey_cut(const std::shared_ptr<const gebaeude::Doc>& plan, Pt start, Pt end,
                                      std::vector<RememberedCut>& used) {
   for (const RememberedCut& r : remembered_cuts)
     if (r.plan == plan && r.start == start && r.end == end) {
       used.push_back(r);
       return r.cut;
     }
-  used.push_back({plan, start, end, kontrolle::cut_along_plan_line(plan->items, start, end)});
+  used.push_back({plan, start, end, kontrolle::compute_section_cut(plan->items, start, end)});
   return used.back().cut;
 }
 
@@ -142,7 +142,7 @@ struct Occupied {
 }  // namespace
 
 void compute_section_picture(SectionPicture& picture, const Items& working, const gebaeude::Model& model,
-                             const kontrolle::LineCut& active_cut, std::optional<std::uint32_t> selected,
+                             const kontrolle::SectionCut& active_cut, std::optional<std::uint32_t> selected,
                              const gebaeude::House& house) {
   Picture& p = picture.items;
   const std::size_t n = house.levels.size(), active = house.active;
@@ -168,8 +168,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
           raeume::storey_room_entries(raeume::storey_rooms(*st.items, &house, i), model, i);
       for (std::size_t k = 0; k < entries.size(); ++k)
         if (!entries[k].info.name.empty()) st.names[k + 1] = entries[k].info.name;
-      for (kontrolle::RoomSpan& room : st.cut.rooms)
-        if (room.room >= 1 && room.room <= entries.size()) room.area = entries[room.room - 1].room.area;
+      for (kontrolle::CutRoom& room : st.cut.rooms)
+        if (room.number >= 1 && room.number <= entries.size()) room.area = entries[room.number - 1].room.area;
     }
     const auto& outline = house.levels[i].plate.outline;
     if (arriving) {
@@ -180,7 +180,7 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     }
     gather_steps(st, house, i);
     for (const Interval& iv : st.slab) extend(iv.from, iv.to);
-    for (const auto& w : st.cut.spans) extend(w.from, w.to);
+    for (const auto& w : st.cut.walls) extend(w.from, w.to);
     for (const auto& r : st.cut.rooms) extend(r.from, r.to);
     for (const Step& s : st.steps) extend(s.from, s.to);
   }
@@ -301,8 +301,8 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
     else
       line(p, 14, tr.top_y + 2, 14, tr.floor_y - 1, 0.85, kGrey);
     levels.push_back({gebaeude::datum_storey_name(house.datum, i) + "  ·  FFB", z, tr.floor_y, is_active});
-    if (!st.cut.spans.empty() && st.cut.spans.front().kind == kontrolle::SpanKind::opening) {
-      if (auto o = by_id.find(st.cut.spans.front().opening); o != by_id.end()) {
+    if (!st.cut.walls.empty() && st.cut.walls.front().kind == kontrolle::CutKind::opening) {
+      if (auto o = by_id.find(st.cut.walls.front().opening); o != by_id.end()) {
         for (const double h : {o->second->sill, o->second->sill + o->second->height})
           if (h > 0 && h < floor.clear) secondary.push_back({"", z + h, Y(z + h), false});
       }
@@ -337,9 +337,9 @@ void compute_section_picture(SectionPicture& picture, const Items& working, cons
       text(p, 964, ym, format_section_metres(floor.plate.slab + floor.plate.finish), 10.8, kSlate, false, 0);
     }
     if (is_active) {
-      for (const auto& w : st.cut.spans) distances.push_back(w.from), distances.push_back(w.to);
+      for (const auto& w : st.cut.walls) distances.push_back(w.from), distances.push_back(w.to);
       for (const auto& r : st.cut.rooms)
-        if (r.flag == 1) distances.push_back(r.from), distances.push_back(r.to);
+        if (r.net == 1) distances.push_back(r.from), distances.push_back(r.to);
       if (!st.steps.empty()) {
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
         for (const Step& step : st.steps) lo = std::min({lo, step.from, step.to}), hi = std::max({hi, step.from, step.to});

@@ -9,20 +9,15 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/outline_clip.hpp"
 
 namespace ortval::schnittbild {
 
 using gebaeude::Pt;
 
-// Metres along the line from its start.
-struct Interval {
-  double from{}, to{};
-  friend bool operator==(const Interval&, const Interval&) = default;
-};
+using kontrolle::clip_line_to_outline;
+using kontrolle::Interval;
 
-// Sorted, disjoint, each longer than 1e-8 m and within the line; empty for an outline that fails the
-// outline check or a line without length.
-std::vector<Interval> clip_line_to_outline(const std::vector<Pt>& outline, Pt start, Pt end);
 // The outline passes the outline check, and the rectangle x0 … x1, y0 … y1 has finite corners and a positive
 // width and depth. Unlike a slab edit's cut-out check, the rectangle may touch or leave the outline.
 grundlage::Result<void> check_outline_cut_out(const std::vector<Pt>& outline, double x0, double y0, double x1,

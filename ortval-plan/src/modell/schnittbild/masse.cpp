@@ -99,25 +99,25 @@ void draw_dimension_chain(Picture& p, const SectionTransform& tr, std::vector<do
   }
 }
 
-void place_room_labels(Picture& p, const kontrolle::LineCut& cut, const RoomNames& names,
+void place_room_labels(Picture& p, const kontrolle::SectionCut& cut, const RoomNames& names,
                        const SectionTransform& tr, bool highlighted, const std::vector<Range>& soft,
                        const std::vector<PlacedLabel>& placed, const std::vector<Range>& hard) {
   const double band = tr.floor_y - tr.top_y;
   if (!(band >= 24)) return;
   const double mid = (tr.floor_y + tr.top_y) / 2;
-  for (const kontrolle::RoomSpan& room : cut.rooms) {
+  for (const kontrolle::CutRoom& room : cut.rooms) {
     std::string name;
-    if (auto found = names.find(room.room); found != names.end()) {
+    if (auto found = names.find(room.number); found != names.end()) {
       name = found->second;
     } else {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "R %02llu", static_cast<unsigned long long>(room.room));
+      std::snprintf(buf, sizeof buf, "R %02llu", static_cast<unsigned long long>(room.number));
       name = buf;
     }
     const double left = tr.x(room.from), right = tr.x(room.to);
     double width = 7.7 * double(grundlage::text::code_points(name)) + 10;
     std::string area;
-    if (band >= 54 && right - left > 92 && room.flag == 1) {
+    if (band >= 54 && right - left > 92 && room.net == 1) {
       area = fixed(room.area, 2) + " m²";
       width = std::max({width, 8.6 * double(grundlage::text::code_points(area)) + 10, 82.0});
     }

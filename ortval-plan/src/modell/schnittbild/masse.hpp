@@ -28,7 +28,7 @@ void draw_dimension_chain(Picture& picture, const SectionTransform& transform, s
 // Room names by room number; a room without one is "R 03".
 using RoomNames = std::map<std::uint64_t, std::string>;
 
-void place_room_labels(Picture& picture, const kontrolle::LineCut& cut, const RoomNames& names,
+void place_room_labels(Picture& picture, const kontrolle::SectionCut& cut, const RoomNames& names,
                        const SectionTransform& transform, bool highlighted, const std::vector<Range>& soft,
                        const std::vector<PlacedLabel>& placed, const std::vector<Range>& hard);
 

@@ -41,7 +41,7 @@ double across_x(const WallBand& band, double a) {
 }
 
 // Millimetres from the outer face (the wall's right side seen from a to b) of the line's point at t.
-double across_at(const Item& wall, const kontrolle::LineCut& cut, double t) {
+double across_at(const Item& wall, const kontrolle::SectionCut& cut, double t) {
   const double len = std::hypot(wall.b.x - wall.a.x, wall.b.y - wall.a.y);
   const gebaeude::Pt u = len > 1e-12 ? gebaeude::Pt{(wall.b.x - wall.a.x) / len, (wall.b.y - wall.a.y) / len}
                                      : gebaeude::Pt{1, 0};
@@ -183,12 +183,12 @@ std::optional<double> draw_window(Picture& p, const SectionTransform& tr, const 
 
 }  // namespace
 
-CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kontrolle::LineCut& cut,
+CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kontrolle::SectionCut& cut,
                               const ItemsById& items, const gebaeude::Model& model,
                               std::optional<std::uint32_t> selected) {
   CutWallsResult out;
   const double s = tr.scale;
-  for (const kontrolle::CutSpan& piece : cut.spans) {
+  for (const kontrolle::CutWall& piece : cut.walls) {
     const auto found = items.find(piece.wall);
     if (found == items.end() || found->second->kind != Kind::wall) continue;
     const Item& wall = *found->second;
@@ -200,13 +200,13 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
     const double top = tr.floor_y - wall.height * s, floor = tr.floor_y;
     std::vector<double> heights{0, wall.height};
     const Item* opening = nullptr;
-    if (piece.kind == kontrolle::SpanKind::opening) {
+    if (piece.kind == kontrolle::CutKind::opening) {
       if (auto o = items.find(piece.opening); o != items.end()) opening = o->second;
     }
     if (!opening) {
       draw_wall_band(p, band, top, floor, spec, layered, wall_selected);
-      const bool has_opening_piece = std::ranges::any_of(cut.spans, [&](const kontrolle::CutSpan& other) {
-        return other.kind == kontrolle::SpanKind::opening && other.wall == wall.id;
+      const bool has_opening_piece = std::ranges::any_of(cut.walls, [&](const kontrolle::CutWall& other) {
+        return other.kind == kontrolle::CutKind::opening && other.wall == wall.id;
       });
       const bool has_marker =
           std::ranges::any_of(out.markers, [&](const DetailMarker& m) { return m.id == wall.id; });
@@ -247,7 +247,7 @@ CutWallsResult draw_cut_walls(Picture& p, const SectionTransform& tr, const kont
   return out;
 }
 
-std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, const kontrolle::LineCut& cut,
+std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, const kontrolle::SectionCut& cut,
                                         const gebaeude::Items& items, const ItemsById& walls,
                                         const OpeningsByHost& openings) {
   std::vector<Range> drawn;
@@ -290,8 +290,8 @@ std::vector<Range> draw_view_beyond_cut(Picture& p, const SectionTransform& tr, 
     }
   }
   const double band_h = tr.floor_y - tr.top_y, inset = std::clamp(0.065 * tr.scale, 0.8, 3.0);
-  for (const kontrolle::RoomSpan& room : cut.rooms) {
-    if (room.flag != 1) continue;
+  for (const kontrolle::CutRoom& room : cut.rooms) {
+    if (room.net != 1) continue;
     const int from = int(column_of(tr.x(room.from))), to = int(column_of(tr.x(room.to)));
     for (int i = from; i < to;) {
       const Column first = columns[std::size_t(i)];

@@ -48,13 +48,13 @@ struct CutWallsResult {
   std::optional<std::vector<double>> last_heights;
 };
 
-CutWallsResult draw_cut_walls(Picture& picture, const SectionTransform& transform, const kontrolle::LineCut& cut,
+CutWallsResult draw_cut_walls(Picture& picture, const SectionTransform& transform, const kontrolle::SectionCut& cut,
                               const ItemsById& items, const gebaeude::Model& model,
                               std::optional<std::uint32_t> selected);
 
 // Returns the x intervals of the openings it drew.
 std::vector<Range> draw_view_beyond_cut(Picture& picture, const SectionTransform& transform,
-                                        const kontrolle::LineCut& cut, const gebaeude::Items& items,
+                                        const kontrolle::SectionCut& cut, const gebaeude::Items& items,
                                         const ItemsById& walls, const OpeningsByHost& openings);
 
 }  // namespace ortval::schnittbild

@@ -301,7 +301,8 @@ grundlage::Result<void> open_main_window(const FrameHook& hook) {
     w.width = o.window_probe->width;
     w.height = o.window_probe->height;
   }
-  w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe || o.gpu_run_mode ||
+  w.auto_iconify = !(o.start_path_probe || o.point_cloud_probe ||
+                     raum::messfenster::gpu_probe_active(fensterprobe::process_arguments()) ||
                      (o.window_probe && o.window_probe->scale_percent));
   auto ran = plattform::fenster::run_native_window(
       w, [&](const plattform::fenster::CreationContext& c) { return create_app(c, hook); });

@@ -232,7 +232,7 @@ std::optional<std::uint32_t> find_slab_edge_wall(const EditorState& s, std::size
   // The walls the search line crosses, in their order along it, then every wall of the storey. A line
   // through a door or window crosses the wall that hosts it there.
   const gebaeude::Axis line = slab_edge_search_line(s);
-  for (const kontrolle::CutSpan& span : kontrolle::cut_along_plan_line(items, line.a, line.b).spans) {
+  for (const kontrolle::CutWall& span : kontrolle::compute_section_cut(items, line.a, line.b).walls) {
     auto w = std::find_if(items.begin(), items.end(),
                           [&](const Item& i) { return i.id == span.wall && i.kind == Kind::wall; });
     if (w != items.end() && fits(*w)) return w->id;

@@ -23,10 +23,10 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
   return basis;
 }
 
-std::vector<std::uint32_t> distinct_cut_ids(const kontrolle::LineCut& cut) {
+std::vector<std::uint32_t> distinct_cut_ids(const kontrolle::SectionCut& cut) {
   std::vector<std::uint32_t> ids;
-  for (const kontrolle::CutSpan& piece : cut.spans) {
-    if (piece.kind == kontrolle::SpanKind::opening) ids.push_back(piece.opening);
+  for (const kontrolle::CutWall& piece : cut.walls) {
+    if (piece.kind == kontrolle::CutKind::opening) ids.push_back(piece.opening);
     ids.push_back(piece.wall);
   }
   return unique_item_ids(ids);

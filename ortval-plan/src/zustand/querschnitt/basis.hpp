@@ -19,7 +19,7 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
                                                   std::uint32_t id);
 
 // The item ids a cut meets, in first order of appearance: each opening before its wall.
-std::vector<std::uint32_t> distinct_cut_ids(const kontrolle::LineCut& cut);
+std::vector<std::uint32_t> distinct_cut_ids(const kontrolle::SectionCut& cut);
 
 // The distinct item ids of the section components in the order they first appear.
 std::vector<std::uint32_t> unique_item_ids(const std::vector<std::uint32_t>& components);

@@ -37,12 +37,12 @@ void replace_first(std::string& s, std::string_view from, std::string_view to) {
   if (const auto at = s.find(from); at != std::string::npos) s.replace(at, from.size(), to);
 }
 
-bool has_wall_piece(const kontrolle::LineCut& cut) { return !cut.spans.empty(); }
+bool has_wall_piece(const kontrolle::SectionCut& cut) { return !cut.walls.empty(); }
 
 }  // namespace
 
 std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                     const kontrolle::LineCut& cut,
+                                                     const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture) {
   std::vector<DetailReference> refs;
   for (const schnittbild::MarkerSpot& m : picture.markers) {
@@ -62,13 +62,13 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
   const gebaeude::Model& model = state.model;
   const gebaeude::Items& items = state.items;
   const gebaeude::Axis line = model.section ? *model.section : default_section_line(items);
-  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, line.a, line.b);
+  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, line.a, line.b);
   bool meets_wall = has_wall_piece(cut);
   if (!meets_wall && model.house) {
     const gebaeude::House& house = *model.house;
     for (std::size_t i = 0; i < house.levels.size() && !meets_wall; ++i) {
       const gebaeude::Items& storey = i == house.active ? items : house.levels[i].plan->items;
-      meets_wall = has_wall_piece(kontrolle::cut_along_plan_line(storey, line.a, line.b));
+      meets_wall = has_wall_piece(kontrolle::compute_section_cut(storey, line.a, line.b));
     }
   }
   if (!meets_wall) return grundlage::fail("Die Schnittlinie trifft keine Wand.");

@@ -27,7 +27,7 @@ struct DetailReference {
 // The marker pairs with a detail basis in marker order, then the section's other free junctions: a wall's
 // base (slab edge above storey 0 of a building), a window's sill.
 std::vector<DetailReference> sheet_detail_references(const gebaeude::Items& items, const gebaeude::Model& model,
-                                                     const kontrolle::LineCut& cut,
+                                                     const kontrolle::SectionCut& cut,
                                                      const schnittbild::SectionPicture& picture);
 
 // The whole sheet, or "Die Schnittlinie trifft keine Wand." / the 60-details message.

@@ -30,7 +30,7 @@ bool has_prefix(const Picture& p, const std::string& s) {
 
 SectionPicture draw(const gebaeude::Items& items, gebaeude::Pt a, gebaeude::Pt b,
                     std::optional<std::uint32_t> selected = std::nullopt, const gebaeude::Model& model = {}) {
-  return draw_building_section(items, model, kontrolle::cut_along_plan_line(items, a, b), selected);
+  return draw_building_section(items, model, kontrolle::compute_section_cut(items, a, b), selected);
 }
 
 gebaeude::Items walls_of(double thick) {
@@ -107,7 +107,7 @@ TEST(ComponentSection, MarkerSlots) {
 
 TEST(ComponentSection, HouseDecidesTheSection) {
   auto f = fixtures::house_of(2, 1);
-  const auto cut = kontrolle::cut_along_plan_line(f.working, {5, -1}, {5, 11});
+  const auto cut = kontrolle::compute_section_cut(f.working, {5, -1}, {5, 11});
   EXPECT_TRUE(has_text(draw_building_section(f.working, f.model, cut, std::nullopt).items, "Aktives Geschoss"));
   f.model.house->active = 5;  // past the storeys: the component section of the drawing
   const SectionPicture plain = draw_building_section(f.working, f.model, cut, std::nullopt);

@@ -30,7 +30,7 @@ bool has_text(const Picture& p, const std::string& s) {
 SectionPicture section(const fixtures::HouseFixture& f, gebaeude::Pt a, gebaeude::Pt b,
                        std::optional<std::uint32_t> selected = std::nullopt) {
   SectionPicture picture;
-  compute_section_picture(picture, f.working, f.model, kontrolle::cut_along_plan_line(f.working, a, b), selected,
+  compute_section_picture(picture, f.working, f.model, kontrolle::compute_section_cut(f.working, a, b), selected,
                           *f.model.house);
   return picture;
 }

@@ -67,7 +67,7 @@ TEST(SectionTexts, DimensionChain) {
 }
 
 TEST(SectionTexts, RoomLabels) {
-  kontrolle::LineCut cut;
+  kontrolle::SectionCut cut;
   cut.rooms = {{1, 0, 4, 12.346, 1}, {3, 4.2, 8, 9, 0}, {2, 8.2, 8.4, 1, 1}};
   const RoomNames names{{1, "Wohnküche"}};
   struct Row {

@@ -109,7 +109,7 @@ struct Storey {
       fixtures::window(3, {1, 0}, {3, 0}, 1),
   };
   gebaeude::Model model;
-  kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, {2, -1}, {2, 8});
+  kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {2, -1}, {2, 8});
   SectionTransform tr{3.5, 50, 400, 275};
 };
 
@@ -134,7 +134,7 @@ TEST(SectionWalls, CutWallsWithWindowAndMarkers) {
   // A thin, unlayered wall gives no base marker; a selected window gets the teal frame around it.
   Storey thin;
   for (auto& it : thin.items) it.thick = 0.2;
-  thin.cut = kontrolle::cut_along_plan_line(thin.items, {2, -1}, {2, 8});
+  thin.cut = kontrolle::compute_section_cut(thin.items, {2, -1}, {2, 8});
   Picture q;
   const auto plain = draw_cut_walls(q, thin.tr, thin.cut, index_items(thin.items), thin.model, 3u);
   EXPECT_TRUE(plain.markers.empty());
@@ -161,7 +161,7 @@ TEST(SectionWalls, ViewBeyondTheCut) {
   };
   // Looking to the line's right (towards −y): from y = 1 the wall at y = 0 is 0.88 m away, from y = 5 4.88 m.
   for (const Case c : {Case{1, 0xf0f3f4}, Case{5, 0xf8fafa}}) {
-    const auto cut = kontrolle::cut_along_plan_line(items, {-1, c.y}, {11, c.y});
+    const auto cut = kontrolle::compute_section_cut(items, {-1, c.y}, {11, c.y});
     ASSERT_FALSE(cut.rooms.empty());
     Picture p;
     const auto openings = draw_view_beyond_cut(p, tr, cut, items, index_items(items), index_openings(items));

@@ -24,7 +24,7 @@ app::EditorState room_state() {
 }
 
 std::vector<std::uint32_t> components_of(const app::EditorState& s) {
-  return distinct_cut_ids(kontrolle::cut_along_plan_line(s.items, s.model.section->a, s.model.section->b));
+  return distinct_cut_ids(kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b));
 }
 
 TEST(SectionDetailOrders, QueuesOneOrderPerFreeJunction) {

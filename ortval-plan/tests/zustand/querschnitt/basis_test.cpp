@@ -45,7 +45,7 @@ TEST(SectionDetailBasis, WhichComponentsHaveOne) {
 TEST(SectionDetailBasis, FreeJunctions) {
   const gebaeude::Items items = outer_walls();
   const gebaeude::Model model;
-  const auto cut = kontrolle::cut_along_plan_line(items, {4.5, -1}, {4.5, 11});
+  const auto cut = kontrolle::compute_section_cut(items, {4.5, -1}, {4.5, 11});
   const auto components = distinct_cut_ids(cut);
   EXPECT_EQ(components, (std::vector<std::uint32_t>{5, 1, 6, 3}));
   // Wall 1 carries the window's sill: no base of its own; wall 3 (with a door only) keeps its base.

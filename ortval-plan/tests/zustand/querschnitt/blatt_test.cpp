@@ -114,7 +114,7 @@ TEST(SectionSheet, SampleHouse) {
   app::EditorState state;
   ASSERT_TRUE(app::load_example_house(state));
   const gebaeude::Axis line = state.model.section ? *state.model.section : default_section_line(state.items);
-  const auto cut = kontrolle::cut_along_plan_line(state.items, line.a, line.b);
+  const auto cut = kontrolle::compute_section_cut(state.items, line.a, line.b);
   const auto picture = schnittbild::draw_building_section(state.items, state.model, cut, std::nullopt);
   // Two storeys and the roof; the ground storey's two cut windows carry lintel and sill markers.
   std::vector<std::string> texts;

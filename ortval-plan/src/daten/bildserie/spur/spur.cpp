@@ -21,22 +21,23 @@ grundlage::Result<raumlage::Vec2> image_point_ray(const Selection& s, std::uint6
   return raumlage::image_pixel_to_ray(series_pictures(s), frame, pixel);
 }
 
-grundlage::Result<LinkTrack> track_link(const Selection& s, const Link& link) {
+grundlage::Result<FrameFocal> lookup_series_frame(const Selection& s, const std::array<std::uint32_t, 2>& lens_size,
+                                                  double fx, double fy, std::uint64_t frame) {
+  if (frame >= s.frames.size()) return grundlage::fail("Bild fehlt.");
+  const Observation& o = s.frames[frame];
+  if (o.original != lens_size) return grundlage::fail("Die Auflösung stimmt nicht mit dem Kameraprofil überein.");
+  return FrameFocal{{double(o.quality.size[0]) * fx / double(o.original[0]),
+                     double(o.quality.size[1]) * fy / double(o.original[1])},
+                    static_cast<std::uint32_t>(frame + 1)};
+}
+
+grundlage::Result<LinkObservations> convert_link_matches(const Selection& s, const Link& link) {
   if (!s.lens) return grundlage::fail(kNoLensText);
-  if (link.left >= s.frames.size() || link.right >= s.frames.size()) return grundlage::fail("Bild fehlt.");
   const raumlage::SeriesImages pictures = series_pictures(s);
-  LinkTrack t;
-  auto entry = [&](std::uint64_t f) -> grundlage::Result<raumlage::Frame> {
-    const Observation& o = s.frames[f];
-    if (o.original != s.lens->size)
-      return grundlage::fail("Die Auflösung stimmt nicht mit dem Kameraprofil überein.");
-    return raumlage::Frame{{s.lens->fx * o.quality.size[0] / o.original[0],
-                            s.lens->fy * o.quality.size[1] / o.original[1]},
-                           static_cast<std::uint32_t>(f + 1)};
-  };
-  auto a = entry(link.left);
+  LinkObservations t;
+  auto a = lookup_series_frame(s, s.lens->size, s.lens->fx, s.lens->fy, link.left);
   if (!a) return std::unexpected(a.error());
-  auto b = entry(link.right);
+  auto b = lookup_series_frame(s, s.lens->size, s.lens->fx, s.lens->fy, link.right);
   if (!b) return std::unexpected(b.error());
   t.a = *a, t.b = *b;
   t.planar = link.pair.planar;
@@ -53,20 +54,20 @@ grundlage::Result<LinkTrack> track_link(const Selection& s, const Link& link) {
   return t;
 }
 
-grundlage::Result<std::vector<LinkTrack>> build_image_tracks(const Selection& s) {
+grundlage::Result<std::vector<LinkObservations>> build_image_tracks(const Selection& s) {
   if (!s.lens) return grundlage::fail(kNoLensText);
   if (auto ok = duzurazoruz::optik::check_image_size(*s.lens); !ok) return std::unexpected(ok.error());
-  std::vector<LinkTrack> out;
+  std::vector<LinkObservations> out;
   for (const Link& l : s.links) {
-    auto t = track_link(s, l);
+    auto t = convert_link_matches(s, l);
     if (!t) return std::unexpected(t.error());
     out.push_back(std::move(*t));
   }
   return out;
 }
 
-grundlage::Result<std::vector<LinkTrack>> tracks_for_adjustment(const Selection& s, const Reconstruction& r,
-                                                                const std::vector<LinkTrack>& tracks) {
+grundlage::Result<std::vector<LinkObservations>> tracks_for_adjustment(const Selection& s, const Reconstruction& r,
+                                                                const std::vector<LinkObservations>& tracks) {
   if (!r.tracking) return tracks;
   auto restored = raumlage::refined_pairs(*r.tracking, tracks, tracks.size());
   if (!restored) return std::unexpected(restored.error());

@@ -2,6 +2,7 @@
 // The image tracks of a photo series (every link's kept point pairs with the rays the series lens gives
 // them), the tracks the adjustment used, and the proof that a stored reconstruction still belongs to its
 // series.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,9 +12,15 @@
 
 namespace ortval::bildserie {
 
-// The image track of one link: the survey core's calibrated image pair, one tie per kept match.
-using LinkTrack = duzurazoruz::raumlage::InputPair;
+// One frame's focal lengths scaled to its analysed image, with its number (index + 1).
+using FrameFocal = duzurazoruz::raumlage::Frame;
+// The kept point pairs of one image pair as camera rays, numbered by their place among all inliers; the
+// photo-series window calls one of them a track pair.
+using MatchRays = duzurazoruz::raumlage::Tie;
 using TrackPair = duzurazoruz::raumlage::Tie;
+// The observations of one link: the survey core's calibrated image pair, one tie per kept match.
+using LinkObservations = duzurazoruz::raumlage::InputPair;
+using LinkTrack = duzurazoruz::raumlage::InputPair;
 
 inline constexpr const char* kNoLensText = "Unter Optik zuerst ein passendes Kameraprofil zuweisen.";
 
@@ -22,12 +29,16 @@ duzurazoruz::raumlage::SeriesImages series_pictures(const Selection& selection);
 // The normalised ray of a pixel of a frame's working image.
 grundlage::Result<duzurazoruz::raumlage::Vec2> image_point_ray(const Selection& selection, std::uint64_t frame,
                                                                 const duzurazoruz::raumlage::Vec2& pixel);
-grundlage::Result<LinkTrack> track_link(const Selection& selection, const Link& link);
-grundlage::Result<std::vector<LinkTrack>> build_image_tracks(const Selection& selection);
+// The lens focal lengths (given for the lens size) scaled to the frame's analysed image; "Bild fehlt." or the
+// resolution message when the frame does not exist or was not taken at the lens size.
+grundlage::Result<FrameFocal> lookup_series_frame(const Selection& selection, const std::array<std::uint32_t, 2>& lens_size,
+                                                  double fx, double fy, std::uint64_t frame);
+grundlage::Result<LinkObservations> convert_link_matches(const Selection& selection, const Link& link);
+grundlage::Result<std::vector<LinkObservations>> build_image_tracks(const Selection& selection);
 // With a stored track refinement: the tracks with the refined observations, each checked against the lens.
-grundlage::Result<std::vector<LinkTrack>> tracks_for_adjustment(const Selection& selection,
+grundlage::Result<std::vector<LinkObservations>> tracks_for_adjustment(const Selection& selection,
                                                                 const Reconstruction& reconstruction,
-                                                                const std::vector<LinkTrack>& tracks);
+                                                                const std::vector<LinkObservations>& tracks);
 // Replays the stored stages of the series' reconstruction; nothing when there is none.
 grundlage::Result<void> verify_series_reconstruction(const Selection& selection);
 // The list without the entries that show the same capture (same clip, same source file at every frame),

@@ -219,7 +219,7 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
     app::show_status_notice(s, *text, 0);
     return true;
   }
-  const auto* hit = std::get_if<fenster::PickHit>(&outcome);
+  const auto* hit = std::get_if<fenster::PaneHit>(&outcome);
   if (!hit) return false;
   if (!hit->found) {
     s.plan_interaction.press_pending = false;
@@ -397,7 +397,7 @@ void show_plan_3d_panel(app::EditorState& s, Plan3dPanel& panel, const app::Rect
     }
   }
   if (apply_plan_3d_pick(s, outcome, &panel, io.DisplaySize.x)) {
-    fenster::sync_3d_view_params(pane, s, interactive);
+    fenster::update_scene_uniform(pane, s, interactive);
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
   }
 

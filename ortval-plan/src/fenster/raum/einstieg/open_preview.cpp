@@ -153,6 +153,33 @@ void show_open_preview(OpenScreen& s, bool view_check_running, float x, float y,
   draw->AddText(ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), IM_COL32(255, 255, 255, 255), badge);
 }
 
+std::optional<modellkern::speicher::OpenOutcome> poll_project_open(OpenScreen& screen,
+                                                                   modellkern::speicher::OpenChannels& channels,
+                                                                   std::optional<modellkern::speicher::OpenPreview>& progress,
+                                                                   ImGuiContext* gui,
+                                                                   bool view_check_running,
+                                                                   const SavedViewLookup& saved_view) {
+  using modellkern::speicher::OpenOutcome;
+  using modellkern::speicher::OpenPreview;
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<OpenPreview> preview;
+  if (!progress && channels.preview.poll(preview) == grundlage::OneShot<OpenPreview>::Poll::received && preview) {
+    progress = std::move(preview);
+    // The preview and the project start from the direction saved for this very state of the plan.
+    if (saved_view) screen.saved_view = saved_view(progress->revision);
+    take_open_progress(screen, *progress, gpu::load_shared_gpu_state(gui));
+  }
+  count_open_poll(screen, now);
+  std::optional<OpenOutcome> outcome;
+  const auto got = channels.result.poll(outcome);
+  if (got == grundlage::OneShot<OpenOutcome>::Poll::waiting) {
+    show_open_screen(screen, view_check_running);
+    return std::nullopt;
+  }
+  const bool received = got == grundlage::OneShot<OpenOutcome>::Poll::received && outcome;
+  return settle_open(screen, received ? std::move(outcome) : std::nullopt, now);
+}
+
 void show_open_screen(OpenScreen& s, bool view_check_running) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float top = 60, bottom = 38;

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,18 @@ std::array<std::uint64_t, 2> open_preview_size(float width, float height);
 // The central panel's content at (x, y, w, h) points: the preview painted through its paint callback with the
 // badge "Vorschau · nur Ansicht"; nothing without a preview scene.
 void show_open_preview(OpenScreen& screen, bool view_check_running, float x, float y, float width, float height);
+// One frame of an opening: takes the loader's early view onto the open screen (starting from the saved view
+// that `saved_view` finds for its project state) and keeps it in `progress`, counts the poll, and gives the
+// settled outcome once the job answered or closed its channel; until then draws the open screen and gives
+// none.
+using SavedViewLookup = std::function<std::optional<View>(const identitaet::Revision&)>;
+std::optional<modellkern::speicher::OpenOutcome> poll_project_open(OpenScreen& screen,
+                                                                   modellkern::speicher::OpenChannels& channels,
+                                                                   std::optional<modellkern::speicher::OpenPreview>& progress,
+                                                                   ImGuiContext* gui,
+                                                                   bool view_check_running,
+                                                                   const SavedViewLookup& saved_view);
+
 // The whole open screen over the window: top and bottom panels and the preview between them. Asks for the
 // next frame after 8 ms, or 65 ms once the first picture is drawn while no saved-view check runs.
 void show_open_screen(OpenScreen& screen, bool view_check_running);

@@ -175,17 +175,17 @@ void cancel_3d_pick(SceneWindow& p) {
   p.pending_pick.reset();
 }
 
-std::optional<PickHit> find_item_by_id(const app::EditorState& s, std::uint32_t id) {
+std::optional<PaneHit> find_item_by_id(const app::EditorState& s, std::uint32_t id) {
   const std::size_t active = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
   for (const gebaeude::Item& it : app::shown_items(s))
-    if (it.id == id) return PickHit{true, active, id};
+    if (it.id == id) return PaneHit{true, active, id};
   if (!s.model.house || level_only(s)) return std::nullopt;
   for (std::size_t n = 0; n < s.model.house->levels.size(); ++n) {
     if (n == active) continue;
     const gebaeude::Items* items = gebaeude::storey_items_of(*s.model.house, s.items, n);
     if (!items) continue;
     for (const gebaeude::Item& it : *items)
-      if (it.id == id) return PickHit{true, n, id};
+      if (it.id == id) return PaneHit{true, n, id};
   }
   return std::nullopt;
 }
@@ -205,7 +205,7 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
     if (p.provisional && (p.section.active || p.treatment || !p.section.edges || !p.section.shading))
       return std::string(preparing_text);
     if (auto hit = pick_at_pane_point(p, s, rect, x, y)) return *hit;
-    return PickHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
+    return PaneHit{false, s.model.house ? std::size_t(s.model.house->active) : std::size_t(0), 0};
   }
   if (!is_3d_view_current(p)) return {};
   const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
@@ -225,7 +225,7 @@ PickOutcome start_3d_pick(SceneWindow& p, const app::EditorState& s, const std::
   return {};
 }
 
-std::optional<PickHit> pick_at_pane_point(const SceneWindow& p, const app::EditorState& s,
+std::optional<PaneHit> pick_at_pane_point(const SceneWindow& p, const app::EditorState& s,
                                           const std::array<float, 4>& rect, float x, float y) {
   if (!p.built || !p.inputs || !scene_inputs_are_current(*p.inputs, s)) return std::nullopt;
   if (!(x >= rect[0] && x <= rect[2] && y >= rect[1] && y <= rect[3]) || p.requested.mode != 1) return std::nullopt;
@@ -329,7 +329,7 @@ PickOutcome pick_in_3d_window(SceneWindow& p, const app::EditorState& s, const s
                   result->submitted, result->completed, std::chrono::steady_clock::now()};
     if (result->id == 0) {
       p.last_pick = last;
-      return PickHit{false, last.storey, 0};
+      return PaneHit{false, last.storey, 0};
     }
     auto hit = find_item_by_id(s, result->id);
     if (!hit) return std::string(gone_text);
@@ -636,7 +636,7 @@ PaneStatus show_3d_window(SceneWindow& p, ImGuiContext* gui, const app::EditorSt
   }
 
   // The uniform marks the selection, the section box and the treated part on the GPU path.
-  sync_3d_view_params(p, s, interactive);
+  update_scene_uniform(p, s, interactive);
 
   const bool gpu_path = !p.failed && !p.cpu_mode && p.built && p.built->handle;
   if (gpu_path) {

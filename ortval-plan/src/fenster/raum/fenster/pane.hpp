@@ -80,12 +80,12 @@ struct LastPick {
 };
 
 // What a pick hands the host: nothing, a message, or a hit (found false: the background).
-struct PickHit {
+struct PaneHit {
   bool found{};
   std::size_t storey{};
   std::uint32_t id{};
 };
-using PickOutcome = std::variant<std::monostate, std::string, PickHit>;
+using PickOutcome = std::variant<std::monostate, std::string, PaneHit>;
 
 // The model's extent in model coordinates, computed lazily for the section box at a model revision.
 struct ModelBox {
@@ -195,11 +195,11 @@ bool pick_request_still_valid(const PendingPick& pick, const SceneWindow& pane, 
                               const std::array<float, 4>& rect, int frame_count, float pixels_per_point);
 void cancel_3d_pick(SceneWindow& pane);
 // The item with that local id: the displayed list of the active storey first, then the other storeys.
-std::optional<PickHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
+std::optional<PaneHit> find_item_by_id(const app::EditorState& state, std::uint32_t id);
 
 // What the pane shows at (x, y) points in its rectangle, by the CPU ray through the built scene; none for
 // the background, outside the rectangle, without a current scene or for a static view.
-std::optional<PickHit> pick_at_pane_point(const SceneWindow& pane, const app::EditorState& state,
+std::optional<PaneHit> pick_at_pane_point(const SceneWindow& pane, const app::EditorState& state,
                                           const std::array<float, 4>& rect, float x, float y);
 
 // The focus target in scene coordinates: minus the scene origin, lifted by the active storey's base.

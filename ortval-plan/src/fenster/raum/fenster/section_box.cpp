@@ -251,7 +251,7 @@ std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const
           {float(box.hi[0] - ox), float(box.hi[1] - oy), float(box.hi[2]), 0}};
 }
 
-void sync_3d_view_params(SceneWindow& p, const app::EditorState& s, bool interactive) {
+void update_scene_uniform(SceneWindow& p, const app::EditorState& s, bool interactive) {
   SceneUniform u;
   if (gpu_scene_ready(p)) {
     if (p.inputs && p.inputs->selection_independent) u.keys[0] = s.selection.item ? *s.selection.item : 0;

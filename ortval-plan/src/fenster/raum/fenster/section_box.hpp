@@ -36,7 +36,7 @@ std::pair<std::array<float, 4>, std::array<float, 4>> section_box_in_scene(const
 
 // The view parameters of this frame: the marked selection, the section box of an interactive view, the
 // treated part and the style keys. A change is a new picture and drops a pending pick.
-void sync_3d_view_params(SceneWindow& pane, const app::EditorState& state, bool interactive);
+void update_scene_uniform(SceneWindow& pane, const app::EditorState& state, bool interactive);
 
 // The body of "Schnittbox": the pages "Grenzen" (presets, the storey note and one from–to row per axis, an
 // edit switching the box on) and "Sichtbarkeit" (the selected wall, door or window with its actions, the

@@ -41,6 +41,8 @@ std::uint8_t read_gpu_run_mode(const std::vector<std::string>& args) {
   return no_gpu_run;
 }
 
+bool gpu_probe_active(const std::vector<std::string>& args) { return gpu_run_fixes_window(read_gpu_run_mode(args)); }
+
 std::uint8_t read_start_view_mode(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--start-xxl") return 0;

@@ -23,6 +23,9 @@ inline constexpr std::uint8_t no_start_view = 2;
 // The first argument after the program name that equals a run flag decides; none gives no_gpu_run.
 std::uint8_t read_gpu_run_mode(const std::vector<std::string>& args);
 // "--start-xxl" 0, "--start-komplex" 1, else 2.
+// A GPU measuring run other than the adapter probe `--gpu-probe` was asked for: such a run keeps its
+// window from being minimised.
+bool gpu_probe_active(const std::vector<std::string>& args);
 std::uint8_t read_start_view_mode(const std::vector<std::string>& args);
 // A start flag chose the saved-view check; the opening path then leaves the 3D view to it.
 bool saved_view_check_active(const std::vector<std::string>& args);

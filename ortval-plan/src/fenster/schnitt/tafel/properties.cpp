@@ -87,10 +87,10 @@ SectionLine shown_section_line(const SectionPanelState& s, const Items& items) {
 }
 
 std::vector<std::uint32_t> cut_part_ids(const Items& items, const SectionLine& line) {
-  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, {line.x1, line.y1}, {line.x2, line.y2});
+  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {line.x1, line.y1}, {line.x2, line.y2});
   std::vector<std::uint32_t> ids;
-  for (const kontrolle::CutSpan& s : cut.spans) {
-    const std::uint32_t id = s.kind == kontrolle::SpanKind::opening ? s.opening : s.wall;
+  for (const kontrolle::CutWall& s : cut.walls) {
+    const std::uint32_t id = s.kind == kontrolle::CutKind::opening ? s.opening : s.wall;
     if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   return ids;

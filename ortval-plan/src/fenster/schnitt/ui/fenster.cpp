@@ -30,7 +30,7 @@ const ImVec4 grey_blue{0x50 / 255.0f, 0x65 / 255.0f, 0x7b / 255.0f, 1};
 
 constexpr const char* kind_names[] = {"Fensterbank", "Laibung", "Sturz", "Sockel", "Deckenrand"};
 
-void header(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut) {
+void header(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
   ImGui::TextUnformatted("Schnitt A–A");
   ImGui::SameLine();
   const std::string storey = state.model.house
@@ -135,7 +135,7 @@ std::string format_length_text(double metres) {
   return s + " m";
 }
 
-void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut) {
+void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut) {
   header(state, view, cut);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
@@ -219,7 +219,7 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
 }
 
-void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut,
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut,
                              const detail_ui::DetailOrderRun& run) {
   show_coordinate_rows(state, view);
   if (state.selection.copy) {

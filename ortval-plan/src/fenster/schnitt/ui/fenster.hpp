@@ -28,11 +28,11 @@ void show_section_component_rows(gebaeude::Item& copy);
 // Draws into the current window's remaining region; changes the model only through the checked commit
 // path when a dragged window handle is released. A click on a marker opens its junction in the detail
 // panel.
-void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut);
+void show_section_view(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut);
 
 // The side panel of the section workspace: the line's coordinates, the selected component's rows on the
 // selection's copy, and the detail orders of the components the line cuts.
-void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::LineCut& cut,
+void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut,
                              const detail_ui::DetailOrderRun& run);
 
 }  // namespace ortval::schnitt_ui

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/outline_clip.hpp"
 
 namespace ortval::baukoerper {
 namespace {
@@ -169,32 +170,7 @@ grundlage::Result<std::vector<Pt>> basement_inner_outline(const Body& body) {
 
 std::vector<std::pair<double, double>> section_intervals(const std::vector<Pt>& ring, Pt s, Pt e) {
   Intervals out;
-  const double len = std::hypot(e.x - s.x, e.y - s.y);
-  if (ring.size() < 3 || !(len >= 1e-8)) return out;
-  const Pt u{(e.x - s.x) / len, (e.y - s.y) / len};
-  std::vector<double> ts{0.0, len};
-  const std::size_t n = ring.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Pt a = ring[i], b = ring[(i + 1) % n];
-    const Pt d{b.x - a.x, b.y - a.y};
-    const double den = u.x * d.y - u.y * d.x;
-    if (std::abs(den) < 1e-15) continue;  // parallel edges add no crossing; their ends come from neighbours
-    const Pt w{a.x - s.x, a.y - s.y};
-    const double t = (w.x * d.y - w.y * d.x) / den;
-    const double k = (w.x * u.y - w.y * u.x) / den;
-    if (k >= -1e-12 && k <= 1 + 1e-12 && t > 0 && t < len) ts.push_back(t);
-  }
-  std::sort(ts.begin(), ts.end());
-  for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
-    const double a = ts[i], b = ts[i + 1];
-    if (b - a <= 1e-12) continue;
-    const double m = (a + b) / 2;
-    if (!platte::inside_even_odd(Pt{s.x + u.x * m, s.y + u.y * m}, ring)) continue;
-    if (!out.empty() && std::abs(out.back().second - a) <= 1e-12)
-      out.back().second = b;
-    else
-      out.emplace_back(a, b);
-  }
+  for (const kontrolle::Interval& iv : kontrolle::clip_line_to_outline(ring, s, e)) out.emplace_back(iv.from, iv.to);
   return out;
 }
 

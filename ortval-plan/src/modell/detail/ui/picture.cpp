@@ -138,15 +138,49 @@ void draw_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& poi
   }
 }
 
-void draw_level_marker(DetailPicture& pic, double x, double y, std::string_view label, double value) {
-  const CanvasPt tri[] = {{float(x), float(y)}, {float(x + 5), float(y - 8)}, {float(x - 5), float(y - 8)}};
+std::string write_svg_document(const Picture& picture, float width, float height) {
+  const std::string w = svg_number(width), h = svg_number(height);
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
+         "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + write_svg_lines(picture) + "</svg>\n";
+}
+
+CanvasPt DetailFrame::map(double a, double b) const {
+  const double s = scale, ox = origin_x, oy = origin_y;
+  if (orientation == 0) return {float(ox + s * a), float(oy - s * b)};
+  if (orientation == 1) return {float(ox + s * a), float(oy + s * b)};
+  return {float(ox + s * b), float(oy + s * a)};
+}
+
+void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour) {
+  constexpr std::uint32_t rule = 0x7d919e, leader = 0x455b6b, white = 0xffffff, ink = 0x192631;
+  Picture& pic = frame.picture;
+  const float rule_start = left ? 28 : 972, rule_end = left ? 207 : 793, leader_start = left ? 218 : 782,
+              swatch = left ? 28 : 792, text_x = left ? 41 : 803, y = row_y;
+  const CanvasPt t = frame.map(target_a, target_b);
+  // The stub always meets the target from the column's side, even when that turns the leader back.
+  const float bend = left ? t.x - 6 : t.x + 6;
+  add_picture_line(pic, rule_start, y, rule_end, y, 0.72f, rule);
+  add_picture_line(pic, rule_end, y, leader_start, y, 0.72f, rule);
+  add_picture_line(pic, leader_start, y, bend, t.y, 0.78f, leader);
+  add_picture_line(pic, bend, t.y, t.x, t.y, 0.85f, leader);
+  add_picture_circle(pic, t, 2.7f, colour, white, 0.65f);
+  const CanvasPt sq[] = {{swatch, y - 17}, {swatch + 5.3f, y - 17}, {swatch + 5.3f, y - 8}, {swatch, y - 8}};
+  add_picture_polygon(pic, sq, 4, colour, no_colour, 0);
+  add_picture_text(pic, text_x, y - 12, title, 13.2f, ink, true, -1);
+  add_picture_text(pic, text_x, y + 12.5f, subtitle, 12.25f, leader, false, -1);
+}
+
+void draw_elevation_mark(Picture& pic, float x, float y, std::string_view name, float level) {
+  const CanvasPt tri[] = {{x, y}, {x + 5, y - 8}, {x - 5, y - 8}};
   add_picture_polygon(pic, tri, 3, 0x00788c, no_colour, 0);
-  pic.items.emplace_back(Line{{float(x - 9), float(y)}, {float(x + 163), float(y)}, 0.78f, 0x00788c});
-  add_picture_text(pic, float(x + 7), float(y - 11), label, 12, 0x455b6b, false, -1);
+  add_picture_line(pic, x - 9, y, x + 163, y, 0.78f, 0x00788c);
+  add_picture_text(pic, x + 7, y - 11, name, 12, 0x455b6b, false, -1);
   std::string text = "±0,000 m";
-  if (!(std::abs(value) < 0.5))
-    text = grundlage::text::decimal_comma(value / 1000.0, 3, grundlage::text::Zeros::keep, true) + " m";
-  add_picture_text(pic, float(x + 163), float(y - 11), text, 12.8f, 0x192631, true, 1);
+  // The level is a 32-bit float in metres before it is written, as the section's level texts are.
+  if (!(std::abs(level) < 0.5f))
+    text = grundlage::text::decimal_comma(double(level / 1000.0f), 3, grundlage::text::Zeros::keep, true) + " m";
+  add_picture_text(pic, x + 163, y - 11, text, 12.8f, 0x192631, true, 1);
 }
 
 }  // namespace ortval::detail_ui

@@ -94,6 +94,9 @@ void add_picture_line(Picture& picture, float x1, float y1, float x2, float y2, 
 // One SVG element per item, each followed by a line feed: numbers as the shortest decimal that reads back to
 // the same float, polygon points with three decimals, colours as "#rrggbb" or "none".
 std::string write_svg_lines(const Picture& picture);
+// A whole SVG document of the given size in picture units: the XML declaration, the svg root with its
+// view box, and the items of `write_svg_lines` inside it.
+std::string write_svg_document(const Picture& picture, float width, float height);
 
 // Millimetres: no decimals within 0.005 of a whole number, else one; a decimal comma (48, 7,5).
 std::string format_mm(double value);
@@ -107,7 +110,25 @@ inline constexpr std::int32_t no_link = -1;
 void draw_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y, bool above,
                           const std::vector<std::int32_t>& links);
 
-// A teal triangle and line, the label and the level (mm) as "+0,900 m" or "±0,000 m".
-void draw_level_marker(DetailPicture& picture, double x, double y, std::string_view label, double value);
+// How a junction drawing maps its detail coordinates (a, b) in millimetres onto its picture.
+// orientation 0: (ox + s·a, oy − s·b), heights upward; 1: (ox + s·a, oy + s·b); any other: the axes swapped,
+// (ox + s·b, oy + s·a).
+struct DetailFrame {
+  Picture& picture;
+  float origin_x{}, origin_y{};
+  float scale{};  // picture units per millimetre
+  std::uint8_t orientation{};
+  CanvasPt map(double a, double b) const;
+};
+
+// Labels the detail point (a, b) from the text column at the left (x 28 to 218) or right (x 782 to 972)
+// edge: rule, leader with a 6-unit stub from the column's side, dot, colour swatch, title and subtitle.
+// Always appends exactly eight items.
+void draw_detail_callout(const DetailFrame& frame, bool left, float row_y, std::string_view title,
+                         std::string_view subtitle, double target_a, double target_b, std::uint32_t colour);
+
+// A teal triangle whose tip (x, y) points down onto a level line, the name and the level (mm) as "+0,900 m"
+// or "±0,000 m". Always appends exactly four items.
+void draw_elevation_mark(Picture& picture, float x, float y, std::string_view name, float level);
 
 }  // namespace ortval::detail_ui

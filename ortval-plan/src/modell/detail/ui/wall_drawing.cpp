@@ -138,27 +138,11 @@ void break_line(const View& v, const std::vector<M>& pts, double wide, double na
 
 void callout(const View& v, bool left, double y, std::string_view title, std::string_view detail, M point,
              std::uint32_t colour, std::int32_t link) {
-  DetailPicture& pic = v.pic;
-  const double us = left ? 28 : 972, ue = left ? 207 : 793, knee = left ? 218 : 782, sw = left ? 28 : 792,
-               tx = left ? 41 : 803;
-  const CanvasPt p = v.map(point);
-  const double near = left ? p.x - 6 : p.x + 6;
-  auto line = [&](double x0, double y0, double x1, double y1, float w, std::uint32_t c) {
-    pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, w, c});
-  };
-  line(us, y, ue, y, 0.72f, grey);
-  line(ue, y, knee, y, 0.72f, grey);
-  line(knee, y, near, p.y, 0.78f, slate);
-  line(near, p.y, p.x, p.y, 0.85f, slate);
-  pic.items.emplace_back(Circle{p, 2.7f, colour, white, 0.65f});
-  const CanvasPt sq[] = {{float(sw), float(y - 17)},
-                         {float(sw + 5.3), float(y - 17)},
-                         {float(sw + 5.3), float(y - 8)},
-                         {float(sw), float(y - 8)}};
-  add_picture_polygon(pic, sq, 4, colour, no_colour, 0);
-  add_picture_text(pic, float(tx), float(y - 12), title, 13.2f, ink, true, -1);
-  add_picture_text(pic, float(tx), float(y + 12.5), detail, 12.25f, slate, false, -1);
-  if (link >= 0) pic.links.emplace_back(pic.items.size() - 1, std::uint64_t(link));
+  // The sill draws heights upward, the lintel downward, the reveal with its two axes swapped.
+  const std::uint8_t orientation = v.kind == 0 ? 0 : v.kind == 2 ? 1 : 2;
+  const DetailFrame frame{v.pic.items, float(v.ox), float(v.oy), float(v.u), orientation};
+  draw_detail_callout(frame, left, float(y), title, detail, point.x, point.y, colour);
+  if (link >= 0) v.pic.links.emplace_back(v.pic.items.size() - 1, std::uint64_t(link));
 }
 
 void text(DetailPicture& pic, double x, double y, std::string_view t, double size, std::uint32_t colour, bool semi,
@@ -455,11 +439,11 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
             {x2 + 0.71 * c, -0.34 * P}, ink, field_core);
     callout(v, false, y_of(518, 142), "Innenputz", format_mm(i) + " mm", {x3 + i / 2, -0.78 * P}, grey, field_inside);
     if (k0) {
-      draw_level_marker(pic, 36, 615, "Brüstung", basis.sill);
-      draw_level_marker(pic, 812, 615, "OK Wand", basis.wall_height);
+      draw_elevation_mark(pic.items, 36, 615, "Brüstung", basis.sill);
+      draw_elevation_mark(pic.items, 812, 615, "OK Wand", basis.wall_height);
     } else {
-      draw_level_marker(pic, 36, 60, "UK Sturz", double(basis.sill) + double(basis.height));
-      draw_level_marker(pic, 812, 60, "OK Wand", basis.wall_height);
+      draw_elevation_mark(pic.items, 36, 60, "UK Sturz", float(double(basis.sill) + double(basis.height)));
+      draw_elevation_mark(pic.items, 812, 60, "OK Wand", basis.wall_height);
     }
     return;
   }
@@ -526,7 +510,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
   }
   text(pic, 30, 46, "AUSSEN", 12, teal, true, -1);
   text(pic, 970, 616, "INNEN", 12, teal, true, 1);
-  draw_level_marker(pic, 36, 620, "Brüstung", basis.sill);
+  draw_elevation_mark(pic.items, 36, 620, "Brüstung", basis.sill);
   text(pic, 970, 46, "Einrückung   " + format_mm(R) + " mm", 12.5, slate, false, 1, field_recess);
 }
 

@@ -93,7 +93,7 @@ grundlage::Result<SheetPicture> draw_section(std::uint64_t storey, const gebaeud
   gebaeude::Items items = working;
   gebaeude::Model copy = gebaeude::clone_model(model);
   if (copy.house) gebaeude::swap_storey_items(*copy.house, items, static_cast<std::size_t>(storey));
-  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, line->a, line->b);
+  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, line->a, line->b);
   schnittbild::SectionPicture section = schnittbild::draw_building_section(items, copy, cut, std::nullopt);
   const detail_ui::DetailPicture picture{std::move(section.items), {}, section.units_per_mm};
   auto shapes = picture_to_sheet_shapes(picture, settings.scale, settings.lang, numbers);

@@ -59,7 +59,7 @@ struct ReadBack {
 // The two one-pixel targets of the id pass, made on the first pick and kept for every later one. GL has no
 // texture views: the framebuffer that binds both is the pass's view of the id target, and the depth texture
 // is reachable only as its attachment.
-struct PickTargets {
+struct IdTarget {
   plattform::gpu::Framebuffer id_view;
   plattform::gpu::Texture depth_view;
   plattform::gpu::Texture id_texture;  // R32UI, the source of the one-texel read-back
@@ -70,12 +70,12 @@ struct Resources {
   bool tried = false;
   std::optional<SceneGpuResources> made;
   std::optional<std::string> failure;
-  std::optional<PickTargets> pick_targets;
+  std::optional<IdTarget> pick_targets;
   std::vector<ReadBack> in_flight;
 };
 
-PickTargets create_pick_targets() {
-  PickTargets t;
+IdTarget create_id_targets() {
+  IdTarget t;
   GLuint names[2] = {};
   glGenTextures(2, names);
   t.id_texture = plattform::gpu::Texture(names[0]);
@@ -107,8 +107,8 @@ PickTargets create_pick_targets() {
 }
 
 // The scene resources' pick targets: made by the first request, the same record for every later one.
-PickTargets& pick_targets(Resources& res) {
-  if (!res.pick_targets) res.pick_targets = create_pick_targets();
+IdTarget& pick_targets(Resources& res) {
+  if (!res.pick_targets) res.pick_targets = create_id_targets();
   return *res.pick_targets;
 }
 
@@ -158,7 +158,7 @@ void serve_pick(Resources& res, SceneGpuBuffers& buffers, const SceneCallback& c
     plattform::fenster::request_repaint_after(std::chrono::seconds(0));
     return;  // dropped: the requester sees its channel closed
   }
-  const PickTargets& targets = pick_targets(res);
+  const IdTarget& targets = pick_targets(res);
   const plattform::gpu::CommandGroup group("ORTVAL · Bauteil unter dem Zeiger");
   const View view = id_pass_view(cb.view, request->u, request->v);
   glBindBuffer(GL_UNIFORM_BUFFER, buffers.cameras[2].id());
@@ -400,6 +400,12 @@ std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui) {
   auto it = shared_states().find(gui);
   if (it == shared_states().end()) return std::nullopt;
   return it->second;
+}
+
+std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui) {
+  const auto state = load_shared_gpu_state(gui);
+  if (!state) return std::nullopt;
+  return state->srgb_target ? TargetFormat::rgba8_unorm_srgb : TargetFormat::rgba8_unorm;
 }
 
 void new_scene_paint_callback(ImDrawList* list, SceneCallback callback) {

@@ -102,6 +102,9 @@ struct SceneCallback {
 // Stored once when the application is created, read by every 3D view; none without a GPU render state.
 void store_shared_gpu_state(ImGuiContext* gui, const SharedGpuState& state);
 std::optional<SharedGpuState> load_shared_gpu_state(ImGuiContext* gui);
+// The colour format of the user interface's render target, as the shared state records it.
+enum class TargetFormat : std::uint8_t { rgba8_unorm, rgba8_unorm_srgb };
+std::optional<TargetFormat> load_shared_target_format(ImGuiContext* gui);
 // Drops the state kept for a context: a later context at the same address must not find it.
 void forget_shared_gpu_state(ImGuiContext* gui);
 // The budget where the graphics library names no largest buffer: a software adapter's 256 MiB.

@@ -19,7 +19,7 @@ struct Kept {
   std::uint32_t id;
 };
 
-void cut_wall(std::vector<CutSpan>& out, const gebaeude::Item& wall, const std::vector<const gebaeude::Item*>& openings,
+void cut_wall(std::vector<CutWall>& out, const gebaeude::Item& wall, const std::vector<const gebaeude::Item*>& openings,
               Pt p, Pt d, double len) {
   const Pt a = wall.a, b = wall.b;
   const double l = std::hypot(b.x - a.x, b.y - a.y), t = wall.thick;
@@ -62,15 +62,15 @@ void cut_wall(std::vector<CutSpan>& out, const gebaeude::Item& wall, const std::
   std::stable_sort(kept.begin(), kept.end(), [](const Kept& x, const Kept& y) { return x.lo < y.lo; });
   double cursor = lo;
   for (const Kept& o : kept) {
-    if (o.lo - cursor > eps) out.push_back({SpanKind::wall, 0, cursor, o.lo, wall.id, side});
+    if (o.lo - cursor > eps) out.push_back({CutKind::wall, 0, cursor, o.lo, wall.id, side});
     const double s = std::max(cursor, o.lo);
-    if (o.hi - s > eps) out.push_back({SpanKind::opening, o.id, s, o.hi, wall.id, side});
+    if (o.hi - s > eps) out.push_back({CutKind::opening, o.id, s, o.hi, wall.id, side});
     cursor = std::max(cursor, o.hi);
   }
-  if (hi - cursor > eps) out.push_back({SpanKind::wall, 0, cursor, hi, wall.id, side});
+  if (hi - cursor > eps) out.push_back({CutKind::wall, 0, cursor, hi, wall.id, side});
 }
 
-void cut_room(std::vector<RoomSpan>& out, const raeume::DetectedRoom& room, std::uint64_t number, Pt p, Pt d,
+void cut_room(std::vector<CutRoom>& out, const raeume::DetectedRoom& room, std::uint64_t number, Pt p, Pt d,
               double len) {
   const std::size_t n = room.outline.size();
   if (n < 3) return;
@@ -118,8 +118,8 @@ void cut_room(std::vector<RoomSpan>& out, const raeume::DetectedRoom& room, std:
 
 }  // namespace
 
-LineCut cut_along_plan_line(const std::vector<gebaeude::Item>& items, Pt p, Pt q) {
-  LineCut cut;
+SectionCut compute_section_cut(const std::vector<gebaeude::Item>& items, Pt p, Pt q) {
+  SectionCut cut;
   cut.start = p;
   cut.end = q;
   const double len = std::hypot(q.x - p.x, q.y - p.y);
@@ -133,18 +133,18 @@ LineCut cut_along_plan_line(const std::vector<gebaeude::Item>& items, Pt p, Pt q
   for (const gebaeude::Item& item : items) {
     if (item.kind != gebaeude::Kind::wall) continue;
     const auto found = hosted.find(item.id);
-    cut_wall(cut.spans, item, found == hosted.end() ? none : found->second, p, d, len);
+    cut_wall(cut.walls, item, found == hosted.end() ? none : found->second, p, d, len);
   }
-  std::stable_sort(cut.spans.begin(), cut.spans.end(), [](const CutSpan& a, const CutSpan& b) {
+  std::stable_sort(cut.walls.begin(), cut.walls.end(), [](const CutWall& a, const CutWall& b) {
     if (total_less(a.from, b.from) || total_less(b.from, a.from)) return total_less(a.from, b.from);
     if (total_less(a.to, b.to) || total_less(b.to, a.to)) return total_less(a.to, b.to);
     return a.wall < b.wall;
   });
   const std::vector<raeume::DetectedRoom> rooms = raeume::detect_rooms(items);
   for (std::size_t i = 0; i < rooms.size(); ++i) cut_room(cut.rooms, rooms[i], i + 1, p, d, len);
-  std::stable_sort(cut.rooms.begin(), cut.rooms.end(), [](const RoomSpan& a, const RoomSpan& b) {
+  std::stable_sort(cut.rooms.begin(), cut.rooms.end(), [](const CutRoom& a, const CutRoom& b) {
     if (total_less(a.from, b.from) || total_less(b.from, a.from)) return total_less(a.from, b.from);
-    return a.room < b.room;
+    return a.number < b.number;
   });
   return cut;
 }

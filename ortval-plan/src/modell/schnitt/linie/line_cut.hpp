@@ -10,34 +10,34 @@ namespace ortval::kontrolle {
 
 using gebaeude::Pt;
 
-enum class SpanKind : std::uint8_t { wall, opening };
+enum class CutKind : std::uint8_t { wall, opening };
 
 // side: the direction in which the line crosses the wall (true: from its right to its left side).
-struct CutSpan {
-  SpanKind kind{};
+struct CutWall {
+  CutKind kind{};
   std::uint32_t opening{};  // the opening's id, for kind opening
   double from{}, to{};
   std::uint32_t wall{};
   bool side{};
-  friend bool operator==(const CutSpan&, const CutSpan&) = default;
+  friend bool operator==(const CutWall&, const CutWall&) = default;
 };
 
-// room: 1-based position in the room detection's list; flag: 1 when the area is measured to the faces.
-struct RoomSpan {
-  std::uint64_t room{};
+// number: 1-based position in the room detection's list; net: 1 when the area is measured to the faces.
+struct CutRoom {
+  std::uint64_t number{};
   double from{}, to{};
   double area{};
-  std::uint8_t flag{};
-  friend bool operator==(const RoomSpan&, const RoomSpan&) = default;
+  std::uint8_t net{};
+  friend bool operator==(const CutRoom&, const CutRoom&) = default;
 };
 
-struct LineCut {
-  std::vector<CutSpan> spans;
-  std::vector<RoomSpan> rooms;
+struct SectionCut {
+  std::vector<CutWall> walls;
+  std::vector<CutRoom> rooms;
   Pt start, end;
   double length{};
 };
 
-LineCut cut_along_plan_line(const std::vector<gebaeude::Item>& items, Pt p, Pt q);
+SectionCut compute_section_cut(const std::vector<gebaeude::Item>& items, Pt p, Pt q);
 
 }  // namespace ortval::kontrolle

@@ -122,9 +122,10 @@ grundlage::Result<void> write_wall_type_documents(const fs::path& run, const geb
                        detail_serie::write_detail_series_svg("Wohnhaus · " + label, basis, sheet->detail.spec,
                                                             "Entwurf · Testprojekt", sheet->kinds)));
   }
-  const kontrolle::LineCut cut = kontrolle::cut_along_plan_line(items, {13.45, 0}, {13.45, 9.0});
+  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {13.45, 0}, {13.45, 9.0});
   const schnittbild::SectionPicture section = schnittbild::draw_building_section(items, model, cut, own_detail_wall);
-  TRY(write_run_file(run, "Schnitt.svg", detail_ui::write_svg_lines(section.items)));
+  // The section picture is 1000 units wide and leaves its lowest texts above 530.
+  TRY(write_run_file(run, "Schnitt.svg", detail_ui::write_svg_document(section.items, 1000, 530)));
   return write_layer_lists(run, items, model);
 }
 

@@ -20,12 +20,12 @@ const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) 
 
 }  // namespace
 
-LineCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
+SectionCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
                                  SectionCheckState& section) {
   const gebaeude::Axis line = schnitt_ui::shown_section_line(state, view);
   if (section.cache && same_line(section.cache->line, line) && std::ranges::equal(section.cache->items, state.items))
     return section.cache->result;
-  section.cache = SectionCache{line, state.items, cut_along_plan_line(state.items, line.a, line.b)};
+  section.cache = SectionCache{line, state.items, compute_section_cut(state.items, line.a, line.b)};
   ++section.cuts;
   return section.cache->result;
 }

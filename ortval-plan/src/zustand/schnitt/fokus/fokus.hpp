@@ -15,7 +15,7 @@ namespace ortval::kontrolle {
 struct SectionCache {
   gebaeude::Axis line;
   gebaeude::Items items;  // the working items the cut was made of
-  LineCut result;
+  SectionCut result;
 };
 
 // What the editor keeps beside its state for the section: the cache, the focused element and how often
@@ -29,7 +29,7 @@ struct SectionCheckState {
 
 // The cut along the section view's pending line, else the project's, else the horizontal middle line of
 // the walls; served from the cache when line and items equal the cached ones exactly.
-LineCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
+SectionCut compute_building_section(const app::EditorState& state, const schnitt_ui::SectionViewState& view,
                                  SectionCheckState& section);
 
 // Keeps the focused element while it is cut, else focuses the first cut window, else the first cut

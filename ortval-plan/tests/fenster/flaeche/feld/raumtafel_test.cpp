@@ -163,19 +163,19 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   // A hit on the active storey selects; the background clears.
   s = house(2);
   EXPECT_FALSE(apply_plan_3d_pick(s, fenster::PickOutcome{}));
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PickHit{true, 0, 50}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 50}));
   EXPECT_EQ(s.selection.item, 50u);
   ASSERT_TRUE(s.inspected.item);
   EXPECT_EQ(s.inspected.item->kind, Kind::window);
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PickHit{false, 0, 0}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}));
   EXPECT_FALSE(s.selection.item);
 
   // A hit keeps the right side panel shown on a narrow screen only; the background asks nothing of it.
   for (const auto [width, kept] : {std::pair{1009.0f, true}, std::pair{1010.0f, false}}) {
     Plan3dPanel panel;
-    apply_plan_3d_pick(s, fenster::PickHit{false, 0, 0}, &panel, width);
+    apply_plan_3d_pick(s, fenster::PaneHit{false, 0, 0}, &panel, width);
     EXPECT_FALSE(panel.right_panel_visible);
-    apply_plan_3d_pick(s, fenster::PickHit{true, 0, 50}, &panel, width);
+    apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 50}, &panel, width);
     EXPECT_EQ(panel.right_panel_visible, kept) << width;
   }
 
@@ -183,7 +183,7 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
   select(s, 50);
   s.view3d.camera.zoom = 3;
   s.view3d.camera.pan_x = 0.4f;
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PickHit{true, 1, 101}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 1, 101}));
   EXPECT_EQ(s.model.house->active, 1u);
   EXPECT_EQ(s.selection.item, 101u);
   EXPECT_FLOAT_EQ(s.view3d.camera.zoom, 3);
@@ -191,7 +191,7 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
 
   // A storey change refused by a running edit leaves storey and selection as they were.
   s.storeys_edit_open = true;
-  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PickHit{true, 0, 1}));
+  EXPECT_TRUE(apply_plan_3d_pick(s, fenster::PaneHit{true, 0, 1}));
   EXPECT_EQ(s.model.house->active, 1u);
   EXPECT_EQ(s.selection.item, 101u);
 

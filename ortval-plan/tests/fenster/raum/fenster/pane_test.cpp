@@ -321,7 +321,7 @@ TEST(PanePick, CpuRayStandsInUnlessTheQuickSceneIsCutOrStyled) {
   failed.built = std::make_shared<BuiltScene>();
   failed.failed = true;
   failed.requested.mode = 1;
-  EXPECT_TRUE(std::holds_alternative<PickHit>(start_3d_pick(failed, s, rect, 100, 50)));
+  EXPECT_TRUE(std::holds_alternative<PaneHit>(start_3d_pick(failed, s, rect, 100, 50)));
 }
 
 TEST(PaneCurrent, GpuPathNeedsThePaintedStampCpuPathTheShownKey) {
@@ -527,6 +527,14 @@ TEST(PaneBadge, AdapterLabelNeedsAGpuStateAndTheScene) {
       {&with_scene, hardware, "GPU"},
   };
   for (const Case& c : cases) EXPECT_EQ(adapter_label(c.pane, c.gui), c.label);
+
+  int gui_c = 0;
+  auto* srgb = reinterpret_cast<ImGuiContext*>(&gui_c);
+  raum::gpu::store_shared_gpu_state(srgb, {1 << 20, true, false});
+  EXPECT_EQ(raum::gpu::load_shared_target_format(srgb), raum::gpu::TargetFormat::rgba8_unorm_srgb);
+  EXPECT_EQ(raum::gpu::load_shared_target_format(hardware), raum::gpu::TargetFormat::rgba8_unorm);
+  EXPECT_EQ(raum::gpu::load_shared_target_format(reinterpret_cast<ImGuiContext*>(&none)), std::nullopt);
+  for (ImGuiContext* gui : {software, hardware, srgb}) raum::gpu::forget_shared_gpu_state(gui);
 }
 
 }  // namespace

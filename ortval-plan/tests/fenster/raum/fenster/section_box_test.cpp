@@ -119,7 +119,7 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
   p.inputs = std::make_shared<SceneInputs>(capture_scene_inputs(s, false));
   p.frame_stamp = 5;
 
-  sync_3d_view_params(p, s, true);
+  update_scene_uniform(p, s, true);
   EXPECT_EQ(p.uniform, SceneUniform{});
   EXPECT_EQ(p.frame_stamp, 5u);
 
@@ -129,24 +129,24 @@ TEST(SectionBox, UniformFollowsBoxTreatmentAndSelection) {
   p.section.shading = false;
   s.selection.item = 122;
   mark_selected_in_3d(p, s, false);
-  sync_3d_view_params(p, s, true);
+  update_scene_uniform(p, s, true);
   EXPECT_EQ(p.uniform.lo, (std::array<float, 4>{1, 2, 0.5f, 1}));
   EXPECT_EQ(p.uniform.hi, (std::array<float, 4>{5, 4, 2, 0}));
   EXPECT_EQ(p.uniform.keys, (std::array<std::uint32_t, 4>{122, 122, 1, 1}));
   EXPECT_EQ(p.frame_stamp, 6u);
 
   // The static view keeps only the marked selection; a provisional or CPU pane gets the default.
-  sync_3d_view_params(p, s, false);
+  update_scene_uniform(p, s, false);
   EXPECT_EQ(p.uniform.lo[3], 0);
   EXPECT_EQ(p.uniform.keys, (std::array<std::uint32_t, 4>{122, 0, 0, 3}));
   p.cpu_mode = true;
-  sync_3d_view_params(p, s, true);
+  update_scene_uniform(p, s, true);
   EXPECT_EQ(p.uniform, SceneUniform{});
   p.cpu_mode = false;
 
   // A treated part whose identity moved on is dropped.
   s.model.identities["item/122"] = "item/900";
-  sync_3d_view_params(p, s, true);
+  update_scene_uniform(p, s, true);
   EXPECT_FALSE(p.treatment);
   EXPECT_EQ(p.uniform.keys[1], 0u);
 }

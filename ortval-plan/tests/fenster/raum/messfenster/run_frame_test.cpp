@@ -34,6 +34,9 @@ TEST(GpuRunMode, FirstFlagDecidesAndPredicates) {
   EXPECT_FALSE(gpu_run_fixes_window(9));
   EXPECT_FALSE(gpu_run_fixes_window(no_gpu_run));
   EXPECT_TRUE(gpu_run_fixes_window(0));
+  EXPECT_FALSE(gpu_probe_active({"p", "--gpu-probe"}));
+  EXPECT_FALSE(gpu_probe_active({"p"}));
+  EXPECT_TRUE(gpu_probe_active({"p", "--gpu-treffer"}));
   for (std::uint8_t m = 0; m < 14; ++m)
     EXPECT_EQ(is_office_park_run(m), m == 2 || m == 4 || m == 6 || m == 7 || m == 8 || m >= 11) << int(m);
 }

@@ -34,7 +34,7 @@ TEST(DetailOrderPanel, TextsByState) {
   SectionViewState view;
   detail_ui::DetailOrderRun run;
   const auto components = querschnitt::distinct_cut_ids(
-      kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
+      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
   const auto draw = [&] {
     gui.begin_frame();
     ImGui::SetNextWindowPos({0, 0});
@@ -93,7 +93,7 @@ TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
   app::EditorState state = room_state();
   const SectionViewState view;
   const auto components = querschnitt::distinct_cut_ids(
-      kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b));
+      kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
   const auto press_enter = [&] {
     gui.begin_frame();
     ImGui::Begin("Detail-KI");

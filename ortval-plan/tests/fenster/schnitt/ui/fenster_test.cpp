@@ -36,8 +36,8 @@ struct Pane {
     state.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
     frame({0, 0}, false);
   }
-  kontrolle::LineCut cut() const {
-    return kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b);
+  kontrolle::SectionCut cut() const {
+    return kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
   }
   void frame(ImVec2 mouse, bool down, float wheel = 0) {
     headless.pointer(mouse, down);

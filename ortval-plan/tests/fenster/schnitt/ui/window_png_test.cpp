@@ -55,7 +55,7 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   w.thick = 0.365;
   s.items.push_back(w);
   s.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
-  const auto cut = kontrolle::cut_along_plan_line(s.items, s.model.section->a, s.model.section->b);
+  const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
   const auto [fill, area] = largest_fill(schnittbild::draw_building_section(s.items, s.model, cut, std::nullopt).items);
   ASSERT_NE(fill, detail_ui::no_colour);
   const std::size_t steps = s.history.undo.size();

@@ -47,6 +47,51 @@ TEST(FormatMm, WholeOrOneDecimal) {
   EXPECT_EQ(format_mm(1e300).size(), 301u);  // written out, not wrapped through an integer
 }
 
+// The three orientations of a detail frame, and a left callout whose target lies left of its leader start:
+// the stub still meets the target from the column's side.
+TEST(DetailCallout, OrientationsAndItemOrder) {
+  struct Case {
+    std::uint8_t orientation;
+    CanvasPt target;
+  };
+  const Case cases[] = {{0, {110, 170}}, {1, {110, 230}}, {2, {130, 210}}};
+  for (const Case& c : cases) {
+    Picture pic;
+    draw_detail_callout({pic, 100, 200, 0.5f, c.orientation}, true, 300, "Blendrahmen", "Bautiefe", 20, 60, 0x123456);
+    ASSERT_EQ(pic.size(), 8u);
+    const auto& dot = std::get<Circle>(pic[4]);
+    EXPECT_EQ(dot.centre, c.target) << int(c.orientation);
+    EXPECT_EQ(std::get<Line>(pic[2]).a, (CanvasPt{218, 300}));
+    EXPECT_EQ(std::get<Line>(pic[3]).a, (CanvasPt{c.target.x - 6, c.target.y}));
+    EXPECT_EQ(std::get<Line>(pic[3]).b, c.target);
+    EXPECT_EQ(std::get<Polygon>(pic[5]).fill, 0x123456u);
+    EXPECT_EQ(std::get<Text>(pic[6]).text, "Blendrahmen");
+    EXPECT_EQ(std::get<Text>(pic[7]).text, "Bautiefe");
+    EXPECT_EQ(std::get<Text>(pic[7]).y, 312.5f);
+  }
+  // The right column writes left-aligned too; its swatch starts at 792 and its stub comes from the right.
+  Picture right;
+  draw_detail_callout({right, 500, 300, 1, 0}, false, 120, "Glasleiste", "Raumseitig", 10, 10, 0);
+  EXPECT_EQ(std::get<Polygon>(right[5]).points.front(), (CanvasPt{792, 103}));
+  EXPECT_EQ(std::get<Line>(right[3]).a, (CanvasPt{516, 290}));
+  EXPECT_EQ(std::get<Text>(right[6]).x, 803.0f);
+  EXPECT_EQ(std::get<Text>(right[6]).align, -1);
+}
+
+TEST(ElevationMark, LevelTexts) {
+  const std::pair<float, const char*> cases[] = {
+      {0.4f, "±0,000 m"}, {-0.4f, "±0,000 m"}, {2750, "+2,750 m"}, {-1250, "-1,250 m"}, {-150, "-0,150 m"}};
+  for (auto [level, text] : cases) {
+    Picture pic;
+    draw_elevation_mark(pic, 36, 615, "Brüstung", level);
+    ASSERT_EQ(pic.size(), 4u);
+    EXPECT_EQ(std::get<Polygon>(pic[0]).points.front(), (CanvasPt{36, 615}));
+    EXPECT_EQ(std::get<Text>(pic[3]).text, text) << level;
+    EXPECT_EQ(std::get<Text>(pic[3]).x, 199.0f);
+    EXPECT_EQ(std::get<Text>(pic[3]).align, 1);
+  }
+}
+
 // A chain needs two points; a segment too short for its text puts the text left of the first point, and
 // each segment's text is linked to its field.
 TEST(DimensionChain, PointsTextPlacementAndLinks) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <sstream>
 
 namespace {
@@ -37,6 +38,14 @@ TEST(WallTypeTest, RunWritesItsFilesIntoTheNextRunFolder) {
     EXPECT_TRUE(fs::is_regular_file(f.path / first / name)) << name;
   EXPECT_TRUE(f.read(first / "Vorher.ifc").starts_with("ISO-10303-21;"));
   EXPECT_NE(f.read(first / "Detail-125.svg").find("Wohnhaus · Fenster 125"), std::string::npos);
+  // Every drawing of the run is a whole SVG document, not a bare run of elements.
+  for (const char* name : {"Detail-121.svg", "Detail-125.svg", "Schnitt.svg"}) {
+    pugi::xml_document doc;
+    const std::string text = f.read(first / name);
+    ASSERT_TRUE(doc.load_string(text.c_str())) << name;
+    EXPECT_STREQ(doc.document_element().name(), "svg") << name;
+    EXPECT_FALSE(doc.document_element().first_child().empty()) << name;
+  }
   const auto list = nlohmann::json::parse(f.read(first / "Vergleich.json"));
   ASSERT_EQ(list.size(), 5u);
   const char* codes[] = {"MASONRY", "REINFORCED_CONCRETE", "CLT", "STEEL_STUD_WALL", "TIMBER_CONCRETE_COMPOSITE"};

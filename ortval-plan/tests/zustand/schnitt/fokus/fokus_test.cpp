@@ -16,14 +16,14 @@ TEST(SectionCache, ChoosesTheLineAndCutsOnlyWhenLineOrItemsChange) {
   schnitt_ui::SectionViewState view;
   SectionCheckState section;
   // An empty storey: the middle line of the 12 × 8 box, 1 m beyond it.
-  const LineCut empty = compute_building_section(state, view, section);
+  const SectionCut empty = compute_building_section(state, view, section);
   EXPECT_EQ(std::pair(empty.start, empty.end), std::pair(gebaeude::Pt{-1, 4}, gebaeude::Pt{13, 4}));
-  EXPECT_TRUE(empty.spans.empty());
+  EXPECT_TRUE(empty.walls.empty());
 
   state.items = fixtures::four_walls(1);
-  const LineCut walls = compute_building_section(state, view, section);
+  const SectionCut walls = compute_building_section(state, view, section);
   EXPECT_EQ(std::pair(walls.start, walls.end), std::pair(gebaeude::Pt{-1, 5}, gebaeude::Pt{11, 5}));
-  EXPECT_EQ(walls.spans.size(), 2u);
+  EXPECT_EQ(walls.walls.size(), 2u);
   EXPECT_EQ(section.cuts, 2u);
   compute_building_section(state, view, section);
   EXPECT_EQ(section.cuts, 2u) << "same line and items: served from the cache";

@@ -136,6 +136,15 @@ bool ranges_valid(const PreviewScene& s) {
   return end == s.instances.size();
 }
 
+// Section 8 of formats 3 and 4, the opening families: mesh vertices, fitting instances and mesh entries,
+// each count checked against its limit and the bytes left.
+std::optional<SceneFittings> read_fittings_section(Cursor& in) {
+  SceneFittings f;
+  if (!in.section(f.mesh_vertices, 131072) || !in.section(f.instances, 1000000) || !in.section(f.entries, 256))
+    return std::nullopt;
+  return f;
+}
+
 }  // namespace
 
 float SceneStrip::real(std::size_t i) const {
@@ -202,9 +211,11 @@ std::optional<PreviewScene> read_view_cache(std::string_view bytes, const identi
       !in.section(s.lines, 1000000, strip) || !in.section(s.boxes, 1024) ||
       !in.section(s.groups, s.instances.size()))
     return std::nullopt;
-  if (format >= 3 && (!in.section(s.fittings.mesh_vertices, 131072) ||
-                      !in.section(s.fittings.instances, 1000000) || !in.section(s.fittings.entries, 256)))
-    return std::nullopt;
+  if (format >= 3) {
+    auto fittings = read_fittings_section(in);
+    if (!fittings) return std::nullopt;
+    s.fittings = std::move(*fittings);
+  }
   if (in.left != 0) return std::nullopt;
 
   float top = -std::numeric_limits<float>::infinity();

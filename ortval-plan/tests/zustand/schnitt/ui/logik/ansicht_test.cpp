@@ -63,7 +63,7 @@ TEST(SectionView, WindowHandles) {
 
   app::EditorState state = room_state();
   SectionViewState view;
-  const auto cut = kontrolle::cut_along_plan_line(state.items, state.model.section->a, state.model.section->b);
+  const auto cut = kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b);
   const auto picture = schnittbild::draw_building_section(state.items, state.model, cut, std::nullopt);
   // Screen: the picture at 1 pixel per unit, centred on (0, 0).
   const schnittbild::MarkerSpot* sill = nullptr;
