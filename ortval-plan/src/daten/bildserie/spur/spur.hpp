@@ -20,7 +20,6 @@ using MatchRays = duzurazoruz::raumlage::Tie;
 using TrackPair = duzurazoruz::raumlage::Tie;
 // The observations of one link: the survey core's calibrated image pair, one tie per kept match.
 using LinkObservations = duzurazoruz::raumlage::InputPair;
-using LinkTrack = duzurazoruz::raumlage::InputPair;
 
 inline constexpr const char* kNoLensText = "Unter Optik zuerst ein passendes Kameraprofil zuweisen.";
 
