@@ -66,6 +66,12 @@ struct LinkPlanCut {
 };
 
 // What the cut view and the status line draw from: the link last evaluated and the choices of the view.
+// The outside-model check of a host dialog: the approval it holds and the request in flight; the
+// approval and the request it was recorded for.
+using OutsideCheckPanel = konto::ReleaseState;
+using OutsideApproval = konto::OrderRelease;
+using OutsideRequest = lokal::AccountOrder;
+
 struct LinkPreview {
   std::optional<profil::Link> link;  // none: nothing to show
   std::optional<grundlage::Result<LinkResult>> evaluation;
@@ -109,7 +115,7 @@ struct LinkEditorState {
   profil::Link opening_link;
   OffsetTexts opening_texts;
   std::optional<LinkOrderJob> order_job;
-  konto::ReleaseState outside;  // the outside-model check: open with an approval, sent with a job
+  OutsideCheckPanel outside;  // the outside-model check: open with an approval, sent with a job
   std::optional<LinkChange> proposal;
   // Opening markers.
   std::uint64_t generation{};
@@ -175,7 +181,7 @@ bool poll_link_dialog(LinkEditorState& editor, app::EditorState& state,
 void drop_link_order_job(LinkEditorState& editor);
 
 // The request the outside-model check would send for the current order.
-grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEditorState& editor,
+grundlage::Result<OutsideRequest> build_outside_check_request(const LinkEditorState& editor,
                                                                    const app::EditorState& state);
 
 bool outside_check_open(const LinkEditorState& editor);
