@@ -14,14 +14,14 @@ std::string selected_model_name(const AccountState& account) {
   return account.selected_model < account.models.size() ? account.models[account.selected_model].slug : std::string();
 }
 
-void close(ReleaseState& release) {
+}  // namespace
+
+void end_release(ReleaseState& release) {
   if (release.cancel) release.cancel->cancel();
   release.job.reset();
   release.cancel.reset();
   release.release.reset();
 }
-
-}  // namespace
 
 grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account, lokal::AccountOrder order) {
   if (release.job || release.release) return fail("Die aktuelle Freigabe zuerst beenden.");
@@ -89,11 +89,11 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
   using Out = grundlage::Result<ReleasedReply>;
   if (!release.release) return std::nullopt;
   if (!current) {
-    close(release);
+    end_release(release);
     return Out(std::unexpected(current.error()));
   }
   if (auto r = check_release(release, account, *current); !r) {
-    close(release);
+    end_release(release);
     return Out(std::unexpected(r.error()));
   }
   if (!release.job) return std::nullopt;
@@ -103,14 +103,14 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
       if (repaint_after) repaint_after(std::chrono::milliseconds(150));
       return std::nullopt;
     case grundlage::OneShot<ReleaseResult>::Poll::sender_gone: {
-      close(release);
+      end_release(release);
       return Out(fail("Übertragung unterbrochen. Den Auftrag erneut prüfen."));
     }
     case grundlage::OneShot<ReleaseResult>::Poll::received: break;
   }
   const std::string source = "ChatGPT · " + release.release->model_name;
   release.cancel.reset();  // the job is done; closing must not mark anything cancelled
-  close(release);
+  end_release(release);
   if (!*result) return Out(std::unexpected(result->error()));
   json::Object message{{"content", std::move(**result)}};
   json::Object choice{{"finish_reason", "stop"}, {"message", std::move(message)}};

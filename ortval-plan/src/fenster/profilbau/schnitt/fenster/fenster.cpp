@@ -336,10 +336,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
   if (ImGui::BeginCombo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
-    std::vector<std::string> positions;
-    positions.reserve(result->targets.size());
-    for (const TargetResult& t : result->targets) positions.push_back(format_target_storey_prefix(t) + t.name);
-    if (dialog_pieces::section_position_entries(positions, p.selected_target)) {
+    if (dialog_pieces::section_position_entries(section_position_list(*result), p.selected_target)) {
       p.cut_fraction = 0.5;
       p.shown_edge.reset();
       p.drag.reset();
@@ -442,6 +439,13 @@ std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>
 }
 
 std::string format_target_storey_prefix(const TargetResult& target) { return target.storey + " · "; }
+
+std::vector<std::string> section_position_list(const LinkResult& result) {
+  std::vector<std::string> positions;
+  positions.reserve(result.targets.size());
+  for (const TargetResult& t : result.targets) positions.push_back(format_target_storey_prefix(t) + t.name);
+  return positions;
+}
 
 std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
                                                          const std::vector<geometriekern::Profile>& tool) {

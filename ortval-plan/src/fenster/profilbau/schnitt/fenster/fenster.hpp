@@ -29,6 +29,8 @@ std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>
 bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge);
 // The target's storey label followed by " · ".
 std::string format_target_storey_prefix(const TargetResult& target);
+// The entries of "Schnittlage": every target as its storey label, " · " and its name, in target order.
+std::vector<std::string> section_position_list(const LinkResult& result);
 // The box of the outside rings of both sets; none when both are empty.
 std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
                                                          const std::vector<geometriekern::Profile>& tool);

@@ -267,12 +267,7 @@ bool outside_check_open(const LinkEditorState& e) {
   return e.outside.release.has_value() || e.outside.job.has_value();
 }
 
-void reset_outside_check(LinkEditorState& e) {
-  if (e.outside.cancel) e.outside.cancel->cancel();
-  e.outside.job.reset();
-  e.outside.cancel.reset();
-  e.outside.release.reset();
-}
+void reset_outside_check(LinkEditorState& e) { konto::end_release(e.outside); }
 
 grundlage::Result<void> start_outside_check(LinkEditorState& e, const app::EditorState& s,
                                             const konto::AccountState& account) {

@@ -65,19 +65,18 @@ struct LinkPlanCut {
   std::vector<Level> levels;  // vertical section: each target's height range, in target order
 };
 
-// What the cut view and the status line draw from: the link last evaluated and the choices of the view.
 // The outside-model check of a host dialog: the approval it holds and the request in flight; the
 // approval and the request it was recorded for.
 using OutsideCheckPanel = konto::ReleaseState;
 using OutsideApproval = konto::OrderRelease;
 using OutsideRequest = lokal::AccountOrder;
 
-struct LinkPreview {
-  std::optional<profil::Link> link;  // none: nothing to show
-  std::optional<grundlage::Result<LinkResult>> evaluation;
+// The cut view's choices (target, height, mode, content, camera, drag, shown edge) and the sections and
+// scenes it keeps for them.
+struct CutViewState {
   std::size_t selected_target{};
   std::optional<geometriekern::EdgeKey> chosen_edge;  // of the "Schnittkante" list
-  std::optional<geometriekern::Segment> shown_edge;   // highlighted alone; none shows every target
+  std::optional<TrackedEdge> shown_edge;              // highlighted alone; none shows every target
   std::uint8_t display = 1;                           // 0 "Ausgangsform", 1 "Ergebnis", 2 "Werkzeug"
   std::uint8_t mode = 0;                              // 0 3D, 1 "Grundriss", 2 "Schnitt"
   double cut_fraction = 0.5;                          // of the selected target's height
@@ -103,6 +102,12 @@ struct LinkPreview {
     double x0{}, y0{};
   };
   std::optional<Drag> drag;
+};
+
+// What the cut view and the status line draw from: the link last evaluated and the view's state.
+struct LinkPreview : CutViewState {
+  std::optional<profil::Link> link;  // none: nothing to show
+  std::optional<grundlage::Result<LinkResult>> evaluation;
 };
 
 struct LinkEditorState {
