@@ -1,7 +1,11 @@
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 
+#include <pthread.h>
+
+#include <system_error>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
 
 namespace ortval::konto {
@@ -75,11 +79,21 @@ grundlage::Result<void> confirm_release(ReleaseState& release, const AccountStat
   auto r = check_release(release, account, current);
   if (!r) return std::unexpected(r.error());
   if (release.job) return fail("Die aktuelle Freigabe zuerst beenden.");
-  release.job.emplace();
-  release.cancel = grundlage::new_cancel_flag();
-  std::thread(run_account_order, (*r)->choice.key, (*r)->choice.model.slug, (*r)->order.instructions,
-              (*r)->order.input, release.cancel, release.job->sender(), std::move(wake))
-      .detach();
+  grundlage::OneShot<ReleaseResult> job;
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  try {
+    std::thread([key = (*r)->choice.key, model = (*r)->choice.model.slug, instructions = (*r)->order.instructions,
+                 input = (*r)->order.input, cancel, sender = job.sender(), wake = std::move(wake)]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Plan · ChatGPT");  // "Plan · ChatGPT-Maßauftrag" in 15 bytes
+      run_account_order(std::move(key), std::move(model), std::move(instructions), std::move(input),
+                        std::move(cancel), std::move(sender), std::move(wake));
+    }).detach();
+  } catch (const std::system_error& e) {
+    // Nothing was sent; the release stays as it was.
+    return fail(grundlage::system_error_text(e.code()));
+  }
+  release.job.emplace(std::move(job));
+  release.cancel = std::move(cancel);
   return {};
 }
 
