@@ -18,6 +18,9 @@ struct RowWriter {
   std::uint64_t formula_guard{~std::uint64_t{0}};
 };
 
+// Every list starts with it, so that a spreadsheet reads the file as UTF-8 (m², m³, umlauts).
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // Appends one row ending in CR LF.
 void write_csv_row(RowWriter& writer, const std::vector<std::string>& cells);
 

@@ -18,6 +18,12 @@ bool uses(const profil::Body& b, const std::string& key) {
 
 }  // namespace
 
+grundlage::Result<double> form_volume(const geometriekern::Profile& profile, const geometriekern::Form& form) {
+  auto checked = geometriekern::koerper::check_form(profile, form, nullptr);
+  if (!checked) return fail(describe_geometry_error(checked.error()));
+  return checked->quantities.volume;
+}
+
 grundlage::Result<const profil::Drawing*> find_body_sketch(const profil::Body& body,
                                                            const Sketches& drawings) {
   const auto sketch = drawings.find(body.sketch);

@@ -33,6 +33,10 @@ grundlage::Result<BodySolid> build_body_solid(const profil::Body& body, const Sk
 grundlage::Result<geometriekern::Quantities> body_quantities(const profil::Body& body,
                                                              const Sketches& sketches);
 
+// The net volume of a form made from `profile` without a guide (the bodies of a Boolean link), or the
+// geometry error text.
+grundlage::Result<double> form_volume(const geometriekern::Profile& profile, const geometriekern::Form& form);
+
 struct MeshedBody {
   geometriekern::Quantities quantities;
   std::size_t triangles{};

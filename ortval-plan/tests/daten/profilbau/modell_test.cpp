@@ -203,3 +203,16 @@ TEST(WholeModelBodies, CountKeysAndMeshes) {
 }
 
 }  // namespace
+
+TEST(BodyRules, FormVolumeDeductsHolesAndNamesKernelFaults) {
+  profil::Drawing d = rect(2, 1);
+  d.shape.holes.push_back({{0.5, 0.25}, {Line{{1.5, 0.25}}, Line{{1.5, 0.75}}, Line{{0.5, 0.75}}, Line{{0.5, 0.25}}}});
+  auto volume = form_volume(d.shape, {0.3, Extrude{0.5, {}}});
+  ASSERT_TRUE(volume) << volume.error().text;
+  EXPECT_NEAR(*volume, (2.0 - 0.5) * 0.5, 1e-12);
+  geometriekern::Profile open = rect(2, 1).shape;
+  open.outside.edges.pop_back();
+  auto refused = form_volume(open, {0, Extrude{0.5, {}}});
+  ASSERT_FALSE(refused);
+  EXPECT_FALSE(refused.error().text.empty());
+}

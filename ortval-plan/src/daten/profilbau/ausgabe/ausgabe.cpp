@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "Geometriekern/src/schnitt/schnitt.hpp"
+#include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/profil/export/export.hpp"
 #include "ortval-plan/src/daten/profil/pfad.hpp"
@@ -32,6 +34,7 @@ grundlage::Result<geometriekern::koerper::Mesh> export_mesh(const ProfileBodyExp
   return std::move(*mesh);
 }
 
+// A list like the project's other lists: a byte-order mark, German headers and six decimals.
 std::string csv(const ProfileBodyExport& e) {
   const auto& q = e.solid.checked.quantities;
   const double E = e.elevation;
@@ -40,18 +43,21 @@ std::string csv(const ProfileBodyExport& e) {
       {"Oberkante_Projekt", {q.z1 + E, "m"}},
       {"Profil_brutto", {q.full_area, "m²"}},
       {"Profil_netto", {q.section_area, "m²"}},
-      {"Umfang_inkl_Loecher", {q.section_perimeter, "m"}},
+      {"Umfang_inkl_Löcher", {q.section_perimeter, "m"}},
       {"Weg", {q.travel, "m"}},
-      {"Wirksame_Laenge", {q.effective_length, "m"}},
+      {"Wirksame_Länge", {q.effective_length, "m"}},
       {"Brutto", {q.gross, "m³"}},
       {"Abzug", {q.deduction, "m³"}},
       {"Netto", {q.volume, "m³"}},
-      {"Schnitthoehe_Projekt", {e.cut_z + E, "m"}},
-      {"Schnittflaeche", {e.cut_area, "m²"}},
+      {"Schnitthöhe_Projekt", {e.cut_z + E, "m"}},
+      {"Schnittfläche", {e.cut_area, "m²"}},
   };
-  std::string out = "Groesse;Wert;Einheit\r\n";
+  std::string out(grundlage::csv::kUtf8Bom);
+  grundlage::csv::RowWriter writer{3, out};
+  writer.formula_guard = 0b101;  // the values are numbers, possibly negative
+  grundlage::csv::write_csv_row(writer, {"Größe", "Wert", "Einheit"});
   for (const auto& [name, row] : rows)
-    out += std::string(name) + ";" + format_trimmed_decimal(row.first, 12) + ";" + row.second + "\r\n";
+    grundlage::csv::write_csv_row(writer, {name, grundlage::text::decimal_comma(row.first, 6), row.second});
   return out;
 }
 

@@ -1,7 +1,11 @@
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
 
+#include <pthread.h>
+
+#include <system_error>
 #include <thread>
 
+#include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/modell/konto/netz/stream.hpp"
 
 namespace ortval::konto {
@@ -14,14 +18,14 @@ std::string selected_model_name(const AccountState& account) {
   return account.selected_model < account.models.size() ? account.models[account.selected_model].slug : std::string();
 }
 
-void close(ReleaseState& release) {
+}  // namespace
+
+void end_release(ReleaseState& release) {
   if (release.cancel) release.cancel->cancel();
   release.job.reset();
   release.cancel.reset();
   release.release.reset();
 }
-
-}  // namespace
 
 grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account, lokal::AccountOrder order) {
   if (release.job || release.release) return fail("Die aktuelle Freigabe zuerst beenden.");
@@ -75,11 +79,21 @@ grundlage::Result<void> confirm_release(ReleaseState& release, const AccountStat
   auto r = check_release(release, account, current);
   if (!r) return std::unexpected(r.error());
   if (release.job) return fail("Die aktuelle Freigabe zuerst beenden.");
-  release.job.emplace();
-  release.cancel = grundlage::new_cancel_flag();
-  std::thread(run_account_order, (*r)->choice.key, (*r)->choice.model.slug, (*r)->order.instructions,
-              (*r)->order.input, release.cancel, release.job->sender(), std::move(wake))
-      .detach();
+  grundlage::OneShot<ReleaseResult> job;
+  grundlage::CancelFlag cancel = grundlage::new_cancel_flag();
+  try {
+    std::thread([key = (*r)->choice.key, model = (*r)->choice.model.slug, instructions = (*r)->order.instructions,
+                 input = (*r)->order.input, cancel, sender = job.sender(), wake = std::move(wake)]() mutable {
+      ::pthread_setname_np(::pthread_self(), "Plan · ChatGPT");  // "Plan · ChatGPT-Maßauftrag" in 15 bytes
+      run_account_order(std::move(key), std::move(model), std::move(instructions), std::move(input),
+                        std::move(cancel), std::move(sender), std::move(wake));
+    }).detach();
+  } catch (const std::system_error& e) {
+    // Nothing was sent; the release stays as it was.
+    return fail(grundlage::system_error_text(e.code()));
+  }
+  release.job.emplace(std::move(job));
+  release.cancel = std::move(cancel);
   return {};
 }
 
@@ -89,11 +103,11 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
   using Out = grundlage::Result<ReleasedReply>;
   if (!release.release) return std::nullopt;
   if (!current) {
-    close(release);
+    end_release(release);
     return Out(std::unexpected(current.error()));
   }
   if (auto r = check_release(release, account, *current); !r) {
-    close(release);
+    end_release(release);
     return Out(std::unexpected(r.error()));
   }
   if (!release.job) return std::nullopt;
@@ -103,14 +117,14 @@ std::optional<grundlage::Result<ReleasedReply>> poll_released_order(
       if (repaint_after) repaint_after(std::chrono::milliseconds(150));
       return std::nullopt;
     case grundlage::OneShot<ReleaseResult>::Poll::sender_gone: {
-      close(release);
+      end_release(release);
       return Out(fail("Übertragung unterbrochen. Den Auftrag erneut prüfen."));
     }
     case grundlage::OneShot<ReleaseResult>::Poll::received: break;
   }
   const std::string source = "ChatGPT · " + release.release->model_name;
   release.cancel.reset();  // the job is done; closing must not mark anything cancelled
-  close(release);
+  end_release(release);
   if (!*result) return Out(std::unexpected(result->error()));
   json::Object message{{"content", std::move(**result)}};
   json::Object choice{{"finish_reason", "stop"}, {"message", std::move(message)}};

@@ -33,6 +33,9 @@ struct ReleasedReply {
   std::string source;             // "ChatGPT · " + the model name
 };
 
+// A running transfer is told its answer is no longer wanted and dropped, then the release itself.
+void end_release(ReleaseState& release);
+
 grundlage::Result<void> begin_release(ReleaseState& release, const AccountState& account, lokal::AccountOrder order);
 grundlage::Result<const OrderRelease*> check_release(const ReleaseState& release, const AccountState& account,
                                                      const lokal::AccountOrder& current);

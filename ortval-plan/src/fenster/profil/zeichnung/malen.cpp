@@ -298,8 +298,8 @@ void paint_shaping_preview(ImDrawList* painter, const ViewMap& view, const Profi
     if (!e.draft.outside) return;
     geometriekern::Change change = geometriekern::Rotate{t->pivot, t->angle};
     if (t->mirror) change = geometriekern::Reflect{t->pivot, t->angle};
-    if (auto done = geometriekern::profil::transform_profile(change, Profile{*e.draft.outside, e.draft.holes}))
-      paint_profile(painter, view, *done, kShaping, std::nullopt, std::nullopt, false);
+    paint_profile(painter, view, transform_profile_points(Profile{*e.draft.outside, e.draft.holes}, change), kShaping,
+                  std::nullopt, std::nullopt, false);
     paint_point_marker(painter, view.to_screen(t->pivot), kShaping);
   } else if (const auto* m = std::get_if<skizze::MoveEnd>(&op.kind)) {
     const ScreenPoint a = view.to_screen(m->before), b = view.to_screen(m->after);
@@ -405,6 +405,11 @@ std::optional<LabelBox> canvas_label_box(const CanvasRect& r, ScreenPoint centre
 
 std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const Profile& profile) {
   return skizze::profile_ring_polylines(profile, view.ring_view(), 0.24);
+}
+
+geometriekern::Profile transform_profile_points(const geometriekern::Profile& profile,
+                                                const geometriekern::Change& change) {
+  return geometriekern::profil::map_profile_points(profile, change);
 }
 
 std::string next_edge_label(Point from, Point to, bool circle) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Geometriekern/src/profil/aenderung.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
 
 struct ImDrawList;
@@ -69,6 +70,12 @@ std::vector<std::vector<ScreenPoint>> ring_polylines(const ViewMap& view, const 
 
 // "L 1.200 mm   ·   90°" of the next edge from `from` to `to` (R for the circle's radius); angles clockwise.
 std::string next_edge_label(Point from, Point to, bool circle);
+
+// The profile with every stored point (starts, ends, arc through points, cubic handles) carried by the
+// change. A preview shows where the points would go even where the result would be refused, so nothing is
+// checked here.
+geometriekern::Profile transform_profile_points(const geometriekern::Profile& profile,
+                                                const geometriekern::Change& change);
 
 // ---- Painters ----
 

@@ -84,6 +84,21 @@ std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b
   return label;
 }
 
+void paint_section_faces(ImDrawList* painter, const PlanView& view, std::span<const geometriekern::Profile> profiles,
+                         std::uint32_t fill, std::uint32_t outline, float stroke) {
+  for (const geometriekern::Profile& profile : profiles) {
+    std::vector<std::vector<ScreenPoint>> rings;
+    for (const geometriekern::Path& ring : geometriekern::profil::iterate_profile_rings(profile))
+      if (auto pts = path_to_screen(ring, view)) rings.push_back(std::move(*pts));
+    fill_rings(painter, rings, view.rect, fill);
+    for (const auto& ring : rings) {
+      std::vector<ImVec2> pts;
+      for (ScreenPoint p : ring) pts.push_back({p.x, p.y});
+      if (pts.size() >= 2) painter->AddPolyline(pts.data(), int(pts.size()), outline, ImDrawFlags_None, stroke);
+    }
+  }
+}
+
 void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical, const std::string& text,
                     std::uint32_t colour) {
   ImFont* font = semi();
@@ -118,17 +133,7 @@ double paint_profile_plan(ImDrawList* painter, const ScreenRect& r, const geomet
     painter->AddLine({x, r.min_y}, {x, r.max_y}, kBrown, 1.4f);
     painter->AddText(semi(), 12, {x + 9, r.min_y + 18}, kBrown, "Achse");
   }
-  for (const geometriekern::Profile& profile : profiles) {
-    std::vector<std::vector<ScreenPoint>> rings;
-    for (const geometriekern::Path& ring : geometriekern::profil::iterate_profile_rings(profile))
-      if (auto pts = path_to_screen(ring, view)) rings.push_back(std::move(*pts));
-    fill_rings(painter, rings, r, selected ? kPeach : kCyan);
-    for (const auto& ring : rings) {
-      std::vector<ImVec2> pts;
-      for (ScreenPoint p : ring) pts.push_back({p.x, p.y});
-      if (pts.size() >= 2) painter->AddPolyline(pts.data(), int(pts.size()), selected ? kBrown : kTeal, ImDrawFlags_None, 1.9f);
-    }
-  }
+  paint_section_faces(painter, view, profiles, selected ? kPeach : kCyan, selected ? kBrown : kTeal, 1.9f);
   if (!axis_x && r.max_y - r.min_y > 146) {
     const auto ends = points_to_screen(std::array{geometriekern::Point{b.min_x, b.min_y}, geometriekern::Point{b.max_x, b.min_y}}, view);
     const float y = ends[0].y - 22;

@@ -47,6 +47,10 @@ std::optional<DimensionLabel> dimension_label_place(ScreenPoint a, ScreenPoint b
 
 enum class Anchor : std::uint8_t { Start, Centre, End };
 
+// The profiles filled inside their rings (holes stay open) and every ring outlined `stroke` px wide.
+void paint_section_faces(ImDrawList* painter, const PlanView& view, std::span<const geometriekern::Profile> profiles,
+                         std::uint32_t fill, std::uint32_t outline, float stroke);
+
 void draw_cut_label(ImDrawList* painter, ScreenPoint at, Anchor horizontal, Anchor vertical, const std::string& text,
                     std::uint32_t colour);
 void paint_dimension_line(ImDrawList* painter, ScreenPoint a, ScreenPoint b, ScreenPoint offset, double metres);

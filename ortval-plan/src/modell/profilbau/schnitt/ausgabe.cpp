@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
+#include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 
@@ -75,17 +77,19 @@ std::string write_link_obj(const LinkResult& result) {
 }
 
 std::string write_link_quantities_csv(const LinkResult& result) {
-  using profil::skizze::format_trimmed_decimal;
-  std::string out =
-      "Koerper;Geschossindex;Volumen_vorher_m3;Gemeinsam_m3;Volumen_nachher_m3;Differenz_m3;Oberflaeche_m2;"
-      "Huellanzahl;Kanten\r\n";
+  using grundlage::text::decimal_comma;
+  std::string out(grundlage::csv::kUtf8Bom);
+  grundlage::csv::RowWriter writer{9, out};
+  writer.formula_guard = 0b1;  // only the body key is text
+  grundlage::csv::write_csv_row(writer, {"Körper", "Geschossindex", "Volumen_vorher_m³", "Gemeinsam_m³",
+                                         "Volumen_nachher_m³", "Differenz_m³", "Oberfläche_m²", "Hüllanzahl",
+                                         "Kanten"});
   for (const TargetResult& t : result.targets)
-    out += "K-" + t.target + ";" + std::to_string(t.storey_index) + ";" +
-           format_trimmed_decimal(t.volume_before, 12) + ";" + format_trimmed_decimal(t.common_volume, 12) + ";" +
-           format_trimmed_decimal(t.volume_after, 12) + ";" +
-           format_trimmed_decimal(t.volume_after - t.volume_before, 12) + ";" +
-           format_trimmed_decimal(t.solid.area, 12) + ";" + std::to_string(t.solid.shells) + ";" +
-           std::to_string(t.solid.edges.size()) + "\r\n";
+    grundlage::csv::write_csv_row(
+        writer, {"K-" + t.target, std::to_string(t.storey_index), decimal_comma(t.volume_before, 6),
+                 decimal_comma(t.common_volume, 6), decimal_comma(t.volume_after, 6),
+                 decimal_comma(t.volume_after - t.volume_before, 6), decimal_comma(t.solid.area, 6),
+                 std::to_string(t.solid.shells), std::to_string(t.solid.edges.size())});
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
@@ -86,8 +87,8 @@ grundlage::Result<PlacedForm> place_link_tool(const profil::Link& link, const ge
 }
 
 grundlage::Result<double> body_volume(const PlacedForm& form) {
-  auto checked = geometriekern::koerper::check_form(form.profile, {form.base, form.motion},
-                                                    form.guide ? &*form.guide : nullptr);
+  if (!form.guide) return form_volume(form.profile, {form.base, form.motion});
+  auto checked = geometriekern::koerper::check_form(form.profile, {form.base, form.motion}, &*form.guide);
   if (!checked) return fail(describe_geometry_error(checked.error()));
   return checked->quantities.volume;
 }

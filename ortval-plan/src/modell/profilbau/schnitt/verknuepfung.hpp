@@ -34,12 +34,17 @@ struct PlacedForm {
   std::string sketch;                        // key of the body's sketch
 };
 
+// The kernel's combined solid of one target with the moved tool: vertices, faces, named crease edges,
+// volume, area and shells.
+using CombinedSolid = geometriekern::Solid;
+using profil::TrackedEdge;
+
 struct TargetResult {
   std::string target;
   std::string name;
   std::string storey;
   std::size_t storey_index{};
-  geometriekern::Solid solid;
+  CombinedSolid solid;
   double volume_before{};
   double volume_after{};
   double common_volume{};
@@ -47,7 +52,7 @@ struct TargetResult {
 };
 
 struct LinkResult {
-  std::optional<geometriekern::Segment> tracked;  // the remembered edge where it lies now
+  std::optional<TrackedEdge> tracked;  // the remembered edge where it lies now
   std::string tool;
   std::string tool_name;
   std::vector<TargetResult> targets;

@@ -3,6 +3,8 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 
 #include <gtest/gtest.h>
+
+#include "Grundlage/text/decimal.hpp"
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,11 +117,11 @@ TEST(BodyExport, ObjCsvAndJsonAgree) {
 
   auto csv = write_profile_body_quantities(*e, "csv");
   ASSERT_TRUE(csv);
-  EXPECT_TRUE(
-      csv->starts_with("Groesse;Wert;Einheit\r\nUnterkante_Projekt;3,1;m\r\nOberkante_Projekt;3,34;m\r\n"));
-  EXPECT_NE(csv->find("Schnitthoehe_Projekt;3,22;m\r\n"), std::string::npos);
-  EXPECT_NE(csv->find("Netto;" + profil::skizze::format_trimmed_decimal(volume, 12) + ";m³\r\n"),
-            std::string::npos);
+  EXPECT_TRUE(csv->starts_with(
+      "\xEF\xBB\xBFGröße;Wert;Einheit\r\nUnterkante_Projekt;3,100000;m\r\nOberkante_Projekt;3,340000;m\r\n"))
+      << *csv;
+  EXPECT_NE(csv->find("Schnitthöhe_Projekt;3,220000;m\r\n"), std::string::npos);
+  EXPECT_NE(csv->find("Netto;" + grundlage::text::decimal_comma(volume, 6) + ";m³\r\n"), std::string::npos);
 
   auto json_text = write_profile_body_quantities(*e, "json");
   ASSERT_TRUE(json_text);

@@ -11,6 +11,7 @@
 
 #include "Plattform/gui/headless.hpp"
 
+#include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
@@ -361,6 +362,25 @@ TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
   frame("Länge / Winkel", 2);
   frame(nullptr, 0);
   EXPECT_EQ(e.measure_row->form, profil::bearbeitung::MeasureForm::LengthAngle);
+}
+
+}  // namespace
+
+namespace {
+
+// The shaping preview shows where every stored point goes, also for a profile the kernel would refuse
+// (here a hole that crosses the outside).
+TEST(ProfileCanvasPainting, ShapingPreviewCarriesEveryPointUnchecked) {
+  using geometriekern::Cubic;
+  geometriekern::Profile p{Path{{0, 0}, {Line{{2, 0}}, Cubic{{3, 1}, {3, 2}, {2, 3}}, Line{{0, 3}}, Line{{0, 0}}}},
+                           {Path{{1, 1}, {Line{{5, 1}}, Line{{5, 2}}, Line{{1, 1}}}}}};
+  const geometriekern::Change mirror = geometriekern::Reflect{{0, 0}, 0};  // y → −y
+  ASSERT_FALSE(geometriekern::profil::transform_profile(mirror, p));
+  const geometriekern::Profile shown = transform_profile_points(p, mirror);
+  EXPECT_EQ(shown.outside.start, (geometriekern::Point{0, 0}));
+  EXPECT_EQ(std::get<Cubic>(shown.outside.edges[1]), (Cubic{{3, -1}, {3, -2}, {2, -3}}));
+  EXPECT_EQ(shown.holes.at(0).start, (geometriekern::Point{1, -1}));
+  EXPECT_EQ(std::get<Line>(shown.holes[0].edges[0]).end, (geometriekern::Point{5, -1}));
 }
 
 }  // namespace

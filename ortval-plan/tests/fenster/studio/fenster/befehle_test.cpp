@@ -294,7 +294,7 @@ TEST(EditorCommands, ProfileBodyExportGoesWhereTheChooserSays) {
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
+  EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
   const auto size = std::filesystem::file_size(path);
   export_to();
   EXPECT_EQ(body.error, "Datei bereits vorhanden. Einen freien Namen wählen.");

@@ -110,9 +110,10 @@ TEST(LinkExport, CsvSvgAndJson) {
   std::string header, first;
   std::getline(rows, header);
   std::getline(rows, first);
-  EXPECT_EQ(header, "Koerper;Geschossindex;Volumen_vorher_m3;Gemeinsam_m3;Volumen_nachher_m3;Differenz_m3;"
-                    "Oberflaeche_m2;Huellanzahl;Kanten\r");
-  EXPECT_EQ(first.rfind("K-unten;0;2;0,25;1,75;-0,25;", 0), 0u) << first;
+  // Read as UTF-8 by a spreadsheet, numbers as in the other lists, a negative difference left a number.
+  EXPECT_EQ(header, "\xEF\xBB\xBFKörper;Geschossindex;Volumen_vorher_m³;Gemeinsam_m³;Volumen_nachher_m³;"
+                    "Differenz_m³;Oberfläche_m²;Hüllanzahl;Kanten\r");
+  EXPECT_EQ(first.rfind("K-unten;0;2,000000;0,250000;1,750000;-0,250000;", 0), 0u) << first;
   EXPECT_EQ(first.substr(first.size() - 1), "\r");
 
   const std::string svg = export_link_result(kLink, result, 0, 0.1, "svg").value();

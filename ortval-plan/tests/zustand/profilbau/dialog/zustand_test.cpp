@@ -304,7 +304,7 @@ TEST(BodyDialog, ExportWritesOneNewFileAndTheViewRecutsWithoutRemeshing) {
   std::ifstream in(path);
   std::string header;
   std::getline(in, header);
-  EXPECT_EQ(header, "Groesse;Wert;Einheit\r");
+  EXPECT_EQ(header, "\xEF\xBB\xBFGröße;Wert;Einheit\r");
   show_body_outputs_dialog(e, s, dialog);  // never replaces
   EXPECT_EQ(e.error, "Datei bereits vorhanden. Einen freien Namen wählen.");
   // A name without extension becomes an OBJ file; a cancelled dialog changes nothing.

@@ -336,10 +336,7 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
   const float combo = std::clamp(0.306f * width, 124.0f, 232.0f);
   ImGui::SetNextItemWidth(combo);
   if (ImGui::BeginCombo("Schnittlage", (format_target_storey_prefix(target) + target.name).c_str())) {
-    std::vector<std::string> positions;
-    positions.reserve(result->targets.size());
-    for (const TargetResult& t : result->targets) positions.push_back(format_target_storey_prefix(t) + t.name);
-    if (dialog_pieces::section_position_entries(positions, p.selected_target)) {
+    if (dialog_pieces::section_position_entries(section_position_list(*result), p.selected_target)) {
       p.cut_fraction = 0.5;
       p.shown_edge.reset();
       p.drag.reset();
@@ -373,6 +370,9 @@ double show_link_cut_position_bar(LinkEditorState& e, const LinkResult& r, float
 
 // The tool's marks over a plan section (its offset and reference point) or a vertical section (its axis
 // and the targets' heights).
+constexpr std::uint32_t kTargetFillU = rgb(0xB8E5E8), kToolFillU = rgb(0xF7D6B1), kToolInkU = rgb(0xA14E11),
+                         kToolOverU = (kToolFillU & 0x00FFFFFFu) | (69u << 24);
+
 void show_tool_in_cut(ImDrawList* painter, const LinkPlanCut& cut, const plan::PlanView& view, std::uint8_t mode,
                       bool dragging, ImVec2 max, float width) {
   const std::uint32_t tool_ink = rgb(0xA14E11);
@@ -440,6 +440,13 @@ std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>
 
 std::string format_target_storey_prefix(const TargetResult& target) { return target.storey + " · "; }
 
+std::vector<std::string> section_position_list(const LinkResult& result) {
+  std::vector<std::string> positions;
+  positions.reserve(result.targets.size());
+  for (const TargetResult& t : result.targets) positions.push_back(format_target_storey_prefix(t) + t.name);
+  return positions;
+}
+
 std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
                                                          const std::vector<geometriekern::Profile>& tool) {
   geometriekern::Bounds b{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
@@ -457,6 +464,16 @@ std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geome
     }
   if (!(b.min_x <= b.max_x)) return std::nullopt;
   return b;
+}
+
+double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds& b, double zoom, std::uint8_t mode,
+                      float width) {
+  const double w = b.max_x - b.min_x, h = b.max_y - b.min_y;
+  if (!std::isfinite(w) || !std::isfinite(h)) return 0;
+  const double margin = mode == 2 && width > 528 ? 112 : 46;
+  const double across = std::max(double(area.max_x - area.min_x) - margin, 56.0) / std::max(w, 1e-8);
+  const double down = std::max(double(area.max_y - area.min_y) - 94, 32.0) / std::max(h, 1e-8);
+  return zoom * std::min(across, down);
 }
 
 std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z) {
@@ -573,14 +590,18 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
                                                                       -std::numeric_limits<double>::infinity(),
                                                                       -std::numeric_limits<double>::infinity()});
   const plan::ScreenRect rect{min.x, min.y, max.x, max.y};
-  // Targets first, the tool over them; the tool alone in its own colours.
+  // Targets first, the tool over them translucently so that the material under it stays visible; the tool
+  // alone in its own colours.
   const plan::ScreenPoint pan{p.pan_x, p.pan_y};
-  p.scale = plan::paint_profile_plan(painter, rect, b, cut.shown, std::nullopt, pan, p.zoom, p.display == 2);
-  if (!cut.tool.empty()) plan::paint_profile_plan(painter, rect, b, cut.tool, std::nullopt, pan, p.zoom, true);
-  auto view_of = [&](double scale) {
-    return plan::PlanView{{(b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2}, scale, rect, pan};
-  };
-  if (cut.marks) show_tool_in_cut(painter, cut, view_of(p.scale), p.mode, p.dragging, max, width);
+  p.scale = cut_view_scale(rect, b, p.zoom, p.mode, width);
+  const plan::PlanView view{{(b.min_x + b.max_x) / 2, (b.min_y + b.max_y) / 2}, p.scale, rect, pan};
+  if (p.display == 2) {
+    plan::paint_section_faces(painter, view, cut.shown, kToolFillU, kToolInkU, 1.7f);
+  } else {
+    plan::paint_section_faces(painter, view, cut.shown, kTargetFillU, kPetrolU, 1.7f);
+    if (!cut.tool.empty()) plan::paint_section_faces(painter, view, cut.tool, kToolOverU, kToolInkU, 1.7f);
+  }
+  if (cut.marks) show_tool_in_cut(painter, cut, view, p.mode, p.dragging, max, width);
   if (canvas_h > 142) painter->AddText(ImVec2(min.x, origin.y + 3), kNavyU, cut.caption.c_str());
   if (width > 414) {
     const char* label = p.dragging ? "Ziehen · 1 mm" : p.mode == 2 ? "Werkzeug im Schnitt" : "Werkzeug";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/fenster/profilbau/plan/plan.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/ausgabe.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
@@ -28,9 +29,15 @@ std::optional<std::size_t> find_target_with_edge(const std::vector<TargetResult>
 bool edge_list_contains(const std::vector<geometriekern::Segment>& edges, const geometriekern::Segment& edge);
 // The target's storey label followed by " · ".
 std::string format_target_storey_prefix(const TargetResult& target);
+// The entries of "Schnittlage": every target as its storey label, " · " and its name, in target order.
+std::vector<std::string> section_position_list(const LinkResult& result);
 // The box of the outside rings of both sets; none when both are empty.
 std::optional<geometriekern::Bounds> section_ring_bounds(const std::vector<geometriekern::Profile>& shown,
                                                          const std::vector<geometriekern::Profile>& tool);
+// Pixels per metre of a section drawing: the bounds fitted into the drawing area less its margins (wider in
+// a wide vertical section, which labels the heights beside the targets), times the zoom; 0 without bounds.
+double cut_view_scale(const plan::ScreenRect& area, const geometriekern::Bounds& bounds, double zoom,
+                      std::uint8_t mode, float width);
 // The tool's section rings at height z as closed 3D lines; none where the kernel cuts nothing.
 std::vector<std::vector<geometriekern::Point3>> tool_contours_at_height(const geometriekern::Solid& tool, double z);
 // The cut view: the bodies in 3D, the plan section of the selected target and the tool at the cut height, or

@@ -10,6 +10,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
@@ -267,12 +268,7 @@ bool outside_check_open(const LinkEditorState& e) {
   return e.outside.release.has_value() || e.outside.job.has_value();
 }
 
-void reset_outside_check(LinkEditorState& e) {
-  if (e.outside.cancel) e.outside.cancel->cancel();
-  e.outside.job.reset();
-  e.outside.cancel.reset();
-  e.outside.release.reset();
-}
+void reset_outside_check(LinkEditorState& e) { konto::end_release(e.outside); }
 
 grundlage::Result<void> start_outside_check(LinkEditorState& e, const app::EditorState& s,
                                             const konto::AccountState& account) {
@@ -288,7 +284,8 @@ grundlage::Result<void> send_outside_check(LinkEditorState& e, const app::Editor
                                            const konto::AccountState& account) {
   auto request = build_outside_check_request(e, s);
   if (!request) return std::unexpected(request.error());
-  return konto::confirm_release(e.outside, account, *request);
+  // The answer wakes the window so that the next frame collects it at once.
+  return konto::confirm_release(e.outside, account, *request, [] { plattform::fenster::wake_from_any_thread(); });
 }
 
 namespace {

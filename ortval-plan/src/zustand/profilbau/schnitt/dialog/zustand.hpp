@@ -65,13 +65,18 @@ struct LinkPlanCut {
   std::vector<Level> levels;  // vertical section: each target's height range, in target order
 };
 
-// What the cut view and the status line draw from: the link last evaluated and the choices of the view.
-struct LinkPreview {
-  std::optional<profil::Link> link;  // none: nothing to show
-  std::optional<grundlage::Result<LinkResult>> evaluation;
+// The outside-model check of a host dialog: the approval it holds and the request in flight; the
+// approval and the request it was recorded for.
+using OutsideCheckPanel = konto::ReleaseState;
+using OutsideApproval = konto::OrderRelease;
+using OutsideRequest = lokal::AccountOrder;
+
+// The cut view's choices (target, height, mode, content, camera, drag, shown edge) and the sections and
+// scenes it keeps for them.
+struct CutViewState {
   std::size_t selected_target{};
   std::optional<geometriekern::EdgeKey> chosen_edge;  // of the "Schnittkante" list
-  std::optional<geometriekern::Segment> shown_edge;   // highlighted alone; none shows every target
+  std::optional<TrackedEdge> shown_edge;              // highlighted alone; none shows every target
   std::uint8_t display = 1;                           // 0 "Ausgangsform", 1 "Ergebnis", 2 "Werkzeug"
   std::uint8_t mode = 0;                              // 0 3D, 1 "Grundriss", 2 "Schnitt"
   double cut_fraction = 0.5;                          // of the selected target's height
@@ -99,6 +104,12 @@ struct LinkPreview {
   std::optional<Drag> drag;
 };
 
+// What the cut view and the status line draw from: the link last evaluated and the view's state.
+struct LinkPreview : CutViewState {
+  std::optional<profil::Link> link;  // none: nothing to show
+  std::optional<grundlage::Result<LinkResult>> evaluation;
+};
+
 struct LinkEditorState {
   gebaeude::Model model;  // copy of the editor's model at opening; never refreshed
   LinkPreview preview;  // of the link shown, for the cut view and the status line
@@ -109,7 +120,7 @@ struct LinkEditorState {
   profil::Link opening_link;
   OffsetTexts opening_texts;
   std::optional<LinkOrderJob> order_job;
-  konto::ReleaseState outside;  // the outside-model check: open with an approval, sent with a job
+  OutsideCheckPanel outside;  // the outside-model check: open with an approval, sent with a job
   std::optional<LinkChange> proposal;
   // Opening markers.
   std::uint64_t generation{};
@@ -175,7 +186,7 @@ bool poll_link_dialog(LinkEditorState& editor, app::EditorState& state,
 void drop_link_order_job(LinkEditorState& editor);
 
 // The request the outside-model check would send for the current order.
-grundlage::Result<lokal::AccountOrder> build_outside_check_request(const LinkEditorState& editor,
+grundlage::Result<OutsideRequest> build_outside_check_request(const LinkEditorState& editor,
                                                                    const app::EditorState& state);
 
 bool outside_check_open(const LinkEditorState& editor);

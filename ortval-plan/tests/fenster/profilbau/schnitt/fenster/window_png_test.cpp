@@ -1,5 +1,5 @@
 // The link window in a program window on the software adapter: the shaft example's plan cut, one frame read
-// back as PNG, shows the slab's material, the tool over it and the cut's hole where the shaft passes; the vertical
+// back as PNG, shows the slab's material, the tool translucent over it and the cut's hole where the shaft passes; the vertical
 // section shows the sloped shaft through both slabs; the 3D view shows both results with the faces the shaft cut.
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -69,11 +69,16 @@ TEST(LinkWindowPng, ShaftExampleInThePlanCut) {
   std::filesystem::create_directories(output_folder);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Verschneiden.png", *shot));
   EXPECT_GT(pixels_of(*shot, 185, 230, 233, 6), 20000u) << "the lower slab's material at mid height";
-  EXPECT_GT(pixels_of(*shot, 248, 217, 193, 6), 1000u) << "the tool's section over it";
+  // The tool lies over the targets translucently: its tint over the canvas where the shaft left a hole, never
+  // its opaque fill, and its outline.
+  EXPECT_GT(pixels_of(*shot, 253, 244, 234, 4), 1000u) << "the tool's section over the hole";
+  EXPECT_LT(pixels_of(*shot, 247, 214, 177, 6), 50u) << "no opaque tool hides the material";
+  EXPECT_GT(pixels_of(*shot, 161, 78, 17, 40), 100u) << "the tool's outline";
   EXPECT_GT(pixels_of(*shot, 0, 120, 140, 30), 300u) << "the slab's outlines";
   ASSERT_TRUE(upright);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Hochschnitt.png", *upright));
-  EXPECT_GT(pixels_of(*upright, 248, 217, 193, 6), 1000u) << "the sloped shaft along its axis";
+  EXPECT_GT(pixels_of(*upright, 253, 244, 234, 4) + pixels_of(*upright, 201, 225, 217, 4), 1000u)
+      << "the sloped shaft along its axis";
   EXPECT_GT(pixels_of(*upright, 185, 230, 233, 6), 500u) << "both slabs cut beside it";
   ASSERT_TRUE(turned);
   ASSERT_TRUE(plattform::bild::write_png(output_folder / "Verschneiden-3D.png", *turned));

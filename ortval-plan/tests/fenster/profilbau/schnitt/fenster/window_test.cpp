@@ -261,3 +261,20 @@ TEST(LinkNetVolume, NoEvaluationFailureAndSumOfResultBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The section drawings fit their rings into the area less the margins; a wide vertical section keeps room
+// for the height labels, and a section without rings has no scale (no drag, no scale bar).
+TEST(LinkCutView, SectionFit) {
+  const plan::ScreenRect area{0, 0, 600, 400};
+  const geometriekern::Bounds box{0, 0, 10, 2};
+  EXPECT_DOUBLE_EQ(cut_view_scale(area, box, 1, 1, 600), (600.0 - 46) / 10);
+  EXPECT_DOUBLE_EQ(cut_view_scale(area, box, 2, 2, 600), 2 * (600.0 - 112) / 10);
+  EXPECT_DOUBLE_EQ(cut_view_scale(area, box, 1, 2, 500), (600.0 - 46) / 10);
+  EXPECT_DOUBLE_EQ(cut_view_scale({0, 0, 60, 100}, {0, 0, 1, 1}, 1, 1, 60), 32.0);  // at least 56 × 32 px
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(cut_view_scale(area, {inf, inf, -inf, -inf}, 1, 1, 600), 0);
+}
+
+}  // namespace
