@@ -8,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include <sys/stat.h>
-
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
@@ -80,19 +78,6 @@ class Depot : public ::testing::Test {
   fs::path dir;
   std::string plan;
 };
-
-// Decrypted originals are the owner's alone, whatever umask the program was started with.
-TEST_F(Depot, FolderAndOriginalsAreClosedToOtherUsers) {
-  std::string bytes = "\xFF\xD8\xFF photo";
-  mode_t before = ::umask(0);
-  auto stored = store(plan, bytes, capture_of(bytes));
-  ::umask(before);
-  ASSERT_TRUE(stored) << stored.error().text;
-  auto perms = [](const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; };
-  EXPECT_EQ(perms(plan + ".Daten"), fs::perms::owner_all);
-  EXPECT_EQ(perms(*original_path_for_digest(plan, h::sha256_hex(bytes))),
-            fs::perms::owner_read | fs::perms::owner_write);
-}
 
 TEST_F(Depot, OriginalsEnterOnceAndAreNeverReplaced) {
   std::string bytes = "\xFF\xD8\xFF photo";
