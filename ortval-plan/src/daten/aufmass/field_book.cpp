@@ -213,6 +213,14 @@ Result<void> push_observation(Survey& survey, SurveyObservation o) {
   return {};
 }
 
+Result<void> append_observation_lists(Survey& survey, std::span<const std::vector<SurveyObservation>> lists) {
+  Survey joined = survey;
+  for (const auto& list : lists) joined.observations.insert(joined.observations.end(), list.begin(), list.end());
+  if (auto r = check_field_book(joined); !r) return r;
+  survey.observations = std::move(joined.observations);
+  return {};
+}
+
 void remove_image_measures(Survey& survey) { std::erase_if(survey.observations, is_image_measure); }
 
 }  // namespace ortval::aufmass

@@ -3,6 +3,7 @@
 // and report share with it. Each check returns its first failure as one German sentence.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,11 @@ grundlage::Result<void> check_field_book(const Survey& survey);
 
 // Appends and checks the whole list; on failure the field book is exactly as before.
 grundlage::Result<void> push_observation(Survey& survey, SurveyObservation o);
+
+// Appends the lists in their order and checks the whole result once; on failure the field book is exactly
+// as before.
+grundlage::Result<void> append_observation_lists(Survey& survey,
+                                                 std::span<const std::vector<SurveyObservation>> lists);
 
 // Removes every image measure, keeping the order of the others.
 void remove_image_measures(Survey& survey);

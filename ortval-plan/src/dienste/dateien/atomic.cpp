@@ -39,8 +39,11 @@ std::string file_replace_failed_text(const std::string& system_text) {
   return "Die Datei konnte nicht ersetzt werden. Die bisherige Fassung bleibt erhalten. " + system_text;
 }
 
-grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
-                                              const ReadBackCheck& check) {
+namespace {
+
+// The steps both writers share; `tag` is the letter that tells whose intermediate file it is.
+grundlage::Result<void> write_through_intermediate(const std::string& target, std::string_view bytes,
+                                                   const ReadBackCheck& check, char tag) {
   std::string folder = plattform::parent_folder(target);
   std::string name = plattform::file_name(target);
   if (target.empty() || name.empty() || name == "." || name == "..")
@@ -50,7 +53,8 @@ grundlage::Result<void> write_file_atomically(const std::string& target, std::st
         "Das Ziel ist schreibgeschützt oder keine reguläre Datei. Bitte unter einem neuen Namen sichern.");
 
   std::string tmp =
-      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" + unique_stamp() + ".tmp";
+      (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-" + tag + "-" + unique_stamp() +
+      ".tmp";
   auto file = plattform::create_exclusive(tmp);
   if (!file) return fail("Zwischendatei konnte nicht angelegt werden. " + file.error());
   RemoveOnExit guard{tmp};
@@ -65,6 +69,20 @@ grundlage::Result<void> write_file_atomically(const std::string& target, std::st
     if (auto ok = check(*back); !ok) return ok;
   if (auto m = plattform::move_replacing(tmp, target); !m) return fail(file_replace_failed_text(m.error()));
   return {};
+}
+
+}  // namespace
+
+grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
+                                              const ReadBackCheck& check) {
+  return write_through_intermediate(target, bytes, check, 'O');
+}
+
+grundlage::Result<void> write_file_verified(const std::string& target, std::string_view bytes,
+                                            const ReadBackCheck& verification) {
+  // A checked copy names its folder; a bare file name would depend on the working folder of the moment.
+  if (plattform::parent_folder(target).empty()) return fail("Das Ziel hat keinen Ordner.");
+  return write_through_intermediate(target, bytes, verification, 'K');
 }
 
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit) {

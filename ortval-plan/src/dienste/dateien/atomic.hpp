@@ -23,6 +23,11 @@ std::string file_replace_failed_text(const std::string& system_text);
 grundlage::Result<void> write_file_atomically(const std::string& target, std::string_view bytes,
                                               const ReadBackCheck& check = {});
 
+// The same steps for checked copies (the project copy among them): a target without a folder is refused,
+// and the intermediate file is told apart by its own tag.
+grundlage::Result<void> write_file_verified(const std::string& target, std::string_view bytes,
+                                            const ReadBackCheck& verification);
+
 // The whole file, refused above `limit` bytes ("Datei größer als <n> MiB.").
 grundlage::Result<std::string> read_file_limited(const std::string& path, std::uint64_t limit);
 

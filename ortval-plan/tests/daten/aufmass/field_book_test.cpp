@@ -181,6 +181,26 @@ TEST(FieldBook, FailedPushLeavesTheListAsItWas) {
   EXPECT_EQ(s.observations.back().id, "c");
 }
 
+// Several lists go in together or not at all: a clash between two of the new lists refuses all of them.
+TEST(FieldBook, AppendedListsAreCheckedAsOneBook) {
+  Survey s{{obs("a", "B-1")}};
+  const Survey before = s;
+  const std::vector<std::vector<SurveyObservation>> clash{{obs("b", "B-2", "G1", {0, 2, 0})},
+                                                          {obs("c", "b-2", "G1", {0, 3, 0})}};
+  auto refused = append_observation_lists(s, clash);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Dieser Beleg ist bereits im Feldbuch. Jede Beobachtung braucht einen eigenen Nachweis.");
+  EXPECT_EQ(s, before);
+
+  const std::vector<std::vector<SurveyObservation>> fine{{obs("b", "B-2", "G1", {0, 2, 0})},
+                                                         {},
+                                                         {obs("c", "B-3", "G1", {0, 3, 0})}};
+  ASSERT_TRUE(append_observation_lists(s, fine));
+  std::vector<std::string> ids;
+  for (const auto& o : s.observations) ids.push_back(o.id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST(FieldBook, RemovingImageMeasuresKeepsTheOrder) {
   Survey s{{obs("a", "1"), obs("bildmass-1", "2"), obs("bildmass-", "3"), obs("b", "4"), obs("bildmass-x", "5")}};
   remove_image_measures(s);

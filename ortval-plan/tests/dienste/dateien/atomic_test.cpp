@@ -27,7 +27,7 @@ struct Folder {
   int leftovers() const {
     int n = 0;
     for (auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().starts_with(".ortval-O-")) ++n;
+      if (e.path().filename().string().starts_with(".ortval-")) ++n;
     return n;
   }
 };
@@ -80,6 +80,35 @@ TEST(AtomicWrite, RefusalsLeaveTargetAsItWas) {
                 .error()
                 .text.rfind("Zwischendatei konnte nicht angelegt werden. ", 0),
             0u);
+  EXPECT_EQ(f.leftovers(), 0);
+}
+
+// The checked copy: the verification sees the bytes as read back from the device, and only what it accepts
+// replaces the target.
+TEST(VerifiedWrite, VerificationDecidesAndTheOldFileSurvives) {
+  Folder f;
+  auto target = f.at("Kopie.json");
+  ASSERT_TRUE(write_file_atomically(target, "old"));
+  std::string seen;
+  std::string intermediate;
+  auto refused = write_file_verified(target, "new", [&](std::string_view back) -> grundlage::Result<void> {
+    seen = back;
+    for (auto& e : fs::directory_iterator(f.dir))
+      if (e.path().filename().string().starts_with(".ortval-")) intermediate = e.path().filename().string();
+    return grundlage::fail("Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  });
+  EXPECT_EQ(refused.error().text, "Die JSON-Kopie stimmt nicht mit dem Modell überein.");
+  EXPECT_EQ(seen, "new");
+  EXPECT_TRUE(intermediate.starts_with(".ortval-K-") && intermediate.ends_with(".tmp")) << intermediate;
+  EXPECT_EQ(slurp(target), "old");
+  EXPECT_EQ(f.leftovers(), 0);
+
+  auto accept = [](std::string_view) -> grundlage::Result<void> { return {}; };
+  ASSERT_TRUE(write_file_verified(target, "", accept));
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(fs::file_size(target), 0u);
+  EXPECT_EQ(write_file_verified("Kopie.json", "x", accept).error().text, "Das Ziel hat keinen Ordner.");
+  EXPECT_FALSE(fs::exists("Kopie.json"));
   EXPECT_EQ(f.leftovers(), 0);
 }
 

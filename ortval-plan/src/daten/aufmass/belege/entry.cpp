@@ -148,7 +148,7 @@ grundlage::Result<void> check_action(const Entry& e) {
 
 }  // namespace
 
-std::string receipt_digest(const Entry& e, std::string_view previous) {
+std::string evidence_entry_digest(const Entry& e, std::string_view previous) {
   json::Array a;
   a.reserve(7);
   a.emplace_back(std::uint64_t{1});
@@ -165,7 +165,7 @@ grundlage::Result<void> validate_evidence_action(const Entry& e) {
   return check_action(e);
 }
 
-grundlage::Result<void> check_receipt(const Entry& e) {
+grundlage::Result<void> validate_evidence_entry(const Entry& e) {
   if (auto basis = validate_basis(e.basis); !basis) return basis;
   if (auto action = check_action(e); !action) return action;
   if (!text_sound(e.note, 400))
@@ -173,7 +173,7 @@ grundlage::Result<void> check_receipt(const Entry& e) {
   return {};
 }
 
-grundlage::Result<std::uint32_t> append_receipt(Journal& journal, Basis basis, Evidence action,
+grundlage::Result<std::uint32_t> append_evidence_entry(Journal& journal, Basis basis, Evidence action,
                                                 std::string note, std::optional<std::uint32_t> prior) {
   if (journal.size() >= max_entries)
     return grundlage::fail("Das Quellenverzeichnis hat 100.000 Einträge erreicht.");
@@ -183,11 +183,11 @@ grundlage::Result<std::uint32_t> append_receipt(Journal& journal, Basis basis, E
           std::move(action),
           std::move(note),
           {}};
-  if (auto ok = check_receipt(e); !ok) return std::unexpected(ok.error());
+  if (auto ok = validate_evidence_entry(e); !ok) return std::unexpected(ok.error());
   // An entry the project file could not hold (a number that is not finite) is not sealed into the chain.
   if (auto text = grundlage::json::write(e); !text) return std::unexpected(text.error());
   e.digest =
-      receipt_digest(e, journal.empty() ? std::string_view() : std::string_view(journal.back().digest));
+      evidence_entry_digest(e, journal.empty() ? std::string_view() : std::string_view(journal.back().digest));
   journal.push_back(std::move(e));
   return journal.back().seq;
 }
@@ -199,7 +199,7 @@ grundlage::Result<void> check_evidence_report(const Journal& journal) {
   std::string_view previous;
   for (std::size_t i = 0; i < journal.size(); ++i) {
     const Entry& e = journal[i];
-    if (auto ok = check_receipt(e); !ok) return ok;
+    if (auto ok = validate_evidence_entry(e); !ok) return ok;
     if (e.seq != i + 1) return grundlage::fail(inconsistent);
     auto key = std::make_tuple(e.basis.subject.key, e.basis.subject.id, e.basis.subject.kind, e.basis.field);
     auto found = last.find(key);
@@ -207,7 +207,7 @@ grundlage::Result<void> check_evidence_report(const Journal& journal) {
     if (found != last.end()) expected = found->second;
     if (e.prior != expected) return grundlage::fail(inconsistent);
     last[key] = e.seq;
-    if (receipt_digest(e, previous) != e.digest) return grundlage::fail(inconsistent);
+    if (evidence_entry_digest(e, previous) != e.digest) return grundlage::fail(inconsistent);
     previous = e.digest;
   }
   return {};

@@ -240,7 +240,7 @@ struct Entry {
   Basis basis;
   Evidence action;
   std::string note;    // receipt reference or reason
-  std::string digest;  // receipt_digest over this entry and the one before
+  std::string digest;  // evidence_entry_digest over this entry and the one before
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 constexpr auto json_record(const Entry*) {
@@ -261,17 +261,17 @@ inline constexpr std::size_t max_entries = 100'000;
 
 // SHA-256 of the compact array [1, seq, prior, basis, action, note, previous digest] with the keys of every
 // object in byte order, as 64 lowercase hexadecimal digits; `previous` is empty for the first entry.
-std::string receipt_digest(const Entry& entry, std::string_view previous);
+std::string evidence_entry_digest(const Entry& entry, std::string_view previous);
 
 // The rules of one entry: its basis (subject, property for the kind, value, location, observation), its
 // action and its note.
-grundlage::Result<void> check_receipt(const Entry& entry);
-// The action's own rules against the entry's basis (the second half of check_receipt).
+grundlage::Result<void> validate_evidence_entry(const Entry& entry);
+// The action's own rules against the entry's basis (the second half of validate_evidence_entry).
 grundlage::Result<void> validate_evidence_action(const Entry& entry);
 
-// Appends an entry with the next seq and the chained digest after check_receipt; returns its seq. The
+// Appends an entry with the next seq and the chained digest after validate_evidence_entry; returns its seq. The
 // caller gives `prior`; the journal check verifies it. A refused entry leaves the journal as it was.
-grundlage::Result<std::uint32_t> append_receipt(Journal& journal, Basis basis, Evidence action,
+grundlage::Result<std::uint32_t> append_evidence_entry(Journal& journal, Basis basis, Evidence action,
                                                 std::string note, std::optional<std::uint32_t> prior);
 
 // Every entry, its position, its prior and its digest chain.

@@ -69,7 +69,7 @@ grundlage::Result<std::uint32_t> record_evidence(Journal& journal, Basis basis, 
                                                  std::string note) {
   std::optional<std::uint32_t> prior;
   if (const Entry* last = latest_evidence_for(journal, basis)) prior = last->seq;
-  return append_receipt(journal, std::move(basis), std::move(action), std::move(note), prior);
+  return append_evidence_entry(journal, std::move(basis), std::move(action), std::move(note), prior);
 }
 
 std::string format_decimal_comma(double value, int decimals) {

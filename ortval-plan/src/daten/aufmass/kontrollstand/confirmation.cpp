@@ -81,7 +81,7 @@ Result<std::vector<Receipt>> append_control_receipt(const std::vector<Receipt>& 
   receipt.proof = receipt_proof(receipt);
   std::vector<Receipt> out = receipts;
   out.push_back(std::move(receipt));
-  if (auto ok = check_measurement_control_log(out); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_control_receipts(out); !ok) return std::unexpected(ok.error());
   return out;
 }
 

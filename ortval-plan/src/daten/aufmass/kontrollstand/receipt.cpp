@@ -60,7 +60,7 @@ std::string receipt_proof(const Receipt& r) {
   return grundlage::hashing::sha256_hex(receipt_proof_text(r));
 }
 
-grundlage::Result<void> check_measurement_control_log(const std::vector<Receipt>& log) {
+grundlage::Result<void> check_control_receipts(const std::vector<Receipt>& log) {
   if (log.size() > max_receipts) return grundlage::fail("Das Prüfprotokoll ist voll.");
   for (std::size_t i = 0; i < log.size(); ++i) {
     const Receipt& r = log[i];

@@ -88,6 +88,6 @@ std::string receipt_proof(const Receipt& receipt);
 
 // Every chain rule for each receipt in order: position, predecessor's proof, its own proof, the confirmed
 // part, the counts, the fingerprint, name, date and note. Stops at the first damaged receipt.
-grundlage::Result<void> check_measurement_control_log(const std::vector<Receipt>& log);
+grundlage::Result<void> check_control_receipts(const std::vector<Receipt>& log);
 
 }  // namespace ortval::aufmass::kontrollstand

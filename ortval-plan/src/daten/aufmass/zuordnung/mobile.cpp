@@ -79,4 +79,12 @@ grundlage::Result<void> check_mobile_links(const Survey& survey, CaptureProjects
   return {};
 }
 
+grundlage::Result<void> check_mobile_links(const Survey& survey, const aufnahme::Media& media) {
+  std::vector<aufnahme::Study> projects;
+  projects.reserve(media.size());
+  for (const auto& p : media)
+    if (p) projects.push_back(*p);
+  return check_mobile_links(survey, projects);
+}
+
 }  // namespace ortval::aufmass

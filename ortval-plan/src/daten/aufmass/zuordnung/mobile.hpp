@@ -29,5 +29,7 @@ std::string mobile_evidence_label(const aufnahme::Manifest& manifest, const aufn
 std::string mobile_location_label(const aufnahme::Manifest& manifest, const aufnahme::Measure& measure);
 
 grundlage::Result<void> check_mobile_links(const Survey& survey, CaptureProjects projects);
+// The same over the project document's section of capture projects (empty entries skipped).
+grundlage::Result<void> check_mobile_links(const Survey& survey, const aufnahme::Media& media);
 
 }  // namespace ortval::aufmass

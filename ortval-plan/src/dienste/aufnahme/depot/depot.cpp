@@ -14,6 +14,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "Plattform/dateisystem/privat.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/reader.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
@@ -153,11 +154,9 @@ std::string depot_folder_for_plan(const std::string& plan_path) {
 }
 
 Result<void> prepare_depot_folder(const std::string& folder, bool create) {
-  if (create) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return io_fail(grundlage::system_error_text(ec));
-  }
+  // Decrypted originals stay the owner's: the folder and its files are closed to other local users.
+  if (create)
+    if (auto made = plattform::create_private_folder(folder); !made) return io_fail(made.error());
   auto info = plattform::file_info(folder);
   if (!info) return io_fail(info.error());
   if (!info->directory || info->link) return fail("Das Depot muss ein lokaler Ordner ohne Umleitung sein.");
@@ -185,7 +184,7 @@ Result<std::pair<std::string, plattform::OpenFile>> create_depot_work_file(Depot
   std::string path = folder + "/.aufnahme-" +
                      grundlage::hashing::sha256_hex(std::string_view(reinterpret_cast<char*>(random), 32)) +
                      ".teil";
-  auto file = plattform::create_exclusive(path);
+  auto file = plattform::create_private_exclusive(path);
   if (!file) return io_fail(file.error());
   batch.work_files_.insert(path);
   return std::pair{path, std::move(*file)};

@@ -80,11 +80,7 @@ Result<void> image_measures(const Items&, const Model& model) {
 }
 // Observations taken over from a capture must still match the capture projects the media section holds.
 Result<void> mobile_evidence(const Items&, const Model& model) {
-  std::vector<aufnahme::Study> projects;
-  projects.reserve(model.media.size());
-  for (const auto& p : model.media)
-    if (p) projects.push_back(*p);
-  return aufmass::check_mobile_links(model.survey, projects);
+  return aufmass::check_mobile_links(model.survey, model.media);
 }
 
 Result<void> stock(const Items&, const Model& model) {
@@ -140,7 +136,7 @@ constexpr std::array<CheckStep, 33> steps{{
     {17, "survey", of<aufmass::check_field_book, &Model::survey>},
     {18, "sources", of<aufmass::belege::check_evidence_report, &Model::sources>},
     {19, "results", of<analyse::folgen::verify_confirmed_wall_states, &Model::results>},
-    {20, "inspections", of<aufmass::kontrollstand::check_measurement_control_log, &Model::inspections>},
+    {20, "inspections", of<aufmass::kontrollstand::check_control_receipts, &Model::inspections>},
     {21, "cameras", of<kamera::validate_camera_catalog, &Model::cameras>},
     {22, "coordinates", coordinates},
     {23, "media", of<aufnahme::check_capture_projects, &Model::media>},

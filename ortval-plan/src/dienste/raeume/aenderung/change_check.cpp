@@ -6,6 +6,8 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
+#include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
@@ -37,12 +39,16 @@ grundlage::Result<gebaeude::Model> check_model_change(const gebaeude::Items& old
   if (auto r = aufmass::check_field_book(model.survey); !r) return std::unexpected(r.error());
   // Unchanged sections passed when they were installed.
   if (!json::equal(old_model.inspections, model.inspections))
-    if (auto r = aufmass::kontrollstand::check_measurement_control_log(model.inspections); !r)
+    if (auto r = aufmass::kontrollstand::check_control_receipts(model.inspections); !r)
       return std::unexpected(r.error());
   if (!json::equal(old_model.results, model.results))
     if (auto r = analyse::folgen::verify_confirmed_wall_states(model.results); !r) return std::unexpected(r.error());
   if (!json::equal(old_model.sources, model.sources))
     if (auto r = aufmass::belege::check_evidence_report(model.sources); !r) return std::unexpected(r.error());
+  if (!json::equal(old_model.media, model.media))
+    if (auto r = aufnahme::check_capture_projects(model.media); !r) return std::unexpected(r.error());
+  // Observations taken over from captures must still match their measures, whichever side changed.
+  if (auto r = aufmass::check_mobile_links(model.survey, model.media); !r) return std::unexpected(r.error());
   netze::rebuild_network_parts(new_items, model);
   sync_room_book(old_items, old_model, new_items, model);
   return model;

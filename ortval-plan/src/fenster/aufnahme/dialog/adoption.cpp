@@ -19,10 +19,7 @@ grundlage::Result<std::size_t> adopt_capture_transfer(app::EditorState& editor, 
 
   app::Model changed = editor.model;
   changed.media = new_list;
-  std::vector<Study> projects;
-  projects.reserve(new_list.size());
-  for (const auto& p : new_list) projects.push_back(*p);
-  if (auto r = aufmass::check_mobile_links(changed.survey, projects); !r) return std::unexpected(r.error());
+  if (auto r = aufmass::check_mobile_links(changed.survey, new_list); !r) return std::unexpected(r.error());
 
   auto moved = commit_depot_batch(std::move(transfer.batch));
   if (!moved) return std::unexpected(moved.error());

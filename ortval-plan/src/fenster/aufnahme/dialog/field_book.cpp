@@ -23,13 +23,6 @@ namespace {
 namespace pieces = dialog_pieces;
 using grundlage::text::decimal_comma;
 
-std::vector<Study> loaded_projects(const app::EditorState& editor) {
-  std::vector<Study> out;
-  for (const auto& p : editor.model.media)
-    if (p) out.push_back(*p);
-  return out;
-}
-
 }  // namespace
 
 std::string item_kind_label(gebaeude::Kind kind) {
@@ -92,8 +85,7 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
   o.mobile = aufmass::Link{manifest.id, manifest.revision, measure.id};
   aufmass::Survey survey{std::move(observations)};
   if (auto ok = aufmass::push_observation(survey, std::move(o)); !ok) return std::unexpected(ok.error());
-  const std::vector<Study> projects = loaded_projects(editor);
-  if (auto ok = aufmass::check_mobile_links(survey, projects); !ok) return std::unexpected(ok.error());
+  if (auto ok = aufmass::check_mobile_links(survey, editor.model.media); !ok) return std::unexpected(ok.error());
   return std::move(survey.observations);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bindungen/fenster/slot_row.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
@@ -303,19 +304,18 @@ void show_binding_list_rows(const std::vector<const Link*>& listed, const Items&
 
 void binding_status_card(const std::string& status, const grundlage::Result<BindingPreview>& preview, bool possible,
                          BindingMode mode, bool remove) {
+  aufnahme::BindingProposal p;
   if (!status.empty()) {
-    sized_text(13, status, error_red);
+    p.error = status;
   } else if (!preview) {
-    sized_text(13, preview.error().text, error_red);
-    ImGui::TextUnformatted("Der Plan bleibt unverändert.");
+    p.refused_note = preview.error().text;
   } else {
-    char line[160];
-    std::snprintf(line, sizeof line, "%s   ·   B%02u   ·   %s",
-                  remove ? "Wird entfernt" : possible ? "Geprüft" : "Unverändert", preview->number,
-                  std::string(mode_label(mode)).c_str());
-    sized_text(13, line, accent_b);
-    ImGui::TextUnformatted("Modell und Maß werden gemeinsam übernommen.");
+    p.number = preview->number;
+    p.kind = static_cast<std::uint8_t>(mode);
+    p.checked = possible;
+    p.removed = remove;
   }
+  aufnahme::show_status_lines(aufnahme::binding_proposal_status(p));
 }
 
 void bindings_apply_buttons(bool possible, const PendingBinding& pending, const PendingBinding& at_start, bool& accept,

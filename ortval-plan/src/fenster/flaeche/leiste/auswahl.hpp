@@ -39,6 +39,8 @@ void show_offset_actions(app::EditorState& state, float half_width, bool preview
 // Draws the panel into the current window; the side panel shows it while several elements are selected,
 // no proposal is open and the plan is not in 3D.
 void show_plan_selection_panel(app::EditorState& state);
+// The lines of "Bauteile der Auswahl": each selected element of the active storey with its number and kind.
+void show_selection_item_list(const app::EditorState& state, const SelectionSummary& summary);
 bool selection_panel_shown(const app::EditorState& state);
 
 }  // namespace ortval::flaeche

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/daten/einstieg/suche.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
@@ -227,15 +229,10 @@ void show_calibration_values(CalibrationDialog& dialog) {
       if (current->spacing_mm)
         pieces::coloured_text("Punktabstand " + decimal_comma(*current->spacing_mm, 2) + " mm", 12, pieces::kInk);
       if (!current->samples.empty() && ImGui::CollapsingHeader("Bildnachweise")) {
-        for (std::size_t i = 0; i < current->samples.size(); ++i) {
-          const Photo& photo = current->samples[i].photo;
-          ImGui::PushID(static_cast<int>(i));
-          ImGui::TextUnformatted(photo.name.c_str());
-          pieces::coloured_text("SHA-256 · " + photo.digest.substr(0, 16) + "…", 12, pieces::kSecondary);
-          ImGui::SameLine();
-          if (ImGui::SmallButton("Kopieren")) ImGui::SetClipboardText(photo.digest.c_str());
-          ImGui::PopID();
-        }
+        std::vector<aufnahme::DigestEntry> sources;
+        sources.reserve(current->samples.size());
+        for (const auto& sample : current->samples) sources.push_back({sample.photo.name, sample.photo.digest});
+        aufnahme::digest_list(sources);
       }
     }
   }

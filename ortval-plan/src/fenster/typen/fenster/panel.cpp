@@ -10,6 +10,7 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/number_field.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/zustand/app/component_types.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
@@ -398,9 +399,8 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
   type_row(d, model, request);
   spaced_separator();
   if (d.message) {
-    ImGui::TextColored(warning, "%s", d.message->c_str());
-    ImGui::SameLine();
-    if (ImGui::SmallButton("×##meldung")) d.message.reset();
+    aufnahme::message_close_row(*d.message);
+    if (d.message->empty()) d.message.reset();
   }
   const bool narrow = width < 860;
   if (narrow) {

@@ -10,6 +10,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
@@ -301,25 +302,19 @@ void pick_join_target(WallJoinState& tool, const app::Items& items, const JoinTa
 
 JoinFooter join_footer(const WallJoinState& tool, const app::EditorState& s, const app::Items& items,
                        const grundlage::Result<JoinResult>& join) {
+  std::optional<std::string> unchanged;
+  if (tool.notice.empty()) {
+    grundlage::Result<void> check = check_join_plan_unchanged(tool, s);
+    if (check && !join) check = grundlage::fail(join.error().text);
+    if (check)
+      if (auto list = build_joined_item_list(*join, s, items); !list) check = grundlage::fail(list.error().text);
+    if (!check) unchanged = check.error().text;
+  }
+  const auto lines = aufnahme::junction_proposal_status(false, tool.notice, unchanged, !s.items.empty());
   JoinFooter f;
-  if (!tool.notice.empty()) {
-    f.status = tool.notice;
-    f.hint = "Erneut versuchen oder manuell fortfahren.";
-    return f;
-  }
-  grundlage::Result<void> check = check_join_plan_unchanged(tool, s);
-  if (check && !join) check = grundlage::fail(join.error().text);
-  if (check)
-    if (auto list = build_joined_item_list(*join, s, items); !list) check = grundlage::fail(list.error().text);
-  if (!check) {
-    f.status = check.error().text;
-    f.hint = "Der Grundriss bleibt unverändert.";
-    return f;
-  }
-  f.checked = true;
-  f.status = "Anschluss geprüft";
-  f.hint = s.items.empty() ? "Erst bei Übernahme werden zwei Wände angelegt."
-                           : "Öffnungen bleiben ortsfest. Strg+Z nimmt den Schritt zurück.";
+  f.status = lines[0].text;
+  f.hint = lines[1].text;
+  f.checked = tool.notice.empty() && !unchanged;
   return f;
 }
 
@@ -468,7 +463,8 @@ void show_wall_join_window(app::EditorState& s, WallJoinState& tool, const app::
   if (!(tool.command == before)) tool.notice.clear();
   JoinFooter footer = join_footer(tool, s, items, join);
   if (tool.pending_order) {
-    footer.status = "Der lokale Agent berechnet einen Vorschlag …";
+    footer.status = aufnahme::junction_proposal_status(true, {}, std::nullopt, false).front().text;
+    footer.hint.clear();
     footer.checked = false;
   }
   ImGui::Dummy(ImVec2(0, 6));

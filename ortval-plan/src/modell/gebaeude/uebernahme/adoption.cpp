@@ -194,7 +194,7 @@ grundlage::Result<void> append_property_changes(belege::Journal& journal, const 
     belege::Suggestion s{c.origin,  c.before.value, c.suggested,      c.revision,
                          c.request, c.reason,       c.check,          c.involved_given,
                          !c.as_proposed};
-    auto seq = belege::append_receipt(journal, std::move(basis), belege::Evidence(std::move(s)), c.title(), prior);
+    auto seq = belege::append_evidence_entry(journal, std::move(basis), belege::Evidence(std::move(s)), c.title(), prior);
     if (!seq) {
       journal.resize(kept);
       return std::unexpected(seq.error());

@@ -329,7 +329,7 @@ Result<void> verify_written_file(std::string_view extension, const app::Model& m
 
 Result<void> write_verified_project_copy(const std::string& path, std::string_view bytes,
                                         const app::EditorState& s) {
-  return write_file_atomically(path, bytes, same_project_check(s));
+  return write_file_verified(path, bytes, same_project_check(s));
 }
 
 Result<std::string> save_project_copy(app::EditorState& s, const std::string& target,

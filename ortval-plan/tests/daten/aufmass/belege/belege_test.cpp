@@ -163,9 +163,9 @@ TEST(ReceiptDigest, ChainAgreesWithIndependentScript) {
   o.sigma_mm = 2;
   measured.observation = o;
   ASSERT_EQ(
-      append_receipt(j, measured, Distance{Instrument::laser, 4'000'000, 2000}, "Laser \"L1\"", {}).value(),
+      append_evidence_entry(j, measured, Distance{Instrument::laser, 4'000'000, 2000}, "Laser \"L1\"", {}).value(),
       1u);
-  ASSERT_EQ(append_receipt(j, basis(3, Property::length, 4'000'001), Confirm{}, "Plan", 1).value(), 2u);
+  ASSERT_EQ(append_evidence_entry(j, basis(3, Property::length, 4'000'001), Confirm{}, "Plan", 1).value(), 2u);
   ASSERT_TRUE(check_evidence_report(j));
 
   std::string path = ::testing::TempDir() + "belege_journal.json";
@@ -181,19 +181,19 @@ TEST(ReceiptDigest, ChainAgreesWithIndependentScript) {
   std::ofstream(script_path) << script;
   EXPECT_EQ(command_output("/usr/bin/python3 " + script_path + " " + path),
             j[0].digest + " " + j[1].digest + "\n");
-  EXPECT_EQ(j[0].digest, receipt_digest(j[0], ""));
+  EXPECT_EQ(j[0].digest, evidence_entry_digest(j[0], ""));
 }
 
 TEST(EvidenceReport, PriorsOrderAndTampering) {
   Journal j;
-  ASSERT_TRUE(append_receipt(j, basis(3, Property::length, 10), Confirm{}, "a", {}));
-  ASSERT_TRUE(append_receipt(j, basis(3, Property::height, 10), Confirm{}, "b", {}));
-  ASSERT_TRUE(append_receipt(j, basis(4, Property::length, 10), Confirm{}, "c", {}));
-  ASSERT_TRUE(append_receipt(j, basis(3, Property::length, 12), Unknown{}, "d", 1));
+  ASSERT_TRUE(append_evidence_entry(j, basis(3, Property::length, 10), Confirm{}, "a", {}));
+  ASSERT_TRUE(append_evidence_entry(j, basis(3, Property::height, 10), Confirm{}, "b", {}));
+  ASSERT_TRUE(append_evidence_entry(j, basis(4, Property::length, 10), Confirm{}, "c", {}));
+  ASSERT_TRUE(append_evidence_entry(j, basis(3, Property::length, 12), Unknown{}, "d", 1));
   ASSERT_TRUE(check_evidence_report(j));
   // The append takes the caller's prior unchecked; the journal check finds a wrong one.
   Journal wrong = j;
-  ASSERT_TRUE(append_receipt(wrong, basis(4, Property::length, 10), Reject{}, "e", {}));
+  ASSERT_TRUE(append_evidence_entry(wrong, basis(4, Property::length, 10), Reject{}, "e", {}));
   const char* message = "Bauteilbezug, Messquelle oder Verlauf der Eigenschaften ist nicht schlüssig.";
   EXPECT_EQ(check_evidence_report(wrong).error().text, message);
 
@@ -297,12 +297,12 @@ TEST(ReceiptRules, EachMessage) {
       {"note_line_break", basis(3, Property::length, 5), Confirm{}, "a\nb", note},
   };
   for (const Case& c : cases) {
-    auto r = check_receipt({1, {}, c.b, c.action, c.note, {}});
+    auto r = validate_evidence_entry({1, {}, c.b, c.action, c.note, {}});
     EXPECT_EQ(r ? std::string() : r.error().text, c.expected) << c.name;
   }
   Basis far = basis(3, Property::length, 5);
   far.location[4] = 4'000'000'000'001;
-  EXPECT_EQ(check_receipt({1, {}, far, Confirm{}, "n", {}}).error().text, inconsistent);
+  EXPECT_EQ(validate_evidence_entry({1, {}, far, Confirm{}, "n", {}}).error().text, inconsistent);
 }
 
 // Which value kinds each property takes, and the openings an area may deduct.
@@ -354,7 +354,7 @@ TEST(ReceiptJournal, ObservationOfTheBasisChecked) {
   o.measured_mm = 1;
   o.sigma_mm = 1;
   b.observation = o;
-  ASSERT_TRUE(check_receipt({1, {}, b, Confirm{}, "n", {}}));
+  ASSERT_TRUE(validate_evidence_entry({1, {}, b, Confirm{}, "n", {}}));
   struct Case {
     const char* name;
     void (*change)(SurveyObservation&);
@@ -370,7 +370,7 @@ TEST(ReceiptJournal, ObservationOfTheBasisChecked) {
   for (const Case& c : cases) {
     Basis changed = b;
     c.change(*changed.observation);
-    auto r = append_receipt(j, changed, Confirm{}, "n", {});
+    auto r = append_evidence_entry(j, changed, Confirm{}, "n", {});
     ASSERT_FALSE(r) << c.name;
     EXPECT_EQ(r.error().text, c.message) << c.name;
   }
@@ -383,7 +383,7 @@ TEST(ReceiptJournal, FullJournalRefusesTheNextEntry) {
   Basis b = basis(3, Property::length, 5);
   for (std::size_t i = 0; i < max_entries; ++i)
     j.push_back({static_cast<std::uint32_t>(i + 1), {}, b, Confirm{}, "n", {}});
-  auto r = append_receipt(j, b, Confirm{}, "n", {});
+  auto r = append_evidence_entry(j, b, Confirm{}, "n", {});
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().text, "Das Quellenverzeichnis hat 100.000 Einträge erreicht.");
   EXPECT_EQ(j.size(), max_entries);

@@ -212,7 +212,7 @@ TEST_P(ReceiptChain, Checked) {
   std::vector<Receipt> log = sound_log();
   GetParam().change(log);
   if (GetParam().reseal) seal(log);
-  auto checked = check_measurement_control_log(log);
+  auto checked = check_control_receipts(log);
   EXPECT_EQ(checked ? std::string("ok") : checked.error().text, GetParam().expected);
 }
 
@@ -326,10 +326,10 @@ TEST(ReceiptChain, HoldsAtMostFiveThousandReceipts) {
   for (std::uint32_t i = 1; i <= max_receipts; ++i)
     log.push_back(receipt(ObservationRole::building, "EG", 1, 1, 0, i));
   seal(log);
-  EXPECT_TRUE(check_measurement_control_log(log));
+  EXPECT_TRUE(check_control_receipts(log));
   log.push_back(receipt(ObservationRole::building, "EG", 1, 1, 0, max_receipts + 1));
   seal(log);
-  auto full = check_measurement_control_log(log);
+  auto full = check_control_receipts(log);
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().text, "Das Prüfprotokoll ist voll.");
 }

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "ortval-plan/src/daten/aufmass/observation.hpp"
+#include "ortval-plan/src/daten/aufnahme/manifest.hpp"
+
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -25,6 +30,22 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
   wing.label = "Flügel";
   wing.level = "9";  // no such storey
   lost_storey.volumes.bodies.push_back(wing);
+  gebaeude::Model bad_capture = f.model;
+  bad_capture.media.push_back(std::make_shared<const aufnahme::Study>());
+  // A measure taken over from a capture that the project does not hold.
+  gebaeude::Model orphan_measure = f.model;
+  aufmass::SurveyObservation o;
+  o.id = "m1";
+  o.role = aufmass::ObservationRole::building;
+  o.source = aufmass::Source::mobile;
+  o.evidence = "Beleg m1";
+  o.location = "Flur";
+  o.frame = "Projekt";
+  o.segment = aufmass::Element{.id = 1, .key = "item/1", .initial_mm = 1000, .position = {}};
+  o.measured_mm = 1000;
+  o.sigma_mm = 1;
+  o.mobile = aufmass::Link{.project = std::string(32, 'a'), .revision = 1, .measure = std::string(32, 'b')};
+  orphan_measure.survey.observations.push_back(o);
 
   struct Case {
     const char* name;
@@ -47,6 +68,8 @@ TEST(ModelChangeCheck, AlwaysAndWhenChanged) {
        f.model,
        lost_storey,
        "Flügel verweist auf ein fehlendes Geschoss. In Baukörper den Höhenbezug wechseln."},
+      {"capture projects checked when changed", f.model, bad_capture, "Ungültige Angaben im Aufnahmeprojekt."},
+      {"captured measures need their capture", f.model, orphan_measure, "Das ursprüngliche mobile Maß fehlt."},
   };
   for (const Case& c : cases)
     EXPECT_EQ(

@@ -4,6 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +59,7 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
                           (dir / "IMG_1.jpg").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 
+  const mode_t umask_before = ::umask(022);
   app::EditorState editor;
   editor.items = beispiel::build_example_plan();
   editor.saved_items = editor.items;
@@ -83,6 +86,12 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   EXPECT_EQ(capture_panel(dialog), CapturePanel::browser);
   ASSERT_EQ(editor.model.media.size(), 1u);
   EXPECT_EQ(dialog.message, "1 von 1 Dateien intakt · 0 gesperrt");
+  // The decrypted original is the user's alone, though the usual umask would leave it readable to all.
+  const fs::path depot = dir / "Haus.oplan.Daten";
+  EXPECT_EQ(fs::status(depot).permissions() & fs::perms::all, fs::perms::owner_all);
+  for (const auto& e : fs::directory_iterator(depot))
+    EXPECT_EQ(e.status().permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << e.path();
 
   // The copy the save dialog asked for, once it answered: the checked original byte for byte.
   dialog.tab = CaptureTab::files;
@@ -97,6 +106,7 @@ TEST(CaptureWindow, PasswordPreviewImportAndFooter) {
   w.click(dialog, editor, "Zum Feldbuch");
   EXPECT_FALSE(dialog.open);
   EXPECT_TRUE(w.field_book);
+  ::umask(umask_before);
   fs::remove_all(dir);
 }
 

@@ -95,6 +95,13 @@ void draw_value_history(const SourcesWindow& w, const app::EditorState& editor) 
          12, muted);
 }
 
+// A millimetre value of a statement: no range of its own (the step's check judges it), shown and typed with
+// a decimal comma.
+void show_evidence_value_field(const char* id, double& value, float width) {
+  plattform::gui::decimal_drag_field(id, value, -DBL_MAX, DBL_MAX, 0.1, format_decimal_comma(value, 3), width, 27,
+                                     true);
+}
+
 void draw_action_form(ActionForm& form) {
   const auto actions = offered_actions(form.basis, form.prior);
   ImGui::SetNextItemWidth(std::min(300.f, ImGui::GetContentRegionAvail().x));
@@ -111,14 +118,12 @@ void draw_action_form(ActionForm& form) {
     const float column = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 2;
     ImGui::BeginGroup();
     text("Messwert in mm", 13, dark);
-    plattform::gui::decimal_drag_field("##um", form.um, -DBL_MAX, DBL_MAX, 0.1, format_decimal_comma(form.um, 3),
-                                       column, 27, true);
+    show_evidence_value_field("##um", form.um, column);
     ImGui::EndGroup();
     ImGui::SameLine();
     ImGui::BeginGroup();
     text("Unsicherheit ± mm", 13, dark);
-    plattform::gui::decimal_drag_field("##sigma", form.sigma, -DBL_MAX, DBL_MAX, 0.1,
-                                       format_decimal_comma(form.sigma, 3), column, 27, true);
+    show_evidence_value_field("##sigma", form.sigma, column);
     ImGui::EndGroup();
   }
   ImGui::Dummy({0, 5});

@@ -326,9 +326,7 @@ void control_window_body(ControlDialog& d, const app::EditorState& editor, const
   ImGui::SetNextItemWidth(narrow ? 171 : 239);
   std::optional<std::optional<std::string>> chosen;
   if (ImGui::BeginCombo("Kontrollgruppe", group ? group->c_str() : "Alle Messgruppen")) {
-    if (ImGui::Selectable("Alle Messgruppen", !group)) chosen = std::optional<std::string>();
-    for (const ControlGroup& g : d.view.groups)
-      if (ImGui::Selectable(g.text.c_str(), group == g.text)) chosen = std::optional<std::string>(g.text);
+    chosen = measure_group_choices(d.view.groups, group);
     ImGui::EndCombo();
   }
   ImGui::SameLine(std::max(0.f, width - (narrow ? 150 : 130)));
@@ -426,6 +424,15 @@ ControlResult control_status_bar(ControlDialog& d, const ControlWindowHost& host
 }
 
 }  // namespace
+
+std::optional<std::optional<std::string>> measure_group_choices(const std::vector<ControlGroup>& groups,
+                                                                const std::optional<std::string>& filter) {
+  std::optional<std::optional<std::string>> chosen;
+  if (ImGui::Selectable("Alle Messgruppen", !filter)) chosen = std::optional<std::string>();
+  for (const ControlGroup& g : groups)
+    if (ImGui::Selectable(g.text.c_str(), filter == g.text)) chosen = std::optional<std::string>(g.text);
+  return chosen;
+}
 
 ControlResult measurement_control_window(ControlDialog& d, const app::EditorState& editor,
                                          const ControlWindowHost& host) {

@@ -84,6 +84,11 @@ struct ControlWindowHost {
   const aufnahme::DepotReport* media_check{};  // the current depot check, for "Erneut prüfen"
 };
 
+// The entries of the open "Kontrollgruppe" choice: "Alle Messgruppen", then each group in list order; the
+// entry equal to the filter shows selected. The new filter when an entry was clicked this frame.
+std::optional<std::optional<std::string>> measure_group_choices(const std::vector<ControlGroup>& groups,
+                                                                const std::optional<std::string>& filter);
+
 void control_detail_pane(const ControlEntry* row, const app::EditorState& editor, float width, float height);
 // The lines of the pane for one row, inside the pane's scroll area.
 void control_detail_view(const ControlEntry& row, float height, const app::EditorState& editor);

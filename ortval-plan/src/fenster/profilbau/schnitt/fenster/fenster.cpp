@@ -657,7 +657,7 @@ void show_link_examples(LinkEditorState& e, app::EditorState& s, const LinkWindo
     }
     if (!l.narrow && e.preview.evaluation && *e.preview.evaluation) {
       ImGui::SameLine();
-      show_link_net_volume(e.preview.evaluation);
+      boolean_net_volume(e.preview.evaluation);
     }
   } else if (e.pending_order || (e.proposal && e.proposal->proposed && e.proposal->current)) {
     if (ImGui::Selectable("Bisher", e.show_previous, 0, ImGui::CalcTextSize("Bisher"))) {

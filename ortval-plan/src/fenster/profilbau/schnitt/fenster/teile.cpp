@@ -79,8 +79,8 @@ std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkRe
   return format_cubic_metres(net) + " netto";
 }
 
-void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
-  if (evaluation && *evaluation) sized_text(boolean_net_volume_text(evaluation), 15, kPetrolU);
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation) {
+  sized_text(boolean_net_volume_text(evaluation), 15, evaluation && *evaluation ? kPetrolU : kRedU);
 }
 
 }  // namespace ortval::profilbau::teile

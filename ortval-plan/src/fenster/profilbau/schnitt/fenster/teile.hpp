@@ -31,7 +31,7 @@ void draw_text_rows(const std::vector<TextRow>& rows);
 // The net volume line of a link: "Bitte die Eingaben prüfen." before any evaluation, the failed
 // evaluation's text, else the volumes of all result bodies together, "… m³ netto".
 std::string boolean_net_volume_text(const std::optional<grundlage::Result<LinkResult>>& evaluation);
-// The net volume line in semibold petrol while the evaluation holds a result; nothing otherwise.
-void show_link_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
+// That line: in semibold petrol for a result, in the warning colour while there is none.
+void boolean_net_volume(const std::optional<grundlage::Result<LinkResult>>& evaluation);
 
 }  // namespace ortval::profilbau::teile

@@ -95,7 +95,7 @@ TEST(EvidenceSteps, PlanBasesFollowTheKindOfThePart) {
   const Area& net = std::get<3>((*bases)[3].value);
   ASSERT_FALSE(net.cuts.empty());
   for (std::size_t i = 1; i < net.cuts.size(); ++i) EXPECT_LT(net.cuts[i - 1].item.id, net.cuts[i].item.id);
-  for (const Basis& b : *bases) EXPECT_TRUE(check_receipt({1, std::nullopt, b, Confirm{}, "x", {}})) << int(b.field);
+  for (const Basis& b : *bases) EXPECT_TRUE(validate_evidence_entry({1, std::nullopt, b, Confirm{}, "x", {}})) << int(b.field);
 
   if (const Item* door = first_of_kind(editor.items, Kind::door)) {
     auto door_bases = plan_bases_of_part(editor, door->id);
