@@ -35,7 +35,7 @@ namespace ortval::studio {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 using Purpose = app::FileChooser::Purpose;
 
 struct Folder {

@@ -187,7 +187,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   auto editor = std::make_unique<app::EditorState>();
   app::EditorState& e = *editor;
   start = Clock::now();
-  (void)dateien::open_project_file(e, app::OpenRequest{app::OpenRequest::Kind::project_file, target}, false);
+  (void)dateien::open_project_file(e, app::OpenSource{app::OpenSource::Kind::project_file, target}, false);
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.current_file || !(e.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e));
