@@ -94,9 +94,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   if (!window) return std::unexpected(window.error());
   window->id = 2;
   items.push_back(*window);
-  // The project record of a new plan.
-  Model model = projekt::default_book();
-  model.meta = messung::new_project_meta("Unbenannt");
+  Model model = messung::default_project_settings();
   auto document = abbild::roundtrip_model_image(items, model);
   if (!document) return std::unexpected(document.error());
   auto wall_ref = tx::make_object_ref(*document, 1);

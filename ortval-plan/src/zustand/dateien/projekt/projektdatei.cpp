@@ -239,9 +239,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenSource& reque
     case Kind::close:
       return {};
     case Kind::blank: {
-      auto book = projekt::default_book();
-      book.meta = messung::new_project_meta("Unbenannt");
-      app::install_project(s, {}, std::move(book), "Unbenannt");
+      app::install_project(s, {}, messung::default_project_settings(), "Unbenannt");
       break;
     }
     case Kind::example:
