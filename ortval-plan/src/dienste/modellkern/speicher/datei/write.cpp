@@ -306,7 +306,8 @@ Result<std::string> absolute_wide_path(const std::string& path) {
   if (name.empty() || name == "." || name == "..") return fail(grundlage::system_error_text(EINVAL));
   std::string folder = plattform::parent_folder(path);
   std::error_code ec;
-  auto absolute = std::filesystem::canonical(folder.empty() ? std::filesystem::current_path(ec) : folder, ec);
+  auto absolute =
+      std::filesystem::canonical(folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
   if (ec) return fail(grundlage::system_error_text(ec.value()));
   return (absolute / name).string();
 }
