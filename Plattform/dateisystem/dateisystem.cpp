@@ -92,6 +92,7 @@ std::expected<OpenFile, std::string> open_for_reading(const std::string& path) {
   OpenFile file(fd);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return failure(errno);
+  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
   if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("Keine reguläre Datei."));
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return failure(errno);
   return file;

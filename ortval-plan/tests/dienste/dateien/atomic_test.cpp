@@ -108,5 +108,6 @@ TEST(ReadLimited, RefusesPipesAndFoldersWithoutBlocking) {
   auto pipe = f.at("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(read_file_limited(pipe, 10).error().text, pipe + " · Keine reguläre Datei.");
-  EXPECT_EQ(read_file_limited(f.dir.string(), 10).error().text, f.dir.string() + " · Keine reguläre Datei.");
+  EXPECT_EQ(read_file_limited(f.dir.string(), 10).error().text,
+            f.dir.string() + " · Das ist ein Ordner, keine Datei. (Is a directory)");
 }
