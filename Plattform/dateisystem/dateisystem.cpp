@@ -85,9 +85,17 @@ std::expected<OpenFile, std::string> create_exclusive(const std::string& path) {
 }
 
 std::expected<OpenFile, std::string> open_for_reading(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  // Opened without blocking and checked on the descriptor: a named pipe or a device would otherwise hold
+  // the reader forever, and a check before the open could be raced by a swapped entry.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return failure(errno);
-  return OpenFile(fd);
+  OpenFile file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return failure(errno);
+  if (S_ISDIR(st.st_mode)) return failure(EISDIR);
+  if (!S_ISREG(st.st_mode)) return std::unexpected(std::string("Keine reguläre Datei."));
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return failure(errno);
+  return file;
 }
 
 std::expected<void, std::string> write_all(const OpenFile& file, std::string_view bytes) {

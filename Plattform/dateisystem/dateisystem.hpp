@@ -43,7 +43,8 @@ class OpenFile {
 
 // A new file for writing; fails when any entry of that name exists (links included).
 std::expected<OpenFile, std::string> create_exclusive(const std::string& path);
-// Reading only, links not followed at the last component.
+// Reading only, links not followed at the last component; anything but a regular file (a folder, a named
+// pipe, a device) is refused without waiting for a writer.
 std::expected<OpenFile, std::string> open_for_reading(const std::string& path);
 
 // Every byte, retrying short writes; then the data forced to the device.

@@ -111,7 +111,7 @@ void after_workflow_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_
       break;
     case 1: {
       s.three_d_mode = false;
-      if (auto ok = dateien::open_project_file(s, app::OpenRequest{app::OpenRequest::Kind::blank, {}}, false); !ok)
+      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::blank, {}}, false); !ok)
         fail_run(run, "Lauf --bilder: neues Projekt nicht angelegt: " + ok.error().text);
       studio::switch_editor_tool(s, app::EditorTool::WallRectangle);
       apply_plan_click(s, 1, 1);
@@ -934,7 +934,7 @@ std::string orbit_report_text(const std::vector<double>& shown, double seconds, 
 grundlage::Result<void> after_campus_picture(app::EditorState& s, std::uint8_t pictured) {
   switch (pictured) {
     case 0: {
-      if (auto ok = dateien::open_project_file(s, app::OpenRequest{app::OpenRequest::Kind::office_park, {}}, false);
+      if (auto ok = dateien::open_project_file(s, app::OpenSource{app::OpenSource::Kind::office_park, {}}, false);
           !ok)
         return std::unexpected(ok.error());
       if (s.items.size() != campus_storey_items)

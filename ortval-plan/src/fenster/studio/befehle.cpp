@@ -23,7 +23,7 @@
 namespace ortval::studio {
 namespace {
 
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 void notice(app::EditorState& s, std::string text, std::uint8_t kind = 0) {
   app::show_status_notice(s, std::move(text), kind);

@@ -17,7 +17,7 @@ namespace ortval::studio {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 using Purpose = app::FileChooser::Purpose;
 
 constexpr const char* question_id = "##ungespeichert";
@@ -75,7 +75,7 @@ void choose_project_to_open(app::EditorState& s) {
                     "");
 }
 
-void request_project_open(app::EditorState& s, app::OpenRequest request) {
+void request_project_open(app::EditorState& s, app::OpenSource request) {
   if (s.pending_open) return;
   s.opened_from_start_window = s.start_dialog.open;
   s.start_dialog.open = false;
@@ -87,7 +87,7 @@ void request_project_open(app::EditorState& s, app::OpenRequest request) {
   s.unsaved_changes_dialog = true;
 }
 
-grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenRequest& request, bool keep) {
+grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenSource& request, bool keep) {
   // A newer open replaces one still reading.
   cancel_background_open(s);
   if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
@@ -113,7 +113,7 @@ bool request_window_close(app::EditorState& s) {
   if (kontrolle::process_check_run().check_closing) return s.closing = true;
   // A chooser left open would hide the question; a save the question asked for is given up with it.
   if (s.file_chooser.open && !s.pending_open) s.file_chooser.open = false;
-  request_project_open(s, app::OpenRequest{Kind::close, {}});
+  request_project_open(s, app::OpenSource{Kind::close, {}});
   return s.closing;
 }
 
@@ -182,7 +182,7 @@ namespace {
 // Takes the parked request out and, unless the user keeps working, carries it out.
 void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
   s.unsaved_changes_dialog = false;
-  app::OpenRequest request = std::move(*s.pending_open);
+  app::OpenSource request = std::move(*s.pending_open);
   s.pending_open.reset();
   if (answer == OpenAnswer::keep_working) return;
   if (auto r = open_project_now(s, request, answer == OpenAnswer::keep_work_state); !r)
@@ -203,7 +203,7 @@ void answer_open_request(app::EditorState& s, OpenAnswer answer) {
 void take_chosen_file(app::EditorState& s, const std::string& path) {
   switch (s.file_chooser.purpose) {
     case Purpose::open_project:
-      return request_project_open(s, app::OpenRequest{Kind::project_file, path});
+      return request_project_open(s, app::OpenSource{Kind::project_file, path});
     case Purpose::save_project:
       // The question's "save first" asked for this file; once saved, the parked request goes on.
       if (save_project_to_path(s, path, s.file_chooser.format) && s.unsaved_changes_dialog && s.pending_open)
@@ -217,7 +217,7 @@ void take_chosen_file(app::EditorState& s, const std::string& path) {
 
 void handle_file_keys(app::EditorState& s) {
   if (s.file_chooser.open || s.unsaved_changes_dialog || ImGui::GetIO().WantTextInput) return;
-  if (ctrl_key('N', false)) request_project_open(s, app::OpenRequest{Kind::blank, {}});
+  if (ctrl_key('N', false)) request_project_open(s, app::OpenSource{Kind::blank, {}});
   if (ctrl_key('O', false)) choose_project_to_open(s);
   if (ctrl_key('S', false)) save_project_in_format(s, "oplan");
   if (ctrl_key('S', true)) save_project_as_dialog(s, "oplan");

@@ -18,8 +18,8 @@ void choose_project_to_open(app::EditorState& state);
 
 // Opens at once when the project is clean, else parks the request and raises the question about unsaved
 // work. Dropped silently while another request is parked.
-void request_project_open(app::EditorState& state, app::OpenRequest request);
-grundlage::Result<void> open_project_now(app::EditorState& state, const app::OpenRequest& request, bool keep);
+void request_project_open(app::EditorState& state, app::OpenSource request);
+grundlage::Result<void> open_project_now(app::EditorState& state, const app::OpenSource& request, bool keep);
 
 // The window's close request: through the same question as replacing the project. True when the window
 // may close now; otherwise it stays open, and closes later once the question is answered so.

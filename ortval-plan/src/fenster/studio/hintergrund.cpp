@@ -61,7 +61,7 @@ bool is_large_plan_file(const std::string& path) {
   return std::uintmax_t(st.st_size) >= large_plan_bytes;
 }
 
-grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, app::OpenRequest request,
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& s, app::OpenSource request,
                                                         bool keep) {
   BackgroundOpen open;
   open.started = std::chrono::steady_clock::now();

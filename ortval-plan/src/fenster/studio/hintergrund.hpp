@@ -25,7 +25,7 @@ struct BackgroundOpen {
   modellkern::speicher::OpenChannels channels;
   grundlage::CancelFlag cancel;
   std::optional<modellkern::speicher::OpenPreview> preview;  // the early view, once the worker sent it
-  app::OpenRequest request;
+  app::OpenSource request;
   bool keep = false;                    // keep the left project's work state on disk
   journal::ModelStamp stamp;            // the left project's journal when the open began
   raum::einstieg::OpenScreen screen;    // the preview shown while the file is read, and its timing
@@ -34,7 +34,7 @@ struct BackgroundOpen {
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state
 // when there is one; "Das Projekt konnte nicht im Hintergrund geöffnet werden. …" with the system's
 // reason when no thread can be started.
-grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state, app::OpenRequest request,
+grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& state, app::OpenSource request,
                                                         bool keep);
 // Every frame: takes the early view onto the open screen, shown while the worker reads; once the worker is
 // done installs the project (a project of another state than the early view's is refused), or posts its

@@ -248,9 +248,9 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       open_start_dialog(s);
       if (file) {
         studio::request_project_open(s,
-                                     app::OpenRequest{app::OpenRequest::Kind::project_file, file->string()});
+                                     app::OpenSource{app::OpenSource::Kind::project_file, file->string()});
       } else if (has_argument("--wohnhaus")) {
-        studio::request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+        studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
       }
     }
   }

@@ -174,7 +174,10 @@ void undo_redo_command(app::EditorState& s, bool redo) {
     app::show_status_notice(s, std::move(*refused), 1);
     return;
   }
-  if (std::holds_alternative<NothingToDo>(outcome)) return;
+  if (std::holds_alternative<NothingToDo>(outcome)) {
+    if (s.history.undo.empty() && s.history.redo.empty()) app::show_status_notice(s, empty_history_text, 0);
+    return;
+  }
 
   const bool figures_open = s.detail_focus.open;
   const bool section_open = s.views.section_view;

@@ -130,3 +130,13 @@ TEST(ReadLimited, LimitMissingAndExact) {
   EXPECT_EQ(read_file_limited(missing, 10).error().text,
             missing + " · Die Datei wurde nicht gefunden. (No such file or directory)");
 }
+
+// A named pipe with no writer would block a plain open forever; it is refused at once, as is a folder.
+TEST(ReadLimited, RefusesPipesAndFoldersWithoutBlocking) {
+  Folder f;
+  auto pipe = f.at("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(read_file_limited(pipe, 10).error().text, pipe + " · Keine reguläre Datei.");
+  EXPECT_EQ(read_file_limited(f.dir.string(), 10).error().text,
+            f.dir.string() + " · Das ist ein Ordner, keine Datei. (Is a directory)");
+}

@@ -39,7 +39,7 @@ gebaeude::Items walls() {
 TEST(CostViewFrame, PricesAdoptedAndTheListPublished) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, walls(), gebaeude::clone_model(s.model), false));
   raeume::kosten::open_cost_view(s);
   f.step(2);

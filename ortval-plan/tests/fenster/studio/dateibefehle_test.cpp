@@ -26,6 +26,8 @@
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -33,7 +35,7 @@ namespace ortval::studio {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 using Purpose = app::FileChooser::Purpose;
 
 struct Folder {
@@ -157,6 +159,31 @@ TEST(FileCommands, OpenRequestsWaitForTheAnswerAboutUnsavedWork) {
   request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
   EXPECT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 2");
   EXPECT_EQ(s.items.front().thick, 0.4);
+}
+
+// Strg+Z right after opening has nothing to undo: the key says so instead of doing nothing; after one
+// change and its undo the history is no longer empty and the key is silent again.
+TEST(FileCommands, StrgZRightAfterOpeningSaysTheHistoryIsEmpty) {
+  Folder f;
+  Frames fr;
+  app::EditorState& s = *fr.state;
+  ASSERT_TRUE(save_project_to_path(s, f.at("Hof.oplan"), "oplan")) << s.status_notice->text;
+  request_project_open(s, {Kind::project_file, f.at("Hof.oplan")});
+  ASSERT_EQ(s.status_notice->text, "Projekt geöffnet · Dateirevision 1");
+  fr.press('Z');
+  EXPECT_EQ(s.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
+  EXPECT_EQ(s.status_notice->kind, 0);
+  fr.press('Y');
+  EXPECT_EQ(s.status_notice->text, "Seit dem Öffnen wurde noch nichts geändert.");
+
+  app::Items changed = s.items;
+  changed.front().thick = 0.3;
+  ASSERT_TRUE(journal::apply_model_change(s, changed, gebaeude::clone_model(s.model), false));
+  fr.press('Z');
+  EXPECT_EQ(s.items.front().thick, fixtures::house_of(2).working.front().thick);
+  s.status_notice.reset();
+  fr.press('Z');  // only the redo list holds a step now
+  EXPECT_FALSE(s.status_notice);
 }
 
 TEST(FileCommands, TheQuestionsButtonsAnswerIt) {

@@ -70,7 +70,7 @@ TEST(EditorFrame, FitsThePlanLaysOutTheWorkAreaAndOpensTheSampleHouse) {
   EXPECT_EQ(s.last_field_rect.rect.max_x, 1440 - 340 - ImGui::GetStyle().WindowPadding.x);  // beside the side panel
   EXPECT_GT(s.zoom, 40);
   s.start_dialog.open = true;
-  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   EXPECT_FALSE(s.pending_open);
   EXPECT_FALSE(s.start_dialog.open);
@@ -232,7 +232,7 @@ TEST(PhaseTimer, BooksOnlyWhileStartedAndHandsOutOnce) {
 TEST(PhaseTimer, BooksBarsAndStoreysOnlyInTheBuildingModelView) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step();
   ASSERT_TRUE(s.model.house);
   struct Case {

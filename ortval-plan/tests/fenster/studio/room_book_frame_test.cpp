@@ -59,7 +59,7 @@ const raeume::Record* record_named(const app::EditorState& s, const std::string&
 TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
   f.step();
 
@@ -107,9 +107,9 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
   const std::string path = (dir / "Raeume.oplan").string();
   const raeume::RoomBook book = s.model.rooms;
   ASSERT_TRUE(save_project_to_path(s, path, "oplan"));
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.model.rooms.records.empty());
-  request_project_open(s, {app::OpenRequest::Kind::project_file, path});
+  request_project_open(s, {app::OpenSource::Kind::project_file, path});
   EXPECT_EQ(s.model.rooms, book);
   f.step();
   fs::remove_all(dir);
@@ -118,7 +118,7 @@ TEST(RoomBookWindow, NameRoomsFollowChangesAndKeepThemOnDisk) {
 TEST(RoomBookWindow, RefusalsStayInTheWindow) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.dialogs.room_data;
@@ -135,7 +135,7 @@ TEST(RoomBookWindow, RefusalsStayInTheWindow) {
 TEST(RoomBookWindow, ListSearchFiltersAndReopeningStartsAfresh) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, four_rooms(), gebaeude::clone_model(s.model), false));
   raeume::open_room_book(s);
   raeume::RoomDataState& d = *s.dialogs.room_data;

@@ -69,7 +69,7 @@ TEST(StairWindow, DesignDragAdoptUndoRedoOnTheSampleHouse) {
   Editor e;
   app::EditorState& s = *e.state;
   e.frame();
-  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.frame();
   ASSERT_TRUE(s.model.house);
   ASSERT_TRUE(app::set_active_storey(s, 0));

@@ -63,7 +63,7 @@ const Item& item(const app::EditorState& s, std::uint32_t id) {
 TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
   f.step();
 
@@ -113,7 +113,7 @@ TEST(TypePanelFrame, WallTypeForThreeWallsWithABuildUpIsOneUndoableStep) {
 TEST(TypePanelFrame, ARevealConflictRefusesAndChangesNothing) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
   typen::fenster::open_type_panel(s, Kind::door);
   f.step();
@@ -146,7 +146,7 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
   for (const Case& c : {Case{Kind::wall, 365, true}, Case{Kind::door, 1200, false}}) {
     Frames f;
     app::EditorState& s = *f.state;
-    request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+    request_project_open(s, {app::OpenSource::Kind::blank, {}});
     ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
     typen::fenster::open_type_panel(s, c.kind, std::nullopt, c.kind == Kind::wall ? 1u : 5u);
     f.step(2);
@@ -170,7 +170,7 @@ TEST(TypePanelFrame, ApplyButtonSavesOnlyAReadyDraft) {
 TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   ASSERT_TRUE(journal::apply_model_change(s, room(), gebaeude::clone_model(s.model), false));
   typen::fenster::open_type_panel(s, Kind::wall, std::nullopt, 1u);
   f.step(2);
@@ -198,7 +198,7 @@ TEST(TypePanelFrame, AssignmentButtonsChangeTheDraftsMarks) {
 TEST(TypePanelFrame, OpeningTemplatesOfTheDraftsKindGiveTheTypeItsMeasures) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.profiles = {{.name = "Haustür", .kind = Kind::door, .width = 1010, .height = 2135, .sill = 0},
                     {.name = "Bad", .kind = Kind::window, .width = 800, .height = 600, .sill = 1400},

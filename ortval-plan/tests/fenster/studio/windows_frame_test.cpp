@@ -29,7 +29,7 @@ struct Frames {
 TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.model.house);
 
@@ -87,7 +87,7 @@ TEST(EditorWindows, StoreyPanelBindingsAndStructureOnTheSampleHouse) {
 TEST(EditorWindows, OrderBarMoveAndTopStoreyRemovalOnTheSampleHouse) {
   Frames f;
   app::EditorState& s = *f.state;
-  request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  request_project_open(s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   f.step(2);
   ASSERT_TRUE(s.model.house);
 

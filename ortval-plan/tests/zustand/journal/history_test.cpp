@@ -188,8 +188,12 @@ TEST(ApplyStoreyChange, RebuildAndInPlace) {
 
 TEST(UndoCommand, ProposalRefusalAndSelection) {
   app::EditorState s = installed(1, 0);
-  undo_redo_command(s, false);  // empty list: nothing, silently
-  EXPECT_FALSE(s.status_notice);
+  undo_redo_command(s, false);  // empty history: nothing changes, the note says so
+  ASSERT_TRUE(s.status_notice);
+  EXPECT_EQ(s.status_notice->text, empty_history_text);
+  EXPECT_EQ(s.status_notice->kind, 0);
+  EXPECT_TRUE(s.history.undo.empty() && s.history.redo.empty());
+  s.status_notice.reset();
 
   s.items.push_back(fixtures::window(50, {2, 0}, {3, 0}, 1));
   Items moved = s.items;

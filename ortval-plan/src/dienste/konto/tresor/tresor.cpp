@@ -104,15 +104,21 @@ grundlage::Result<std::optional<std::string>> read_account_profile(const Account
   return std::optional<std::string>(std::move(*plain));
 }
 
+grundlage::Result<void> check_protected_profile(const AccountStore& store, std::string_view protected_bytes,
+                                                std::string_view document) {
+  auto plain = protect_profile_bytes(store, protected_bytes, false);
+  if (!plain) return std::unexpected(plain.error());
+  const bool same = *plain == document;
+  plattform::tresor::wipe(*plain);
+  return same ? grundlage::Result<void>() : unreadable();
+}
+
 grundlage::Result<void> write_account_profile(const AccountStore& store, std::string_view document) {
   if (document.empty() || document.size() > max_profile_document) return unreadable();
   auto blob = protect_profile_bytes(store, document, true);
   if (!blob) return std::unexpected(blob.error());
   auto written = dateien::write_file_atomically(store.folder + "/profile.bin", *blob, [&](std::string_view back) {
-    auto plain = protect_profile_bytes(store, back, false);
-    const bool same = plain && *plain == document;
-    if (plain) plattform::tresor::wipe(*plain);
-    return same ? grundlage::Result<void>() : unreadable();
+    return check_protected_profile(store, back, document);
   });
   plattform::tresor::wipe(*blob);
   return written;

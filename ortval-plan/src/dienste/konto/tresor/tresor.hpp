@@ -33,6 +33,10 @@ grundlage::Result<AccountStore> open_account_store();
 // The document text, nothing when `profile.bin` does not exist.
 grundlage::Result<std::optional<std::string>> read_account_profile(const AccountStore& store);
 grundlage::Result<void> write_account_profile(const AccountStore& store, std::string_view document);
+// The read-back check of the profile writer: the bytes unprotect to exactly the document. A failed unprotect
+// keeps its own message; the unprotected copy is wiped either way.
+grundlage::Result<void> check_protected_profile(const AccountStore& store, std::string_view protected_bytes,
+                                                std::string_view document);
 grundlage::Result<std::string> protect_profile_bytes(const AccountStore& store, std::string_view bytes, bool protect);
 
 struct LoadedAccounts {

@@ -190,6 +190,20 @@ Result<ModelImage> build_model_image(Items items, Model model) {
   return image;
 }
 
+namespace {
+
+// The project row's body: the compact writer of the project document, every section included.
+Result<std::string> encode_project_header(const speicher::Header& header) {
+  auto text = grundlage::json::write(header);
+  if (!text) return fail("Projektparameter konnten nicht geschrieben werden. " + text.error().text);
+  // Sorted keys and no whitespace, so an unchanged model gives identical bytes.
+  auto value = grundlage::json::parse_value(*text);
+  if (!value) return fail(text_invalid + value.error().text);
+  return gebaeude::encode_json_value(*value);
+}
+
+}  // namespace
+
 Result<StoreImage> encode_store_image(const ModelImage& image) {
   Model copy = gebaeude::clone_model(image.model);
   if (copy.house)
@@ -227,12 +241,7 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
   }
   out.rows = ObjectRows(std::move(rows_by_item));
   header.book = std::move(copy);
-  auto text = grundlage::json::write(header);
-  if (!text) return fail("Projektparameter konnten nicht geschrieben werden. " + text.error().text);
-  // Sorted keys and no whitespace, so an unchanged model gives identical bytes.
-  auto value = grundlage::json::parse_value(*text);
-  if (!value) return fail(text_invalid + value.error().text);
-  auto body = gebaeude::encode_json_value(*value);
+  auto body = encode_project_header(header);
   if (!body) return std::unexpected(body.error());
   out.body = std::move(*body);
   if (out.body.size() > speicher::max_project_body || out.body.size() + sum > speicher::max_body_total)

@@ -20,6 +20,9 @@ std::string system_error_text() { return std::strerror(errno); }
 grundlage::Result<void> open_reference_model(IfcReference& reference, const OpenFileDialog& open_dialog) {
   const auto path = open_dialog ? open_dialog("IFC-STEP", "ifc") : std::nullopt;
   if (!path) return {};
+  // Only a regular file: a named pipe would block the window on the read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) return grundlage::fail(ec ? std::string(std::strerror(ec.value())) : std::string("Keine reguläre Datei."));
   std::ifstream in(*path, std::ios::binary);
   if (!in) return grundlage::fail(system_error_text());
   in.seekg(0, std::ios::end);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -321,8 +322,11 @@ void take_office_template(OfficeDialogState& d, std::string_view text) {
 }
 
 void open_office_template(OfficeDialogState& d, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a regular file: a named pipe would block the window on the read.
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+  if (!in.is_open()) {
     d.status = std::string(pick(d.italian, "Vorlage nicht lesbar.", "Modello non leggibile."));
     return;
   }

@@ -14,8 +14,8 @@ const ImVec4 warning(174 / 255.0f, 54 / 255.0f, 34 / 255.0f, 1);
 
 }  // namespace
 
-std::string pending_action_title(const app::OpenRequest& action) {
-  using Kind = app::OpenRequest::Kind;
+std::string pending_action_title(const app::OpenSource& action) {
+  using Kind = app::OpenSource::Kind;
   switch (action.kind) {
     case Kind::blank:
       return "Leeres Blatt öffnen";
@@ -50,7 +50,7 @@ void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jo
     choice = UnsavedChoice::save_model;
 }
 
-void show_unsaved_changes_dialog(const app::OpenRequest& action, const app::EditorState& state,
+void show_unsaved_changes_dialog(const app::OpenSource& action, const app::EditorState& state,
                                  const UnsavedContext& context, std::optional<UnsavedChoice>& choice) {
   ImGui::Dummy(ImVec2(492, 0));
   dialog_pieces::heading(pending_action_title(action), 20);

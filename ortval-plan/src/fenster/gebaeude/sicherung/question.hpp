@@ -18,7 +18,7 @@ enum class UnsavedChoice : std::uint8_t {
 };
 
 // "Leeres Blatt öffnen" … "CAD Vela schließen"; a project file by the last component of its path.
-std::string pending_action_title(const app::OpenRequest& action);
+std::string pending_action_title(const app::OpenSource& action);
 
 // The extra facts the caller knows: open detail jobs (kept only by the local work state), other open
 // previews (dropped by the change), and windows with work not yet adopted.
@@ -37,7 +37,7 @@ bool offers_keep_work_state(const app::EditorState& state, bool detail_jobs);
 void unsaved_choice_buttons(std::optional<UnsavedChoice>& choice, bool detail_jobs);
 
 // The body for one frame, at least 492 points wide; a click writes the choice.
-void show_unsaved_changes_dialog(const app::OpenRequest& action, const app::EditorState& state,
+void show_unsaved_changes_dialog(const app::OpenSource& action, const app::EditorState& state,
                                  const UnsavedContext& context, std::optional<UnsavedChoice>& choice);
 
 }  // namespace ortval::gebaeude

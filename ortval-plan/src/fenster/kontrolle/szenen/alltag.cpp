@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 constexpr std::string_view stop_flag = "--alltag-stopp";
 constexpr std::string_view restart_flag = "--alltag";
@@ -101,7 +101,7 @@ void step_first_start(app::EditorState& s, CheckRunBlock& run, const fs::path& b
 void open_backup(app::EditorState& s, const CheckRunBlock& run) {
   if (!s.latest_local_save)
     fail(run, restart_flag, "der Editor kennt keinen Arbeitsstand zum Wiederherstellen.");
-  studio::request_project_open(s, app::OpenRequest{Kind::work_state_file, *s.latest_local_save});
+  studio::request_project_open(s, app::OpenSource{Kind::work_state_file, *s.latest_local_save});
   if (!s.restored_work_state)
     fail(run,
          restart_flag,
@@ -170,14 +170,14 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
       return;
     case 3:
       verbinden::close_wall_join_tool(s);
-      studio::request_project_open(s, app::OpenRequest{Kind::blank, {}});
+      studio::request_project_open(s, app::OpenSource{Kind::blank, {}});
       if (!s.unsaved_changes_dialog || !s.pending_open)
         fail(run,
              restart_flag,
              "der Wechsel zu einem leeren Plan fragt nicht nach den ungesicherten Änderungen.");
       return;
     case 4:
-      if (auto opened = studio::open_project_now(s, app::OpenRequest{Kind::blank, {}}, false); !opened)
+      if (auto opened = studio::open_project_now(s, app::OpenSource{Kind::blank, {}}, false); !opened)
         fail(run, restart_flag, "der leere Plan wurde nicht geöffnet: " + opened.error().text);
       return;
     default:

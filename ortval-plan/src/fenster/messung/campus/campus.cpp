@@ -254,7 +254,7 @@ grundlage::Result<void> run_campus_check(const bueropark::OfficeParkSize& size, 
 
   std::unique_ptr<app::EditorState> reopened = studio::new_editor_state(gui.context());
   studio::request_project_open(*reopened,
-                               app::OpenRequest{app::OpenRequest::Kind::project_file, copy.string()});
+                               app::OpenSource{app::OpenSource::Kind::project_file, copy.string()});
   report.erneut_geoeffnet = reopened->items == items && same_model(reopened->model, model);
   bool storeys_ok = true;
   if (report.erneut_geoeffnet && reopened->model.house) {

@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/src/modell/raum/house_scene.hpp"
+#include "ortval-plan/src/zustand/journal/number_pair.hpp"
 
 namespace ortval::raum::fenster {
 
@@ -65,7 +66,7 @@ grundlage::Result<grundlage::json::Object> check_view_cuts(const app::EditorStat
   for (const auto& [scope, name] : {std::pair{ViewCutScope::house, "haus"}, std::pair{ViewCutScope::storey, "geschoss"}}) {
     auto counts = compare_view_cut_faces(state, inputs, inputs.spread, inputs.roof, scope);
     if (!counts) return std::unexpected(counts.error());
-    record[name] = grundlage::json::Array{std::uint64_t(counts->first), std::uint64_t(counts->second)};
+    record[name] = journal::json_number_pair(counts->first, counts->second);
   }
   return record;
 }

@@ -175,7 +175,7 @@ grundlage::Result<void> finish_run(SavedViewCheckState& c, app::EditorState& s, 
     plattform::fenster::request_close();
     return {};
   }
-  studio::request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::blank, {}});
+  studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::blank, {}});
   open_project_workspace(s);
   c.open_start.reset();
   c.frames_at_size = 0;
@@ -268,7 +268,7 @@ grundlage::Result<void> advance_saved_view_check(SavedViewCheckState& c, app::Ed
     if (++c.frames_at_size < 5) return {};
     if (editor_busy(s) || !model_unchanged(s)) return fail("Unerwartete Modelländerung vor dem Test.");
     c.open_start = f.now;
-    studio::request_project_open(s, app::OpenRequest{app::OpenRequest::Kind::project_file, c.plan.string()});
+    studio::request_project_open(s, app::OpenSource{app::OpenSource::Kind::project_file, c.plan.string()});
     if (!studio::open_timings(s).running) return fail("Die Anwendung hat die Projektdatei nicht asynchron geöffnet.");
     return {};
   }

@@ -84,4 +84,10 @@ ausgabe::Meta new_project_meta(std::string_view title) {
   return new_project_meta(title, read_clock());
 }
 
+projekt::Book default_project_settings() {
+  projekt::Book book = projekt::default_book();
+  book.meta = new_project_meta("Unbenannt");
+  return book;
+}
+
 }  // namespace ortval::messung

@@ -6,10 +6,13 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::messung {
 
 ausgabe::Meta new_project_meta(std::string_view title);
+// The project model of a new plan: the default sections under a fresh header titled "Unbenannt".
+projekt::Book default_project_settings();
 
 // The pieces the identity and the date are made of, apart so that they can be checked.
 struct HeaderClock {

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/journal/number_pair.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -149,8 +150,7 @@ Result<void> steps(Run& r) {
   auto picture = build_original_preview(plan.string(), picture_capture, picture_digest, grundlage::new_cancel_flag(),
                                         r.decode);
   if (!picture) return std::unexpected(picture.error());
-  r.result["bild_px"] = json::Value(json::Array{json::Value(std::int64_t(picture->width)),
-                                                json::Value(std::int64_t(picture->height))});
+  r.result["bild_px"] = journal::json_number_pair(picture->width, picture->height);
   if (auto ok = ensure(picture->width == 640 && picture->height == 480, "Bildabmessungen stimmen nicht."); !ok)
     return ok;
 

@@ -110,7 +110,7 @@ Result<void> run_earthworks_test(const fs::path& test_root) {
   TRY(check_condition(same_model(*s, s1) && gebaeude::same_items(s->items, i0),
                       "Standort nach Wiederholung verändert."));
   s = std::make_unique<app::EditorState>();
-  studio::request_project_open(*s, {app::OpenRequest::Kind::project_file, plan});
+  studio::request_project_open(*s, {app::OpenSource::Kind::project_file, plan});
   TRY(check_condition(same_model(*s, s1) && gebaeude::same_items(s->items, i0) && s->current_file &&
                           fs::path(s->current_file->path) == fs::path(plan),
                       "Datei nicht normal geöffnet."));

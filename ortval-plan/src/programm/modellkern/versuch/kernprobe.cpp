@@ -94,9 +94,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   if (!window) return std::unexpected(window.error());
   window->id = 2;
   items.push_back(*window);
-  // The project record of a new plan.
-  Model model = projekt::default_book();
-  model.meta = messung::new_project_meta("Unbenannt");
+  Model model = messung::default_project_settings();
   auto document = abbild::roundtrip_model_image(items, model);
   if (!document) return std::unexpected(document.error());
   auto wall_ref = tx::make_object_ref(*document, 1);
@@ -187,7 +185,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   auto editor = std::make_unique<app::EditorState>();
   app::EditorState& e = *editor;
   start = Clock::now();
-  (void)dateien::open_project_file(e, app::OpenRequest{app::OpenRequest::Kind::project_file, target}, false);
+  (void)dateien::open_project_file(e, app::OpenSource{app::OpenSource::Kind::project_file, target}, false);
   c["oeffnen_im_editor_ms"] = elapsed_ms(start);
   if (!e.current_file || !(e.current_file->revision == s1->revision))
     return fail("Öffnen im Editor fehlgeschlagen. " + notice_text(e));

@@ -171,7 +171,7 @@ struct FieldRect {
 
 // What the editor is asked to open, by the kind numbers of the editor's commands; `path` only for a
 // project file or a work-state file. Closing the window is the last kind.
-struct OpenRequest {
+struct OpenSource {
   enum class Kind : std::uint8_t {
     blank,
     example,
@@ -182,7 +182,7 @@ struct OpenRequest {
     close
   } kind = Kind::blank;
   std::string path;
-  friend bool operator==(const OpenRequest&, const OpenRequest&) = default;
+  friend bool operator==(const OpenSource&, const OpenSource&) = default;
 };
 
 // An optional resource that belongs to one editor state: a copy of the state starts without it, so no two
@@ -496,7 +496,7 @@ struct EditorState {
   std::optional<std::filesystem::path> navigation_file;
   std::optional<std::string> last_project_path;
   std::optional<std::string> work_state_problem;
-  std::optional<OpenRequest> pending_open;
+  std::optional<OpenSource> pending_open;
   bool unsaved_changes_dialog = false;
   bool closing = false;  // the close request was carried out; the window ends after this frame
 

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using grundlage::fail;
 using grundlage::Result;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -96,7 +96,7 @@ struct Loaded {
   std::optional<std::string> import_bytes;
 };
 
-Result<Loaded> load_source(const app::OpenRequest& r, std::optional<modellkern::speicher::LoadedProject> preloaded) {
+Result<Loaded> load_source(const app::OpenSource& r, std::optional<modellkern::speicher::LoadedProject> preloaded) {
   Loaded out;
   switch (r.kind) {
     case Kind::blank:
@@ -215,7 +215,7 @@ void discard_work_state(app::EditorState& s) {
   s.latest_local_save = find_restorable_work_state(*s.work_state_store);
 }
 
-Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& request, bool keep,
+Result<void> open_project_file(app::EditorState& s, const app::OpenSource& request, bool keep,
                                std::optional<modellkern::speicher::LoadedProject> preloaded) {
   auto loaded = load_source(request, std::move(preloaded));
   if (!loaded) return std::unexpected(loaded.error());
@@ -239,9 +239,7 @@ Result<void> open_project_file(app::EditorState& s, const app::OpenRequest& requ
     case Kind::close:
       return {};
     case Kind::blank: {
-      auto book = projekt::default_book();
-      book.meta = messung::new_project_meta("Unbenannt");
-      app::install_project(s, {}, std::move(book), "Unbenannt");
+      app::install_project(s, {}, messung::default_project_settings(), "Unbenannt");
       break;
     }
     case Kind::example:

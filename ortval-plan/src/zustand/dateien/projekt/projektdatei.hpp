@@ -47,7 +47,7 @@ void discard_work_state(app::EditorState& state);
 
 // Replaces the open project; `keep` keeps the left project's work state on disk for a later restore.
 // `preloaded`: an `.oplan` file already loaded by the background open, installed instead of read again.
-grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenRequest& request,
+grundlage::Result<void> open_project_file(app::EditorState& state, const app::OpenSource& request,
                                           bool keep,
                                           std::optional<modellkern::speicher::LoadedProject> preloaded = std::nullopt);
 

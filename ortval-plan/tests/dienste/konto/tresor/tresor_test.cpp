@@ -114,6 +114,14 @@ TEST_F(Store, DamagedOrForeignProfilesAreRefusedAndKept) {
             store_unreadable_text);
   EXPECT_EQ(write_account_profile(loaded->store, "").error().text, store_unreadable_text);
   EXPECT_EQ(slurp(profile), before);
+
+  // The writer's read-back check: only bytes that unprotect to exactly the document pass.
+  auto sealed = protect_profile_bytes(loaded->store, R"({"konten":[]})", true);
+  ASSERT_TRUE(sealed);
+  EXPECT_TRUE(check_protected_profile(loaded->store, *sealed, R"({"konten":[]})"));
+  EXPECT_EQ(check_protected_profile(loaded->store, *sealed, R"({"konten":[1]})").error().text, store_unreadable_text);
+  EXPECT_EQ(check_protected_profile(loaded->store, "kein Schutz", R"({"konten":[]})").error().text,
+            store_unreadable_text);
 }
 
 TEST_F(Store, InstallationIdAndMissingFolder) {

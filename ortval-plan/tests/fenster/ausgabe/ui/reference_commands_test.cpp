@@ -3,6 +3,7 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/reference_commands.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <imgui.h>
 #include <unistd.h>
 
@@ -83,6 +84,13 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   EXPECT_NE(reference.view.cancel, running);
   EXPECT_FALSE(reference.view.load);
   EXPECT_FALSE(reference.view.model);
+}
+
+TEST_F(ReferenceCommands, APipeIsRefusedWithoutWaitingForAWriter) {
+  chosen = dir / "Rohr.ifc";
+  ASSERT_EQ(::mkfifo(chosen.c_str(), 0600), 0);
+  EXPECT_EQ(open_reference_model(reference, dialog).error().text, "Keine reguläre Datei.");
+  EXPECT_FALSE(reference.reference_name);
 }
 
 TEST_F(ReferenceCommands, FilesOver64MibAreRefusedBeforeTheyAreRead) {

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/fenster/buero/dialog/fenster.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <unistd.h>
@@ -94,6 +95,12 @@ TEST(OfficeTemplate, ReadLeavesTargetsSavingChecksFirst) {
   EXPECT_EQ(d.status, "Bürovorlage gespeichert · " + path);
   OfficeDialogState other = fresh();
   open_office_template(other, path);
+  EXPECT_EQ(other.meta.author, "AB");
+  // A named pipe in place of a template is refused at once and changes nothing.
+  const std::string pipe = (dir / "Rohr.ortval-profil.json").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  open_office_template(other, pipe);
+  EXPECT_EQ(other.status, "Vorlage nicht lesbar.");
   EXPECT_EQ(other.meta.author, "AB");
   fs::remove_all(dir);
 }

@@ -16,10 +16,10 @@ namespace {
 using namespace ortval;
 using namespace ortval::gebaeude;
 namespace fs = std::filesystem;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 TEST(UnsavedQuestion, Titles) {
-  const std::pair<app::OpenRequest, const char*> cases[] = {
+  const std::pair<app::OpenSource, const char*> cases[] = {
       {{Kind::blank, ""}, "Leeres Blatt öffnen"},
       {{Kind::example, ""}, "Beispiel öffnen"},
       {{Kind::office_park, ""}, "Büropark öffnen"},

@@ -215,7 +215,7 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
   konto::start_account_loading(account);
   ASSERT_TRUE(account.task && account.task->loading);
-  request_project_open(*e.state, app::OpenRequest{app::OpenRequest::Kind::blank, {}});
+  request_project_open(*e.state, app::OpenSource{app::OpenSource::Kind::blank, {}});
   EXPECT_EQ(e.state->project_title, "Unbenannt");
   EXPECT_FALSE(account.task);
 }
@@ -1651,7 +1651,7 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   BackgroundOpen open;
   open.path = "/Projekte/Gross.oplan";
   open.cancel = grundlage::new_cancel_flag();
-  open.request = {app::OpenRequest::Kind::project_file, open.path};
+  open.request = {app::OpenSource::Kind::project_file, open.path};
   shell_state(s).background_open = std::move(open);  // a worker that has not answered yet
   e.step();
   const ImGuiWindow* row = ImGui::FindWindowByName("##projekt_oeffnen");
@@ -1668,7 +1668,7 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
 // `while_running` runs after each frame in which it still reads.
 void open_in_background(Editor& e, const std::string& plan, const std::function<void()>& while_running = {}) {
   app::EditorState& s = *e.state;
-  auto started = start_background_open(s, {app::OpenRequest::Kind::project_file, plan}, false);
+  auto started = start_background_open(s, {app::OpenSource::Kind::project_file, plan}, false);
   ASSERT_TRUE(started);
   shell_state(s).background_open = std::move(*started);
   for (int i = 0; i < 3000 && background_open_running(s); ++i) {
@@ -1689,7 +1689,7 @@ TEST(BackgroundOpenRow, CancelOrFailureKeepsTheProjectAndReturnsToTheProjectPage
     BackgroundOpen open;
     open.path = "/Projekte/Gross.oplan";
     open.cancel = grundlage::new_cancel_flag();
-    open.request = {app::OpenRequest::Kind::project_file, open.path};
+    open.request = {app::OpenSource::Kind::project_file, open.path};
     shell_state(s).background_open = std::move(open);
     s.opened_from_start_window = from_page;
     s.start_dialog = {};

@@ -611,7 +611,7 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     app::EditorState& s = *next.state;
     app::claim_work_state_folder(s, dir);
     ASSERT_TRUE(s.latest_local_save);
-    studio::request_project_open(s, {app::OpenRequest::Kind::work_state_file, *s.latest_local_save});
+    studio::request_project_open(s, {app::OpenSource::Kind::work_state_file, *s.latest_local_save});
     EXPECT_EQ(s.model.meta.uid, "ORTVAL-TEST-ABSTURZ");
     ASSERT_FALSE(s.items.empty());
     EXPECT_EQ(s.items.front().thick, 0.42);

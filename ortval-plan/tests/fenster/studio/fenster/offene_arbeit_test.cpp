@@ -149,7 +149,7 @@ TEST(UnappliedWork, AnotherProjectAsksFirstAndLosesNothing) {
   studio_fenster::start_earthworks_order(s);
   studio_fenster::held_windows(s).earthworks->order_text = "Planum auf 128 m";
   const app::Items before = s.items;
-  request_project_open(s, {app::OpenRequest::Kind::blank, {}});
+  request_project_open(s, {app::OpenSource::Kind::blank, {}});
   EXPECT_TRUE(s.unsaved_changes_dialog);
   ASSERT_TRUE(s.pending_open);
   EXPECT_EQ(s.items, before);

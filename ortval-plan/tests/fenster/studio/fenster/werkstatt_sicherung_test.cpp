@@ -97,7 +97,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   app::claim_work_state_folder(after.s, folder.dir);
   ASSERT_TRUE(after.s.latest_local_save);
   const auto opened = studio::open_project_now(
-      after.s, {app::OpenRequest::Kind::work_state_file, *after.s.latest_local_save}, false);
+      after.s, {app::OpenSource::Kind::work_state_file, *after.s.latest_local_save}, false);
   ASSERT_TRUE(opened) << opened.error().text;
   ASSERT_TRUE(after.s.restored_work_state);
   EXPECT_EQ(after.label(10), "Unterbrochen") << "not „Läuft“ and not „Fehler“";

@@ -73,7 +73,7 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.
 TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
   Editor e;
-  studio::request_project_open(e.s, app::OpenRequest{app::OpenRequest::Kind::sample_house, {}});
+  studio::request_project_open(e.s, app::OpenSource{app::OpenSource::Kind::sample_house, {}});
   e.step(2);
   std::vector<std::uint32_t> walls;
   for (const Item& it : e.s.items)

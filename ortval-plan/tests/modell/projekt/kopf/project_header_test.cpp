@@ -1,10 +1,12 @@
 // The project data of a new project: cleaned title, fresh identity, date and the sample defaults.
 #include <gtest/gtest.h>
 
+#include "Grundlage/json/codec.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 
 namespace {
 using ortval::messung::HeaderClock;
+using ortval::messung::default_project_settings;
 using ortval::messung::new_project_meta;
 
 TEST(NewProjectMeta, TitleIsCleanedAndCut) {
@@ -46,6 +48,16 @@ TEST(NewProjectMeta, TwoCallsNeverShareAnIdentity) {
   auto b = new_project_meta("Unbenannt");
   EXPECT_NE(a.uid, b.uid);
   EXPECT_EQ(a.uid.rfind("O-", 0), 0u);
+}
+
+// A new plan is the default book under a header of its own, never the sample's identity.
+TEST(NewProjectMeta, DefaultSettingsOfANewPlan) {
+  auto book = default_project_settings();
+  EXPECT_EQ(book.meta.project, "Unbenannt");
+  EXPECT_EQ(book.meta.uid.rfind("O-", 0), 0u);
+  EXPECT_NE(default_project_settings().meta.uid, book.meta.uid);
+  book.meta = ortval::projekt::default_book().meta;
+  EXPECT_TRUE(grundlage::json::equal(book, ortval::projekt::default_book()));
 }
 
 }  // namespace

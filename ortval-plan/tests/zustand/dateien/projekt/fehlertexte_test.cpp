@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using store_testing::Folder;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 constexpr std::string_view store_prefix = "Die lokale Projektdatei konnte nicht verarbeitet werden. ";
 constexpr std::string_view no_unprivileged_user = "<no unprivileged user>";

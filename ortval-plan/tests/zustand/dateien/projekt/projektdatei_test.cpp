@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using store_testing::Folder;
-using Kind = app::OpenRequest::Kind;
+using Kind = app::OpenSource::Kind;
 
 std::unique_ptr<app::EditorState> editor_with(const fixtures::HouseFixture& h, std::string title = "Hof") {
   auto s = std::make_unique<app::EditorState>();

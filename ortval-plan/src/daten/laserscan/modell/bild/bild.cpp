@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -131,6 +132,9 @@ RgbImage resample_bilinear(const RgbImage& im, std::uint32_t width, std::uint32_
 }
 
 grundlage::Result<LoadedPhoto> load_photo_file(const std::string& path, const grundlage::CancelFlag& flag) {
+  // Only a regular file: a named pipe would block the worker on the read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return grundlage::fail("Bild nicht lesbar.");
   std::ifstream in(path, std::ios::binary);
   if (!in) return grundlage::fail("Bild nicht lesbar.");
   std::vector<std::uint8_t> bytes;

@@ -1,6 +1,12 @@
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/write_steps.hpp"
 
 namespace ortval::modellkern::speicher {
 namespace {
@@ -9,26 +15,6 @@ using grundlage::fail;
 using grundlage::Result;
 
 const char* const select_object = "SELECT storey,local_id,kind,host,body FROM objects WHERE token=?1";
-
-Result<Revision> last_revision(sqlite3* db) {
-  auto q = Statement::prepare(db, "SELECT number,digest FROM revisions ORDER BY number DESC LIMIT 1");
-  if (!q) return std::unexpected(q.error());
-  int rc = q->step();
-  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
-  auto n = q->column_u64(0);
-  auto d = q->column_text(1);
-  if (!n || !d) return store_error_code(SQLITE_MISMATCH);
-  return Revision{*n, *d};
-}
-
-Result<std::uint64_t> check_store_size(sqlite3* db) {
-  auto q = Statement::prepare(db, "SELECT page_size*page_count FROM pragma_page_size(),pragma_page_count()");
-  if (!q) return std::unexpected(q.error());
-  if (q->step() != SQLITE_ROW) return store_error(db);
-  auto v = q->column_u64(0);
-  if (!v) return store_error_code(SQLITE_MISMATCH);
-  return *v;
-}
 
 // The row under `token` as stored in the open transaction, or none.
 Result<std::optional<ObjectRow>> stored_row(sqlite3* db, Statement& q, const std::string& token) {
@@ -86,17 +72,55 @@ Result<void> read_project_rows(Connection& c, const StoreImage& image, const Sto
   return {};
 }
 
-bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, sqlite3* db) {
+bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, Connection& c) {
   if (loaded.path != path || loaded.revision != base) return false;
   auto stamp = read_file_stamp(path);
   if (!stamp || *stamp != loaded.stamp) return false;
   auto dv = read_data_version(const_cast<Connection&>(loaded.connection));
   if (!dv || *dv != loaded.data_version) return false;
-  auto last = last_revision(db);
+  auto last = last_revision(c);
   return last && *last == base;
 }
 
 }  // namespace
+
+Result<Revision> last_revision(Connection& c) {
+  sqlite3* db = c.impl().db;
+  auto q = Statement::prepare(db, "SELECT number,digest FROM revisions ORDER BY number DESC LIMIT 1");
+  if (!q) return std::unexpected(q.error());
+  int rc = q->step();
+  if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? store_error_code(SQLITE_DONE) : store_error(db);
+  auto n = q->column_u64(0);
+  auto d = q->column_text(1);
+  if (!n || !d) return store_error_code(SQLITE_MISMATCH);
+  return Revision{*n, *d};
+}
+
+Result<std::int64_t> insert_revision(Connection& c, std::uint64_t number, std::string_view parent,
+                                     std::string_view content, std::string_view digest, std::uint64_t objects,
+                                     std::uint64_t written, std::uint64_t removed) {
+  sqlite3* db = c.impl().db;
+  auto q = Statement::prepare(db,
+                              "INSERT INTO revisions(number,parent,content,digest,objects,written,removed) "
+                              "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+  if (!q) return std::unexpected(q.error());
+  bool ok = q->bind_int(1, std::int64_t(number)) && q->bind_text(2, parent) && q->bind_text(3, content) &&
+            q->bind_text(4, digest) && q->bind_int(5, std::int64_t(objects)) &&
+            q->bind_int(6, std::int64_t(written)) && q->bind_int(7, std::int64_t(removed));
+  if (!ok) return store_error(db);
+  if (q->step() != SQLITE_DONE) return store_error(db);
+  return sqlite3_changes64(db);
+}
+
+Result<std::uint64_t> check_store_size(Connection& c) {
+  sqlite3* db = c.impl().db;
+  auto q = Statement::prepare(db, "SELECT page_size*page_count FROM pragma_page_size(),pragma_page_count()");
+  if (!q) return std::unexpected(q.error());
+  if (q->step() != SQLITE_ROW) return store_error(db);
+  auto v = q->column_u64(0);
+  if (!v) return store_error_code(SQLITE_MISMATCH);
+  return *v;
+}
 
 Result<WriteSummary> write_store_transaction(Connection& c, const std::string& path, const StoreImage& image,
                                              const std::optional<Revision>& base, const LoadedStore* loaded,
@@ -117,7 +141,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     for (const char* sql : schema_sql)
       if (auto r = exec(db, sql); !r) return std::unexpected(r.error());
     rows_read = true;
-  } else if (loaded && trusted(*loaded, path, *base, db)) {
+  } else if (loaded && trusted(*loaded, path, *base, c)) {
     stored = &loaded->stored;
     last = loaded->revision;
     incremental = true;
@@ -211,18 +235,10 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
   Revision next{
       number,
       revision_digest(number, last.digest, content, image.rows.size(), written.size(), removed.size())};
-  {
-    auto q = Statement::prepare(db,
-                                "INSERT INTO revisions(number,parent,content,digest,objects,written,removed) "
-                                "VALUES(?1,?2,?3,?4,?5,?6,?7)");
-    if (!q) return std::unexpected(q.error());
-    bool ok = q->bind_int(1, std::int64_t(number)) && q->bind_text(2, last.digest) &&
-              q->bind_text(3, content) && q->bind_text(4, next.digest) &&
-              q->bind_int(5, std::int64_t(image.rows.size())) &&
-              q->bind_int(6, std::int64_t(written.size())) && q->bind_int(7, std::int64_t(removed.size()));
-    if (!ok) return store_error(db);
-    if (q->step() != SQLITE_DONE) return store_error(db);
-  }
+  if (auto r = insert_revision(c, number, last.digest, content, next.digest, image.rows.size(), written.size(),
+                               removed.size());
+      !r)
+    return std::unexpected(r.error());
 
   if (incremental) {
     if (auto r = read_project_rows(c, image, *stored, project_written, next, content, written, removed); !r)
@@ -234,7 +250,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     if (*v != next) return fail(text_digest_mismatch);
     out.verified = stored->rows.size() + image.rows.size();
   }
-  auto size = check_store_size(db);
+  auto size = check_store_size(c);
   if (!size) return std::unexpected(size.error());
   if (*size > max_file_bytes) return fail("Das Projekt überschreitet 512 MiB. Bitte separat speichern.");
   if (before_commit)
@@ -269,21 +285,50 @@ Result<NewFile> create_project_file(const std::string& target, const StoreImage&
     out.summary = std::move(*w);
   }
   auto before = read_file_stamp(tmp);
-  if (auto m = plattform::move_no_replace(tmp, target); !m)
+  if (auto m = move_into_place(tmp, target); !m)
     return fail(
-        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem "
-        "beschreibbaren "
+        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem beschreibbaren "
         "lokalen Ordner. " +
-        m.error());
+        m.error().text);
   auto conn = open_project_store(target, false);
   if (!conn) return out;
-  auto dv = read_data_version(*conn);
-  auto after = read_file_stamp(target);
-  if (!dv || !after || !before || *after != *before) return out;
-  out.stamp = after;
-  out.connection = std::move(*conn);
-  out.data_version = *dv;
+  if (auto confirmed = confirm_moved_file(target, before, std::move(*conn))) {
+    out.stamp = confirmed->stamp;
+    out.connection = std::move(confirmed->connection);
+    out.data_version = confirmed->data_version;
+  }
   return out;
+}
+
+Result<std::string> absolute_wide_path(const std::string& path) {
+  if (path.find('\0') != std::string::npos) return fail(grundlage::system_error_text(EINVAL));
+  std::string name = plattform::file_name(path);
+  if (name.empty() || name == "." || name == "..") return fail(grundlage::system_error_text(EINVAL));
+  std::string folder = plattform::parent_folder(path);
+  std::error_code ec;
+  auto absolute =
+      std::filesystem::canonical(folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
+  if (ec) return fail(grundlage::system_error_text(ec.value()));
+  return (absolute / name).string();
+}
+
+Result<void> move_into_place(const std::string& source, const std::string& target) {
+  auto from = absolute_wide_path(source);
+  if (!from) return std::unexpected(from.error());
+  auto to = absolute_wide_path(target);
+  if (!to) return std::unexpected(to.error());
+  if (auto m = plattform::move_no_replace(*from, *to); !m) return fail(m.error());
+  return {};
+}
+
+std::optional<ConfirmedFile> confirm_moved_file(const std::string& target,
+                                                const std::optional<FileStamp>& temporary_stamp,
+                                                Connection connection) {
+  auto dv = read_data_version(connection);
+  if (!dv) return std::nullopt;
+  auto fresh = read_file_stamp(target);
+  if (!fresh || !temporary_stamp || *fresh != *temporary_stamp) return std::nullopt;
+  return ConfirmedFile{*fresh, std::move(connection), *dv};
 }
 
 }  // namespace ortval::modellkern::speicher

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/save_steps.hpp"
 
 #include <cerrno>
 #include <filesystem>
@@ -192,12 +193,10 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
                                      before_commit);
     if (!w) return failed(w.error());
     summary = std::move(*w);
-    auto fresh = read_file_stamp(path);
-    auto dv = read_data_version(*conn);
-    if (fresh && dv && *dv == summary.data_version) {
-      stamp = fresh;
+    stamp = confirm_saved_stamp(read_file_stamp(path), *conn, summary.data_version);
+    if (stamp) {
       keep = std::move(*conn);
-      data_version = *dv;
+      data_version = summary.data_version;
     }
   } else {
     auto created = create_project_file(path, image, before_commit);
@@ -211,21 +210,41 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   }
   SaveSummary out{summary.revision, summary.objects, summary.written, summary.removed};
   if (stamp && keep) {
-    StoreImage kept = changes ? std::move(taken->stored) : std::move(full);
+    StoreImage kept = take_committed_image(changes ? std::nullopt : std::optional<StoreImage>(std::move(full)), taken);
     taken.reset();  // the old connection is closed only after the write
-    slot = LoadedStore{path,
-                       std::move(keep),
-                       std::move(kept),
-                       summary.revision,
-                       data_version,
-                       *stamp,
-                       items,
-                       gebaeude::clone_model(model),
-                       encoded,
-                       summary.verified,
-                       summary.incremental};
+    slot = build_saved_store(std::move(kept), path, summary, items, model, encoded, *stamp, std::move(keep),
+                             data_version);
   }
   return out;
+}
+
+std::optional<FileStamp> confirm_saved_stamp(const std::optional<FileStamp>& fresh, Connection& connection,
+                                             std::int64_t data_version) {
+  if (!fresh) return std::nullopt;
+  auto dv = read_data_version(connection);
+  if (!dv || *dv != data_version) return std::nullopt;
+  return fresh;
+}
+
+StoreImage take_committed_image(std::optional<StoreImage> full, std::optional<LoadedStore>& taken) {
+  if (full) return std::move(*full);
+  return std::move(taken->stored);
+}
+
+LoadedStore build_saved_store(StoreImage kept, const std::string& path, const WriteSummary& summary,
+                              const gebaeude::Items& items, const gebaeude::Model& model, std::uint64_t encoded,
+                              const FileStamp& stamp, Connection connection, std::int64_t data_version) {
+  return LoadedStore{path,
+                     std::move(connection),
+                     std::move(kept),
+                     summary.revision,
+                     data_version,
+                     stamp,
+                     items,
+                     gebaeude::clone_model(model),
+                     encoded,
+                     summary.verified,
+                     summary.incremental};
 }
 
 Result<SaveSummary> save_without_loaded_store(const std::string& path, const gebaeude::Items& items,

@@ -1,6 +1,7 @@
 // Image evidence of a gap on a drawn window photo: sizes of previews and crops, the crop rectangle rules,
 // the contrast edges and the edge rule, and the check of an original against its proof.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -114,6 +115,11 @@ TEST(PhotoCrop, WindowPhotoGivesFramedEdgesAndItsProof) {
   touched.image.rgb[(100 * 640 + 300) * 3] ^= 1;
   EXPECT_EQ(error_of(check_original_for_proof(crop->proof, touched)), "Die Bildpixel im Ausschnitt weichen ab.");
   EXPECT_EQ(error_of(load_photo_file("/nonexistent/ortval/bild.png", nullptr)), "Bild nicht lesbar.");
+  // A named pipe is no photo and must not hold the reader until someone writes to it.
+  const auto pipe = std::filesystem::temp_directory_path() / ("ortval-bild-" + std::to_string(::getpid()) + ".fifo");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(error_of(load_photo_file(pipe.string(), nullptr)), "Bild nicht lesbar.");
+  std::filesystem::remove(pipe);
 }
 
 // Images of vertical boundaries: one per step in brightness, at most eight, kept 4 % apart.

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "Grundlage/tests/support/random.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/write_steps.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/save_steps.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 
@@ -14,7 +19,15 @@ using namespace ortval::store_testing;
 
 namespace {
 
+namespace fs = std::filesystem;
 const std::string conflict = text_conflict;
+
+std::string read(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 void shift_window(gebaeude::Items& items, double dx) {
   items.back().a.x += dx;
@@ -242,4 +255,56 @@ TEST(StoreCrash, KilledSavesNeverLoseTheLastRevision) {
   EXPECT_GT(last, 200u);
   for (auto& e : fs::directory_iterator(f.dir))
     EXPECT_FALSE(e.path().filename().string().starts_with(".ortval-O-"));
+}
+
+// The kept state is only built on a file that provably is the one written: a commit by another
+// connection, or a file whose stamp is not the temporary file's, withholds it.
+TEST(StoreSave, TheKeptStateIsWithheldForAFileChangedAfterTheWrite) {
+  Folder f;
+  auto path = saved(f, project());
+  auto mine = open_project_store(path, true);
+  ASSERT_TRUE(mine);
+  auto dv = read_data_version(*mine);
+  ASSERT_TRUE(dv);
+  auto stamp = read_file_stamp(path);
+  EXPECT_EQ(confirm_saved_stamp(stamp, *mine, *dv), stamp);
+  EXPECT_FALSE(confirm_saved_stamp(std::nullopt, *mine, *dv));
+  {
+    auto other = open_project_store(path, true);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(execute_statement(*other, "BEGIN IMMEDIATE"));
+    ASSERT_TRUE(execute_statement(*other, "PRAGMA user_version=2"));
+    ASSERT_TRUE(execute_statement(*other, "COMMIT"));
+  }
+  EXPECT_FALSE(confirm_saved_stamp(read_file_stamp(path), *mine, *dv));
+
+  auto reader = [&] { return std::move(*open_project_store(path, false)); };
+  auto now = read_file_stamp(path);
+  ASSERT_TRUE(now);
+  auto confirmed = confirm_moved_file(path, now, reader());
+  ASSERT_TRUE(confirmed);
+  EXPECT_TRUE(confirmed->connection);
+  FileStamp touched = *now;
+  touched.write_time_ns += 1;
+  EXPECT_FALSE(confirm_moved_file(path, touched, reader()));
+  EXPECT_FALSE(confirm_moved_file(path, std::nullopt, reader()));
+}
+
+TEST(StoreSave, TheMoveIntoPlaceNeverReplacesAndWantsAFileName) {
+  Folder f;
+  auto rel = absolute_wide_path("bare.oplan");
+  ASSERT_TRUE(rel);
+  EXPECT_EQ(*rel, (fs::canonical(fs::current_path()) / "bare.oplan").string());
+  EXPECT_EQ(*absolute_wide_path(f.dir.string() + "/./x.oplan"), (fs::canonical(f.dir) / "x.oplan").string());
+  EXPECT_FALSE(absolute_wide_path(f.dir.string() + "/"));
+  EXPECT_FALSE(absolute_wide_path(f.at("a") + std::string(1, '\0') + "b"));
+  EXPECT_FALSE(absolute_wide_path(f.at("fehlt") + "/x.oplan"));
+
+  std::ofstream(f.at("a")) << "neu";
+  std::ofstream(f.at("b")) << "alt";
+  EXPECT_FALSE(move_into_place(f.at("a"), f.at("b")));
+  EXPECT_EQ(read(f.at("b")), "alt");
+  ASSERT_TRUE(move_into_place(f.at("a"), f.at("c")));
+  EXPECT_EQ(read(f.at("c")), "neu");
+  EXPECT_FALSE(fs::exists(f.at("a")));
 }

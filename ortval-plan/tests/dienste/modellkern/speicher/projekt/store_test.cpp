@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/reference_plan.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 
@@ -265,4 +267,28 @@ TEST(StoreLoad, RowsDecodedWhileReadKeepTheirMessagesInOrder) {
     for (auto load : {load_project_file, load_project_store})
       EXPECT_EQ(load(path).error().text, text_digest_mismatch);
   }
+}
+
+// Another project file as a reference plan: its building and only its walls, windows and doors, each on its
+// storey; a file that is no intact project gives the store's message.
+TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
+  Folder f;
+  auto h = large_project(3);
+  auto path = saved(f, h);
+  auto plan = read_reference_plan(path, grundlage::new_cancel_flag());
+  ASSERT_TRUE(plan) << plan.error().text;
+  ASSERT_TRUE(plan->house);
+  ASSERT_EQ(plan->storeys.size(), h.model.house->levels.size());
+  for (std::size_t s = 0; s < plan->storeys.size(); ++s) {
+    std::multiset<std::uint32_t> want, got;
+    for (const auto& it : *ortval::gebaeude::model_storey_items(h.model, h.working, s))
+      if (it.kind == ortval::gebaeude::Kind::wall || it.kind == ortval::gebaeude::Kind::window || it.kind == ortval::gebaeude::Kind::door)
+        want.insert(it.id);
+    for (const auto& it : plan->storeys[s]) got.insert(it.id);
+    EXPECT_EQ(got, want) << "storey " << s;
+  }
+  EXPECT_FALSE(plan->storeys[0].empty());
+
+  ASSERT_EQ(raw(path, "UPDATE objects SET local_id=local_id+1000 WHERE kind='WALL'"), "");
+  EXPECT_EQ(read_reference_plan(path, grundlage::new_cancel_flag()).error().text, text_digest_mismatch);
 }
