@@ -338,7 +338,7 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
 
 void start_sill_series(app::EditorState& s) {
   studio_fenster::open_window_workshop(s);
-  anschlussserie::WindowSeries order = new_window_sill_order();
+  anschlussserie::JunctionSeries order = new_window_sill_order();
   order.template_window = 21;
   order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
   order.input.gap = 15;
