@@ -24,6 +24,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
@@ -326,12 +327,8 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
     if (!figures) continue;
     detail::Spec values = detail::lookup_detail_record(s.model, *figures);
     c.change(values);
-    std::optional<std::pair<float, float>> opening;
-    if (figures->id != figures->wall) opening = std::pair{figures->width, figures->height};
     // Values the wall or its opening cannot take are not stored.
-    if (!detail::check_detail_fit(values, figures->wall_height, opening)) continue;
-    detail::store_detail_spec(s.model, *figures, values);
-    stored.push_back(c.window);
+    if (detail::check_detail_against_model(s.model, *figures, values)) stored.push_back(c.window);
   }
   return stored;
 }
