@@ -29,7 +29,7 @@ void set_detail_parameter(detail::Spec& spec, std::size_t index, float value) {
 }
 
 void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
-                                 const std::function<void(const detail::Spec&)>& apply) {
+                            const std::function<void(const detail::Spec&)>& apply) {
   ImGui::PushID(int(row.index));
   char buf[64] = {};
   std::copy_n(row.text.data(), std::min(row.text.size(), sizeof buf - 1), buf);

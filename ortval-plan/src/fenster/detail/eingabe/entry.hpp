@@ -32,6 +32,6 @@ void set_detail_parameter(detail::Spec& spec, std::size_t index, float value);
 // Draws the field, its unit and "Setzen" for one frame; an accepted value (button or Enter) is set into a
 // copy of `working`, handed to `apply` and raises the row's changed flag.
 void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
-                                 const std::function<void(const detail::Spec&)>& apply);
+                            const std::function<void(const detail::Spec&)>& apply);
 
 }  // namespace ortval::detail_eingabe

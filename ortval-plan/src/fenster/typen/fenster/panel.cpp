@@ -133,7 +133,8 @@ void type_row(TypeDraft& d, const Model& model, float width, std::optional<KindS
   const auto current = type_exists(d, model) ? std::optional(d.number) : std::nullopt;
   std::optional<dialog_frames::TypeRequest> asked;
   dialog_frames::show_type_pick_row(static_cast<std::uint8_t>(d.definition.kind), current, book, width, asked);
-  if (asked) request = KindSwitch{static_cast<Kind>(asked->kind), asked->type.has_value(), asked->type.value_or(0)};
+  if (asked)
+    request = KindSwitch{static_cast<Kind>(asked->kind), asked->type.has_value(), asked->type.value_or(0)};
 }
 
 bool name_field(std::string& name, float width) {

@@ -100,7 +100,9 @@ TEST(RenovationFrame, QuantityColumnsFillTheBody) {
       size = ImGui::GetWindowSize();
     };
   };
-  f([&] { show_quantity_view_columns(1200, 300, measure(sketch_pos, sketch_size), measure(list_pos, list_size)); });
+  f([&] {
+    show_quantity_view_columns(1200, 300, measure(sketch_pos, sketch_size), measure(list_pos, list_size));
+  });
   EXPECT_FLOAT_EQ(sketch_size.x, 816);
   EXPECT_FLOAT_EQ(list_size.x, 370);
   EXPECT_FLOAT_EQ(sketch_size.y, 300);

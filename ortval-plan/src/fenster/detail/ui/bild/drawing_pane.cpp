@@ -65,7 +65,7 @@ void header_line(const DetailWork& work, const projekt::Book& book, const detail
 
 // The typing popup for one frame; true when it stays open.
 bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                  const detail::Spec& shown) {
+                              const detail::Spec& shown) {
   auto& popup = *work.pane.popup;
   const auto& row = detail::detail_parameters.at(popup.field);
   bool open = true;
