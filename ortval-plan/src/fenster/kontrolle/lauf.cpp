@@ -697,7 +697,7 @@ void judge_house_slab_edge(app::EditorState& s, CheckRunBlock& run, const CheckR
   std::optional<detail::Spec> corrected;
   if (const auto found = work->orders.find(house_slab_edge_wall); found != work->orders.end()) {
     const detail_ui::DetailOrder& o = found->second;
-    const detail::Spec& proposed = detail_ui::assistant_values(o);
+    const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
     proposal_ok = detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) && o.error.empty() &&
                   o.ai && proposed.impact == 40 && proposed.screed == 65;
     report = o.reason + "  " + o.check + "  " + o.error + "\n";
@@ -749,7 +749,7 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
     bool ok = false;
     if (job != work->orders.end()) {
       const detail_ui::DetailOrder& o = job->second;
-      const detail::Spec& proposed = detail_ui::assistant_values(o);
+      const detail::Spec& proposed = detail_ui::detail_state_from_proposal(o);
       ok = o.ai && o.error.empty() && detail_proposal_is_current(detail_ui::order_draft(o, s.model), s.items, s.model) &&
            proposed.projection == 60 && proposed.slope == 6;
     }
@@ -760,7 +760,7 @@ void judge_section_orders(app::EditorState& s, CheckRunBlock& run, const CheckRu
   const bool unchanged = s.model.history.empty() && s.items.size() == 37;
   if (const auto job = work->orders.find(19); job != work->orders.end())
     if (const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, 19)) {
-      detail::Spec corrected = detail_ui::assistant_values(job->second);
+      detail::Spec corrected = detail_ui::detail_state_from_proposal(job->second);
       corrected.projection = 65;
       detail_ui::store_detail_proposal(*work, *order_run, s, *figures, corrected);
     }
@@ -889,7 +889,7 @@ ParallelVerdict check_parallel_proposal(app::EditorState& s, detail_ui::DetailWo
   if (auto order = work.orders.find(id); order != work.orders.end()) {
     const detail_ui::DetailOrder& o = order->second;
     const detail::DetailDraft draft = detail_ui::order_draft(o, s.model);
-    const detail::Spec proposed = detail_ui::assistant_values(o);
+    const detail::Spec proposed = detail_ui::detail_state_from_proposal(o);
     v.unchanged_wall = o.ai && proposed.slope == 6 && proposed.projection == 60 &&
                        detail_proposal_is_current(draft, s.items, s.model) && s.model.history.empty() &&
                        s.items.size() == window_detail_items;

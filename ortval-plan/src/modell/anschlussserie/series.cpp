@@ -162,7 +162,7 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
   return std::string(grundlage::text::prefix_code_points(order, max_order_characters));
 }
 
-grundlage::Result<std::vector<std::uint32_t>> start_window_series(WindowSeries& series, const Items& items,
+grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series, const Items& items,
                                                                  const gebaeude::Model& model, bool by_order) {
   if (series.marked.empty()) return fail("Mindestens ein Fenster markieren.");
   if (by_order && blank(series.order_text)) return fail("Beschreibe die gewünschte Änderung.");

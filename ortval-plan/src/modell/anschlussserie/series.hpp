@@ -31,7 +31,7 @@ struct DirectInput {
   float projection{45}, slope{5}, gap{12}, overlap{28}, recess{155};
 };
 
-struct WindowSeries {
+struct JunctionSeries {
   std::set<std::uint32_t> marked;
   std::optional<std::uint32_t> template_window;  // none: the standard build-up
   DirectInput input;
@@ -79,7 +79,7 @@ std::string compose_window_series_order(const gebaeude::Model& model, const Deta
 // Drafts every marked window in ascending id order; the first refusal ends it and nothing is stored.
 // On success the drafts replace older ones of their windows, the review opens and the started windows are
 // returned in ascending order for the editor to record as its current series.
-grundlage::Result<std::vector<std::uint32_t>> start_window_series(WindowSeries& series, const gebaeude::Items& items,
+grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries& series, const gebaeude::Items& items,
                                             const gebaeude::Model& model, bool by_order);
 
 grundlage::Result<DetailDraft> take_prepared_draft(const std::map<std::uint32_t, DetailDraft>& prepared,

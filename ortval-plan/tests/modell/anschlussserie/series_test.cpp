@@ -24,7 +24,7 @@ using fixtures::message;
 struct Scene {
   Model model;
   Items items;
-  WindowSeries series;
+  JunctionSeries series;
   explicit Scene(double thick = 0.36) {
     auto f = fixtures::house_of(1, 0);
     model = std::move(f.model);
@@ -39,7 +39,7 @@ struct Scene {
   }
 };
 
-TEST(WindowSeries, DirectInputDraftsEveryMarkedWindow) {
+TEST(JunctionSeries, DirectInputDraftsEveryMarkedWindow) {
   Scene s;
   s.series.marked = {12, 10};
   s.series.input = {.projection = 60, .slope = 8, .gap = 15, .overlap = 30, .recess = 170};
@@ -81,7 +81,7 @@ TEST(WindowSeries, DirectInputDraftsEveryMarkedWindow) {
   EXPECT_EQ(*started, std::vector<std::uint32_t>{11});
 }
 
-TEST(WindowSeries, RefusalsStoreNothing) {
+TEST(JunctionSeries, RefusalsStoreNothing) {
   struct Case {
     const char* name;
     std::function<void(Scene&)> change;
@@ -126,7 +126,7 @@ TEST(WindowSeries, RefusalsStoreNothing) {
   }
 }
 
-TEST(WindowSeries, LayersWithinAFewHundredthsOfTheDrawnWallAreAccepted) {
+TEST(JunctionSeries, LayersWithinAFewHundredthsOfTheDrawnWallAreAccepted) {
   Scene s(0.36504);
   detail::Spec record = detail::template_spec_for_thickness(360);
   record.insulation = 165;  // 365 mm of layers
@@ -135,7 +135,7 @@ TEST(WindowSeries, LayersWithinAFewHundredthsOfTheDrawnWallAreAccepted) {
   EXPECT_EQ(message(start_window_series(s.series, s.items, s.model, false)), "ok");
 }
 
-TEST(WindowSeries, ByOrderQueuesOneOrderPerWindow) {
+TEST(JunctionSeries, ByOrderQueuesOneOrderPerWindow) {
   Scene s;
   s.series.marked = {10, 12};
   s.series.order_text = "Fensterbank 10 mm tiefer.";
@@ -160,7 +160,7 @@ TEST(WindowSeries, ByOrderQueuesOneOrderPerWindow) {
   EXPECT_EQ(grundlage::text::code_points(cut), 1700u);
 }
 
-TEST(WindowSeries, TemplateIsAFittingProjectWindowOrTheStandard) {
+TEST(JunctionSeries, TemplateIsAFittingProjectWindowOrTheStandard) {
   Scene s(0.24);
   EXPECT_EQ(comparison_template(s.items, s.model, 10).name, "Standard · 360 mm");  // no window record
   detail::Spec window = s.draft(10).current;
@@ -176,7 +176,7 @@ TEST(WindowSeries, TemplateIsAFittingProjectWindowOrTheStandard) {
   EXPECT_EQ(comparison_template(s.items, s.model, std::nullopt).spec, detail::template_spec_for_thickness(360));
 }
 
-TEST(WindowSeries, TemplateComparisonCountsMaterialsAndLayersOnly) {
+TEST(JunctionSeries, TemplateComparisonCountsMaterialsAndLayersOnly) {
   const SeriesTemplate t{"Standard · 360 mm", detail::template_spec_for_thickness(360)};
   detail::Spec s = t.spec;
   s.core += 0.04f;
@@ -192,7 +192,7 @@ TEST(WindowSeries, TemplateComparisonCountsMaterialsAndLayersOnly) {
   EXPECT_EQ(buildup_summary(t, s), "Abweichender Wandaufbau   ·   360 mm   ·   Mauerwerk / Holzfaser");
 }
 
-TEST(WindowSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
+TEST(JunctionSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
   Scene s;
   DetailDraft before = s.draft(10);
   detail::Note note;
@@ -221,7 +221,7 @@ TEST(WindowSeries, OpeningChangesAgainstTheLastWindowNoteOrAGivenList) {
   EXPECT_TRUE(opening_changes_since_detail(Model{}, now).empty());  // no note to compare with
 }
 
-TEST(WindowSeries, PreparedDraftsAreTakenAsCopies) {
+TEST(JunctionSeries, PreparedDraftsAreTakenAsCopies) {
   std::map<std::uint32_t, DetailDraft> prepared;
   prepared[3].request = "a";
   EXPECT_EQ(take_prepared_draft(prepared, 3)->request, "a");
@@ -230,7 +230,7 @@ TEST(WindowSeries, PreparedDraftsAreTakenAsCopies) {
   EXPECT_EQ(collect_prepared_drafts(prepared, {3, 3})->size(), 2u);
 }
 
-TEST(WindowSeries, OnlyWallOrFloorValuesCountAsSharedChange) {
+TEST(JunctionSeries, OnlyWallOrFloorValuesCountAsSharedChange) {
   Scene s;
   DetailDraft d = s.draft(10);
   d.current.frame = 90;

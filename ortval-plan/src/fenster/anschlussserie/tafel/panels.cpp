@@ -103,7 +103,7 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
   return groups;
 }
 
-void show_series_comparison(WindowSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
+void show_series_comparison(JunctionSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
                             const Items& items, const gebaeude::Model& model) {
   dialog_pieces::coloured_text("Vergleich", 12, kSecondary);
   ImGui::SameLine();
@@ -203,13 +203,13 @@ std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, con
   return chosen;
 }
 
-const DetailDraft* open_series_draft(const WindowSeries& series, std::uint32_t w) {
+const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t w) {
   if (auto p = series.prepared.find(w); p != series.prepared.end()) return &p->second;
   if (auto p = series.pending.find(w); p != series.pending.end()) return &p->second;
   return nullptr;
 }
 
-void show_draft_review(const WindowSeries& series, SeriesReview& review, std::uint32_t w, const Items& items,
+void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t w, const Items& items,
                        const gebaeude::Model& model) {
   ImGui::PushID(static_cast<int>(w));
   const SeriesTemplate t = comparison_template(items, model, series.template_window);

@@ -57,7 +57,7 @@ std::array<std::vector<std::uint32_t>, 3> group_series_windows(const SeriesTempl
                                                                const gebaeude::Items& items,
                                                                const gebaeude::Model& model);
 // The "Vergleich" section; "Nur diese Fenster markieren" replaces the marked windows by one group.
-void show_series_comparison(WindowSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
+void show_series_comparison(JunctionSeries& series, SeriesReview& review, const std::vector<std::uint32_t>& windows,
                             const gebaeude::Items& items, const gebaeude::Model& model);
 
 // The members of the wall group other than the wall: "F03, T05".
@@ -77,9 +77,9 @@ void junction_comparison_rows(const SeriesTemplate& t, const DetailDraft& draft)
 std::optional<std::size_t> show_junction_comparison(const SeriesTemplate& t, const DetailDraft& draft);
 
 // The window's open draft: prepared by direct input, else pending for the local model.
-const DetailDraft* open_series_draft(const WindowSeries& series, std::uint32_t window);
+const DetailDraft* open_series_draft(const JunctionSeries& series, std::uint32_t window);
 // The review block of one window.
-void show_draft_review(const WindowSeries& series, SeriesReview& review, std::uint32_t window,
+void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::uint32_t window,
                        const gebaeude::Items& items, const gebaeude::Model& model);
 
 // One window of the series list.

@@ -28,8 +28,8 @@ void set_detail_parameter(detail::Spec& spec, std::size_t index, float value) {
   spec.*detail::detail_parameters.at(index).member = value;
 }
 
-void show_detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
-                                 const std::function<void(const detail::Spec&)>& apply) {
+void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
+                            const std::function<void(const detail::Spec&)>& apply) {
   ImGui::PushID(int(row.index));
   char buf[64] = {};
   std::copy_n(row.text.data(), std::min(row.text.size(), sizeof buf - 1), buf);

@@ -31,7 +31,7 @@ void set_detail_parameter(detail::Spec& spec, std::size_t index, float value);
 
 // Draws the field, its unit and "Setzen" for one frame; an accepted value (button or Enter) is set into a
 // copy of `working`, handed to `apply` and raises the row's changed flag.
-void show_detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
-                                 const std::function<void(const detail::Spec&)>& apply);
+void detail_parameter_entry(DetailEntryRow& row, const detail::Spec& working,
+                            const std::function<void(const detail::Spec&)>& apply);
 
 }  // namespace ortval::detail_eingabe

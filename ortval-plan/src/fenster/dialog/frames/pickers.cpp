@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/typen/felder/fields.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -189,18 +190,10 @@ void show_control_distance_rows(ControlDistance& d) {
     text("Synthetische Referenz", 12, kSlate);
   else
     instrument_choice(d.instrument);
-  const auto length = [](const char* id, double& v, double lo, double hi) {
-    ImGui::SetNextItemWidth(133);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (25 - ImGui::GetFontSize()) / 2)));
-    ImGui::DragScalar(id, ImGuiDataType_Double, &v, 0.5f, &lo, &hi, "%.1f", ImGuiSliderFlags_AlwaysClamp);
-    ImGui::PopStyleVar();
-    v = std::clamp(v, lo, hi);
-  };
   caption("Länge in mm");
-  length("##laenge", d.length_mm, 0, 1e9);
+  typen::felder::bounded_drag_value("##laenge", d.length_mm, 0, 1e9, 133, 25);
   caption("Unsicherheit ± mm");
-  length("##unsicherheit", d.uncertainty_mm, 0.001, 100000);
+  typen::felder::bounded_drag_value("##unsicherheit", d.uncertainty_mm, 0.001, 100000, 133, 25);
   ImGui::EndTable();
 }
 

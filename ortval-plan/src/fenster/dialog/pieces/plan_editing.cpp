@@ -235,7 +235,7 @@ void opening_offset_check_button(bool idle, const std::function<std::optional<st
 }
 
 void cut_parts_count(std::uint64_t n) {
-  heading("Geschnittene Bauteile", 14);
+  heading("Geschnittene Bauteile", 16);
   secondary_label(count_text(n));
 }
 

@@ -47,7 +47,7 @@ fs::path run_family(const fs::path& base) {
 
 void start_workshop_orders(app::EditorState& s, CheckRunBlock& run) {
   studio_fenster::open_window_workshop(s);
-  anschlussserie::WindowSeries& series = studio_fenster::held_windows(s).window_details->series;
+  anschlussserie::JunctionSeries& series = studio_fenster::held_windows(s).window_details->series;
   series.marked = {everyday_hand_window};
   series.input.projection = everyday_hand_overhang_mm;
   if (auto refused = studio_fenster::show_window_detail_input(s, false))

@@ -65,7 +65,7 @@ void judge_proposal(app::EditorState& s, CheckRunBlock& run, detail_ui::DetailOr
   const std::optional<detail::Basis> figures =
       gebaeude::wall_figures(detail::component_items(s.model, s.items, junction_run_window), junction_run_window);
   if (!figures) fail(run, "Fenster 21 fehlt in seiner Wand.");
-  detail::Spec corrected = detail_ui::assistant_values(job);
+  detail::Spec corrected = detail_ui::detail_state_from_proposal(job);
   corrected.projection = hand_corrected_overhang(corrected.projection);
   detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, corrected);
 
@@ -110,7 +110,7 @@ bool is_valid_model_proposal(const detail_ui::DetailOrder& job) { return job.ai 
 
 std::string junction_job_summary(std::uint32_t window, const detail_ui::DetailOrder& job) {
   return "F-" + detail_ui::two_digits(window) + " · " + job.request + "\nModellvorschlag · " +
-         detail_ui::derived_detail_summary(detail_ui::assistant_values(job), true) + "\nGrund · " + job.reason +
+         detail_ui::derived_detail_summary(detail_ui::detail_state_from_proposal(job), true) + "\nGrund · " + job.reason +
          "\nPrüfung · " + job.check + "\n";
 }
 

@@ -24,6 +24,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
@@ -326,19 +327,15 @@ std::vector<std::uint32_t> change_junction_values(app::EditorState& s) {
     if (!figures) continue;
     detail::Spec values = detail::lookup_detail_record(s.model, *figures);
     c.change(values);
-    std::optional<std::pair<float, float>> opening;
-    if (figures->id != figures->wall) opening = std::pair{figures->width, figures->height};
     // Values the wall or its opening cannot take are not stored.
-    if (!detail::check_detail_fit(values, figures->wall_height, opening)) continue;
-    detail::store_detail_spec(s.model, *figures, values);
-    stored.push_back(c.window);
+    if (detail::check_detail_against_model(s.model, *figures, values)) stored.push_back(c.window);
   }
   return stored;
 }
 
 void start_sill_series(app::EditorState& s) {
   studio_fenster::open_window_workshop(s);
-  anschlussserie::WindowSeries order = new_window_sill_order();
+  anschlussserie::JunctionSeries order = new_window_sill_order();
   order.template_window = 21;
   order.marked = {18, 19, 20, 21, 22, 24, 54, 55, 56, 57, 58, 60};
   order.input.gap = 15;

@@ -65,7 +65,7 @@ struct Mode {
   std::_Exit(3);
 }
 
-const std::optional<app::OffsetInput::AssistantOrder>& assistant_values(const app::EditorState& s) {
+const std::optional<app::OffsetInput::AssistantOrder>& detail_state_from_proposal(const app::EditorState& s) {
   return s.plan_interaction.offset.assistant;
 }
 
@@ -82,7 +82,7 @@ bool waits(app::EditorState& s, const CheckRunBlock& run) {
 }
 
 void check_order_answered(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  if (assistant_values(s)) return;
+  if (detail_state_from_proposal(s)) return;
   write_run_file(run, m.flag, assistant_report_name,
                  (s.status_notice ? s.status_notice->text : std::string("Keine Antwort")) + "\n");
   fail(run, m, "kein Vorschlag des Assistenten. " + notice_debug_text(s));
@@ -105,7 +105,7 @@ void start_copy(app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
 }
 
 void judge_proposal(const app::EditorState& s, const CheckRunBlock& run, const Mode& m) {
-  const auto& values = assistant_values(s);
+  const auto& values = detail_state_from_proposal(s);
   if (!values || values->text.empty()) fail(run, m, "der Vorschlag trägt keinen Auftragstext.");
   const bool met = design_target_met(values->copy, values->dx, values->dy);
   write_run_file(run, m.flag, assistant_report_name,

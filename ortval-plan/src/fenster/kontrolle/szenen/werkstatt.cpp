@@ -148,7 +148,7 @@ void judge(app::EditorState& s, const CheckRunBlock& run) {
     const auto figures = gebaeude::wall_figures(
         detail::component_items(s.model, s.items, workshop_run_window), workshop_run_window);
     if (held.detail && figures) {
-      detail::Spec decided = detail_ui::assistant_values(job->second);
+      detail::Spec decided = detail_ui::detail_state_from_proposal(job->second);
       decided.projection = hand_overhang_mm;
       detail_ui::store_detail_proposal(*held.detail, held.detail_run, s, *figures, decided);
     }
@@ -256,7 +256,7 @@ std::string workshop_job_lines(const std::map<std::uint32_t, detail_ui::DetailOr
   for (const auto& [window, job] : jobs) {
     if (!filed(job)) continue;
     // The detail's summary has a line per figure; a job keeps to one line of the report.
-    std::string detail = detail_ui::derived_detail_summary(detail_ui::assistant_values(job),
+    std::string detail = detail_ui::derived_detail_summary(detail_ui::detail_state_from_proposal(job),
                                                            job.source.basis.id != job.source.basis.wall);
     for (std::size_t at; (at = detail.find('\n')) != std::string::npos;) detail.replace(at, 1, "   ·   ");
     out += std::to_string(window) + " · KI " + (job.ai ? "true" : "false") + " · " + detail + " · " +

@@ -155,14 +155,27 @@ std::string stored_detail_line(const detail::Spec& spec) {
   return buf;
 }
 
+void section_line_heading(const SectionPanelState& s, SectionPanelRequests& requests) {
+  pieces::heading("Schnittführung", 16);
+  ImGui::SameLine();
+  if (ImGui::SmallButton(s.enlarged ? "Zurück" : "Größer")) requests.toggle_enlarged = true;
+}
+
+void cut_parts_heading(const std::vector<std::uint32_t>& cut) { pieces::cut_parts_count(cut.size()); }
+
+void section_part_apply_row(Item& edit, const Item& stored, const grundlage::Result<Items>& trial,
+                            SectionPanelRequests& requests) {
+  if (pieces::highlighted_apply_button("Höhen anwenden", trial.has_value())) requests.apply_heights = *trial;
+  ImGui::SameLine();
+  if (pieces::plain_choice_button("Zurücksetzen")) edit = stored;
+}
+
 void show_section_properties(SectionPanelState& s, const gebaeude::Model& model, const Items& items,
                              const Items& shown,
                              const detail_auftrag::DetailOrderQueue& queue,
                              const std::function<bool(std::uint32_t)>& proposal_is_current,
                              SectionPanelRequests& requests) {
-  pieces::heading("Schnittführung", 14);
-  ImGui::SameLine();
-  if (ImGui::SmallButton(s.enlarged ? "Zurück" : "Größer")) requests.toggle_enlarged = true;
+  section_line_heading(s, requests);
   if (s.enlarged)
     pieces::add_hint_text(
         "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die Endpunkte.");
@@ -182,7 +195,7 @@ void show_section_properties(SectionPanelState& s, const gebaeude::Model& model,
   ImGui::Dummy(ImVec2(0, 6));
 
   const std::vector<std::uint32_t> cut = cut_part_ids(items, line);
-  pieces::cut_parts_count(cut.size());
+  cut_parts_heading(cut);
   if (cut.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
   std::optional<std::uint32_t> clicked;
   for (std::uint32_t id : cut) {
@@ -220,11 +233,9 @@ void show_section_properties(SectionPanelState& s, const gebaeude::Model& model,
     if (auto head = head_height_line(e, *stored)) {
       pieces::secondary_label(*head);
     } else if (!(e == *stored)) {
-      grundlage::Result<Items> trial = try_part_heights(items, e);
+      const grundlage::Result<Items> trial = try_part_heights(items, e);
       if (!trial) pieces::coloured_text(trial.error().text, 12, pieces::kWarning);
-      if (pieces::highlighted_apply_button("Höhen anwenden", trial.has_value())) requests.apply_heights = *trial;
-      ImGui::SameLine();
-      if (pieces::plain_choice_button("Zurücksetzen")) s.edit = *stored;
+      section_part_apply_row(e, *stored, trial, requests);
     }
   }
   const std::optional<detail::Basis> construction = gebaeude::wall_figures(items, stored->id);

@@ -75,6 +75,15 @@ std::optional<std::string> head_height_line(const Item& edit, const Item& stored
 // "Mauerwerk 175 mm   ·   Mineralwolle 160 mm": core and insulation of a stored detail.
 std::string stored_detail_line(const detail::Spec& spec);
 
+// The heading "Schnittführung" with the enlarge toggle ("Größer" while small, "Zurück" while enlarged).
+void section_line_heading(const SectionPanelState& state, SectionPanelRequests& requests);
+// The heading "Geschnittene Bauteile" with the number of cut parts.
+void cut_parts_heading(const std::vector<std::uint32_t>& cut);
+// "Höhen anwenden", enabled only while the trial succeeded, and "Zurücksetzen", which takes the stored
+// item's values into the edit again.
+void section_part_apply_row(Item& edit, const Item& stored, const grundlage::Result<Items>& trial,
+                            SectionPanelRequests& requests);
+
 void show_section_properties(SectionPanelState& state, const gebaeude::Model& model, const Items& items,
                              const Items& shown,
                              const detail_auftrag::DetailOrderQueue& queue,

@@ -174,7 +174,7 @@ std::optional<std::string> show_window_detail_input(app::EditorState& s, bool by
   }
   // The orders are composed on a copy: a window whose detail order waits or runs is refused as one of the
   // series' own, and the copy's queue is left behind since the editor's detail queue runs them.
-  anschlussserie::WindowSeries trial = w.series;
+  anschlussserie::JunctionSeries trial = w.series;
   trial.queue = s.detail_orders.queue;
   trial.working = held.detail_run.running ? std::optional(held.detail_run.running->id) : std::nullopt;
   auto started = anschlussserie::start_window_series(trial, s.items, s.model, true);
@@ -222,7 +222,7 @@ grundlage::Result<void> adopt_marked_details(app::EditorState& s) {
   WindowDetailsWindow& w = workshop(held);
   // The group adoption reads prepared drafts; the detail orders' proposals join them on a copy, in the
   // order of the marked ids, the first window not ready stopping the whole group.
-  anschlussserie::WindowSeries group = w.series;
+  anschlussserie::JunctionSeries group = w.series;
   for (std::uint32_t id : group.marked) {
     if (group.prepared.contains(id)) continue;
     auto proposal = workshop_proposal_for(s, id);

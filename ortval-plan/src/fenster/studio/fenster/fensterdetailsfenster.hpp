@@ -18,7 +18,7 @@ namespace ortval::studio_fenster {
 
 struct WindowDetailsWindow {
   fensterdetails::WindowDetailState state;
-  anschlussserie::WindowSeries series = kontrolle::new_window_sill_order();
+  anschlussserie::JunctionSeries series = kontrolle::new_window_sill_order();
   anschlussserie::SeriesReview review;
   bool close = false;
   // Hidden, not closed: a run that started the workshop's orders keeps its marks and series while the

@@ -23,7 +23,9 @@ std::string flow_or_power_text(double value, bool air_terminal);
 // 0 … 1,000,000, 0.5 per pixel, max(available width − 135, 90) px wide.
 void flow_or_power_field(double& value, bool air_terminal, float available_width);
 
-// minimum … maximum, 0.5 per pixel, up to three decimals; the caller places it. True when changed.
-bool bounded_drag_value(const char* id, double& value, double minimum, double maximum);
+// minimum … maximum, 0.5 per pixel, up to three decimals; the caller places it. True when changed. A width
+// or height of 0 keeps the field's own size.
+bool bounded_drag_value(const char* id, double& value, double minimum, double maximum, float width = 0,
+                        float height = 0);
 
 }  // namespace ortval::typen::felder

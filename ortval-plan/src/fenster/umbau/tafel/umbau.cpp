@@ -105,6 +105,14 @@ void show_renovation_wall_column(const CollectedPositions& collected, float colu
   ImGui::EndChild();
 }
 
+void show_quantity_view_columns(float width, float height, const Body& sketch, const Body& list) {
+  if (ImGui::BeginChild("umbau-links", ImVec2(std::max(width - 384, 1.0f), height))) draw(sketch);
+  ImGui::EndChild();
+  ImGui::SameLine(0, 14);
+  if (ImGui::BeginChild("umbau-rechts", ImVec2(370, height))) draw(list);
+  ImGui::EndChild();
+}
+
 void show_renovation_window(float width, float column_height, const RenovationState& state,
                             const std::vector<RenovationPosition>& positions, bool no_captured_state,
                             const RenovationBodies& bodies) {
@@ -112,12 +120,9 @@ void show_renovation_window(float width, float column_height, const RenovationSt
   draw(bodies.header);
   dialog_pieces::spaced_separator(3);
   const CollectedPositions collected = collect_renovation_positions(positions, state.storey_filter, state.phase);
-  if (ImGui::BeginChild("umbau-links", ImVec2(std::max(width - 384, 1.0f), column_height))) draw(bodies.left_column);
-  ImGui::EndChild();
-  ImGui::SameLine();
-  if (ImGui::BeginChild("umbau-rechts", ImVec2(370, column_height)))
+  show_quantity_view_columns(width, column_height, bodies.left_column, [&] {
     show_renovation_wall_column(collected, column_height, state.phase, state.storey_filter, bodies.position_list);
-  ImGui::EndChild();
+  });
   if (!state.selected) {
     pieces::add_hint_text(renovation_hint(no_captured_state));
   } else {

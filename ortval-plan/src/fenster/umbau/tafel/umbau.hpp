@@ -63,6 +63,10 @@ struct RenovationBodies {
   Body command_row;  // "Bestand festhalten" / "Bestand neu festlegen", "Alle Pläne und CSV sichern"
 };
 
+// The body below the header: the plan sketch in a column of width − 384 and the wall list in one of 370,
+// both `height` high and 14 px apart.
+void show_quantity_view_columns(float width, float height, const Body& sketch, const Body& list);
+
 // The right column: heading, note, and the positions in a scroll area kept per phase and storey.
 void show_renovation_wall_column(const CollectedPositions& collected, float column_height, std::uint8_t phase,
                                  std::size_t storey_filter,

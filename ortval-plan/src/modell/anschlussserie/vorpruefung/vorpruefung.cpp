@@ -7,13 +7,13 @@
 
 namespace ortval::anschlussserie {
 
-grundlage::Result<void> prepare_window_series(WindowSeries& series, const gebaeude::Items& items,
+grundlage::Result<void> prepare_window_series(JunctionSeries& series, const gebaeude::Items& items,
                                               const gebaeude::Model& model, SeriesMeasures m, bool precheck_only) {
   if (grundlage::text::trim_white_space(series.order_text).empty())
     return grundlage::fail("Beschreibe die gewünschte Änderung.");
   if (series.marked.empty()) return grundlage::fail("Mindestens ein Fenster markieren.");
   // The direct series on a copy drafts every marked window with the measures and checks its fit.
-  WindowSeries trial = series;
+  JunctionSeries trial = series;
   trial.input.projection = float(m.projection_mm);
   trial.input.slope = m.slope_deg;
   trial.reveal_and_lintel = false;
@@ -21,7 +21,7 @@ grundlage::Result<void> prepare_window_series(WindowSeries& series, const gebaeu
   if (precheck_only) return {};
   char measures[96];
   std::snprintf(measures, sizeof measures, " Überstand %d mm, Neigung %.1f°.", m.projection_mm, double(m.slope_deg));
-  WindowSeries ordered = series;
+  JunctionSeries ordered = series;
   ordered.order_text += measures;
   if (auto started = start_window_series(ordered, items, model, true); !started)
     return std::unexpected(started.error());

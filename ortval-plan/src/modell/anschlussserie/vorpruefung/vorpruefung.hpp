@@ -16,7 +16,7 @@ struct SeriesMeasures {
 // each marked window must then take the measures on its wall and opening, in ascending id order, its first
 // refusal handed back. With `precheck_only` nothing of `series` changes; otherwise the marked windows'
 // orders are prepared for the local model with the measures in their order text.
-grundlage::Result<void> prepare_window_series(WindowSeries& series, const gebaeude::Items& items,
+grundlage::Result<void> prepare_window_series(JunctionSeries& series, const gebaeude::Items& items,
                                               const gebaeude::Model& model, SeriesMeasures measures,
                                               bool precheck_only);
 

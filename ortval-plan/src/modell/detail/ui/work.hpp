@@ -69,7 +69,7 @@ struct DetailWork {
   // "Detailserie als SVG ausgeben" was clicked: the frame writes the series of the component.
   bool series_request = false;
   // Wall orders handed to the wall-type review, by wall: saving the type change checks against them.
-  std::map<std::uint32_t, detail::DetailDraft> wall_type_drafts;
+  std::map<std::uint32_t, detail::DetailDraft> prepared_drafts;
   JunctionSelection junctions;
 };
 
@@ -83,7 +83,7 @@ std::string component_label(std::uint32_t id, std::uint32_t wall);
 std::string_view junction_name(std::uint8_t junction);
 
 // What the assistant proposed: the suggestion kept beside a hand edit, else the order's build-up.
-inline const detail::Spec& assistant_values(const DetailOrder& order) {
+inline const detail::Spec& detail_state_from_proposal(const DetailOrder& order) {
   return order.suggested ? *order.suggested : order.spec;
 }
 

@@ -54,8 +54,8 @@ grundlage::Result<void> check_proposal(const detail::DetailDraft& d, const gebae
 
 }  // namespace
 
-anschlussserie::WindowSeries new_window_sill_order() {
-  anschlussserie::WindowSeries order;
+anschlussserie::JunctionSeries new_window_sill_order() {
+  anschlussserie::JunctionSeries order;
   order.order_text = default_window_sill_order;
   order.input = {.projection = 60, .slope = 6, .gap = 12, .overlap = 28, .recess = 155};
   order.reveal_and_lintel = false;
@@ -69,11 +69,11 @@ std::string detail_component_label(const detail::Basis& b) {
 }
 
 grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(const std::set<std::uint32_t>& marked,
-                                                                            const anschlussserie::WindowSeries& series) {
+                                                                            const anschlussserie::JunctionSeries& series) {
   return anschlussserie::collect_prepared_drafts(series.prepared, {marked.begin(), marked.end()});
 }
 
-grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie::WindowSeries& series) {
+grundlage::Result<void> adopt_marked_details(app::EditorState& s, anschlussserie::JunctionSeries& series) {
   auto proposals = collect_marked_proposals(series.marked, series);
   if (!proposals) return std::unexpected(proposals.error());
   if (proposals->empty()) return fail("Fenster zur Übernahme markieren.");

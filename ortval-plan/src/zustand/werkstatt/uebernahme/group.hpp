@@ -19,17 +19,17 @@ namespace ortval::kontrolle {
 inline constexpr const char* default_window_sill_order =
     "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Passe die Montagefuge und die Überdämmung an die "
     "jeweilige Laibung und den Sturz an. Behalte Rahmentiefe und Verglasung bei.";
-anschlussserie::WindowSeries new_window_sill_order();
+anschlussserie::JunctionSeries new_window_sill_order();
 
 // "Wand 05" for a wall detail, "Fenster 12" for a window junction.
 std::string detail_component_label(const detail::Basis& basis);
 
 // The prepared proposals of the marked windows in ascending id order, or the first window not ready.
 grundlage::Result<std::vector<detail::DetailDraft>> collect_marked_proposals(const std::set<std::uint32_t>& marked,
-                                                                            const anschlussserie::WindowSeries& series);
+                                                                            const anschlussserie::JunctionSeries& series);
 
 // On success the marked windows' proposals are gone, the review is closed and the notice says how many
 // were adopted; on a message nothing has changed.
-grundlage::Result<void> adopt_marked_details(app::EditorState& state, anschlussserie::WindowSeries& series);
+grundlage::Result<void> adopt_marked_details(app::EditorState& state, anschlussserie::JunctionSeries& series);
 
 }  // namespace ortval::kontrolle

@@ -23,7 +23,7 @@ using gebaeude::Model;
 struct Scene {
   Model model;
   Items items;
-  WindowSeries series;
+  JunctionSeries series;
   SeriesReview review;
   Scene() {
     auto f = fixtures::house_of(1, 0);

@@ -39,7 +39,7 @@ TEST(DetailEntry, EnterSetsOnlyAnAcceptedValue) {
   std::optional<Spec> applied;
   ortval::fixtures::FieldFrames f(
       [&] {
-        show_detail_parameter_entry(row, working, [&](const Spec& s) { applied = s; });
+        detail_parameter_entry(row, working, [&](const Spec& s) { applied = s; });
         return row.changed;
       },
       ImVec2(400, 200));

@@ -113,6 +113,23 @@ struct Frames {
   }
 };
 
+TEST(SectionProperties, ApplyRowRefusesAFailedTrial) {
+  const Items items = square();
+  Item edit = items[2];
+  edit.height = 9;
+  SectionPanelRequests r;
+  Frames f;
+  const grundlage::Result<Items> failed = grundlage::fail("Öffnung passt nicht.");
+  const auto row = [&] { section_part_apply_row(edit, items[2], failed, r); };
+  f(row);
+  f(row, "Höhen anwenden");
+  f(row);
+  EXPECT_FALSE(r.apply_heights) << "disabled while the dependent geometry rejects the heights";
+  f(row, "Zurücksetzen");
+  f(row);
+  EXPECT_EQ(edit, items[2]);
+}
+
 TEST(SectionProperties, RequestsInFrames) {
   const Items items = square();
   detail_auftrag::DetailOrderQueue q;

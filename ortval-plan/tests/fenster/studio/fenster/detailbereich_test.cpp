@@ -152,13 +152,13 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   spec.insulation += 20;
   detail_ui::store_hand_edit(work, s.model, wall, spec);
   ASSERT_EQ(detail_ui::open_wall_type_review(work, s, 1), std::nullopt);
-  ASSERT_TRUE(work.wall_type_drafts.contains(1));
+  ASSERT_TRUE(work.prepared_drafts.contains(1));
 
   // The wall moved on since the review: the save is refused and the order kept.
   for (app::Item& it : s.items)
     if (it.id == 1) it.thick += 0.01;
   EXPECT_FALSE(typen::fenster::save_type_draft(s));
-  EXPECT_TRUE(work.wall_type_drafts.contains(1));
+  EXPECT_TRUE(work.prepared_drafts.contains(1));
   ASSERT_TRUE(s.type_draft && *s.type_draft);
   EXPECT_EQ((*s.type_draft)->message,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
@@ -169,7 +169,7 @@ TEST(DetailWorkspace, TypePanelSavesTheHandedOverWallOrderAndForgetsIt) {
   ASSERT_TRUE(typen::fenster::save_type_draft(s)) << (*s.type_draft)->message.value_or("");
   EXPECT_EQ(s.history.undo.size(), steps + 1) << "one undoable step";
   EXPECT_FALSE(s.type_draft && *s.type_draft) << "the order's draft closes with the save";
-  EXPECT_FALSE(work.wall_type_drafts.contains(1));
+  EXPECT_FALSE(work.prepared_drafts.contains(1));
   EXPECT_FALSE(work.orders.contains(1)) << "the wall's orders are forgotten";
   EXPECT_EQ(s.selection.item, 1u) << "the wall is focused in the plan";
 }

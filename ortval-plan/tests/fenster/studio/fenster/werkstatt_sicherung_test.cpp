@@ -49,7 +49,7 @@ struct Editor {
 void start_workshop(Editor& e, std::optional<detail_ui::DetailOutcomeChannel::Sender>& worker) {
   app::EditorState& s = e.s;
   open_window_workshop(s);
-  anschlussserie::WindowSeries& series = held_windows(s).window_details->series;
+  anschlussserie::JunctionSeries& series = held_windows(s).window_details->series;
   series.marked = {11};
   series.input.projection = 65.0f;
   ASSERT_EQ(show_window_detail_input(s, false), std::nullopt);

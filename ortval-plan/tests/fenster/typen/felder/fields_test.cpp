@@ -41,4 +41,13 @@ TEST(NumberDragFields, PowerFieldRangeAndTypedInput) {
   EXPECT_NEAR(x, 1.03, 1e-9);
 }
 
+TEST(NumberDragFields, BoundedFieldKeepsThreeDecimalsWithinItsRange) {
+  double length = 1;
+  ortval::fixtures::FieldFrames f([&] { return bounded_drag_value("##l", length, 0.001, 100000, 133, 25); });
+  f.enter("12,345");
+  EXPECT_DOUBLE_EQ(length, 12.345);
+  f.drag(-40, 5);  // 100 down at 0.5 per pixel: stops at the minimum
+  EXPECT_DOUBLE_EQ(length, 0.001);
+}
+
 }  // namespace

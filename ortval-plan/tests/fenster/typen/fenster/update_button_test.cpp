@@ -18,8 +18,8 @@
 namespace {
 using namespace ortval;
 
-// Presses the panel's update button in one frame and draws one more.
-void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
+// Presses one of the panel's buttons in one frame and draws one more.
+void press(plattform::gui::HeadlessGui& gui, app::EditorState& s, const char* label) {
   const auto frame = [&] {
     gui.begin_frame();
     typen::fenster::show_type_window(s);
@@ -28,11 +28,15 @@ void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
   frame();
   ImGuiID button{};
   for (ImGuiWindow* w : GImGui->Windows)
-    if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") button = w->GetID("Bauteiltypen aktualisieren");
+    if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") button = w->GetID(label);
   ASSERT_NE(button, 0u);
   ImGui::ActivateItem(button);
   frame();
   frame();
+}
+
+void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
+  press(gui, s, "Bauteiltypen aktualisieren");
 }
 
 TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
@@ -92,6 +96,24 @@ TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
   EXPECT_GE(want.size(), 2u);
   EXPECT_EQ(s.plan_interaction.selected, want);
   EXPECT_FALSE((*s.type_draft)->select_request);
+}
+
+// "Neuer Typ" in the type row leaves the saved type and starts a new one of the same kind.
+TEST(TypeUpdateButton, NewTypeButtonStartsAFreshTypeOfTheKind) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  const fixtures::HouseFixture house = fixtures::house_of(1, 0);
+  app::EditorState s;
+  app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
+  typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+  press_update(gui, s);
+  ASSERT_TRUE(s.model.types.links.contains(1));
+  const std::uint32_t saved = s.model.types.links.at(1).source;
+  typen::fenster::open_type_panel(s, gebaeude::Kind::wall, saved);
+  ASSERT_EQ((*s.type_draft)->number, saved);
+  press(gui, s, "Neuer Typ");
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  EXPECT_FALSE(s.model.types.definitions.contains((*s.type_draft)->number));
+  EXPECT_EQ((*s.type_draft)->definition.kind, gebaeude::Kind::wall);
 }
 
 }  // namespace

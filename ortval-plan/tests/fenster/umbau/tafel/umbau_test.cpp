@@ -91,6 +91,25 @@ TEST(RenovationFrame, BodiesDrawnPerState) {
   f([&] { show_renovation_window(1100, 400, state, list, true, RenovationBodies{}); });  // no bodies at all
 }
 
+TEST(RenovationFrame, QuantityColumnsFillTheBody) {
+  Frames f;
+  ImVec2 sketch_pos, sketch_size, list_pos, list_size;
+  const auto measure = [](ImVec2& pos, ImVec2& size) {
+    return [&] {
+      pos = ImGui::GetWindowPos();
+      size = ImGui::GetWindowSize();
+    };
+  };
+  f([&] {
+    show_quantity_view_columns(1200, 300, measure(sketch_pos, sketch_size), measure(list_pos, list_size));
+  });
+  EXPECT_FLOAT_EQ(sketch_size.x, 816);
+  EXPECT_FLOAT_EQ(list_size.x, 370);
+  EXPECT_FLOAT_EQ(sketch_size.y, 300);
+  EXPECT_FLOAT_EQ(list_size.y, 300);
+  EXPECT_FLOAT_EQ(list_pos.x - sketch_pos.x, 816 + 14);  // the two columns span the whole body
+}
+
 TEST(StoreyArrangementFrame, StatesAndVisibleRows) {
   Frames f;
   StoreyArrangementState state;

@@ -16,7 +16,7 @@ using fixtures::message;
 struct Scene {
   gebaeude::Model model;
   gebaeude::Items items;
-  WindowSeries series;
+  JunctionSeries series;
   Scene() {
     auto f = fixtures::series_windows_house();
     model = std::move(f.model);
@@ -48,7 +48,7 @@ TEST(WindowSeriesPrecheck, RefusalsComeInThePanelsOrderAndChangeNothing) {
     SCOPED_TRACE(c.name);
     Scene s;
     c.change(s);
-    const WindowSeries before = s.series;
+    const JunctionSeries before = s.series;
     EXPECT_EQ(message(prepare_window_series(s.series, s.items, s.model, {60, 6}, true)), c.want);
     EXPECT_EQ(s.series.marked, before.marked);
     EXPECT_TRUE(s.series.prepared.empty());

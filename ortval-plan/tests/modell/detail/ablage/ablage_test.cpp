@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 
@@ -162,6 +163,23 @@ TEST(DetailStorage, WindowAdoptionWritesWallAndWindowRecords) {
     EXPECT_EQ(w.slope, defaults.slope) << c.name;
     EXPECT_EQ(b.windows.at(5), adopted) << c.name;
   }
+}
+
+TEST(DetailStorage, CheckedStoreKeepsTheBookWhenTheDetailDoesNotFit) {
+  Book b;
+  Basis window = window_basis();
+  window.width = 1200, window.height = 1400, window.wall_height = 2750;
+  Spec fits = lookup_detail_record(b, window);
+  fits.projection = 55;
+  ASSERT_TRUE(check_detail_against_model(b, window, fits));
+  EXPECT_EQ(b.windows.at(5), fits);
+
+  Spec broken = fits;
+  broken.frame = 60, broken.glass = 60;  // glazing as deep as the frame
+  const auto refused = check_detail_against_model(b, window, broken);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Glaspaket und Rahmentiefe passen im Modell nicht zusammen.");
+  EXPECT_EQ(b.windows.at(5), fits);
 }
 
 TEST(DetailStorage, TypedWallDetailKeepsItsGivenWindowDefaults) {

@@ -21,7 +21,7 @@ using detail::DetailDraft;
 // with a longer sill and both are marked.
 struct Workshop {
   app::EditorState s;
-  anschlussserie::WindowSeries series;
+  anschlussserie::JunctionSeries series;
   // `core_off`: the wall's stored build-up has a core that much thicker (mm) than its drawn thickness allows.
   explicit Workshop(float core_off = 0) {
     auto f = fixtures::house_of(1, 0);
@@ -116,7 +116,7 @@ TEST(GroupAdoption, RefusalsChangeNothing) {
 }
 
 TEST(GroupAdoption, DefaultSillOrderAndComponentLabels) {
-  const anschlussserie::WindowSeries order = kontrolle::new_window_sill_order();
+  const anschlussserie::JunctionSeries order = kontrolle::new_window_sill_order();
   EXPECT_TRUE(order.order_text.starts_with("Plane die Fensterbank mit 60 mm Überstand und 6° Neigung."));
   EXPECT_EQ(order.input.projection, 60);
   EXPECT_EQ(order.input.slope, 6);

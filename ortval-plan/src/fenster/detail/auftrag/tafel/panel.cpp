@@ -35,7 +35,7 @@ std::uint32_t group_of(const DetailOrderQueue& q, std::uint32_t item) {
 }
 
 // The heading with a small framed tag after it.
-void heading_with_tag(const char* text, const char* tag) {
+void panel_heading_with_tag(const char* text, const char* tag) {
   pieces::heading(text, 14);
   ImGui::SameLine();
   const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -173,7 +173,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
                                             const gebaeude::Items& working, const StatusWord& status,
                                             Clock::time_point now) {
   DetailPanelRequests requests;
-  heading_with_tag("Detailaufträge", "lokal");
+  panel_heading_with_tag("Detailaufträge", "lokal");
   requests.plan_series =
       studio::semi_choice_button(ImGui::GetContentRegionAvail().x, "Detailserie planen und prüfen", true).clicked;
   if (ImGui::Checkbox("Beim Zeichnen mitarbeiten", &q.collaborate) && !q.collaborate)

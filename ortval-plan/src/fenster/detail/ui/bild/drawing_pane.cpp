@@ -64,8 +64,8 @@ void header_line(const DetailWork& work, const projekt::Book& book, const detail
 }
 
 // The typing popup for one frame; true when it stays open.
-bool typing_popup(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
-                  const detail::Spec& shown) {
+bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const detail::Basis& target,
+                              const detail::Spec& shown) {
   auto& popup = *work.pane.popup;
   const auto& row = detail::detail_parameters.at(popup.field);
   bool open = true;
@@ -237,7 +237,7 @@ void show_detail_drawing_pane(DetailWork& work, const projekt::Book& book, const
 
   if (st.popup && !popup_was_open) return;  // opened this frame: shown from the next frame on
   if (st.popup) {
-    if (!typing_popup(work, book, target, shown)) st.popup.reset();
+    if (!detail_value_popup_input(work, book, target, shown)) st.popup.reset();
     else st.popup->focus = st.popup->opened_now = false;
   }
 }

@@ -42,7 +42,7 @@ std::vector<std::string> detail_consequence_lines(const DetailOrder& order, cons
 
 void forget_detail_orders(DetailWork& work, app::EditorState& s, std::uint32_t component) {
   work.orders.erase(component);
-  work.wall_type_drafts.erase(component);
+  work.prepared_drafts.erase(component);
   work.attempts.erase(component);
   std::erase(s.detail_orders.queue, component);
   if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
@@ -179,7 +179,7 @@ std::optional<std::string> open_wall_type_review(DetailWork& work, app::EditorSt
   auto type_draft = typen::entwurf::type_draft_from_detail(draft, s.items, s.model);
   if (!type_draft) return type_draft.error().text;
   s.type_draft = std::make_shared<typen::entwurf::TypeDraft>(std::move(*type_draft));
-  work.wall_type_drafts.insert_or_assign(draft.basis.wall, std::move(draft));
+  work.prepared_drafts.insert_or_assign(draft.basis.wall, std::move(draft));
   s.detail_focus.open = false;
   return std::nullopt;
 }

@@ -143,7 +143,7 @@ TEST(DetailReview, WallTypeReviewRefusesInItsOrder) {
   r.s.detail_focus.open = true;
   ASSERT_EQ(detail_ui::open_wall_type_review(r.work, r.s, 1), std::nullopt);
   EXPECT_TRUE(r.s.type_draft && *r.s.type_draft);
-  EXPECT_TRUE(r.work.wall_type_drafts.contains(1));
+  EXPECT_TRUE(r.work.prepared_drafts.contains(1));
   EXPECT_FALSE(r.s.detail_focus.open) << "the detail editor closes for the type review";
 }
 

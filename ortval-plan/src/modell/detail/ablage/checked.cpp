@@ -1,0 +1,19 @@
+#include "ortval-plan/src/modell/detail/ablage/checked.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+
+namespace ortval::detail {
+
+grundlage::Result<void> check_detail_against_model(projekt::Book& book, const Basis& basis, const Spec& spec) {
+  std::optional<std::pair<float, float>> opening;
+  if (basis.id != basis.wall) opening = std::pair{basis.width, basis.height};
+  if (auto fits = check_detail_fit(spec, basis.wall_height, opening); !fits) return fits;
+  store_detail_spec(book, basis, spec);
+  return {};
+}
+
+}  // namespace ortval::detail
