@@ -295,9 +295,8 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
     ImGui::Separator();
     if (!pick.message.empty())
       ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", pick.message.c_str());
-    dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
-      confirm = dialog_pieces::plain_choice_button("Weiter", 104);
-    });
+    dialog_pieces::transform_picker_footer(pick.chosen.size(), close,
+                                           [&] { umformen::transform_picker_next_row(confirm); });
   }
   ImGui::End();
   if (!open) close = true;

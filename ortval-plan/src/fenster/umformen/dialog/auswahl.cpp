@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+
 namespace ortval::umformen {
 
 std::string picker_row_label(const Item& item) {
@@ -68,5 +70,7 @@ void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, s
   if (selection.empty()) ImGui::EndDisabled();
   ImGui::SetCursorPosY(std::max(ImGui::GetCursorPosY(), top + 30));
 }
+
+void transform_picker_next_row(bool& confirm) { confirm = dialog_pieces::plain_choice_button("Weiter", 104); }
 
 }  // namespace ortval::umformen

@@ -18,5 +18,7 @@ inline const std::set<std::uint32_t> annex_walls{4, 121, 122, 123};
 // Rows first … count − 1 of the list, as the toolkit's row-virtualised scroll area passes them.
 void picker_item_rows(int first, int count, const Items& items, std::set<std::uint32_t>& selection);
 void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, std::string& message);
+// The picker's "Weiter" row; writes the confirm request every frame.
+void transform_picker_next_row(bool& confirm);
 
 }  // namespace ortval::umformen

@@ -222,6 +222,11 @@ void save_report(SurveyDialogState& s, const SurveyWindowHost& host) {
   if (auto folder = host.choose_report_folder()) save_survey_report(s, *folder);
 }
 
+// The report row of the heading: "Bericht sichern …" asks for the target folder and writes the report.
+void survey_report_row(SurveyDialogState& s, const SurveyWindowHost& host) {
+  if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
+}
+
 // "Zurück", the close button and "Bezug prüfen" or the step button; the piece works on the window's state.
 void show_survey_footer(SurveyDialogState& s, bool& close, bool& adopt) {
   pieces::SurveyDialog d = lend_survey_dialog(s);
@@ -456,7 +461,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
           pieces::coloured_text("Grundstück   /   Höhen und Orientierung", 12, pieces::kSecondary);
           return;
         }
-        if (pieces::plain_choice_button("Bericht sichern …")) save_report(s, host);
+        survey_report_row(s, host);
         if (s.opening_system) {
           ImGui::SameLine();
           // Its own ID: the step button of the same frame reads "Bezug entfernen" too, and would take the
