@@ -54,9 +54,9 @@ Point place(const Alignment& a, const Point& p) {
 bool both_loaded(const ReferenceWindowState& w) { return w.models[0] && w.models[1]; }
 
 Rgb mesh_colour(const ReferenceWindowState& w, std::size_t side, ChangeFlags f) {
-  if (f & change::added) return {37, 194, 164};
-  if (f & change::removed) return {221, 93, 110};
-  if (f & (change::moved | change::reshaped | change::retyped | change::revalued))
+  if (f & change::New) return {37, 194, 164};
+  if (f & change::Removed) return {221, 93, 110};
+  if (f & (change::Moved | change::Reshaped | change::Retyped | change::Revalued))
     return side == 0 ? Rgb{116, 146, 204} : Rgb{252, 162, 55};
   if (side == 1 || (both_loaded(w) && w.source_filter == 0)) return {218, 228, 236};
   return {183, 205, 241};
@@ -91,7 +91,7 @@ void add_element_to_scene(const ReferenceWindowState& w, ViewScene& scene, std::
     return;
   if ((w.source_filter == 1 || w.source_filter == 2) && side != std::size_t(w.source_filter - 1)) return;
   if (w.source_filter == 0 && both_loaded(w) && side == 0 &&
-      !(f & (change::removed | change::moved | change::reshaped))) {
+      !(f & (change::Removed | change::Moved | change::Reshaped))) {
     auto other = w.models[1]->elements.find(key);
     if (other != w.models[1]->elements.end() && !other->second.triangles.empty()) return;  // B's copy is drawn
   }

@@ -178,8 +178,8 @@ void show_comparison_page(ReferenceWindowState& w) {
       std::string label = row.label + "##zeile" + row.key;
       if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23))) w.selected_key = row.key;
       ImGui::SameLine();
-      ImVec4 colour = row.changes & change::added     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
-                      : row.changes & change::removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
+      ImVec4 colour = row.changes & change::New     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
+                      : row.changes & change::Removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
                       : row.changes & 0x3C            ? orange
                                                       : grey;
       std::string summary = difference_label(row.changes);
@@ -194,14 +194,14 @@ void show_comparison_page(ReferenceWindowState& w) {
   ImGui::SameLine();
   ImGui::TextUnformatted(selected->label.c_str());
   ImGui::TextColored(grey, "%s", selected->key.c_str());
-  if (selected->changes & change::moved) {
+  if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::TextColored(orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
   }
   for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
   if (selected->changes == 0) ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
-  else if (selected->changes & change::added) ImGui::TextUnformatted("Nur in Quelle B.");
-  else if (selected->changes & change::removed) ImGui::TextUnformatted("Nur in Quelle A.");
+  else if (selected->changes & change::New) ImGui::TextUnformatted("Nur in Quelle B.");
+  else if (selected->changes & change::Removed) ImGui::TextUnformatted("Nur in Quelle A.");
 }
 
 void show_scope_page(ReferenceWindowState& w) {

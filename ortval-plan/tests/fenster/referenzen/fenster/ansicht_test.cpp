@@ -45,8 +45,8 @@ ReferenceWindowState pair_state() {
   a.elements[gid(5)] = b.elements[gid(5)] = box("IFCSPACE", {0, 0.3, 0}, {9, 5, 2.5});
   a.elements[gid(6)] = b.elements[gid(6)] = box("IFCSLAB", {-1, -1, -0.2}, {10, 6, 0});
   w.models = {a, b};
-  w.rows = {{gid(1), "", {}, {}, 0},          {gid(2), "", {}, {}, change::moved}, {gid(3), "", {}, {}, change::added},
-            {gid(4), "", {}, {}, change::removed}, {gid(5), "", {}, {}, 0},          {gid(6), "", {}, {}, 0}};
+  w.rows = {{gid(1), "", {}, {}, 0},          {gid(2), "", {}, {}, change::Moved}, {gid(3), "", {}, {}, change::New},
+            {gid(4), "", {}, {}, change::Removed}, {gid(5), "", {}, {}, 0},          {gid(6), "", {}, {}, 0}};
   return w;
 }
 
@@ -77,7 +77,7 @@ TEST(ComparisonScene, ElementsAndColoursPerFilter) {
        {{1, grey}, {2, orange}, {2, blue}, {3, green}, {4, red}}},
       {"only A", [](ReferenceWindowState& w) { w.source_filter = 1; },
        {{1, {183, 205, 241}}, {2, blue}, {4, red}, {6, {183, 205, 241}}}},
-      {"only removed", [](ReferenceWindowState& w) { w.change_filter = change::removed; }, {{4, red}}},
+      {"only removed", [](ReferenceWindowState& w) { w.change_filter = change::Removed; }, {{4, red}}},
       {"isolated slab in plan view", [](ReferenceWindowState& w) {
          w.plan_view = true;
          w.isolate = true;
@@ -231,7 +231,7 @@ TEST(ReviewTopicFromView, PictureCameraAndRefusals) {
   w.pitch = 0.06;
   w.selected_key = gid(4);
   w.models[1]->elements[gid(7)] = box("IFCWALL", {1.5, -3, 0}, {3.5, -2.5, 3});  // in front of the window
-  w.rows.push_back({gid(7), "", {}, {}, change::added});
+  w.rows.push_back({gid(7), "", {}, {}, change::New});
   EXPECT_EQ(create_topic_from_view(w, "T", "D", "ORTVAL CAD").error().text,
             "Das Bezugsobjekt ist verdeckt. Zuerst isolieren oder den Blick drehen.");
   w.isolate = true;
