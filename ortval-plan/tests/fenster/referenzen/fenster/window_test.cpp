@@ -33,13 +33,13 @@ namespace fs = std::filesystem;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 850), "IFC-Referenzen", ImVec2(1200, 800), 0};
-  void operator()(ReferenceWindowState& w, const app::EditorState& s) {
+  void operator()(ReferenceDialogState& w, const app::EditorState& s) {
     headless.frame([&] {
       finish_reference_load(w);
       show_reference_window(w, s.model, s.items, 1180, 760);
     });
   }
-  void until_loaded(ReferenceWindowState& w, const app::EditorState& s) {
+  void until_loaded(ReferenceDialogState& w, const app::EditorState& s) {
     while (w.reference_job) {
       (*this)(w, s);
       std::this_thread::yield();
@@ -78,7 +78,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
 
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   ASSERT_TRUE(w.reference_job);  // the own project as A
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
@@ -128,7 +128,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
 TEST(ReferenceWindow, ExampleAndBackToProject) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
   EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
   frame.until_loaded(w, s);
@@ -204,7 +204,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
   write_room(dir / "Bestand.ifc", 2);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   auto load = [&](const fs::path& path) {
     start_reference_load(w.reference_job, w.texts, 1, path.string());
@@ -244,7 +244,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
 TEST(ReferenceWindow, LoadEndingWithoutResult) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]);
   const std::string fingerprint = w.models[0]->fingerprint;
@@ -277,7 +277,7 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   fs::create_directories(dir);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   load_reference_example(w);
   EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");
@@ -373,7 +373,7 @@ TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
 }
 
 TEST(ReferenceWindow, StatusLineFollowsTheStoredSources) {
-  ReferenceWindowState w;
+  ReferenceDialogState w;
   EXPECT_FALSE(has_source(w));
   EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
   w.references.sources[1] = Source{};
