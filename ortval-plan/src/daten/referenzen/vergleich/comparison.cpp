@@ -153,9 +153,9 @@ bool bodiless_structure(const std::string& cls) {
 
 int rank(ChangeFlags c) {
   using namespace change;
-  if (c & moved) return 0;
-  if (c & (reshaped | retyped | revalued)) return 1;
-  if (c & (added | removed)) return 2;
+  if (c & Moved) return 0;
+  if (c & (Reshaped | Retyped | Revalued)) return 1;
+  if (c & (New | Removed)) return 2;
   if (c) return 3;
   return 4;
 }
@@ -215,8 +215,8 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
     const ReferenceElement* named = b ? b : a;
     row.label = named->name.empty() ? named->ifc_class : named->name;
     if (!a || !b) {
-      row.changes = !a ? change::added : change::removed;
-      if (named->triangles.empty()) row.changes |= change::no_mesh;
+      row.changes = !a ? change::New : change::Removed;
+      if (named->triangles.empty()) row.changes |= change::NoMesh;
       rows.push_back(std::move(row));
       continue;
     }
@@ -224,12 +224,12 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
     bool shape_same = false;
     if (a->triangles.empty() && b->triangles.empty() && bodiless_structure(b->ifc_class)) {
     } else if (!bodies) {
-      row.changes |= change::no_mesh;
+      row.changes |= change::NoMesh;
       row.notes.push_back("Formvergleich unvollständig. Mindestens ein Körper fehlt.");
     } else {
       shape_same = same_shape(*a, *b, t);
       if (!shape_same) {
-        row.changes |= change::reshaped;
+        row.changes |= change::Reshaped;
         row.notes.push_back("Form    " + size_text(a->size) + " → " + size_text(b->size));
       }
     }
@@ -250,13 +250,13 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
     if (bodies && shape_same && !rotated)
       d = sub(place_in_project(align_b, b->centre), place_in_project(align_a, a->centre));
     if (norm(d) > t || rotated) {
-      row.changes |= change::moved;
+      row.changes |= change::Moved;
       row.notes.push_back("Δ XYZ   " + fixed(d[0] * 1000, 2, true) + " / " + fixed(d[1] * 1000, 2, true) + " / " +
                           fixed(d[2] * 1000, 2, true) + " mm" + (rotated ? " · gedreht" : ""));
     }
     row.offset = d;
     if (a->ifc_class != b->ifc_class || a->predefined_type != b->predefined_type) {
-      row.changes |= change::retyped;
+      row.changes |= change::Retyped;
       row.notes.push_back("Typ   " + a->ifc_class + " " + a->predefined_type + " → " + b->ifc_class + " " +
                           b->predefined_type);
     }
@@ -266,7 +266,7 @@ std::vector<ComparisonRow> compare_reference_models(const ReferenceModel& ma, co
       const PropertyValue* vb = pb == b->properties.end() ? nullptr : &pb->second;
       if (!va && !vb) continue;
       if (va && vb && values_equal(*va, *vb, t)) continue;
-      row.changes |= change::revalued;
+      row.changes |= change::Revalued;
       row.notes.push_back(name + "   " + value_text_of(va) + " → " + value_text_of(vb));
     }
     rows.push_back(std::move(row));

@@ -13,13 +13,13 @@
 namespace ortval::referenzen {
 
 namespace change {
-inline constexpr std::uint8_t added = 0x01;  // "Neu"
-inline constexpr std::uint8_t removed = 0x02;
-inline constexpr std::uint8_t moved = 0x04;
-inline constexpr std::uint8_t reshaped = 0x08;
-inline constexpr std::uint8_t retyped = 0x10;
-inline constexpr std::uint8_t revalued = 0x20;
-inline constexpr std::uint8_t no_mesh = 0x40;
+inline constexpr std::uint8_t New = 0x01;  // "Neu"
+inline constexpr std::uint8_t Removed = 0x02;
+inline constexpr std::uint8_t Moved = 0x04;
+inline constexpr std::uint8_t Reshaped = 0x08;
+inline constexpr std::uint8_t Retyped = 0x10;
+inline constexpr std::uint8_t Revalued = 0x20;
+inline constexpr std::uint8_t NoMesh = 0x40;
 }  // namespace change
 using ChangeFlags = std::uint8_t;
 using DifferenceFlags = ChangeFlags;

@@ -10,6 +10,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/fenster/baukoerper/dialog/section_panel.hpp"
@@ -573,15 +574,8 @@ bool reference_choices(Body& b, const gebaeude::Model& model) {
 }
 
 void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) {
-  const bool pending = edits_pending(d);
-  ImGui::BeginDisabled(!body_adopt_enabled(d));
-  if (studio::semi_choice_button(144, "Übernehmen", true).clicked) adopt = true;
-  ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (studio::semi_choice_button(0, pending ? "Entwurf verwerfen" : "Schließen", false).clicked) {
-    if (pending) discard = true;
-    else close = true;
-  }
+  // A sketch mode other than "Ecken" keeps the dialog busy: adopting waits until it ends.
+  dialog_pieces::body_apply_row(edits_pending(d), d.drawing != 0, adopt, discard, close);
 }
 
 bool body_adopt_enabled(const BodyDialog& d) { return edits_pending(d) && d.drawing == 0; }

@@ -199,6 +199,12 @@ void profile_body_panel_host(std::uint64_t state_key, float width, float height,
 
 std::string journal_state_text(std::uint64_t journal_state) { return "Stand " + std::to_string(journal_state); }
 
+void journal_card_header(std::uint64_t journal_state) {
+  text("Änderungsverlauf", 20, kInk, true);
+  ImGui::SameLine();
+  journal_header_state(journal_state);
+}
+
 void journal_header_state(std::uint64_t journal_state) {
   const std::string state = journal_state_text(journal_state);
   const float right = ImGui::GetWindowContentRegionMax().x;

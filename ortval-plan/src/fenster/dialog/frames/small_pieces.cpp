@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
@@ -228,13 +229,7 @@ void show_text_box(std::string_view t) {
 }
 
 bool show_window_title_row(std::string_view title) {
-  ImGui::BeginGroup();
-  dialog_pieces::heading(title, 21);
-  const float button = ImGui::CalcTextSize("Schließen").x + ImGui::GetStyle().FramePadding.x * 2;
-  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - button, ImGui::GetCursorPosX()));
-  const bool close = ImGui::Button("Schließen");
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
-  ImGui::EndGroup();
+  const bool close = dialog_pieces::titled_window_head(title);
   ImGui::Dummy(ImVec2(0, 5));
   return close;
 }

@@ -1,18 +1,22 @@
 #include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
 namespace ortval::dialog_pieces {
 
+void journal_summary(std::uint64_t state_number) {
+  heading("Stand " + count_text(state_number), 14, kAccent);
+  same_line();
+  secondary_label("Diese Sitzung");
+}
+
 void journal_heading(std::uint64_t state_number) {
   heading("Änderungsverlauf", 20);
-  framed_group([&] {
-    heading("Stand " + count_text(state_number), 14, kAccent);
-    same_line();
-    secondary_label("Diese Sitzung");
-  });
+  framed_group([&] { journal_summary(state_number); });
 }
 
 bool journal_details_shown(bool details, const JournalSelection& selection, std::size_t undo_length,
@@ -59,14 +63,20 @@ void identity_dialog_heading(bool& open) {
   framed_group([&] { identity_dialog_close(open); });
 }
 
+bool window_close_button() {
+  const bool clicked = ImGui::Button("Schließen");
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
+  return clicked;
+}
+
 bool window_title_piece(std::string_view title) {
   heading(title, 21);
+  // The framed group adds 8 points of padding on each side of the button.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float group = ImGui::CalcTextSize("Schließen").x + style.FramePadding.x * 2 + 16;
+  ImGui::SameLine(std::max(ImGui::GetWindowContentRegionMax().x - group, ImGui::GetCursorPosX()));
   bool closed = false;
-  same_line();
-  framed_group([&] {
-    closed = ImGui::Button("Schließen");
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Esc");
-  });
+  framed_group([&] { closed = window_close_button(); });
   return closed;
 }
 

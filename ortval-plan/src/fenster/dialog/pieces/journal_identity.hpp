@@ -8,7 +8,9 @@
 
 namespace ortval::dialog_pieces {
 
-// "Änderungsverlauf", then "Stand {n}" and "Diese Sitzung" in a framed group.
+// "Stand {n}" in the accent colour, then "Diese Sitzung".
+void journal_summary(std::uint64_t state_number);
+// "Änderungsverlauf", then the journal summary in a framed group.
 void journal_heading(std::uint64_t state_number);
 struct JournalSelection {
   bool redo{};  // the selection belongs to the redo list
@@ -30,7 +32,9 @@ void body_apply_row(bool holds_change, bool busy, bool& apply, bool& discard, bo
 void identity_dialog_heading(bool& open);
 void identity_dialog_close(bool& open);
 
-// The title and "Schließen" (hover "Esc"); true when closed this frame.
+// "Schließen" with the hover text "Esc"; true when clicked this frame.
+bool window_close_button();
+// The title, then the close button in a framed group at the row's right end; true when closed this frame.
 bool window_title_piece(std::string_view title);
 bool titled_window_head(std::string_view title);
 

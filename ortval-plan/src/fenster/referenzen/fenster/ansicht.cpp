@@ -39,7 +39,7 @@ std::string decimals(double v, int places) {
   return s;
 }
 
-Alignment alignment_of(const ReferenceWindowState& w, std::size_t side) {
+Alignment alignment_of(const ReferenceDialogState& w, std::size_t side) {
   if (const auto& s = w.references.sources[side]) return s->alignment;
   Alignment a;
   a.local = a.project = {Point{0, 0, 0}, Point{10, 0, 0}, Point{0, 10, 0}};
@@ -51,12 +51,12 @@ Point place(const Alignment& a, const Point& p) {
   return {c * p[0] - s * p[1] + a.origin[0], s * p[0] + c * p[1] + a.origin[1], p[2] + a.origin[2]};
 }
 
-bool both_loaded(const ReferenceWindowState& w) { return w.models[0] && w.models[1]; }
+bool both_loaded(const ReferenceDialogState& w) { return w.models[0] && w.models[1]; }
 
-Rgb mesh_colour(const ReferenceWindowState& w, std::size_t side, ChangeFlags f) {
-  if (f & change::added) return {37, 194, 164};
-  if (f & change::removed) return {221, 93, 110};
-  if (f & (change::moved | change::reshaped | change::retyped | change::revalued))
+Rgb mesh_colour(const ReferenceDialogState& w, std::size_t side, ChangeFlags f) {
+  if (f & change::New) return {37, 194, 164};
+  if (f & change::Removed) return {221, 93, 110};
+  if (f & (change::Moved | change::Reshaped | change::Retyped | change::Revalued))
     return side == 0 ? Rgb{116, 146, 204} : Rgb{252, 162, 55};
   if (side == 1 || (both_loaded(w) && w.source_filter == 0)) return {218, 228, 236};
   return {183, 205, 241};
@@ -65,7 +65,7 @@ Rgb mesh_colour(const ReferenceWindowState& w, std::size_t side, ChangeFlags f) 
 struct ViewCamera {
   double yaw, pitch;
 };
-ViewCamera view_camera(const ReferenceWindowState& w) {
+ViewCamera view_camera(const ReferenceDialogState& w) {
   return w.plan_view ? ViewCamera{0, std::numbers::pi / 2} : ViewCamera{w.yaw, w.pitch};
 }
 
@@ -77,7 +77,7 @@ bool same_view_parameters(const ComparisonViewCache& a, const ComparisonViewCach
          a.isolate == b.isolate && a.width == b.width && a.height == b.height && a.selected_key == b.selected_key;
 }
 
-void add_element_to_scene(const ReferenceWindowState& w, ViewScene& scene, std::size_t side, const std::string& key,
+void add_element_to_scene(const ReferenceDialogState& w, ViewScene& scene, std::size_t side, const std::string& key,
                           ChangeFlags f) {
   const auto& model = w.models[side];
   if (!model) return;
@@ -91,7 +91,7 @@ void add_element_to_scene(const ReferenceWindowState& w, ViewScene& scene, std::
     return;
   if ((w.source_filter == 1 || w.source_filter == 2) && side != std::size_t(w.source_filter - 1)) return;
   if (w.source_filter == 0 && both_loaded(w) && side == 0 &&
-      !(f & (change::removed | change::moved | change::reshaped))) {
+      !(f & (change::Removed | change::Moved | change::Reshaped))) {
     auto other = w.models[1]->elements.find(key);
     if (other != w.models[1]->elements.end() && !other->second.triangles.empty()) return;  // B's copy is drawn
   }
@@ -106,7 +106,7 @@ void add_element_to_scene(const ReferenceWindowState& w, ViewScene& scene, std::
   scene.meshes.push_back(std::move(mesh));
 }
 
-ViewScene build_view_scene(const ReferenceWindowState& w) {
+ViewScene build_view_scene(const ReferenceDialogState& w) {
   ViewScene scene;
   if (!w.rows.empty()) {
     for (const ComparisonRow& r : w.rows) {
@@ -147,7 +147,7 @@ ViewSnapshot render_view_snapshot(const std::vector<SceneMesh>& meshes, double y
   return ifc::render_mesh_image(model, yaw, pitch, zoom, pan_x, pan_y, width, height, colours);
 }
 
-void draw_comparison_view(ReferenceWindowState& w, float width, float height) {
+void draw_comparison_view(ReferenceDialogState& w, float width, float height) {
   ImGuiIO& io = ImGui::GetIO();
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("##vergleich-bild", ImVec2(width, height),
@@ -250,7 +250,7 @@ void comparison_legend() {
   }
 }
 
-grundlage::Result<void> create_topic_from_view(ReferenceWindowState& w, const std::string& title_input,
+grundlage::Result<void> create_topic_from_view(ReferenceDialogState& w, const std::string& title_input,
                                                const std::string& description_input, const std::string& author) {
   const ViewScene scene = build_view_scene(w);
   if (w.selected_key.empty() || std::find(scene.keys.begin(), scene.keys.end(), w.selected_key) == scene.keys.end())

@@ -40,7 +40,7 @@ struct Snapshot {
 };
 Snapshot snapshot_of(const References& r) { return {r.sources, r.tolerance_mm, r.properties}; }
 
-void refresh(ReferenceWindowState& w) {
+void refresh(ReferenceDialogState& w) {
   refresh_comparison(w.references, w.models, w.rows, w.selected_key, w.isolate);
   w.pending_adoption.reset();
   w.view_cache.reset();
@@ -48,7 +48,7 @@ void refresh(ReferenceWindowState& w) {
 
 }  // namespace
 
-std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side) {
+std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t side) {
   std::string text = side == 0 ? "A   " : "B   ";
   const auto& source = w.references.sources[side];
   if (!source) text += side == 0 ? "Eigenes Modell" : "IFC wählen";
@@ -81,7 +81,7 @@ std::string comma_mm(double metres) {
   return s + " mm";
 }
 
-void show_placement_page(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_placement_page(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   analyse::show_source_tabs(w.side);
   auto& source = w.references.sources[w.side];
   if (!w.example_mode) show_source_row(w, model, items);
@@ -137,7 +137,7 @@ std::string lower_text(std::string_view text) {
   return out;
 }
 
-void show_comparison_page(ReferenceWindowState& w) {
+void show_comparison_page(ReferenceDialogState& w) {
   if (w.rows.empty()) {
     ImGui::TextColored(grey, "Für einen Vergleich beide Quellen laden.");
     if (ImGui::Button("Quellen wählen")) w.step = 0;
@@ -180,8 +180,8 @@ void show_comparison_page(ReferenceWindowState& w) {
       std::string label = row.label + "##zeile" + row.key;
       if (ImGui::Selectable(label.c_str(), row.key == w.selected_key, 0, ImVec2(column * 0.47f, 23))) w.selected_key = row.key;
       ImGui::SameLine();
-      ImVec4 colour = row.changes & change::added     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
-                      : row.changes & change::removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
+      ImVec4 colour = row.changes & change::New     ? ImVec4(0, 128 / 255.f, 114 / 255.f, 1)
+                      : row.changes & change::Removed ? ImVec4(179 / 255.f, 60 / 255.f, 78 / 255.f, 1)
                       : row.changes & 0x3C            ? orange
                                                       : grey;
       std::string summary = difference_label(row.changes);
@@ -196,17 +196,17 @@ void show_comparison_page(ReferenceWindowState& w) {
   ImGui::SameLine();
   ImGui::TextUnformatted(selected->label.c_str());
   ImGui::TextColored(grey, "%s", selected->key.c_str());
-  if (selected->changes & change::moved) {
+  if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
     ImGui::TextColored(orange, "Versatz   %s", comma_mm(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])).c_str());
   }
   for (const auto& note : selected->notes) ImGui::TextColored(grey, "%s", note.c_str());
   if (selected->changes == 0) ImGui::TextUnformatted("Keine Änderung innerhalb der gewählten Prüfung.");
-  else if (selected->changes & change::added) ImGui::TextUnformatted("Nur in Quelle B.");
-  else if (selected->changes & change::removed) ImGui::TextUnformatted("Nur in Quelle A.");
+  else if (selected->changes & change::New) ImGui::TextUnformatted("Nur in Quelle B.");
+  else if (selected->changes & change::Removed) ImGui::TextUnformatted("Nur in Quelle A.");
 }
 
-void show_scope_page(ReferenceWindowState& w) {
+void show_scope_page(ReferenceDialogState& w) {
   ImGui::TextUnformatted("Vereinbarte Einzelwerte");
   ImGui::TextWrapped("Direkte Eigenschaften und Typzuordnungen. Längen folgen der Toleranz. Produktnamen werden nicht als Geometrie verglichen.");
   auto& names = w.references.properties;
@@ -224,7 +224,7 @@ void show_scope_page(ReferenceWindowState& w) {
   }
 }
 
-void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
+void show_wall_page(ReferenceDialogState& w, const gebaeude::Model& own, const gebaeude::Items& items) {
   std::size_t before = w.side;
   analyse::show_source_tabs(w.side);
   if (w.side != before) w.pending_adoption.reset();
@@ -288,9 +288,9 @@ void show_wall_page(ReferenceWindowState& w, const gebaeude::Model& own, const g
   if (w.pending_adoption && ImGui::Button("Vormerkung entfernen")) w.pending_adoption.reset();
 }
 
-void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model, const std::vector<Rule>& rules);
 
-void show_ids_page(ReferenceWindowState& w) {
+void show_ids_page(ReferenceDialogState& w) {
   ImGui::TextUnformatted("IDS 1.0 · Teilumfang");
   ImGui::TextWrapped("Eine Klasse je Regel, Pflichtwerte aus IfcPropertySingleValue, Datentyp und einfacher Sollwert. Längen in Metern.");
   auto& rules = w.references.requirements.rules;
@@ -315,7 +315,7 @@ void show_ids_page(ReferenceWindowState& w) {
     }
 }
 
-void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model_ref, const std::vector<Rule>& rules) {
+void show_ids_findings(ReferenceDialogState& w, const ReferenceModel& model_ref, const std::vector<Rule>& rules) {
   const ReferenceModel* model = &model_ref;
   IdsCheckResult result = check_rules_against_model(*model, rules);
   ImGui::TextColored(result.findings.empty() ? teal : red, "%zu Prüfungen · %zu Hinweise", result.checks,
@@ -344,7 +344,7 @@ void show_ids_findings(ReferenceWindowState& w, const ReferenceModel& model_ref,
 
 }  // namespace
 
-void comparison_side_picker(ReferenceWindowState& w, float width) {
+void comparison_side_picker(ReferenceDialogState& w, float width) {
   float half = (width - 9) / 2;
   for (std::size_t side = 0; side < 2; ++side) {
     if (side) ImGui::SameLine();
@@ -367,7 +367,7 @@ void comparison_side_picker(ReferenceWindowState& w, float width) {
 namespace {
 
 // A running load shows its progress with "Abbrechen"; otherwise the first message that applies.
-void show_status_line(ReferenceWindowState& w, float width) {
+void show_status_line(ReferenceDialogState& w, float width) {
   ImGui::BeginChild("##referenz-status", ImVec2(std::max(50.f, width - 315), 38));
   if (w.reference_job) {
     ImGui::TextColored(grey, "Lokale Prüfung …");
@@ -391,7 +391,7 @@ void show_status_line(ReferenceWindowState& w, float width) {
 
 }  // namespace
 
-void show_reference_panel(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(5, 5));
   switch (w.step) {
     case 0: show_placement_page(w, model, items); break;
@@ -404,10 +404,10 @@ void show_reference_panel(ReferenceWindowState& w, const gebaeude::Model& model,
   ImGui::PopStyleVar();
 }
 
-void show_source_row(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   auto& source = w.references.sources[w.side];
   ImGui::BeginDisabled(w.reference_job.has_value());
-  if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceWindowState::FileRequest::open_ifc;
+  if (ImGui::Button("IFC wählen …")) w.file_request = ReferenceDialogState::FileRequest::open_ifc;
   ImGui::SameLine();
   if (w.side == 0 && ImGui::Button("Eigenes Modell")) start_own_model_reference(w.reference_job, w.texts, model, items);
   if (source) {
@@ -491,12 +491,12 @@ void show_ids_presets(std::vector<Rule>& rules) {
   if (ImGui::Button("Fensterliste")) rules = preset_exchange_rules(false);
 }
 
-void show_ids_file_buttons(ReferenceWindowState& w) {
+void show_ids_file_buttons(ReferenceDialogState& w) {
   // The editor's file chooser answers in a later frame with the path for load_ids_rules or save_ids_rules_to.
-  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceWindowState::FileRequest::load_ids;
+  if (ImGui::Button("IDS laden …")) w.file_request = ReferenceDialogState::FileRequest::load_ids;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.requirements.rules.empty());
-  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_ids;
+  if (ImGui::Button("IDS sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_ids;
   ImGui::EndDisabled();
 }
 
@@ -506,7 +506,7 @@ std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mas
   return n;
 }
 
-std::vector<std::string> property_candidates(const ReferenceWindowState& w) {
+std::vector<std::string> property_candidates(const ReferenceDialogState& w) {
   std::set<std::string> names(w.references.properties.begin(), w.references.properties.end());
   for (const auto& m : w.models)
     if (m)
@@ -520,7 +520,7 @@ void toggle_property(std::vector<std::string>& names, const std::string& name, b
   else std::erase(names, name);
 }
 
-void force_wall_selection(ReferenceWindowState& w) {
+void force_wall_selection(ReferenceDialogState& w) {
   const auto& model = w.models[w.side];
   if (!model) return;
   auto it = model->elements.find(w.selected_key);
@@ -533,12 +533,12 @@ void force_wall_selection(ReferenceWindowState& w) {
     }
 }
 
-std::string default_topic_author(const ReferenceWindowState& w) {
+std::string default_topic_author(const ReferenceDialogState& w) {
   auto trimmed = grundlage::text::trim_white_space(w.author);
   return trimmed.empty() ? std::string("ORTVAL CAD") : std::string(trimmed);
 }
 
-void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id) {
+void show_topic_object(ReferenceDialogState& w, const Issue& topic, const std::string& id) {
   w.selected_key = id;
   w.yaw = -0.65, w.pitch = 0.68, w.zoom = 1, w.pan_x = w.pan_y = 0;
   w.source_filter = 0;
@@ -553,7 +553,7 @@ void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::s
   }
 }
 
-void load_ids_rules(ReferenceWindowState& w, const std::string& path) {
+void load_ids_rules(ReferenceDialogState& w, const std::string& path) {
   auto rules = load_ids_file(path);
   if (!rules) {
     w.texts.notice = rules.error().text;
@@ -563,7 +563,7 @@ void load_ids_rules(ReferenceWindowState& w, const std::string& path) {
   w.references.requirements.rules = std::move(*rules);
 }
 
-void save_ids_rules_to(ReferenceWindowState& w, const std::string& path) {
+void save_ids_rules_to(ReferenceDialogState& w, const std::string& path) {
   if (auto saved = save_ids_rules(path, w.references.requirements.rules); !saved) {
     w.texts.notice = saved.error().text;
   } else {
@@ -572,7 +572,7 @@ void save_ids_rules_to(ReferenceWindowState& w, const std::string& path) {
   }
 }
 
-void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
+void import_bcf_file(ReferenceDialogState& w, const std::string& path) {
   if (path.size() > 1 && path.starts_with("\\\\")) {
     w.texts.notice = "Eine lokale BCF-Datei wählen.";
     return;
@@ -604,7 +604,7 @@ void import_bcf_file(ReferenceWindowState& w, const std::string& path) {
   w.texts.info = "BCF-Themen zugeordnet. Änderungen zur Übernahme bereit.";
 }
 
-void save_bcf_topics(ReferenceWindowState& w, const std::string& path) {
+void save_bcf_topics(ReferenceDialogState& w, const std::string& path) {
   if (path.size() > 1 && path.starts_with("\\\\")) {
     w.texts.notice = "Einen lokalen Zielordner wählen.";
     return;
@@ -652,7 +652,7 @@ std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_
 namespace {
 
 // The topic's picture fitted into 288 × 166 points; decoded once per topic.
-void show_topic_picture(ReferenceWindowState& w, const Issue& topic) {
+void show_topic_picture(ReferenceDialogState& w, const Issue& topic) {
   if (topic.png.empty()) return;
   if (!w.snapshot_cache || w.snapshot_cache->topic_id != topic.id) {
     if (auto image = decode_topic_picture(topic.png))
@@ -667,13 +667,13 @@ void show_topic_picture(ReferenceWindowState& w, const Issue& topic) {
 
 }  // namespace
 
-void show_review_topics_panel(ReferenceWindowState& w) {
+void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::TextColored(dark, "Prüfpunkte · BCF 2.1");
   // The editor's file chooser answers in a later frame with the path for import_bcf_file or save_bcf_topics.
-  if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceWindowState::FileRequest::import_bcf;
+  if (ImGui::Button("Rückmeldung …")) w.file_request = ReferenceDialogState::FileRequest::import_bcf;
   ImGui::SameLine();
   ImGui::BeginDisabled(w.references.issues.empty());
-  if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceWindowState::FileRequest::save_bcf;
+  if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
   if (!w.selected_key.empty()) {
     ImGui::TextColored(grey, "%s", w.selected_key.c_str());
@@ -738,14 +738,14 @@ void show_review_topics_panel(ReferenceWindowState& w) {
   ImGui::EndDisabled();
 }
 
-bool has_source(const ReferenceWindowState& w) {
+bool has_source(const ReferenceDialogState& w) {
   return std::any_of(w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
 }
 
-bool references_changed(const ReferenceWindowState& w) { return !(w.references == w.project_references); }
+bool references_changed(const ReferenceDialogState& w) { return !(w.references == w.project_references); }
 
-ReferenceWindowState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
-  ReferenceWindowState w;
+ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
+  ReferenceDialogState w;
   w.references = w.project_references = model.references;
   refresh(w);
   if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
@@ -763,7 +763,7 @@ std::vector<ResidualLine> placement_residual_lines(const Alignment& al, double t
   return out;
 }
 
-bool finish_reference_load(ReferenceWindowState& w) {
+bool finish_reference_load(ReferenceDialogState& w) {
   if (!w.reference_job) return false;
   auto taken = ifc::take_worker_result(w.reference_job->slot, w.reference_job->life);
   if (!taken) return true;
@@ -804,7 +804,7 @@ bool finish_reference_load(ReferenceWindowState& w) {
   return false;
 }
 
-void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void reset_reference_dialog(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
   w.references = w.project_references;
   w.models = {};
   w.example_mode = false;
@@ -814,7 +814,7 @@ void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& mode
   if (!w.references.sources[0]) start_own_model_reference(w.reference_job, w.texts, model, items);
 }
 
-void load_reference_example(ReferenceWindowState& w) {
+void load_reference_example(ReferenceDialogState& w) {
   auto check = run_ifc_geometry_self_check();
   if (!check) {
     w.texts.notice = check.error().text;
@@ -835,7 +835,7 @@ void load_reference_example(ReferenceWindowState& w) {
   w.selected_key = check->selected_key;
 }
 
-std::string reference_status_line(const ReferenceWindowState& w) {
+std::string reference_status_line(const ReferenceDialogState& w) {
   if (w.discard_pending) return "Änderungen an den Referenzen verwerfen?";
   if (!w.texts.notice.empty()) return w.texts.notice;
   if (w.pending_adoption)
@@ -850,7 +850,7 @@ std::string reference_status_line(const ReferenceWindowState& w) {
   return "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt";
 }
 
-void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeude::Model& model,
+void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeude::Model& model,
                               const gebaeude::Items& items) {
   if (ImGui::Button("Schließen")) close = true;
   ImGui::SameLine();
@@ -873,7 +873,7 @@ void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeu
   studio::show_rich_text({"Toleranz", "", 12, studio::Rgb{0x50, 0x65, 0x7B}});
 }
 
-void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
+void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items,
                            float width, float height) {
   Snapshot before = snapshot_of(w.references);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6, 5));
@@ -923,7 +923,7 @@ void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model
   ImGui::PopStyleVar();
 }
 
-bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state) {
+bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state) {
   w.apply_requested = false;
   gebaeude::Model next = gebaeude::clone_model(state.model);
   gebaeude::Items items = state.items;

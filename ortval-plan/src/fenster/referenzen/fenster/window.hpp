@@ -49,7 +49,7 @@ struct TopicPicture {
   int width{}, height{};
 };
 
-struct ReferenceWindowState {
+struct ReferenceDialogState {
   std::size_t step{};  // "Verorten", "Vergleich", "Prüfumfang", "Wand", "BCF", "IDS"
   std::size_t side{};
   References references;          // working copy
@@ -82,36 +82,36 @@ struct ReferenceWindowState {
 };
 
 // The window on the open project; starts loading the own project as source A when A has no file.
-ReferenceWindowState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items);
+ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items);
 
-bool references_changed(const ReferenceWindowState& w);
+bool references_changed(const ReferenceDialogState& w);
 
 // Called every frame: installs a finished load into its side and decides its placement. True while the load
 // still runs: the frame should paint again after 100 ms to look once more.
-bool finish_reference_load(ReferenceWindowState& w);
+bool finish_reference_load(ReferenceDialogState& w);
 
 // Back to the project's references ("Zum Projekt").
-void reset_reference_dialog(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void reset_reference_dialog(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
 
 // "Beispiel": the built-in room pair as A and B.
-void load_reference_example(ReferenceWindowState& w);
+void load_reference_example(ReferenceDialogState& w);
 
 // Rows that pass a filter mask (0: all; else rows sharing a bit with it).
 std::size_t rows_passing(const std::vector<ComparisonRow>& rows, ChangeFlags mask);
 // Every property name of both loaded models and of the compared list, sorted, once each.
-std::vector<std::string> property_candidates(const ReferenceWindowState& w);
+std::vector<std::string> property_candidates(const ReferenceDialogState& w);
 // A tick appends while the list holds at most 31 names; any other toggle removes every occurrence.
 void toggle_property(std::vector<std::string>& names, const std::string& name, bool on);
 // The wall page keeps a selected wall of the side's model, else selects its first wall.
-void force_wall_selection(ReferenceWindowState& w);
+void force_wall_selection(ReferenceDialogState& w);
 
 // A reference source is stored on either side.
-bool has_source(const ReferenceWindowState& w);
+bool has_source(const ReferenceDialogState& w);
 
 // The side column: the page of `step`.
-void show_reference_panel(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void show_reference_panel(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
 // "IFC wählen …", "Eigenes Modell" (side A), "Lösen" (a stored source); disabled while a load runs.
-void show_source_row(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void show_source_row(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
 // Three number fields "X ", "Y ", "Z " for one point in metres; edits go straight into it.
 void show_xyz_row(Point& p);
 // The lines of placement_residual_lines: grey while unmatched, orange beyond the tolerance, else teal.
@@ -132,10 +132,10 @@ void show_reading_unit_choice(Trial& trial);
 // "Wandübergabe" and "Fensterliste" replace the rules by their preset; "IDS laden …" and "IDS sichern …"
 // (the latter only with rules) ask the editor for a path.
 void show_ids_presets(std::vector<Rule>& rules);
-void show_ids_file_buttons(ReferenceWindowState& w);
+void show_ids_file_buttons(ReferenceDialogState& w);
 
 // The "A" / "B" buttons above the comparison view; the active side is marked while the placement step is open.
-void comparison_side_picker(ReferenceWindowState& w, float width);
+void comparison_side_picker(ReferenceDialogState& w, float width);
 
 // The check lines of the placement page: "Punktabgleich offen" (not flagged) until P1 and P2 are matched,
 // then "P2   3,45 mm" and the same for "Kontrollpunkt", flagged when the residual exceeds the tolerance.
@@ -146,40 +146,40 @@ struct ResidualLine {
 std::vector<ResidualLine> placement_residual_lines(const Alignment& alignment, double tolerance_mm);
 
 // "A   Eigenes Modell · nicht geladen", "B   Raum B.ifc · mm · 10".
-std::string comparison_side_caption(const ReferenceWindowState& w, std::size_t side);
+std::string comparison_side_caption(const ReferenceDialogState& w, std::size_t side);
 
 // The status line as the footer shows it while no load runs.
-std::string reference_status_line(const ReferenceWindowState& w);
+std::string reference_status_line(const ReferenceDialogState& w);
 
 // "IDS laden …" and "IDS sichern …" on a chosen path; the texts as the page shows them.
-void load_ids_rules(ReferenceWindowState& w, const std::string& path);
-void save_ids_rules_to(ReferenceWindowState& w, const std::string& path);
+void load_ids_rules(ReferenceDialogState& w, const std::string& path);
+void save_ids_rules_to(ReferenceDialogState& w, const std::string& path);
 
 // The review topics page: heading, import and save, inputs, the selected topic with status, references
 // and comments.
-void show_review_topics_panel(ReferenceWindowState& w);
+void show_review_topics_panel(ReferenceDialogState& w);
 // "Rückmeldung …" on a chosen path: read, merged, the first read topic selected.
-void import_bcf_file(ReferenceWindowState& w, const std::string& path);
+void import_bcf_file(ReferenceDialogState& w, const std::string& path);
 // "BCF sichern …" on a chosen path through the checked save.
-void save_bcf_topics(ReferenceWindowState& w, const std::string& path);
+void save_bcf_topics(ReferenceDialogState& w, const std::string& path);
 // A topic's picture from its hexadecimal text: a PNG of at most 2,048 pixels each way, decoded to RGBA;
 // none for anything else.
 std::optional<plattform::bild::Image> decode_topic_picture(std::string_view png_hex);
 // "Im Modell zeigen": the element selected, isolated and seen from the topic's camera.
-void show_topic_object(ReferenceWindowState& w, const Issue& topic, const std::string& id);
-std::string default_topic_author(const ReferenceWindowState& w);
+void show_topic_object(ReferenceDialogState& w, const Issue& topic, const std::string& id);
+std::string default_topic_author(const ReferenceDialogState& w);
 
 // The head row: "Schließen" (sets `close`), then "Zum Projekt" in the example or "Beispiel" while the
 // placement is as stored, the tolerance field (0,01 to 500 mm) and its label.
-void show_reference_check_bar(bool& close, ReferenceWindowState& w, const gebaeude::Model& model,
+void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeude::Model& model,
                               const gebaeude::Items& items);
 
 // One frame inside the caller's window.
-void show_reference_window(ReferenceWindowState& w, const gebaeude::Model& model, const gebaeude::Items& items,
+void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items,
                            float width, float height);
 
 // The apply request: the marked wall adopted and the references written, committed as one journal step.
 // A message goes to the window's notice and nothing changes.
-bool apply_reference_window(ReferenceWindowState& w, app::EditorState& state);
+bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state);
 
 }  // namespace ortval::referenzen

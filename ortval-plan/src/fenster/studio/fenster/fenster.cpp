@@ -196,7 +196,7 @@ void open_series_window(app::EditorState& s) {
 void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (!w.references)
-    w.references = std::make_unique<referenzen::ReferenceWindowState>(referenzen::open_reference_window(s.model, s.items));
+    w.references = std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
 }
 
 void open_spoken_commands(app::EditorState& s) {
@@ -1034,8 +1034,8 @@ constexpr const char* reference_ids_tag = "referenz-ids";
 
 // The file buttons of the reference window: files to read come from the editor's chooser, files to write
 // go beside the project file under the names the window proposes.
-void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceWindowState& r) {
-  using Request = referenzen::ReferenceWindowState::FileRequest;
+void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceDialogState& r) {
+  using Request = referenzen::ReferenceDialogState::FileRequest;
   const Request request = std::exchange(r.file_request, Request::none);
   const auto beside = [&](const char* name) -> std::optional<std::string> {
     const auto folder = project_folder(s);
@@ -1059,7 +1059,7 @@ void ask_for_reference_file(app::EditorState& s, referenzen::ReferenceWindowStat
   }
 }
 
-void take_reference_files(app::EditorState& s, referenzen::ReferenceWindowState& r) {
+void take_reference_files(app::EditorState& s, referenzen::ReferenceDialogState& r) {
   if (auto path = studio::take_picked_file(s.file_chooser, reference_ifc_tag))
     referenzen::start_reference_load(r.reference_job, r.texts, r.side, *path);
   if (auto path = studio::take_picked_file(s.file_chooser, reference_bcf_tag)) referenzen::import_bcf_file(r, *path);
@@ -1198,7 +1198,7 @@ void show_held_windows(app::EditorState& s) {
     }
   }
   if (w.references) {
-    referenzen::ReferenceWindowState& r = *w.references;
+    referenzen::ReferenceDialogState& r = *w.references;
     if (referenzen::finish_reference_load(r)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
     take_reference_files(s, r);
     ImGui::SetNextWindowSize(ImVec2(1100, 680), ImGuiCond_FirstUseEver);

@@ -55,7 +55,7 @@ struct HeldWindows {
   std::unique_ptr<laserscan::ScanDialogState> scan;
   std::unique_ptr<laserscan::modell::AsBuiltWindow> asbuilt;  // "Bestand aus Laserscan", from "Raum ableiten"
   std::unique_ptr<bildserie::SeriesWindow> series;
-  std::unique_ptr<referenzen::ReferenceWindowState> references;
+  std::unique_ptr<referenzen::ReferenceDialogState> references;
   std::optional<baukoerper::BodyDialog> bodies;  // with the landing-stair window while `turn` is set
   // The construction detail editor; shown while the detail focus is open, its orders kept when it closes.
   std::optional<detail_ui::DetailWork> detail;

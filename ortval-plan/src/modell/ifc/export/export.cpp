@@ -7,6 +7,8 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
@@ -73,6 +75,11 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
       return "Wand W-" + two_digits(wall_id) + " weicht ohne lokale Ausnahme vom Aufbau „" + def->second.name + "“ ab.";
   }
   return std::nullopt;
+}
+
+std::string ifc_global_id(const gebaeude::Model& model, std::uint32_t item_id, std::string_view class_word) {
+  const std::string token = identitaet::lookup_identity_key(model.identities, "item/" + std::to_string(item_id));
+  return derive_ifc_global_id(model.meta.uid, class_word, token);
 }
 
 std::string step_time_stamp(std::int64_t unix_seconds) {

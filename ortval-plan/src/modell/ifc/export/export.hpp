@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
@@ -132,6 +133,10 @@ std::optional<std::string> find_wall_type_deviation(const typen::TypeBook& types
                                                     const std::map<std::uint32_t, detail::Spec>& walls);
 
 // "2026-12-12T09:30:05" of the seconds since 1970 in UTC; before 1970 midnight of 1 January 1970.
+// The GlobalId the export gives the wall, door or window `item_id` ("WALL", "DOOR", "WINDOW"): from the
+// project id, the class word and the item's identity token, so other views can name the exported element.
+std::string ifc_global_id(const gebaeude::Model& model, std::uint32_t item_id, std::string_view class_word);
+
 std::string step_time_stamp(std::int64_t unix_seconds);
 
 // The whole project as one IFC4 STEP text (lines ending in "\n", ASCII only), or the first failing check's

@@ -32,10 +32,10 @@ TEST(IfcGeometrySelfCheck, OnlyTheEditsDiffer) {
   for (const auto& [key, r] : rows)
     if (r.changes) changed[key] = r.changes;
   using namespace change;
-  EXPECT_EQ(changed, (std::map<std::string, ChangeFlags>{{"0000000000000000000037", moved},
-                                                        {"0000000000000000000047", reshaped | retyped | revalued},
-                                                        {"0000000000000000000057", removed},
-                                                        {"0000000000000000000157", added}}))
+  EXPECT_EQ(changed, (std::map<std::string, ChangeFlags>{{"0000000000000000000037", Moved},
+                                                        {"0000000000000000000047", Reshaped | Retyped | Revalued},
+                                                        {"0000000000000000000057", Removed},
+                                                        {"0000000000000000000157", New}}))
       << testing::PrintToString(rows["0000000000000000000027"].notes);
   const auto& north = rows["0000000000000000000037"];
   ASSERT_EQ(north.notes.size(), 1u);

@@ -75,7 +75,7 @@ TEST(ReferenceComparison, IdenticalAndShiftedModels) {
     auto rows = compare_reference_models(a, a, r);
     const auto& w = row(rows, "w1");
     if (shift > 0.002) {
-      EXPECT_EQ(w.changes, change::moved);
+      EXPECT_EQ(w.changes, change::Moved);
       ASSERT_EQ(w.notes.size(), 1u);
       EXPECT_EQ(w.notes[0], "Δ XYZ   +12,50 / -3,00 / +0,00 mm");
       EXPECT_NEAR(w.offset[0], 0.0125, 1e-12);
@@ -138,33 +138,33 @@ TEST(ReferenceComparison, RotationShapeTypeAndProperties) {
   auto rows = compare_reference_models(a, b, r);
 
   const auto& turn = row(rows, "turn");
-  EXPECT_EQ(turn.changes, change::moved);
+  EXPECT_EQ(turn.changes, change::Moved);
   ASSERT_EQ(turn.notes.size(), 1u);
   EXPECT_EQ(turn.notes[0], "Δ XYZ   +2,00 / +0,00 / +0,00 mm · gedreht");
 
   References half = refs(0.5);
   auto rl = compare_reference_models(a, b, half);
   const auto& lng = row(rl, "long");
-  EXPECT_EQ(lng.changes, change::reshaped);
+  EXPECT_EQ(lng.changes, change::Reshaped);
   ASSERT_EQ(lng.notes.size(), 1u);
   EXPECT_EQ(lng.notes[0], "Form    1200,0 × 240,0 × 2750,0 mm → 1201,0 × 240,0 × 2750,0 mm");
 
   const auto& remesh = row(rows, "remesh");
-  EXPECT_EQ(remesh.changes, change::revalued) << testing::PrintToString(remesh.notes);
+  EXPECT_EQ(remesh.changes, change::Revalued) << testing::PrintToString(remesh.notes);
   EXPECT_EQ(remesh.notes, (std::vector<std::string>{"P.N   1,00000 → 1,00000", "P.T   – → neu"}));
 
   const auto& typed = row(rows, "typed");
-  EXPECT_EQ(typed.changes, change::retyped);
+  EXPECT_EQ(typed.changes, change::Retyped);
   EXPECT_EQ(typed.notes, std::vector<std::string>{"Typ   IFCWALL  → IFCSLAB FLOOR"});
 
   const auto& bare = row(rows, "bare");
-  EXPECT_EQ(bare.changes, change::no_mesh);
+  EXPECT_EQ(bare.changes, change::NoMesh);
   EXPECT_EQ(bare.notes, std::vector<std::string>{"Formvergleich unvollständig. Mindestens ein Körper fehlt."});
   EXPECT_EQ(difference_label(row(rows, "new").changes), "Neu · Ohne Netz");
   const std::pair<DifferenceFlags, const char*> labels[] = {
       {0x01, "Neu"}, {0x34, "Lage · Typ · Werte"}, {0x80, "Gleich"}, {0xFF, "Neu · Entfallen · Lage · Form · Typ · Werte · Ohne Netz"}};
   for (auto [flags, text] : labels) EXPECT_EQ(difference_label(flags), text) << int(flags);
-  EXPECT_EQ(row(rows, "gone").changes, change::removed);
+  EXPECT_EQ(row(rows, "gone").changes, change::Removed);
 
   // Order: moved, then changed, then new/removed, then other flags, then equal.
   std::vector<std::string> order;

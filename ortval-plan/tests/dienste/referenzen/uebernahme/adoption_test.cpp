@@ -104,6 +104,19 @@ TEST(ReferenceAdoption, WallWithDoorAdoptedAndAdoptedAgain) {
   EXPECT_EQ(kept->items, moved.input.items);
   EXPECT_TRUE(kept->links.back().keep);
 
+  // The source wall gained an opening, or the stored link names another storey: the link is not reused.
+  for (int change = 0; change < 2; ++change) {
+    Stage grown = st;
+    grown.input.models = {nullptr, &grown.source};
+    if (change == 0)
+      grown.source.elements.at(grown.wall_key).related.push_back("0000000000000000000999");
+    else
+      grown.input.references.links[0].level += "-alt";
+    auto r = grown.adopt();
+    ASSERT_FALSE(r) << change;
+    EXPECT_EQ(r.error().text, "Anzahl der Öffnungen oder Quellgeschoss geändert. Zuordnung einzeln prüfen.") << change;
+  }
+
   // Deleted locally: refused.
   Stage deleted = st;
   deleted.input.models = {nullptr, &deleted.source};

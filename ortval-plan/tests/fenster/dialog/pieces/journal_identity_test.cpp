@@ -57,16 +57,17 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
   EXPECT_TRUE(close);  // "Schließen" stays recorded
 
   bool closed = false;
-  const auto head = [&] { closed = titled_window_head("KI und Konto") || closed; };
-  frame(head, ImVec2(-1, -1), false);
   ImVec2 close_at{};
-  // The close button is the head's last control; find it through a second drawing of the title row.
-  frame([&] {
-    heading("KI und Konto", 21);
-    ImGui::SameLine();
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    close_at = ImVec2(p.x + 20, p.y + 14);
-  }, ImVec2(-1, -1), false);
+  const auto head = [&] {
+    closed = titled_window_head("KI und Konto") || closed;
+    // The head ends with the close button in its framed group (8 points padding, 6 above and below, and a
+    // filler of the item spacing beneath).
+    const ImVec2 end = ImGui::GetItemRectMax();
+    const float button = ImGui::CalcTextSize("Schließen").x + ImGui::GetStyle().FramePadding.x * 2;
+    close_at = ImVec2(end.x - 8 - button / 2, end.y - ImGui::GetStyle().ItemSpacing.y - 6 - ImGui::GetFrameHeight() / 2);
+  };
+  frame(head, ImVec2(-1, -1), false);
+  EXPECT_GT(close_at.x, 450);  // the close button sits at the right end of the full-width row
   for (bool down : {false, true, false}) frame(head, close_at, down);
   EXPECT_TRUE(closed);
 }

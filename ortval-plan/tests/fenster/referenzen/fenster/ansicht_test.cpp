@@ -34,8 +34,8 @@ ReferenceElement box(std::string cls, ifc::Corner lo, ifc::Corner hi) {
 }
 
 // 1 unchanged in both, 2 moved, 3 new in B, 4 removed from A, 5 a space, 6 a slab.
-ReferenceWindowState pair_state() {
-  ReferenceWindowState w;
+ReferenceDialogState pair_state() {
+  ReferenceDialogState w;
   ReferenceModel a, b;
   a.elements[gid(1)] = b.elements[gid(1)] = box("IFCWALL", {0, 0, 0}, {4, 0.3, 3});
   a.elements[gid(2)] = box("IFCWALL", {5, 0, 0}, {9, 0.3, 3});
@@ -45,8 +45,8 @@ ReferenceWindowState pair_state() {
   a.elements[gid(5)] = b.elements[gid(5)] = box("IFCSPACE", {0, 0.3, 0}, {9, 5, 2.5});
   a.elements[gid(6)] = b.elements[gid(6)] = box("IFCSLAB", {-1, -1, -0.2}, {10, 6, 0});
   w.models = {a, b};
-  w.rows = {{gid(1), "", {}, {}, 0},          {gid(2), "", {}, {}, change::moved}, {gid(3), "", {}, {}, change::added},
-            {gid(4), "", {}, {}, change::removed}, {gid(5), "", {}, {}, 0},          {gid(6), "", {}, {}, 0}};
+  w.rows = {{gid(1), "", {}, {}, 0},          {gid(2), "", {}, {}, change::Moved}, {gid(3), "", {}, {}, change::New},
+            {gid(4), "", {}, {}, change::Removed}, {gid(5), "", {}, {}, 0},          {gid(6), "", {}, {}, 0}};
   return w;
 }
 
@@ -54,7 +54,7 @@ struct Drawn {
   std::string key;
   std::array<double, 3> colour;
 };
-std::vector<Drawn> drawn(const ReferenceWindowState& w) {
+std::vector<Drawn> drawn(const ReferenceDialogState& w) {
   const ViewScene s = build_view_scene(w);
   std::vector<Drawn> out;
   for (std::size_t i = 0; i < s.keys.size(); ++i) out.push_back({s.keys[i], s.meshes[i].colour});
@@ -66,25 +66,25 @@ TEST(ComparisonScene, ElementsAndColoursPerFilter) {
   const C grey{218, 228, 236}, blue{116, 146, 204}, orange{252, 162, 55}, green{37, 194, 164}, red{221, 93, 110};
   struct Case {
     const char* what;
-    void (*set)(ReferenceWindowState&);
+    void (*set)(ReferenceDialogState&);
     std::vector<std::pair<int, C>> expected;
   };
   const Case cases[] = {
       {"overlaid: unchanged once as B, moved twice",
-       [](ReferenceWindowState&) {},
+       [](ReferenceDialogState&) {},
        {{1, grey}, {2, orange}, {2, blue}, {3, green}, {4, red}, {6, grey}}},
-      {"plan view drops the slab", [](ReferenceWindowState& w) { w.plan_view = true; },
+      {"plan view drops the slab", [](ReferenceDialogState& w) { w.plan_view = true; },
        {{1, grey}, {2, orange}, {2, blue}, {3, green}, {4, red}}},
-      {"only A", [](ReferenceWindowState& w) { w.source_filter = 1; },
+      {"only A", [](ReferenceDialogState& w) { w.source_filter = 1; },
        {{1, {183, 205, 241}}, {2, blue}, {4, red}, {6, {183, 205, 241}}}},
-      {"only removed", [](ReferenceWindowState& w) { w.change_filter = change::removed; }, {{4, red}}},
-      {"isolated slab in plan view", [](ReferenceWindowState& w) {
+      {"only removed", [](ReferenceDialogState& w) { w.change_filter = change::Removed; }, {{4, red}}},
+      {"isolated slab in plan view", [](ReferenceDialogState& w) {
          w.plan_view = true;
          w.isolate = true;
          w.selected_key = gid(6);
        },
        {{6, grey}}},
-      {"a selection dims the others", [](ReferenceWindowState& w) { w.selected_key = gid(3); },
+      {"a selection dims the others", [](ReferenceDialogState& w) { w.selected_key = gid(3); },
        {{1, {218 * 0.86 + 22, 228 * 0.86 + 22, 236 * 0.86 + 22}},
         {2, {252 * 0.86 + 22, 162 * 0.86 + 22, 55 * 0.86 + 22}},
         {2, {116 * 0.86 + 22, 146 * 0.86 + 22, 204 * 0.86 + 22}},
@@ -94,7 +94,7 @@ TEST(ComparisonScene, ElementsAndColoursPerFilter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReferenceWindowState w = pair_state();
+    ReferenceDialogState w = pair_state();
     c.set(w);
     const auto got = drawn(w);
     ASSERT_EQ(got.size(), c.expected.size());
@@ -104,13 +104,13 @@ TEST(ComparisonScene, ElementsAndColoursPerFilter) {
     }
   }
   // Rows absent: every element of B, then of A, in key order.
-  ReferenceWindowState w = pair_state();
+  ReferenceDialogState w = pair_state();
   w.rows.clear();
   EXPECT_EQ(drawn(w).front().key, gid(1));
 }
 
 TEST(ComparisonScene, SourcesPlacedByTheirAlignment) {
-  ReferenceWindowState w;
+  ReferenceDialogState w;
   ReferenceModel a;
   a.elements[gid(1)] = box("IFCWALL", {1, 0, 0}, {2, 1, 1});
   w.models[0] = a;
@@ -135,13 +135,13 @@ TEST(ComparisonScene, SourcesPlacedByTheirAlignment) {
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(700, 500), "Vergleich", ImVec2(640, 480), 0};
   ImVec2 origin;
-  void frame(ReferenceWindowState& w) {
+  void frame(ReferenceDialogState& w) {
     headless.frame([&] {
       origin = ImGui::GetCursorScreenPos();
       draw_comparison_view(w, 600, 400);
     });
   }
-  void click(ReferenceWindowState& w, float x, float y) {
+  void click(ReferenceDialogState& w, float x, float y) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(origin.x + x, origin.y + y);
     frame(w);
@@ -150,7 +150,7 @@ struct Frames {
     io.MouseDown[0] = false;
     frame(w);
   }
-  void drag(ReferenceWindowState& w, float dx, float dy) {
+  void drag(ReferenceDialogState& w, float dx, float dy) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(origin.x + 300, origin.y + 200);
     frame(w);
@@ -165,7 +165,7 @@ struct Frames {
 
 TEST(ComparisonView, PickingAndNavigation) {
   Frames f;
-  ReferenceWindowState w = pair_state();
+  ReferenceDialogState w = pair_state();
   w.plan_view = true;
   w.source_filter = 2;
   f.frame(w);
@@ -218,7 +218,7 @@ TEST(ComparisonView, PickingAndNavigation) {
 }
 
 TEST(ReviewTopicFromView, PictureCameraAndRefusals) {
-  ReferenceWindowState w = pair_state();
+  ReferenceDialogState w = pair_state();
   w.plan_view = true;
   EXPECT_EQ(create_topic_from_view(w, "T", "D", "ORTVAL CAD").error().text,
             "Ein sichtbares Objekt im Plan oder in 3D wählen.");
@@ -231,7 +231,7 @@ TEST(ReviewTopicFromView, PictureCameraAndRefusals) {
   w.pitch = 0.06;
   w.selected_key = gid(4);
   w.models[1]->elements[gid(7)] = box("IFCWALL", {1.5, -3, 0}, {3.5, -2.5, 3});  // in front of the window
-  w.rows.push_back({gid(7), "", {}, {}, change::added});
+  w.rows.push_back({gid(7), "", {}, {}, change::New});
   EXPECT_EQ(create_topic_from_view(w, "T", "D", "ORTVAL CAD").error().text,
             "Das Bezugsobjekt ist verdeckt. Zuerst isolieren oder den Blick drehen.");
   w.isolate = true;

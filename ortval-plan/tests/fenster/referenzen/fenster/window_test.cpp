@@ -33,13 +33,13 @@ namespace fs = std::filesystem;
 
 struct Frames {
   plattform::testing::HeadlessWindow headless{ImVec2(1300, 850), "IFC-Referenzen", ImVec2(1200, 800), 0};
-  void operator()(ReferenceWindowState& w, const app::EditorState& s) {
+  void operator()(ReferenceDialogState& w, const app::EditorState& s) {
     headless.frame([&] {
       finish_reference_load(w);
       show_reference_window(w, s.model, s.items, 1180, 760);
     });
   }
-  void until_loaded(ReferenceWindowState& w, const app::EditorState& s) {
+  void until_loaded(ReferenceDialogState& w, const app::EditorState& s) {
     while (w.reference_job) {
       (*this)(w, s);
       std::this_thread::yield();
@@ -78,7 +78,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
 
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   ASSERT_TRUE(w.reference_job);  // the own project as A
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
@@ -140,7 +140,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
 TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   auto press = [&](const char* label) {
     frame.headless.activate(frame.headless.id(label));
@@ -163,7 +163,7 @@ TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
 TEST(ReferenceWindow, ExampleAndBackToProject) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   EXPECT_EQ(comparison_side_caption(w, 0), "A   Eigenes Modell · nicht geladen");
   EXPECT_EQ(comparison_side_caption(w, 1), "B   IFC wählen · nicht geladen");
   frame.until_loaded(w, s);
@@ -178,7 +178,7 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
   EXPECT_EQ(reference_status_line(w), "Zwei Ursprünge · m und mm · unabhängiger Kontrollpunkt");
   EXPECT_EQ(rows_passing(w.rows, 0), 11u);
   EXPECT_EQ(rows_passing(w.rows, 0x3C), 2u);  // the moved Nordwand and the changed Westwand
-  EXPECT_EQ(rows_passing(w.rows, change::added), 1u);
+  EXPECT_EQ(rows_passing(w.rows, change::New), 1u);
   auto candidates = property_candidates(w);
   EXPECT_TRUE(std::find(candidates.begin(), candidates.end(), "Pset_WallCommon.FireRating") != candidates.end());
   std::vector<std::string> names(31, "X.Y");
@@ -239,7 +239,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
   write_room(dir / "Bestand.ifc", 2);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   auto load = [&](const fs::path& path) {
     start_reference_load(w.reference_job, w.texts, 1, path.string());
@@ -279,7 +279,7 @@ TEST(ReferenceWindow, PlacementAcrossReloads) {
 TEST(ReferenceWindow, LoadEndingWithoutResult) {
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]);
   const std::string fingerprint = w.models[0]->fingerprint;
@@ -312,7 +312,7 @@ TEST(ReferenceWindow, ReviewTopicsImportedShownAndSaved) {
   fs::create_directories(dir);
   Frames frame;
   app::EditorState s = house_state();
-  ReferenceWindowState w = open_reference_window(s.model, s.items);
+  ReferenceDialogState w = open_reference_window(s.model, s.items);
   frame.until_loaded(w, s);
   load_reference_example(w);
   EXPECT_EQ(default_topic_author(w), "ORTVAL CAD");
@@ -408,7 +408,7 @@ TEST(ReviewTopicPicture, OnlyCheckedPngsDecode) {
 }
 
 TEST(ReferenceWindow, StatusLineFollowsTheStoredSources) {
-  ReferenceWindowState w;
+  ReferenceDialogState w;
   EXPECT_FALSE(has_source(w));
   EXPECT_EQ(reference_status_line(w), "Dateien bleiben lokal. Das Projekt speichert Verweise und Prüfdaten.");
   w.references.sources[1] = Source{};

@@ -68,6 +68,33 @@ std::map<std::string, std::size_t> ifcpp_classes(std::string text) {
   return out;
 }
 
+// Other views name an exported element by the GlobalId the export wrote for it, through its identity token.
+TEST(IfcExport, GlobalIdOfAnItemIsTheExportedOne) {
+  gebaeude::Model model;
+  model.meta.uid = "HOF-7";
+  model.identities["item/1"] = "nordwand";
+  ausgabe::Meta meta;
+  meta.uid = model.meta.uid;
+  auto text = ifc::export_ifc4_step(room(), model, meta, noon);
+  ASSERT_TRUE(text) << text.error().text;
+  auto inv = ifc::check_ifc_file(*text);
+  ASSERT_TRUE(inv) << inv.error().text;
+  const struct {
+    std::uint32_t id;
+    const char* word;
+    const char* cls;
+  } cases[] = {{1, "WALL", "IfcWall"}, {2, "WALL", "IfcWall"}, {5, "DOOR", "IfcDoor"}, {6, "WINDOW", "IfcWindow"}};
+  for (const auto& c : cases) {
+    const std::string gid = ifc::ifc_global_id(model, c.id, c.word);
+    ASSERT_EQ(gid.size(), 22u);
+    ASSERT_TRUE(inv->products.contains(gid)) << c.id;
+    EXPECT_EQ(inv->products.at(gid), c.cls) << c.id;
+  }
+  // The token, not the number, names the wall: renumbering keeps the id, remapping changes it.
+  EXPECT_EQ(ifc::ifc_global_id(model, 1, "WALL"), ifc::derive_ifc_global_id("HOF-7", "WALL", "nordwand"));
+  EXPECT_NE(ifc::ifc_global_id(model, 1, "WALL"), ifc::ifc_global_id(model, 1, "DOOR"));
+}
+
 TEST(IfcExport, RoomWithDoorAndWindow) {
   gebaeude::Model model;
   ausgabe::Meta meta;
