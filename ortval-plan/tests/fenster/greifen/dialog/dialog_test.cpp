@@ -103,6 +103,38 @@ TEST(OpeningDialog, BeforeSwitchChoosesTheShownMeasures) {
   }
 }
 
+// A click on "Bisher" shows the state before and brings the drawing back; the hint follows at 13 px.
+TEST(OpeningDialog, ProposalSwitchRowTogglesTheShownState) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  e.panel_shown = true;
+  ImVec2 lo, hi, hint;
+  const auto frame = [&](const std::string& text, ImVec2 mouse, bool down) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = mouse;
+    io.MouseDown[0] = down;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 200));
+    ImGui::Begin("##zeile");
+    proposal_switch_row(e, text);
+    if (text.empty()) lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();  // the "Bisher" button
+    else hint = ImGui::GetItemRectSize();
+    ImGui::End();
+    gui.end_frame();
+  };
+  frame("", ImVec2(-1, -1), false);
+  const ImVec2 at((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+  frame("", at, false);
+  frame("", at, true);
+  frame("", at, false);
+  EXPECT_TRUE(e.show_before);
+  EXPECT_FALSE(e.panel_shown);
+  frame(grip_gesture_hint(ViewMode::plan), ImVec2(-1, -1), false);
+  EXPECT_NEAR(hint.y, 13, 0.5);
+}
+
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.
 TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
