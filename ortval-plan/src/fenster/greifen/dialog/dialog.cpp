@@ -63,6 +63,14 @@ void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
   ImGui::SetWindowFontScale(1.f);
 }
 
+bool workflow_button(float width, const char* caption, bool enabled) { return button(caption, width, enabled); }
+
+void order_check_button(int mode, bool enabled, OpeningEdit& e, app::EditorState&) {
+  if (!workflow_button(186, mode == 1 ? "In den Entwurf" : "Auftrag prüfen", enabled && !e.show_before)) return;
+  e.error.clear();
+  keep(e, mode == 1 ? take_proposal_into_draft(e) : check_order_directly(e));
+}
+
 const char* grip_gesture_hint(ViewMode mode) {
   return mode == ViewMode::three_d ? "Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt"
                                    : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
@@ -211,10 +219,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
   if (e.order_mode) {
     if (button(e.proposal ? "Verwerfen" : "Zurück", 146)) step_back_opening_edit(e, editor);
     align_right(l.width, 186);
-    if (button(e.proposal ? "In den Entwurf" : "Auftrag prüfen", 186, valid && !e.show_before)) {
-      e.error.clear();
-      keep(e, e.proposal ? take_proposal_into_draft(e) : check_order_directly(e));
-    }
+    order_check_button(e.proposal ? 1 : 0, valid, e, editor);
     return;
   }
   if (button("Schließen", 114)) request_close_opening_edit(e);

@@ -135,6 +135,43 @@ TEST(OpeningDialog, ProposalSwitchRowTogglesTheShownState) {
   EXPECT_NEAR(hint.y, 13, 0.5);
 }
 
+// The bottom bar's order button: a click reads the order into a proposal, is ignored under "Bisher", and
+// then takes the proposal into the draft.
+TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  enter_order_mode(e);
+  e.order_text = "Brüstung 90 cm";
+  const auto click = [&](int mode) {
+    ImVec2 lo, hi;
+    for (int k = 0; k < 4; ++k) {
+      ImGuiIO& io = ImGui::GetIO();
+      io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+      io.MouseDown[0] = k == 2;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::Begin("##leiste");
+      order_check_button(mode, true, e, ed.s);
+      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  click(0);
+  ASSERT_TRUE(e.proposal) << e.error;
+  EXPECT_DOUBLE_EQ(e.proposal->size.sill, 0.9);
+  EXPECT_DOUBLE_EQ(e.values.sill, 1.0);
+  e.show_before = true;
+  click(1);
+  EXPECT_TRUE(e.proposal);
+  e.show_before = false;
+  click(1);
+  EXPECT_FALSE(e.proposal);
+  EXPECT_DOUBLE_EQ(e.values.sill, 0.9);
+}
+
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.
 TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
