@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -170,6 +171,42 @@ TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
   click(1);
   EXPECT_FALSE(e.proposal);
   EXPECT_DOUBLE_EQ(e.values.sill, 0.9);
+}
+
+// The anchor choice: the anchor already set changes nothing; another one makes the position the active
+// measure with the new anchor's distance from A in the entry text.
+TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  const auto click_end = [&] {  // "Ende" is the choice's last item
+    ImVec2 lo, hi;
+    for (int k = 0; k < 4; ++k) {
+      ImGuiIO& io = ImGui::GetIO();
+      io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+      io.MouseDown[0] = k == 2;
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::Begin("##anker");
+      opening_anchor_choice(e);
+      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+      ImGui::End();
+      gui.end_frame();
+    }
+  };
+  e.anchor = Anchor::end;
+  e.active = MeasureKind::width;
+  e.entry_text = "1300";
+  click_end();
+  EXPECT_EQ(e.active, MeasureKind::width);
+  EXPECT_EQ(e.entry_text, "1300");
+  e.anchor = Anchor::center;
+  click_end();
+  EXPECT_EQ(e.anchor, Anchor::end);
+  EXPECT_EQ(e.active, MeasureKind::position);
+  EXPECT_EQ(e.entry_text, "2200");
+  EXPECT_FALSE(e.entry_active);
 }
 
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.
