@@ -27,6 +27,25 @@ struct Editor {
   }
 };
 
+// Draws `draw` in a window over four frames and clicks, pressed and released, the last item it drew.
+template <class Draw>
+void click_last_item(plattform::gui::HeadlessGui& gui, Draw draw) {
+  ImVec2 lo, hi;
+  for (int k = 0; k < 4; ++k) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    io.MouseDown[0] = k == 2;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 200));
+    ImGui::Begin("##klick");
+    draw();
+    lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    ImGui::End();
+    gui.end_frame();
+  }
+}
+
 TEST(OpeningDialogLayout, WidthEdges) {
   struct Case {
     float available;
@@ -110,29 +129,15 @@ TEST(OpeningDialog, ProposalSwitchRowTogglesTheShownState) {
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   e.panel_shown = true;
-  ImVec2 lo, hi, hint;
-  const auto frame = [&](const std::string& text, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 200));
-    ImGui::Begin("##zeile");
-    proposal_switch_row(e, text);
-    if (text.empty()) lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();  // the "Bisher" button
-    else hint = ImGui::GetItemRectSize();
-    ImGui::End();
-    gui.end_frame();
-  };
-  frame("", ImVec2(-1, -1), false);
-  const ImVec2 at((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-  frame("", at, false);
-  frame("", at, true);
-  frame("", at, false);
+  click_last_item(gui, [&] { proposal_switch_row(e, ""); });  // without a hint "Bisher" is last
   EXPECT_TRUE(e.show_before);
   EXPECT_FALSE(e.panel_shown);
-  frame(grip_gesture_hint(ViewMode::plan), ImVec2(-1, -1), false);
+  gui.begin_frame();
+  ImGui::Begin("##zeile");
+  proposal_switch_row(e, grip_gesture_hint(ViewMode::plan));
+  const ImVec2 hint = ImGui::GetItemRectSize();
+  ImGui::End();
+  gui.end_frame();
   EXPECT_NEAR(hint.y, 13, 0.5);
 }
 
@@ -144,22 +149,7 @@ TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   enter_order_mode(e);
   e.order_text = "Brüstung 90 cm";
-  const auto click = [&](int mode) {
-    ImVec2 lo, hi;
-    for (int k = 0; k < 4; ++k) {
-      ImGuiIO& io = ImGui::GetIO();
-      io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-      io.MouseDown[0] = k == 2;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 200));
-      ImGui::Begin("##leiste");
-      order_check_button(mode, true, e, ed.s);
-      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-      ImGui::End();
-      gui.end_frame();
-    }
-  };
+  const auto click = [&](int mode) { click_last_item(gui, [&] { order_check_button(mode, true, e, ed.s); }); };
   click(0);
   ASSERT_TRUE(e.proposal) << e.error;
   EXPECT_DOUBLE_EQ(e.proposal->size.sill, 0.9);
@@ -179,22 +169,7 @@ TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
   plattform::gui::HeadlessGui gui{900, 600};
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
-  const auto click_end = [&] {  // "Ende" is the choice's last item
-    ImVec2 lo, hi;
-    for (int k = 0; k < 4; ++k) {
-      ImGuiIO& io = ImGui::GetIO();
-      io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-      io.MouseDown[0] = k == 2;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 200));
-      ImGui::Begin("##anker");
-      opening_anchor_choice(e);
-      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-      ImGui::End();
-      gui.end_frame();
-    }
-  };
+  const auto click_end = [&] { click_last_item(gui, [&] { opening_anchor_choice(e); }); };  // "Ende" is last
   e.anchor = Anchor::end;
   e.active = MeasureKind::width;
   e.entry_text = "1300";
