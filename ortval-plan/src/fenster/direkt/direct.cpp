@@ -172,7 +172,7 @@ bool run_direct_command(app::EditorState& s, const std::string& order_text) {
     warn(s, "Diese Richtung passt nicht zur Wandachse oder Maßbindung. / Verifica asse e vincoli.");
     return true;
   }
-  app::AssistantProposal p;
+  app::PlanProposal p;
   p.order_text = order_text;
   p.items = std::move(*checked);
   p.original_commands = app::format_ops_json({agent::Move{id, cmd.dx, cmd.dy}});

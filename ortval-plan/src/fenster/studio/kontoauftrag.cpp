@@ -88,7 +88,7 @@ grundlage::Result<void> take_drawing(const AccountAnswer& a, app::EditorState& s
   if (checked->size() != a.expected_items->size() ||
       !std::equal(checked->begin(), checked->end(), a.expected_items->begin()))
     return fail("Das Prüfergebnis hat sich geändert.");
-  app::AssistantProposal p;
+  app::PlanProposal p;
   p.order_text = a.order_text;
   p.items = *a.expected_items;
   p.original_commands = app::format_ops_json({agent::Set{*a.changed_item}});

@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint8_t notice = 0, error = 1;
 
 // The single selection as it was when the order was made, looked up in the model's items.
-void restore_selection(app::EditorState& s, const app::AssistantProposal& p) {
+void restore_selection(app::EditorState& s, const app::PlanProposal& p) {
   s.selection = {};
   s.inspected = {};
   if (!p.had_selection) return;
@@ -30,7 +30,7 @@ void restore_selection(app::EditorState& s, const app::AssistantProposal& p) {
 
 void finish_proposal_review(app::EditorState& s, bool accept) {
   if (!s.open_proposal) return;
-  app::AssistantProposal proposal = std::move(*s.open_proposal);
+  app::PlanProposal proposal = std::move(*s.open_proposal);
   s.open_proposal.reset();
   s.show_before = false;
   if (accept) {

@@ -180,5 +180,13 @@ constexpr auto json_record(const OpeningCheck*) {
 inline grundlage::json::Value opening_check_to_json_value(const OpeningCheck& check) {
   return grundlage::json::to_value(check);
 }
+inline grundlage::json::Value size_to_json_value(const Size& size) { return grundlage::json::to_value(size); }
+inline grundlage::json::Value opening_order_to_json_value(const OpeningOrder& order) {
+  return grundlage::json::to_value(order);
+}
+// An absent order is written as null.
+inline grundlage::json::Value optional_opening_order_to_json_value(const std::optional<OpeningOrder>& order) {
+  return grundlage::json::to_value(order);
+}
 
 }  // namespace ortval::greifen

@@ -126,7 +126,7 @@ void take_operations(EditorState& s, const FloorPlanOrder& order, const std::vec
     return show_status_notice(
         s, "Der Vorschlag würde weitere Objekte im geänderten Plan betreffen. Bitte erneut prüfen.", warning);
   std::optional<Item> focus = first_changed_item(*checked, s.items);
-  AssistantProposal p;
+  PlanProposal p;
   p.order_text = order.text;
   p.original_commands = format_ops_json(ops);
   p.items = std::move(*checked);

@@ -127,7 +127,7 @@ TEST(DirectCommands, TheSendButtonTestFollowsTheOrderFieldAndTheMultipleSelectio
   EXPECT_TRUE(is_direct_command(e.s));
   e.s.plan_interaction.selected = {1, 2};
   EXPECT_FALSE(is_direct_command(e.s));
-  e.s.open_proposal = app::AssistantProposal{};
+  e.s.open_proposal = app::PlanProposal{};
   EXPECT_TRUE(is_direct_command(e.s));
   e.s.assistant_fields.floor_plan_order = "verschiebe um 25 nach links";
   EXPECT_FALSE(is_direct_command(e.s));

@@ -494,7 +494,7 @@ TEST(PlanField, StoreyOutlineWithoutItemsOrWhenSwitchedOn) {
 TEST(PlanField, ProposalHighlightsItsNewAndChangedItems) {
   Field x;
   x.s.items = fixtures::four_walls(1);
-  app::AssistantProposal proposal;
+  app::PlanProposal proposal;
   proposal.items = x.s.items;
   proposal.items[1].thick = 0.3;
   x.s.open_proposal = proposal;

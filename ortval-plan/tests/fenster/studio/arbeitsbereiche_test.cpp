@@ -78,7 +78,7 @@ TEST(RightPanel, ShownByRoomBesideTheRailAndWhatThereIsToShow) {
       {"a proposal overrides off",
        600,
        0,
-       [](app::EditorState& s) { s.open_proposal = app::AssistantProposal{}; },
+       [](app::EditorState& s) { s.open_proposal = app::PlanProposal{}; },
        true},
       {"a held detail panel overrides off",
        600,

@@ -60,7 +60,7 @@ TEST(AccountOrder, RefusalsStoreNothing) {
        "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
       {"proposal open",
-       [](Plan& p) { p.s.open_proposal = app::AssistantProposal{}; },
+       [](Plan& p) { p.s.open_proposal = app::PlanProposal{}; },
        "Auftrag",
        "Bitte zuerst den laufenden Auftrag beenden."},
       {"model not the tested one",
@@ -310,7 +310,7 @@ TEST(AccountService, ReleaseRefusedWhenPlanOrderOrAccountChangedSendsNothing) {
       {"other element selected", [](Plan& p) { p.s.selection.item = p.s.items[0].id; }},
       {"order text edited", [](Plan& p) { p.s.assistant_fields.floor_plan_order = "Fenster löschen"; }},
       {"model changed", [](Plan& p) { p.s.model.meta.uid = "ORTVAL-ANDERS"; }},
-      {"proposal open", [](Plan& p) { p.s.open_proposal = app::AssistantProposal{}; }},
+      {"proposal open", [](Plan& p) { p.s.open_proposal = app::PlanProposal{}; }},
       {"local model chosen", [](Plan& p) { p.account.chatgpt_chosen = false; }},
       {"other account chosen", [](Plan& p) { p.account.selected_account = 1; }},
       // Tested and ready again, but the order would go elsewhere than the release named.

@@ -119,7 +119,7 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   e.frame();
 
   // A proposal that moves the window along its wall is accepted as one more step, undone and redone.
-  app::AssistantProposal proposal;
+  app::PlanProposal proposal;
   proposal.items = drawn;
   proposal.items[5].a.y += 0.5;
   proposal.items[5].b.y += 0.5;
@@ -276,7 +276,7 @@ TEST(PlanFieldInEditor, EditorKeysChooseToolsUndoRedoFitAndLock) {
   EXPECT_TRUE(s.ortho_enabled);
 
   // With a proposal open only Escape acts, and it discards the proposal.
-  app::AssistantProposal proposal;
+  app::PlanProposal proposal;
   proposal.items = s.items;
   proposal.items[0].b.x = 5;
   s.open_proposal = proposal;

@@ -22,7 +22,7 @@ struct Review {
     app::install_project(s, f.working, f.model, "Haus");
     before = s.items;
     s.assistant_fields.floor_plan_order = "Wand 2 verlängern";
-    app::AssistantProposal p;
+    app::PlanProposal p;
     p.order_text = "Wand 2 verlängern";
     p.items = before;
     p.items[1].b.y = 9.5;
@@ -59,7 +59,7 @@ TEST(ProposalReview, AcceptIsOneUndoableStep) {
 TEST(ProposalReview, RefusedAcceptKeepsTheProposalOpen) {
   Review r;
   r.s.open_proposal->items.push_back(wall(1, {0, 5}, {3, 5}));  // a second item 1
-  const app::AssistantProposal kept = *r.s.open_proposal;
+  const app::PlanProposal kept = *r.s.open_proposal;
   finish_proposal_review(r.s, true);
   ASSERT_TRUE(r.s.open_proposal);
   EXPECT_EQ(r.s.open_proposal->items, kept.items);

@@ -666,7 +666,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
   EXPECT_TRUE(survey.control);
   EXPECT_EQ(tour_stations()[55].group, "Maßkontrolle");
   survey.control.reset();
-  s->open_proposal = app::AssistantProposal{};
+  s->open_proposal = app::PlanProposal{};
   auto refused = prepare_tour_station(*s, 52);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");

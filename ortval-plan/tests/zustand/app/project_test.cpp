@@ -36,7 +36,7 @@ TEST(Install, ResetsTheEditorAndSetsTheBaseline) {
   EXPECT_TRUE(s.history.undo.empty());
   EXPECT_FALSE(has_unsaved_changes(s));
 
-  s.open_proposal = AssistantProposal{};
+  s.open_proposal = PlanProposal{};
   install_project(s, {}, gebaeude::Model{}, "Other");
   EXPECT_EQ(s.project_title, "Test");
   EXPECT_TRUE(s.model.house);
@@ -63,7 +63,7 @@ TEST(ActiveStorey, GuardsAndSwitch) {
   s.placement = Placement{};  // an element drag under way
   EXPECT_FALSE(set_active_storey(s, 1));
   s.placement.reset();
-  s.open_proposal = AssistantProposal{};
+  s.open_proposal = PlanProposal{};
   EXPECT_FALSE(set_active_storey(s, 0));
   EXPECT_EQ(s.status_notice->text, "Bitte zuerst den Grundrissauftrag abschließen.");
   s.open_proposal.reset();

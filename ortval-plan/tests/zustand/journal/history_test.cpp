@@ -200,7 +200,7 @@ TEST(UndoCommand, ProposalRefusalAndSelection) {
   moved.back().a.x = 4;
   moved.back().b.x = 5;
   app::install_model_change(s, moved, s.model, false, true);
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   undo_redo_command(s, false);
   EXPECT_EQ(s.history.undo.size(), 1u);  // a proposal is open
   s.open_proposal.reset();

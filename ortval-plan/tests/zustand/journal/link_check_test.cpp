@@ -128,7 +128,7 @@ TEST(LinkCheck, GuardAndRecord) {
   s.selection.copy->thick += 0.01;  // the held copy no longer matches the working list
   EXPECT_EQ(message(check_body_link_change(s, "V-1", proposed, {})), "Die aktuelle Änderung zuerst beenden.");
   s.selection = {};
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   EXPECT_EQ(message(require_idle_editor(s)), "Die aktuelle Änderung zuerst beenden.");
   s.open_proposal.reset();
 

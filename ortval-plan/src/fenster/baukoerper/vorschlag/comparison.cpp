@@ -38,7 +38,7 @@ std::string metres(double v) { return grundlage::text::decimal_comma(v, 2); }
 
 std::optional<ProposalComparison> proposal_comparison(const app::EditorState& s) {
   if (!s.open_proposal) return std::nullopt;
-  const app::AssistantProposal& p = *s.open_proposal;
+  const app::PlanProposal& p = *s.open_proposal;
   ProposalComparison out{p.adjusted ? "Angepasst" : "Zur Prüfung", s.show_before, {}};
   for (treppe::ItemChange& change : treppe::diff_item_lists(s.items, p.items)) {
     ComparisonLine line;

@@ -337,19 +337,45 @@ GripProjection project_grip_preview(const GripScene& scene, const GripViewState&
   const auto pixels = [](double extent) { return std::uint64_t(std::max(1.0f, std::round(float(extent)))); };
   const raum::OrthoView v = raum::werkstueck::body_preview_view(scene.preview, grip_preview_camera(s, wall, view),
                                                                 pixels(view.width()), pixels(view.height()));
-  const auto& c = scene.preview.centre;
-  auto at = [&](double x, double y, double z) {
-    x -= c[0], y -= c[1], z -= c[2];
-    return ViewPt{view.min_x + (v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx,
-                  view.min_y + (v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy};
-  };
+  const std::array<ViewPt, 4> q = project_quad(
+      {{{0, 0, 0}, {wall.axis.x, wall.axis.y, 0}, {wall.normal.x, wall.normal.y, 0}, {0, 0, 1}}}, v,
+      scene.preview.centre, {view.min_x, view.min_y});
   GripProjection p;
-  p.origin = at(0, 0, 0);
-  const auto minus = [&](ViewPt q) { return ViewPt{q.x - p.origin.x, q.y - p.origin.y}; };
-  p.a = minus(at(wall.axis.x, wall.axis.y, 0));
-  p.n = minus(at(wall.normal.x, wall.normal.y, 0));
-  p.u = minus(at(0, 0, 1));
+  p.origin = q[0];
+  const auto minus = [&](ViewPt r) { return ViewPt{r.x - p.origin.x, r.y - p.origin.y}; };
+  p.a = minus(q[1]);
+  p.n = minus(q[2]);
+  p.u = minus(q[3]);
   return p;
+}
+
+std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points, const raum::OrthoView& v,
+                                   const std::array<double, 3>& centre, ViewPt offset) {
+  std::array<ViewPt, 4> out;
+  for (std::size_t k = 0; k < 4; ++k) {
+    // Differences in double: project coordinates far from the origin keep their millimetres.
+    const double x = points[k][0] - centre[0], y = points[k][1] - centre[1], z = points[k][2] - centre[2];
+    out[k] = {offset.x + float(v.right.x * x + v.right.y * y + v.right.z * z) * v.scale + v.cx,
+              offset.y + float(v.down.x * x + v.down.y * y + v.down.z * z) * v.scale + v.cy};
+  }
+  return out;
+}
+
+std::string raster_text(double raster) { return raster == 0 ? std::string("Frei") : format_mm_text(raster); }
+
+void raster_choices(double& raster) {
+  for (double r : {0.0, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1})
+    if (ImGui::Selectable(raster_text(r).c_str(), raster == r)) raster = r;
+}
+
+void raster_combo(double& raster) {
+  ImGui::SetNextItemWidth(79);
+  if (ImGui::BeginCombo("##Griffraster", raster_text(raster).c_str())) {
+    raster_choices(raster);
+    ImGui::EndCombo();
+  }
+  ImGui::SameLine();
+  ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Raster");
 }
 
 
@@ -368,17 +394,7 @@ void grip_view_toolbar(GripViewState& s, float available_width) {
   }
   if (available_width > 732) {
     ImGui::SameLine(std::max(available_width - 130, 0.f));
-    ImGui::SetNextItemWidth(79);
-    const std::string current = s.raster == 0 ? std::string("Frei") : format_mm_text(s.raster);
-    if (ImGui::BeginCombo("##Griffraster", current.c_str())) {
-      for (double r : {0.0, 0.001, 0.005, 0.01, 0.025, 0.05, 0.1}) {
-        const std::string text = r == 0 ? std::string("Frei") : format_mm_text(r);
-        if (ImGui::Selectable(text.c_str(), s.raster == r)) s.raster = r;
-      }
-      ImGui::EndCombo();
-    }
-    ImGui::SameLine();
-    ImGui::TextColored(ImVec4(80 / 255.f, 101 / 255.f, 123 / 255.f, 1), "Raster");
+    raster_combo(s.raster);
   }
   ImGui::PopStyleVar();
 }

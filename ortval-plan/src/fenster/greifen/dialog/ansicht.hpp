@@ -2,6 +2,7 @@
 // The grip view drawn: one wall with the edited opening and its other doors and windows as a 3D preview, in
 // elevation, section or plan, with the dimension labels that are dragged or clicked. It never changes the
 // model.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/greifen/ansicht.hpp"
+#include "ortval-plan/src/modell/raum/view_fit.hpp"
 #include "ortval-plan/src/modell/raum/wall_scene.hpp"
 #include "ortval-plan/src/modell/raum/werkstueck/werkstueck.hpp"
 
@@ -45,6 +47,15 @@ raum::werkstueck::PreviewCamera grip_preview_camera(const GripViewState& s, cons
                                                     const ViewRect& view);
 GripProjection project_grip_preview(const GripScene& scene, const GripViewState& s, const WallContext& wall,
                                     const ViewRect& view);
+
+// Four model points (metres) through the preview's projection about `centre`, shifted by the view's corner.
+std::array<ViewPt, 4> project_quad(const std::array<std::array<double, 3>, 4>& points, const raum::OrthoView& v,
+                                   const std::array<double, 3>& centre, ViewPt offset);
+
+// The handle raster: "Frei" for 0, else millimetres; the combo "Griffraster" with its list and caption.
+std::string raster_text(double raster);
+void raster_choices(double& raster);
+void raster_combo(double& raster);
 
 void grip_view_toolbar(GripViewState& s, float available_width);
 GripViewResult draw_grip_view(GripViewState& s, const WallContext& wall, const gebaeude::Items& items,

@@ -308,6 +308,14 @@ bool opening_still_current(const OpeningEdit& e, const app::EditorState& editor)
   return opening && wall && *opening == c.original && *wall == c.wall;
 }
 
+void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size, Anchor anchor,
+                                Hold hold, grundlage::CancelFlag cancel,
+                                grundlage::OneShot<OpeningModelResult>::Sender sender) {
+  ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
+  sender.send(run_local_opening_order(std::move(service), text, size, anchor, hold, cancel));  // a closed slot is fine
+  plattform::fenster::wake_from_any_thread();
+}
+
 grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::EditorState& editor) {
   if (release_open(e)) return fail("ChatGPT-Freigabe zuerst schließen.");
   // The account order's guard and text check serve the local order too; its result is not used.
@@ -315,12 +323,9 @@ grundlage::Result<void> start_local_opening_order(OpeningEdit& e, const app::Edi
   auto slot = std::make_shared<grundlage::OneShot<OpeningModelResult>>();
   auto cancel = grundlage::new_cancel_flag();
   try {
-    std::thread([service = editor.local_model, text = e.order_text, size = e.values, anchor = e.anchor,
-                 hold = e.hold, cancel, sender = slot->sender()]() mutable {
-      ::pthread_setname_np(::pthread_self(), "Öffnungsmaße");  // within the 15 bytes Linux keeps
-      sender.send(run_local_opening_order(std::move(service), text, size, anchor, hold, cancel));
-      plattform::fenster::wake_from_any_thread();
-    }).detach();
+    std::thread(local_opening_order_thread, editor.local_model, e.order_text, e.values, e.anchor, e.hold, cancel,
+                slot->sender())
+        .detach();
   } catch (const std::system_error& err) {
     return fail(err.what());
   }

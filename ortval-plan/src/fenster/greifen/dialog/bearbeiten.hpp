@@ -86,6 +86,10 @@ void step_back_opening_edit(OpeningEdit& edit, app::EditorState& editor);
 void request_close_opening_edit(OpeningEdit& edit);
 bool opening_still_current(const OpeningEdit& edit, const app::EditorState& editor);
 
+// The local order's worker: asks the model, hands the result to the slot and wakes the window.
+void local_opening_order_thread(lokal::SharedLocalModelService service, std::string text, Size size, Anchor anchor,
+                                Hold hold, grundlage::CancelFlag cancel,
+                                grundlage::OneShot<OpeningModelResult>::Sender sender);
 // "Lokale KI beauftragen": the free order of the order mode on a worker of its own.
 grundlage::Result<void> start_local_opening_order(OpeningEdit& edit, const app::EditorState& editor);
 // Every frame: takes the reply of a local order that still fits the dialog, or drops it.

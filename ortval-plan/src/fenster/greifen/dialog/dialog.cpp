@@ -50,11 +50,33 @@ void align_right(float content, float width) {
 
 bool running(const OpeningEdit& e) { return release_open(e) || e.dictation || e.pending_local.has_value(); }
 
-void before_after_switch(OpeningEdit& e) {
+}  // namespace
+
+void proposal_switch_row(OpeningEdit& e, const std::string& hint) {
   if (ImGui::RadioButton("Vorschlag", !e.show_before) && e.show_before) e.show_before = false, e.panel_shown = false;
   ImGui::SameLine();
   if (ImGui::RadioButton("Bisher", e.show_before) && !e.show_before) e.show_before = true, e.panel_shown = false;
+  if (hint.empty()) return;
+  ImGui::SameLine();
+  ImGui::SetWindowFontScale(13.f / ImGui::GetFont()->FontSize);
+  ImGui::TextColored(muted, "%s", hint.c_str());
+  ImGui::SetWindowFontScale(1.f);
 }
+
+bool workflow_button(float width, const char* caption, bool enabled) { return button(caption, width, enabled); }
+
+void order_check_button(int mode, bool enabled, OpeningEdit& e, app::EditorState&) {
+  if (!workflow_button(186, mode == 1 ? "In den Entwurf" : "Auftrag prüfen", enabled && !e.show_before)) return;
+  e.error.clear();
+  keep(e, mode == 1 ? take_proposal_into_draft(e) : check_order_directly(e));
+}
+
+const char* grip_gesture_hint(ViewMode mode) {
+  return mode == ViewMode::three_d ? "Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt"
+                                   : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
+}
+
+namespace {
 
 // True while the opening chooser's list is open.
 bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout& l) {
@@ -87,7 +109,8 @@ bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout
     if (ImGui::Selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
     ImGui::SameLine();
     if (ImGui::Selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
-    if (reviewed) before_after_switch(e);
+    // The switch gets a row of its own below the tabs (the layout keeps 28 px for it).
+    if (reviewed) proposal_switch_row(e, grip_gesture_hint(e.view.mode));
   } else if (freely_editable(e)) {
     const bool wide = l.width > 1090;
     align_right(l.width, wide ? 182 + 150 : 182);
@@ -98,7 +121,7 @@ bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout
     }
   } else if (reviewed) {
     align_right(l.width, 190);
-    before_after_switch(e);
+    proposal_switch_row(e, "");
   } else {
     const char* heading = e.entry_active   ? "Maß eingeben"
                           : release_open(e) ? "Freigabe prüfen"
@@ -196,10 +219,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
   if (e.order_mode) {
     if (button(e.proposal ? "Verwerfen" : "Zurück", 146)) step_back_opening_edit(e, editor);
     align_right(l.width, 186);
-    if (button(e.proposal ? "In den Entwurf" : "Auftrag prüfen", 186, valid && !e.show_before)) {
-      e.error.clear();
-      keep(e, e.proposal ? take_proposal_into_draft(e) : check_order_directly(e));
-    }
+    order_check_button(e.proposal ? 1 : 0, valid, e, editor);
     return;
   }
   if (button("Schließen", 114)) request_close_opening_edit(e);
@@ -239,9 +259,7 @@ ToneText opening_status_line(const OpeningEdit& e) {
   if (release_open(e)) return {"Nur nach einmaliger Freigabe über ChatGPT senden.", Tone::muted};
   if (e.order_mode)
     return {"Ziel, Breite, Lage und Höhen prüfen. Im Plan ändert sich erst nach der Freigabe etwas.", Tone::muted};
-  if (e.view.mode == ViewMode::three_d)
-    return {"Punkt ziehen oder Zahl anklicken · Ziehen dreht die Ansicht · Umschalt verschiebt", Tone::muted};
-  return {"Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen", Tone::muted};
+  return {grip_gesture_hint(e.view.mode), Tone::muted};
 }
 
 ShownMeasures shown_measures(const OpeningEdit& e) {

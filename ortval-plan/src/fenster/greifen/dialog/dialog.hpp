@@ -35,6 +35,17 @@ struct ShownMeasures {
 };
 ShownMeasures shown_measures(const OpeningEdit& edit);
 
+// The "Vorschlag"/"Bisher" pair on the show-before flag (either choice clears the panel-shown flag),
+// followed by `hint` at 13 px in the muted colour when it is not empty.
+void proposal_switch_row(OpeningEdit& edit, const std::string& hint);
+// A button of the dialog's workflow row; true when pressed while enabled.
+bool workflow_button(float width, const char* caption, bool enabled);
+// "Auftrag prüfen" (mode 0: reads the order text directly) or "In den Entwurf" (mode 1: takes the proposal
+// into the draft), enabled while `enabled` holds and "Bisher" is off; a message goes into the error text.
+void order_check_button(int mode, bool enabled, OpeningEdit& edit, app::EditorState& editor);
+// The grip view's gestures as the footer explains them, for the view's mode.
+const char* grip_gesture_hint(ViewMode mode);
+
 // Normal mode, no order, no check, current and no entry: the opening chooser may switch.
 bool freely_editable(const OpeningEdit& edit);
 // "Tür #11" and "Tür #11 · Wand #1".

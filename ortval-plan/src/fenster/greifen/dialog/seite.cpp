@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/modell/greifen/auftrag.hpp"
 #include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
@@ -47,30 +48,13 @@ void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool do
   ImGui::TextUnformatted("Rohbauöffnung");
   const bool editable = freely_editable(e);
   if (!editable) ImGui::BeginDisabled();
-  static constexpr MeasureKind kinds[] = {MeasureKind::width, MeasureKind::position, MeasureKind::sill, MeasureKind::head};
-  const char* labels[] = {"Breite", position_caption(e.anchor), sill_caption(door), "Oberkante"};
-  for (int k = 0; k < 4; ++k) {
-    ImGui::PushID(k);
-    const double before = measure_value(e.context.prior, e.anchor, kinds[k]);
-    const double now = measure_value(e.values, e.anchor, kinds[k]);
-    const bool marked = e.active == kinds[k] || std::abs(now - before) > 1e-8;
-    ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
-    if (ImGui::Selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
-    ImGui::PopStyleColor();
-    ImGui::SameLine(170);
-    if (ImGui::Button(format_mm_text(now).c_str(), ImVec2(150, 28))) start_measure_entry(e, kinds[k], true);
-    ImGui::PopID();
-  }
+  opening_dimension_rows(e, door);
   ImGui::TextColored(muted, "Öffnungshöhe");
   ImGui::SameLine(170);
   ImGui::TextUnformatted(format_mm_text(e.values.height).c_str());
   ImGui::Dummy(ImVec2(0, 6));
-  static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
   ImGui::TextColored(muted, "Beim Ändern der Breite festhalten");
-  for (int k = 0; k < 3; ++k) {
-    if (k) ImGui::SameLine();
-    if (ImGui::RadioButton(anchors[k], static_cast<int>(e.anchor) == k)) set_anchor(e, static_cast<Anchor>(k));
-  }
+  opening_anchor_choice(e);
   ImGui::TextColored(muted, door ? "Beim Ändern der Schwelle" : "Beim Ändern der Brüstung");
   if (ImGui::RadioButton("Höhe fest", e.hold == Hold::height)) set_hold(e, Hold::height);
   ImGui::SameLine();
@@ -243,6 +227,43 @@ const char* sill_caption(bool door) { return door ? "Schwelle" : "Brüstung"; }
 const char* position_caption(Anchor anchor) {
   static constexpr const char* captions[] = {"Anfang ab A", "Mitte ab A", "Ende ab A"};
   return captions[static_cast<int>(anchor)];
+}
+
+bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double value, bool marked) {
+  ImGui::PushFont(plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont());
+  ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
+  const bool pressed = ImGui::Button(format_mm_text(value).c_str(), ImVec2(150, 28));
+  ImGui::PopStyleColor();
+  ImGui::PopFont();
+  if (pressed) start_measure_entry(e, kind, true);
+  return pressed;
+}
+
+void opening_dimension_rows(OpeningEdit& e, bool door) {
+  static constexpr MeasureKind kinds[] = {MeasureKind::width, MeasureKind::position, MeasureKind::sill, MeasureKind::head};
+  const char* labels[] = {"Breite", position_caption(e.anchor), sill_caption(door), "Oberkante"};
+  for (int k = 0; k < 4; ++k) {
+    ImGui::PushID(k);
+    const double before = measure_value(e.context.prior, e.anchor, kinds[k]);
+    const double now = measure_value(e.values, e.anchor, kinds[k]);
+    const bool marked = e.active == kinds[k] || std::abs(now - before) > 1e-8;
+    ImGui::PushStyleColor(ImGuiCol_Text, marked ? accent : ink);
+    if (ImGui::Selectable(labels[k], false, 0, ImVec2(150, 0))) start_measure_entry(e, kinds[k], true);
+    ImGui::PopStyleColor();
+    ImGui::SameLine(170);
+    opening_dimension_value_button(e, kinds[k], now, marked);
+    ImGui::PopID();
+  }
+}
+
+void opening_anchor_choice(OpeningEdit& e) {
+  static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
+  for (int k = 0; k < 3; ++k) {
+    if (k) ImGui::SameLine();
+    // Choosing the anchor already set keeps the entry text and the active measure.
+    if (ImGui::RadioButton(anchors[k], static_cast<int>(e.anchor) == k) && static_cast<int>(e.anchor) != k)
+      set_anchor(e, static_cast<Anchor>(k));
+  }
 }
 
 PanelRow measure_change_row(const std::string& label, double before, double after) {

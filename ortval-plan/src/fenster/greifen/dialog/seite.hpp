@@ -20,6 +20,14 @@ const char* sill_caption(bool door);      // "Schwelle" / "Brüstung"
 const char* position_caption(Anchor anchor);  // "Anfang ab A" …
 // "old → new" in accent when the two differ by more than 1e-8 m, else "old · bleibt" in ink.
 PanelRow measure_change_row(const std::string& label, double before, double after);
+// The measure grid: width, position of the anchor from end A, sill, head; a label is in the accent colour
+// while its measure is active or changed by more than 1e-8 m. A click on a label or value starts its entry.
+void opening_dimension_rows(OpeningEdit& edit, bool door);
+// One value button, 150 × 28 px, "{} mm" in the row's colour; true when it started the entry.
+bool opening_dimension_value_button(OpeningEdit& edit, MeasureKind kind, double value, bool marked);
+// "Anfang", "Mitte", "Ende": another anchor makes the position the active measure with its value in the
+// entry text; the current one changes nothing.
+void opening_anchor_choice(OpeningEdit& edit);
 // The body of "Abstände und Hausbezug" and "Abstände prüfen": the distance list for `size`.
 void derived_measures_section(const OpeningEdit& edit, const Size& size);
 // Five rows from a to b, each a measure change row.

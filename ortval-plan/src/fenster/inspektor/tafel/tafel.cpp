@@ -117,7 +117,7 @@ bool apply_plan_ops(EditorState& s, const std::vector<kern::Op>& ops) {
 
 bool adjust_proposal_item(EditorState& s) {
   if (!s.open_proposal || s.show_before || !s.inspected.item) return false;
-  app::AssistantProposal& p = *s.open_proposal;
+  app::PlanProposal& p = *s.open_proposal;
   const Item& copy = *s.inspected.item;
   const Item* mine = find_item(p.items, copy.id);
   if (!mine || *mine == copy) return false;

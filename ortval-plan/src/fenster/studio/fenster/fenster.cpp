@@ -352,7 +352,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
     auto checked = app::validate_object_list(s, proposal.items);
     if (!checked) return checked.error().text;
     const std::uint32_t id = proposal.changed->id;
-    app::AssistantProposal p;
+    app::PlanProposal p;
     p.order_text = std::string(order);
     p.items = std::move(*checked);
     p.title = proposal.title;

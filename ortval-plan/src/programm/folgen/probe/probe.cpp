@@ -136,7 +136,7 @@ Result<void> propose_window_move(app::EditorState& state, bool accept) {
   if (!ops) return fail("Vorschlag abgewiesen.");
   auto items = umformen::update_dependent_geometry(state.items, agent::edit_ops(*ops), state.keep_wall_joints);
   if (!items) return std::unexpected(items.error());
-  app::AssistantProposal proposal;
+  app::PlanProposal proposal;
   proposal.order_text = move_order;
   proposal.items = std::move(*items);
   proposal.original_commands = move_answer;

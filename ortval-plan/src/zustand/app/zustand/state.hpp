@@ -72,7 +72,7 @@ enum EditorTool : std::uint8_t { Select = 8, WallRectangle = 10, Pan = 11 };
 
 // The assistant's proposal under review: the complete item list of the active storey after the change,
 // shown instead of the model until it is accepted as one change or discarded.
-struct AssistantProposal {
+struct PlanProposal {
   std::string order_text;
   Items items;
   std::string original_commands;  // the answer's operations, pretty JSON
@@ -442,7 +442,7 @@ struct EditorState {
   DetailFocus detail_focus;
 
   Inspector inspected;
-  std::optional<AssistantProposal> open_proposal;
+  std::optional<PlanProposal> open_proposal;
   std::optional<treppe::StairDesign> stair_design;  // the open stair step's working copy
   bool show_before = false;  // the plan field shows the model instead of the open proposal
   bool show_storey_outline = false;

@@ -137,7 +137,7 @@ TEST(BindingOpening, SelectedDimensionLoadsItsBindingAndBusyEditorRefuses) {
 
   // An open proposal: refused with the notice, no window.
   s.dialogs.bindings_window.reset();
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   kontrolle::open_dimension_bindings(s);
   EXPECT_FALSE(s.dialogs.bindings_window && *s.dialogs.bindings_window);
   ASSERT_TRUE(s.status_notice);

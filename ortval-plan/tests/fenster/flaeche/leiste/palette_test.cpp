@@ -85,7 +85,7 @@ TEST(ToolPalette, SelectionInspectorAndProposal) {
   // before it is on show.
   for (std::uint8_t tool : {0, 8, 11}) {
     app::EditorState s = plain_state(tool);
-    s.open_proposal = app::AssistantProposal{};
+    s.open_proposal = app::PlanProposal{};
     PaletteContent c = palette_content(s);
     EXPECT_TRUE(c.review_strip && c.accept_enabled);
     EXPECT_TRUE(c.heading.empty() && c.hint.empty() && !c.join_button && !c.escape_line);
@@ -115,7 +115,7 @@ TEST(StatusLine, WordsStoreyAndSelectionCaption) {
   s.step_start.reset();
 
   // The proposal's items are on show unless the plan before it is: the caption follows that list.
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   c = status_bar_content(s, 800);
   EXPECT_FALSE(c.model_menu);
   EXPECT_EQ(c.mode_word, "KI-Vorschlag");
@@ -163,7 +163,7 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
     step();
   }
   s.tool = app::EditorTool(8);
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   s.open_proposal->items = s.items;
   step();
   EXPECT_TRUE(s.open_proposal.has_value()) << "drawing the strip decides nothing";
@@ -183,7 +183,7 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   wall.id = added;
   wall.a.y += 2;
   wall.b.y += 2;
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   s.open_proposal->items = s.items;
   s.open_proposal->items.push_back(wall);
   s.open_proposal->original_commands = "[]";

@@ -39,7 +39,7 @@ TEST(OpeningMoveStart, RefusalsPreselectionAndDictation) {
   EXPECT_EQ(d->rows[0].number, "125");
   EXPECT_EQ(d->rows[1].number, "57");
 
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   EXPECT_EQ(open_opening_move_dialog(s, "", std::nullopt).error().text, "Zuerst den laufenden Auftrag abschließen.");
 }
 

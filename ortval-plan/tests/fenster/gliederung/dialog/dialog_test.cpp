@@ -63,7 +63,7 @@ TEST(StructureDialog, OpensOnThePickAndAddsBelowTheSelection) {
   s.selection.item = 3;
   StructureDialog picked = *open_structure_dialog(s);
   EXPECT_EQ(picked.picked_ref, "element/3");
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   EXPECT_EQ(open_structure_dialog(s).error().text, "Den laufenden Auftrag zuerst prüfen.");
 }
 

@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -25,6 +26,25 @@ struct Editor {
     s.selection.item = 10;
   }
 };
+
+// Draws `draw` in a window over four frames and clicks, pressed and released, the last item it drew.
+template <class Draw>
+void click_last_item(plattform::gui::HeadlessGui& gui, Draw draw) {
+  ImVec2 lo, hi;
+  for (int k = 0; k < 4; ++k) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    io.MouseDown[0] = k == 2;
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 200));
+    ImGui::Begin("##klick");
+    draw();
+    lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+    ImGui::End();
+    gui.end_frame();
+  }
+}
 
 TEST(OpeningDialogLayout, WidthEdges) {
   struct Case {
@@ -101,6 +121,67 @@ TEST(OpeningDialog, BeforeSwitchChoosesTheShownMeasures) {
     EXPECT_DOUBLE_EQ(shown.size.sill, c.sill) << c.before << c.proposal;
     EXPECT_EQ(shown.anchor, c.anchor) << c.before << c.proposal;
   }
+}
+
+// A click on "Bisher" shows the state before and brings the drawing back; the hint follows at 13 px.
+TEST(OpeningDialog, ProposalSwitchRowTogglesTheShownState) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  e.panel_shown = true;
+  click_last_item(gui, [&] { proposal_switch_row(e, ""); });  // without a hint "Bisher" is last
+  EXPECT_TRUE(e.show_before);
+  EXPECT_FALSE(e.panel_shown);
+  gui.begin_frame();
+  ImGui::Begin("##zeile");
+  proposal_switch_row(e, grip_gesture_hint(ViewMode::plan));
+  const ImVec2 hint = ImGui::GetItemRectSize();
+  ImGui::End();
+  gui.end_frame();
+  EXPECT_NEAR(hint.y, 13, 0.5);
+}
+
+// The bottom bar's order button: a click reads the order into a proposal, is ignored under "Bisher", and
+// then takes the proposal into the draft.
+TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  enter_order_mode(e);
+  e.order_text = "Brüstung 90 cm";
+  const auto click = [&](int mode) { click_last_item(gui, [&] { order_check_button(mode, true, e, ed.s); }); };
+  click(0);
+  ASSERT_TRUE(e.proposal) << e.error;
+  EXPECT_DOUBLE_EQ(e.proposal->size.sill, 0.9);
+  EXPECT_DOUBLE_EQ(e.values.sill, 1.0);
+  e.show_before = true;
+  click(1);
+  EXPECT_TRUE(e.proposal);
+  e.show_before = false;
+  click(1);
+  EXPECT_FALSE(e.proposal);
+  EXPECT_DOUBLE_EQ(e.values.sill, 0.9);
+}
+
+// The anchor choice: the anchor already set changes nothing; another one makes the position the active
+// measure with the new anchor's distance from A in the entry text.
+TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
+  plattform::gui::HeadlessGui gui{900, 600};
+  Editor ed;
+  OpeningEdit e = *open_opening_edit(ed.s, 10);
+  const auto click_end = [&] { click_last_item(gui, [&] { opening_anchor_choice(e); }); };  // "Ende" is last
+  e.anchor = Anchor::end;
+  e.active = MeasureKind::width;
+  e.entry_text = "1300";
+  click_end();
+  EXPECT_EQ(e.active, MeasureKind::width);
+  EXPECT_EQ(e.entry_text, "1300");
+  e.anchor = Anchor::center;
+  click_end();
+  EXPECT_EQ(e.anchor, Anchor::end);
+  EXPECT_EQ(e.active, MeasureKind::position);
+  EXPECT_EQ(e.entry_text, "2200");
+  EXPECT_FALSE(e.entry_active);
 }
 
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.

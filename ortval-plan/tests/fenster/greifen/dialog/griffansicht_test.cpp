@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
@@ -178,6 +179,28 @@ TEST(GripScene, PreviewProjectionFollowsTheCamera) {
   turned.normal = {-1, 0};
   EXPECT_NEAR(grip_preview_camera(s, turned, view).yaw, grip_preview_camera(s, e.context, view).yaw - 1.5707964f,
               1e-6);
+}
+
+// Four points of a wall far from the project origin keep their millimetres on screen.
+TEST(GripScene, ProjectQuadTakesDifferencesInDoublePrecision) {
+  raum::OrthoView v;
+  v.right = {1, 0, 0};
+  v.down = {0, 0, -1};
+  v.scale = 100;
+  v.cx = 400;
+  v.cy = 300;
+  const std::array<double, 3> centre{500000.0, 5200000.0, 0};
+  const auto q = project_quad({{{500000.0, 5200000.0, 0}, {500000.001, 5200000.0, 0}, {500000.0, 5200000.0, 1},
+                                {499999.5, 5200000.0, 0.25}}},
+                              v, centre, {20, 30});
+  EXPECT_NEAR(q[0].x, 420, 1e-4);
+  EXPECT_NEAR(q[0].y, 330, 1e-4);
+  EXPECT_NEAR(q[1].x - q[0].x, 0.1, 1e-4);  // 1 mm at 100 px per metre
+  EXPECT_NEAR(q[2].y, 230, 1e-4);
+  EXPECT_NEAR(q[3].x, 370, 1e-4);
+  EXPECT_NEAR(q[3].y, 305, 1e-4);
+  EXPECT_EQ(raster_text(0), "Frei");
+  EXPECT_EQ(raster_text(0.025), "25 mm");
 }
 
 // Every mode drawn headless with a valid and an unfit working size; the CPU picture is rendered once while

@@ -190,7 +190,7 @@ TEST(ObjectInspector, DeleteTakesTheOpeningsAndDuplicateSelectsTheCopy) {
 
 TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
   app::EditorState s = square();
-  app::AssistantProposal p;
+  app::PlanProposal p;
   p.items = s.items;
   p.items[4].a.x = 1.5;  // window 11 moved by the proposal
   s.open_proposal = p;
@@ -227,7 +227,7 @@ TEST(ObjectInspector, ProposalItemsAreEditedInTheProposalOnly) {
 TEST(ObjectInspector, HandCorrectionTakesOnlyWhatTheProposalChanges) {
   app::EditorState s = square();
   EXPECT_FALSE(apply_hand_correction(s));
-  app::AssistantProposal p;
+  app::PlanProposal p;
   p.items = s.items;
   p.items[4].a.x = 1.5;  // window 11 moved by the proposal
   s.open_proposal = p;

@@ -70,7 +70,7 @@ TEST_F(ExamplePlanBook, OpensTheFourSheetsOnTheSavedExampleHouse) {
 }
 
 TEST_F(ExamplePlanBook, AnOpenProposalOrAMissingWindowIsTheNotice) {
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   open_example_plan_book(s);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(s.project_title, "Anderes");

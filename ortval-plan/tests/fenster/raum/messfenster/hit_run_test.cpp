@@ -240,7 +240,7 @@ TEST(ChangeRun, MoveUndoRedoAndSetUp) {
   EXPECT_EQ(s.status_notice->text, "Unbekannter Objektbefehl.");
   EXPECT_FALSE(studio::apply_object_command(s, {{studio::move_along_axis_command, 999999, 0.125}}));
   EXPECT_EQ(s.status_notice->text, "Bauteil fehlt.");
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   EXPECT_FALSE(move(0.125));
   s.open_proposal.reset();
   EXPECT_LE(std::abs(window_x() - x), 1e-8);

@@ -46,7 +46,7 @@ struct Editor {
 
 TEST(SelectPlanElement, TakesTheShownItem) {
   Editor e;
-  app::AssistantProposal p;
+  app::PlanProposal p;
   p.items = e.s.items;
   p.items[0].thick = 0.5;
   e.s.open_proposal = p;
@@ -123,7 +123,7 @@ TEST(FocusPlanElement, RefusalsLeaveToolAndSelection) {
   focus_plan_element(e.s, 10);  // a door has no wall figures
   EXPECT_EQ(notice(e.s), "Wand oder Fenster im Grundriss wählen.");
   EXPECT_EQ(e.s.tool, 0);
-  e.s.open_proposal = app::AssistantProposal{};
+  e.s.open_proposal = app::PlanProposal{};
   focus_plan_element(e.s, 1);
   EXPECT_EQ(notice(e.s), "Bitte zuerst den Grundrissvorschlag abschließen.");
   EXPECT_FALSE(e.s.detail_focus.open);

@@ -188,7 +188,7 @@ TEST(EditorCommands, EachRunsFromItsKeyAndFromTheSearch) {
 // draft that is already open.
 TEST(EditorCommands, TheNetworkDraftWaitsForAnOpenProposalAndKeepsItsWork) {
   Editor e;
-  e.state->open_proposal = app::AssistantProposal{};
+  e.state->open_proposal = app::PlanProposal{};
   e.search("Leitungsnetze");
   EXPECT_EQ(e.notice(), "Zuerst die Planvorschau abschließen.");
   EXPECT_FALSE(studio_fenster::find_held_windows(*e.state) && studio_fenster::find_held_windows(*e.state)->networks);
@@ -354,7 +354,7 @@ TEST(EditorCommands, GuardsAndMessagesOfTheShell) {
   EXPECT_EQ(e.notice(), "Keine lokale Sicherung vorhanden.");
 
   // A floor-plan order keeps the section and the services view closed.
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   run(einstieg::Command::services);
   EXPECT_EQ(e.notice(), "Zuerst den Grundrissauftrag abschließen.");
   EXPECT_FALSE(s.views.services_view);
@@ -376,7 +376,7 @@ TEST(EditorCommands, OpenersRefuseWhileAProposalIsOpenAndFollowTheProjectLanguag
                                        std::pair{"IFC überlagern", "Zuerst die laufende Bearbeitung abschließen."}}) {
     SCOPED_TRACE(title);
     Editor e;
-    e.state->open_proposal = app::AssistantProposal{};
+    e.state->open_proposal = app::PlanProposal{};
     e.search(title);
     EXPECT_EQ(e.notice(), refusal);
     const auto* w = studio_fenster::find_held_windows(*e.state);
@@ -490,7 +490,7 @@ TEST(ModelMenu, EntriesCloseTheMenuAndRunTheirTools) {
   EXPECT_TRUE(run_model_menu_entry(s, "Raumbuch"));
   EXPECT_TRUE(s.dialogs.room_data);
   // The keyboard help opens from the menu also while a proposal is reviewed; F1 then does not.
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   EXPECT_TRUE(run_model_menu_entry(s, "Tastaturhilfe    F1"));
   EXPECT_TRUE(shell_state(s).keyboard_help_open);
   EXPECT_EQ(model_menu_label(s), "Modell •");
@@ -2272,7 +2272,7 @@ TEST(SurveyWindows, ClosingThePhotoSeriesOrCalibrationReturnsToTheSurvey) {
       e.step(1);
       Held& held = studio_fenster::held_windows(s);
       ASSERT_TRUE(c.is_open(held) && !held.survey.workspace) << c.window;
-      if (proposal) s.open_proposal = app::AssistantProposal{};
+      if (proposal) s.open_proposal = app::PlanProposal{};
       s.status_notice.reset();
       c.close(held);
       e.step(1);
@@ -2315,7 +2315,7 @@ TEST(SurveyWindows, CalibrationAndReferenceOpenAndRefuse) {
     EXPECT_FALSE(studio_fenster::holds_work(s)) << c.window << " untouched";
 
     Editor refused;
-    refused.state->open_proposal = app::AssistantProposal{};
+    refused.state->open_proposal = app::PlanProposal{};
     ASSERT_TRUE(open_hooked_window(*refused.state, c.window));
     EXPECT_FALSE(c.is_open(studio_fenster::held_windows(*refused.state))) << c.window;
     EXPECT_EQ(refused.notice(), c.refusal);
@@ -2338,7 +2338,7 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   EXPECT_EQ(w.workspace->form.evidence, "Laser · Blatt 2");
 
   w.workspace.reset();
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   studio_fenster::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
@@ -2398,7 +2398,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
       select_plan_element(s, c.selected);
       const app::Items items = s.items;
       if (proposal)
-        s.open_proposal = app::AssistantProposal{};
+        s.open_proposal = app::PlanProposal{};
       else
         s.assistant_order.emplace();
       const Opened before = opened(s);
@@ -2424,7 +2424,7 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
 TEST(CommandStarts, OutputScenarioRunsTheStairScenarioAndOpensTheOutputOnceFree) {
   Editor e;
   app::EditorState& s = *e.state;
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   bedienung::start_output_order_scenario(s);
   // The stair scenario ran on the plan as it is: the example stair stands in the house.
   ASSERT_TRUE(s.model.house);

@@ -96,7 +96,7 @@ TEST(UnappliedWork, EachHoldingDialogMakesTheCheckTrue) {
          ASSERT_TRUE(open_hooked_window(s, "office_templates"));
          studio_fenster::held_windows(s).office->meta.project = "Hof Süd";
        }},
-      {"proposal", [](auto& s) { s.open_proposal = app::AssistantProposal{}; }},
+      {"proposal", [](auto& s) { s.open_proposal = app::PlanProposal{}; }},
       {"output run", [](auto& s) { s.jobs.plan_output_running = true; }},
       {"storey removal awaiting confirmation",
        [](auto& s) { s.dialogs.storey_removal = app::StoreyRemovalDialog{}; }},

@@ -88,7 +88,7 @@ TEST(StairSectionRequest, OpensTheSectionViewOrWaitsForThePlanOrder) {
   schnitt_ui::SectionViewState view;
   s.model.section.reset();
   s.baseline_model = s.model;
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   treppen_ui::place_section_on_run(s, view);
   ASSERT_TRUE(s.status_notice);
   EXPECT_EQ(s.status_notice->text, "Zuerst den Grundrissauftrag abschließen.");

@@ -250,11 +250,6 @@ void show_link_cut_placeholder(float width) {
   sized_text("Oben \xE2\x80\x9EZwei Decken\xE2\x80\x9C wählen oder eigene Profile anlegen.", 13.5f, kGreyU, true);
 }
 
-void paint_view_message(ImDrawList* painter, ImVec2 min, ImVec2 max, const std::string& text) {
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  painter->AddText(ImVec2((min.x + max.x - size.x) / 2, (min.y + max.y - size.y) / 2), kGreyU, text.c_str());
-}
-
 // Row 1: the view mode, fitting, the tool trace and tool dragging.
 void show_link_cut_view_toolbar(LinkEditorState& e, float width) {
   LinkPreview& p = e.preview;
@@ -548,7 +543,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
       p.scene = std::make_shared<LinkPreview::Scene>(build_cut_scene(e, *result, single));
     const std::shared_ptr<LinkPreview::Scene> scene = p.scene;  // held while it is painted
     if (!scene->preview) {
-      paint_view_message(painter, min, max, "Kein Material in dieser Lage.");
+      greifen::draw_centred_hint(painter, min, max, "Kein Material in dieser Lage.");
       return;
     }
     std::vector<std::vector<geometriekern::Point3>> lines;
@@ -580,7 +575,7 @@ void show_link_cut_view(LinkEditorState& e, float width, float height) {
   }
   const LinkPlanCut& cut = *p.plan_cut;
   if (!cut.message.empty()) {
-    paint_view_message(painter, min, max, cut.message);
+    greifen::draw_centred_hint(painter, min, max, cut.message);
     return;
   }
   // Without rings the painter frames nothing; an empty box keeps its former behaviour.

@@ -101,7 +101,7 @@ TEST(WallAdoption, WhatTheSectionOffers) {
   EXPECT_EQ(stage(box_wall(5, -5, e + 0.0002), true).text, "Unterkante stimmt nicht mit dem aktiven Geschoss überein.");
   // The house's south wall runs along plan y = 0.
   EXPECT_EQ(stage(box_wall(5, -0.2, e), true).text, "Hier steht bereits eine parallele Wand.");
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   const auto guarded = stage(box_wall(5, -5, e), true);
   EXPECT_EQ(guarded.stage, Stage::guarded);
   EXPECT_EQ(guarded.text, "Bitte zuerst den laufenden Entwurf abschließen.");
@@ -287,7 +287,7 @@ TEST(ElementPanel, RowClickSelectsAndTheDetailDropsAStaleConfirm) {
   // The wall's detail while a proposal is open: the guard clears the confirm state.
   view.camera.selected = 1;
   view.adoption_confirm = true;
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   f.frame([&] { ifc::show_ifc_element_detail(s, view, 380); });
   EXPECT_FALSE(view.adoption_confirm);
   view.camera.selected = 7;  // beyond the bodies: nothing drawn, nothing changed

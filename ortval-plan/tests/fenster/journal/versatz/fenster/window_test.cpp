@@ -92,7 +92,7 @@ TEST(OpeningMoveWindow, OpeningRefusalsPreselectionAndOrder) {
   std::unique_ptr<MoveWindow> slot = opened(s);
   JournalPanelState view;
   view.show_fields = true;
-  s.open_proposal = app::AssistantProposal{};
+  s.open_proposal = app::PlanProposal{};
   opening_move_command(s, slot, view, "");
   EXPECT_EQ(s.status_notice->text, "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_TRUE(slot) << "a refused guard keeps the open window";

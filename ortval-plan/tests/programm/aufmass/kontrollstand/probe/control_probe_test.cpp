@@ -122,7 +122,7 @@ TEST(ControlProbe, TourStationsOpenTheControlWindow) {
   EXPECT_EQ(editor.model.inspections.size(), 2u) << "the sample's detail state and the synthetic one, once each";
 
   EXPECT_EQ(control_window_tour_station(editor, window, '8').error().text, "Unbekannte Ansicht.");
-  editor.open_proposal = app::AssistantProposal{};
+  editor.open_proposal = app::PlanProposal{};
   EXPECT_EQ(control_window_tour_station(editor, window, '4').error().text,
             "Bitte zuerst die aktuelle Bearbeitung abschließen.");
   EXPECT_EQ(window->role, ObservationRole::detail) << "kept from station 7";
