@@ -105,19 +105,24 @@ void show_renovation_wall_column(const CollectedPositions& collected, float colu
   ImGui::EndChild();
 }
 
-void show_renovation_window(float width, float column_height, const RenovationState& state,
-                            const std::vector<RenovationPosition>& positions, bool no_captured_state,
-                            const RenovationBodies& bodies) {
-  ImGui::Dummy(ImVec2(width, 0));
-  draw(bodies.header);
-  dialog_pieces::spaced_separator(3);
-  const CollectedPositions collected = collect_renovation_positions(positions, state.storey_filter, state.phase);
+void renovation_columns(float width, float column_height, const RenovationState& state,
+                        const CollectedPositions& collected, const RenovationBodies& bodies) {
   if (ImGui::BeginChild("umbau-links", ImVec2(std::max(width - 384, 1.0f), column_height))) draw(bodies.left_column);
   ImGui::EndChild();
   ImGui::SameLine();
   if (ImGui::BeginChild("umbau-rechts", ImVec2(370, column_height)))
     show_renovation_wall_column(collected, column_height, state.phase, state.storey_filter, bodies.position_list);
   ImGui::EndChild();
+}
+
+void show_renovation_window(float width, float column_height, const RenovationState& state,
+                            const std::vector<RenovationPosition>& positions, bool no_captured_state,
+                            const RenovationBodies& bodies) {
+  ImGui::Dummy(ImVec2(width, 0));
+  draw(bodies.header);
+  dialog_pieces::spaced_separator(3);
+  renovation_columns(width, column_height, state,
+                     collect_renovation_positions(positions, state.storey_filter, state.phase), bodies);
   if (!state.selected) {
     pieces::add_hint_text(renovation_hint(no_captured_state));
   } else {
