@@ -117,6 +117,12 @@ grundlage::Result<void> add_sample_bodies(gebaeude::Model& model) {
 
 }  // namespace
 
+void create_sample_project(gebaeude::Model& document, std::string name) {
+  document.meta = ausgabe::Meta{};  // the default project data, its project id included
+  document.meta.project = std::move(name);
+  document.meta.code = "WH-01";
+}
+
 grundlage::Result<SampleHouse> build_sample_house() {
   SampleHouse out;
   out.working = beispiel::build_example_plan();
@@ -137,9 +143,7 @@ grundlage::Result<SampleHouse> build_sample_house() {
                    stufen::Stair{1, {10.16, 6.83}, {10.16, 3.02}, 1.04, 18, 4, 0.04}};
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
 
-  out.model.meta = ausgabe::Meta{};  // the default project data, its project id included
-  out.model.meta.project = "Wohnhaus mit Anbau";
-  out.model.meta.code = "WH-01";
+  create_sample_project(out.model, "Wohnhaus mit Anbau");
   change_ground_floor(out.working);
   if (auto ok = gebaeude::validate_house(*house, out.working); !ok) return std::unexpected(ok.error());
   out.model.house = std::move(*house);

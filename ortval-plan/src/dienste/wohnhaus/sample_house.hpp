@@ -18,6 +18,9 @@ struct SampleHouse {
 
 grundlage::Result<SampleHouse> build_sample_house();
 
+// The sample's project document: the default project data under `name`, with the project code "WH-01".
+void create_sample_project(gebaeude::Model& document, std::string name);
+
 // Adds an area below `parent` (none: a site) and returns its key.
 grundlage::Result<std::string> add_structure_node(gliederung::Structure& structure,
                                                   const std::optional<std::string>& parent,

@@ -95,7 +95,7 @@ void submit_order(app::EditorState& s) {
   const std::string text = s.assistant_fields.floor_plan_order;
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
   if (!(multiple_selection(s) && !s.open_proposal) && run_direct_command(s, text)) return;
-  auto started = multiple_selection(s) ? app::start_group_offset_order(s, text) : app::start_local_drawing_order(s, text);
+  auto started = multiple_selection(s) ? app::start_group_offset_order(s, text) : app::start_floor_plan_order(s, text);
   if (!started) app::show_status_notice(s, started.error().text, 1);
 }
 

@@ -470,10 +470,8 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
     case 4: {
       if (!with_assistant) return close_run(run);
       require_local_model(s, run, flag);
-      const gebaeude::Axis line = schnitt_ui::shown_section_line(s, *view);
       const std::size_t queued = querschnitt::start_detail_orders(
-          s, querschnitt::OrderScope::section,
-          querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(s.items, line.a, line.b)));
+          s, querschnitt::OrderScope::section, querschnitt::distinct_cut_ids(schnitt_ui::section_view_of(s, *view)));
       draw_scenario_line(s);
       show_section(s, hooks);
       write_run_file(run, flag, "Schnitt-KI.txt", "Aufträge = " + std::to_string(queued) + "\n");

@@ -6,6 +6,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/cost_view.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
@@ -157,7 +158,9 @@ void handle_editor_shortcut(app::EditorState& s, const EditorCommand& c) {
       s.views.section_view = true;
       return;
     case Command::stair: return treppen_ui::open_stair_window(s);
-    case Command::detail: return focus_panel_wall(s);
+    case Command::detail:
+      // In the section only the element picked there counts; the plan's fallbacks would open another.
+      return s.views.section_view ? kontrolle::focus_section_selection(s) : focus_panel_wall(s);
     case Command::services:
       if (floor_plan_order_open(s)) return notice(s, "Zuerst den Grundrissauftrag abschließen.");
       switch_editor_tool(s, app::EditorTool::Select);

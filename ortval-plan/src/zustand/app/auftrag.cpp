@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "Plattform/fenster/window.hpp"
-#include "ortval-plan/src/zustand/app/order_worker.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
+#include "ortval-plan/src/zustand/app/order_worker.hpp"
 
 namespace ortval::app {
 
@@ -35,12 +35,12 @@ void run_order(EditorState& s, FloorPlanOrder order, OrderWorkerJob job) {
 
 }  // namespace
 
-grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text) {
-  return start_local_drawing_order(s, std::move(order_text), false);
+grundlage::Result<void> start_floor_plan_order(EditorState& s, std::string order_text) {
+  return start_floor_plan_order(s, std::move(order_text), false);
 }
 
-grundlage::Result<void> start_local_drawing_order(EditorState& s, std::string order_text,
-                                                  bool keep_wall_with_openings) {
+grundlage::Result<void> start_floor_plan_order(EditorState& s, std::string order_text,
+                                               bool keep_wall_with_openings) {
   auto order = new_order(s, order_text);
   if (!order) return std::unexpected(order.error());
   OrderWorkerJob job{order->reply.sender(), order->started_service->sender()};

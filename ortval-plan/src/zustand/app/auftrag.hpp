@@ -11,11 +11,11 @@ namespace ortval::app {
 
 // Refuses while an order runs or a proposal is open; the service the editor holds is reused, else the
 // worker starts one and hands it back with its result.
-grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text);
+grundlage::Result<void> start_floor_plan_order(EditorState& state, std::string order_text);
 // With `keep_wall_with_openings` and one object selected the model sees only that object's wall group, and
 // its operations are carried over to the whole storey (transfer_cutout_ops).
-grundlage::Result<void> start_local_drawing_order(EditorState& state, std::string order_text,
-                                                  bool keep_wall_with_openings);
+grundlage::Result<void> start_floor_plan_order(EditorState& state, std::string order_text,
+                                               bool keep_wall_with_openings);
 
 // The same for the held group: the model gives one offset and copy or move, which the editor takes as the
 // group's pending move while selection and project are still those of the start.

@@ -40,8 +40,8 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   const app::Items before = s.items;
   s.selection.item = 21;
 
-  ASSERT_TRUE(app::start_local_drawing_order(s, "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?"));
-  EXPECT_EQ(app::start_local_drawing_order(s, "Noch einmal").error().text,
+  ASSERT_TRUE(app::start_floor_plan_order(s, "Kannst du das markierte Fenster bitte 125 mm nach rechts schieben?"));
+  EXPECT_EQ(app::start_floor_plan_order(s, "Noch einmal").error().text,
             "Der lokale Agent bearbeitet bereits einen Auftrag.");
   ASSERT_TRUE(wait_for_reply(s));
   ASSERT_TRUE(s.open_proposal) << (s.status_notice ? s.status_notice->text : "");
@@ -61,7 +61,7 @@ TEST(DrawingOrderInTheEditor, TypedOrderBecomesAnAcceptedUndoableChange) {
   // The second order reuses the service; the model's question reaches the status line.
   const std::uint16_t port = s.local_model->port;
   s.selection.item.reset();
-  ASSERT_TRUE(app::start_local_drawing_order(s, "Verlängere die Wand"));
+  ASSERT_TRUE(app::start_floor_plan_order(s, "Verlängere die Wand"));
   ASSERT_TRUE(wait_for_reply(s));
   EXPECT_EQ(s.local_model->port, port);
   ASSERT_TRUE(s.status_notice);

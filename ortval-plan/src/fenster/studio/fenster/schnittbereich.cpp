@@ -42,8 +42,7 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  const gebaeude::Axis line = schnitt_ui::shown_section_line(s, w.view);
-  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(s.items, line.a, line.b);
+  const kontrolle::SectionCut cut = schnitt_ui::section_view_of(s, w.view);
 
   ImGui::SetNextWindowPos(ImVec2(left, top));
   ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, size.x - side - left), height));

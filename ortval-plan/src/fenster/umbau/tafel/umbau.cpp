@@ -113,6 +113,13 @@ void show_quantity_view_columns(float width, float height, const Body& sketch, c
   ImGui::EndChild();
 }
 
+void renovation_columns(float width, float column_height, const RenovationState& state,
+                        const CollectedPositions& collected, const RenovationBodies& bodies) {
+  show_quantity_view_columns(width, column_height, bodies.left_column, [&] {
+    show_renovation_wall_column(collected, column_height, state.phase, state.storey_filter, bodies.position_list);
+  });
+}
+
 void show_renovation_window(float width, float column_height, const RenovationState& state,
                             const std::vector<RenovationPosition>& positions, bool no_captured_state,
                             const RenovationBodies& bodies) {
@@ -120,9 +127,7 @@ void show_renovation_window(float width, float column_height, const RenovationSt
   draw(bodies.header);
   dialog_pieces::spaced_separator(3);
   const CollectedPositions collected = collect_renovation_positions(positions, state.storey_filter, state.phase);
-  show_quantity_view_columns(width, column_height, bodies.left_column, [&] {
-    show_renovation_wall_column(collected, column_height, state.phase, state.storey_filter, bodies.position_list);
-  });
+  renovation_columns(width, column_height, state, collected, bodies);
   if (!state.selected) {
     pieces::add_hint_text(renovation_hint(no_captured_state));
   } else {

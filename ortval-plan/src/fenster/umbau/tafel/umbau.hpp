@@ -71,6 +71,10 @@ void show_quantity_view_columns(float width, float height, const Body& sketch, c
 void show_renovation_wall_column(const CollectedPositions& collected, float column_height, std::uint8_t phase,
                                  std::size_t storey_filter,
                                  const std::function<void(const CollectedPositions&)>& position_list);
+// The window's two columns: the left one the window width minus 384 points, the right one 370 points
+// wide with the wall column.
+void renovation_columns(float width, float column_height, const RenovationState& state,
+                        const CollectedPositions& collected, const RenovationBodies& bodies);
 void show_renovation_window(float width, float column_height, const RenovationState& state,
                             const std::vector<RenovationPosition>& positions, bool no_captured_state,
                             const RenovationBodies& bodies);

@@ -1561,6 +1561,13 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   e.key('D');
   EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
   EXPECT_FALSE(s.detail_focus.open);
+  // "Detail" from the search asks the same in the section, rather than opening the plan's first wall.
+  s.status_notice.reset();
+  e.search("Detail");
+  e.step();
+  EXPECT_EQ(e.notice(), "Im Schnitt eine Wand oder ein Fenster auswählen.");
+  EXPECT_FALSE(s.detail_focus.open);
+  EXPECT_TRUE(s.views.section_view);
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Escape]);
   EXPECT_FALSE(s.views.section_view);
 }

@@ -7,6 +7,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstring>
+#include <map>
 #include <set>
 
 #include "Plattform/tests/support/headless_window.hpp"
@@ -81,6 +83,13 @@ TEST(RenovationFrame, BodiesDrawnPerState) {
   frame();
   EXPECT_EQ(drawn, (std::vector<std::string>{"header", "left", "commands"}));
   EXPECT_EQ(listed, 2u);
+  // The left column gives up 384 points of the width, the right one keeps 370.
+  std::map<std::string, float> widths;
+  for (const ImGuiWindow* w : GImGui->Windows)
+    for (const char* column : {"/umbau-links_", "/umbau-rechts_"})
+      if (std::strstr(w->Name, column)) widths[column] = w->Size.x;
+  EXPECT_EQ(widths["/umbau-links_"], 1100 - 384);
+  EXPECT_EQ(widths["/umbau-rechts_"], 370);
   state.confirm_replace = true;
   state.selected = "w1";
   state.phase = 2;

@@ -83,7 +83,7 @@ void submit_selection_order(app::EditorState& s, const OrderEntryOptions& option
     return app::show_status_notice(s, "Lokale KI fehlt. Bitte die Modellpfade in Liesmich.md prüfen.", 1);
 
   auto started = scope ? app::start_group_offset_order(s, text)
-                       : app::start_local_drawing_order(s, text, options.surroundings);
+                       : app::start_floor_plan_order(s, text, options.surroundings);
   if (!started) return app::show_status_notice(s, started.error().text, 1);
   if (plan_order && s.assistant_order) s.assistant_order->context = snapshot_of(*plan_order);
   s.status_notice.reset();

@@ -30,8 +30,7 @@ void select(app::EditorState& state, const gebaeude::Item& item) {
 
 void prepare_section_selection(app::EditorState& state, SectionViewState& view) {
   end_line_editing(view);
-  const gebaeude::Axis line = shown_section_line(state, view);
-  const auto components = querschnitt::distinct_cut_ids(kontrolle::compute_section_cut(state.items, line.a, line.b));
+  const auto components = querschnitt::distinct_cut_ids(section_view_of(state, view));
   const gebaeude::Item* chosen = nullptr;
   if (state.selection.item && std::ranges::find(components, *state.selection.item) != components.end())
     chosen = find_item(state.items, *state.selection.item);

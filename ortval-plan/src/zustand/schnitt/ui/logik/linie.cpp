@@ -38,6 +38,11 @@ Axis shown_section_line(const app::EditorState& state, const SectionViewState& v
   return querschnitt::middle_section_line(state.items, false);
 }
 
+kontrolle::SectionCut section_view_of(const app::EditorState& state, const SectionViewState& view) {
+  const Axis line = shown_section_line(state, view);
+  return kontrolle::compute_section_cut(state.items, line.a, line.b);
+}
+
 std::optional<Axis> click_new_line(SectionViewState& view, Pt p, bool shift) {
   Pt at = snap_to_raster(p);
   if (!view.first_point) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/zustand/zustand.hpp"
 
@@ -16,6 +17,8 @@ gebaeude::Pt lock_right_angle(gebaeude::Pt p, gebaeude::Pt anchor);
 
 // The line the pane shows: the pending one, else the stored one, else the horizontal middle line.
 gebaeude::Axis shown_section_line(const app::EditorState& state, const SectionViewState& view);
+// The section the view shows: the active storey cut along that line.
+kontrolle::SectionCut section_view_of(const app::EditorState& state, const SectionViewState& view);
 
 // A click in new-line mode at `p` (plan metres, not yet snapped): the first click keeps the point, the
 // second gives the line when at least 0.049999 m long (a shorter one is ignored).
