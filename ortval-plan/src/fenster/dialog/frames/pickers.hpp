@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "Duzurazoruz/src/bestand/elements.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
 
 namespace ortval::dialog_frames {
@@ -32,22 +34,13 @@ void pick_list(const std::vector<std::string>& entries, std::size_t& index);
 void pick_combo(const char* id, float width, std::string_view closed, const std::vector<std::string>& entries,
                 std::size_t& index);
 
-// Scan model wall view.
-struct ScanGap {
-  std::uint8_t kind{};  // 0 "Ungeklärt", 1 "Fenster", 2 "Tür", 3 "Verdeckt"
-  double sill{}, height{};  // metres
-};
-struct ReferenceOpening {
-  double sill_level{}, head_level{};  // metres
-};
-std::string_view gap_kind_name(std::uint8_t kind);
-std::string gap_count_text(std::size_t current, std::size_t gaps);  // "Lücke 2 / 3"
-std::vector<std::string> gap_entries(const std::vector<ScanGap>& gaps);
-// "Fenster" takes the reference opening's levels when the gap has no sill yet; "Tür" lowers the sill to
-// the floor and keeps the head; the others change only the kind.
-void set_gap_kind(ScanGap& gap, std::uint8_t kind, const std::optional<ReferenceOpening>& reference);
-void show_wall_gap_header(std::size_t wall_index, const std::vector<ScanGap>& gaps, std::size_t& current_gap);
-void show_gap_kind_choice(ScanGap& gap, const std::optional<ReferenceOpening>& reference);
+// As-built wall view: its cuts as "{n}  ·  {label}".
+std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts);
+// "Wand {n}" and, while the wall has cuts, the drop-down "Lücke {i} / {n}" that sets `cut`.
+void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
+                           const std::vector<laserscan::modell::Cut>& wall_cuts);
+// The four labels; choosing another relabels the cut with what its derived gap (if any) brings.
+void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived);
 
 // Entry texts of the workflow lists.
 std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
