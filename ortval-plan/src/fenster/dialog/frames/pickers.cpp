@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/text_field.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 
 namespace ortval::dialog_frames {
@@ -57,6 +58,13 @@ void pick_combo(const char* id, float width, std::string_view closed, const std:
     pick_list(entries, index);
     ImGui::EndCombo();
   }
+}
+
+std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choice>& choices) {
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    entries.push_back(laserscan::modell::area_entry_text(i, choices[i].name));
+  return entries;
 }
 
 std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts) {

@@ -14,6 +14,7 @@
 #include <vector>
 #include "Duzurazoruz/src/bestand/elements.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
 
 namespace ortval::dialog_frames {
@@ -34,6 +35,8 @@ void pick_list(const std::vector<std::string>& entries, std::size_t& index);
 void pick_combo(const char* id, float width, std::string_view closed, const std::vector<std::string>& entries,
                 std::size_t& index);
 
+// As-built editing tools: the area drop-down's entries "{n}  ·  {name}", one per area choice.
+std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choice>& choices);
 // As-built wall view: its cuts as "{n}  ·  {label}".
 std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts);
 // "Wand {n}" and, while the wall has cuts, the drop-down "Lücke {i} / {n}" that sets `cut`.

@@ -15,6 +15,9 @@ TEST(Pickers, EntryAndClosedTexts) {
   std::vector<Cut> cuts(2);
   cuts[0].label = GapClass::door;
   cuts[1].label = GapClass::open;
+  std::vector<ortval::laserscan::modell::Choice> areas(2);
+  areas[1].name = "Flur";
+  EXPECT_EQ(area_entries(areas), (std::vector<std::string>{"1  ·  ", "2  ·  Flur"}));
   EXPECT_EQ(gap_entries(cuts),
             (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
   EXPECT_EQ(built_in_part_entry(3, 4), "Tür #4");
