@@ -222,9 +222,12 @@ void show_conversion_header(ConversionHeader& h, const std::vector<std::string>&
 }
 
 void show_services_storey_pick(bool enabled, const std::vector<std::string>& storeys, std::size_t& storey) {
+  // An activation can still reach the disabled list, so a disabled chooser never writes.
+  std::size_t pick = storey;
   ImGui::BeginDisabled(!enabled);
-  pick_combo("##technik_stock", 78, storey < storeys.size() ? storeys[storey] : std::string(), storeys, storey);
+  pick_combo("##technik_stock", 78, storey < storeys.size() ? storeys[storey] : std::string(), storeys, pick);
   ImGui::EndDisabled();
+  if (enabled) storey = pick;
 }
 
 std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed) {
