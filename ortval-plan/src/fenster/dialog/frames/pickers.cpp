@@ -102,6 +102,13 @@ std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number) {
   return std::string(kind == 3 ? "Tür" : kind == 4 ? "Fenster" : "Wand") + " #" + std::to_string(number);
 }
 
+void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                             std::size_t& selected) {
+  std::vector<std::string> entries;
+  for (const auto& [kind, number] : elements) entries.push_back(built_in_part_entry(kind, number));
+  pick_list(entries, selected);
+}
+
 std::string_view plane_orientation(double tilt_deg) {
   if (tilt_deg >= 89.5) return "Stehend";
   if (tilt_deg <= 0.5) return "Waagrecht";

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 #include "Duzurazoruz/src/bestand/elements.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
@@ -48,6 +49,9 @@ void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand:
 // Entry texts of the workflow lists.
 std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
 std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
+// The check chooser's list: each recorded element (kind, identity) as such an entry; a click sets `selected`.
+void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                             std::size_t& selected);
 std::string_view plane_orientation(double tilt_deg);
 std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded);
 std::string capture_state_entry(std::string_view name, std::uint64_t revision);
