@@ -16,6 +16,7 @@
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/fenster/detail/bibliothek/library_panel.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
@@ -124,19 +125,14 @@ void kind_buttons(TypeDraft& d, const Model& model, std::optional<KindSwitch>& r
   ImGui::NewLine();
 }
 
-void type_row(TypeDraft& d, const Model& model, std::optional<KindSwitch>& request) {
-  if (ImGui::Button("Neuer Typ")) request = KindSwitch{d.definition.kind, false, 0};
-  ImGui::SameLine();
-  const bool exists = type_exists(d, model);
-  ImGui::SetNextItemWidth(std::max(120.0f, ImGui::GetContentRegionAvail().x));
-  if (ImGui::BeginCombo("##typwahl", exists ? d.name.c_str() : "Typ wählen …")) {
-    for (const auto& [number, def] : model.types.definitions) {
-      if (def.kind != d.definition.kind) continue;
-      if (ImGui::Selectable((def.name + "##typ" + std::to_string(number)).c_str(), number == d.number))
-        request = KindSwitch{def.kind, true, number};
-    }
-    ImGui::EndCombo();
-  }
+void type_row(TypeDraft& d, const Model& model, float width, std::optional<KindSwitch>& request) {
+  std::vector<dialog_frames::StoredType> book;
+  for (const auto& [number, def] : model.types.definitions)
+    book.push_back({number, static_cast<std::uint8_t>(def.kind), def.name});
+  const auto current = type_exists(d, model) ? std::optional<std::uint32_t>(d.number) : std::nullopt;
+  std::optional<dialog_frames::TypeRequest> pick;
+  dialog_frames::show_type_pick_row(static_cast<std::uint8_t>(d.definition.kind), current, book, width, pick);
+  if (pick) request = KindSwitch{d.definition.kind, pick->type.has_value(), pick->type.value_or(0)};
 }
 
 bool name_field(std::string& name, float width) {
@@ -395,7 +391,7 @@ PanelAction show_type_panel(float width, app::EditorState& s, std::optional<Kind
     ImGui::SetCursorScreenPos(
         ImVec2(left + 345, ImGui::GetCursorScreenPos().y - ImGui::GetFrameHeightWithSpacing()));
   }
-  type_row(d, model, request);
+  type_row(d, model, width, request);
   spaced_separator();
   if (d.message) {
     ImGui::TextColored(warning, "%s", d.message->c_str());
