@@ -362,18 +362,18 @@ void detail_scope_choice(std::uint8_t& scope) {
   if (choice("Auswahl", scope == 1)) scope = 1;
 }
 
-std::string room_filter_text(std::optional<std::size_t> storey) {
-  if (!storey) return "Alle Ebenen";
-  if (*storey == 0) return "EG";
-  return std::to_string(*storey) + ". OG";
+std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels) {
+  if (!storey || *storey >= storey_labels.size()) return "Alle Ebenen";
+  return storey_labels[*storey];
 }
 
-void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list) {
+void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
+                          const std::vector<std::string>& storey_labels, const Body& filter_list) {
   ImGui::SetNextItemWidth(std::max(122.0f, ImGui::GetContentRegionAvail().x - 122));
   plattform::gui::text_field("##raumsuche", search, "Nummer, Name, Nutzung, Belag …");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(97);
-  const std::string closed = room_filter_text(storey_filter);
+  const std::string closed = room_filter_text(storey_filter, storey_labels);
   if (ImGui::BeginCombo("##raumebene", closed.c_str())) {
     if (filter_list) filter_list();
     ImGui::EndCombo();

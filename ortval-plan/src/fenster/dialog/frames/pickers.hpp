@@ -140,8 +140,10 @@ using detail_ui::DetailObject;
 using detail_ui::detail_object_note;
 using detail_ui::detail_object_title;
 using detail_ui::show_detail_object_row;
-std::string room_filter_text(std::optional<std::size_t> storey);
-void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list);
+// "Alle Ebenen", or the label of the filtered storey.
+std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels);
+void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
+                          const std::vector<std::string>& storey_labels, const Body& filter_list);
 // "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
 // waits to be adopted or discarded. True on a click.
 bool show_in_plan_button(bool plan_state_pending);

@@ -50,9 +50,10 @@ TEST(Pickers, EntryAndClosedTexts) {
   EXPECT_EQ(detail_object_note({7, 7, 1249.6f, 365}), "1250 × 365 mm");
   EXPECT_EQ(detail_object_title({12, 3, 0, 0}), "Fenster 12");
   EXPECT_EQ(detail_object_note({12, 3, 1010, 1260}), "Wand 03   ·   1010 × 1260 mm");
-  EXPECT_EQ(room_filter_text(std::nullopt), "Alle Ebenen");
-  EXPECT_EQ(room_filter_text(0u), "EG");
-  EXPECT_EQ(room_filter_text(2u), "2. OG");
+  const std::vector<std::string> storey_labels{"EG", "Dach"};
+  EXPECT_EQ(room_filter_text(std::nullopt, storey_labels), "Alle Ebenen");
+  EXPECT_EQ(room_filter_text(1u, storey_labels), "Dach");
+  EXPECT_EQ(room_filter_text(5u, storey_labels), "Alle Ebenen");
   EXPECT_EQ(tree_indent(3), 33);
 }
 
@@ -127,7 +128,7 @@ TEST(Pickers, ChoicesInFrames) {
     show_survey_object_pick(true, object, {{1, "Wand Nord"}});
     show_consequence_opening_row({4}, current);
     show_detail_object_row({3, 3, 240, 2500}, {});
-    show_room_search_row(search, filter, {});
+    show_room_search_row(search, filter, {}, {});
     show_check_finding_card("EG", "Fluchtweg", "Tür zu schmal.", in_plan);
   });
   EXPECT_EQ(synthetic.length_mm, 0);  // kept within its range
