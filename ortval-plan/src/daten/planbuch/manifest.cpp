@@ -73,6 +73,10 @@ grundlage::Result<std::string> read_issue_file(const std::filesystem::path& fold
 
 }  // namespace
 
+grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest) {
+  return grundlage::json::write_pretty(manifest);
+}
+
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,
                                                 std::string_view date, std::string_view author,
                                                 std::vector<std::string> changed_sheets,
@@ -92,7 +96,7 @@ grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::u
   for (std::size_t i = 0; i < 4; ++i)
     m.files.push_back(File{
         std::string(issue_file_names[i]), contents[i].size(), grundlage::hashing::sha256_hex(contents[i])});
-  auto text = grundlage::json::write_pretty(m);
+  auto text = write_issue_manifest(m);
   if (!text) return std::unexpected(text.error());
   out.text = std::move(*text);
   out.fingerprint = grundlage::hashing::sha256_hex(out.text);

@@ -72,6 +72,9 @@ struct IssuedManifest {
   std::string fingerprint;
 };
 
+// The manifest as the issue folder holds it: indented by two spaces, keys in record order.
+grundlage::Result<std::string> write_issue_manifest(const Manifest& manifest);
+
 // Builds the manifest of an issue from the contents of the four files (in `issue_file_names` order) and
 // writes it; refuses a file over its size limit.
 grundlage::Result<IssuedManifest> make_manifest(std::string_view project, std::uint64_t issued,

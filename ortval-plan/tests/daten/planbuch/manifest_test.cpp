@@ -99,6 +99,7 @@ TEST(IssueManifest, ExactBytes) {
                 "    }\n"
                 "  ]\n"
                 "}");
+  EXPECT_EQ(write_issue_manifest(m.manifest).value(), m.text);
   EXPECT_EQ(m.fingerprint, sha256_hex(m.text));
   EXPECT_EQ(json::read<Manifest>(m.text).value(), m.manifest);
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "Plattform/gui/text_field.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
+#include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/typen/felder/fields.hpp"
 
@@ -59,53 +61,37 @@ void pick_combo(const char* id, float width, std::string_view closed, const std:
   }
 }
 
-std::string_view gap_kind_name(std::uint8_t kind) {
-  switch (kind) {
-    case 1: return "Fenster";
-    case 2: return "Tür";
-    case 3: return "Verdeckt";
-    default: return "Ungeklärt";
-  }
-}
-
-std::string gap_count_text(std::size_t current, std::size_t gaps) {
-  return "Lücke " + std::to_string(current + 1) + " / " + std::to_string(gaps);
-}
-
-std::vector<std::string> gap_entries(const std::vector<ScanGap>& gaps) {
+std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choice>& choices) {
   std::vector<std::string> entries;
-  for (std::size_t i = 0; i < gaps.size(); ++i) entries.push_back(numbered_entry(i, gap_kind_name(gaps[i].kind)));
+  for (std::size_t i = 0; i < choices.size(); ++i)
+    entries.push_back(laserscan::modell::area_entry_text(i, choices[i].name));
   return entries;
 }
 
-void set_gap_kind(ScanGap& gap, std::uint8_t kind, const std::optional<ReferenceOpening>& reference) {
-  if (kind == gap.kind) return;
-  gap.kind = kind;
-  const auto mm = [](double m) { return std::round(m * 1000) / 1000; };
-  if (kind == 1 && gap.sill == 0 && reference && reference->sill_level > 0) {
-    gap.sill = mm(reference->sill_level);
-    gap.height = mm(reference->head_level - reference->sill_level);
-  } else if (kind == 2) {
-    gap.height += gap.sill;
-    gap.sill = 0;
-  }
+std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts) {
+  std::vector<std::string> entries;
+  for (std::size_t m = 0; m < cuts.size(); ++m) entries.push_back(laserscan::modell::gap_entry_text(m, cuts[m].label));
+  return entries;
 }
 
-void show_wall_gap_header(std::size_t wall_index, const std::vector<ScanGap>& gaps, std::size_t& current_gap) {
+void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
+                           const std::vector<laserscan::modell::Cut>& wall_cuts) {
   text("Wand " + std::to_string(wall_index + 1), 16, kInk, true);
-  if (gaps.empty()) return;
+  if (cuts == 0) return;
   ImGui::SameLine();
-  pick_combo("##Wandlücken", 125, gap_count_text(current_gap, gaps.size()), gap_entries(gaps), current_gap);
+  pick_combo("##Wandlücken", 125, laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts),
+             gap_entries(wall_cuts), cut);
 }
 
-void show_gap_kind_choice(ScanGap& gap, const std::optional<ReferenceOpening>& reference) {
-  static constexpr std::uint8_t order[] = {1, 2, 3, 0};
+void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {
+  using laserscan::modell::GapClass;
+  static constexpr GapClass order[] = {GapClass::window, GapClass::door, GapClass::blocked, GapClass::open};
   bool first = true;
-  for (std::uint8_t kind : order) {
+  for (GapClass label : order) {
     if (!first) ImGui::SameLine();
     first = false;
-    const std::string label(gap_kind_name(kind));
-    if (choice(label.c_str(), gap.kind == kind)) set_gap_kind(gap, kind, reference);
+    const std::string caption = laserscan::modell::gap_label_text(label);
+    if (choice(caption.c_str(), cut.label == label)) laserscan::modell::relabel_cut(cut, label, derived);
   }
 }
 
@@ -115,6 +101,13 @@ std::string numbered_entry(std::size_t index, std::string_view name) {
 
 std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number) {
   return std::string(kind == 3 ? "Tür" : kind == 4 ? "Fenster" : "Wand") + " #" + std::to_string(number);
+}
+
+void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                             std::size_t& selected) {
+  std::vector<std::string> entries;
+  for (const auto& [kind, number] : elements) entries.push_back(built_in_part_entry(kind, number));
+  pick_list(entries, selected);
 }
 
 std::string_view plane_orientation(double tilt_deg) {
@@ -229,9 +222,12 @@ void show_conversion_header(ConversionHeader& h, const std::vector<std::string>&
 }
 
 void show_services_storey_pick(bool enabled, const std::vector<std::string>& storeys, std::size_t& storey) {
+  // An activation can still reach the disabled list, so a disabled chooser never writes.
+  std::size_t pick = storey;
   ImGui::BeginDisabled(!enabled);
-  pick_combo("##technik_stock", 78, storey < storeys.size() ? storeys[storey] : std::string(), storeys, storey);
+  pick_combo("##technik_stock", 78, storey < storeys.size() ? storeys[storey] : std::string(), storeys, pick);
   ImGui::EndDisabled();
+  if (enabled) storey = pick;
 }
 
 std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed) {
@@ -359,18 +355,18 @@ void detail_scope_choice(std::uint8_t& scope) {
   if (choice("Auswahl", scope == 1)) scope = 1;
 }
 
-std::string room_filter_text(std::optional<std::size_t> storey) {
-  if (!storey) return "Alle Ebenen";
-  if (*storey == 0) return "EG";
-  return std::to_string(*storey) + ". OG";
+std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels) {
+  if (!storey || *storey >= storey_labels.size()) return "Alle Ebenen";
+  return storey_labels[*storey];
 }
 
-void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list) {
+void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
+                          const std::vector<std::string>& storey_labels, const Body& filter_list) {
   ImGui::SetNextItemWidth(std::max(122.0f, ImGui::GetContentRegionAvail().x - 122));
   plattform::gui::text_field("##raumsuche", search, "Nummer, Name, Nutzung, Belag …");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(97);
-  const std::string closed = room_filter_text(storey_filter);
+  const std::string closed = room_filter_text(storey_filter, storey_labels);
   if (ImGui::BeginCombo("##raumebene", closed.c_str())) {
     if (filter_list) filter_list();
     ImGui::EndCombo();

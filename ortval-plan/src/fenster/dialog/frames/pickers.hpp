@@ -11,7 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+#include "Duzurazoruz/src/bestand/elements.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/gap.hpp"
+#include "ortval-plan/src/daten/laserscan/modell/recipe.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/element_rows.hpp"
 
 namespace ortval::dialog_frames {
@@ -32,26 +36,22 @@ void pick_list(const std::vector<std::string>& entries, std::size_t& index);
 void pick_combo(const char* id, float width, std::string_view closed, const std::vector<std::string>& entries,
                 std::size_t& index);
 
-// Scan model wall view.
-struct ScanGap {
-  std::uint8_t kind{};  // 0 "Ungeklärt", 1 "Fenster", 2 "Tür", 3 "Verdeckt"
-  double sill{}, height{};  // metres
-};
-struct ReferenceOpening {
-  double sill_level{}, head_level{};  // metres
-};
-std::string_view gap_kind_name(std::uint8_t kind);
-std::string gap_count_text(std::size_t current, std::size_t gaps);  // "Lücke 2 / 3"
-std::vector<std::string> gap_entries(const std::vector<ScanGap>& gaps);
-// "Fenster" takes the reference opening's levels when the gap has no sill yet; "Tür" lowers the sill to
-// the floor and keeps the head; the others change only the kind.
-void set_gap_kind(ScanGap& gap, std::uint8_t kind, const std::optional<ReferenceOpening>& reference);
-void show_wall_gap_header(std::size_t wall_index, const std::vector<ScanGap>& gaps, std::size_t& current_gap);
-void show_gap_kind_choice(ScanGap& gap, const std::optional<ReferenceOpening>& reference);
+// As-built editing tools: the area drop-down's entries "{n}  ·  {name}", one per area choice.
+std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choice>& choices);
+// As-built wall view: its cuts as "{n}  ·  {label}".
+std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts);
+// "Wand {n}" and, while the wall has cuts, the drop-down "Lücke {i} / {n}" that sets `cut`.
+void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t& cut,
+                           const std::vector<laserscan::modell::Cut>& wall_cuts);
+// The four labels; choosing another relabels the cut with what its derived gap (if any) brings.
+void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived);
 
 // Entry texts of the workflow lists.
 std::string numbered_entry(std::size_t index, std::string_view name);  // "{n}  ·  {name}"
 std::string built_in_part_entry(std::uint8_t kind, std::uint32_t number);  // "Tür #3"; kind 3 door, 4 window, else wall
+// The check chooser's list: each recorded element (kind, identity) as such an entry; a click sets `selected`.
+void show_check_element_list(const std::vector<std::pair<std::uint8_t, std::uint32_t>>& elements,
+                             std::size_t& selected);
 std::string_view plane_orientation(double tilt_deg);
 std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded);
 std::string capture_state_entry(std::string_view name, std::uint64_t revision);
@@ -140,8 +140,10 @@ using detail_ui::DetailObject;
 using detail_ui::detail_object_note;
 using detail_ui::detail_object_title;
 using detail_ui::show_detail_object_row;
-std::string room_filter_text(std::optional<std::size_t> storey);
-void show_room_search_row(std::string& search, std::optional<std::size_t>& storey_filter, const Body& filter_list);
+// "Alle Ebenen", or the label of the filtered storey.
+std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels);
+void show_room_search_row(std::string& search, std::optional<std::size_t> storey_filter,
+                          const std::vector<std::string>& storey_labels, const Body& filter_list);
 // "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
 // waits to be adopted or discarded. True on a click.
 bool show_in_plan_button(bool plan_state_pending);

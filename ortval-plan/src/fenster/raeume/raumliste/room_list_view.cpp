@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
@@ -100,24 +101,17 @@ std::vector<std::string> storey_filter_labels(const gebaeude::Model& model) {
 
 void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Model& model, float height) {
   // The search row.
-  const float column = ImGui::GetContentRegionAvail().x;
-  char buf[256] = {};
-  std::snprintf(buf, sizeof buf, "%s", view.search.c_str());
-  ImGui::SetNextItemWidth(std::max(column - 122, 122.0f));
-  if (ImGui::InputTextWithHint("##raumsuche", "Nummer, Name, Nutzung, Belag …", buf, sizeof buf)) view.search = buf;
-  ImGui::SameLine();
   const std::vector<std::string> labels = storey_filter_labels(model);
+  const std::vector<std::string> storeys(labels.begin() + 1, labels.end());
   const std::size_t chosen = view.filter && *view.filter + 1 < labels.size() ? *view.filter + 1 : 0;
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##ebenenfilter", labels[chosen].c_str())) {
+  dialog_frames::show_room_search_row(view.search, view.filter, storeys, [&] {
     for (std::size_t i = 0; i < labels.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       if (ImGui::Selectable(labels[i].c_str(), i == chosen))
         view.filter = i == 0 ? std::nullopt : std::optional<std::size_t>(i - 1);
       ImGui::PopID();
     }
-    ImGui::EndCombo();
-  }
+  });
   refresh_room_list(view, state, model);
   const RoomList& list = *view.list;
   const std::optional<std::size_t> selected = selected_row(list, state);

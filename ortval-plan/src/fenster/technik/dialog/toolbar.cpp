@@ -9,6 +9,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
@@ -87,16 +88,11 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
   separator(6);
 
   if (model.house) {
-    ImGui::BeginDisabled(flags.preview_open);
-    ImGui::SetNextItemWidth(78);
-    if (ImGui::BeginCombo("##technik_stock", gebaeude::storey_label(model, flags.active_storey).c_str())) {
-      for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
-        if (ImGui::Selectable(gebaeude::storey_label(model, n).c_str(), n == flags.active_storey) &&
-            n != flags.active_storey)
-          requests.storey = n;
-      ImGui::EndCombo();
-    }
-    ImGui::EndDisabled();
+    std::vector<std::string> storeys;
+    for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n) storeys.push_back(gebaeude::storey_label(model, n));
+    std::size_t chosen = flags.active_storey;
+    dialog_frames::show_services_storey_pick(!flags.preview_open, storeys, chosen);
+    if (chosen != flags.active_storey) requests.storey = chosen;
     if (flags.preview_open)
       hover_text("Zuerst die Vorschau übernehmen oder verwerfen.", ImGuiHoveredFlags_AllowWhenDisabled);
     ImGui::SameLine();

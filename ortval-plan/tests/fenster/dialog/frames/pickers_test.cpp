@@ -1,4 +1,4 @@
-// Picker rows and lists: entry texts, the gap kind rules and the closed texts as tables; in frames the
+// Picker rows and lists: entry texts and the closed texts as tables; in frames the
 // raster and phase choices, the type request and the template copy.
 #include <gtest/gtest.h>
 
@@ -9,34 +9,17 @@ namespace {
 using namespace ortval::dialog_frames;
 using ortval::dialog_frames::testing::FrameDriver;
 
-TEST(Pickers, GapKindRules) {
-  const ReferenceOpening ref{0.85, 2.1};
-  struct Case {
-    ScanGap before;
-    std::uint8_t kind;
-    std::optional<ReferenceOpening> reference;
-    ScanGap after;
-  };
-  const Case cases[] = {
-      {{0, 0, 1.0}, 1, ref, {1, 0.85, 1.25}},   // a window takes the reference opening's levels
-      {{0, 0.6, 1.0}, 1, ref, {1, 0.6, 1.0}},   // a sill already set stays
-      {{0, 0, 1.0}, 1, std::nullopt, {1, 0, 1.0}},
-      {{1, 0.9, 1.2}, 2, ref, {2, 0, 2.1}},     // a door reaches the floor
-      {{1, 0.9, 1.2}, 3, ref, {3, 0.9, 1.2}},
-      {{2, 0, 2.1}, 2, ref, {2, 0, 2.1}},       // the same kind changes nothing
-  };
-  for (const Case& c : cases) {
-    ScanGap g = c.before;
-    set_gap_kind(g, c.kind, c.reference);
-    EXPECT_EQ(g.kind, c.after.kind);
-    EXPECT_NEAR(g.sill, c.after.sill, 1e-9);
-    EXPECT_NEAR(g.height, c.after.height, 1e-9);
-  }
-}
-
 TEST(Pickers, EntryAndClosedTexts) {
-  EXPECT_EQ(gap_count_text(1, 3), "Lücke 2 / 3");
-  EXPECT_EQ(gap_entries({{2, 0, 2}, {0, 0, 0}}), (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
+  using ortval::laserscan::modell::Cut;
+  using ortval::laserscan::modell::GapClass;
+  std::vector<Cut> cuts(2);
+  cuts[0].label = GapClass::door;
+  cuts[1].label = GapClass::open;
+  std::vector<ortval::laserscan::modell::Choice> areas(2);
+  areas[1].name = "Flur";
+  EXPECT_EQ(area_entries(areas), (std::vector<std::string>{"1  ·  ", "2  ·  Flur"}));
+  EXPECT_EQ(gap_entries(cuts),
+            (std::vector<std::string>{"1  ·  Tür", "2  ·  Ungeklärt"}));
   EXPECT_EQ(built_in_part_entry(3, 4), "Tür #4");
   EXPECT_EQ(built_in_part_entry(0, 2), "Wand #2");
   EXPECT_EQ(plane_orientation(89.6), "Stehend");
@@ -67,9 +50,10 @@ TEST(Pickers, EntryAndClosedTexts) {
   EXPECT_EQ(detail_object_note({7, 7, 1249.6f, 365}), "1250 × 365 mm");
   EXPECT_EQ(detail_object_title({12, 3, 0, 0}), "Fenster 12");
   EXPECT_EQ(detail_object_note({12, 3, 1010, 1260}), "Wand 03   ·   1010 × 1260 mm");
-  EXPECT_EQ(room_filter_text(std::nullopt), "Alle Ebenen");
-  EXPECT_EQ(room_filter_text(0u), "EG");
-  EXPECT_EQ(room_filter_text(2u), "2. OG");
+  const std::vector<std::string> storey_labels{"EG", "Dach"};
+  EXPECT_EQ(room_filter_text(std::nullopt, storey_labels), "Alle Ebenen");
+  EXPECT_EQ(room_filter_text(1u, storey_labels), "Dach");
+  EXPECT_EQ(room_filter_text(5u, storey_labels), "Alle Ebenen");
   EXPECT_EQ(tree_indent(3), 33);
 }
 
@@ -125,7 +109,10 @@ TEST(Pickers, ChoicesInFrames) {
 
   ControlDistance synthetic{0, 1, true, -5, 0};
   std::size_t gap = 0;
-  ScanGap g{0, 0, 1};
+  std::vector<ortval::laserscan::modell::Cut> cuts(2);
+  cuts[0].sill = 0.9;
+  cuts[0].height = 1.2;
+  cuts[0].label = ortval::laserscan::modell::GapClass::window;
   std::string search;
   std::optional<std::size_t> filter;
   bool in_plan = false;
@@ -133,20 +120,26 @@ TEST(Pickers, ChoicesInFrames) {
   OpeningTemplateSettings settings;
   d.frame([&] {
     show_control_distance_rows(synthetic);
-    show_wall_gap_header(0, {g, g}, gap);
-    show_gap_kind_choice(g, std::nullopt);
+    show_gap_selector_row(0, cuts.size(), gap, cuts);
+    show_cut_label_row(cuts[0], nullptr);
     show_services_storey_pick(false, storeys, gap);
     show_route_group_pick("Gruppe", {}, 2, true, false, {});
     show_series_type_pick(true, {}, settings);
     show_survey_object_pick(true, object, {{1, "Wand Nord"}});
     show_consequence_opening_row({4}, current);
     show_detail_object_row({3, 3, 240, 2500}, {});
-    show_room_search_row(search, filter, {});
+    show_room_search_row(search, filter, {}, {});
     show_check_finding_card("EG", "Fluchtweg", "Tür zu schmal.", in_plan);
   });
   EXPECT_EQ(synthetic.length_mm, 0);  // kept within its range
   EXPECT_EQ(synthetic.uncertainty_mm, 0.001);
   EXPECT_FALSE(in_plan);
+
+  // The label row relabels through the as-built rule: a door reaches the floor.
+  d.press([&] { show_cut_label_row(cuts[0], nullptr); }, "Tür");
+  EXPECT_EQ(cuts[0].label, ortval::laserscan::modell::GapClass::door);
+  EXPECT_EQ(cuts[0].sill, 0);
+  EXPECT_NEAR(cuts[0].height, 2.1, 1e-9);
 }
 
 TEST(Pickers, ShowInPlanWaitsForAPendingPlanState) {

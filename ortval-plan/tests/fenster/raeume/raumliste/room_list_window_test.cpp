@@ -155,6 +155,15 @@ TEST(RoomListView, ClicksSelectRowsAndOpenTheArchive) {
   EXPECT_EQ(s.view.list->rows.size(), 9u);
   click(0);  // a heading is not a selection
   EXPECT_EQ(s.state.selection, (RoomSelection{SelectionKind::record, 0}));
+
+  // The storey filter of the search row: its third entry is the upper storey.
+  frame(ImHashStr("##raumebene", 0, ImHashStr("Raumbuch")));
+  frame();
+  int entry = 2;
+  frame(ImHashStr(storey_filter_labels(s.model)[2].c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
+  frame();
+  EXPECT_EQ(s.view.filter, 1u);
+  EXPECT_EQ(s.view.list->rooms, 1u);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <imgui_internal.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -118,6 +120,30 @@ TEST(NetworkToolBar, RowInHeadlessFrames) {
   EXPECT_TRUE(r.requests.adopt);
   r.press("Verwerfen");
   EXPECT_TRUE(r.requests.discard);
+}
+
+TEST(NetworkToolBar, StoreyChooserAsksForAnotherStoreyOnly) {
+  Row r;
+  r.model = fixtures::house_of(2).model;
+  const auto choose = [&](int entry) {
+    r.press("##technik_stock");
+    r.requests = {};
+    const std::string label = gebaeude::storey_label(r.model, std::size_t(entry));
+    r.headless.frame([&] {
+      show_network_tool_bar(r.view, r.work, r.model, r.flags, r.requests);
+      ImGui::ActivateItem(ImHashStr(label.c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00"))));
+    });
+    r.frame();
+    r.frame();
+  };
+  r.flags.preview_open = true;
+  choose(1);
+  EXPECT_FALSE(r.requests.storey) << "disabled while a proposal is open";
+  r.flags.preview_open = false;
+  choose(1);
+  EXPECT_EQ(r.requests.storey, 1u);
+  choose(0);
+  EXPECT_FALSE(r.requests.storey) << "the shown storey is no new choice";
 }
 
 }  // namespace

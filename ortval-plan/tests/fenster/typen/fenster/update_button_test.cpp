@@ -116,4 +116,39 @@ TEST(TypeUpdateButton, NewTypeButtonStartsAFreshTypeOfTheKind) {
   EXPECT_EQ((*s.type_draft)->definition.kind, gebaeude::Kind::wall);
 }
 
+// The type row's choice opens the chosen type of the current kind; the current type again changes nothing.
+TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  const fixtures::HouseFixture house = fixtures::house_of(1, 0);
+  app::EditorState s;
+  app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
+  s.model.types.definitions[3] = {gebaeude::Kind::wall, "Außenwand", {365, 2500, 0}, std::nullopt};
+  s.model.types.definitions[7] = {gebaeude::Kind::wall, "Innenwand", {115, 2500, 0}, std::nullopt};
+  typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
+  const auto frame = [&](ImGuiID activate) {
+    gui.begin_frame();
+    typen::fenster::show_type_window(s);
+    if (activate) ImGui::ActivateItem(activate);
+    gui.end_frame();
+  };
+  const auto choose = [&](int number, const char* name) {
+    ImGuiID combo{};
+    frame(0);
+    for (ImGuiWindow* w : GImGui->Windows)
+      if (std::string_view(w->Name) == "Bauteiltypen###bauteiltypen") combo = w->GetID("##typ-wahl");
+    frame(combo);
+    frame(0);
+    frame(ImHashStr(name, 0, ImHashData(&number, sizeof number, ImHashStr("##Combo_00"))));
+    frame(0);
+    frame(0);
+  };
+  choose(7, "Innenwand");
+  ASSERT_TRUE(s.type_draft && *s.type_draft);
+  EXPECT_EQ((*s.type_draft)->number, 7u);
+  EXPECT_EQ((*s.type_draft)->name, "Innenwand");
+  (*s.type_draft)->name = "Innenwand neu";
+  choose(7, "Innenwand");
+  EXPECT_EQ((*s.type_draft)->name, "Innenwand neu") << "the current type again keeps the draft";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/bild/bild.hpp"
 
@@ -35,8 +36,6 @@ std::string fixed(double v, int places, bool sign = false) {
 
 // Whole millimetres, halves away from zero.
 std::string mm(double metres) { return std::to_string(gap_mm(metres)); }
-
-const char* kind_text(Kind k) { return k == Kind::window ? "Fenster" : k == Kind::door ? "Tür" : "Wand"; }
 
 double ring_area(const std::vector<gebaeude::Pt>& ring) {
   double twice = 0;
@@ -81,7 +80,9 @@ std::string format_signed_mm(double x) { return fixed(x, 1, true); }
 
 std::string format_optional_mm(const std::optional<double>& v) { return v ? fixed(*v, 1) + " mm" : "offen"; }
 
-std::string element_name(const Item& item) { return std::string(kind_text(item.kind)) + " #" + std::to_string(item.id); }
+std::string element_name(const Item& item) {
+  return dialog_frames::built_in_part_entry(static_cast<std::uint8_t>(item.kind), item.id);
+}
 
 std::string element_size_text(const Item& item) {
   const double width = std::hypot(item.b.x - item.a.x, item.b.y - item.a.y);
@@ -289,11 +290,9 @@ void show_check_header(const Receipt& receipt, std::size_t& selected, bool& pane
   ImGui::SetNextItemWidth(151);
   const std::string closed = selected < items.size() ? element_name(items[selected].item) : std::string();
   if (ImGui::BeginCombo("##Eingebaute Teile", closed.c_str())) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      ImGui::PushID(int(i));
-      if (ImGui::Selectable(element_name(items[i].item).c_str(), i == selected)) selected = i;
-      ImGui::PopID();
-    }
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> elements;
+    for (const auto& recorded : items) elements.emplace_back(static_cast<std::uint8_t>(recorded.item.kind), recorded.item.id);
+    dialog_frames::show_check_element_list(elements, selected);
     ImGui::EndCombo();
   }
   if (narrow) show_pane_toggle(pane);

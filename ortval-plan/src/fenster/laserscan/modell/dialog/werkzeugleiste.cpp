@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 
@@ -11,8 +12,9 @@ void show_area_wall_stepper(ToolState& t, bool narrow, const Bundle& bundle, Rec
   const std::size_t areas = bundle.rooms.size();
   ImGui::SetNextItemWidth(narrow ? 132.0f : 175.0f);
   if (ImGui::BeginCombo("##Bereich im Scan", area_stepper_text(t.area, areas).c_str())) {
-    for (std::size_t i = 0; i < recipe.rooms.size(); ++i)
-      if (ImGui::Selectable(area_entry_text(i, recipe.rooms[i].name).c_str(), i == t.area)) choose_tool_area(t, i);
+    const std::vector<std::string> entries = dialog_frames::area_entries(recipe.rooms);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (ImGui::Selectable(entries[i].c_str(), i == t.area)) choose_tool_area(t, i);
     ImGui::EndCombo();
   }
   if (t.area >= areas || t.area >= recipe.rooms.size()) return;

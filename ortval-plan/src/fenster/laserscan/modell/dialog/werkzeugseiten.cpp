@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/asbuilt.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -94,20 +95,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
   const bestand::Wall& derived = in.bundle.rooms[t.area].walls[t.wall];
   Shape& shape = choice.walls[t.wall];
   const std::size_t n = shape.cuts.size();
-  pieces::heading("Wand " + std::to_string(t.wall + 1), 16);
-  if (n > 0) {
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(125);
-    const std::string shown = gap_selector_text(std::min(t.cut, n - 1), n);
-    if (ImGui::BeginCombo("##Wandlücken", shown.c_str())) {
-      for (std::size_t m = 0; m < n; ++m) {
-        ImGui::PushID(int(m));
-        if (ImGui::Selectable(gap_entry_text(m, shape.cuts[m].label).c_str(), m == t.cut)) t.cut = m;
-        ImGui::PopID();
-      }
-      ImGui::EndCombo();
-    }
-  }
+  dialog_frames::show_gap_selector_row(t.wall, n, t.cut, shape.cuts);
   if (ImGui::Button(t.drawing ? "Zeichnen abbrechen" : "Zwei Ecken setzen")) toggle_gap_drawing(t);
   if (n == 0) {
     line("Keine eindeutig begrenzte Lücke. Zeichne eine Öffnung in die Wandansicht.", 12, pieces::kSecondary);
@@ -122,13 +110,7 @@ void openings_page(ToolState& t, const AsBuiltToolInput& in, double elevation, b
     line(std::string(g->evidence[2] ? "Beidseitig begrenzt" : "Bodengleich") + "   ·   Raster " +
              std::to_string(std::llround(g->step * 1000)) + " mm",
          13, pieces::kSecondary);
-  static constexpr GapClass order[] = {GapClass::window, GapClass::door, GapClass::blocked, GapClass::open};
-  for (std::size_t k = 0; k < 4; ++k) {
-    if (k) ImGui::SameLine();
-    const std::string text = gap_label_text(order[k]);
-    if (ImGui::Selectable(text.c_str(), c.label == order[k], 0, ImVec2(ImGui::CalcTextSize(text.c_str()).x + 8, 0)))
-      relabel_cut(c, order[k], g);
-  }
+  dialog_frames::show_cut_label_row(c, g);
   if (ImGui::Button("Mit Bild prüfen")) {
     t.image_check = new_gap_image_check(t.area, t.wall, t.cut, c, g);
     t.first_corner.reset();

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
+#include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
 
 namespace {
 using namespace ortval;
@@ -145,6 +146,21 @@ TEST_F(ScannedRoomEvidence, ElementDetailOfACheck) {
     return l.text.starts_with("Boden   ·   unverändert") || l.text.starts_with("Decke   ·   unverändert");
   });
   EXPECT_EQ(plates, 2);
+}
+
+TEST_F(ScannedRoomEvidence, CheckHeaderChoosesARecordedElement) {
+  const auto& items = preview.receipt.snapshot.items;
+  ASSERT_GE(items.size(), 2u);
+  std::size_t selected = 0;
+  bool pane = false;
+  ortval::dialog_frames::testing::FrameDriver d;
+  const auto header = [&] { show_check_header(preview.receipt, selected, pane, false); };
+  d.press(header, "##Eingebaute Teile");
+  int entry = 1;
+  d.press_id(header, [&] {
+    return ImHashStr(element_name(items[1].item).c_str(), 0, ImHashData(&entry, sizeof entry, ImHashStr("##Combo_00")));
+  });
+  EXPECT_EQ(selected, 1u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The pages of the as-built editing tools: the model wall against its scan points as a corner moves, a
-// planned opening against the derived gap and the points inside it, the scan placement restored, and every
-// page drawn headless without changing the recipe.
+// planned opening against the derived gap and the points inside it, a cut relabelled on the wall page, the
+// scan placement restored, and every page drawn headless without changing the recipe.
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/werkzeugseiten.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
@@ -136,6 +137,27 @@ TEST(AsBuiltToolPages, ScanPlacementRestoredOnlyWhenTheReferenceGivesOne) {
   recipe.transform.at = {77, 77};
   EXPECT_FALSE(restore_scan_placement(recipe, far, r.state));
   EXPECT_EQ(recipe.transform.at, (Pt{77, 77}));
+}
+
+TEST(AsBuiltToolPages, WallPageChoosesAndRelabelsItsCuts) {
+  // A hand-drawn window made a door on the wall page stands on the floor with its former head as height.
+  const AdoptionWorkspace& w = apartment();
+  app::EditorState state;
+  app::install_project(state, {}, projekt::default_book(), "Bestand");
+  Recipe recipe = w.recipe;
+  auto& cuts = recipe.rooms[0].walls[0].cuts;
+  cuts.push_back(Cut{std::nullopt, GapClass::window, 0.2, 0.9, 0.8, 1.2, std::nullopt});
+  const FaceMap none;
+  ToolState t;
+  t.page = ToolPage::wall;
+  t.cut = cuts.size() - 1;
+  dialog_frames::testing::FrameDriver d;
+  const auto page = [&] { show_asbuilt_tools(420, t, {recipe, *w.bundle, none, state}, false); };
+  d.press_id(page, [&] { return d.id("Tür", {"Werkzeuge"}); });
+  EXPECT_EQ(cuts.back().label, GapClass::door);
+  EXPECT_EQ(cuts.back().sill, 0);
+  EXPECT_NEAR(cuts.back().height, 2.0, 1e-9);
+  EXPECT_EQ(t.cut, cuts.size() - 1);
 }
 
 TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
