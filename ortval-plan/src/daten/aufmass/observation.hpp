@@ -148,8 +148,9 @@ std::int64_t micrometres(double metres);
 namespace grundlage::json::detail {
 static_assert(record<ortval::aufmass::SurveyObservation>.keys[1] == "role");
 template <>
-inline bool write_field<ortval::aufmass::SurveyObservation, 1>(Writer& w, const ortval::aufmass::SurveyObservation& v,
-                                                              bool& first) {
+inline bool write_field<ortval::aufmass::SurveyObservation, 1>(Writer& w,
+                                                               const ortval::aufmass::SurveyObservation& v,
+                                                               bool& first) {
   ortval::aufmass::write_role_field(w, "role", v.role, first);
   first = false;
   return true;

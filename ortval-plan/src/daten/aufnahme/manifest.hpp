@@ -183,7 +183,8 @@ using Media = std::vector<std::shared_ptr<const Study>>;
 namespace grundlage::json::detail {
 static_assert(record<ortval::aufnahme::Measure>.keys[2] == "role");
 template <>
-inline bool write_field<ortval::aufnahme::Measure, 2>(Writer& w, const ortval::aufnahme::Measure& v, bool& first) {
+inline bool write_field<ortval::aufnahme::Measure, 2>(Writer& w, const ortval::aufnahme::Measure& v,
+                                                      bool& first) {
   ortval::aufmass::write_role_field(w, "role", v.role, first);
   first = false;
   return true;
