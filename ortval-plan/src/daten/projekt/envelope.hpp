@@ -17,7 +17,9 @@ namespace ortval::projekt {
 // the house's place among the document's sections; everything else is skipped unread.
 struct Part {
   std::optional<gebaeude::House> house;
-  friend bool operator==(const Part&, const Part&) = default;
+  // The house has no operator of its own, and the reader below makes this a custom type, which the JSON core
+  // compares by ==; so compare the building by its record's members.
+  friend bool operator==(const Part& a, const Part& b) { return grundlage::json::equal(a.house, b.house); }
 };
 constexpr auto json_record(const Part*) {
   namespace json = grundlage::json;
