@@ -6,11 +6,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 

@@ -221,7 +221,9 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
     set_error(d, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
     return;
   }
-  RunningTransitionJob running{grundlage::new_cancel_flag(), {}, std::make_shared<std::atomic<bool>>(false),
+  RunningTransitionJob running{grundlage::new_cancel_flag(),
+                               {},
+                               std::make_shared<std::atomic<bool>>(false),
                                std::holds_alternative<ReadRowRequest>(request)};
   TransitionJob job{std::move(request), d.draft, d.baseline, transition_capture_folder(editor), running.record,
                     running.slot};

@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 
 namespace ortval::uebergaenge {
 
