@@ -450,6 +450,7 @@ void apply_input_action(TransitionDialog& d, const app::EditorState& editor, con
     case Kind::choose_area:
       d.selected = action.index;
       d.confirm.reset();
+      d.row_error.clear();
       return;
     case Kind::add_mark: set_transition_form(d, {}, 4); return;
     case Kind::edit_mark: set_transition_form(d, form_from_mark(d, action.index), 4); return;
