@@ -124,9 +124,10 @@ static AtkStateSet* entry_ref_state_set(AtkObject* obj) {
     atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
     return set;
   }
-  for (AtkStateType s : {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING,
-                         ATK_STATE_SELECTABLE, ATK_STATE_FOCUSABLE})
+  for (AtkStateType s :
+       {ATK_STATE_ENABLED, ATK_STATE_SENSITIVE, ATK_STATE_VISIBLE, ATK_STATE_SHOWING, ATK_STATE_FOCUSABLE})
     atk_state_set_add_state(set, s);
+  if (!e->button) atk_state_set_add_state(set, ATK_STATE_SELECTABLE);
   if (e->selected) atk_state_set_add_state(set, ATK_STATE_SELECTED);
   if (e->focused) atk_state_set_add_state(set, ATK_STATE_FOCUSED);
   return set;
@@ -214,7 +215,7 @@ void install_util_once() {
 AtkObject* new_entry_object(std::size_t index, const Entry& e) {
   AtkObject* obj = ATK_OBJECT(g_object_new(ortval_acc_entry_get_type(), nullptr));
   reinterpret_cast<OrtvalAccEntry*>(obj)->index = gint(index);
-  atk_object_set_role(obj, ATK_ROLE_LIST_ITEM);
+  atk_object_set_role(obj, e.button ? ATK_ROLE_PUSH_BUTTON : ATK_ROLE_LIST_ITEM);
   atk_object_set_parent(obj, shown.frame);
   atk_object_set_name(obj, e.name.c_str());
   return obj;
@@ -250,6 +251,8 @@ gboolean apply_pending(gpointer) {
     const Entry before = now;
     now = next[i];
     if (before.name != now.name) atk_object_set_name(obj, now.name.c_str());
+    if (before.button != now.button)
+      atk_object_set_role(obj, now.button ? ATK_ROLE_PUSH_BUTTON : ATK_ROLE_LIST_ITEM);
     if (before.selected != now.selected) atk_object_notify_state_change(obj, ATK_STATE_SELECTED, now.selected);
     if (before.focused != now.focused) atk_object_notify_state_change(obj, ATK_STATE_FOCUSED, now.focused);
   }
@@ -332,9 +335,13 @@ bool connected() {
 void publish(std::span<const Entry> entries) {
   if (!connected()) return;
   std::lock_guard lock(handover.mutex);
-  if (std::equal(entries.begin(), entries.end(), handover.last_published.begin(), handover.last_published.end(),
+  if (std::equal(entries.begin(),
+                 entries.end(),
+                 handover.last_published.begin(),
+                 handover.last_published.end(),
                  [](const Entry& a, const Entry& b) {
-                   return a.id == b.id && a.name == b.name && a.selected == b.selected && a.focused == b.focused;
+                   return a.id == b.id && a.name == b.name && a.selected == b.selected &&
+                          a.focused == b.focused && a.button == b.button;
                  }))
     return;
   handover.last_published.assign(entries.begin(), entries.end());

@@ -22,6 +22,7 @@ struct Entry {
   bool selected{};
   bool focused{};
   Event event{};
+  bool button{};  // a plain button; otherwise a selectable list entry
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 

@@ -16,34 +16,36 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/zugang/zugang.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/analyse/bauphysik/snapshot.hpp"
-#include "ortval-plan/src/zustand/app/example_house.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/modell/bueropark/office_park.hpp"
-#include "ortval-plan/src/programm/fensterprobe/options.hpp"
-#include "ortval-plan/src/programm/fensterprobe/update.hpp"
-#include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
-#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
+#include "ortval-plan/src/fenster/bedienung/bedienung.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/werkstatt.hpp"
-#include "ortval-plan/src/programm/main/bp_library_test.hpp"
-#include "ortval-plan/src/programm/main/icon_png.hpp"
-#include "ortval-plan/src/programm/main/self_tests.hpp"
-#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/run_frame.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/fensterprobe/update.hpp"
+#include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
+#include "ortval-plan/src/programm/main/bp_library_test.hpp"
+#include "ortval-plan/src/programm/main/icon_png.hpp"
+#include "ortval-plan/src/programm/main/self_tests.hpp"
+#include "ortval-plan/src/zustand/app/example_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::main {
 namespace {
@@ -90,11 +92,22 @@ void open_start_dialog(app::EditorState& s) {
 class PlanApp : public plattform::fenster::App {
  public:
   PlanApp(std::unique_ptr<app::EditorState> state, FrameHook hook)
-      : state_(std::move(state)), hook_(std::move(hook)) {}
-  ~PlanApp() override { studio::release_shell_state(*state_); }
+      : state_(std::move(state)), hook_(std::move(hook)) {
+    // Without an accessibility bus the window runs as before.
+    (void)plattform::zugang::connect("ORTVAL.plan", [] { plattform::fenster::wake_from_any_thread(); });
+  }
+  ~PlanApp() override {
+    plattform::zugang::disconnect();
+    studio::release_shell_state(*state_);
+  }
   PlanApp(const PlanApp&) = delete;
   PlanApp& operator=(const PlanApp&) = delete;
-  void update(ImGuiContext*) override { fensterprobe::update_app_frame(*state_); }
+  void update(ImGuiContext*) override {
+    dialog_pieces::request_accessible_clicks(plattform::zugang::take_requested_clicks());
+    fensterprobe::update_app_frame(*state_);
+    const auto entries = dialog_pieces::accessible_entries();
+    plattform::zugang::publish(entries);
+  }
   void after_render() override {
     if (hook_) hook_(*state_, frame_);
     ++frame_;

@@ -21,6 +21,13 @@ ImU32 colour(const studio::Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
 constexpr const char* kBindingKinds[] = {"Mitlaufend", "Fest", "Parallel", "90°"};
 
+void hover_text(std::string_view text) {
+  if (!ImGui::IsItemHovered()) return;
+  ImGui::BeginTooltip();
+  tooltip_body(text);
+  ImGui::EndTooltip();
+}
+
 }  // namespace
 
 std::vector<StatusLine> junction_proposal_status(bool running, std::string_view error,
@@ -52,7 +59,7 @@ void show_status_lines(const std::vector<StatusLine>& lines) {
 
 void message_close_row(std::string& message) {
   if (ImGui::Button("Schließen")) message.clear();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Meldung schließen");
+  hover_text("Meldung schließen");
   ImGui::SetWindowFontScale(13 / ImGui::GetFont()->FontSize);
   ImGui::PushStyleColor(ImGuiCol_Text, colour(kWarn));
   // Selectable so the text can be taken along; the fixed ID keeps an emptied message drawable.
@@ -116,7 +123,7 @@ void services_list_row(std::string_view code, std::string_view name, std::size_t
   ImGui::BeginChild(ImGui::GetID(name.data(), name.data() + name.size()), ImVec2(name_width, 20));
   pieces::coloured_text(name, 12, kInk);
   ImGui::EndChild();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", services_hover_text(page, name).c_str());
+  hover_text(services_hover_text(page, name));
   ImGui::SameLine();
   pieces::coloured_text(remark, 14, kInk);
   ImGui::SetCursorPos(ImVec2(x, std::max(ImGui::GetCursorPosY(), y + 20)));
@@ -150,12 +157,12 @@ IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& obj
   IdentityRow row{identitaet::object_label(model, object.reference, object.type_code), object.reference, std::nullopt};
   static constexpr std::string_view drawing_only[] = {"DIM", "CIRCLE", "LINE"};
   if (std::find(std::begin(drawing_only), std::end(drawing_only), object.type_code) == std::end(drawing_only))
-    row.global_id = ifc::derive_ifc_global_id(model.meta.uid, object.type_code, object.reference);
+    row.global_id = ifc::derive_ifc_global_id(model.meta.uid, object.type_code, object.token);
   return row;
 }
 
 void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects) {
-  if (!ImGui::BeginTable("##identitaet", 3, ImGuiTableFlags_SizingStretchProp)) return;
+  ImGui::TableNextRow();
   for (const char* heading : {"Objekt", "Lokaler Verweis", "IFC GlobalId"}) {
     ImGui::TableNextColumn();
     pieces::coloured_text(heading, 13, kInk);
@@ -163,6 +170,7 @@ void object_identity_table(const gebaeude::Model& model, const std::vector<Ident
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const IdentityRow row = identity_row(model, objects[i]);
     ImGui::PushID(static_cast<int>(i));
+    ImGui::TableNextRow();
     ImGui::TableNextColumn();
     plain_label(row.label);
     ImGui::TableNextColumn();
@@ -172,11 +180,10 @@ void object_identity_table(const gebaeude::Model& model, const std::vector<Ident
       plain_label("Nur Zeichnung");
     } else {
       if (plain_label(*row.global_id)) ImGui::SetClipboardText(row.global_id->c_str());
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip("GlobalId kopieren");
+      hover_text("GlobalId kopieren");
     }
     ImGui::PopID();
   }
-  ImGui::EndTable();
 }
 
 }  // namespace ortval::aufnahme

@@ -59,11 +59,12 @@ std::string short_digest(std::string_view digest);
 void digest_list(const std::vector<DigestEntry>& entries);
 bool plain_label(std::string_view text);
 
-// One object of the identity table: its IFC type code ("WALL", "DIM" …), its local reference and number.
+// One object of the identity table: its IFC type code ("WALL", "DIM" …), its local reference (the slot,
+// "item/7") and its identity token, from which the IFC export derives the GlobalId.
 struct IdentityObject {
   std::string type_code;
   std::string reference;
-  std::uint32_t number{};
+  std::string token;
 };
 struct IdentityRow {
   std::string label;
@@ -71,7 +72,8 @@ struct IdentityRow {
   std::optional<std::string> global_id;  // none for drawing items, which have no IFC entity
 };
 IdentityRow identity_row(const gebaeude::Model& model, const IdentityObject& object);
-// "Objekt", "Lokaler Verweis", "IFC GlobalId"; a click on a GlobalId copies it.
+// Into the host's three-column table: the headings "Objekt", "Lokaler Verweis", "IFC GlobalId", then one
+// row per object; a click on a GlobalId copies it.
 void object_identity_table(const gebaeude::Model& model, const std::vector<IdentityObject>& objects);
 
 }  // namespace ortval::aufnahme

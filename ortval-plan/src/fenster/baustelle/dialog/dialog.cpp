@@ -6,10 +6,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
@@ -119,9 +120,17 @@ void show_site_index_card(const Index& index, const std::optional<std::string>& 
   heading("Ausgabe " + two_digits(index.number) + "   ·   " + index.date, 17);
   line(index.code + "    ·    " + index.label);
   heading("Planindex", 14);
-  for (const baustelle::Page& p : index.pages) {
-    const std::string row = p.nr + "    " + p.name + "    " + p.index;
-    ImGui::Selectable(row.c_str(), highlighted && *highlighted == p.nr);
+  // Sheet k is page k + 1 of "Planbuch.pdf"; the reply's sheet stands on a stronger fill.
+  for (std::size_t k = 0; k < index.pages.size(); ++k) {
+    const baustelle::Page& p = index.pages[k];
+    if (highlighted && *highlighted == p.nr) {
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      ImGui::GetWindowDrawList()->AddRectFilled(
+          at, ImVec2(at.x + ImGui::GetContentRegionAvail().x, at.y + 20), IM_COL32(223, 245, 247, 255), 4);
+    }
+    ImGui::PushID(static_cast<int>(k));
+    aufnahme::services_list_row(p.nr, p.name, k, "Index " + p.index);
+    ImGui::PopID();
   }
   hint(std::to_string(index.points.size()) + " offene Prüfpunkte im Ausgabestand");
   digest_row("PDF", index.pdf);
@@ -304,7 +313,7 @@ void element_identity_grid(const std::function<void()>& rows) {
   // Narrower than three columns of 143 points, the grid keeps its width and the area around it scrolls.
   const float column = std::max(143.0f, (ImGui::GetContentRegionAvail().x - 3 * 18) / 3);
   if (ImGui::BeginTable("kennungen.tabelle", 3, ImGuiTableFlags_RowBg, ImVec2(3 * column + 3 * 18, 0))) {
-    for (const char* name : {"Objekt", "Bezug", "GlobalId"})
+    for (const char* name : {"Objekt", "Lokaler Verweis", "IFC GlobalId"})
       ImGui::TableSetupColumn(name, ImGuiTableColumnFlags_WidthFixed, column);
     if (rows) rows();
     ImGui::EndTable();
@@ -323,19 +332,10 @@ void show_element_identity_list(const gebaeude::Items& working, const gebaeude::
   ImGui::PopTextWrapPos();
   const float height = std::clamp(screen_height - 240, 170.0f, 465.0f);
   if (ImGui::BeginChild("kennungen", ImVec2(width, height), false, ImGuiWindowFlags_HorizontalScrollbar)) {
-    element_identity_grid([&] {
-      for (const identitaet::Entry& e : element_identity_entries(working, model)) {
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(e.slot.c_str());
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(e.kind.c_str());
-        ImGui::TableNextColumn();
-        ImGui::PushID(e.slot.c_str());
-        if (ImGui::Selectable(e.token.c_str())) ImGui::SetClipboardText(e.token.c_str());
-        ImGui::PopID();
-      }
-    });
+    std::vector<aufnahme::IdentityObject> objects;
+    for (identitaet::Entry& e : element_identity_entries(working, model))
+      objects.push_back({std::move(e.kind), std::move(e.slot), std::move(e.token)});
+    element_identity_grid([&] { aufnahme::object_identity_table(model, objects); });
   }
   ImGui::EndChild();
   ImGui::PopItemWidth();

@@ -12,10 +12,11 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/marke.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::dateien::leiste {
@@ -209,7 +210,8 @@ std::optional<FileEntry> file_menu(app::EditorState& s, bool detail_editor_open)
 bool icon_button(int icon, std::string_view tip, bool selected) {
   const ImVec2 top = ImGui::GetCursorScreenPos();
   ImGui::PushID(icon);
-  const bool clicked = ImGui::InvisibleButton("##symbol", ImVec2(36, 36));
+  const bool clicked =
+      dialog_pieces::describe_clickable(ImGui::InvisibleButton("##symbol", ImVec2(36, 36)), tip, selected);
   ImGui::PopID();
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw = ImGui::GetWindowDrawList();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -55,6 +56,7 @@ PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, 
   PieceResponse r;
   r.clicked = ImGui::InvisibleButton(entry.id.c_str(), ImVec2(width, height));
   ImGui::PopID();
+  r.clicked = describe_clickable(r.clicked, entry.label, active);
   r.hovered = ImGui::IsItemHovered();
   const bool focused = ImGui::IsItemFocused();
   const ImVec2 max(min.x + width, min.y + height);
@@ -77,7 +79,6 @@ PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, 
     top->AddRectFilled(pill, ImVec2(pill.x + w, pill.y + 32), colour(kPill), 6);
     text_at(top, entry.label, true, 13, kWhite, ImVec2(pill.x + w / 2, middle), 2);
   }
-  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return r;
 }
 
@@ -99,6 +100,7 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
   ImGui::PushID("ORTVAL-Werkzeug");
   r.clicked = ImGui::InvisibleButton(entry.key.c_str(), ImVec2(width, height));
   ImGui::PopID();
+  r.clicked = describe_clickable(r.clicked, entry.label, selected);
   r.hovered = ImGui::IsItemHovered();
   const ImVec2 max(min.x + width, min.y + height);
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -121,7 +123,6 @@ PieceResponse entry_tile(void* sheet, const ToolEntry& entry, bool selected, boo
     icon(dl, sheet, entry.icon, ImVec2(centre, min.y + 21), 20, ink);
     text_at(dl, entry.label, selected, 11.5f, ink, ImVec2(centre, min.y + 44), 2);
   }
-  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return r;
 }
 
@@ -138,6 +139,7 @@ PieceResponse show_command_search_field(void* sheet, float granted) {
   if (command_search_is_icon(granted)) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     r.clicked = ImGui::Button("##befehlssuche", ImVec2(36, 36));
+    r.clicked = describe_clickable(r.clicked, "Befehl suchen · Strg+K", plain_button);
     r.hovered = ImGui::IsItemHovered();
     icon(ImGui::GetWindowDrawList(), sheet, 1, ImVec2(at.x + 18, at.y + 18), 17, kSlate);
     if (r.hovered) ImGui::SetTooltip("Befehl suchen · Strg+K");
@@ -145,6 +147,7 @@ PieceResponse show_command_search_field(void* sheet, float granted) {
   }
   const ImVec2 min = ImGui::GetCursorScreenPos();
   r.clicked = ImGui::InvisibleButton("##befehlsfeld", ImVec2(granted, 36));
+  r.clicked = describe_clickable(r.clicked, "Befehl oder Bauteil suchen", plain_button);
   r.hovered = ImGui::IsItemHovered();
   const ImVec2 max(min.x + granted, min.y + 36);
   const float middle = min.y + 18;
@@ -155,7 +158,6 @@ PieceResponse show_command_search_field(void* sheet, float granted) {
   icon(dl, sheet, 1, ImVec2(min.x + 18, middle), 17, kSlate);
   text_at(dl, command_search_placeholder(granted), false, 13, kSlate, ImVec2(min.x + 34, middle), 0);
   text_at(dl, "Strg+K", true, 11.5f, kSlate, ImVec2(max.x - 12, middle), 1);
-  if (r.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   return r;
 }
 

@@ -166,6 +166,7 @@ void set_transition_form(TransitionDialog& d, const TransitionForm& form, int st
   d.confirm.reset();
   d.status.clear();
   d.status_error = false;
+  d.row_error.clear();
 }
 
 void refresh_transition_dialog(TransitionDialog& d, int step) {
@@ -220,7 +221,10 @@ void start_transition_job(TransitionDialog& d, const app::EditorState& editor, T
     set_error(d, "Die Aufnahmen haben sich geändert. Übergänge erneut öffnen.");
     return;
   }
-  RunningTransitionJob running{grundlage::new_cancel_flag(), {}, std::make_shared<std::atomic<bool>>(false)};
+  RunningTransitionJob running{grundlage::new_cancel_flag(),
+                               {},
+                               std::make_shared<std::atomic<bool>>(false),
+                               std::holds_alternative<ReadRowRequest>(request)};
   TransitionJob job{std::move(request), d.draft, d.baseline, transition_capture_folder(editor), running.record,
                     running.slot};
   try {
@@ -259,6 +263,7 @@ bool poll_transition_job(TransitionDialog& d, app::EditorState& editor) {
   if (d.job->record->cancelled.load() && !std::holds_alternative<InfoText>(*result))
     result = ErrorText{grundlage::kCancelledText};
   d.job->record->cancel();
+  const bool row_read = d.job->row_read;
   d.job.reset();
   if (std::holds_alternative<Verified>(*result)) {
     if (auto ok = adopt_transitions(editor, *d.baseline, d.draft); !ok) {
@@ -274,10 +279,12 @@ bool poll_transition_job(TransitionDialog& d, app::EditorState& editor) {
   } else if (const auto* row = std::get_if<RowRead>(&*result)) {
     d.form.at = row->number;
     d.form.point = row->point;
+    d.row_error.clear();
     d.status = "Originalzeile aus der Scanaufnahme geprüft.";
     d.status_error = false;
   } else {
     set_error(d, std::get<ErrorText>(*result).text);
+    if (row_read) d.row_error = d.status;
   }
   return false;
 }

@@ -81,6 +81,7 @@ struct RunningTransitionJob {
   grundlage::CancelFlag record;
   grundlage::ResultSlot<TransitionResult> slot;
   std::shared_ptr<std::atomic<bool>> ended;  // set once the worker has left, after its result
+  bool row_read{};                           // reads a row of a scan
 };
 
 inline constexpr float kWideWindow = 740;
@@ -95,6 +96,7 @@ struct TransitionDialog {
   std::optional<duzurazoruz::uebergang::TransitionNetwork> network;
   std::string status;
   bool status_error{};
+  std::string row_error;  // why the last read of a scan row failed; shown in place of its button
   std::optional<Atlas> replacement;
   std::shared_ptr<const projekt::Book> baseline;  // images, media, scans and bridges only
   std::size_t selected{};

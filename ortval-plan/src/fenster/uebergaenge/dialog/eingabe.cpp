@@ -6,9 +6,10 @@
 #include <cstdio>
 
 #include "Duzurazoruz/src/uebergang/areas.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -369,7 +370,10 @@ InputAction draw_mark_input(TransitionDialog& d) {
     int number = static_cast<int>(f.number);
     if (ImGui::DragInt("##nummer", &number, 0.25f, 1, static_cast<int>(kMaxNumber))) {
       const auto typed = static_cast<std::uint32_t>(std::clamp<long long>(number, 1, kMaxNumber));
-      if (typed != f.number) f.at.reset();
+      if (typed != f.number) {
+        f.at.reset();
+        d.row_error.clear();
+      }
       f.number = typed;
     }
     if (photo) {
@@ -383,7 +387,10 @@ InputAction draw_mark_input(TransitionDialog& d) {
       }
     } else {
       pieces::same_line();
-      if (ImGui::Button("Zeile aus Scan lesen")) action = {Kind::read_scan_row, 0};
+      // After a failed read its reason stands in the button's place; a click on it reads again.
+      const bool failed = !d.row_error.empty();
+      if (aufnahme::message_or_button_cell(failed, failed ? d.row_error : "Zeile aus Scan lesen"))
+        action = {Kind::read_scan_row, 0};
     }
     if (f.at) {
       pieces::coloured_text("#" + std::to_string(*f.at) + "   X " + format_decimal_comma(f.point[0], 6) + "   Y " +
@@ -443,6 +450,7 @@ void apply_input_action(TransitionDialog& d, const app::EditorState& editor, con
     case Kind::choose_area:
       d.selected = action.index;
       d.confirm.reset();
+      d.row_error.clear();
       return;
     case Kind::add_mark: set_transition_form(d, {}, 4); return;
     case Kind::edit_mark: set_transition_form(d, form_from_mark(d, action.index), 4); return;

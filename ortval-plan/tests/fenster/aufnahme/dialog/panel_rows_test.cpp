@@ -93,17 +93,22 @@ TEST(PanelRows, CloseRowAndCellInFrames) {
 TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
   ortval::gebaeude::Model model;
   model.meta.uid = "p-17";
-  const IdentityRow wall = identity_row(model, {"WALL", "item/7", 7});
+  // A moved identity: the label and the local reference follow the slot, the GlobalId the token, as in the
+  // IFC export.
+  const std::string token = "k" + std::string(40, 'a');
+  const IdentityRow wall = identity_row(model, {"WALL", "item/7", token});
   EXPECT_EQ(wall.label, "Wand 7");
   EXPECT_EQ(wall.reference, "item/7");
-  EXPECT_EQ(wall.global_id, ortval::ifc::derive_ifc_global_id("p-17", "WALL", "item/7"));
+  EXPECT_EQ(wall.global_id, ortval::ifc::derive_ifc_global_id("p-17", "WALL", token));
   for (const char* drawing : {"DIM", "CIRCLE", "LINE"})
-    EXPECT_EQ(identity_row(model, {drawing, "item/9", 9}).global_id, std::nullopt) << drawing;
+    EXPECT_EQ(identity_row(model, {drawing, "item/9", "item/9"}).global_id, std::nullopt) << drawing;
 
   plattform::gui::HeadlessGui gui(500, 300);
   gui.begin_frame();
   ImGui::Begin("Identität");
-  object_identity_table(model, {{"WALL", "item/7", 7}, {"DIM", "item/9", 9}});
+  ASSERT_TRUE(ImGui::BeginTable("t", 3));
+  object_identity_table(model, {{"WALL", "item/7", "item/7"}, {"DIM", "item/9", "item/9"}});
+  ImGui::EndTable();
   ImGui::End();
   gui.end_frame();
 }

@@ -236,6 +236,44 @@ TEST_F(Transitions, JobRefusalsLeaveTheProject) {
   EXPECT_EQ(d.status, "Das Projekt zuerst mit Aufnahmeordner speichern.");
 }
 
+// A failed read of a scan row stands in place of its button until the number or the step changes; a click
+// on the reason reads again.
+TEST_F(Transitions, FailedScanRowReadReplacesItsButton) {
+  start_transition_job(d, editor, VerifyRequest{});
+  d.job->record->cancel();
+  finish();
+  EXPECT_TRUE(d.row_error.empty()) << "only a row read fills it";
+  start_transition_job(d, editor, ReadRowRequest{PointSource{}, 2});
+  EXPECT_FALSE(finish());
+  const std::string why = "Das Projekt zuerst mit Aufnahmeordner speichern.";
+  EXPECT_EQ(d.row_error, why);
+
+  const Binding scan = Scan{std::string(64, 'a'), {}};
+  d.draft.nodes.push_back(Station{"Keller", false, {}});
+  d.draft.bindings.push_back(scan);
+  d.sources.push_back(PointSource{SourceKind::scan, scan, false, "Keller.e57", {}, {}});
+  d.selected = d.draft.nodes.size() - 1;
+  plattform::gui::HeadlessGui gui(900, 700);
+  InputAction action;
+  auto frame = [&](const char* press) {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(860, 640));
+    ImGui::Begin("Marke", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (press) ImGui::ActivateItem(ImGui::GetID(press));
+    action = draw_mark_input(d);
+    ImGui::End();
+    gui.end_frame();
+  };
+  for (const char* label : {"###cell", "###cell"}) frame(label);
+  EXPECT_EQ(action.kind, Kind::read_scan_row) << "the reason is clickable";
+  set_transition_form(d, {}, 4);
+  EXPECT_TRUE(d.row_error.empty());
+  frame(nullptr);
+  for (const char* label : {"Zeile aus Scan lesen", "Zeile aus Scan lesen"}) frame(label);
+  EXPECT_EQ(action.kind, Kind::read_scan_row) << "the button again";
+}
+
 TEST_F(Transitions, ReportJobPublishesThePackage) {
   const fs::path folder = fs::path(::testing::TempDir()) / "uebergaenge_dialog_bericht";
   fs::remove_all(folder);

@@ -8,6 +8,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/panel_rows.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/sketch.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/layouts.hpp"
@@ -205,9 +206,8 @@ void draw_value_rows(SourcesWindow& w, const app::EditorState& editor, const std
     }
     if (hovered) {
       ImGui::BeginTooltip();
-      ImGui::TextUnformatted((cells[0] + " · " + cells[1] + " · " + cells[3] + "\n" + status.origin + "\n" +
-                              status.notes)
-                                 .c_str());
+      aufnahme::tooltip_body(cells[0] + " · " + cells[1] + " · " + cells[3] + "\n" + status.origin + "\n" +
+                             status.notes);
       ImGui::EndTooltip();
     }
   }
