@@ -405,23 +405,35 @@ TEST(PrimaryAction, CalculatesOnlyTheNodesMethodAndLeavesAnOpenedResultFirst) {
   EXPECT_FALSE(s.run);
 }
 
-// Keyboard focus comes back to the widget that had it once a dialog closes.
+// Keyboard focus comes back to the widget that had it before a dialog opened, also when the dialog handed
+// over to another one (close guard to save) before it closed.
 TEST(DialogFocus, ReturnsToTheWidgetAfterTheDialogCloses) {
-  study::StudyState s = sample_state();
-  Window w(s);
-  w.frame();
-  const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
-  click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
-  const ImGuiID focused = ImGui::GetFocusID();
-  ASSERT_NE(focused, 0u);
-  w.key('K', true);
-  ASSERT_EQ(s.dialog, DialogKind::search);
-  w.frame();
-  EXPECT_NE(ImGui::GetFocusID(), focused);
-  w.key(testing::escape);
-  w.frame();
-  EXPECT_FALSE(s.dialog);
-  EXPECT_EQ(ImGui::GetFocusID(), focused);
+  for (bool hand_over : {false, true}) {
+    study::StudyState s = sample_state();
+    Window w(s);
+    w.frame();
+    const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
+    click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
+    const ImGuiID focused = ImGui::GetFocusID();
+    ASSERT_NE(focused, 0u);
+    if (hand_over) {
+      s.dirty = true;
+      EXPECT_FALSE(allow_window_close(s));
+      w.frame();
+      w.frame();
+      w.click_button("save-first");
+      ASSERT_EQ(s.dialog, DialogKind::save_project);
+    } else {
+      w.key('K', true);
+      ASSERT_EQ(s.dialog, DialogKind::search);
+    }
+    w.frame();
+    EXPECT_NE(ImGui::GetFocusID(), focused);
+    w.key(testing::escape);
+    w.frame();
+    EXPECT_FALSE(s.dialog);
+    EXPECT_EQ(ImGui::GetFocusID(), focused) << hand_over;
+  }
 }
 
 }  // namespace
