@@ -318,7 +318,7 @@ void show_error(StudyState& s, std::string text) {
   show_toast(s, std::move(text), true);
 }
 
-void guard_running_calculation(StudyState& s, records::Study next, std::optional<std::string> path) {
+void open_study_project(StudyState& s, records::Study next, std::optional<std::string> path) {
   if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
   if (s.dirty) {
     s.pending_open = std::pair{std::move(next), std::move(path)};

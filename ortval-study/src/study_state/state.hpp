@@ -252,7 +252,7 @@ struct StudyState {
 
 // Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
 // runs.
-void guard_running_calculation(StudyState& s, records::Study study, std::optional<std::string> path);
+void open_study_project(StudyState& s, records::Study study, std::optional<std::string> path);
 
 // Takes the site draft over into the project after the site check and a place name; the refusal's text
 // otherwise, with the draft kept for correction.

@@ -292,7 +292,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
       auto [next, path] = std::move(*s.pending_open);
       s.pending_open.reset();
       s.dirty = false;
-      guard_running_calculation(s, std::move(next), std::move(path));
+      open_study_project(s, std::move(next), std::move(path));
     }
     if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
       s.dialog.reset();
@@ -475,7 +475,7 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
                    : grundlage::fail(p.string() + ": " + read.error().text);
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
-      guard_running_calculation(s, std::move(*read), std::move(file));
+      open_study_project(s, std::move(*read), std::move(file));
       return {};
     }
     case DialogKind::load_weather: {

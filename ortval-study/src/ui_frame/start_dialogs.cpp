@@ -209,7 +209,7 @@ grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
     records::Study sample = study::new_study_from_model(model::load_sample_study());
     sample.lang = s.study.lang;
     if (auto ok = entry::calculate_all_cases(sample); !ok) return ok;
-    study::guard_running_calculation(s, std::move(sample), std::nullopt);
+    study::open_study_project(s, std::move(sample), std::nullopt);
   }
   if (action_row(s, "rename", "Pencil", tr(it, "Projektnamen ändern", "Rinomina progetto"))) {
     s.name_text = s.study.project.name;
@@ -273,7 +273,7 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
   project->site = rules::default_site_for_country(codes[std::min<std::uint8_t>(s.new_country, 2)]);
   records::Study next = study::new_study_from_model(std::move(*project));
   next.lang = s.study.lang;
-  study::guard_running_calculation(s, std::move(next), std::nullopt);
+  study::open_study_project(s, std::move(next), std::nullopt);
   return {};
 }
 

@@ -381,7 +381,7 @@ TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   EXPECT_EQ(state.study.project.name, "Geändert");
 
   state.dirty = false;
-  guard_running_calculation(state, std::move(state.pending_open->first), state.pending_open->second);
+  open_study_project(state, std::move(state.pending_open->first), state.pending_open->second);
   EXPECT_EQ(state.study.project.name, "Haus am Hof");
   EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
 

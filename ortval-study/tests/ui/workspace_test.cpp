@@ -372,7 +372,7 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   s.opening_edit.emplace();
   auto component = model::new_component_project("Wand");
   ASSERT_TRUE(component);
-  study::guard_running_calculation(s, study::new_study_from_model(std::move(*component)), std::nullopt);
+  study::open_study_project(s, study::new_study_from_model(std::move(*component)), std::nullopt);
   EXPECT_TRUE(s.dirty);  // a new single component exists nowhere yet
   EXPECT_EQ(s.page, study::StudyPage::materials);
   EXPECT_FALSE(s.archived_run);
@@ -381,12 +381,12 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   EXPECT_EQ(s.site_draft, s.study.project.site);
 
   // Unsaved work is kept until the user decides.
-  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  study::open_study_project(s, sample, "/p/Haus.ortvalbp");
   EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
   ASSERT_TRUE(s.pending_open);
   EXPECT_TRUE(s.study.project.component);
   s.dirty = false;
-  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  study::open_study_project(s, sample, "/p/Haus.ortvalbp");
   EXPECT_FALSE(s.dirty);
   EXPECT_EQ(s.page, study::StudyPage::model);
 }

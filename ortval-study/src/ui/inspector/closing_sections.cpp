@@ -72,7 +72,7 @@ bool variants_section(StudyState& s) {
   }
   if (s.study.selected != 0 && selected_case(s)) {
     if (link_row("baseline", "Folder", tr(it, "Als neues Projekt öffnen", "Apri come nuovo progetto"))) {
-      study::guard_running_calculation(s, study::derive_baseline_study(s.study), std::nullopt);
+      study::open_study_project(s, study::derive_baseline_study(s.study), std::nullopt);
       return false;
     }
     secondary_label(tr(it, "Übernimmt den aktuellen Entwurf als Ausgangsstand. Berechnungen danach neu starten.",
