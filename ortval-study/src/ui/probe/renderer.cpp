@@ -325,7 +325,7 @@ std::vector<VisibleText> visible_texts(const ImDrawData& frame, const ImFontAtla
           const float blank = (blank_glyph ? blank_glyph->AdvanceX : font->FallbackAdvanceX) * scale;
           const float gap = pen - run->pen;
           if (std::fabs(top - run->top) < tolerance && gap > -tolerance && gap < 4.5f * blank) {
-            for (int n = int(std::lround(gap / blank)); n > 0; --n) run->shown.text += ' ';
+            for (int n = blank > 0 ? int(std::lround(gap / blank)) : 0; n > 0; --n) run->shown.text += ' ';
           } else if (std::fabs(top - run->top - line) < tolerance && pen < run->pen) {
             run->shown.text += '\n';
             run->top = top;
