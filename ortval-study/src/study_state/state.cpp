@@ -128,9 +128,18 @@ std::vector<records::CalculationKind> available_methods(const records::Project& 
 }
 
 void open_topic(StudyState& s, CheckTopic topic) {
-  constexpr StudyPage pages[] = {StudyPage::heat,  StudyPage::bridge, StudyPage::hygro, StudyPage::energy,
-                                 StudyPage::air,   StudyPage::air,    StudyPage::light, StudyPage::sound,
-                                 StudyPage::sound, StudyPage::sound,  StudyPage::sound, StudyPage::sound,
+  constexpr StudyPage pages[] = {StudyPage::heat,
+                                 StudyPage::bridge,
+                                 StudyPage::hygro,
+                                 StudyPage::energy,
+                                 StudyPage::air,
+                                 StudyPage::air,
+                                 StudyPage::light,
+                                 StudyPage::sound,
+                                 StudyPage::sound,
+                                 StudyPage::sound,
+                                 StudyPage::sound,
+                                 StudyPage::sound,
                                  StudyPage::sound};
   s.proof_topic = topic;
   s.dialog.reset();
@@ -146,9 +155,16 @@ void open_topic(StudyState& s, CheckTopic topic) {
 namespace {
 
 void remember_page_view(StudyState& s) {
-  s.page_view_memory[{s.study.selected, s.page}] =
-      PageView{s.bridge_field, s.view_plane,     s.slice_index,    s.picked_cell, s.chart_index,
-               s.view_tab,     s.selected_month, s.hygro_step,     s.acoustic_topic, s.octave_band};
+  s.page_view_memory[{s.study.selected, s.page}] = PageView{s.bridge_field,
+                                                            s.view_plane,
+                                                            s.slice_index,
+                                                            s.picked_cell,
+                                                            s.chart_index,
+                                                            s.view_tab,
+                                                            s.selected_month,
+                                                            s.hygro_step,
+                                                            s.acoustic_topic,
+                                                            s.octave_band};
 }
 
 }  // namespace
@@ -201,7 +217,8 @@ void select_variant(StudyState& s, std::uint64_t variant) {
   if (s.volume_view.selection.kind == pick_opening) {
     bool found = false;
     for (const records::Face& f : m.faces)
-      for (const records::Opening& o : f.openings) found = found || std::int64_t(o.id) == s.volume_view.selection.id;
+      for (const records::Opening& o : f.openings)
+        found = found || std::int64_t(o.id) == s.volume_view.selection.id;
     if (!found) {
       s.study.opening.reset();
       s.volume_view.selection = {pick_zone, 0, s.study.zone};
@@ -228,7 +245,8 @@ std::string default_project_path(const StudyState& s) {
 
 std::string default_report_folder(const StudyState& s) {
   const std::string stamp = store::utc_timestamp_text();
-  return (std::filesystem::path(study_report_folder()) / (file_name_from_title(s.study.project.name) + "-" + stamp))
+  return (std::filesystem::path(study_report_folder()) /
+          (file_name_from_title(s.study.project.name) + "-" + stamp))
       .string();
 }
 
@@ -239,7 +257,8 @@ void open_dialog(StudyState& s, DialogKind kind) {
   // A chooser that a path dialog left open, or its answer, belongs to that dialog only.
   if (s.chooser.tag == dialog_chooser_tag) s.chooser = {};
   if (kind == DialogKind::edit_opening) {
-    // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes unapplied.
+    // The reference A stays as it is: the draft B is edited and A shown again when the dialog closes
+    // unapplied.
     OpeningEdit edit;
     if (s.study.selected == 0 && s.study.project.cases.size() > 1) {
       edit.previous_variant = 0;
@@ -289,8 +308,9 @@ grundlage::Result<void> begin_window_insert(StudyState& s, std::uint32_t wall) {
     if (auto p = model::propose_window_in_face(f, height); p && (!best || p->width >= best->second.width))
       best = {{k, *p}};
   }
-  if (!best) return grundlage::fail(s.study.lang == records::Lang::it ? "Nessun tratto libero di parete esterna"
-                                                                      : "Kein freier Außenwandabschnitt");
+  if (!best)
+    return grundlage::fail(s.study.lang == records::Lang::it ? "Nessun tratto libero di parete esterna"
+                                                             : "Kein freier Außenwandabschnitt");
   std::uint32_t largest = 0;
   for (const records::Case& c : cases)
     for (const records::Face& f : c.model.faces)
@@ -299,8 +319,8 @@ grundlage::Result<void> begin_window_insert(StudyState& s, std::uint32_t wall) {
   const std::uint64_t back = s.study.selected;
   open_dialog(s, DialogKind::edit_opening);
   if (s.study.selected != target) select_variant(s, target);
-  s.opening_edit = OpeningEdit{back != target ? std::optional<std::uint64_t>(back) : std::nullopt, true,
-                                      best->first, largest + 1};
+  s.opening_edit = OpeningEdit{
+      back != target ? std::optional<std::uint64_t>(back) : std::nullopt, true, best->first, largest + 1};
   s.opening_width = best->second.width * 1000;
   s.opening_sill = best->second.sill * 1000;
   s.opening_uw = cases[target].fabric.uw;
@@ -318,7 +338,7 @@ void show_error(StudyState& s, std::string text) {
   show_toast(s, std::move(text), true);
 }
 
-void guard_running_calculation(StudyState& s, records::Study next, std::optional<std::string> path) {
+void open_study_project(StudyState& s, records::Study next, std::optional<std::string> path) {
   if (s.run) return show_error(s, std::string(pick(s, "Lauf zuerst beenden", "Terminare il calcolo")));
   if (s.dirty) {
     s.pending_open = std::pair{std::move(next), std::move(path)};
@@ -331,7 +351,8 @@ void guard_running_calculation(StudyState& s, records::Study next, std::optional
   // A new project, or one read from a plan, exists nowhere yet: closing must ask. "BP-" marks a sample copy
   // made for the user.
   const records::Project& p = s.study.project;
-  s.dirty = (!s.project_path && (!p.sample || p.uid.starts_with("BP-"))) || (s.study.link && s.study.link->changed);
+  s.dirty =
+      (!s.project_path && (!p.sample || p.uid.starts_with("BP-"))) || (s.study.link && s.study.link->changed);
   s.dialog.reset();
   s.page_view_memory.clear();
   // Nothing of the old study may show with the new one.
@@ -357,8 +378,11 @@ grundlage::Result<void> adopt_site_draft(StudyState& s) {
   s.study.project.site = s.site_draft;
   s.dirty = true;
   s.message.clear();  // an earlier refusal is answered
-  show_toast(s, std::string(pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
-             false);
+  show_toast(
+      s,
+      std::string(
+          pick(s, "Standort übernommen · Wetterzuordnung prüfen", "Sito salvato · Controllare i dati meteo")),
+      false);
   return {};
 }
 

@@ -3,9 +3,9 @@
 // running calculation, the texts being edited and the notices. Created when the window opens and changed
 // on the UI thread only; the calculation worker reaches it through the run's channel.
 #include <array>
-#include <map>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +163,12 @@ struct StudyState {
   StudyPage page = StudyPage::model;
   std::optional<DialogKind> dialog;
   bool dialog_opened{};  // the dialog body sees it for exactly one frame
+  // The toolkit's widget that had the keyboard in the last frame without a dialog, with its window; the
+  // keyboard goes back to it when the dialog closes.
+  struct FocusedWidget {
+    std::uint32_t widget{}, window{};
+  };
+  std::optional<FocusedWidget> saved_focus;
 
   std::optional<CalculationRun> run;
   std::string message;  // the run or dialog error, shown until an action clears it
@@ -172,14 +178,14 @@ struct StudyState {
   double plan_check_time = -1e9;  // GUI clock of the last look at the linked plan file
   // The heat-bridge section: quantity (0 temperature, 1 conductivity, 2 heat flux), plane (0 XY, 1 XZ,
   // 2 YZ), slice and the picked in-plane cell.
-  std::uint64_t selected_layer{};  // the layer the build-up views and the inspector show
+  std::uint64_t selected_layer{};          // the layer the build-up views and the inspector show
   std::optional<std::size_t> chart_index;  // the month or band picked in the result charts
   std::uint8_t bridge_field{};
   std::uint8_t view_plane{};
   std::uint64_t slice_index = no_index;
   std::uint64_t picked_cell = no_index;
-  bool show_isolines{};  // isotherms over the temperature field
-  double volume_yaw = 0.58;  // the 3D view's turn about the vertical axis (plane 3), radians
+  bool show_isolines{};           // isotherms over the temperature field
+  double volume_yaw = 0.58;       // the 3D view's turn about the vertical axis (plane 3), radians
   std::uint64_t selected_hour{};  // the hour of the weather series or of the zone-energy result
   // The library section: the typed library path and what its last load gave.
   std::string library_path;
@@ -190,7 +196,7 @@ struct StudyState {
   // Where the last frame drew the navigation rows and the primary action, for pointer input in tests.
   std::array<Rect, page_count> nav_rows{};
   Rect primary_action{};
-  std::vector<std::pair<std::string, Rect>> dialog_buttons;  // by button id
+  std::vector<std::pair<std::string, Rect>> dialog_buttons;   // by button id
   std::vector<AccessibleEntry> accessible_entries;            // the navigation's entries of the last frame
   std::vector<std::pair<std::string, Rect>> inspector_items;  // inspector widgets by label or identity
   std::vector<std::pair<std::string, Rect>> page_items;       // the top bar's and the page's widgets and rows
@@ -198,9 +204,9 @@ struct StudyState {
   std::optional<records::Run> archived_run;
   bool show_archived_result{};
   std::uint64_t hygro_step = no_index;  // the time frame the hygrothermal views show; none: the last
-  VolumeView volume_view;      // the building view's navigation and selection
-  bool zone_has_overrides{};   // the active zone has its own usage in the variant's per-zone settings
-  std::uint8_t parts_tab{};    // the Bauteile page's list: walls, windows and doors, slabs
+  VolumeView volume_view;               // the building view's navigation and selection
+  bool zone_has_overrides{};  // the active zone has its own usage in the variant's per-zone settings
+  std::uint8_t parts_tab{};   // the Bauteile page's list: walls, windows and doors, slabs
   // The opening edit dialog's mark and its typed dimensions (mm) and window U-value.
   std::optional<OpeningEdit> opening_edit;
   double opening_width{}, opening_sill{}, opening_height{}, opening_offset{}, opening_uw{};
@@ -246,7 +252,7 @@ struct StudyState {
 
 // Installs an opened study, parks it behind the unsaved-work question, or refuses it while a calculation
 // runs.
-void guard_running_calculation(StudyState& s, records::Study study, std::optional<std::string> path);
+void open_study_project(StudyState& s, records::Study study, std::optional<std::string> path);
 
 // Takes the site draft over into the project after the site check and a place name; the refusal's text
 // otherwise, with the draft kept for correction.

@@ -9,6 +9,8 @@
 
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "imgui.h"
+#include "imgui_internal.h"
 #include "ortval-study/src/catalog/acoustic_products.hpp"
 #include "ortval-study/src/engine_hygro/hygro.hpp"
 #include "ortval-study/src/entry/calculation.hpp"
@@ -19,8 +21,8 @@
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/plan_refresh.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/dialogs/file_chooser.hpp"
+#include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 
@@ -108,6 +110,14 @@ void shortcuts(StudyState& s) {
   }
 }
 
+void remember_focus(StudyState& s) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (g.NavId && g.NavWindow)
+    s.saved_focus = StudyState::FocusedWidget{g.NavId, g.NavWindow->ID};
+  else
+    s.saved_focus.reset();
+}
+
 void receive_messages(StudyState& s) {
   if (!s.run) return;
   auto progress = study::receive_run_messages(s.study, s.run, s.message);
@@ -137,7 +147,9 @@ void watch_plan(StudyState& s) {
   s.site_draft = s.study.project.site;
   s.site_snapshot = s.site_draft;
   go_to_page(s, s.page);
-  show_toast(s, std::string(pick(s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
+  show_toast(s,
+             std::string(pick(
+                 s, "Plan aktualisiert · Rechenstände geprüft", "Piano aggiornato · Risultati verificati")),
              false);
 }
 
@@ -173,9 +185,11 @@ const PathDialog* path_dialog(DialogKind k) {
       "Scrivi file"};
   static const PathDialog acoustics{
       "Prüfdaten-Akustik.csv als Vorlage nutzen. Vollständige Oktavbänder von 63 bis 4000 Hz mit gemeinsamer "
-      "Quelle. Leere Messreihen sperren den jeweiligen Weg. Vorhandene Bandwerte und Verbesserungsmaße im Entwurf "
+      "Quelle. Leere Messreihen sperren den jeweiligen Weg. Vorhandene Bandwerte und Verbesserungsmaße im "
+      "Entwurf "
       "werden ersetzt.",
-      "Usare il modello Prüfdaten-Akustik.csv. Inserire le ottave da 63 a 4000 Hz con fonte comune. Le serie vuote "
+      "Usare il modello Prüfdaten-Akustik.csv. Inserire le ottave da 63 a 4000 Hz con fonte comune. Le serie "
+      "vuote "
       "escludono il percorso corrispondente. I dati e le correzioni della variante saranno sostituiti.",
       "In Entwurf übernehmen",
       "Applica alla variante"};
@@ -185,7 +199,8 @@ const PathDialog* path_dialog(DialogKind k) {
       "Ergebnis öffnen",
       "Apri risultato"};
   static const PathDialog weather{
-      "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, Niederschlag, "
+      "CSV mit stündlichen Daten in UTC. Pflichtfelder sind Zeit, Temperatur, relative Feuchte, "
+      "Niederschlag, "
       "Windgeschwindigkeit und Windrichtung.",
       "CSV con dati orari UTC. Sono richiesti ora, temperatura, umidità relativa, precipitazioni, velocità e "
       "direzione del vento.",
@@ -277,7 +292,7 @@ void show_dialog_body(StudyState& s, DialogKind kind, float width, bool opened, 
       auto [next, path] = std::move(*s.pending_open);
       s.pending_open.reset();
       s.dirty = false;
-      guard_running_calculation(s, std::move(next), std::move(path));
+      open_study_project(s, std::move(next), std::move(path));
     }
     if (s.dialog == kind && row_button(s, "stay", it ? "Annulla" : "Abbrechen", width, false)) {
       s.dialog.reset();
@@ -339,7 +354,11 @@ void show_dialog(StudyState& s, ImVec2 window) {
     s.dialog_opened = false;
     bool measuring = false;
     const bool close = sheet_frame(
-        width, height, study::dialog_title(kind, s.study.lang), italian(s), int(kind),
+        width,
+        height,
+        study::dialog_title(kind, s.study.lang),
+        italian(s),
+        int(kind),
         [&] {
           if (s.dialog == kind) show_dialog_content(s, width, kind, opened, chooser_busy);
         },
@@ -349,7 +368,8 @@ void show_dialog(StudyState& s, ImVec2 window) {
     // The body's fields and rows, for pointer input in tests and the probe tour.
     for (auto& place : take_item_places())
       s.dialog_buttons.push_back(
-          {std::move(place.id), {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
+          {std::move(place.id),
+           {place.min.x, place.min.y, place.max.x - place.min.x, place.max.y - place.min.y}});
     const ImVec2 at = ImGui::GetWindowPos(), extent = ImGui::GetWindowSize();
     if (s.chooser.open && s.dialog == kind) draw_file_chooser(s.chooser, italian(s));
     backdrop_click = ImGui::IsMouseClicked(0) &&
@@ -368,6 +388,13 @@ void show_dialog(StudyState& s, ImVec2 window) {
       s.opening_edit.reset();
     }
     s.pending_open.reset();
+    if (s.saved_focus) {
+      if (ImGuiWindow* window = ImGui::FindWindowByID(s.saved_focus->window)) {
+        ImGui::FocusWindow(window);
+        ImGui::SetFocusID(s.saved_focus->widget, window);
+      }
+      s.saved_focus.reset();
+    }
   }
 }
 
@@ -443,17 +470,19 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       auto read = study::read_study_project(p.string());
       // An opening error names the file already; the others get it here.
       if (!read)
-        return read.error().text.starts_with(p.string() + ": ") ? std::unexpected(read.error())
-                                                                 : grundlage::fail(p.string() + ": " + read.error().text);
+        return read.error().text.starts_with(p.string() + ": ")
+                   ? std::unexpected(read.error())
+                   : grundlage::fail(p.string() + ": " + read.error().text);
       std::optional<std::string> file;
       if (is_project_path(p)) file = p.string();
-      guard_running_calculation(s, std::move(*read), std::move(file));
+      open_study_project(s, std::move(*read), std::move(file));
       return {};
     }
     case DialogKind::load_weather: {
       auto bytes = store::read_file_limited(p.string(), 256);
       if (!bytes) return std::unexpected(bytes.error());
-      auto series = weather::read_weather_csv(grundlage::text::replace_malformed_utf8(p.filename().string()), *bytes);
+      auto series =
+          weather::read_weather_csv(grundlage::text::replace_malformed_utf8(p.filename().string()), *bytes);
       if (!series) return std::unexpected(series.error());
       s.study.project.weather = std::move(*series);
       // Every variant's hygrothermal period is fitted into the new series.
@@ -470,8 +499,10 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       s.dirty = true;
       go_to_page(s, StudyPage::weather);
       s.dialog.reset();
-      show_toast(s, std::string(pick(s, "Wetter eingelesen · Ort bestätigen", "Dati letti · Confermare la località")),
-                 false);
+      show_toast(
+          s,
+          std::string(pick(s, "Wetter eingelesen · Ort bestätigen", "Dati letti · Confermare la località")),
+          false);
       return {};
     }
     case DialogKind::open_vapris_result: {
@@ -497,8 +528,10 @@ grundlage::Result<void> run_dialog_action(StudyState& s, DialogKind kind) {
       s.dirty = true;
       go_to_page(s, StudyPage::sound);
       s.dialog.reset();
-      show_toast(s, std::string(pick(s, "Prüfdaten in Entwurf eingelesen", "Dati di prova importati nella variante")),
-                 false);
+      show_toast(
+          s,
+          std::string(pick(s, "Prüfdaten in Entwurf eingelesen", "Dati di prova importati nella variante")),
+          false);
       return {};
     }
     case DialogKind::export_report: {
@@ -573,7 +606,10 @@ bool allow_window_close(StudyState& s) {
 
 void show_study_frame(StudyState& s, ImGuiContext* context) {
   ImGui::SetCurrentContext(context);
-  if (!s.dialog && !s.chooser.open) shortcuts(s);
+  if (!s.dialog && !s.chooser.open) {
+    remember_focus(s);
+    shortcuts(s);
+  }
   receive_messages(s);
   watch_plan(s);
   // The first file dropped in this frame is opened.

@@ -9,11 +9,11 @@
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/rules/packages.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui_frame/dialog_bodies.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 
 namespace studie::ui {
 
@@ -24,10 +24,14 @@ using study::StudyState;
 
 namespace {
 
-const char* tr(bool it, const char* de, const char* itv) { return it ? itv : de; }
+const char* tr(bool it, const char* de, const char* itv) {
+  return it ? itv : de;
+}
 
 std::string trim(std::string_view t) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!t.empty() && blank(t.front())) t.remove_prefix(1);
   while (!t.empty() && blank(t.back())) t.remove_suffix(1);
   return std::string(t);
@@ -38,7 +42,9 @@ bool action_row(StudyState&, const std::string& id, std::string_view icon, std::
   return link_row(id, icon, label);
 }
 
-void caption(std::string_view text) { secondary_label(text); }
+void caption(std::string_view text) {
+  secondary_label(text);
+}
 
 bool enter_pressed() {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
@@ -52,17 +58,43 @@ constexpr Shortcut shortcuts[] = {{'K', "Ctrl K", "Suche", "Cerca"},
                                   {0, "Esc", "Zurück", "Indietro"}};
 
 std::string_view search_icon(StudyPage p) {
-  constexpr std::string_view icons[] = {"Folder",      "Layers",     "book",          "room",      "globe",
-                                        "insulation",  "thermometer", "ChartSpline",  "FlaskConical", "bolt",
-                                        "wind",        "sun",        "LayoutGrid",    "compare",   "ClipboardList",
-                                        "FileSpreadsheet", "FileText"};
+  constexpr std::string_view icons[] = {"Folder",
+                                        "Layers",
+                                        "book",
+                                        "room",
+                                        "globe",
+                                        "insulation",
+                                        "thermometer",
+                                        "ChartSpline",
+                                        "FlaskConical",
+                                        "bolt",
+                                        "wind",
+                                        "sun",
+                                        "LayoutGrid",
+                                        "compare",
+                                        "ClipboardList",
+                                        "FileSpreadsheet",
+                                        "FileText"};
   return icons[std::size_t(p)];
 }
 
-constexpr const char* page_ids[] = {"pageModel",   "pageParts", "pageMaterials", "pageRooms",   "pageSite",
-                                    "pageHeat",    "pageBridge", "pageWeather",  "pageHygro",   "pageEnergy",
-                                    "pageAir",     "pageLight", "pageSound",     "pageCompare", "pageReview",
-                                    "pageRules",   "pageReport"};
+constexpr const char* page_ids[] = {"pageModel",
+                                    "pageParts",
+                                    "pageMaterials",
+                                    "pageRooms",
+                                    "pageSite",
+                                    "pageHeat",
+                                    "pageBridge",
+                                    "pageWeather",
+                                    "pageHygro",
+                                    "pageEnergy",
+                                    "pageAir",
+                                    "pageLight",
+                                    "pageSound",
+                                    "pageCompare",
+                                    "pageReview",
+                                    "pageRules",
+                                    "pageReport"};
 
 struct Candidate {
   std::string id, icon, label;
@@ -75,7 +107,9 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
   std::vector<Candidate> out;
   for (std::size_t i = 0; i < study::page_count; ++i) {
     const auto page = StudyPage(i);
-    out.push_back({page_ids[i], std::string(search_icon(page)), std::string(study::page_title(page, s.study.lang)),
+    out.push_back({page_ids[i],
+                   std::string(search_icon(page)),
+                   std::string(study::page_title(page, s.study.lang)),
                    {std::string(study::page_title(page, records::Lang::de)),
                     std::string(study::page_title(page, records::Lang::it))},
                    [page](StudyState& st) -> grundlage::Result<void> {
@@ -84,15 +118,19 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
                      return {};
                    }});
   }
-  constexpr std::array<std::array<const char*, 2>, 6> topics{{{"Raumakustik", "Acustica degli ambienti"},
-                                                              {"Luftschall", "Rumore aereo"},
-                                                              {"Trittschall", "Calpestio"},
-                                                              {"Anlagengeräusche", "Rumore degli impianti"},
-                                                              {"Außenlärm", "Rumore esterno"},
-                                                              {"Fensterprüfung", "Prestazioni delle finestre"}}};
+  constexpr std::array<std::array<const char*, 2>, 6> topics{
+      {{"Raumakustik", "Acustica degli ambienti"},
+       {"Luftschall", "Rumore aereo"},
+       {"Trittschall", "Calpestio"},
+       {"Anlagengeräusche", "Rumore degli impianti"},
+       {"Außenlärm", "Rumore esterno"},
+       {"Fensterprüfung", "Prestazioni delle finestre"}}};
   for (std::uint64_t t = 7; t <= 12; ++t) {
     const auto& names = topics[t - 7];
-    out.push_back({"subj" + std::to_string(t), "sound", names[it ? 1 : 0], {names[0], names[1]},
+    out.push_back({"subj" + std::to_string(t),
+                   "sound",
+                   names[it ? 1 : 0],
+                   {names[0], names[1]},
                    [t](StudyState& st) -> grundlage::Result<void> {
                      study::open_topic(st, t);
                      return {};
@@ -103,9 +141,13 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
     for (std::size_t z = 0; z < m.zones.size(); ++z) {
       const records::Zone& zone = m.zones[z];
       const std::string label = zone.name + " · " + (zone.usage.empty() ? zone.id : zone.usage);
-      out.push_back({"room" + std::to_string(z), "room", label, {label}, [z](StudyState& st) -> grundlage::Result<void> {
-                       study::apply_volume_selection(st.volume_view, st.study,
-                                                     {study::pick_zone, std::int32_t(z), std::uint64_t(z)});
+      out.push_back({"room" + std::to_string(z),
+                     "room",
+                     label,
+                     {label},
+                     [z](StudyState& st) -> grundlage::Result<void> {
+                       study::apply_volume_selection(
+                           st.volume_view, st.study, {study::pick_zone, std::int32_t(z), std::uint64_t(z)});
                        st.volume_view.mode = study::ViewMode::zones;
                        st.dialog.reset();
                        study::go_to_page(st, StudyPage::model);
@@ -117,14 +159,22 @@ std::vector<Candidate> search_candidates(const StudyState& s) {
         char buf[160];
         const std::string room = f.from < m.zones.size() ? m.zones[f.from].name : std::string();
         const char* letter = o.kind == "window" ? "F" : (it ? "P" : "T");
-        std::snprintf(buf, sizeof buf, "%s-%02u   ·   W-%02u   ·   %s", letter, unsigned(o.id), unsigned(f.wall),
+        std::snprintf(buf,
+                      sizeof buf,
+                      "%s-%02u   ·   W-%02u   ·   %s",
+                      letter,
+                      unsigned(o.id),
+                      unsigned(f.wall),
                       room.c_str());
         const std::uint32_t id = o.id;
         const std::uint64_t zone = f.from;
-        out.push_back({"opening" + std::to_string(o.id) + "-" + std::to_string(f.from), "Layers", buf, {buf},
+        out.push_back({"opening" + std::to_string(o.id) + "-" + std::to_string(f.from),
+                       "Layers",
+                       buf,
+                       {buf},
                        [id, zone](StudyState& st) -> grundlage::Result<void> {
-                         study::apply_volume_selection(st.volume_view, st.study,
-                                                       {study::pick_opening, std::int32_t(id), zone});
+                         study::apply_volume_selection(
+                             st.volume_view, st.study, {study::pick_opening, std::int32_t(id), zone});
                          st.volume_view.mode = study::ViewMode::model;
                          st.dialog.reset();
                          study::go_to_page(st, StudyPage::model);
@@ -185,7 +235,9 @@ bool show_search_result(RowContext& row, std::string_view id, std::string_view i
 
 }  // namespace
 
-std::span<const Shortcut> frame_shortcuts() { return shortcuts; }
+std::span<const Shortcut> frame_shortcuts() {
+  return shortcuts;
+}
 
 std::vector<SearchRow> search_rows(const StudyState& s, std::string_view text) {
   std::vector<SearchRow> out;
@@ -195,21 +247,26 @@ std::vector<SearchRow> search_rows(const StudyState& s, std::string_view text) {
 
 std::string new_project_zone_text(const StudyState& s) {
   const std::uint64_t zones = s.new_rooms * s.new_storeys;
-  return std::to_string(zones) + " · " + model::format_decimal(s.new_width * s.new_depth * double(zones), 1) + " m²";
+  return std::to_string(zones) + " · " + model::format_decimal(s.new_width * s.new_depth * double(zones), 1) +
+         " m²";
 }
 
 grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
   const bool it = study::italian(s);
-  if (row_button(s, "open-project", tr(it, "Projektdatei oder Planexport wählen", "Scegli file di progetto o disegno"),
-                 width, true))
+  if (row_button(s,
+                 "open-project",
+                 tr(it, "Projektdatei oder Planexport wählen", "Scegli file di progetto o disegno"),
+                 width,
+                 true))
     study::open_dialog(s, DialogKind::load_file);
   if (action_row(s, "new-project", "Plus", tr(it, "Neues Projekt oder Bauteil", "Nuovo progetto o elemento")))
     study::open_dialog(s, DialogKind::new_project);
-  if (action_row(s, "open-hof", "cube", tr(it, "Haus am Hof · Beispiel öffnen", "Haus am Hof · Apri esempio"))) {
+  if (action_row(
+          s, "open-hof", "cube", tr(it, "Haus am Hof · Beispiel öffnen", "Haus am Hof · Apri esempio"))) {
     records::Study sample = study::new_study_from_model(model::load_sample_study());
     sample.lang = s.study.lang;
     if (auto ok = entry::calculate_all_cases(sample); !ok) return ok;
-    study::guard_running_calculation(s, std::move(sample), std::nullopt);
+    study::open_study_project(s, std::move(sample), std::nullopt);
   }
   if (action_row(s, "rename", "Pencil", tr(it, "Projektnamen ändern", "Rinomina progetto"))) {
     s.name_text = s.study.project.name;
@@ -226,7 +283,8 @@ grundlage::Result<void> show_open_project_body(StudyState& s, float width) {
   ImGui::Separator();
   ImGui::PopStyleVar();
   caption(tr(it,
-             "Dateien lassen sich auch direkt auf das Anwendungsfenster ziehen. Der importierte Plan bleibt unverändert.",
+             "Dateien lassen sich auch direkt auf das Anwendungsfenster ziehen. Der importierte Plan bleibt "
+             "unverändert.",
              "È anche possibile trascinare i file nella finestra. Il disegno importato rimane invariato."));
   return {};
 }
@@ -236,17 +294,19 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
   // Enter creates only while no widget holds the keyboard: the name field keeps it while typing.
   const bool enter = enter_pressed() && !ImGui::IsAnyItemActive();
   std::size_t type = s.new_component ? 1 : 0;
-  if (segmented_choice({tr(it, "Gebäude", "Edificio"), tr(it, "Einzelbauteil", "Elemento singolo")}, type, "type"))
+  if (segmented_choice(
+          {tr(it, "Gebäude", "Edificio"), tr(it, "Einzelbauteil", "Elemento singolo")}, type, "type"))
     s.new_component = type == 1;
   caption(tr(it, "Projektname", "Nome progetto"));
   text_field("project-name", s.name_text);
   std::size_t country = s.new_country;
   if (segmented_choice({"DE", "AT", "IT"}, country, "site")) s.new_country = std::uint8_t(country);
   if (s.new_component) {
-    caption(tr(it,
-               "Freier Schichtaufbau mit 1 m² Bezugsfläche. Gebäude- und Raumwerte bleiben ausgeschlossen.",
-               "Stratigrafia libera con superficie di riferimento di 1 m². I risultati dell’edificio e del locale "
-               "sono esclusi."));
+    caption(tr(
+        it,
+        "Freier Schichtaufbau mit 1 m² Bezugsfläche. Gebäude- und Raumwerte bleiben ausgeschlossen.",
+        "Stratigrafia libera con superficie di riferimento di 1 m². I risultati dell’edificio e del locale "
+        "sono esclusi."));
   } else {
     number_field(tr(it, "Breite", "Larghezza"), s.new_width, 1, 100, 0.05, "m");
     number_field(tr(it, "Tiefe", "Profondità"), s.new_depth, 1, 100, 0.05, "m");
@@ -255,9 +315,11 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
     show_integer_field(tr(it, "Geschosse", "Piani"), s.new_storeys, 1, 24);
     value_row(tr(it, "Zonen · Fläche", "Zone · area"), new_project_zone_text(s));
     caption(tr(it,
-               "Maße je Raum. Jede Zone erhält ein Fenster. Für freie Grundrisse einen Analyseexport aus ORTVAL.plan "
+               "Maße je Raum. Jede Zone erhält ein Fenster. Für freie Grundrisse einen Analyseexport aus "
+               "ORTVAL.plan "
                "öffnen.",
-               "Dimensioni per locale. Ogni zona ha una finestra. Per piante libere aprire un’esportazione di analisi "
+               "Dimensioni per locale. Ogni zona ha una finestra. Per piante libere aprire un’esportazione "
+               "di analisi "
                "da ORTVAL.plan."));
   }
   ImGui::Dummy(ImVec2(0, 5));
@@ -265,15 +327,16 @@ grundlage::Result<void> show_new_project_body(StudyState& s, float width) {
   if (!create) return {};
   const std::string name = trim(s.name_text);
   if (name.empty()) return grundlage::fail(text_project_name);
-  auto project = s.new_component ? model::new_component_project(name)
-                                 : model::new_grid_project(name, s.new_width, s.new_depth, s.new_height, s.new_rooms,
-                                                           s.new_storeys);
+  auto project =
+      s.new_component
+          ? model::new_component_project(name)
+          : model::new_grid_project(name, s.new_width, s.new_depth, s.new_height, s.new_rooms, s.new_storeys);
   if (!project) return std::unexpected(project.error());
   constexpr const char* codes[] = {"DE", "AT", "IT"};
   project->site = rules::default_site_for_country(codes[std::min<std::uint8_t>(s.new_country, 2)]);
   records::Study next = study::new_study_from_model(std::move(*project));
   next.lang = s.study.lang;
-  study::guard_running_calculation(s, std::move(next), std::nullopt);
+  study::open_study_project(s, std::move(next), std::nullopt);
   return {};
 }
 
@@ -300,9 +363,11 @@ grundlage::Result<void> show_search_body(StudyState& s, float width, bool opened
   const std::size_t n = std::min(s.search_text.size(), sizeof buf - 1);
   std::copy_n(s.search_text.data(), n, buf);
   buf[n] = 0;
-  const bool changed = ImGui::InputTextWithHint("##search", tr(it, "Bereich, Raum, Bauteil oder Projekt",
-                                                               "Sezione, locale, elemento o progetto"),
-                                                buf, sizeof buf);
+  const bool changed = ImGui::InputTextWithHint(
+      "##search",
+      tr(it, "Bereich, Raum, Bauteil oder Projekt", "Sezione, locale, elemento o progetto"),
+      buf,
+      sizeof buf);
   ImGui::PopStyleVar();
   if (changed) s.search_text = buf;
   const bool enter = enter_pressed();
@@ -320,7 +385,8 @@ grundlage::Result<void> show_search_body(StudyState& s, float width, bool opened
     }
   s.search_count = row.counter;
   if (!row.shown)
-    caption(tr(it, "Kein Treffer. Suchbegriff kürzen oder F-21 eingeben.",
+    caption(tr(it,
+               "Kein Treffer. Suchbegriff kürzen oder F-21 eingeben.",
                "Nessun risultato. Abbrevia la ricerca o digita F-21."));
   return {};
 }
@@ -330,11 +396,12 @@ grundlage::Result<void> show_help_body(StudyState& s, float width) {
   plain_label(std::string("ORTVAL.kelvora · ") + records::program_version);
   bool reduced = reduce_motion();
   if (check_box(tr(it, "Bewegung reduzieren", "Riduci movimento"), reduced)) set_reduce_motion(reduced);
-  caption(tr(it,
-             "A ist der eingefrorene Ausgangsstand. In B ändern Sie Bauteile, Material- und Nutzungswerte. Weitere "
-             "Varianten lassen sich aus jedem Stand erzeugen.",
-             "A è il riferimento iniziale. Nella variante B si modificano elementi, materiali e profili d’uso. Ogni "
-             "variante può essere duplicata."));
+  caption(tr(
+      it,
+      "A ist der eingefrorene Ausgangsstand. In B ändern Sie Bauteile, Material- und Nutzungswerte. Weitere "
+      "Varianten lassen sich aus jedem Stand erzeugen.",
+      "A è il riferimento iniziale. Nella variante B si modificano elementi, materiali e profili d’uso. Ogni "
+      "variante può essere duplicata."));
   for (const Shortcut& k : shortcuts) value_row(it ? k.it : k.de, k.keys);
   section_heading(tr(it, "Pfade und Datenquellen", "Percorsi e fonti"));
   caption(study::study_home_folder());
@@ -344,12 +411,14 @@ grundlage::Result<void> show_help_body(StudyState& s, float width) {
   const records::Project& p = s.study.project;
   if (!p.source.empty()) caption("Plan · " + p.source);
   caption(p.weather.source + " · " + p.weather.digest);
-  note_card(tr(it,
-               "Die interne Berechnung, der externe Vapris-Entwicklungsstand und die drei Länderpakete sind noch nicht "
-               "fachlich freigegeben. Grenzen und Referenztests stehen in der lokalen Dokumentation.",
-               "I calcoli interni, la versione esterna di sviluppo di Vapris e i tre pacchetti nazionali non sono "
-               "approvati. Limiti e test sono riportati nella documentazione locale."),
-            true);
+  note_card(
+      tr(it,
+         "Die interne Berechnung, der externe Vapris-Entwicklungsstand und die drei Länderpakete sind noch "
+         "nicht "
+         "fachlich freigegeben. Grenzen und Referenztests stehen in der lokalen Dokumentation.",
+         "I calcoli interni, la versione esterna di sviluppo di Vapris e i tre pacchetti nazionali non sono "
+         "approvati. Limiti e test sono riportati nella documentazione locale."),
+      true);
   if (row_button(s, "help-review", tr(it, "Prüfstand öffnen", "Apri controlli"), width, false)) {
     s.dialog.reset();
     study::go_to_page(s, StudyPage::review);

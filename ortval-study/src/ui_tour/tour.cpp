@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Grundlage/text/utf8.hpp"
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "imgui.h"
@@ -16,11 +17,10 @@
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
-#include "ortval-study/src/ui/pages/building_pages.hpp"
 #include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/brand.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 
 namespace studie::ui::tour {
 
@@ -42,12 +42,40 @@ std::string shortest(double v) {
   return std::string(buf, r.ptr);
 }
 
-constexpr const char* page_names[] = {"Model", "Parts", "Materials", "Rooms",   "Site",    "Heat",
-                                      "Bridge", "Weather", "Hygro",   "Energy",  "Air",     "Light",
-                                      "Sound", "Compare", "Review",   "Rules",   "Report"};
-constexpr const char* shot_names[] = {"Modell",  "Bauteile", "Materialien", "Zonen",     "Standort", "Waerme",
-                                      "Bruecke", "Wetter",   "Hygro",       "Energie",   "Raumklima", "Licht",
-                                      "Akustik", "Varianten", "Pruefstand", "Nachweise", "Bericht"};
+constexpr const char* page_names[] = {"Model",
+                                      "Parts",
+                                      "Materials",
+                                      "Rooms",
+                                      "Site",
+                                      "Heat",
+                                      "Bridge",
+                                      "Weather",
+                                      "Hygro",
+                                      "Energy",
+                                      "Air",
+                                      "Light",
+                                      "Sound",
+                                      "Compare",
+                                      "Review",
+                                      "Rules",
+                                      "Report"};
+constexpr const char* shot_names[] = {"Modell",
+                                      "Bauteile",
+                                      "Materialien",
+                                      "Zonen",
+                                      "Standort",
+                                      "Waerme",
+                                      "Bruecke",
+                                      "Wetter",
+                                      "Hygro",
+                                      "Energie",
+                                      "Raumklima",
+                                      "Licht",
+                                      "Akustik",
+                                      "Varianten",
+                                      "Pruefstand",
+                                      "Nachweise",
+                                      "Bericht"};
 
 struct ProbeSession {
   fs::path folder;
@@ -55,6 +83,7 @@ struct ProbeSession {
   std::vector<std::string> lines;
   plattform::gui::HeadlessGui gui{1440, 900};
   probe::TextureStore textures;
+  std::vector<probe::VisibleText> visible_texts;  // of the last frame, in drawing order
   unsigned width = 1440, height = 900;
   const ShotHook* hook = nullptr;
 
@@ -82,6 +111,7 @@ struct ProbeSession {
     show_study_frame(study, gui.context());
     gui.end_frame();
     probe::update_font_texture(textures, *io.Fonts);
+    visible_texts = probe::visible_texts(*ImGui::GetDrawData(), *io.Fonts);
     if (!render) return {};
     return probe::render_frame_pixels(textures, *ImGui::GetDrawData(), int(width), int(height));
   }
@@ -129,7 +159,8 @@ struct ProbeSession {
     return std::nullopt;
   }
 
-  grundlage::Result<void> probe_click_label(std::string_view id) {
+  // A click on the widget registered under the id, where the script names a place rather than a text.
+  grundlage::Result<void> probe_click_widget(std::string_view id) {
     probe_idle();
     probe_idle();
     const auto r = place(id);
@@ -138,12 +169,25 @@ struct ProbeSession {
     return {};
   }
 
+  // A click on the centre of the text shown as the label, the one drawn last when there are several.
+  grundlage::Result<void> probe_click_label(std::string_view label) {
+    probe_idle();
+    probe_idle();
+    for (auto it = visible_texts.rbegin(); it != visible_texts.rend(); ++it)
+      if (grundlage::text::trim_white_space(it->text) == label) {
+        probe_click(it->x, it->y);
+        return {};
+      }
+    return fail("Beschriftung / Etichetta · " + std::string(label));
+  }
+
   grundlage::Result<void> probe_navigate(StudyPage page) {
     probe_idle();
     const study::Rect r = study.nav_rows[std::size_t(page)];
     probe_click(r.x + r.w / 2, r.y + r.h / 2);
-    return probe_check(study.page == page, std::string(study::page_title(page, study.study.lang)) + " · " +
-                                         (study::italian(study) ? "It" : "De"));
+    return probe_check(study.page == page,
+                       std::string(study::page_title(page, study.study.lang)) + " · " +
+                           (study::italian(study) ? "It" : "De"));
   }
 
   void resize(unsigned w, unsigned h) {
@@ -167,7 +211,8 @@ struct ProbeSession {
     if (hook && *hook) (*hook)(name, *ImGui::GetDrawData(), first, width, height);
     std::size_t dark = 0;
     for (std::size_t i = 0; i + 3 < first.size(); i += 4) dark += first[i] < 90;
-    if (first.size() != std::size_t(width) * height * 4 || first.size() < 4 || dark <= 10 * std::size_t(width))
+    if (first.size() != std::size_t(width) * height * 4 || first.size() < 4 ||
+        dark <= 10 * std::size_t(width))
       return fail("Blank frame · " + name);
     lines.push_back(name + " · " + std::to_string(width) + " × " + std::to_string(height) + " · " +
                     page_names[std::size_t(study.page)]);
@@ -208,8 +253,8 @@ struct ProbeSession {
     for (const auto& f : cases[study.study.selected].model.faces)
       for (const auto& o : f.openings)
         if (o.id == id) {
-          study::apply_volume_selection(study.volume_view, study.study,
-                                        {study::pick_opening, std::int32_t(id), f.from});
+          study::apply_volume_selection(
+              study.volume_view, study.study, {study::pick_opening, std::int32_t(id), f.from});
           return;
         }
   }
@@ -219,9 +264,9 @@ struct ProbeSession {
   }
 };
 
-#define TRY(expr)                               \
-  do {                                          \
-    if (auto ok_ = (expr); !ok_) return ok_;    \
+#define TRY(expr)                            \
+  do {                                       \
+    if (auto ok_ = (expr); !ok_) return ok_; \
   } while (false)
 
 grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
@@ -231,10 +276,10 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.probe_idle();
   p.probe_idle();
   TRY(p.probe_screenshot("01-Gebaeude"));
-  TRY(p.probe_click_label("menu"));
+  TRY(p.probe_click_widget("menu"));
   TRY(p.probe_check(s.compact_nav, "Menü einklappen"));
   TRY(p.probe_screenshot("Kompakt"));
-  TRY(p.probe_click_label("menu"));
+  TRY(p.probe_click_widget("menu"));
   TRY(p.probe_check(!s.compact_nav, "Menü ausklappen"));
   p.probe_key(key_f1);
   TRY(p.probe_check(s.dialog == DialogKind::help, "Hilfe F1"));
@@ -255,17 +300,17 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   TRY(p.probe_check(s.study.opening == 44u, "Suche · zweiter Treffer F-44"));
 
   p.select_opening(21);
-  TRY(p.probe_click_label(s.study.lang == records::Lang::it ? "Modifica misure" : "Maße ändern"));
+  TRY(p.probe_click_widget(s.study.lang == records::Lang::it ? "Modifica misure" : "Maße ändern"));
   TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "Stift aus Plan A"));
   p.probe_key(key_escape);
   TRY(p.probe_check(s.study.selected == 0, "Esc bleibt auf A"));
-  TRY(p.probe_click_label("view:Grundriss"));
+  TRY(p.probe_click_widget("view:Grundriss"));
   TRY(p.probe_check(s.volume_view.mode == study::ViewMode::plan, "Grundriss per Klick"));
   TRY(p.probe_screenshot("02-Grundriss"));
-  TRY(p.probe_click_label("variant:B"));
+  TRY(p.probe_click_widget("variant:B"));
   TRY(p.probe_check(s.study.selected == 1, "Variante B"));
   TRY(p.probe_screenshot("03-Entwurf"));
-  TRY(p.probe_click_label("Maße ändern"));
+  TRY(p.probe_click_widget("Maße ändern"));
   TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "Öffnung bearbeiten"));
   TRY(p.probe_screenshot("04-Masse"));
   p.probe_key(key_escape);
@@ -287,7 +332,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
       const std::pair<const char*, const char*> curves[] = {
           {"Retention", "Retention"}, {"Flüssigtransport", "Fluessigtransport"}, {"Dampf", "Dampf"}};
       for (std::size_t j = 0; j < std::size(curves); ++j) {
-        TRY(p.probe_click_label(std::string("mat-curve:") + curves[j].first));
+        TRY(p.probe_click_widget(std::string("mat-curve:") + curves[j].first));
         TRY(p.probe_check(s.view_tab == j + 1, curves[j].second));
         TRY(p.probe_screenshot(curves[j].second));
       }
@@ -299,15 +344,15 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     if (page == StudyPage::sound) {
       const char* topics[] = {"Raum", "Luftschall", "Trittschall", "Anlagen", "Außen", "Fenster"};
       for (std::size_t j = 0; j < std::size(topics); ++j) {
-        TRY(p.probe_click_label(std::string("acoustics:") + topics[j]));
+        TRY(p.probe_click_widget(std::string("acoustics:") + topics[j]));
         TRY(p.probe_check(s.acoustic_topic == j, "Akustik " + std::to_string(j)));
         TRY(p.probe_screenshot("Schall-" + std::to_string(j + 1)));
       }
-      TRY(p.probe_click_label("acoustics:Raum"));
-      TRY(p.probe_click_label("ac-graphic:Schallwege"));
+      TRY(p.probe_click_widget("acoustics:Raum"));
+      TRY(p.probe_click_widget("ac-graphic:Schallwege"));
       TRY(p.probe_check(s.view_tab == 3, "Schallwege"));
       TRY(p.probe_screenshot("Schall-3D"));
-      TRY(p.probe_click_label("ac-graphic:Oktavbänder"));
+      TRY(p.probe_click_widget("ac-graphic:Oktavbänder"));
     }
     if (page == StudyPage::hygro && solver) {
       s.view_plane = 3;
@@ -320,11 +365,11 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
       TRY(p.probe_navigate(StudyPage::weather));
       TRY(p.probe_navigate(StudyPage::hygro));
       TRY(p.probe_check(s.hygro_step == 3 && s.bridge_field == 1 && s.picked_cell == 4 && s.slice_index == 1,
-                  "Hygro Rückkehr"));
+                        "Hygro Rückkehr"));
     }
   }
 
-  TRY(p.probe_click_label("lang:IT"));
+  TRY(p.probe_click_widget("lang:IT"));
   TRY(p.probe_check(s.study.lang == records::Lang::it, "Italiano"));
   TRY(p.probe_screenshot("Relazione"));
   p.resize(1280, 720);
@@ -335,7 +380,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.resize(720, 680);
   TRY(p.probe_navigate(StudyPage::model));
   TRY(p.probe_screenshot("Schmal"));
-  TRY(p.probe_click_label(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
+  TRY(p.probe_click_widget(study::italian(s) ? "which:Proprietà" : "which:Eigenschaften"));
   TRY(p.probe_check(s.narrow_shows_properties, "Eigenschaften im schmalen Fenster"));
   TRY(p.probe_screenshot("Schmal-Details"));
   p.probe_key(key_escape);
@@ -376,8 +421,9 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   open_dropped_file(s, saved.string());
   p.probe_idle();
   TRY(p.probe_check(s.study.records.size() == read->records.size() && s.study.lang == records::Lang::it,
-              "Ergebnisse und Sprache nach Öffnen"));
-  for (const auto& [name, lang] : {std::pair{"Deutsch", records::Lang::de}, std::pair{"Italiano", records::Lang::it}}) {
+                    "Ergebnisse und Sprache nach Öffnen"));
+  for (const auto& [name, lang] :
+       {std::pair{"Deutsch", records::Lang::de}, std::pair{"Italiano", records::Lang::it}}) {
     const fs::path target = p.folder / name;
     TRY(report::export_study_report(*read, target.string(), lang));
     std::size_t entries = 0;
@@ -395,26 +441,30 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   study::select_variant(s, 1);
   TRY(p.probe_navigate(StudyPage::model));
   p.select_opening(21);
-  TRY(p.probe_click_label("Maße ändern"));
+  TRY(p.probe_click_widget("Maße ändern"));
   TRY(p.probe_check(s.dialog == DialogKind::edit_opening, "F-21 für Geometrieprüfung öffnen"));
-  TRY(p.probe_click_label("Breite"));
+  TRY(p.probe_click_label("2200 mm"));
   p.probe_key('A', true);
   p.probe_type("2100");
   p.probe_key(key_enter);
-  TRY(p.probe_check(std::abs(s.opening_width - 2100) < 1e-6, "F-21 Tastatureingabe · " + shortest(s.opening_width) + " mm"));
-  TRY(p.probe_click_label("apply"));
+  TRY(p.probe_check(std::abs(s.opening_width - 2100) < 1e-6,
+                    "F-21 Tastatureingabe · " + shortest(s.opening_width) + " mm"));
+  TRY(p.probe_click_label("Änderung übernehmen"));
   TRY(p.probe_check(!s.dialog && s.dirty && std::abs(area_of(p.opening(s.study.selected, 21)) - 3.15) < 1e-9,
-              "F-21 per Dialog auf 2,10 m ändern"));
+                    "F-21 per Dialog auf 2,10 m ändern"));
   TRY(p.probe_check(std::abs(area_of(p.opening(0, 21)) - 3.0) < 1e-9, "Referenz A unverändert"));
   TRY(p.probe_check(!p.current(records::CalculationKind::heat) && p.current(records::CalculationKind::bridge),
-              "Nur betroffene Werte ungültig"));
+                    "Nur betroffene Werte ungültig"));
 
   TRY(p.probe_navigate(StudyPage::heat));
   p.probe_idle();
   const study::Rect action = s.primary_action;
   p.probe_click(action.x + action.w / 2, action.y + action.h / 2);
   const auto started = std::chrono::steady_clock::now();
-  while (s.run && std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() <= 14) {
+  while (
+      s.run &&
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count() <=
+          14) {
     p.probe_idle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -426,29 +476,13 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
   p.probe_key(key_escape);
   TRY(p.probe_check(!s.dialog && s.study.project.sample && s.dirty, "Abbrechen erhält den alten Stand"));
 
-  TRY(p.probe_navigate(StudyPage::parts));
-  {
-    const PartRows walls = part_rows(s, 0);
-    std::size_t row = walls.cells.size();
-    for (std::size_t i = 0; i < walls.cells.size(); ++i)
-      if (!walls.cells[i].empty() && walls.cells[i][0] == "W-05") row = i;
-    // A row below the page's visible part is scrolled up by wheel notches over the table first.
-    const std::string id = "part-table:" + std::to_string(row);
-    for (int notch = 0; notch < 40; ++notch) {
-      p.probe_idle();
-      const auto r = p.place(id);
-      const auto first = p.place("part-table:0");
-      if (!r || !first || r->y + r->h < float(p.height) - 120) break;
-      ImGui::GetIO().MousePos = ImVec2(first->x + first->w / 2, float(p.height) / 2);
-      ImGui::GetIO().MouseWheel = -1;
-      p.probe_idle();
-    }
-    TRY(p.probe_click_label(id));
-  }
-  TRY(p.probe_check(s.volume_view.selection.kind == study::pick_wall && s.volume_view.selection.id == 5, "Außenwand wählen"));
-  TRY(p.probe_click_label("new-window"));
+  TRY(p.probe_navigate(StudyPage::model));
+  TRY(p.probe_click_label("W-05"));
+  TRY(p.probe_check(s.volume_view.selection.kind == study::pick_wall && s.volume_view.selection.id == 5,
+                    "Außenwand wählen"));
+  TRY(p.probe_click_label("Fenster einsetzen"));
   TRY(p.probe_check(s.dialog == DialogKind::edit_opening && s.opening_edit && s.opening_edit->add_window,
-              "Zusätzliches Fenster anlegen"));
+                    "Zusätzliches Fenster anlegen"));
   TRY(p.probe_screenshot("Fenster-Einsetzen"));
   const auto count_openings = [&] {
     std::size_t n = 0;
@@ -456,7 +490,7 @@ grundlage::Result<void> run_script(ProbeSession& p, bool solver) {
     return n;
   };
   const std::size_t before = count_openings();
-  TRY(p.probe_click_label("apply"));
+  TRY(p.probe_click_label("Änderung übernehmen"));
   TRY(p.probe_check(!s.dialog && count_openings() == before + 1, "Freier Wandabschnitt und neue Öffnung"));
   TRY(p.probe_screenshot("Fenster-Neu"));
   p.lines.push_back("Ende · OK");

@@ -15,12 +15,12 @@
 #include "imgui.h"
 #include "ortval-study/src/model/building.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
-#include "ortval-study/src/ui_frame/error_box.hpp"
-#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/ui/pages/hygro_view.hpp"
 #include "ortval-study/src/ui/pages/pages.hpp"
 #include "ortval-study/src/ui/style/style.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
+#include "ortval-study/src/ui_frame/error_box.hpp"
+#include "ortval-study/src/ui_frame/frame.hpp"
 #include "ortval-study/src/weather/weather_csv.hpp"
 #include "ortval-study/tests/support/plan_snapshot.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
@@ -124,7 +124,9 @@ class FileActions : public ::testing::Test {
 };
 
 TEST_F(FileActions, AFileThatCannotBeOpenedIsNamedOnce) {
-  for (const DialogKind kind : {DialogKind::load_file, DialogKind::load_weather, DialogKind::load_acoustics,
+  for (const DialogKind kind : {DialogKind::load_file,
+                                DialogKind::load_weather,
+                                DialogKind::load_acoustics,
                                 DialogKind::open_vapris_result}) {
     const fs::path missing = dir / "fehlt.json";
     auto r = act(kind, missing);
@@ -170,7 +172,8 @@ TEST_F(FileActions, SaveAddsTheExtensionAndAsksBeforeReplacingAnotherFile) {
 // Product test data go into the draft (B while the reference A is active); a bad file changes nothing.
 TEST_F(FileActions, AcousticTestDataFillTheDraftVariant) {
   std::string csv = "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n";
-  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000}) csv += std::to_string(hz) + ",0.2,0.6,0.1,Prüfbericht 4\n";
+  for (int hz : {63, 125, 250, 500, 1000, 2000, 4000})
+    csv += std::to_string(hz) + ",0.2,0.6,0.1,Prüfbericht 4\n";
   std::ofstream(dir / "Akustik.csv") << csv;
   std::ofstream(dir / "Kaputt.csv") << "hz,wall_alpha,ceiling_alpha,floor_alpha,source\n63,0.2,0.6,0.1,x\n";
   const records::Acoustics reference = state.study.project.cases[0].sound;
@@ -381,7 +384,7 @@ TEST_F(FileActions, OpeningAnotherStudyWaitsForTheUnsavedWorkQuestion) {
   EXPECT_EQ(state.study.project.name, "Geändert");
 
   state.dirty = false;
-  guard_running_calculation(state, std::move(state.pending_open->first), state.pending_open->second);
+  open_study_project(state, std::move(state.pending_open->first), state.pending_open->second);
   EXPECT_EQ(state.study.project.name, "Haus am Hof");
   EXPECT_EQ(state.project_path, (dir / "A.ortvalbp").string());
 
@@ -415,7 +418,8 @@ TEST_F(FileActions, LocalProjectsAreTheProjectFilesNewestFirst) {
 
 // Each page keeps its selectors per variant; a page first seen in a variant starts from the defaults.
 TEST(PageViews, KeptPerVariantAndPage) {
-  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   go_to_page(s, study::StudyPage::bridge);
   s.slice_index = 3;
   s.view_plane = 1;
@@ -438,7 +442,8 @@ TEST(PageViews, KeptPerVariantAndPage) {
 
 // Defaults by page, and the selectors only the Hygro and Akustik pages keep: frame, topic and band.
 TEST(PageViews, PageDefaultsAndTheHygroAndSoundSelectors) {
-  study::StudyState s = study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
+  study::StudyState s =
+      study::new_study_state(study::new_study_from_model(model::load_sample_study()), std::nullopt);
   using study::StudyPage;
   const std::pair<StudyPage, std::uint64_t> cells[] = {{StudyPage::light, study::no_index},
                                                        {StudyPage::bridge, study::no_index},

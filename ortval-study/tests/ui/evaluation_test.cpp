@@ -13,8 +13,10 @@
 #include "imgui_internal.h"
 #include "ortval-study/src/entry/calculation.hpp"
 #include "ortval-study/src/model/building.hpp"
+#include "ortval-study/src/report/report.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/ui/pages/evaluation_pages.hpp"
+#include "ortval-study/src/ui/probe/renderer.hpp"
 #include "ortval-study/src/ui/style/pickers.hpp"
 #include "ortval-study/src/ui/style/widgets.hpp"
 #include "ortval-study/src/ui_frame/dialog_bodies.hpp"
@@ -96,6 +98,37 @@ TEST(ComparePage, RowClickMakesTheComparedVariantActiveAndOpensTheTopic) {
   page.click("compare:3");  // the first thermal row
   EXPECT_EQ(s.page, StudyPage::heat);
   EXPECT_EQ(s.proof_topic, 0u);
+}
+
+// The report preview holds the active variant's key values with their units and then the comparison's notes,
+// all in the report's language while the interface stays German.
+TEST(ReportPage, PreviewShowsTheValuesAndTheComparisonNotesInTheReportLanguage) {
+  records::Study study = study::new_study_from_model(model::load_sample_study());
+  ASSERT_TRUE(entry::calculate_all_cases(study));
+  study::StudyState s = study::new_study_state(std::move(study), std::nullopt);
+  s.study.selected = 1;
+  s.report_lang = records::Lang::it;
+  plattform::testing::HeadlessWindow tall(ImVec2(1000, 2600), "preview", {}, ImGuiWindowFlags_NoDecoration);
+  tall.frame([&] { show_comparison_values(s, s.report_lang); });
+  std::vector<std::string> shown;
+  for (auto t : probe::visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts)) {
+    std::replace(t.text.begin(), t.text.end(), '\n', ' ');
+    shown.push_back(t.text);
+  }
+  const auto has = [&](const std::string& text) { return std::ranges::find(shown, text) != shown.end(); };
+  const auto rows = report::report_value_table(s.study, 1, records::Lang::it);
+  std::size_t with_number = 0;
+  for (const auto& r : rows) {
+    with_number += r.value.has_value();
+    EXPECT_TRUE(has(r.name)) << r.name;
+    EXPECT_TRUE(has(r.value ? format_quantity(*r.value, int(r.precision), r.unit) : "–")) << r.name;
+  }
+  EXPECT_GT(with_number, 0u);
+  EXPECT_TRUE(has("Grandezza"));
+  const auto notes = report::compare_variants(s.study, records::Lang::it);
+  ASSERT_FALSE(notes.empty());
+  for (const auto& note : notes) EXPECT_TRUE(has("· " + note)) << note;
+  EXPECT_FALSE(has("· " + report::compare_variants(s.study, records::Lang::de).back()));
 }
 
 TEST(ReviewAndRulesPages, MethodRowsOpenTheirTopicAndTheTopicRowIsKept) {
@@ -281,7 +314,8 @@ TEST(HelpDialog, ListsTheFrameShortcutsAndOpensTheTestBench) {
   for (const Shortcut& k : frame_shortcuts()) {
     if (!k.key) continue;
     ++ctrl_rows;
-    const auto found = std::find_if(std::begin(opens), std::end(opens), [&](auto& o) { return o.first == k.key; });
+    const auto found =
+        std::find_if(std::begin(opens), std::end(opens), [&](auto& o) { return o.first == k.key; });
     ASSERT_NE(found, std::end(opens)) << k.keys;
     s.dialog.reset();
     w.frame();
@@ -298,7 +332,6 @@ TEST(HelpDialog, ListsTheFrameShortcutsAndOpensTheTestBench) {
   EXPECT_FALSE(s.dialog);
   EXPECT_EQ(s.page, StudyPage::review);
 }
-
 
 TEST(Pickers, OnlyAnotherEntryChangesThePickAndTheVersionStaysInRange) {
   std::vector<records::Case> variants(3);
@@ -366,28 +399,41 @@ TEST(PrimaryAction, CalculatesOnlyTheNodesMethodAndLeavesAnOpenedResultFirst) {
   s.show_archived_result = true;
   w.frame();
   w.frame();
-  click_at([&] { w.frame(); }, ImVec2(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2));
+  click_at([&] { w.frame(); },
+           ImVec2(s.primary_action.x + s.primary_action.w / 2, s.primary_action.y + s.primary_action.h / 2));
   EXPECT_FALSE(s.show_archived_result);
   EXPECT_FALSE(s.run);
 }
 
-// Keyboard focus comes back to the widget that had it once a dialog closes.
+// Keyboard focus comes back to the widget that had it before a dialog opened, also when the dialog handed
+// over to another one (close guard to save) before it closed.
 TEST(DialogFocus, ReturnsToTheWidgetAfterTheDialogCloses) {
-  study::StudyState s = sample_state();
-  Window w(s);
-  w.frame();
-  const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
-  click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
-  const ImGuiID focused = ImGui::GetFocusID();
-  ASSERT_NE(focused, 0u);
-  w.key('K', true);
-  ASSERT_EQ(s.dialog, DialogKind::search);
-  w.frame();
-  EXPECT_NE(ImGui::GetFocusID(), focused);
-  w.key(testing::escape);
-  w.frame();
-  EXPECT_FALSE(s.dialog);
-  EXPECT_EQ(ImGui::GetFocusID(), focused);
+  for (bool hand_over : {false, true}) {
+    study::StudyState s = sample_state();
+    Window w(s);
+    w.frame();
+    const study::Rect r = s.nav_rows[std::size_t(StudyPage::energy)];
+    click_at([&] { w.frame(); }, ImVec2(r.x + r.w / 2, r.y + r.h / 2));
+    const ImGuiID focused = ImGui::GetFocusID();
+    ASSERT_NE(focused, 0u);
+    if (hand_over) {
+      s.dirty = true;
+      EXPECT_FALSE(allow_window_close(s));
+      w.frame();
+      w.frame();
+      w.click_button("save-first");
+      ASSERT_EQ(s.dialog, DialogKind::save_project);
+    } else {
+      w.key('K', true);
+      ASSERT_EQ(s.dialog, DialogKind::search);
+    }
+    w.frame();
+    EXPECT_NE(ImGui::GetFocusID(), focused);
+    w.key(testing::escape);
+    w.frame();
+    EXPECT_FALSE(s.dialog);
+    EXPECT_EQ(ImGui::GetFocusID(), focused) << hand_over;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-study/tests/support/temp_path.hpp"
 
 namespace {
@@ -45,7 +46,9 @@ struct Frame {
   }
 };
 
-ImDrawVert vert(float x, float y, ImU32 col, float u = 0.5f, float v = 0.5f) { return {ImVec2(x, y), ImVec2(u, v), col}; }
+ImDrawVert vert(float x, float y, ImU32 col, float u = 0.5f, float v = 0.5f) {
+  return {ImVec2(x, y), ImVec2(u, v), col};
+}
 
 TextureStore white_store() {
   TextureStore store;
@@ -83,7 +86,9 @@ TEST(SoftwareRenderer, TranslucentQuadBlendsOnceAlsoOnItsDiagonalAndStaysInItsCl
   const ImU32 half_black = IM_COL32(0, 0, 0, 128);
   Frame f(8, 8, 2);  // 4 × 4 points at two pixels a point
   f.add({vert(0, 0, half_black), vert(4, 0, half_black), vert(4, 4, half_black), vert(0, 4, half_black)},
-        {0, 1, 2, 0, 2, 3}, white_id, ImVec4(0, 0, 4, 3));
+        {0, 1, 2, 0, 2, 3},
+        white_id,
+        ImVec4(0, 0, 4, 3));
   const auto image = render_frame_pixels(store, f.data, 8, 8);
   // 255 · (1 − 128/255) + 0.5, cut: every covered pixel alike.
   for (int y = 0; y < 8; ++y)
@@ -97,7 +102,8 @@ TEST(SoftwareRenderer, TexturesAreSampledBilinearlyAndMissingOnesSkipped) {
   const ImU32 white = IM_COL32(255, 255, 255, 255);
   Frame f(4, 1);
   f.add({vert(0, 0, white, 0, 0), vert(4, 0, white, 1, 0), vert(4, 1, white, 1, 1), vert(0, 1, white, 0, 1)},
-        {0, 1, 2, 0, 2, 3}, 3);
+        {0, 1, 2, 0, 2, 3},
+        3);
   f.add({vert(0, 0, white), vert(4, 0, white), vert(4, 1, white)}, {0, 1, 2}, 99);
   const auto image = render_frame_pixels(store, f.data, 4, 1);
   // u = 0.125, 0.375, 0.625, 0.875: texel positions clamped to 0, 0.25, 0.75 and 1.
@@ -133,9 +139,12 @@ TEST(SoftwareRenderer, APictureIsKeptPremultipliedAndPaintsAsItsStraightColourBl
   ASSERT_EQ(store.at(5).rgba, (std::vector<std::uint8_t>{128, 0, 0, 128, 0, 0, 0, 0}));
   const ImU32 white = IM_COL32(255, 255, 255, 255);
   Frame f(2, 1);
-  f.add({vert(0, 0, white, 0.25f, 0.5f), vert(1, 0, white, 0.25f, 0.5f), vert(1, 1, white, 0.25f, 0.5f),
+  f.add({vert(0, 0, white, 0.25f, 0.5f),
+         vert(1, 0, white, 0.25f, 0.5f),
+         vert(1, 1, white, 0.25f, 0.5f),
          vert(0, 1, white, 0.25f, 0.5f)},
-        {0, 1, 2, 0, 2, 3}, 5);
+        {0, 1, 2, 0, 2, 3},
+        5);
   const auto image = render_frame_pixels(store, f.data, 2, 1);
   const std::uint8_t* p = px(image, 2, 0, 0);
   EXPECT_EQ(p[0], 255);
@@ -164,6 +173,42 @@ TEST(SoftwareRenderer, ScreenshotIsWrittenAsPngBesideAFolderlessPathAndRefusesBa
     EXPECT_EQ(refused.error().text, "PNG");
   }
   std::filesystem::remove_all(dir);
+}
+
+// Texts drawn by the toolkit come back from the frame's glyphs with their blanks, split where font, colour or
+// line leave off, in drawing order; a wrapped text stays one.
+TEST(VisibleTexts, ReadsTheFramesTextsBackFromTheirGlyphs) {
+  plattform::gui::HeadlessGui gui(800, 600);
+  gui.begin_frame();
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImVec2(800, 600));
+  ImGui::Begin("texts", nullptr, ImGuiWindowFlags_NoDecoration);
+  ImDrawList* d = ImGui::GetWindowDrawList();
+  ImFont* font = ImGui::GetFont();
+  const ImU32 ink = IM_COL32(17, 32, 51, 255), red = IM_COL32(200, 0, 0, 255);
+  d->AddText(font, 20, ImVec2(10, 10), ink, "2200 mm");
+  d->AddText(font, 20, ImVec2(400, 10), ink, "Breite");  // same line, far off: a text of its own
+  d->AddText(font, 20, ImVec2(10, 60), ink, "A   ·   B");
+  const float a_width = font->CalcTextSizeA(20, FLT_MAX, 0, "A").x;
+  d->AddText(font, 20, ImVec2(10, 110), ink, "A");
+  d->AddText(font, 20, ImVec2(10 + a_width, 110), red, "B");  // touching, another colour
+  d->AddText(font, 20, ImVec2(10, 160), ink, "eins zwei drei vier", nullptr, 60);
+  d->AddRectFilled(ImVec2(0, 300), ImVec2(5, 305), ink);
+  d->AddText(font, 20, ImVec2(10, 400), ink, "2200 mm");
+  ImGui::End();
+  gui.end_frame();
+
+  const auto texts = visible_texts(*ImGui::GetDrawData(), *ImGui::GetIO().Fonts);
+  std::vector<std::string> read;
+  for (const auto& t : texts) read.push_back(t.text);
+  ASSERT_EQ(read,
+            (std::vector<std::string>{
+                "2200 mm", "Breite", "A   ·   B", "A", "B", "eins\nzwei\ndrei\nvier", "2200 mm"}));
+  const ImVec2 box = font->CalcTextSizeA(20, FLT_MAX, 0, "2200 mm");
+  EXPECT_NEAR(texts[0].x, 10 + box.x / 2, 0.5);
+  EXPECT_NEAR(texts[0].y, 10 + box.y / 2, 0.5);
+  EXPECT_NEAR(texts.back().y, 400 + box.y / 2, 0.5);
+  EXPECT_NEAR(texts[5].y, 160 + 2 * 20, 0.5);  // four lines of 20 points
 }
 
 }  // namespace

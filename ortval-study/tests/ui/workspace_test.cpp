@@ -69,7 +69,8 @@ struct Workspace : ::testing::Test {
         ImVec4 box(1e9f, 1e9f, -1e9f, -1e9f);
         for (unsigned i = 0; i < cmd.ElemCount; ++i) {
           const ImVec2 p = list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i)])].pos;
-          box = ImVec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
+          box =
+              ImVec4(std::min(box.x, p.x), std::min(box.y, p.y), std::max(box.z, p.x), std::max(box.w, p.y));
         }
         out.push_back(box);
       }
@@ -181,7 +182,8 @@ TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
   plattform::bild::Image block{5, 2, {}};
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 5; ++x)
-      for (std::uint8_t b : x == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 255})
+      for (std::uint8_t b :
+           x == 0 ? std::array<std::uint8_t, 4>{255, 0, 0, 0} : std::array<std::uint8_t, 4>{0, 0, 255, 255})
         block.rgba.push_back(x < 2 ? b : std::uint8_t(9));
   const auto reduced = reduce_image(block, 2);
   EXPECT_EQ(reduced.width, 2);
@@ -222,10 +224,10 @@ TEST_F(Workspace, TheTopBarShowsTheWordmarkFrom885PointsAndTheSignBelow) {
   s.brand_texture = s.sign_texture = 0;
   for (float width : {1440.f, 800.f}) {
     frame(width);
-    for (std::uintptr_t texture : {0, 2, 3}) EXPECT_TRUE(drawn_with(texture).empty()) << width << " " << texture;
+    for (std::uintptr_t texture : {0, 2, 3})
+      EXPECT_TRUE(drawn_with(texture).empty()) << width << " " << texture;
   }
 }
-
 
 // The toolkit's child window whose name ends in the given one, if the last frame drew it.
 const ImGuiWindow* child_window(std::string_view name) {
@@ -248,9 +250,12 @@ TEST_F(Workspace, ALowWorkAreaScrollsOverATallerPageButNeverTheBuildingPage) {
     float height;
     bool scrolls;
     float page_height;
-  } cases[] = {{StudyPage::energy, 0, 0, 409, true, 500},   {StudyPage::energy, 0, 0, 410, false, 500},
-               {StudyPage::model, 0, 0, 200, false, 500},   {StudyPage::sound, 0, 3, 300, true, 376},
-               {StudyPage::sound, 0, 3, 400, true, 400},    {StudyPage::sound, 1, 3, 300, true, 500},
+  } cases[] = {{StudyPage::energy, 0, 0, 409, true, 500},
+               {StudyPage::energy, 0, 0, 410, false, 500},
+               {StudyPage::model, 0, 0, 200, false, 500},
+               {StudyPage::sound, 0, 3, 300, true, 376},
+               {StudyPage::sound, 0, 3, 400, true, 400},
+               {StudyPage::sound, 1, 3, 300, true, 500},
                {StudyPage::sound, 0, 2, 300, true, 500}};
   for (const auto& c : cases) {
     s.page = c.page;
@@ -317,7 +322,8 @@ TEST_F(Workspace, NavigationEntriesAreReportedWithTheirNameStateAndEvent) {
     frame(1440);
     events.push_back(s.accessible_entries[energy].event);
   }
-  EXPECT_EQ(events, (std::vector<AccessEvent>{AccessEvent::focus_gained, AccessEvent::click, AccessEvent::none}));
+  EXPECT_EQ(events,
+            (std::vector<AccessEvent>{AccessEvent::focus_gained, AccessEvent::click, AccessEvent::none}));
   EXPECT_TRUE(s.accessible_entries[energy].selected);
   EXPECT_TRUE(s.accessible_entries[energy].focused);
   EXPECT_FALSE(s.accessible_entries[0].selected);
@@ -347,12 +353,13 @@ TEST(StudyStart, UnsavedWorkAtTheStart) {
     std::optional<std::string> path;
     bool dirty;
   } rows[] = {
-      {&building, std::nullopt, true},   // new work without a file
-      {&sample, std::nullopt, false},    // the sample is not the user's work
+      {&building, std::nullopt, true},  // new work without a file
+      {&sample, std::nullopt, false},   // the sample is not the user's work
       {&building, "/p/Haus.ortvalbp", false},
       {&moved, "/p/Haus.ortvalbp", true},  // its plan changed since it was saved
   };
-  for (const auto& r : rows) EXPECT_EQ(study::new_study_state(*r.study, r.path).dirty, r.dirty) << r.path.value_or("-");
+  for (const auto& r : rows)
+    EXPECT_EQ(study::new_study_state(*r.study, r.path).dirty, r.dirty) << r.path.value_or("-");
   EXPECT_EQ(study::new_study_state(building, std::nullopt).name_text, "Neues Projekt");
   records::Study italian = building;
   italian.lang = records::Lang::it;
@@ -372,7 +379,7 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   s.opening_edit.emplace();
   auto component = model::new_component_project("Wand");
   ASSERT_TRUE(component);
-  study::guard_running_calculation(s, study::new_study_from_model(std::move(*component)), std::nullopt);
+  study::open_study_project(s, study::new_study_from_model(std::move(*component)), std::nullopt);
   EXPECT_TRUE(s.dirty);  // a new single component exists nowhere yet
   EXPECT_EQ(s.page, study::StudyPage::materials);
   EXPECT_FALSE(s.archived_run);
@@ -381,12 +388,12 @@ TEST(StudyStart, AnInstalledStudyStartsAfresh) {
   EXPECT_EQ(s.site_draft, s.study.project.site);
 
   // Unsaved work is kept until the user decides.
-  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  study::open_study_project(s, sample, "/p/Haus.ortvalbp");
   EXPECT_EQ(s.dialog, study::DialogKind::switch_project);
   ASSERT_TRUE(s.pending_open);
   EXPECT_TRUE(s.study.project.component);
   s.dirty = false;
-  study::guard_running_calculation(s, sample, "/p/Haus.ortvalbp");
+  study::open_study_project(s, sample, "/p/Haus.ortvalbp");
   EXPECT_FALSE(s.dirty);
   EXPECT_EQ(s.page, study::StudyPage::model);
 }

@@ -27,13 +27,16 @@ const records::Case* selected_case(const StudyState& s) {
 }
 
 // The selected opening in the selected case, with its face.
-std::optional<std::pair<const records::Face*, const records::Opening*>> selected_opening(const StudyState& s) {
+std::optional<std::pair<const records::Face*, const records::Opening*>> selected_opening(
+    const StudyState& s) {
   const records::Case* c = selected_case(s);
   if (!c || !s.study.opening) return std::nullopt;
   return study::find_opening_by_id(c->model.faces, *s.study.opening);
 }
 
-std::string prefix_or_dash(const std::string& text, std::size_t n) { return text.empty() ? "–" : text.substr(0, n); }
+std::string prefix_or_dash(const std::string& text, std::size_t n) {
+  return text.empty() ? "–" : text.substr(0, n);
+}
 
 std::string_view kind_label(std::string_view kind, bool it) {
   if (kind == "new") return it ? "Nuova costruzione" : "Neubau";
@@ -72,24 +75,27 @@ bool variants_section(StudyState& s) {
   }
   if (s.study.selected != 0 && selected_case(s)) {
     if (link_row("baseline", "Folder", tr(it, "Als neues Projekt öffnen", "Apri come nuovo progetto"))) {
-      study::guard_running_calculation(s, study::derive_baseline_study(s.study), std::nullopt);
+      study::open_study_project(s, study::derive_baseline_study(s.study), std::nullopt);
       return false;
     }
-    secondary_label(tr(it, "Übernimmt den aktuellen Entwurf als Ausgangsstand. Berechnungen danach neu starten.",
+    secondary_label(tr(it,
+                       "Übernimmt den aktuellen Entwurf als Ausgangsstand. Berechnungen danach neu starten.",
                        "La variante attuale diventa la base del nuovo progetto. Ripetere i calcoli."));
   }
   separator_block();
   zone_picker(s);
-  secondary_label(tr(it,
-                     "Die Tabelle vergleicht den gewählten Entwurf mit A. Eine Zeile öffnet die zugehörige "
-                     "Untersuchung.",
-                     "La tabella confronta la proposta con A. Selezionare una riga per aprire la relativa analisi."));
-  note_card(tr(it,
-               "Die gemeinsame Rechnung umfasst die anwendbaren internen Verfahren. Den Vapris-Testlauf in jeder "
-               "Variante separat starten.",
-               "Il calcolo congiunto comprende i metodi interni applicabili. Avviare la prova Vapris per ogni "
-               "variante separatamente."),
-            false);
+  secondary_label(
+      tr(it,
+         "Die Tabelle vergleicht den gewählten Entwurf mit A. Eine Zeile öffnet die zugehörige "
+         "Untersuchung.",
+         "La tabella confronta la proposta con A. Selezionare una riga per aprire la relativa analisi."));
+  note_card(
+      tr(it,
+         "Die gemeinsame Rechnung umfasst die anwendbaren internen Verfahren. Den Vapris-Testlauf in jeder "
+         "Variante separat starten.",
+         "Il calcolo congiunto comprende i metodi interni applicabili. Avviare la prova Vapris per ogni "
+         "variante separatamente."),
+      false);
   return false;
 }
 
@@ -105,17 +111,23 @@ bool review_section(StudyState& s) {
     value_row(tr(it, "Speicherstand", "Salvataggio"), std::to_string(s.study.link->revision));
     if (s.study.link->last_message) {
       note_card(*s.study.link->last_message, true);
-      secondary_label(tr(it, "Plan oder Variante prüfen. Berechnung und Ausgabe bleiben gesperrt.",
+      secondary_label(tr(it,
+                         "Plan oder Variante prüfen. Berechnung und Ausgabe bleiben gesperrt.",
                          "Verificare il piano o la variante. Calcolo ed esportazione sono bloccati."));
       if (pill_row("retry-link", tr(it, "Erneut abgleichen", "Riprova"), "Check", false) && s.study.link)
         s.study.link->stamp.reset();  // the next plan poll reads the plan again
     }
-    if (pill_row("unlink", tr(it, "Als eigene Studie fortführen", "Continua come studio separato"), "Copy", false)) {
+    if (pill_row("unlink",
+                 tr(it, "Als eigene Studie fortführen", "Continua come studio separato"),
+                 "Copy",
+                 false)) {
       s.study.link.reset();
       s.project_path.reset();
       s.dirty = true;
-      study::show_toast(s, tr(it, "Verknüpfung gelöst · separat speichern", "Collegamento rimosso · salvare separatamente"),
-                        false);
+      study::show_toast(
+          s,
+          tr(it, "Verknüpfung gelöst · separat speichern", "Collegamento rimosso · salvare separatamente"),
+          false);
     }
   }
   if (const records::Case* c = selected_case(s)) {
@@ -134,7 +146,8 @@ bool review_section(StudyState& s) {
   value_row(tr(it, "Wetter", "Meteo"), prefix_or_dash(s.study.project.weather.digest, 17));
   value_row("Vapris", prefix_or_dash(engine::resolve_hygro_solver().digest, 17));
   note_card(tr(it,
-               "Aktuell bedeutet, dass die Eingaben seit dem Lauf unverändert sind. Eine fachliche Freigabe steht aus.",
+               "Aktuell bedeutet, dass die Eingaben seit dem Lauf unverändert sind. Eine fachliche Freigabe "
+               "steht aus.",
                "Attuale indica dati invariati dal calcolo. L’approvazione tecnica è ancora in sospeso."),
             false);
   nav_link_row(s, StudyPage::hygro, tr(it, "Vapris separat starten", "Avvia Vapris a parte"));
@@ -157,7 +170,8 @@ bool proofs_section(StudyState& s) {
     if (auto n = scope->second.find(topic); n != scope->second.end()) note = n->second, stored = true;
   const int status = report::rule_topic_status(package, p.site, topic, stored ? &note : nullptr);
   if (p.site.region.empty())
-    note_card(tr(it, "Gebiet offen. Region oder autonome Provinz am Standort ergänzen.",
+    note_card(tr(it,
+                 "Gebiet offen. Region oder autonome Provinz am Standort ergänzen.",
                  "Ambito da definire. Indicare regione o provincia autonoma nella sede."),
               true);
   if (auto found = selected_opening(s))
@@ -174,7 +188,8 @@ bool proofs_section(StudyState& s) {
   changed |= labelled_text_field(tr(it, "Quelle", "Fonte"), note.source);
   changed |= labelled_text_field(tr(it, "Ausgabe", "Edizione"), note.edition);
   changed |= labelled_text_field(tr(it, "Abschnitt", "Sezione"), note.clause);
-  changed |= labelled_text_field(tr(it, "Fundstelle oder Dokument", "Riferimento o documento"), note.reference);
+  changed |=
+      labelled_text_field(tr(it, "Fundstelle oder Dokument", "Riferimento o documento"), note.reference);
   changed |= labelled_text_field(tr(it, "Zuständigkeit", "Responsabile"), note.contact);
   changed |= labelled_text_field(tr(it, "Offene Frage", "Questione aperta"), note.question);
   changed |= check_box(tr(it, "Notiz im Bericht zeigen", "Includi nota nella relazione"), note.include);
@@ -182,8 +197,10 @@ bool proofs_section(StudyState& s) {
     p.notes[key][topic] = note;
     s.dirty = true;
   }
-  if (link_row("open-subject", "ArrowRight", tr(it, "Untersuchung öffnen", "Apri analisi"))) study::open_topic(s, topic);
-  note_card(tr(it, "Die Notiz gilt für diesen Standort und Stichtag. Sie gibt keinen Nachweis frei.",
+  if (link_row("open-subject", "ArrowRight", tr(it, "Untersuchung öffnen", "Apri analisi")))
+    study::open_topic(s, topic);
+  note_card(tr(it,
+               "Die Notiz gilt für diesen Standort und Stichtag. Sie gibt keinen Nachweis frei.",
                "La nota è legata a questo sito e a questa data. Non approva una verifica."),
             true);
   return false;
@@ -204,12 +221,14 @@ bool report_section(StudyState& s) {
   value_row("PDF", tr(it, "Lesbarer Arbeitsbericht", "Relazione di lavoro"));
   value_row("CSV", tr(it, "Werte und Einheiten", "Valori e unità"));
   value_row("JSON", tr(it, "Eingaben und Rechenstände", "Dati e calcoli"));
-  secondary_label(tr(it,
-                     "Der Bericht enthält die gewählte Variante, einen Vergleich mit A, Quellen, Verfahrensstände und "
-                     "offene Punkte. Nur aktuelle Ergebnisse werden übernommen.",
-                     "La relazione comprende la variante, un confronto con A, fonti, versioni e questioni aperte. "
-                     "Include solo i risultati attuali."));
-  note_card(tr(it, "Kein rechtsverbindlicher Nachweis. Die Berechnungsverfahren sind noch nicht freigegeben.",
+  secondary_label(
+      tr(it,
+         "Der Bericht enthält die gewählte Variante, einen Vergleich mit A, Quellen, Verfahrensstände und "
+         "offene Punkte. Nur aktuelle Ergebnisse werden übernommen.",
+         "La relazione comprende la variante, un confronto con A, fonti, versioni e questioni aperte. "
+         "Include solo i risultati attuali."));
+  note_card(tr(it,
+               "Kein rechtsverbindlicher Nachweis. Die Berechnungsverfahren sind noch nicht freigegeben.",
                "Non costituisce verifica formale. I metodi di calcolo non sono ancora approvati."),
             true);
   nav_link_row(s, StudyPage::review, tr(it, "Prüfstand öffnen", "Apri controlli"));

@@ -12,6 +12,9 @@ void show_compare_page(study::StudyState& s, ImVec2 min, ImVec2 max);
 // The test bench's notes at the cursor, one wrapped line each: the comparison's notes, the plan's open
 // questions and geometry gaps, and the sheet with the project's uid.
 void show_comparison_notes(const study::StudyState& s);
+// The report preview's content at the cursor, in the report's language: the selected variant's key values,
+// each with its label and its value with decimals and unit ("–" without one), then the comparison's notes.
+void show_comparison_values(const study::StudyState& s, records::Lang lang);
 
 void show_review_page(study::StudyState& s, ImVec2 min, ImVec2 max);
 void show_rules_page(study::StudyState& s, ImVec2 min, ImVec2 max);

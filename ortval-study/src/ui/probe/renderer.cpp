@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "Grundlage/text/utf8.hpp"
@@ -23,7 +24,9 @@ Texel sample(const Texture& t, float u, float v) {
   const int x0 = int(tx), y0 = int(ty);
   const int x1 = std::min(x0 + 1, t.width - 1), y1 = std::min(y0 + 1, t.height - 1);
   const float fx = tx - float(x0), fy = ty - float(y0);
-  auto at = [&](int x, int y) { return &t.rgba[(std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4]; };
+  auto at = [&](int x, int y) {
+    return &t.rgba[(std::size_t(y) * std::size_t(t.width) + std::size_t(x)) * 4];
+  };
   const std::uint8_t *p00 = at(x0, y0), *p10 = at(x1, y0), *p01 = at(x0, y1), *p11 = at(x1, y1);
   float c[4];
   for (int k = 0; k < 4; ++k) {
@@ -42,11 +45,15 @@ Colour unpack(ImU32 c) {
   return {float(c & 0xFF), float((c >> 8) & 0xFF), float((c >> 16) & 0xFF), float((c >> 24) & 0xFF)};
 }
 
-int pixel_edge(float v) { return v <= 0 ? 0 : int(v + 0.5f); }
+int pixel_edge(float v) {
+  return v <= 0 ? 0 : int(v + 0.5f);
+}
 
 // Pixels whose centre lies exactly on an edge belong to the triangle on its top or left side only, so that
 // the two triangles of a translucent rectangle do not blend its diagonal twice.
-bool top_left(float dx, float dy) { return dy < 0 || (dy == 0 && dx > 0); }
+bool top_left(float dx, float dy) {
+  return dy < 0 || (dy == 0 && dx > 0);
+}
 
 struct Clip {
   int x0, y0, x1, y1;
@@ -65,10 +72,10 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
 
   const Colour c0 = unpack(v0->col), c1 = unpack(v1->col), c2 = unpack(v2->col);
   const bool one_colour = v0->col == v1->col && v1->col == v2->col;
-  const bool white = v0->uv.x == 0 && v0->uv.y == 0 && v1->uv.x == 0 && v1->uv.y == 0 && v2->uv.x == 0 &&
-                     v2->uv.y == 0;
-  const bool one_texel = white || (v0->uv.x == v1->uv.x && v1->uv.x == v2->uv.x && v0->uv.y == v1->uv.y &&
-                                   v1->uv.y == v2->uv.y);
+  const bool white =
+      v0->uv.x == 0 && v0->uv.y == 0 && v1->uv.x == 0 && v1->uv.y == 0 && v2->uv.x == 0 && v2->uv.y == 0;
+  const bool one_texel =
+      white || (v0->uv.x == v1->uv.x && v1->uv.x == v2->uv.x && v0->uv.y == v1->uv.y && v1->uv.y == v2->uv.y);
   const Texel fixed = white ? Texel{255, 255, 255, 255} : sample(texture, v0->uv.x, v0->uv.y);
   // Edge a→b: E(p) = (b − a) × (p − a), not negative inside; stepped along each row in doubles, exact for
   // the half-point coordinates the toolkit mostly gives.
@@ -82,7 +89,8 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
   const Edge e12 = edge(p1, p2), e20 = edge(p2, p0), e01 = edge(p0, p1);
   auto value = [](const Edge& e, double x, double y) { return e.dx * (y - e.ay) - e.dy * (x - e.ax); };
   auto inside = [](const Edge& e, double v) { return v > 0 || (v == 0 && e.tie); };
-  const double dd = (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p1.y) - p0.y) * (double(p2.x) - p0.x);
+  const double dd =
+      (double(p1.x) - p0.x) * (double(p2.y) - p0.y) - (double(p1.y) - p0.y) * (double(p2.x) - p0.x);
   // An opaque fill of one colour and one texel writes its colour without blending.
   const bool flat = one_colour && one_texel;
   const float flat_a = c0.a * fixed.a / (255.0f * 255.0f);
@@ -129,10 +137,13 @@ void paint_triangle(std::uint8_t* image, int width, const Clip& clip, const Text
       if (!flat) {
         const float w0 = float(a0 / dd), w1 = float(a1 / dd), w2 = 1.0f - w0 - w1;
         const Colour c = one_colour ? c0
-                                    : Colour{c0.r * w0 + c1.r * w1 + c2.r * w2, c0.g * w0 + c1.g * w1 + c2.g * w2,
-                                             c0.b * w0 + c1.b * w1 + c2.b * w2, c0.a * w0 + c1.a * w1 + c2.a * w2};
+                                    : Colour{c0.r * w0 + c1.r * w1 + c2.r * w2,
+                                             c0.g * w0 + c1.g * w1 + c2.g * w2,
+                                             c0.b * w0 + c1.b * w1 + c2.b * w2,
+                                             c0.a * w0 + c1.a * w1 + c2.a * w2};
         const Texel t = one_texel ? fixed
-                                  : sample(texture, v0->uv.x * w0 + v1->uv.x * w1 + v2->uv.x * w2,
+                                  : sample(texture,
+                                           v0->uv.x * w0 + v1->uv.x * w1 + v2->uv.x * w2,
                                            v0->uv.y * w0 + v1->uv.y * w1 + v2->uv.y * w2);
         a = c.a * t.a / (255.0f * 255.0f);
         if (a <= 0) continue;
@@ -173,7 +184,8 @@ void apply_texture_update(TextureStore& store, const TextureUpdate& update) {
   const int columns = std::min(update.width, t.width - x);
   const int rows = std::min(update.height, t.height - y);
   for (int r = 0; r < rows; ++r)
-    std::copy_n(&rgba[std::size_t(r) * std::size_t(update.width) * 4], std::size_t(columns) * 4,
+    std::copy_n(&rgba[std::size_t(r) * std::size_t(update.width) * 4],
+                std::size_t(columns) * 4,
                 &t.rgba[((std::size_t(y + r)) * std::size_t(t.width) + std::size_t(x)) * 4]);
 }
 
@@ -184,7 +196,8 @@ void update_font_texture(TextureStore& store, ImFontAtlas& atlas) {
   int w = 0, h = 0;
   atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
   if (!pixels) return;
-  apply_texture_update(store, {id, std::nullopt, w, h, true, {pixels, pixels + std::size_t(w) * std::size_t(h)}});
+  apply_texture_update(store,
+                       {id, std::nullopt, w, h, true, {pixels, pixels + std::size_t(w) * std::size_t(h)}});
 }
 
 void add_image_texture(TextureStore& store, std::uintptr_t id, const plattform::bild::Image& image) {
@@ -221,7 +234,9 @@ std::vector<std::uint8_t> render_frame_pixels(const TextureStore& store, const I
       for (unsigned i = 0; i < end; i += 3) {
         if (idx[i] >= vertices || idx[i + 1] >= vertices || idx[i + 2] >= vertices) continue;
         const ImDrawVert *a = &vtx[idx[i]], *b = &vtx[idx[i + 1]], *c = &vtx[idx[i + 2]];
-        auto at = [&](const ImDrawVert* v) { return ImVec2((v->pos.x - origin.x) * sx, (v->pos.y - origin.y) * sy); };
+        auto at = [&](const ImDrawVert* v) {
+          return ImVec2((v->pos.x - origin.x) * sx, (v->pos.y - origin.y) * sy);
+        };
         paint_triangle(image.data(), width, clip, texture->second, at(a), at(b), at(c), a, b, c);
       }
     }
@@ -229,7 +244,109 @@ std::vector<std::uint8_t> render_frame_pixels(const TextureStore& store, const I
   return image;
 }
 
-grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image, const std::string& path) {
+namespace {
+
+// A glyph of the atlas, found by the texture corner its quads carry.
+struct GlyphOf {
+  const ImFont* font;
+  const ImFontGlyph* glyph;
+};
+
+std::uint64_t corner_key(float u, float v) {
+  std::uint32_t a, b;
+  std::memcpy(&a, &u, 4);
+  std::memcpy(&b, &v, 4);
+  return std::uint64_t(a) << 32 | b;
+}
+
+// The text being read: where its pen stands and where its current line starts.
+struct Run {
+  VisibleText shown;
+  const ImFont* font{};
+  float scale{}, left{}, top{}, first_top{}, pen{}, right{};
+  ImU32 colour{};
+};
+
+void finish(std::vector<VisibleText>& out, std::optional<Run>& run) {
+  if (!run) return;
+  const float line = run->font->FontSize * run->scale;
+  run->shown.x = (run->left + run->right) / 2;
+  run->shown.y = (run->first_top + run->top + line) / 2;
+  out.push_back(std::move(run->shown));
+  run.reset();
+}
+
+}  // namespace
+
+std::vector<VisibleText> visible_texts(const ImDrawData& frame, const ImFontAtlas& atlas) {
+  std::unordered_map<std::uint64_t, GlyphOf> glyphs;
+  for (const ImFont* font : atlas.Fonts)
+    for (const ImFontGlyph& g : font->Glyphs)
+      if (g.Visible) glyphs.emplace(corner_key(g.U0, g.V0), GlyphOf{font, &g});
+  std::vector<VisibleText> out;
+  std::optional<Run> run;
+  for (int l = 0; l < frame.CmdListsCount; ++l) {
+    const ImDrawList& list = *frame.CmdLists[l];
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback || cmd.TextureId != atlas.TexID) {
+        finish(out, run);
+        continue;
+      }
+      const ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
+      const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
+      const auto vertices = unsigned(list.VtxBuffer.Size) - cmd.VtxOffset;
+      const unsigned end = std::min(cmd.ElemCount, unsigned(list.IdxBuffer.Size) - cmd.IdxOffset) / 3 * 3;
+      for (unsigned i = 0; i < end;) {
+        // A glyph is one quad of two triangles over four vertices in reading order.
+        const unsigned b = idx[i];
+        const bool quad = i + 6 <= end && b + 3 < vertices && idx[i + 1] == b + 1 && idx[i + 2] == b + 2 &&
+                          idx[i + 3] == b && idx[i + 4] == b + 2 && idx[i + 5] == b + 3;
+        const auto found = quad ? glyphs.find(corner_key(vtx[b].uv.x, vtx[b].uv.y)) : glyphs.end();
+        if (found == glyphs.end() || vtx[b + 2].uv.x != found->second.glyph->U1 ||
+            vtx[b + 2].uv.y != found->second.glyph->V1) {
+          finish(out, run);
+          i += 3;
+          continue;
+        }
+        i += 6;
+        const ImFont* font = found->second.font;
+        const ImFontGlyph& g = *found->second.glyph;
+        const ImVec2 p0 = vtx[b].pos, p2 = vtx[b + 2].pos;
+        const float scale = g.X1 > g.X0 ? (p2.x - p0.x) / (g.X1 - g.X0) : (p2.y - p0.y) / (g.Y1 - g.Y0);
+        const float pen = p0.x - g.X0 * scale, top = p0.y - g.Y0 * scale;
+        const ImU32 colour = vtx[b].col;
+        const float tolerance = 0.01f * std::max(scale, 1.0f);
+        if (run &&
+            (run->font != font || std::fabs(run->scale - scale) > 1e-4f * scale || run->colour != colour))
+          finish(out, run);
+        if (run) {
+          const float line = font->FontSize * scale;
+          const ImFontGlyph* blank_glyph = font->FindGlyphNoFallback(' ');
+          const float blank = (blank_glyph ? blank_glyph->AdvanceX : font->FallbackAdvanceX) * scale;
+          const float gap = pen - run->pen;
+          if (std::fabs(top - run->top) < tolerance && gap > -tolerance && gap < 4.5f * blank) {
+            for (int n = blank > 0 ? int(std::lround(gap / blank)) : 0; n > 0; --n) run->shown.text += ' ';
+          } else if (std::fabs(top - run->top - line) < tolerance && pen < run->pen) {
+            run->shown.text += '\n';
+            run->top = top;
+            run->left = std::min(run->left, pen);
+          } else {
+            finish(out, run);
+          }
+        }
+        if (!run) run = Run{{}, font, scale, pen, top, top, pen, pen, colour};
+        grundlage::text::append_utf8(run->shown.text, char32_t(g.Codepoint));
+        run->pen = pen + g.AdvanceX * scale;
+        run->right = std::max(run->right, run->pen);
+      }
+    }
+    finish(out, run);
+  }
+  return out;
+}
+
+grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image,
+                                                 const std::string& path) {
   if (!grundlage::text::valid_utf8(path)) return grundlage::fail("PNG");
   std::filesystem::path p(path);
   if (p.filename().empty()) return grundlage::fail("PNG");

@@ -52,7 +52,20 @@ inline constexpr std::uintptr_t wordmark_texture_id = 2, sign_texture_id = 3;
 std::vector<std::uint8_t> render_frame_pixels(const TextureStore& store, const ImDrawData& frame, int width,
                                               int height);
 
+// A text the frame drew: its characters as laid out, a blank for each blank's width between glyphs and a line
+// feed where it wraps, and the centre of its box in points.
+struct VisibleText {
+  std::string text;
+  float x{}, y{};
+};
+
+// The texts of the frame's draw lists in drawing order, read back from the atlas's glyph quads: a text is a
+// run of glyphs of one font, size and colour that follow each other in a line, or on the next line from the
+// left. Glyphs cut by a clip rectangle are not read.
+std::vector<VisibleText> visible_texts(const ImDrawData& frame, const ImFontAtlas& atlas);
+
 // Writes a screenshot as PNG at the path (its folder "." when it has none), through a file of its own.
-grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image, const std::string& path);
+grundlage::Result<void> capture_probe_screenshot(const plattform::bild::Image& image,
+                                                 const std::string& path);
 
 }  // namespace studie::ui::probe
