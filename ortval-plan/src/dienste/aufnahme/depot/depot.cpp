@@ -287,6 +287,10 @@ Result<DepotReport> verify_depot_originals(const std::string& plan_path, const M
   return report;
 }
 
+bool originals_all_confirmed(const DepotReport& report) {
+  return std::all_of(report.results.begin(), report.results.end(), [](const auto& r) { return !r.second; });
+}
+
 Result<void> copy_depot_for_plan_copy(const std::string& old_plan_path, const std::string& new_plan_path,
                                       const Media& projects, const grundlage::CancelFlag& cancel) {
   if (old_plan_path == new_plan_path || projects.empty()) return {};

@@ -192,6 +192,7 @@ TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
   auto report = verify_depot_originals(plan, media, cancel);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->verified.size(), 2u);
+  EXPECT_TRUE(originals_all_confirmed(*report));
   EXPECT_EQ(cancel->total.load(), a.size() + b.size());
 
   std::string copy = (dir / "Kopie.oplan").string();
@@ -208,6 +209,7 @@ TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->results.at(h::sha256_hex(b)), "Blockprüfsumme von „IMG_2.jpg“ stimmt nicht.");
   EXPECT_EQ(report->verified.size(), 1u);
+  EXPECT_FALSE(originals_all_confirmed(*report));
 }
 
 TEST_F(Depot, ExportWantsANewNameWithTheCapturesType) {
