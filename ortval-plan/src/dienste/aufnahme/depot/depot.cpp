@@ -287,7 +287,15 @@ Result<DepotReport> verify_depot_originals(const std::string& plan_path, const M
   return report;
 }
 
-bool originals_all_confirmed(const DepotReport& report) {
+std::string check_results_summary(const DepotReport& report) {
+  std::size_t blocked = 0;
+  for (const auto& [digest, problem] : report.results) blocked += problem.has_value();
+  const std::size_t all = report.results.size();
+  return std::to_string(all - blocked) + " von " + std::to_string(all) + " Dateien intakt · " +
+         std::to_string(blocked) + " gesperrt";
+}
+
+bool check_results_all_intact(const DepotReport& report) {
   return std::all_of(report.results.begin(), report.results.end(), [](const auto& r) { return !r.second; });
 }
 
