@@ -96,17 +96,26 @@ std::string write_point_list_csv(const System& system) {
   return out;
 }
 
+std::vector<SurveyResidualRow> survey_residual_rows(const System& system) {
+  std::vector<SurveyResidualRow> rows;
+  rows.reserve(system.pairs.size());
+  for (const Pair& p : system.pairs) {
+    const Triple d = pair_residual_mm(system.placement, p);
+    rows.push_back(
+        {p.name, p.role, grid_from_local(system.placement, p.local), d, horizontal_residual_mm(d)});
+  }
+  return rows;
+}
+
 Result<std::vector<ReportFile>> write_survey_reference_json(const System& system) {
   if (auto ok = normalize_survey_system(system); !ok) return std::unexpected(ok.error());
   std::string residuals =
       "Punkt;Rolle;Ost_berechnet_m;Nord_berechnet_m;Hoehe_berechnet_m;dE_mm;dN_mm;dH_mm;Lage_mm\r\n";
-  for (const Pair& p : system.pairs) {
-    const Triple computed = grid_from_local(system.placement, p.local);
-    const Triple d = pair_residual_mm(system.placement, p);
-    residuals += p.name + ";" + std::string(role_text(p.role));
-    for (double v : computed) residuals += ";" + fixed(v, 6);
-    for (double v : d) residuals += ";" + fixed(v, 3);
-    residuals += ";" + fixed(horizontal_residual_mm(d), 3) + "\r\n";
+  for (const SurveyResidualRow& row : survey_residual_rows(system)) {
+    residuals += row.point + ";" + std::string(role_text(row.role));
+    for (double v : row.computed) residuals += ";" + fixed(v, 6);
+    for (double v : row.difference_mm) residuals += ";" + fixed(v, 3);
+    residuals += ";" + fixed(row.position_mm, 3) + "\r\n";
   }
   namespace json = grundlage::json;
   const Triple origin = grid_from_local(system.placement, {0, 0, 0});

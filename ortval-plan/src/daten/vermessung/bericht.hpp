@@ -22,6 +22,17 @@ grundlage::Result<std::vector<Pair>> read_point_list_csv(std::string_view text);
 // Reads back to the same pairs, bit for bit.
 std::string write_point_list_csv(const System& system);
 
+// One point of the residual report: its grid position computed from the local one, the differences computed
+// minus observed in mm and their horizontal length.
+struct SurveyResidualRow {
+  std::string point;
+  PairRole role{};
+  Triple computed{};
+  Triple difference_mm{};
+  double position_mm{};
+};
+std::vector<SurveyResidualRow> survey_residual_rows(const System& system);
+
 struct ReportFile {
   std::string name;
   std::string text;

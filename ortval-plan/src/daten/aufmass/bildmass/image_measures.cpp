@@ -145,15 +145,22 @@ std::vector<PointSight> point_sights(const std::vector<duzurazoruz::raumlage::Tr
   return sights;
 }
 
+Result<std::vector<SurveyObservation>> image_measure_observations(const bildserie::Reconstruction& r) {
+  auto solved = solve_image_scale(r.source,
+                                  space_points(r.model),
+                                  point_sights(duzurazoruz::raumlage::evaluate_visibility(r.model)),
+                                  r.measures);
+  if (!solved) return std::unexpected(solved.error());
+  return std::move(solved->observations);
+}
+
 Result<void> rebuild_image_measures(const bildserie::Images& series, std::vector<SurveyObservation>& observations) {
   std::vector<SurveyObservation> rebuilt;
   for (const auto& s : series) {
     if (!s || !s->depth || s->depth->measures.empty()) continue;
-    const bildserie::Reconstruction& r = *s->depth;
-    auto solved = solve_image_scale(r.source, space_points(r.model),
-                                    point_sights(duzurazoruz::raumlage::evaluate_visibility(r.model)), r.measures);
+    auto solved = image_measure_observations(*s->depth);
     if (!solved) return std::unexpected(solved.error());
-    for (SurveyObservation& o : solved->observations) rebuilt.push_back(std::move(o));
+    for (SurveyObservation& o : *solved) rebuilt.push_back(std::move(o));
   }
   const auto first = std::find_if(observations.begin(), observations.end(), is_image_measure);
   const auto at = first - observations.begin();

@@ -63,6 +63,10 @@ grundlage::Result<ImageMeasureResult> solve_image_scale(const std::string& finge
 std::vector<SpacePoint> space_points(const duzurazoruz::raumlage::Solution& model);
 std::vector<PointSight> point_sights(const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility);
 
+// The field-book observations of a reconstruction's readings at its own camera path.
+grundlage::Result<std::vector<SurveyObservation>> image_measure_observations(
+    const bildserie::Reconstruction& r);
+
 // The image measures of the field book recomputed from every series that holds readings: the earlier ones
 // are replaced where the first of them stood (at the end when there was none), the other observations keep
 // their order. On failure the list is unchanged.

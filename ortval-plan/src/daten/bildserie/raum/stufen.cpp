@@ -7,6 +7,7 @@
 #include "Duzurazoruz/src/raumlage_ausgleich/ausgleich.hpp"
 #include "Duzurazoruz/src/raumlage_spur/spur.hpp"
 #include "ortval-plan/src/daten/aufmass/bildmass/image_measures.hpp"
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 
 namespace ortval::bildserie {
@@ -39,25 +40,49 @@ grundlage::Result<ScaleCheck> solve_image_scale(const std::string& source, const
   return out;
 }
 
-StageSummary evaluate_stage(const std::string& label, const raumlage::Solution& model, const Reconstruction& r) {
-  StageSummary stage{label, raumlage::sight_rms(model), std::nullopt, std::string()};
+namespace {
+
+grundlage::Result<ImageMeasureSummary> summarize_at(const raumlage::Solution& model,
+                                                    const Reconstruction& r) {
   auto check = solve_image_scale(r.source, model, raumlage::evaluate_visibility(model), r.measures);
-  if (!check) {
-    stage.check = check.error().text;
-    return stage;
-  }
+  if (!check) return std::unexpected(check.error());
+  ImageMeasureSummary summary{std::nullopt, std::move(*check), raumlage::sight_rms(model)};
   std::vector<double> differences;
-  for (std::size_t i = 0; i < check->rows.size() && i < r.measures.size(); ++i)
-    if (r.measures[i].purpose != Purpose::scale && check->rows[i].error)
-      differences.push_back(std::abs(*check->rows[i].error));
+  for (std::size_t i = 0; i < summary.check.rows.size() && i < r.measures.size(); ++i)
+    if (r.measures[i].purpose != Purpose::scale && summary.check.rows[i].error)
+      differences.push_back(std::abs(*summary.check.rows[i].error));
   if (!differences.empty()) {
     std::sort(differences.begin(), differences.end());
-    // Nearest rank: the element at rank ⌈0.95·n⌉, counted from 1.
-    const auto rank = static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(differences.size())));
-    stage.p95 = differences[std::clamp<std::size_t>(rank, 1, differences.size()) - 1];
+    // Nearest rank ⌈0.95·n⌉ counted from 1, in integers so that no rounding moves it.
+    const std::size_t rank = (95 * differences.size() + 99) / 100;
+    summary.p95 = differences[rank - 1];
   }
-  stage.check = std::move(*check);
-  return stage;
+  return summary;
+}
+
+}  // namespace
+
+grundlage::Result<ImageMeasureSummary> summarize_image_measures(const Reconstruction& r) {
+  return summarize_at(r.model, r);
+}
+
+grundlage::Result<void> append_image_measure_observations(std::span<const Reconstruction> reconstructions,
+                                                          aufmass::Survey& field_book) {
+  std::vector<std::vector<aufmass::SurveyObservation>> lists;
+  for (const Reconstruction& r : reconstructions) {
+    if (r.model.points.empty()) continue;
+    auto observations = aufmass::image_measure_observations(r);
+    if (!observations) return std::unexpected(observations.error());
+    lists.push_back(std::move(*observations));
+  }
+  return aufmass::append_observation_lists(field_book, lists);
+}
+
+StageSummary evaluate_stage(const std::string& label, const raumlage::Solution& model,
+                            const Reconstruction& r) {
+  auto summary = summarize_at(model, r);
+  if (!summary) return {label, raumlage::sight_rms(model), std::nullopt, summary.error().text};
+  return {label, summary->rms_px, summary->p95, std::move(summary->check)};
 }
 
 grundlage::Result<std::vector<StageSummary>> reconstruction_stages(const Selection& s) {

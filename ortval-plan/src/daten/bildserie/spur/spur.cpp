@@ -31,10 +31,10 @@ grundlage::Result<FrameFocal> lookup_series_frame(const Selection& s, const std:
                     static_cast<std::uint32_t>(frame + 1)};
 }
 
-grundlage::Result<LinkObservations> convert_link_matches(const Selection& s, const Link& link) {
+grundlage::Result<LinkTrack> convert_link_matches(const Selection& s, const Link& link) {
   if (!s.lens) return grundlage::fail(kNoLensText);
   const raumlage::SeriesImages pictures = series_pictures(s);
-  LinkObservations t;
+  LinkTrack t;
   auto a = lookup_series_frame(s, s.lens->size, s.lens->fx, s.lens->fy, link.left);
   if (!a) return std::unexpected(a.error());
   auto b = lookup_series_frame(s, s.lens->size, s.lens->fx, s.lens->fy, link.right);
@@ -54,10 +54,10 @@ grundlage::Result<LinkObservations> convert_link_matches(const Selection& s, con
   return t;
 }
 
-grundlage::Result<std::vector<LinkObservations>> build_image_tracks(const Selection& s) {
+grundlage::Result<std::vector<LinkTrack>> build_image_tracks(const Selection& s) {
   if (!s.lens) return grundlage::fail(kNoLensText);
   if (auto ok = duzurazoruz::optik::check_image_size(*s.lens); !ok) return std::unexpected(ok.error());
-  std::vector<LinkObservations> out;
+  std::vector<LinkTrack> out;
   for (const Link& l : s.links) {
     auto t = convert_link_matches(s, l);
     if (!t) return std::unexpected(t.error());
@@ -66,8 +66,8 @@ grundlage::Result<std::vector<LinkObservations>> build_image_tracks(const Select
   return out;
 }
 
-grundlage::Result<std::vector<LinkObservations>> tracks_for_adjustment(const Selection& s, const Reconstruction& r,
-                                                                const std::vector<LinkObservations>& tracks) {
+grundlage::Result<std::vector<LinkTrack>> tracks_for_adjustment(const Selection& s, const Reconstruction& r,
+                                                                const std::vector<LinkTrack>& tracks) {
   if (!r.tracking) return tracks;
   auto restored = raumlage::refined_pairs(*r.tracking, tracks, tracks.size());
   if (!restored) return std::unexpected(restored.error());

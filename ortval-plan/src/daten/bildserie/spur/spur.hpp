@@ -14,12 +14,10 @@ namespace ortval::bildserie {
 
 // One frame's focal lengths scaled to its analysed image, with its number (index + 1).
 using FrameFocal = duzurazoruz::raumlage::Frame;
-// The kept point pairs of one image pair as camera rays, numbered by their place among all inliers; the
-// photo-series window calls one of them a track pair.
-using MatchRays = duzurazoruz::raumlage::Tie;
+// One kept point pair of an image pair as camera rays, numbered by its place among all inliers.
 using TrackPair = duzurazoruz::raumlage::Tie;
-// The observations of one link: the survey core's calibrated image pair, one tie per kept match.
-using LinkObservations = duzurazoruz::raumlage::InputPair;
+// The image track of one link: the survey core's calibrated image pair, one track pair per kept match.
+using LinkTrack = duzurazoruz::raumlage::InputPair;
 
 inline constexpr const char* kNoLensText = "Unter Optik zuerst ein passendes Kameraprofil zuweisen.";
 
@@ -32,12 +30,12 @@ grundlage::Result<duzurazoruz::raumlage::Vec2> image_point_ray(const Selection& 
 // resolution message when the frame does not exist or was not taken at the lens size.
 grundlage::Result<FrameFocal> lookup_series_frame(const Selection& selection, const std::array<std::uint32_t, 2>& lens_size,
                                                   double fx, double fy, std::uint64_t frame);
-grundlage::Result<LinkObservations> convert_link_matches(const Selection& selection, const Link& link);
-grundlage::Result<std::vector<LinkObservations>> build_image_tracks(const Selection& selection);
+grundlage::Result<LinkTrack> convert_link_matches(const Selection& selection, const Link& link);
+grundlage::Result<std::vector<LinkTrack>> build_image_tracks(const Selection& selection);
 // With a stored track refinement: the tracks with the refined observations, each checked against the lens.
-grundlage::Result<std::vector<LinkObservations>> tracks_for_adjustment(const Selection& selection,
+grundlage::Result<std::vector<LinkTrack>> tracks_for_adjustment(const Selection& selection,
                                                                 const Reconstruction& reconstruction,
-                                                                const std::vector<LinkObservations>& tracks);
+                                                                const std::vector<LinkTrack>& tracks);
 // Replays the stored stages of the series' reconstruction; nothing when there is none.
 grundlage::Result<void> verify_series_reconstruction(const Selection& selection);
 // The list without the entries that show the same capture (same clip, same source file at every frame),

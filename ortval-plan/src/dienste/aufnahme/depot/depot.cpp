@@ -287,6 +287,18 @@ Result<DepotReport> verify_depot_originals(const std::string& plan_path, const M
   return report;
 }
 
+std::string check_results_summary(const DepotReport& report) {
+  std::size_t blocked = 0;
+  for (const auto& [digest, problem] : report.results) blocked += problem.has_value();
+  const std::size_t all = report.results.size();
+  return std::to_string(all - blocked) + " von " + std::to_string(all) + " Dateien intakt · " +
+         std::to_string(blocked) + " gesperrt";
+}
+
+bool check_results_all_intact(const DepotReport& report) {
+  return std::all_of(report.results.begin(), report.results.end(), [](const auto& r) { return !r.second; });
+}
+
 Result<void> copy_depot_for_plan_copy(const std::string& old_plan_path, const std::string& new_plan_path,
                                       const Media& projects, const grundlage::CancelFlag& cancel) {
   if (old_plan_path == new_plan_path || projects.empty()) return {};

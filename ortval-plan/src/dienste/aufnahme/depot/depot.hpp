@@ -79,6 +79,9 @@ std::optional<OriginalStamp> original_stamp(const std::string& plan_path, const 
 std::map<std::string, const Capture*> collect_project_originals(const Media& projects);
 grundlage::Result<DepotReport> verify_depot_originals(const std::string& plan_path, const Media& projects,
                                                       const grundlage::CancelFlag& cancel);
+// "{} von {} Dateien intakt · {} gesperrt" and whether nothing is blocked (also when nothing was checked).
+std::string check_results_summary(const DepotReport& report);
+bool check_results_all_intact(const DepotReport& report);
 grundlage::Result<void> copy_depot_for_plan_copy(const std::string& old_plan_path,
                                                  const std::string& new_plan_path, const Media& projects,
                                                  const grundlage::CancelFlag& cancel);

@@ -238,20 +238,6 @@ void start_capture_transfer(CaptureDialogState& dialog, const app::EditorState& 
                     });
 }
 
-std::string check_results_summary(const DepotReport& report) {
-  std::size_t blocked = 0;
-  for (const auto& [digest, problem] : report.results) blocked += problem.has_value();
-  const std::size_t all = report.results.size();
-  return std::to_string(all - blocked) + " von " + std::to_string(all) + " Dateien intakt · " +
-         std::to_string(blocked) + " gesperrt";
-}
-
-bool check_results_all_intact(const DepotReport& report) {
-  for (const auto& [digest, problem] : report.results)
-    if (problem) return false;
-  return true;
-}
-
 void request_capture_close(CaptureDialogState& dialog) {
   if (dialog.job) {
     dialog.job->cancel->cancel();

@@ -92,10 +92,6 @@ void start_capture_open(CaptureDialogState& dialog, const DialogHost& host);
 void start_capture_transfer(CaptureDialogState& dialog, const app::EditorState& editor,
                             const DialogHost& host);
 
-// "{} von {} Dateien intakt · {} gesperrt" and whether nothing is blocked.
-std::string check_results_summary(const DepotReport& report);
-bool check_results_all_intact(const DepotReport& report);
-
 // The close request (Escape or the window's close box): cancels a running job; without a preview or a
 // pending file it closes the dialog, else it goes back to the browser.
 void request_capture_close(CaptureDialogState& dialog);

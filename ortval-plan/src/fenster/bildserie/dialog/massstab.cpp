@@ -50,8 +50,7 @@ MeasureState measure_state_of(const SeriesState& state) {
   MeasureState m;
   if (!state.selection.depth) return m;
   const Reconstruction& r = *state.selection.depth;
-  if (auto scale = solve_image_scale(r.source, r.model, duzurazoruz::raumlage::evaluate_visibility(r.model), r.measures))
-    m.scale = std::move(*scale);
+  if (auto summary = summarize_image_measures(r)) m.scale = std::move(summary->check);
   if (auto stages = compare_solution_variants(state)) m.history = std::move(*stages);
   return m;
 }

@@ -104,8 +104,7 @@ grundlage::Result<Media> attach_reference_capture(const std::filesystem::path& b
   if (auto moved = commit_depot_batch(std::move(transfer->batch)); !moved) return std::unexpected(moved.error());
   auto report = verify_depot_originals(plan_path, projects, grundlage::new_cancel_flag());
   if (!report) return std::unexpected(report.error());
-  for (const auto& [digest, problem] : report->results)
-    if (problem) return grundlage::fail("Belegprüfung ist fehlgeschlagen.");
+  if (!check_results_all_intact(*report)) return grundlage::fail("Belegprüfung ist fehlgeschlagen.");
   return projects;
 }
 

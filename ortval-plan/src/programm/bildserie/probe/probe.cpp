@@ -701,11 +701,7 @@ grundlage::Result<void> finish_series_test_frame(SeriesTestFrame& frame, std::ve
   if (check_depot) {
     auto report = aufnahme::verify_depot_originals(frame.project, frame.editor->model.media, frame.cancel);
     if (!report) return std::unexpected(report.error());
-    std::size_t locked = 0;
-    for (const auto& [digest, problem] : report->results) locked += problem.has_value();
-    if (locked)
-      return fail(std::to_string(report->results.size() - locked) + " von " + std::to_string(report->results.size()) +
-                  " Dateien intakt · " + std::to_string(locked) + " gesperrt");
+    if (!aufnahme::check_results_all_intact(*report)) return fail(aufnahme::check_results_summary(*report));
   }
   if (files)
     if (auto ok = files(frame); !ok) return ok;

@@ -186,8 +186,7 @@ grundlage::Result<fs::path> run_scan_test(const fs::path& base) {
   auto rebuilt = registered_link(again, flag);
   auto depot = aufnahme::verify_depot_originals(plan, loaded->model.media, flag);
   if (!depot) return std::unexpected(depot.error());
-  const bool confirmed = !depot->results.empty() &&
-                         std::all_of(depot->results.begin(), depot->results.end(), [](const auto& r) { return !r.second; });
+  const bool confirmed = !depot->results.empty() && aufnahme::check_results_all_intact(*depot);
   if (!rebuilt || !confirmed || *rebuilt != stored || stored != *link) return fail("Rohdaten oder Neuberechnung abweichend.");
 
   // The report files and the summary.

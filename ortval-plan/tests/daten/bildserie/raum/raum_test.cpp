@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
+
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
 
@@ -248,6 +251,108 @@ TEST(StageForms, StagesNeedAReconstruction) {
   f.selection.depth = f.r;
   EXPECT_TRUE(reconstruction_stages(f.selection).value().empty());
   EXPECT_TRUE(build_track_files(f.selection, f.r).value().empty());
+}
+
+// Seven points seen cleanly by three cameras with sights of 0.4 px; distances in metres per unit of one.
+Reconstruction seen_points(char print) {
+  Reconstruction r;
+  r.source = std::string(64, print);
+  const raumlage::Mat3 one{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  for (std::uint32_t i = 0; i < 3; ++i) r.model.poses.push_back({{{500, 500}, i + 1}, {0.5 * i, 0, 0}, one});
+  for (const raumlage::Vec3& xyz : {raumlage::Vec3{0, 0, 2},
+                                    {0.5, 0.3, 2},
+                                    {1.0, -0.3, 2.2},
+                                    {1.5, 0.2, 2},
+                                    {0.2, -0.4, 2.1},
+                                    {0.8, 0.5, 1.9},
+                                    {1.2, 0, 2.3}}) {
+    raumlage::Track t{{}, xyz, 12, 0.4};
+    for (std::uint64_t c = 0; c < 3; ++c)
+      t.views.push_back({c, {0, {(xyz[0] - 0.5 * c) / xyz[2], xyz[1] / xyz[2]}, {}}, 0.4});
+    r.model.points.push_back(t);
+  }
+  return r;
+}
+
+double model_mm(const Reconstruction& r, std::uint64_t a, std::uint64_t b) {
+  const auto& p = r.model.points[a - 1].xyz;
+  const auto& q = r.model.points[b - 1].xyz;
+  return 1000 * std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+TEST(ImageMeasureSummary, P95OfTheControlsAndTheSightRms) {
+  Reconstruction r = seen_points('a');
+  r.measures = {reading(1, 2, Purpose::scale, model_mm(r, 1, 2), "Passmaß")};
+  // Twenty controls off by ±0.1 … ±2.0 mm: the P95 is the 19th smallest absolute difference.
+  for (std::uint64_t a = 1; a <= 7; ++a)
+    for (std::uint64_t b = a + 1; b <= 7; ++b)
+      if (a != 1 || b != 2) {
+        const double off = 0.1 * static_cast<double>(r.measures.size()) * (r.measures.size() % 2 ? 1 : -1);
+        r.measures.push_back(reading(a,
+                                     b,
+                                     Purpose::building,
+                                     model_mm(r, a, b) + off,
+                                     "Kontrolle " + std::to_string(a) + "-" + std::to_string(b)));
+      }
+  ASSERT_EQ(r.measures.size(), 21u);
+  auto summary = summarize_image_measures(r);
+  ASSERT_TRUE(summary) << summary.error().text;
+  ASSERT_TRUE(summary->p95);
+  EXPECT_NEAR(*summary->p95, 1.9, 1e-6);
+  EXPECT_NEAR(summary->rms_px, 0.4, 1e-12);
+  ASSERT_TRUE(summary->check.scale);
+  EXPECT_NEAR(*summary->check.scale, 1, 1e-9);
+  EXPECT_EQ(summary->check.controls, 20u);
+
+  // A scaling distance alone has no control to take a P95 of.
+  r.measures.resize(1);
+  summary = summarize_image_measures(r);
+  ASSERT_TRUE(summary) << summary.error().text;
+  EXPECT_FALSE(summary->p95);
+
+  // The scale check's refusal comes back as it is.
+  r.measures[0].ends = {3, 3};
+  EXPECT_EQ(summarize_image_measures(r).error().text, "Zwei verschiedene Raumpunkte als A und B markieren.");
+}
+
+TEST(ImageMeasureSummary, ObservationsAppendedToTheFieldBookInOneGo) {
+  namespace aufmass = ortval::aufmass;
+  std::vector<Reconstruction> series{seen_points('a'), Reconstruction{}, seen_points('b')};
+  series[0].measures = {reading(1, 2, Purpose::scale, 1000, "Passmaß A")};
+  series[2].measures = {reading(1, 2, Purpose::scale, 1000, "Passmaß B"),
+                        reading(3, 4, Purpose::detail, 800, "Detail B")};
+  // A series without points is passed over, even with readings its model cannot hold.
+  series[1].source = std::string(64, 'd');
+  series[1].measures = {reading(1, 2, Purpose::scale, 1000, "Ohne Punkte")};
+  aufmass::SurveyObservation hand;
+  hand.id = "hand-1";
+  hand.role = aufmass::ObservationRole::building;
+  hand.source = aufmass::Source::tape;
+  hand.evidence = "Handmaß";
+  hand.location = "EG · Flur";
+  hand.frame = "G1";
+  hand.segment = aufmass::Points{{0, 0, 0}, {1.2, 0, 0}, true};
+  hand.measured_mm = 1200;
+  hand.sigma_mm = 1;
+  const aufmass::Survey book{{hand}};
+  ASSERT_TRUE(aufmass::check_field_book(book)) << aufmass::check_field_book(book).error().text;
+
+  aufmass::Survey grown = book;
+  ASSERT_TRUE(append_image_measure_observations(series, grown));
+  ASSERT_EQ(grown.observations.size(), 4u);
+  EXPECT_EQ(grown.observations[0].id, "hand-1");
+  EXPECT_EQ(grown.observations[1].id, "bildmass-" + std::string(64, 'a') + "-1-2");
+  EXPECT_EQ(grown.observations[3].id, "bildmass-" + std::string(64, 'b') + "-3-4");
+
+  // A refusal of any series, or of the field book as a whole, appends nothing.
+  std::vector<Reconstruction> broken = series;
+  broken[2].measures[1].ends = {4, 4};
+  aufmass::Survey kept = book;
+  EXPECT_EQ(append_image_measure_observations(broken, kept).error().text,
+            "Zwei verschiedene Raumpunkte als A und B markieren.");
+  EXPECT_EQ(kept, book);
+  EXPECT_FALSE(append_image_measure_observations(series, grown));  // the same ids again
+  EXPECT_EQ(grown.observations.size(), 4u);
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
   auto report = verify_depot_originals(plan, media, cancel);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->verified.size(), 2u);
+  EXPECT_TRUE(check_results_all_intact(*report));
+  EXPECT_EQ(check_results_summary(*report), "2 von 2 Dateien intakt · 0 gesperrt");
   EXPECT_EQ(cancel->total.load(), a.size() + b.size());
 
   std::string copy = (dir / "Kopie.oplan").string();
@@ -208,6 +210,9 @@ TEST_F(Depot, CheckOfAllOriginalsAndCopyForAPlanCopy) {
   ASSERT_TRUE(report);
   EXPECT_EQ(report->results.at(h::sha256_hex(b)), "Blockprüfsumme von „IMG_2.jpg“ stimmt nicht.");
   EXPECT_EQ(report->verified.size(), 1u);
+  EXPECT_FALSE(check_results_all_intact(*report));
+  EXPECT_EQ(check_results_summary(*report), "1 von 2 Dateien intakt · 1 gesperrt");
+  EXPECT_TRUE(check_results_all_intact(DepotReport{}));
 }
 
 TEST_F(Depot, ExportWantsANewNameWithTheCapturesType) {
