@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/headers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/canvas.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/coordination.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::netze {

@@ -129,10 +129,12 @@ TEST(ServicesPanel, ValueColumnEditsTheSelectedPoint) {
   w.nodes.insert(w.nodes.begin(), Node{.id = 6, .air = true, .group = 1, .value = 30});
   ServicesViewState v;
   select_service_point(v, w, 6);
-  fixtures::FieldFrames column([&] {
-    show_services_group_table(v, w);
-    return false;
-  }, ImVec2(330, 200));
+  fixtures::FieldFrames column(
+      [&] {
+        show_services_group_table(v, w);
+        return false;
+      },
+      ImVec2(330, 200));
   column.enter("45,5");
   EXPECT_EQ(service_node(w.nodes, 6, false)->value, 45.5);
   EXPECT_EQ(service_node(w.nodes, 6, true)->value, 30.0);

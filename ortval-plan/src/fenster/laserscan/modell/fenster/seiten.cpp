@@ -105,8 +105,14 @@ void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, floa
   // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
   const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
   if (!narrow || w.tool.pane == 0)
-    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s,
-                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel), area_height, narrow);
+    show_drawing_area(w.tool,
+                      d.recipe,
+                      *d.bundle,
+                      *d.witnesses,
+                      s,
+                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel),
+                      area_height,
+                      narrow);
   if (!narrow) ImGui::SameLine();
   if (!narrow || w.tool.pane == 1) {
     // Each wall keeps its own scroll position.
@@ -192,7 +198,8 @@ void show_check_body(float width, float body, bool narrow, AsBuiltCheck& c, cons
   const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
   if (!narrow || !c.pane) {
     const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
-    show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
+    show_check_wall_view(
+        view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
     if (!narrow) ImGui::SameLine();
   }
   if (!narrow || c.pane) show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
