@@ -101,7 +101,8 @@ void show_phase_changes(const std::vector<phasen::PhaseRow>& rows, std::optional
 float group_column_min_width(float table_width) { return std::max(table_width - 130.0f, 95.0f); }
 
 void show_group_value_field(double& value, bool flow, float column_width) {
-  const std::string shown = grundlage::text::decimal_comma(value, 1, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
+  const std::string shown =
+      grundlage::text::decimal_comma(value, 2, grundlage::text::Zeros::trim) + (flow ? " m³/h" : " W");
   plattform::gui::decimal_drag_field("wert", value, 0, 1000000, 0.5, shown, std::max(column_width - 135, 90.0f), 28);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
 }

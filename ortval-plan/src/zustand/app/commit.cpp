@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <set>
 
-#include "ortval-plan/src/zustand/app/detail_orders.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/zustand/app/detail_orders.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::app {
 namespace {
@@ -74,8 +75,11 @@ grundlage::Result<Items> validate_object_list(const EditorState& s, Items items)
     if (auto ok = check_single_opening_edit(s, items); !ok) return std::unexpected(ok.error());
     return items;
   }
-  if (s.model.house)
+  if (s.model.house) {
+    // An id another storey holds already is given up for a fresh one, so each id names one item.
+    technik::renumber_conflicting_item_ids(*s.model.house, items);
     if (auto ok = gebaeude::validate_house(*s.model.house, items); !ok) return std::unexpected(ok.error());
+  }
   if (auto ok = kern::check_storey_items(items); !ok) return std::unexpected(ok.error());
   return items;
 }

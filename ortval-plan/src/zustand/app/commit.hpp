@@ -10,7 +10,8 @@ namespace ortval::app {
 // and construction details: the plan-wide checks can be skipped.
 bool is_single_opening_edit(const EditorState& state, const Items& items);
 
-// The plan-wide checks of a new active list; the list unchanged or the first refusal.
+// The plan-wide checks of a new active list: the list, its ids that another storey holds renumbered, or
+// the first refusal.
 grundlage::Result<Items> validate_object_list(const EditorState& state, Items items);
 
 // Checks, derives and installs the list as one undoable step; a refusal changes nothing.

@@ -103,6 +103,20 @@ TEST(Commit, TheFastPathKeepsThePlanWideStairRules) {
   EXPECT_TRUE(s.history.undo.empty());
 }
 
+TEST(Commit, AnIdAnotherStoreyHoldsIsRenumberedWithItsOpenings) {
+  fixtures::HouseFixture house = fixtures::house_of(2);  // storey 1 holds walls 101 … 104
+  EditorState s;
+  s.model = std::move(house.model);
+  s.items = house.working;
+  Items added = s.items;
+  added.push_back(fixtures::wall(101, {2, 2}, {6, 2}));
+  added.push_back(fixtures::window(5, {3, 2}, {4, 2}, 101));
+  ASSERT_EQ(fixtures::message(apply_checked_change(s, added)), "ok");
+  EXPECT_EQ(by_id(s.items, 105).a.x, 2.0) << "the new wall takes the next id no storey uses";
+  EXPECT_EQ(by_id(s.items, 5).host, 105u);
+  EXPECT_EQ(std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.id == 101; }), 0);
+}
+
 TEST(Commit, OnlyWallsFromSixteenAndAHalfCentimetresAreQueuedForDetails) {
   Items before = fixtures::four_walls(1);
   for (auto [thick, queued] : {std::pair{0.16, false}, std::pair{0.165, true}}) {

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/headers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/canvas.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/coordination.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::netze {
@@ -232,6 +233,14 @@ void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const 
   show_network_import_buttons(panel, working, model);
 }
 
+void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const Model& model,
+                           const NetworkCheck& check, float height) {
+  if (editor.view == 2)
+    show_network_schema_mode(editor, working, height, model);
+  else
+    show_network_canvas(editor, height, working, model, check);
+}
+
 void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
                               const gebaeude::Items& working, float canvas_height) {
   NetworkEditor& e = panel.editor;
@@ -249,19 +258,11 @@ void show_network_draft_panel(NetworkDialogState& panel, float width, const Mode
   e.view = step;
 
   if (e.view != 3) {
-    const float left = std::max(width - 330.0f, 1.0f);
-    if (ImGui::BeginChild("network.left", ImVec2(left, canvas_height), false)) {
-      if (e.view == 2) {
-        show_network_schema_mode(e, working, canvas_height, model);
-      } else {
-        show_network_canvas(e, canvas_height, working, model, check);
-      }
-    }
-    ImGui::EndChild();
-    ImGui::SameLine();
-    if (ImGui::BeginChild("network.inspector", ImVec2(316, canvas_height), false))
-      show_network_dialog(e, panel.route, model, check);
-    ImGui::EndChild();
+    dialog_frames::show_network_columns(
+        width,
+        canvas_height,
+        [&] { network_canvas_column(e, working, model, check, canvas_height); },
+        [&] { show_network_dialog(e, panel.route, model, check); });
   } else {
     show_network_coordination_panel(
         panel.coordination, e, panel.route, width, canvas_height, working, model, panel.taken_from);

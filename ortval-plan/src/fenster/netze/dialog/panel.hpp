@@ -91,6 +91,10 @@ std::optional<std::uint32_t> show_network_schema_list(const NetworkCheck& check,
 
 void show_network_tool_bar(NetworkDialogState& panel, const Model& model, const gebaeude::Items& working);
 
+// The left column beside the network dialog: the schema list in the "Schema" view, else the canvas.
+void network_canvas_column(NetworkEditor& editor, const gebaeude::Items& working, const Model& model,
+                           const NetworkCheck& check, float height);
+
 // The whole panel for one frame, `width` wide, the canvas `canvas_height` high.
 void show_network_draft_panel(NetworkDialogState& panel, float width, const Model& model,
                               const gebaeude::Items& working, float canvas_height);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/fenster/bloecke/blocks.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
@@ -194,24 +195,26 @@ void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work)
     show_group_choices(view, work);
     ImGui::EndCombo();
   }
-  // The popup may have assigned or released the point.
-  node = item ? service_node(work.nodes, item->id, air) : nullptr;
+  // Drawn after the popup, which may have assigned or released the point.
+  show_services_group_table(view, work);
+}
 
-  const float avail = ImGui::GetContentRegionAvail().x;
-  sized(air ? "Volumenstrom" : "Leistung", 12, grey);
-  ImGui::SameLine(std::max(avail - 130.0f, 95.0f));
-  if (node) {
-    Node* editable = first_node(work.nodes, node->id, air);
-    const std::string format = format_compact_decimal(editable->value) + (air ? " m³/h" : " W");
-    ImGui::SetNextItemWidth(std::max(avail - 135.0f, 90.0f));
-    const double lo = 0, hi = 1000000;
-    ImGui::DragScalar(
-        "##technik_value", ImGuiDataType_Double, &editable->value, 0.5f, &lo, &hi, format.c_str());
-    if (ImGui::IsItemEdited()) editable->value = std::clamp(editable->value, lo, hi);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("Zum Ändern ziehen oder den Wert anklicken und eingeben.");
-  } else {
-    sized("Gruppe wählen", 12, grey);
-  }
+void show_services_group_table(ServicesViewState& view, ServicesWorkState& work) {
+  const bool air = view.air;
+  // Every point of the kind is a row keyed by its item id; its node's value is the row's value.
+  std::vector<bloecke::GroupValue> groups;
+  for (const Node& n : work.nodes)
+    if (n.air == air) groups.push_back({n.id, n.value});
+  const gebaeude::Item* item = selected_service_item(view, work);
+  std::optional<std::uint32_t> chosen;
+  if (item && service_node(work.nodes, item->id, air)) chosen = item->id;
+  bloecke::show_group_value_column(ImGui::GetContentRegionAvail().x, air, chosen, groups);
+  if (!chosen) return;
+  for (const bloecke::GroupValue& g : groups)
+    if (g.id == *chosen) {
+      first_node(work.nodes, g.id, air)->value = g.value;
+      break;
+    }
 }
 
 void show_route_heading(bool air, std::uint8_t group) {

@@ -82,6 +82,9 @@ void show_services_panel(ServicesViewState& view, ServicesWorkState& work);
 // The panel's parts, each drawn in one frame by the panel.
 // The group drop-down of the selected point (or of the current group) and the value field of its node.
 void show_group_and_value_rows(ServicesViewState& view, ServicesWorkState& work);
+// The value column under the group row: "Leistung" or "Volumenstrom" over the selected point's value
+// field, or "Gruppe wählen" while the point has no group.
+void show_services_group_table(ServicesViewState& view, ServicesWorkState& work);
 // The group drop-down's popup: existing groups, the next free one, and "Zuordnung lösen".
 void show_group_choices(ServicesViewState& view, ServicesWorkState& work);
 // "Trassenverlauf" and the current group's label in the kind colour.

@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
-#include "ortval-plan/src/modell/korrektur/layers.hpp"
+#include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/modell/korrektur/layers.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::verbinden {
@@ -62,12 +63,8 @@ void close_wall_join_tool(app::EditorState& s) {
 
 app::Items current_join_items(const app::EditorState& s) {
   app::Items items = join_working_items(s.items);
-  if (s.items.empty() && s.model.house) {
-    // The preview walls take ids no storey of the house uses yet.
-    const std::uint32_t top = gebaeude::highest_item_id(s.model.house, s.items);
-    items[0].id = top + 1;
-    items[1].id = top + 2;
-  }
+  // The preview walls of an empty storey must not take ids another storey of the house uses.
+  if (s.items.empty() && s.model.house) technik::renumber_conflicting_item_ids(*s.model.house, items);
   return items;
 }
 

@@ -440,7 +440,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
   const bool vertical = plan_length(seg) < eps;
   bool found = false;
   // Collision first, else the near case within the reserve; the key and label are made only for a finding.
-  auto record = [&](auto&& test, auto&& key, auto&& label, double value, bool crossing) {
+  auto record_clash_case = [&](auto&& test, auto&& key, auto&& label, double value, bool crossing) {
     bool conflict = true;
     ClashHit t = test(0.0);
     if (!t) {
@@ -494,9 +494,14 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
       const double ex = sl < eps ? 1.0 : sx / sl, ey = sl < eps ? 0.0 : sy / sl;
       const bool crossing = !opening && std::fabs(wx * ey - wy * ex) > 0.99999 && sl > eps &&
                             std::fabs(seg.z_a - seg.z_b) < eps;
-      record([&](double c) { return segment_box_clash(seg, hw, hh, box, c); },
-             [&] { return identitaet::lookup_identity_key(model->identities, "item/" + std::to_string(wall.id)); },
-             [&] { return std::move(label); }, wall.thick, crossing);
+      record_clash_case([&](double c) { return segment_box_clash(seg, hw, hh, box, c); },
+                        [&] {
+                          return identitaet::lookup_identity_key(model->identities,
+                                                                 "item/" + std::to_string(wall.id));
+                        },
+                        [&] { return std::move(label); },
+                        wall.thick,
+                        crossing);
       return false;
     };
     auto wall_touched = [&](const Wall& w) {
@@ -531,14 +536,20 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     if (!house) continue;
     const gebaeude::Floor& floor = house->levels[n];
     if (!outside_band(seg, st.slab_lo, st.slab_hi) &&
-        record(plate_clash_probe(seg, hw, hh, floor.plate, elevation, st.well),
-               [&] { return identitaet::lookup_identity_key(model->identities, "slab/" + std::to_string(n)); },
-               [&] { return "Platte · " + st.name; }, floor.plate.slab + floor.plate.finish, vertical))
+        record_clash_case(
+            plate_clash_probe(seg, hw, hh, floor.plate, elevation, st.well),
+            [&] { return identitaet::lookup_identity_key(model->identities, "slab/" + std::to_string(n)); },
+            [&] { return "Platte · " + st.name; },
+            floor.plate.slab + floor.plate.finish,
+            vertical))
       return true;
     if (n + 1 == count && !outside_band(seg, st.roof_lo, st.roof_hi) &&
-        record(roof_clash_probe(seg, hw, hh, *house, st.roof_level),
+        record_clash_case(
+            roof_clash_probe(seg, hw, hh, *house, st.roof_level),
             [&] { return identitaet::lookup_identity_key(model->identities, "roof-slab"); },
-            [] { return std::string("Dachplatte"); }, house->roof.slab + house->roof.finish, vertical))
+            [] { return std::string("Dachplatte"); },
+            house->roof.slab + house->roof.finish,
+            vertical))
       return true;
     for (std::size_t k = 0; k < house->stairs.size(); ++k) {
       const stufen::Stair& stair = house->stairs[k];
@@ -569,16 +580,25 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
         }
         return std::nullopt;
       };
-      if (record(test, [&] { return identitaet::lookup_identity_key(model->identities, "stair/" + std::to_string(k)); },
-                 [&] { return "Treppe · " + st.name; }, rise, false))
+      if (record_clash_case(
+              test,
+              [&] {
+                return identitaet::lookup_identity_key(model->identities, "stair/" + std::to_string(k));
+              },
+              [&] { return "Treppe · " + st.name; },
+              rise,
+              false))
         return true;
     }
   }
 
   for (const baukoerper::Body& body : model->volumes.bodies) {
     const auto test = gebaeude::route_segment_hits_body(seg, hw, hh, body, *model);
-    if (record([&](double c) -> ClashHit { return test.hit(c); }, [&] { return body.id; }, [&] { return body.label; },
-               body.depth, vertical && body.kind == baukoerper::BodyKind::slab))
+    if (record_clash_case([&](double c) -> ClashHit { return test.hit(c); },
+                          [&] { return body.id; },
+                          [&] { return body.label; },
+                          body.depth,
+                          vertical&& body.kind == baukoerper::BodyKind::slab))
       return true;
   }
 
@@ -587,7 +607,7 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
     const baukoerper::Turn& turn = *landing.turn;
     const baukoerper::TurnBody& stair = landing.body;
     const double rise = stair.rise;
-    if (record(
+    if (record_clash_case(
             [&](double c) -> ClashHit {
               for (const baukoerper::Tread& tread : stair.treads) {
                 const double ymid = (tread.lo.y + tread.hi.y) / 2;
@@ -597,11 +617,13 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
               }
               return std::nullopt;
             },
-            [&] { return turn.id; }, [&] { return std::string(turn.form == baukoerper::TurnForm::L ? "L-Treppe" : "U-Treppe"); },
-            rise, false))
+            [&] { return turn.id; },
+            [&] { return std::string(turn.form == baukoerper::TurnForm::L ? "L-Treppe" : "U-Treppe"); },
+            rise,
+            false))
       return true;
     if (!turn.guard.enabled) continue;
-    if (record(
+    if (record_clash_case(
             [&](double c) -> ClashHit {
               for (const baukoerper::Rail& rail : stair.rails)
                 if (auto t = segment_pair_clash(seg, {rail.start, rail.end, rail.start_z, rail.end_z},
@@ -609,7 +631,10 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
                   return t;
               return std::nullopt;
             },
-            [&] { return turn.guard.id; }, [] { return std::string("Geländer"); }, 0.045, false))
+            [&] { return turn.guard.id; },
+            [] { return std::string("Geländer"); },
+            0.045,
+            false))
       return true;
   }
 
@@ -623,10 +648,12 @@ bool ClashScene::Impl::run(const RouteSegment& seg, std::vector<Clash>* out, Cla
                       (link.b->id == spec.end && at_point(link.b->p, link.z_b, seg.b, seg.z_b));
     if (skip || !overlaps(link.box, seg_box)) continue;
     const RouteSegment other{link.a->p, link.b->p, link.z_a, link.z_b};
-    if (record([&](double c) { return segment_pair_clash(seg, other, link.lw + hw + c, link.lh + hh + c); },
-               [&] { return "route/" + std::to_string(link.id); },
-               [&] { return std::string(medium_label(link.a->s)) + " · Strecke " + std::to_string(link.id); },
-               link.depth, false))
+    if (record_clash_case(
+            [&](double c) { return segment_pair_clash(seg, other, link.lw + hw + c, link.lh + hh + c); },
+            [&] { return "route/" + std::to_string(link.id); },
+            [&] { return std::string(medium_label(link.a->s)) + " · Strecke " + std::to_string(link.id); },
+            link.depth,
+            false))
       return true;
   }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
 using namespace ortval;
@@ -118,6 +119,31 @@ TEST(ServicesPanel, ButtonsInHeadlessFrames) {
   EXPECT_EQ(collect_service_groups(w.nodes, w.items, false).at(1).member_ids,
             (std::vector<std::uint32_t>{6, 5, 7}));
   EXPECT_TRUE(services_work_changed(w));
+}
+
+// The value column edits the selected point's own node, whichever kind shares its id.
+TEST(ServicesPanel, ValueColumnEditsTheSelectedPoint) {
+  ServicesWorkState w = three_lights();
+  assign_service_point(w.nodes, 5, false, 1);
+  assign_service_point(w.nodes, 6, false, 1);
+  w.nodes.insert(w.nodes.begin(), Node{.id = 6, .air = true, .group = 1, .value = 30});
+  ServicesViewState v;
+  select_service_point(v, w, 6);
+  fixtures::FieldFrames column(
+      [&] {
+        show_services_group_table(v, w);
+        return false;
+      },
+      ImVec2(330, 200));
+  column.enter("45,5");
+  EXPECT_EQ(service_node(w.nodes, 6, false)->value, 45.5);
+  EXPECT_EQ(service_node(w.nodes, 6, true)->value, 30.0);
+  EXPECT_EQ(service_node(w.nodes, 5, false)->value, 18.0);
+
+  select_service_point(v, w, 7);  // open: "Gruppe wählen", nothing to edit
+  const std::vector<Node> before = w.nodes;
+  column.enter("99");
+  EXPECT_EQ(w.nodes, before);
 }
 
 // The panel's parts alone in a window: the bend choice, the order buttons, the open point labels, the

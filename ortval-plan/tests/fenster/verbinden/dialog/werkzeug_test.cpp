@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::verbinden {
 namespace {
@@ -68,6 +69,27 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_EQ(e.s.status_notice->text, "Anschluss übernommen. Strg+Z nimmt die Änderung zurück.");
   journal::undo_redo_command(e.s, false);
   EXPECT_TRUE(e.s.items.empty());
+}
+
+// The ids 1 and 2 of the preview walls belong to the ground storey here; the upper storey gets its own.
+TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
+  Editor e;
+  fixtures::HouseFixture house = fixtures::house_of(2, 1);
+  e.s.model = std::move(house.model);
+  for (gebaeude::Floor& f : e.s.model.house->levels) f.clear = 3.0;  // the preview walls are 3 m high
+  e.s.items.clear();
+  e.step();
+  const app::Items preview = current_join_items(e.s);
+  ASSERT_EQ(preview.size(), 2u);
+  EXPECT_EQ(preview[0].id, 5u);
+  EXPECT_EQ(preview[1].id, 6u);
+  open_wall_join_tool(e.s);
+  ASSERT_TRUE(wall_join_tool(e.s));
+  e.step(2);
+  adopt_wall_join(e.s);
+  ASSERT_EQ(e.s.items.size(), 2u) << (wall_join_tool(e.s) ? wall_join_tool(e.s)->notice : "");
+  EXPECT_EQ(e.s.items[0].id, 5u);
+  EXPECT_EQ(e.s.items[1].id, 6u);
 }
 
 // Corner, T-joint and cross of walls of the sample house, each adopted from the open window and undone.

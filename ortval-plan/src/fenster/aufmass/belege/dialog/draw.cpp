@@ -407,7 +407,7 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
     draw_view_toggles(w, compact);
     ImGui::Dummy({0, 6});
   };
-  const auto panes = [&](bool compact, float left) {
+  const auto sources_dialog_panes = [&](bool compact, float left) {
     const float height = std::max(ImGui::GetContentRegionAvail().y - 90, 120.f);
     const bool show_left = !compact || !w.detail_focus;
     const bool show_right = !compact || w.detail_focus;
@@ -429,7 +429,7 @@ bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const Sourc
       ImGui::EndChild();
     }
   };
-  dialog_frames::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, panes);
+  dialog_frames::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, sources_dialog_panes);
 
   // The line is drawn before the footer's buttons can change the window.
   bool leave = false;

@@ -99,6 +99,30 @@ void show_page_tabs(ToolState& tool, bool narrow) {
   tool.pane = view.display;
 }
 
+// The drawing of the edit step and its tools side by side; a narrow window shows the one the pane names.
+void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, float width, float area_height,
+                      bool narrow) {
+  // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
+  const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
+  if (!narrow || w.tool.pane == 0)
+    show_drawing_area(w.tool,
+                      d.recipe,
+                      *d.bundle,
+                      *d.witnesses,
+                      s,
+                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel),
+                      area_height,
+                      narrow);
+  if (!narrow) ImGui::SameLine();
+  if (!narrow || w.tool.pane == 1) {
+    // Each wall keeps its own scroll position.
+    const std::string scroll = "Werkzeuge " + std::to_string(w.tool.area) + "/" + std::to_string(w.tool.wall);
+    if (ImGui::BeginChild(scroll.c_str(), ImVec2(panel, area_height)))
+      show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
+    ImGui::EndChild();
+  }
+}
+
 AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, app::EditorState& s,
                                    const AsBuiltHost& host) {
   Derivation& d = *w.derivation;
@@ -116,20 +140,7 @@ AsBuiltAction show_derivation_page(AsBuiltWindow& w, float width, float height, 
   pieces::spaced_separator(6);
   show_area_wall_stepper(w.tool, narrow, *d.bundle, d.recipe);
   ImGui::Dummy(ImVec2(0, 6));
-  const float area_height = std::max(height - 24, 146.0f);
-  // The tools take a third of the width within 335..410 points, the drawing the rest less 15.
-  const float panel = narrow ? std::max(1.0f, width - 15) : std::clamp(0.34f * width, 335.0f, 410.0f);
-  if (!narrow || w.tool.pane == 0)
-    show_drawing_area(w.tool, d.recipe, *d.bundle, *d.witnesses, s,
-                      narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - 15 - panel), area_height, narrow);
-  if (!narrow) ImGui::SameLine();
-  if (!narrow || w.tool.pane == 1) {
-    // Each wall keeps its own scroll position.
-    const std::string scroll = "Werkzeuge " + std::to_string(w.tool.area) + "/" + std::to_string(w.tool.wall);
-    if (ImGui::BeginChild(scroll.c_str(), ImVec2(panel, area_height)))
-      show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
-    ImGui::EndChild();
-  }
+  layout_edit_step(w, d, s, width, std::max(height - 24, 146.0f), narrow);
   ImGui::EndDisabled();
   pieces::spaced_separator(6);
   if (w.discard_asked) {
@@ -181,6 +192,19 @@ void show_check_element_detail(float width, float height, AsBuiltCheck& c, const
   ImGui::EndChild();
 }
 
+// The check wall view and the element detail side by side; a narrow window shows the one the pane names.
+void show_check_body(float width, float body, bool narrow, AsBuiltCheck& c, const AsBuiltHost& host) {
+  const ComparisonPage& page = c.page;
+  const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
+  if (!narrow || !c.pane) {
+    const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
+    show_check_wall_view(
+        view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
+    if (!narrow) ImGui::SameLine();
+  }
+  if (!narrow || c.pane) show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
+}
+
 AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::EditorState& s, const AsBuiltHost& host) {
   AsBuiltCheck& c = *w.check;
   poll_photo_check(c.photo_check, host.repaint);
@@ -208,15 +232,7 @@ AsBuiltAction check_page(AsBuiltWindow& w, float width, float height, app::Edito
     show_notice_copy(checked_original_line(*page.comparison, c.selected, s.model.media),
                 line.modified ? pieces::kWarning : pieces::kAccent);
     if (line.exists) page.marked = line.item;
-    const float body = std::max(height - 150, 146.0f);
-    const float detail_width = narrow ? width : std::clamp(0.36f * width, 345.0f, 409.0f);
-    if (page.receipt && (!narrow || !c.pane)) {
-      const float view = narrow ? std::max(1.0f, width - 15) : std::max(1.0f, width - detail_width);
-      show_check_wall_view(view, body, *page.receipt, *page.comparison, *c.original_state, c.selected, c.pane, narrow);
-      if (!narrow) ImGui::SameLine();
-    }
-    if (page.receipt && (!narrow || c.pane))
-      show_check_element_detail(narrow ? 0 : detail_width - 15, body, c, host);
+    if (page.receipt) show_check_body(width, std::max(height - 150, 146.0f), narrow, c, host);
   }
   pieces::spaced_separator(6);
   if (!w.notice.empty())
