@@ -32,6 +32,11 @@ std::string storey_picker_caption(const app::EditorState& state);
 void storey_picker_create_building(app::EditorState& state);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
+// After the storeys changed: the default tool, no pending storey inputs, the new-wall height of the active
+// storey (3 m without a building) and the view fitted afresh. The inspected item (and its selection) stays
+// when asked for and the active list still holds it; otherwise both are cleared.
+void reset_after_storey_change(app::EditorState& state, bool keep_inspected);
+
 // The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
 // changed stair design whose run the removal drops, a running output, a detail order queued for an object of
 // the top storey, and an open detail proposal that would lose its object.

@@ -112,8 +112,14 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(d.proposal) << d.error;
   EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
 
+  s.inspected = app::Inspector{s.items[1].id, s.items[1]};  // a wall of the active storey, kept by the change
+  s.selection = {s.items[1].id, s.items[1]};
+  s.fit_pending = false;
   accept_storey_stack_proposal(s, d);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
+  EXPECT_EQ(s.inspected.id, s.items[1].id) << "the inspected wall still stands on the active storey";
+  EXPECT_EQ(s.selection.item, s.items[1].id);
+  EXPECT_TRUE(s.fit_pending);
   EXPECT_EQ(s.model.house->levels.size(), 3u);
   EXPECT_EQ(s.status_notice->text, "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
   EXPECT_EQ(s.history.undo.size(), 1u);
@@ -142,6 +148,14 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   wait_for_check(d);
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
+
+  // An open stair draft refuses the check before any worker starts.
+  s.stair_design = treppe::StairDesign{};
+  d.proposal.reset();
+  start_storey_stack_check(s, d);
+  EXPECT_FALSE(d.check);
+  EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
+  s.stair_design.reset();
 
   // A sender that ends without a result reads as an interrupted check.
   StackCheck check;
