@@ -121,7 +121,8 @@ const WindowHooks& window_hooks();
 bool open_hooked_window(app::EditorState& state, std::string_view window);
 
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
-// nothing needs keeping). True when this call wrote or checked it.
+// nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this
+// call wrote or checked it.
 inline constexpr std::chrono::seconds work_state_interval{5};
 bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_point now);
 
