@@ -638,7 +638,7 @@ bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState&
     return true;
   }
   if (r.adopt) {
-    auto trial = turn_trial_volumes(w, d->working);
+    auto trial = apply_multi_flight_stair(w, d->working);
     if (!trial) {
       w.message = trial.error().text;
       return true;

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
@@ -190,8 +191,12 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
   if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
-  if (requests.take_over)
-    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
+  if (requests.take_over) {
+    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done)
+      w.workspace->message = done.error().text;
+    else
+      requests.close = true;  // adopted: the window has done its work
+  }
   if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
   if (requests.open_sources) open_sources_window_for_selection(s, w);
   const dialog_frames::SurveyToolbarRequests& source = requests.survey_sources;
@@ -251,10 +256,11 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
       if (result.observation) w.workspace->selected = result.observation;
       return;
     case ks::ControlResult::Kind::show_element:
-      if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == result.element; }))
-        studio::focus_plan_element(s, result.element);
-      else
-        ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      // The element may stand on another storey than the active one; once selected, the window has shown it.
+      if (!studio::select_element_on_any_storey(s, result.element))
+        return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      if (s.three_d_mode) studio::focus_3d_on_selection(s);
+      w.control.reset();
       return;
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
@@ -286,7 +292,7 @@ void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
   w.calibration = std::move(*opened);
 }
 
-void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
+void open_survey_system_dialog(app::EditorState& s, SurveyWindows& w) {
   auto opened = vermessung::open_survey_window(s);
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   w.reference = std::move(*opened);

@@ -44,7 +44,7 @@ void open_survey_workspace_window(app::EditorState& state, SurveyWindows& window
 // "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
 void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
 // "Georeferenzierung" on a copy of the project's survey reference; the refusal is a status notice.
-void open_survey_reference_window(app::EditorState& state, SurveyWindows& windows);
+void open_survey_system_dialog(app::EditorState& state, SurveyWindows& windows);
 // The capture dialog asked for a new field-book measure: the survey workspace on a fresh working copy at the
 // selected item's observation, with the measure form open. Refused in the status line while a drawing
 // proposal or an order is open, or while the open working copy holds changes.

@@ -98,7 +98,15 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   // A second copy that started before the take-over is refused.
   MeasureDialog stale;
   stale.observations = {};
-  EXPECT_FALSE(take_over_field_book(stale, editor));
+  const auto refused = take_over_field_book(stale, editor);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
+  // So is a copy taken over while a drawing proposal waits over the plan.
+  MeasureDialog current;
+  current.observations_at_open = current.observations = editor.model.survey.observations;
+  editor.open_proposal = app::PlanProposal{};
+  EXPECT_FALSE(take_over_field_book(current, editor));
+  editor.open_proposal.reset();
   journal::undo_redo_command(editor, false);
   EXPECT_TRUE(editor.model.survey.observations.empty());
 }
