@@ -109,8 +109,9 @@ grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const
 
 grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
+  const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
-  ebenen::reset_after_storey_change(s, true);
+  ebenen::reset_after_storey_change(s, kept);
   app::show_status_notice(s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};
 }

@@ -92,7 +92,8 @@ bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
     std::optional<std::size_t> storey;
     for (std::size_t n = 0; n < house.levels.size() && !storey; ++n)
       if (const app::Items* list = gebaeude::storey_items_of(house, s.items, n); list && holds(*list)) storey = n;
-    if (!storey || !app::set_active_storey(s, *storey)) return false;
+    // The selection about to be replaced would block the switch; an unfinished edit of it still does.
+    if (!storey || (!s.selection.empty() && !end_item_edit(s)) || !app::set_active_storey(s, *storey)) return false;
   }
   select_plan_element(s, id);
   return s.selection.item == id;

@@ -131,17 +131,15 @@ grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, c
 
 }  // namespace
 
-void reset_after_storey_change(app::EditorState& s, bool keep_inspected) {
-  const std::optional<std::uint32_t> inspected = s.inspected.id;
-  const bool selected = inspected && s.selection.item == inspected;
+void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.selection = {};
   s.inspected = {};
-  if (keep_inspected && inspected) {
-    const auto it = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *inspected; });
+  if (kept.inspected) {
+    const auto it = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
     if (it != s.items.end()) {
       s.inspected = app::Inspector{it->id, *it};
-      if (selected) s.selection = {it->id, *it};
+      if (kept.selected) s.selection = {it->id, *it};
     }
   }
   s.plan_picture_cached = false;
@@ -150,6 +148,10 @@ void reset_after_storey_change(app::EditorState& s, bool keep_inspected) {
                               ? s.model.house->levels[s.model.house->active].clear
                               : 3.0;
   s.fit_pending = true;
+}
+
+KeptInspection inspection_to_keep(const app::EditorState& s) {
+  return {s.inspected.id, s.inspected.id && s.selection.item == s.inspected.id};
 }
 
 grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
@@ -215,7 +217,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
   slot.reset();
-  reset_after_storey_change(s, false);
+  reset_after_storey_change(s, {});
   app::show_status_notice(s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
   return {};
 }

@@ -112,13 +112,15 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(d.proposal) << d.error;
   EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
 
-  s.inspected = app::Inspector{s.items[1].id, s.items[1]};  // a wall of the active storey, kept by the change
-  s.selection = {s.items[1].id, s.items[1]};
+  const std::uint32_t wall = s.items[1].id;  // a wall of the active storey, kept by the change
+  s.inspected = app::Inspector{wall, s.items[1]};
+  s.selection = {wall, s.items[1]};
   s.fit_pending = false;
   accept_storey_stack_proposal(s, d);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
-  EXPECT_EQ(s.inspected.id, s.items[1].id) << "the inspected wall still stands on the active storey";
-  EXPECT_EQ(s.selection.item, s.items[1].id);
+  EXPECT_EQ(s.model.house->active, 0u);
+  EXPECT_TRUE(s.inspected.id == wall) << "the inspected wall still stands on the active storey";
+  EXPECT_TRUE(s.selection.item == wall);
   EXPECT_TRUE(s.fit_pending);
   EXPECT_EQ(s.model.house->levels.size(), 3u);
   EXPECT_EQ(s.status_notice->text, "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");

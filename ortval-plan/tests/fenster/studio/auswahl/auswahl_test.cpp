@@ -79,6 +79,11 @@ TEST(SelectElementOnAnyStorey, SwitchesToTheStoreyThatHoldsIt) {
   EXPECT_FALSE(select_element_on_any_storey(e.s, 777));
   EXPECT_EQ(e.s.model.house->active, 1u);
   EXPECT_EQ(e.s.selection.item, 109u) << "an unknown number changes nothing";
+
+  e.s.selection.copy->thick += 0.1;
+  EXPECT_FALSE(select_element_on_any_storey(e.s, 10));
+  EXPECT_EQ(e.s.model.house->active, 1u) << "an edited selection blocks the switch";
+  EXPECT_EQ(e.s.selection.item, 109u);
 }
 
 TEST(EndItemEdit, EndsAnUnchangedEditAndRefusesWhileWorkIsOpen) {
