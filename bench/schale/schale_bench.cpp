@@ -41,7 +41,7 @@ void BM_ShellWork_20000Items(benchmark::State& bench) {
   studio_fenster::install();
   auto s = studio::new_editor_state(gui.context());
   s->items = ortval_bench::large_storey();
-  studio_fenster::open_earthworks(*s);
+  studio_fenster::start_earthworks_order(*s);
   for (auto _ : bench) {
     benchmark::DoNotOptimize(studio::has_open_drafts(*s));
     benchmark::DoNotOptimize(studio::model_menu_label(*s));

@@ -143,3 +143,16 @@ inline constexpr std::size_t max_observations = 50'000;
 std::int64_t micrometres(double metres);
 
 }  // namespace ortval::aufmass
+
+// The writer of an observation puts its role member through write_role_field, as the capture measure's does.
+namespace grundlage::json::detail {
+static_assert(record<ortval::aufmass::SurveyObservation>.keys[1] == "role");
+template <>
+inline bool write_field<ortval::aufmass::SurveyObservation, 1>(Writer& w,
+                                                               const ortval::aufmass::SurveyObservation& v,
+                                                               bool& first) {
+  ortval::aufmass::write_role_field(w, "role", v.role, first);
+  first = false;
+  return true;
+}
+}  // namespace grundlage::json::detail

@@ -1,6 +1,7 @@
 #pragma once
 // The role of a field-book observation: what a measurement is taken for.
 #include <cstdint>
+#include <string_view>
 
 #include "Grundlage/json/json.hpp"
 
@@ -14,6 +15,14 @@ constexpr auto json_enumeration(const ObservationRole*) {
                                                   {ObservationRole::building, "building"},
                                                   {ObservationRole::detail, "detail"},
                                                   {ObservationRole::fabrication, "fabrication"}});
+}
+
+// One object member `name` with the role as its lower-case name ("scale", "building", "detail",
+// "fabrication"), after a comma unless it is the first member; the same text the record writers give it.
+inline void write_role_field(grundlage::json::Writer& w, std::string_view name, ObservationRole role,
+                             bool first) {
+  w.escaped_key(name, first);
+  grundlage::json::write_value(w, role);
 }
 
 }  // namespace ortval::aufmass

@@ -178,3 +178,15 @@ constexpr auto json_record(const Study*) {
 using Media = std::vector<std::shared_ptr<const Study>>;
 
 }  // namespace ortval::aufnahme
+
+// The writer of a measure puts its role member through write_role_field, as the field book's does.
+namespace grundlage::json::detail {
+static_assert(record<ortval::aufnahme::Measure>.keys[2] == "role");
+template <>
+inline bool write_field<ortval::aufnahme::Measure, 2>(Writer& w, const ortval::aufnahme::Measure& v,
+                                                      bool& first) {
+  ortval::aufmass::write_role_field(w, "role", v.role, first);
+  first = false;
+  return true;
+}
+}  // namespace grundlage::json::detail

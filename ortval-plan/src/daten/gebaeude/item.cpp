@@ -74,7 +74,7 @@ std::string found_text(const json::Value& v) {
 // A parsed kind is a name, or a map whose single key is the name and whose value is null or {} (the unit
 // variant as a map); the texts are those of the buffered reader, not of the text reader.
 grundlage::Result<Kind> read_buffered_kind(const json::Value& v) {
-  if (const std::string* name = v.get<std::string>()) return json::read_parsed<Kind>(v);
+  if (v.get<std::string>()) return json::read_parsed<Kind>(v);
   if (const json::Object* o = v.get<json::Object>()) {
     if (o->size() != 1) return grundlage::fail("invalid value: map, expected map with a single key");
     const auto& [name, inner] = *o->begin();

@@ -12,6 +12,14 @@ Book default_book() {
   return Book{};
 }
 
+bool read_project_book(grundlage::json::Reader& r, Book& out) {
+  return grundlage::json::read_record(r, out);
+}
+
+bool write_project_book(grundlage::json::Writer& w, const Book& book) {
+  return grundlage::json::write_record(w, book);
+}
+
 grundlage::Result<Book> read_project_book(std::string_view text) {
   return grundlage::json::read<Book>(text);
 }
@@ -22,6 +30,22 @@ grundlage::Result<void> write_project_book(const Book& book, std::string& out) {
 
 grundlage::Result<void> write_project_book_indented(const Book& book, std::string& out) {
   return grundlage::json::write_into(out, book, true);
+}
+
+grundlage::Result<void> write_type_records(const typen::TypeBook& types, std::string& out) {
+  return grundlage::json::write_into(out, types, false);
+}
+grundlage::Result<void> write_type_records(const typen::Definition& definition, std::string& out) {
+  return grundlage::json::write_into(out, definition, false);
+}
+grundlage::Result<void> write_type_records(const typen::Link& link, std::string& out) {
+  return grundlage::json::write_into(out, link, false);
+}
+grundlage::Result<void> write_type_records(const serie::Profile& profile, std::string& out) {
+  return grundlage::json::write_into(out, profile, false);
+}
+grundlage::Result<void> write_type_records(const detail::Spec& spec, std::string& out) {
+  return grundlage::json::write_into(out, spec, false);
 }
 
 identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeude::Item> working) {
@@ -44,8 +68,14 @@ identitaet::ModelOutline model_outline(const Book& book, std::span<const gebaeud
 }  // namespace ortval::projekt
 
 namespace grundlage::json::detail {
-template bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
-template bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
+template <>
+bool read<ortval::projekt::Book>(Reader& r, ortval::projekt::Book& out) {
+  return ortval::projekt::read_project_book(r, out);
+}
+template <>
+bool write<ortval::projekt::Book>(Writer& w, const ortval::projekt::Book& book) {
+  return ortval::projekt::write_project_book(w, book);
+}
 template Value to_value<ortval::projekt::Book>(const ortval::projekt::Book&);
 template bool equal<ortval::projekt::Book>(const ortval::projekt::Book&, const ortval::projekt::Book&);
 template void debug<ortval::projekt::Book>(std::string&, const ortval::projekt::Book&);

@@ -34,10 +34,10 @@
 #include "ortval-plan/src/daten/netze/network.hpp"
 #include "ortval-plan/src/daten/phasen/phase_floor.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
-#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 #include "ortval-plan/src/daten/profil/verknuepfung.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/cost.hpp"
 #include "ortval-plan/src/daten/raeume/room_book.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
@@ -104,6 +104,19 @@ grundlage::Result<Book> read_project_book(std::string_view text);
 // refused with the writer's message, leaving out as it was.
 grundlage::Result<void> write_project_book(const Book& book, std::string& out);
 grundlage::Result<void> write_project_book_indented(const Book& book, std::string& out);
+// The same at a reader's or writer's position, in the writer's layout: every envelope that holds a whole
+// document (the store's row body, the project file, a plan-book state) reads and writes it through these.
+bool read_project_book(grundlage::json::Reader& r, Book& out);
+bool write_project_book(grundlage::json::Writer& w, const Book& book);
+
+// The component type records alone, compact, keys in declaration order: the type book and its definitions
+// and links, an opening template, a build-up. The optional parts (the last type number, a definition's
+// assembly, a build-up's catalogue entry and core system) are left out while none.
+grundlage::Result<void> write_type_records(const typen::TypeBook& types, std::string& out);
+grundlage::Result<void> write_type_records(const typen::Definition& definition, std::string& out);
+grundlage::Result<void> write_type_records(const typen::Link& link, std::string& out);
+grundlage::Result<void> write_type_records(const serie::Profile& profile, std::string& out);
+grundlage::Result<void> write_type_records(const detail::Spec& spec, std::string& out);
 
 // The document of a new, empty project: every section at the value an absent key reads as.
 Book default_book();
@@ -182,10 +195,13 @@ constexpr auto json_record(const Book*) {
 }  // namespace ortval::projekt
 
 // Reading, writing, comparing and showing the whole document instantiate every section's form: that is
-// done once, in book.cpp, instead of in every file that handles a Book.
+// done once, in book.cpp, instead of in every file that handles a Book. A Book held by another record is
+// read and written by the document's own reader and writer above.
 namespace grundlage::json::detail {
-extern template bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
-extern template bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
+template <>
+bool read<ortval::projekt::Book>(Reader&, ortval::projekt::Book&);
+template <>
+bool write<ortval::projekt::Book>(Writer&, const ortval::projekt::Book&);
 extern template Value to_value<ortval::projekt::Book>(const ortval::projekt::Book&);
 extern template bool equal<ortval::projekt::Book>(const ortval::projekt::Book&, const ortval::projekt::Book&);
 extern template void debug<ortval::projekt::Book>(std::string&, const ortval::projekt::Book&);

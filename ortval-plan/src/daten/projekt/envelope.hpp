@@ -13,7 +13,8 @@
 
 namespace ortval::projekt {
 
-// Of a document only its building.
+// Of a document only its building: in the object form its "house" key, in the array form the element at
+// the house's place among the document's sections; everything else is skipped unread.
 struct Part {
   std::optional<gebaeude::House> house;
   friend bool operator==(const Part&, const Part&) = default;
@@ -61,6 +62,8 @@ constexpr auto json_record(const ContextHeader*) {
   return json::fields("ContextHeader", json::skip_unknown, json::field("meta", &ContextHeader::meta));
 }
 
+bool read_document_house(grundlage::json::Reader& r, Part& out);
+
 // A format version that may be missing but is never null.
 struct FormatVersion {
   std::optional<std::uint32_t> number;
@@ -104,4 +107,12 @@ struct grundlage::json::codec<ortval::projekt::FormatVersion> {
       w.null();
     return true;
   }
+};
+
+template <>
+struct grundlage::json::codec<ortval::projekt::Part> {
+  static bool read(Reader& r, ortval::projekt::Part& out) {
+    return ortval::projekt::read_document_house(r, out);
+  }
+  static bool write(Writer& w, const ortval::projekt::Part& v) { return write_record(w, v); }
 };

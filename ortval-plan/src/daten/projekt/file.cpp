@@ -1,5 +1,6 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 
+#include "Grundlage/json/partial.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "ortval-plan/src/daten/projekt/envelope.hpp"
 
@@ -13,6 +14,23 @@ bool read_format_version(grundlage::json::Reader& r, FormatVersion& out) {
   }
   out.number = static_cast<std::uint32_t>(v);
   return true;
+}
+
+bool read_document_house(grundlage::json::Reader& r, Part& out) {
+  namespace json = grundlage::json;
+  r.skip_ws();
+  if (r.p == r.end || *r.p != '[') return json::read_record(r, out);
+  constexpr const auto& sections = json::record<Book>.keys;
+  constexpr std::size_t house = [] {
+    std::size_t i = 0;
+    while (sections[i] != "house") ++i;
+    return i;
+  }();
+  out.house.reset();
+  return json::read_element_at(
+      r, sections.size(), house, false, json::Expect::record("Book", sections.size()), [&] {
+        return json::read_value(r, out.house);
+      });
 }
 
 namespace {

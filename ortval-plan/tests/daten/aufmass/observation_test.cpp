@@ -177,3 +177,38 @@ TEST(Micrometres, RoundsHalfAwayAndClamps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A role member written on its own is the member an observation's writer gives it, in either layout.
+TEST(RoleField, WritesTheLowerCaseNameUnderTheGivenKey) {
+  for (auto [role, name] : {std::pair{ObservationRole::scale, "scale"},
+                            std::pair{ObservationRole::building, "building"},
+                            std::pair{ObservationRole::detail, "detail"},
+                            std::pair{ObservationRole::fabrication, "fabrication"}}) {
+    SurveyObservation o = observation("r");
+    o.role = role;
+    for (bool pretty : {false, true}) {
+      std::string member;
+      {
+        json::Writer w(member, pretty);
+        w.begin_object();
+        write_role_field(w, "id", role, true);
+        write_role_field(w, "role", role, false);
+        w.end_object(false);
+        w.finish();
+      }
+      std::string expected =
+          pretty ? "{\n  \"id\": \"" + std::string(name) + "\",\n  \"role\": \"" + name + "\"\n}"
+                 : R"({"id":")" + std::string(name) + R"(","role":")" + name + "\"}";
+      EXPECT_EQ(member, expected);
+      std::string written;
+      ASSERT_TRUE(json::write_into(written, o, pretty));
+      std::string role_member = pretty ? ",\n  \"role\": \"" + std::string(name) + "\","
+                                       : R"(,"role":")" + std::string(name) + "\",";
+      EXPECT_NE(written.find(role_member), std::string::npos) << written;
+    }
+  }
+}
+
+}  // namespace

@@ -2,10 +2,12 @@
 // shared sections and a round trip of a document with every section filled.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "Grundlage/tests/support/record_rows.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/tests/daten/projekt/book_text.hpp"
 
 namespace {
@@ -187,4 +189,48 @@ TEST(Book, SectionsAreLeftOutOnlyAtTheirDefault) {
   for (const char* key : {"\"references\":", "\"analysis\":", "\"site\":", "\"office\":"})
     EXPECT_NE(text->find(key), std::string::npos) << key;
   EXPECT_TRUE(json::equal(*json::read<Book>(*text), b));
+}
+
+// The envelopes hold the document as its own writer gives it, in either layout, and read it back with the
+// document's reader at their nesting: an error inside it keeps the document's message.
+TEST(Book, EnvelopesCarryTheDocumentWriterText) {
+  const Book b = filled_book();
+  File file{1, std::nullopt, {}, b};
+  for (bool pretty : {false, true}) {
+    std::string book_text, file_text;
+    ASSERT_TRUE(pretty ? write_project_book_indented(b, book_text) : write_project_book(b, book_text));
+    ASSERT_TRUE(json::write_into(file_text, file, pretty));
+    std::string nested = book_text;
+    if (pretty)  // one level deeper inside the file
+      for (std::size_t at = nested.find('\n'); at != std::string::npos; at = nested.find('\n', at + 1))
+        nested.insert(at + 1, "  ");
+    EXPECT_NE(file_text.find("\"cad_vela\":" + std::string(pretty ? " " : "") + nested), std::string::npos);
+    auto back = json::read<File>(file_text);
+    ASSERT_TRUE(back && back->cad_vela) << (back ? "" : back.error().text);
+    EXPECT_TRUE(json::equal(*back->cad_vela, b));
+  }
+  EXPECT_EQ(json::read<File>(R"({"items": [], "cad_vela": "Haus"})").error().text,
+            "invalid type: string \"Haus\", expected struct Book at line 1 column 32");
+}
+
+TEST(Book, TypeRecordsLeaveOutTheirNoneParts) {
+  ortval::typen::TypeBook types;
+  types.definitions[1] = {};
+  std::string text;
+  ASSERT_TRUE(write_type_records(types, text));
+  EXPECT_EQ(text, R"({"definitions":{"1":{"kind":"wall","name":"","mm":[0.0,0.0,0.0]}},"links":{}})");
+  types.last = 4;
+  text.clear();
+  ASSERT_TRUE(write_type_records(types, text));
+  EXPECT_TRUE(text.ends_with(R"("links":{},"last":4})")) << text;
+  text.clear();
+  ASSERT_TRUE(write_type_records(ortval::detail::Spec{}, text));
+  EXPECT_EQ(text.find("catalogue"), std::string::npos);
+  EXPECT_EQ(text.find("system"), std::string::npos);
+  EXPECT_TRUE(text.starts_with(R"({"concrete":false,"wood":)")) << text;
+  ortval::detail::Spec broken;
+  broken.slab = std::numeric_limits<float>::infinity();
+  text = "vorher";
+  EXPECT_FALSE(write_type_records(broken, text));
+  EXPECT_EQ(text, "vorher");
 }

@@ -57,6 +57,17 @@ TEST(MeasureRows, TargetButtonAndRows) {
   EXPECT_EQ(joint, 5) << "a stored value outside the range is clamped";
   EXPECT_EQ(over, 55);
   EXPECT_EQ(indent, 100);
+  // The direct row carries the junction measures only while reveal and lintel are adjusted: unshown, a
+  // stored joint outside its range stays as it is.
+  for (const bool adjust : {false, true}) {
+    float projection = 45, slope = 5, j = 3, o = 20, i = 100;
+    fixtures::FieldFrames direct([&] {
+      window_direct_dimension_row(projection, slope, j, o, i, adjust);
+      return false;
+    }, ImVec2(900, 200));
+    direct.frame();
+    EXPECT_EQ(j, adjust ? 5 : 3) << adjust;
+  }
 
   duzurazoruz::raumlage::Lens lens;
   lens.size = {4000, 3000};

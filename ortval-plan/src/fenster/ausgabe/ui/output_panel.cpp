@@ -188,10 +188,14 @@ int draft_decision_row(float width, bool adopt_enabled) {
   return clicked;
 }
 
+const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project) {
+  return order.draft ? *order.draft : project;
+}
+
 bool show_output_panel(app::EditorState& state, OutputOrder& order, int output_view, bool& identifier_window_open) {
   bool adopt = false;
   const ausgabe::Meta& project = state.model.meta;
-  const ausgabe::Meta start = order.draft ? *order.draft : project;
+  const ausgabe::Meta start = review_output_settings(order, project);
   ausgabe::Meta copy = start;
   const float available = ImGui::GetContentRegionAvail().x;
   ImGui::PushItemWidth(available - 6);

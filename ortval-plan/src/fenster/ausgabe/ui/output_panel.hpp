@@ -25,6 +25,10 @@ struct OutputOrder {
   std::optional<std::pair<gebaeude::Model, gebaeude::Items>> base_snapshot;  // model and items of the suggestion
 };
 
+// The output settings in effect, as the output window, its orders and the package read them: the window's
+// edited copy (a review's settings once a proposal was taken) while there is one, else the project's.
+const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project);
+
 // "Entwurf", "Vorschau" while the copy differs, "KI-Vorschlag" while a suggestion exists.
 std::string_view plan_state_badge(bool suggestion, bool changed);
 // "{n} PDF-Blatt{er}   ·   IFC4-Modell".

@@ -61,7 +61,7 @@ bool local_model_busy(const app::EditorState& s, const OutputWorkspace& w) {
 std::optional<std::string> start_plan_output_order(app::EditorState& s, OutputWorkspace& w, const std::string& text) {
   if (local_model_busy(s, w)) return local_model_busy_text;
   if (w.order.suggestion) return "Bitte zuerst den Vorschlag prüfen.";
-  const ausgabe::Meta base = w.order.draft ? *w.order.draft : s.model.meta;
+  const ausgabe::Meta base = ausgabe_ui::review_output_settings(w.order, s.model.meta);
   if (auto valid = buero::validate_project_meta(base); !valid) return valid.error().text;
   std::string order(grundlage::text::prefix_code_points(grundlage::text::trim_white_space(text), 640));
   if (order.empty()) return "Bitte einen Auftrag eingeben.";
@@ -79,7 +79,7 @@ void take_plan_output_order(app::EditorState& s, OutputWorkspace& w) {
   // The panel's file commands, adoption and package read the running order from the panel's record.
   w.order.running_order = w.output_run.running();
   if (!w.order.running_order) return;
-  const ausgabe::Meta current = w.order.draft ? *w.order.draft : s.model.meta;
+  const ausgabe::Meta current = ausgabe_ui::review_output_settings(w.order, s.model.meta);
   auto taken = ausgabe_ki::take_output_order(
       w.output_run, s.local_model, current, s.items, s.model,
       [](std::chrono::milliseconds delay) { plattform::fenster::request_repaint_after(delay); });
@@ -230,7 +230,7 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   const float side = output_side_width(size.x), height = std::max(1.0f, bottom - top);
   constexpr ImGuiWindowFlags fixed =
       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-  const ausgabe::Meta shown = w.order.draft ? *w.order.draft : s.model.meta;
+  const ausgabe::Meta shown = ausgabe_ui::review_output_settings(w.order, s.model.meta);
   const std::vector<ausgabe::Deviation> deviations = ausgabe_export::output_check_labels(s.items, s.model, shown);
 
   ImGui::SetNextWindowPos(ImVec2(left, top));

@@ -5,6 +5,7 @@
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/button_rows.hpp"
 #include "ortval-plan/src/fenster/bloecke/blocks.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
@@ -21,30 +22,21 @@ std::vector<gebaeude::StoreySnapshot> design_state(const app::EditorState& s) {
   return gebaeude::storey_snapshots(s.model, s.items, 0, gebaeude::storey_count(s.model));
 }
 
-void show_header(app::EditorState& s, umbau::RenovationState& st) {
-  ImGui::TextUnformatted("Umbau");
-  ImGui::SameLine(0, 24);
-  for (std::uint8_t phase = 0; phase < 3; ++phase) {
-    if (phase) ImGui::SameLine();
-    if (studio::semi_choice_button(110, phasen::phase_name(phase), umbau::shown_phase(st.phase) == phase).clicked) {
-      st.phase = phase;
-      st.selected.reset();
-    }
+// Title, storey and phase; Rückbau and Neubau stay locked until an existing state is recorded, since
+// without one the design is compared with itself and both phases are empty.
+void show_header(const app::EditorState& s, umbau::RenovationState& st, bool locked, bool& close) {
+  std::vector<std::string> storeys;
+  for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
+    storeys.push_back(phasen::storey_label_for_list(s.model, n));
+  dialog_frames::ConversionHeader h{st.storey_filter, umbau::shown_phase(st.phase),
+                                    st.status.empty() ? std::nullopt : std::optional(st.status), locked};
+  dialog_frames::show_conversion_header(h, storeys, [&] { umbau::conversion_header_actions(close); });
+  if (h.storey != st.storey_filter || h.phase != umbau::shown_phase(st.phase)) {
+    st.storey_filter = h.storey;
+    st.phase = h.phase;
+    st.selected.reset();
   }
-  const std::size_t storeys = gebaeude::storey_count(s.model);
-  if (storeys < 2) return;
-  ImGui::SameLine(0, 24);
-  ImGui::SetNextItemWidth(180);
-  const std::string shown = phasen::storey_label_for_list(s.model, st.storey_filter);
-  if (ImGui::BeginCombo("##umbau-geschoss", shown.c_str())) {
-    for (std::size_t n = 0; n < storeys; ++n)
-      if (ImGui::Selectable((phasen::storey_label_for_list(s.model, n) + "##" + std::to_string(n)).c_str(),
-                            n == st.storey_filter)) {
-        st.storey_filter = n;
-        st.selected.reset();
-      }
-    ImGui::EndCombo();
-  }
+  if (!h.status) st.status.clear();
 }
 
 void save_renovation_plans(app::EditorState& s, umbau::RenovationState& st, const phasen::PhaseComparison& c) {
@@ -101,10 +93,10 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   const phasen::PhaseComparison& comparison = window->comparison;
   const std::vector<umbau::RenovationPosition>& positions = window->positions;
   const bool captured = !s.model.phases.empty();
-  bool record = false, redefine = false, replace = false, save_all = false;
+  bool record = false, redefine = false, replace = false, save_all = false, close = false;
 
   umbau::RenovationBodies bodies;
-  bodies.header = [&] { show_header(s, st); };
+  bodies.header = [&] { show_header(s, st, !captured, close); };
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;
@@ -140,7 +132,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   } else if (save_all) {
     save_renovation_plans(s, st, comparison);
   }
-  if (!open) {
+  if (!open || close) {
     shell.phase_dialog.open = false;
     window.reset();
   }

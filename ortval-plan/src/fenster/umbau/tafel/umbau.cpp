@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
 namespace ortval::umbau {
@@ -84,6 +85,8 @@ std::string_view renovation_hint(bool no_captured_state) {
                            : "Wände, Türen, Fenster und Technikpunkte. Geänderte Wände gelten als Ersatz. Wähle "
                              "eine Position für ihren Verlauf.";
 }
+
+void conversion_header_actions(bool& close) { studio::card_close_button(close); }
 
 std::string renovation_wall_heading(double volume, std::size_t count) {
   char buf[64];

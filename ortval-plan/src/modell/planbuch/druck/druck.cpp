@@ -42,10 +42,11 @@ grundlage::Result<EncodedText> encode_pdf_text(PdfFont& font, std::string_view t
 
 std::string plan_book_state_digest(const gebaeude::Doc& drawing, const projekt::Book& book, const Sheets& sheets) {
   auto d = grundlage::json::write(drawing);
-  auto b = grundlage::json::write(book);
+  std::string b;
+  auto written = projekt::write_project_book(book, b);
   auto s = grundlage::json::write(sheets);
-  if (!d || !b || !s) return grundlage::hashing::sha256_hex("");
-  return grundlage::hashing::sha256_hex("[" + *d + "," + *b + "," + *s + "]");
+  if (!d || !written || !s) return grundlage::hashing::sha256_hex("");
+  return grundlage::hashing::sha256_hex("[" + *d + "," + b + "," + *s + "]");
 }
 
 std::string reopen_failed_message(std::string_view cause) {

@@ -57,9 +57,28 @@ TEST(BodyPreview, HouseAndItemAlone) {
   EXPECT_EQ((*house)->roof.slab, 0.25);
   EXPECT_FALSE(read_body_house(R"({"book":{}})").value());
   EXPECT_EQ(read_body_house("[]").error().text,
-            "invalid length 0, expected struct Header with 1 element at line 1 column 2");
+            "invalid length 0, expected struct Header with 3 elements at line 1 column 2");
   EXPECT_EQ(read_body_house(R"("Haus")").error().text,
             "invalid type: string \"Haus\", expected struct Header at line 1 column 6");
+
+  // The array forms: [book, levels, other] with the house at its place among the 37 sections; the sections
+  // before it are passed over for their syntax only.
+  std::string before_house;
+  for (int i = 0; i < 32; ++i) before_house += R"({"x":[1e999]},)";
+  const std::string house_text =
+      R"({"active":0,"levels":[],"roof":{"outline":[],"slab":0.3,"finish":0,"top":0,"screed":0}})";
+  auto from_array =
+      read_body_house("[[" + before_house + house_text + R"(,{},{},{},[]], [[1]], "kein Eintrag"])");
+  ASSERT_TRUE(from_array) << from_array.error().text;
+  ASSERT_TRUE(*from_array);
+  EXPECT_EQ((*from_array)->roof.slab, 0.3);
+  EXPECT_FALSE(read_body_house("[[{}, {}], [], []]").value());
+  EXPECT_EQ(read_body_house("[[" + before_house + house_text + ",{},{},{},[],1]]").error().text,
+            "trailing characters at line 1 column " +
+                std::to_string(2 + before_house.size() + house_text.size() + 14));
+  EXPECT_EQ(read_body_house("[{}, [], [], 4]").error().text, "trailing characters at line 1 column 14");
+  EXPECT_FALSE(read_body_house("[[" + before_house + R"("Haus"]])"));
+
   auto item = read_body_item(R"({"parameters":{"unbekannt":1},"item":{"kind":"door"}})");
   ASSERT_TRUE(item);
   EXPECT_EQ(item->height, 2.1);

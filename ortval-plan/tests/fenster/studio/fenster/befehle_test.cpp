@@ -2125,6 +2125,10 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   ASSERT_TRUE(w && w->Active);
   const auto* held = studio_fenster::find_held_windows(s);
   ASSERT_TRUE(held && held->renovation);
+  // Without a recorded existing state the header keeps Rückbau and Neubau locked.
+  ImGui::ActivateItem(w->GetID("Neubau"));
+  e.step(2);
+  EXPECT_EQ(umbau::shown_phase(held->renovation->state.phase), 0);
   ImGui::ActivateItem(w->GetID("Bestand festhalten"));
   e.step(2);
   ASSERT_EQ(s.model.phases.size(), 2u);
@@ -2144,8 +2148,10 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   // The plan beside the positions: a click on the demolished wall in the Rückbau view selects it for the
   // course below, and a click far from every element clears the selection again.
   auto& held_state = studio_fenster::held_windows(s).renovation->state;
-  held_state.phase = 1;
-  e.step();
+  ImGui::ActivateItem(w->GetID("Rückbau"));
+  e.step(2);
+  ASSERT_EQ(held_state.phase, 1);
+  EXPECT_TRUE(held_state.status.empty()) << "a phase choice clears the message line";
   const ImGuiWindow* plan = nullptr;
   for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows)
     if (std::string_view(c->Name).starts_with("Umbau##fenster/umbau-links")) plan = c;
@@ -2204,8 +2210,9 @@ TEST(RenovationWindow, RecordsTheExistingStateComparesAndWritesThePlans) {
   journal::undo_redo_command(s, false);
   journal::undo_redo_command(s, false);
   EXPECT_TRUE(s.model.phases.empty());
-  shell_state(s).phase_dialog.open = false;
-  e.step();
+  ImGui::ActivateItem(w->GetID("##toolclose"));
+  e.step(2);
+  EXPECT_FALSE(shell_state(s).phase_dialog.open);
   EXPECT_FALSE(held->renovation);
   std::filesystem::remove_all(dir);
 }

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
 #include "ortval-plan/src/zustand/aufmass/belege/bericht/report.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/sketch.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/layouts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
@@ -320,14 +321,20 @@ void draw_form_actions(SourcesWindow& w, app::EditorState& editor) {
   if (w.preview && dialog_pieces::plain_choice_button("Korrigieren", 122)) correct_sources_preview(w);
 }
 
+// What the status line reads of the window: a preview is the prepared change, an open form the evidence to
+// compare before adoption.
+dialog_frames::SourcesStatus status_of(const SourcesWindow& w) {
+  return {w.confirm_discard, w.status, w.status_is_error, w.preview.has_value(), w.form.has_value(),
+          w.form.has_value()};
+}
+
 }  // namespace
 
 std::pair<std::string, SketchColour> sources_status_line(const SourcesWindow& w) {
-  if (w.confirm_discard) return {"Änderung und Beleg verwerfen?", warning};
-  if (!w.status.empty()) return {w.status, w.status_is_error ? warning : teal};
-  if (w.preview) return {"Übernahme als ein Schritt. Die fachliche Freigabe bleibt separat.", muted};
-  if (w.form) return {"Beleg und tatsächliche Änderungen vor der Übernahme prüfen.", muted};
-  return {"Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.", muted};
+  const dialog_frames::SourcesStatus status = status_of(w);
+  const dialog_frames::SourcesStatusLine line = dialog_frames::sources_status(status);
+  using Tone = dialog_frames::StatusTone;
+  return {std::string(line.text), line.tone == Tone::red ? warning : line.tone == Tone::teal ? teal : muted};
 }
 
 void write_sources_report(SourcesWindow& w, const app::EditorState& editor, const std::string& folder) {
@@ -395,43 +402,38 @@ std::optional<std::string> open_detail_proposal_note(const Basis& row, const app
 bool draw_sources_window(SourcesWindow& w, app::EditorState& editor, const SourcesWindowHost& host) {
   if (!w.open || w.rows.empty()) return false;
   w.selected = std::min(w.selected, w.rows.size() - 1);
-  const float avail = ImGui::GetContentRegionAvail().x;
-  const bool narrow = avail < 805;
+  const auto header = [&](bool compact) {
+    draw_sources_header(w, editor, compact);
+    draw_view_toggles(w, compact);
+    ImGui::Dummy({0, 6});
+  };
+  const auto panes = [&](bool compact, float left) {
+    const float height = std::max(ImGui::GetContentRegionAvail().y - 90, 120.f);
+    const bool show_left = !compact || !w.detail_focus;
+    const bool show_right = !compact || w.detail_focus;
+    if (show_left) {
+      ImGui::BeginChild("##Quellen · Werte", ImVec2(left, height));
+      if (height >= 376)
+        paint_part_sketch(w.items, w.part_id, std::clamp(height - 286, 100.f, 214.f),
+                          w.preview ? &w.preview->changes : nullptr);
+      draw_values_table(w, editor, left > 522);
+      ImGui::EndChild();
+    }
+    if (show_right) {
+      if (show_left) ImGui::SameLine();
+      // A new id restarts the scroll position whenever what the column shows changes.
+      const std::string id = "##Quellen · Detail " + std::to_string(w.part_id) + "/" + std::to_string(w.selected) +
+                             (w.history ? "h" : "") + (w.form ? "f" : "") + (w.preview ? "p" : "");
+      ImGui::BeginChild(id.c_str(), ImVec2(0, height));
+      draw_property_detail(w, editor, host);
+      ImGui::EndChild();
+    }
+  };
+  dialog_frames::sources_dialog_layout(ImGui::GetContentRegionAvail().x, header, panes);
 
-  draw_sources_header(w, editor, narrow);
-  draw_view_toggles(w, narrow);
-  ImGui::Dummy({0, 6});
-
-  // Body.
-  const float height = std::max(ImGui::GetContentRegionAvail().y - 90, 120.f);
-  const float left = narrow ? avail : std::max(avail * 0.52f, 434.f);
-  const bool show_left = !narrow || !w.detail_focus;
-  const bool show_right = !narrow || w.detail_focus;
-  if (show_left) {
-    ImGui::BeginChild("##Quellen · Werte", ImVec2(left, height));
-    if (height >= 376)
-      paint_part_sketch(w.items, w.part_id, std::clamp(height - 286, 100.f, 214.f),
-                        w.preview ? &w.preview->changes : nullptr);
-    draw_values_table(w, editor, left > 522);
-    ImGui::EndChild();
-  }
-  if (show_right) {
-    if (show_left) ImGui::SameLine();
-    // A new id restarts the scroll position whenever what the column shows changes.
-    const std::string id = "##Quellen · Detail " + std::to_string(w.part_id) + "/" + std::to_string(w.selected) +
-                           (w.history ? "h" : "") + (w.form ? "f" : "") + (w.preview ? "p" : "");
-    ImGui::BeginChild(id.c_str(), ImVec2(0, height));
-    draw_property_detail(w, editor, host);
-    ImGui::EndChild();
-  }
-
-  // Status line.
-  ImGui::Dummy({0, 6});
-  const auto [line, colour] = sources_status_line(w);
-  text(line, 12.5f, colour);
-
+  // The line is drawn before the footer's buttons can change the window.
   bool leave = false;
-  sources_window_footer(w, editor, leave, host);
+  dialog_frames::sources_status_line(status_of(w), [&] { sources_window_footer(w, editor, leave, host); });
   return leave;
 }
 

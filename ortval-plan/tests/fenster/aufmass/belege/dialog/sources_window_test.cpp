@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "Plattform/gui/headless.hpp"
 
@@ -174,17 +178,34 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
 
   plattform::gui::HeadlessGui gui{1300, 900};
   SourcesWindowHost host;
+  float content_width = 0;
   auto frame = [&](float width) {
     gui.begin_frame();
     ImGui::SetNextWindowSize({width, 860});
     ImGui::Begin("Quellen am Bauteil");
+    content_width = ImGui::GetContentRegionAvail().x;
     const bool leave = draw_sources_window(*w, editor, host);
     ImGui::End();
     gui.end_frame();
     return leave;
   };
-  // Browsing, history, a form and its preview, wide and narrow.
+  // The panes drawn this frame: the values pane's width and whether the detail stands beside it.
+  const auto panes = [] {
+    std::pair<float, bool> out{0, false};
+    for (ImGuiWindow* c : ImGui::GetCurrentContext()->Windows) {
+      if (!c->Active) continue;
+      const std::string_view name = c->Name;
+      if (name.find("##Quellen · Werte") != std::string_view::npos) out.first = c->Size.x;
+      if (name.find("##Quellen · Detail") != std::string_view::npos) out.second = true;
+    }
+    return out;
+  };
+  // Browsing, history, a form and its preview, wide and narrow. From 805 points of content the values take
+  // 52 % (at least 434) beside the detail; below, the values alone take the whole width.
   EXPECT_FALSE(frame(1200));
+  EXPECT_EQ(panes(), std::pair(std::floor(std::max(0.52f * content_width, 434.0f)), true));
+  frame(700);
+  EXPECT_EQ(panes(), std::pair(content_width, false));
   w->history = true;
   EXPECT_FALSE(frame(1200));
   w->history = false;
