@@ -112,15 +112,16 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(d.proposal) << d.error;
   EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
 
-  const std::uint32_t wall = s.items[1].id;  // a wall of the active storey, kept by the change
-  s.inspected = app::Inspector{wall, s.items[1]};
-  s.selection = {wall, s.items[1]};
+  const auto inspect = [](app::EditorState& e, std::size_t n) {
+    e.inspected = app::Inspector{e.items[n].id, e.items[n]};
+    e.selection = {e.items[n].id, e.items[n]};
+  };
+  inspect(s, 1);
   s.fit_pending = false;
   accept_storey_stack_proposal(s, d);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
-  EXPECT_EQ(s.model.house->active, 0u);
-  EXPECT_TRUE(s.inspected.id == wall) << "the inspected wall still stands on the active storey";
-  EXPECT_TRUE(s.selection.item == wall);
+  EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
+  EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
   EXPECT_TRUE(s.fit_pending);
   EXPECT_EQ(s.model.house->levels.size(), 3u);
   EXPECT_EQ(s.status_notice->text, "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
@@ -128,6 +129,23 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.model.house->levels.size(), 2u);
   EXPECT_TRUE(gebaeude::same_items(s.items, items_before));
+
+  // Removing another storey keeps the active one: its inspected and selected wall stays so.
+  app::EditorState kept = editor(3);
+  StoreyStackDialog r;
+  open_storey_stack_dialog(kept, r);
+  ASSERT_TRUE(r.order);
+  r.order->kind = StoreyOrderKind::remove;
+  r.order->source = 2;
+  start_storey_stack_check(kept, r);
+  wait_for_check(r);
+  ASSERT_TRUE(r.proposal) << r.error;
+  inspect(kept, 1);
+  const std::uint32_t wall = kept.items[1].id;
+  accept_storey_stack_proposal(kept, r);
+  ASSERT_EQ(kept.model.house->levels.size(), 2u);
+  EXPECT_TRUE(kept.inspected.id == wall);
+  EXPECT_TRUE(kept.selection.item == wall);
 }
 
 TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
