@@ -130,7 +130,7 @@ bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_po
 void show_shell_windows(app::EditorState& state);
 
 // Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
-void watch_open_cad_view(app::EditorState& state, std::chrono::steady_clock::time_point now);
+void keep_view_state(app::EditorState& state, std::chrono::steady_clock::time_point now);
 // After a save: the open plan file's CAD view (scene and direction) is written afresh for its new revision on
 // a worker, so that the next opening of a large plan enters through it; nothing without a work-state folder
 // or a plan file. A job still running is cancelled.

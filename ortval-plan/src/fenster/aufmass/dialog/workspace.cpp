@@ -31,6 +31,13 @@ MeasureDialog open_survey_workspace(const app::EditorState& editor) {
   return d;
 }
 
+void select_observation_by_name(MeasureDialog& d, std::string_view name) {
+  if (std::any_of(d.observations.begin(), d.observations.end(), [&](const SurveyObservation& o) {
+        return o.id == name;
+      }))
+    d.selected = std::string(name);
+}
+
 bool field_book_list_changed(const MeasureDialog& d) {
   if (d.observations.size() != d.observations_at_open.size()) return true;
   for (std::size_t i = 0; i < d.observations.size(); ++i)

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
@@ -14,6 +15,10 @@ namespace ortval::aufmass {
 
 // A working copy of the project's field book.
 MeasureDialog open_survey_workspace(const app::EditorState& editor);
+
+// The working copy's observation of that name becomes the selected one; a name it does not list leaves the
+// selection as it is.
+void select_observation_by_name(MeasureDialog& dialog, std::string_view name);
 
 bool field_book_list_changed(const MeasureDialog& dialog);
 // Every field compared; a number that is not a number compares unequal.

@@ -86,7 +86,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "scan") return open_scan_dialog(s), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_overlay(s), true;
-  if (window == "bodies") return open_body_window(s), true;
+  if (window == "bodies") return open_building_body_dialog_plain(s), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book_dialog(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
@@ -114,7 +114,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
-  if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "survey") return open_measurement_dialog(s, held_windows(s).survey), true;
   if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
   if (window == "survey_reference") return open_survey_system_dialog(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
@@ -233,15 +233,15 @@ void open_network_dialog(app::EditorState& s) {
   w.networks->snapshot = app::take_plan_copy(s);
 }
 
-void open_body_window(app::EditorState& s) {
+void open_building_body_dialog_plain(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.bodies) w.bodies = baukoerper::open_body_edits(s.items, s);
+  if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.items, s);
 }
 
 void open_turn_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.bodies && w.bodies->turn) return;
-  baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+  baukoerper::open_building_body_dialog(w.bodies, s, false);  // a refusal is its own status notice
 }
 
 void open_opening_series(app::EditorState& s) {
@@ -332,7 +332,7 @@ void confirm_transform_pick(app::EditorState& s) {
   umformen::start_transform_order(s, order);
 }
 
-std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app::EditorState& s) {
+std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
   if (!w.project) return "Kein Modell geladen.";
   if (baustelle::plan_state_digest(w.items, *w.project) != baustelle::plan_state_digest(s.items, s.model))
     return "Modell wurde geändert. Analyse neu öffnen.";
@@ -603,7 +603,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
                     bildserie::image_selection_changed(*w->series)))
     return true;
-  if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
+  if (w->bodies && (baukoerper::building_body_draft_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
@@ -666,7 +666,7 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
     const auto folder = project_folder_or_notice(s);
     return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
   };
-  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_survey_workspace_window(s, w.survey);
+  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_measurement_dialog(s, w.survey);
 }
 
 constexpr const char* body_export_tag = "profilkoerper-ausgabe";
@@ -766,7 +766,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         break;
       case analyse::AnalysisRequest::discard: w.analysis.reset(); break;
       case analyse::AnalysisRequest::adopt:
-        if (auto refused = adopt_analysis_draft(a, s))
+        if (auto refused = adopt_analysis_settings(a, s))
           a.error = *refused;
         else
           w.analysis.reset();
@@ -1210,7 +1210,7 @@ void show_held_windows(app::EditorState& s) {
     bildserie::show_series_window(*w.series, s);
     if (!w.series->open) {
       w.series.reset();
-      return_to_survey(s, w.survey);
+      open_measurement_dialog(s, w.survey);
     }
   }
   if (w.references) {

@@ -45,6 +45,10 @@ TEST(SurveyWorkspace, SummaryPendingAndClose) {
 
   EXPECT_FALSE(workspace_pending(d));
   EXPECT_EQ(workspace_close_label(d), "Schließen");
+  select_observation_by_name(d, d.observations[1].id);
+  EXPECT_EQ(d.selected, d.observations[1].id);
+  select_observation_by_name(d, "K-unbekannt");
+  EXPECT_EQ(d.selected, d.observations[1].id) << "a name the copy does not list keeps the selection";
   mark_free(d, editor, "M-03", 4.5);
   EXPECT_EQ(change_summary_text(summarize_field_book_changes(d)), "+1   ·   \u22120   ·   0 korrigiert");
   d.observations.pop_back();

@@ -1054,10 +1054,10 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.history.undo.size();
-  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.history.undo.size(), steps);
   held.analysis->project.reset();
-  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Kein Modell geladen.");
+  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
@@ -1423,7 +1423,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
   e.step();
   EXPECT_TRUE(s.services_preview_open);
-  EXPECT_TRUE(other_previews_open(s));
+  EXPECT_TRUE(open_previews_exist(s));
   EXPECT_FALSE(journal::require_idle_editor(s));
   return_to_default_tool(s);
   e.step(2);
@@ -2462,6 +2462,34 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   studio_fenster::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
+}
+
+// "Aufmaß" refuses over a drawing proposal and opens an empty field book on its new-measurement form. The
+// windows it leads to open only while no change waits for adoption, and then take its place.
+TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  s.open_proposal = app::PlanProposal{};
+  studio_fenster::open_measurement_dialog(s, w);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  ASSERT_FALSE(w.workspace);
+  s.open_proposal.reset();
+  s.model.survey.observations.clear();
+  studio_fenster::open_measurement_dialog(s, w);
+  ASSERT_TRUE(w.workspace);
+  EXPECT_TRUE(w.workspace->open) << "an empty field book starts on the new measurement";
+
+  aufmass::WorkspaceRequests to_calibration;
+  to_calibration.survey_sources.camera_profiles = true;
+  w.workspace->form.evidence = "Laser · Blatt 2";
+  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  EXPECT_FALSE(w.calibration) << "unadopted changes keep the field book";
+  ASSERT_TRUE(w.workspace);
+  w.workspace->form = w.workspace->form_at_open;
+  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  EXPECT_TRUE(w.calibration);
+  EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
 }
 
 // The command starts that open a window on the current plan: each refuses with its own notice while a

@@ -849,7 +849,7 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state);
-  w.stale = !check_earthworks_window_current(w, state);
+  w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
   show_area_header(w, state, layout);
