@@ -1138,7 +1138,7 @@ void show_held_windows(app::EditorState& s) {
       gelaende::show_earthworks_window(*w.earthworks, s);
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
-    if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
+    if (!open) gelaende::step_back_earthworks_view(*w.earthworks);
     if (w.earthworks->close_requested) w.earthworks.reset();
   }
   show_terrain_window(s);

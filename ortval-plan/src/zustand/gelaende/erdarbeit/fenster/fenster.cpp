@@ -415,7 +415,7 @@ void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Edito
   deliver_earthworks_dictation(*open, *message);
 }
 
-void cancel_earthworks_step(EarthworksWindow& w) {
+void step_back_earthworks_view(EarthworksWindow& w) {
   if (w.listening) {
     w.error_text = "Bitte das Diktat abschließen.";
   } else if (w.checked_site) {

@@ -113,7 +113,7 @@ void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessa
 void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state);
 
 // "Abbrechen", "Schließen" and "Korrigieren": leaves the check or the order entry, closes, or asks first.
-void cancel_earthworks_step(EarthworksWindow& w);
+void step_back_earthworks_view(EarthworksWindow& w);
 // Nothing edited since opening: the closing button reads "Schließen".
 bool earthworks_unedited(const EarthworksWindow& w);
 
