@@ -113,6 +113,16 @@ grundlage::Result<void> check_reply_against(const Reply& r, const Index& d,
   return {};
 }
 
+// The delivery of the register whose manifest the reply names.
+grundlage::Result<const Index*> find_reply_delivery(const std::vector<Index>& deliveries,
+                                                    const Reply& reply) {
+  const auto d = std::find_if(
+      deliveries.begin(), deliveries.end(), [&](const Index& x) { return x.manifest == reply.manifest; });
+  if (d == deliveries.end())
+    return fail("Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
+  return &*d;
+}
+
 }  // namespace
 
 grundlage::Result<void> check_reply(const Reply& r, const Index& d) {
@@ -133,13 +143,9 @@ grundlage::Result<void> check_register(const Field& field) {
   for (const Index& d : field.deliveries) packages.push_back(package_fingerprint(d));
   std::set<std::string_view> ids;
   for (const Reply& r : field.replies) {
-    auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
-      return x.manifest == r.manifest;
-    });
-    if (d == field.deliveries.end())
-      return fail(
-          "Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
-    if (auto ok = check_reply_against(r, *d, packages[d - field.deliveries.begin()]); !ok) return ok;
+    auto d = find_reply_delivery(field.deliveries, r);
+    if (!d) return std::unexpected(d.error());
+    if (auto ok = check_reply_against(r, **d, packages[*d - field.deliveries.data()]); !ok) return ok;
     if (!ids.insert(r.id).second) return fail("Doppelte Rückmeldungskennung.");
   }
   return {};
@@ -159,17 +165,14 @@ grundlage::Result<void> register_site_handover(Field& field, const Index& index)
 
 grundlage::Result<const Index*> check_site_reply(const Field& field, const Reply& reply, std::string_view project_uid) {
   if (reply.project != project_uid) return fail("Die Rückmeldung gehört zu einem anderen Projekt.");
-  auto d = std::find_if(field.deliveries.begin(), field.deliveries.end(), [&](const Index& x) {
-    return x.manifest == reply.manifest;
-  });
-  if (d == field.deliveries.end())
-    return fail("Die zugehörige Übergabe fehlt im Projekt. Gesichertes Projekt mit Ausgaberegister öffnen.");
-  if (auto ok = check_reply(reply, *d); !ok) return std::unexpected(ok.error());
+  auto d = find_reply_delivery(field.deliveries, reply);
+  if (!d) return d;
+  if (auto ok = check_reply(reply, **d); !ok) return std::unexpected(ok.error());
   for (const Reply& r : field.replies)
     if (r.id == reply.id)
       return fail(r == reply ? "Diese Rückmeldung ist bereits erfasst."
                              : "Kennung bereits mit anderem Inhalt erfasst. Kein Eintrag überschrieben.");
-  return &*d;
+  return d;
 }
 
 grundlage::Result<void> record_reply(Field& field, const Reply& reply, std::string_view project_uid,

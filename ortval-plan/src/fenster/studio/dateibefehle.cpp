@@ -80,14 +80,14 @@ void request_project_open(app::EditorState& s, app::OpenSource request) {
   s.opened_from_start_window = s.start_dialog.open;
   s.start_dialog.open = false;
   if (!dateien::has_unsaved_work(s) && !has_open_drafts(s)) {
-    if (auto r = open_project_now(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
+    if (auto r = carry_out_open_request(s, request, false); !r) app::show_status_notice(s, r.error().text, 1);
     return;
   }
   s.pending_open = std::move(request);
   s.unsaved_changes_dialog = true;
 }
 
-grundlage::Result<void> open_project_now(app::EditorState& s, const app::OpenSource& request, bool keep) {
+grundlage::Result<void> carry_out_open_request(app::EditorState& s, const app::OpenSource& request, bool keep) {
   // A newer open replaces one still reading.
   cancel_background_open(s);
   if (request.kind == Kind::project_file && is_large_plan_file(request.path)) {
@@ -185,7 +185,7 @@ void settle_pending_open(app::EditorState& s, OpenAnswer answer) {
   app::OpenSource request = std::move(*s.pending_open);
   s.pending_open.reset();
   if (answer == OpenAnswer::keep_working) return;
-  if (auto r = open_project_now(s, request, answer == OpenAnswer::keep_work_state); !r)
+  if (auto r = carry_out_open_request(s, request, answer == OpenAnswer::keep_work_state); !r)
     app::show_status_notice(s, r.error().text, 1);
 }
 
@@ -241,7 +241,7 @@ OpenAnswer open_answer(gebaeude::UnsavedChoice choice) {
 
 }  // namespace
 
-bool other_previews_open(const app::EditorState& s) {
+bool open_previews_exist(const app::EditorState& s) {
   return s.open_proposal || s.stair_design || s.pending_storey_inputs || s.services_preview_open;
 }
 
@@ -262,7 +262,7 @@ void draw_file_dialogs(app::EditorState& s) {
   std::optional<OpenAnswer> answer;
   if (ImGui::BeginPopupModal(
           question_id, nullptr, ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings)) {
-    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), other_previews_open(s), has_open_drafts(s)};
+    const gebaeude::UnsavedContext context{dateien::detail_orders_open(s), open_previews_exist(s), has_open_drafts(s)};
     std::optional<gebaeude::UnsavedChoice> choice;
     gebaeude::show_unsaved_changes_dialog(*s.pending_open, s, context, choice);
     // Escape and a click beside the question keep working, as "Weiterarbeiten" does. Where the press

@@ -19,7 +19,7 @@ void choose_project_to_open(app::EditorState& state);
 // Opens at once when the project is clean, else parks the request and raises the question about unsaved
 // work. Dropped silently while another request is parked.
 void request_project_open(app::EditorState& state, app::OpenSource request);
-grundlage::Result<void> open_project_now(app::EditorState& state, const app::OpenSource& request, bool keep);
+grundlage::Result<void> carry_out_open_request(app::EditorState& state, const app::OpenSource& request, bool keep);
 
 // The window's close request: through the same question as replacing the project. True when the window
 // may close now; otherwise it stays open, and closes later once the question is answered so.
@@ -43,7 +43,7 @@ void handle_file_keys(app::EditorState& state);
 
 // Previews that replacing the project drops unseen: an open floor-plan proposal, the stair step's working
 // copy, pending storey inputs and the services preview.
-bool other_previews_open(const app::EditorState& state);
+bool open_previews_exist(const app::EditorState& state);
 
 // The chooser and the question about unsaved work, while either is open.
 void draw_file_dialogs(app::EditorState& state);

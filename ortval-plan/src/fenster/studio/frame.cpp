@@ -783,7 +783,7 @@ void run_editor_frame(app::EditorState& s) {
   show_entry_window(s);
   poll_background_open(s);
   const auto now = std::chrono::steady_clock::now();
-  watch_open_cad_view(s, now);
+  keep_view_state(s, now);
   work_state_tick(s, now);
   draw_status_notice(s);
   run_account_step(s);

@@ -157,7 +157,7 @@ void poll_background_open(app::EditorState& s) {
   if (window_hooks().project_left) window_hooks().project_left(s);
 }
 
-void watch_open_cad_view(app::EditorState& s, std::chrono::steady_clock::time_point now) {
+void keep_view_state(app::EditorState& s, std::chrono::steady_clock::time_point now) {
   if (!s.current_file) return;
   ShellState& sh = shell_state(s);
   if (sh.work_state_folder.empty()) return;

@@ -109,7 +109,7 @@ agent::ProposalRequest move_copy_order_request(std::size_t count, std::string_vi
 }
 
 AccountContext build_account_context(const konto::AccountState& account) {
-  const auto choice = konto::tested_account_choice(account);
+  const auto choice = konto::verified_account_model(account);
   if (!choice || account.selected_account >= account.accounts.size()) return {};
   return {choice->key.client, choice->key.generation, account.accounts[account.selected_account].label,
           choice->model.slug};
@@ -121,7 +121,7 @@ grundlage::Result<void> prepare_account_order(app::EditorState& s, const konto::
                                               bool context_flag) {
   if (account_busy(s, account) || s.assistant_order || s.open_proposal)
     return fail("Bitte zuerst den laufenden Auftrag beenden.");
-  if (!konto::tested_account_choice(account)) return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
+  if (!konto::verified_account_model(account)) return fail("Bitte zuerst das Modell in „KI und Konto“ prüfen.");
   if (!account.chatgpt_chosen) return fail("Für die Planauswahl ist lokale KI aktiv.");
   if (!grundlage::text::valid_utf8(order_text) || blank(order_text) ||
       grundlage::text::code_points(order_text) > account_order_max_chars)
@@ -171,7 +171,7 @@ std::optional<AccountOrder> take_prepared_account_order(app::EditorState& s) {
 
 konto::Transmission account_order_transmission(const AccountOrder& o, const konto::AccountState& a) {
   konto::Transmission t;
-  if (auto choice = konto::tested_account_choice(a)) t.model = choice->model.display_name;
+  if (auto choice = konto::verified_account_model(a)) t.model = choice->model.display_name;
   t.account_text = o.order_text;
   t.payload = o.request.user;
   t.tool_instruction = o.request.system;

@@ -50,7 +50,7 @@ bool has_open_drafts(const app::EditorState& s) {
   if (w && w->site_dialog.open && w->site_dialog.pending_entry) return true;
   if (window_hooks().holds_work && window_hooks().holds_work(s)) return true;
   if (const auto* d = boxed(s.dialogs.structure_dialog); d && !(d->structure == d->baseline)) return true;
-  if (const auto* t = boxed(s.transform_window); t && umformen::window_has_changes(*t)) return true;
+  if (const auto* t = boxed(s.transform_window); t && umformen::transform_window_has_changes(*t)) return true;
   if (const auto* o = boxed(s.opening_edit); o && opening_work(*o)) return true;
   if (w && w->phase_dialog.changed) return true;
   if (s.jobs.plan_output_running || s.jobs.assistant_reply) return true;

@@ -69,7 +69,14 @@ bool work_state_tick(app::EditorState& s, std::chrono::steady_clock::time_point 
     return false;
   }
   sh.last_work_state_tick = now;
-  if (auto w = dateien::write_work_state(s); !w) app::show_status_notice(s, w.error().text, 1);
+  // The failure stays in sight (the side panel's backup warning) until a backup succeeds again; the notice
+  // comes once per new failure, not every five seconds.
+  if (auto w = dateien::write_work_state(s); !w) {
+    if (s.work_state_problem != w.error().text) app::show_status_notice(s, w.error().text, 1);
+    s.work_state_problem = w.error().text;
+  } else {
+    s.work_state_problem.reset();
+  }
   return true;
 }
 

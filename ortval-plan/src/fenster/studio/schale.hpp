@@ -121,7 +121,8 @@ const WindowHooks& window_hooks();
 bool open_hooked_window(app::EditorState& state, std::string_view window);
 
 // The local backup: at most every 5 seconds the work state is written beside the project (or removed when
-// nothing needs keeping). True when this call wrote or checked it.
+// nothing needs keeping); a failure is kept as the work-state problem until a write succeeds. True when this
+// call wrote or checked it.
 inline constexpr std::chrono::seconds work_state_interval{5};
 bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_point now);
 
@@ -129,7 +130,7 @@ bool work_state_tick(app::EditorState& state, std::chrono::steady_clock::time_po
 void show_shell_windows(app::EditorState& state);
 
 // Every frame with an open plan file: its CAD view saved to the work state once the view stood still.
-void watch_open_cad_view(app::EditorState& state, std::chrono::steady_clock::time_point now);
+void keep_view_state(app::EditorState& state, std::chrono::steady_clock::time_point now);
 // After a save: the open plan file's CAD view (scene and direction) is written afresh for its new revision on
 // a worker, so that the next opening of a large plan enters through it; nothing without a work-state folder
 // or a plan file. A job still running is cancelled.

@@ -157,7 +157,7 @@ void prepare_survey_tour_station(app::EditorState& s, std::size_t station) {
   studio_fenster::SurveyWindows& survey = studio_fenster::held_windows(s).survey;
   survey.calibration.reset();
   survey.reference.reset();
-  studio_fenster::open_survey_reference_window(s, survey);
+  studio_fenster::open_survey_system_dialog(s, survey);
   if (!survey.reference) return;
   vermessung::SurveyDialogState& d = *survey.reference;
   if (station == 21) return;

@@ -275,15 +275,15 @@ TEST(FileCommands, ClickedButtonsOfTheQuestionAnswerIt) {
 TEST(FileCommands, TheQuestionWarnsOfOpenPreviews) {
   Frames fr;
   app::EditorState& s = *fr.state;
-  EXPECT_FALSE(other_previews_open(s));
+  EXPECT_FALSE(open_previews_exist(s));
   s.pending_storey_inputs = ebenen::inputs_from_house(*s.model.house);
-  EXPECT_TRUE(other_previews_open(s));
+  EXPECT_TRUE(open_previews_exist(s));
   s.items.front().thick = 0.3;
   request_project_open(s, {Kind::blank, {}});
   ASSERT_TRUE(s.unsaved_changes_dialog);
   fr.step(2);  // drawn with the warning line
   answer_open_request(s, OpenAnswer::discard);
-  EXPECT_FALSE(other_previews_open(s));  // the new project starts without them
+  EXPECT_FALSE(open_previews_exist(s));  // the new project starts without them
 }
 
 TEST(FileCommands, SaveToPathGuardsAndNotices) {

@@ -142,7 +142,7 @@ TEST(PlanFieldInEditor, RoomWithDoorAndWindowUndoneAndRedone) {
   const app::Items saved_items = s.items;
   const app::Model saved_model = gebaeude::clone_model(s.model);
   Editor reopened;
-  auto opened = open_project_now(*reopened.state, {app::OpenSource::Kind::project_file, file}, false);
+  auto opened = carry_out_open_request(*reopened.state, {app::OpenSource::Kind::project_file, file}, false);
   ASSERT_TRUE(opened) << opened.error().text;
   EXPECT_EQ(reopened.state->items, saved_items);
   EXPECT_TRUE(gebaeude::models_equal(reopened.state->model, saved_model));

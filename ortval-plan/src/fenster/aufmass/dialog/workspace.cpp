@@ -31,6 +31,13 @@ MeasureDialog open_survey_workspace(const app::EditorState& editor) {
   return d;
 }
 
+void select_observation_by_name(MeasureDialog& d, std::string_view name) {
+  if (std::any_of(d.observations.begin(), d.observations.end(), [&](const SurveyObservation& o) {
+        return o.id == name;
+      }))
+    d.selected = std::string(name);
+}
+
 bool field_book_list_changed(const MeasureDialog& d) {
   if (d.observations.size() != d.observations_at_open.size()) return true;
   for (std::size_t i = 0; i < d.observations.size(); ++i)
@@ -84,8 +91,9 @@ bool press_workspace_close(MeasureDialog& d) {
 }
 
 grundlage::Result<void> take_over_field_book(MeasureDialog& d, app::EditorState& editor) {
-  if (!(editor.model.survey.observations == d.observations_at_open))
-    return grundlage::fail("Das Feldbuch wurde inzwischen geändert. Die Arbeitskopie neu öffnen.");
+  // A field book changed elsewhere (an undo) or a proposal waiting over the plan would be overwritten unseen.
+  if (!(editor.model.survey.observations == d.observations_at_open) || editor.open_proposal || editor.assistant_order)
+    return grundlage::fail("Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
   Survey survey{d.observations};
   if (auto ok = check_field_book(survey); !ok) return ok;
   gebaeude::Model changed = gebaeude::clone_model(editor.model);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
@@ -14,6 +15,10 @@ namespace ortval::aufmass {
 
 // A working copy of the project's field book.
 MeasureDialog open_survey_workspace(const app::EditorState& editor);
+
+// The working copy's observation of that name becomes the selected one; a name it does not list leaves the
+// selection as it is.
+void select_observation_by_name(MeasureDialog& dialog, std::string_view name);
 
 bool field_book_list_changed(const MeasureDialog& dialog);
 // Every field compared; a number that is not a number compares unequal.
@@ -37,7 +42,7 @@ std::string workspace_close_label(const MeasureDialog& dialog);
 bool press_workspace_close(MeasureDialog& dialog);
 
 // The marked changes become the project's field book as one model change; refused when the project's field
-// book changed meanwhile or the copy does not pass the field-book check.
+// book changed meanwhile, a drawing proposal or order is open, or the copy does not pass the field-book check.
 grundlage::Result<void> take_over_field_book(MeasureDialog& dialog, app::EditorState& editor);
 
 // `header_buttons` draws the report buttons at the right end of the heading row.

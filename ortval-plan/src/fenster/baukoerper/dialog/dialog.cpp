@@ -112,7 +112,7 @@ std::string two_digits(std::size_t n) {
 
 }  // namespace
 
-BodyDialog open_body_edits(const gebaeude::Items& items, const app::EditorState& s) {
+BodyDialog new_building_body_state(const gebaeude::Items& items, const app::EditorState& s) {
   BodyDialog d;
   d.preview = gebaeude::clone_model(s.model);
   d.preview_items = items;
@@ -136,13 +136,13 @@ void select_body(BodyDialog& d, std::size_t index) {
   d.zoom = 1.0f;
 }
 
-bool edits_pending(const BodyDialog& d) {
+bool building_body_draft_pending(const BodyDialog& d) {
   // A landing-stair draft counts while its variant order runs or once it differs from how it opened.
   if (d.turn && (d.turn->job || d.turn->edited != d.turn->opened)) return true;
   return d.working != d.baseline || !d.sketch.empty();
 }
 
-std::optional<std::string> adopt_body_edits(BodyDialog& d, app::EditorState& s) {
+std::optional<std::string> adopt_building_bodies(BodyDialog& d, app::EditorState& s) {
   if (!d.preview) return "Vorschau fehlt.";
   if (!gebaeude::models_equal(*d.preview, s.model) || !gebaeude::same_items(d.preview_items, s.items))
     return "Der Plan wurde geändert. Bitte die Vorschau neu öffnen.";
@@ -167,13 +167,13 @@ std::optional<std::string> adopt_body_edits(BodyDialog& d, app::EditorState& s) 
   return std::nullopt;
 }
 
-std::optional<std::string> open_turn_tool(std::optional<BodyDialog>& d, app::EditorState& s, bool example) {
-  if (d && edits_pending(*d)) {
+std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& d, app::EditorState& s, bool example) {
+  if (d && building_body_draft_pending(*d)) {
     std::string refusal = "Den offenen Baukörperentwurf erst abschließen.";
     app::show_status_notice(s, refusal, 1);
     return refusal;
   }
-  d = open_body_edits(s.items, s);
+  d = new_building_body_state(s.items, s);
   d->turn = open_turn_window(d->working, s.items, s.model, example);
   return std::nullopt;
 }
@@ -379,7 +379,7 @@ void show_body_heading(BodyDialog& d, app::EditorState& s, const gebaeude::Items
   ImGui::SameLine();
   coloured(kSlate, std::to_string(d.working.bodies.size()) + " im Entwurf");
   ImGui::SameLine();
-  const bool pending = edits_pending(d);
+  const bool pending = building_body_draft_pending(d);
   ImGui::BeginDisabled(pending);
   if (ImGui::Button("L- / U-Treppe")) turn_flag = true;
   ImGui::EndDisabled();
@@ -575,10 +575,10 @@ bool reference_choices(Body& b, const gebaeude::Model& model) {
 
 void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) {
   // A sketch mode other than "Ecken" keeps the dialog busy: adopting waits until it ends.
-  dialog_pieces::body_apply_row(edits_pending(d), d.drawing != 0, adopt, discard, close);
+  dialog_pieces::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
 }
 
-bool body_adopt_enabled(const BodyDialog& d) { return edits_pending(d) && d.drawing == 0; }
+bool body_adopt_enabled(const BodyDialog& d) { return building_body_draft_pending(d) && d.drawing == 0; }
 
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
@@ -605,12 +605,12 @@ BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
 bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s, const BodyWindowFlags& flags) {
   if (!d) return false;
   if (flags.turn_tool) {
-    open_turn_tool(d, s, false);
+    open_building_body_dialog(d, s, false);
     return true;
   }
-  if (flags.discard) d = open_body_edits(s.items, s);
+  if (flags.discard) d = new_building_body_state(s.items, s);
   if (flags.close) {
-    if (edits_pending(*d)) {
+    if (building_body_draft_pending(*d)) {
       d->message = body_close_refusal;
     } else {
       d.reset();
@@ -618,7 +618,7 @@ bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s,
     }
   }
   if (flags.adopt)
-    if (auto refused = adopt_body_edits(*d, s)) d->message = *refused;
+    if (auto refused = adopt_building_bodies(*d, s)) d->message = *refused;
   return true;
 }
 
@@ -638,16 +638,16 @@ bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState&
     return true;
   }
   if (r.adopt) {
-    auto trial = turn_trial_volumes(w, d->working);
+    auto trial = apply_multi_flight_stair(w, d->working);
     if (!trial) {
       w.message = trial.error().text;
       return true;
     }
-    BodyDialog fresh = open_body_edits(s.items, s);
+    BodyDialog fresh = new_building_body_state(s.items, s);
     fresh.preview = d->preview ? std::optional(gebaeude::clone_model(*d->preview)) : std::nullopt;
     fresh.preview_items = d->preview_items;
     fresh.working = std::move(*trial);
-    if (auto refused = adopt_body_edits(fresh, s)) {
+    if (auto refused = adopt_building_bodies(fresh, s)) {
       w.message = *refused;
       return true;
     }

@@ -39,13 +39,13 @@ struct BodyDialog {
 
 inline constexpr const char* body_close_refusal = "Bitte den Entwurf übernehmen oder ausdrücklich verwerfen.";
 
-BodyDialog open_body_edits(const gebaeude::Items& items, const app::EditorState& editor);
+BodyDialog new_building_body_state(const gebaeude::Items& items, const app::EditorState& editor);
 void select_body(BodyDialog& dialog, std::size_t index);
-bool edits_pending(const BodyDialog& dialog);
-std::optional<std::string> adopt_body_edits(BodyDialog& dialog, app::EditorState& editor);
+bool building_body_draft_pending(const BodyDialog& dialog);
+std::optional<std::string> adopt_building_bodies(BodyDialog& dialog, app::EditorState& editor);
 
 // A fresh state from the model with the landing-stair window open on it; refused while edits are pending.
-std::optional<std::string> open_turn_tool(std::optional<BodyDialog>& dialog, app::EditorState& editor, bool example);
+std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& dialog, app::EditorState& editor, bool example);
 
 // The active storey's slab outline, else one built from the walls, else an 8 m × 6 m rectangle.
 std::vector<Pt> current_body_outline(const gebaeude::Items& items, const app::EditorState& editor);

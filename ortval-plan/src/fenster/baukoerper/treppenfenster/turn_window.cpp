@@ -81,7 +81,7 @@ void open_stored_turn(TurnWindow& w, const Turn& turn) { reset_for(w, turn, turn
 
 void open_new_turn(TurnWindow& w, const Turn& turn) { reset_for(w, std::nullopt, turn); }
 
-grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& w, const Volumes& base) {
+grundlage::Result<Volumes> apply_multi_flight_stair(const TurnWindow& w, const Volumes& base) {
   if (!w.remove) return place_turn(base, w.edited);
   Volumes out = base;
   remove_turn(out, w.edited.id);
@@ -89,7 +89,7 @@ grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& w, const Volumes
 }
 
 TurnFrame derive_turn_frame(const TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
-  TurnFrame f{turn_trial_volumes(w, base), build_turn_body(w.edited, base.bodies, model), std::nullopt,
+  TurnFrame f{apply_multi_flight_stair(w, base), build_turn_body(w.edited, base.bodies, model), std::nullopt,
               std::nullopt, {}, false};
   if (f.trial && f.body) f.clash = check_turn_headroom(*f.body, w.edited, f.trial->bodies, model);
   if (!f.trial) f.status = f.trial.error().text;

@@ -43,7 +43,7 @@ void open_stored_turn(TurnWindow& window, const Turn& turn);
 void open_new_turn(TurnWindow& window, const Turn& turn);
 
 // The base volumes with the edited stair placed, or without the stored one while removal is asked.
-grundlage::Result<Volumes> turn_trial_volumes(const TurnWindow& window, const Volumes& base);
+grundlage::Result<Volumes> apply_multi_flight_stair(const TurnWindow& window, const Volumes& base);
 
 // What one frame shows: trial volumes, stair body, clash, the first error, the status line.
 struct TurnFrame {

@@ -126,7 +126,7 @@ std::vector<PanelRow> account_panel_rows(const AccountState& state) {
                            "Ein synthetisches Fenster soll 125 mm nach rechts rücken. Der CAD-Kern prüft den "
                            "Vorschlag an einer Kopie."));
         rows.push_back(row(RowKind::test_request, "Testdaten und Anweisung ansehen"));
-        if (!tested_account_choice(state))
+        if (!verified_account_model(state))
           rows.push_back(row(RowKind::accent_button, "Testauftrag an ChatGPT senden", PanelAction::test_order));
         else if (!state.chatgpt_chosen)
           rows.push_back(
@@ -161,15 +161,15 @@ void run_panel_action(AccountState& state, PanelAction action) {
       return;
     case PanelAction::choose_chatgpt:
       // Only while a passed test matches the choice; a stale click after a change does nothing.
-      if (tested_account_choice(state)) state.chatgpt_chosen = true;
+      if (verified_account_model(state)) state.chatgpt_chosen = true;
       return;
   }
 }
 
-void show_engine_choice(AccountState& state) {
+void show_plan_assistant_choice(AccountState& state) {
   if (studio::semi_choice_button(0, "Auf diesem Gerät", !state.chatgpt_chosen).clicked) state.chatgpt_chosen = false;
   ImGui::SameLine();
-  const bool tested = tested_account_choice(state).has_value();
+  const bool tested = verified_account_model(state).has_value();
   ImGui::BeginDisabled(!tested);
   const bool clicked = studio::semi_choice_button(0, "ChatGPT", state.chatgpt_chosen).clicked;
   ImGui::EndDisabled();
@@ -235,7 +235,7 @@ bool draw_panel_row(AccountState& state, const PanelRow& r, PanelAction& clicked
   if (r.same_line) ImGui::SameLine();
   switch (r.kind) {
     case RowKind::heading: dialog_pieces::heading(r.text, 15); break;
-    case RowKind::engine_choice: show_engine_choice(state); break;
+    case RowKind::engine_choice: show_plan_assistant_choice(state); break;
     case RowKind::text: dialog_pieces::coloured_text(r.text, 14, dialog_pieces::kInk); break;
     case RowKind::account_choice:
       if (show_account_choice(state)) return false;  // a new account: the rows of this frame are stale

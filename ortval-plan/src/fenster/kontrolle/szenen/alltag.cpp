@@ -177,7 +177,7 @@ void after_restart_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
              "der Wechsel zu einem leeren Plan fragt nicht nach den ungesicherten Änderungen.");
       return;
     case 4:
-      if (auto opened = studio::open_project_now(s, app::OpenSource{Kind::blank, {}}, false); !opened)
+      if (auto opened = studio::carry_out_open_request(s, app::OpenSource{Kind::blank, {}}, false); !opened)
         fail(run, restart_flag, "der leere Plan wurde nicht geöffnet: " + opened.error().text);
       return;
     default:

@@ -145,7 +145,7 @@ void after_conversion(app::EditorState& s, const CheckRunBlock& run) {
   reset(s, run);
   if (auto ok = store_derived_bodies(s); !ok) fail(run, "Baukörper nicht abgeleitet: " + ok.error().text);
   save_json_copy(s, run, "Architektur-Dach.json");
-  studio_fenster::open_body_window(s);
+  studio_fenster::open_building_body_dialog_plain(s);
 }
 
 // Action 5: the reference overlay on the built-in pair of IFC rooms.

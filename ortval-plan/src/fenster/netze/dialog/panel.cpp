@@ -128,6 +128,10 @@ void note_network_draft_saved(NetworkDialogState& panel, const grundlage::Result
 
 grundlage::Result<void> adopt_network_draft(NetworkDialogState& panel, app::EditorState& state) {
   panel.adopt_requested = false;
+  if (auto ok = check_network_integrity(panel.editor.network); !ok) {
+    panel.editor.status = ok.error().text;
+    return ok;
+  }
   Model model = state.model;
   model.network = copy_network(panel.editor.network);
   if (auto ok = app::commit_model_change(state, state.items, std::move(model), false); !ok) {

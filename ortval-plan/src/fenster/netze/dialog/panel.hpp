@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/dialog.hpp"
@@ -20,6 +21,7 @@ namespace ortval::netze {
 struct NetworkDialogState {
   NetworkEditor editor;  // its network is the draft, its status the message line, `drawing` the draw mode
   Network taken_from;    // the project's network when the panel opened or last adopted
+  std::optional<app::PlanCopy> snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
   RouteSearchState route;
   CoordinationState coordination;  // the "Trassen" view's memory of the plan its routes were computed on
   bool adopt_requested{};
@@ -66,8 +68,9 @@ std::optional<std::vector<NamedFile>> network_draft_files(NetworkDialogState& pa
 // The published folder's path or the writer's failure text into the message line.
 void note_network_draft_saved(NetworkDialogState& panel, const grundlage::Result<std::string>& written);
 
-// "Netz übernehmen": the draft's points, segments, requests and counter into the project as one journal
-// step; the panel then counts as unchanged.
+// "Netz übernehmen": the draft, once it passes the network's own check, with its points, segments, requests
+// and counter into the project as one journal step; the panel then counts as unchanged. A refusal goes to
+// the message line.
 grundlage::Result<void> adopt_network_draft(NetworkDialogState& panel, app::EditorState& state);
 
 // Schema rows.

@@ -923,11 +923,17 @@ void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model
   ImGui::PopStyleVar();
 }
 
-bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state) {
+bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state, std::uint32_t* adopted_wall) {
   w.apply_requested = false;
+  // The group was reviewed for the wall marked; another selected since would be adopted unseen.
+  if (w.pending_adoption && (w.pending_adoption->key != w.selected_key || w.pending_adoption->side != w.side)) {
+    w.texts.notice = "Wand erneut auswählen und prüfen.";
+    return false;
+  }
   gebaeude::Model next = gebaeude::clone_model(state.model);
   gebaeude::Items items = state.items;
   References references = w.references;
+  std::uint32_t wall_id{};
   if (w.pending_adoption) {
     AdoptionInput input;
     input.own_model = &state.model;
@@ -942,16 +948,19 @@ bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state) {
     }
     items = std::move(adopted->items);
     references.links = std::move(adopted->links);
+    wall_id = adopted->wall_id;
   }
   if (auto ok = validate_references(references); !ok) {
     w.texts.notice = ok.error().text;
     return false;
   }
   next.references = references;
-  if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), false); !ok) {
+  const bool wall = w.pending_adoption.has_value();
+  if (auto ok = app::commit_model_change(state, std::move(items), std::move(next), wall); !ok) {
     w.texts.notice = ok.error().text;
     return false;
   }
+  if (adopted_wall) *adopted_wall = wall_id;
   w.references = w.project_references = references;
   w.pending_adoption.reset();
   w.texts.notice.clear();

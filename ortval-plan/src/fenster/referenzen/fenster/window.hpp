@@ -11,6 +11,7 @@
 
 #include "Plattform/bild/png.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/referenzen/modell/reference_model.hpp"
 #include "ortval-plan/src/daten/referenzen/references.hpp"
@@ -54,6 +55,7 @@ struct ReferenceDialogState {
   std::size_t side{};
   References references;          // working copy
   References project_references;  // as the project holds them
+  std::optional<app::PlanCopy> snapshot;  // the plan the editor opened the window on; adopting needs it unchanged
   std::array<std::optional<ReferenceModel>, 2> models;
   std::vector<ComparisonRow> rows;
   std::string selected_key;
@@ -178,8 +180,11 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
 void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items,
                            float width, float height);
 
-// The apply request: the marked wall adopted and the references written, committed as one journal step.
-// A message goes to the window's notice and nothing changes.
-bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state);
+// The apply request: the marked wall adopted and the references written, committed as one journal step
+// (with the wall, the detail orders of the changed plan are queued and `adopted_wall` names the wall).
+// A marked wall that is no longer the one selected on its side is refused with "Wand erneut auswählen und
+// prüfen.". A message goes to the window's notice and nothing changes.
+bool apply_reference_window(ReferenceDialogState& w, app::EditorState& state,
+                            std::uint32_t* adopted_wall = nullptr);
 
 }  // namespace ortval::referenzen

@@ -109,16 +109,9 @@ grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const
 
 grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackProposal proposal) {
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
-  const std::size_t active_before = s.model.house ? std::size_t(s.model.house->active) : std::size_t(0);
+  const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
-  const gebaeude::House& h = *s.model.house;
-  if (h.active != active_before) {
-    s.selection = {};
-    s.inspected = {};
-    s.fit_pending = true;
-  }
-  s.plan_picture_cached = false;
-  s.default_wall_height = h.levels[h.active].clear;
+  ebenen::reset_after_storey_change(s, kept);
   app::show_status_notice(s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};
 }

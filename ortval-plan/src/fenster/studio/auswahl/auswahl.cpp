@@ -82,6 +82,23 @@ void select_plan_element(app::EditorState& s, std::optional<std::uint32_t> id) {
   s.inspected = app::Inspector{it->id, *it};
 }
 
+bool select_element_on_any_storey(app::EditorState& s, std::uint32_t id) {
+  const auto holds = [id](const app::Items& list) {
+    return std::any_of(list.begin(), list.end(), [&](const Item& i) { return i.id == id; });
+  };
+  if (!holds(s.items)) {
+    if (!s.model.house) return false;
+    const gebaeude::House& house = *s.model.house;
+    std::optional<std::size_t> storey;
+    for (std::size_t n = 0; n < house.levels.size() && !storey; ++n)
+      if (const app::Items* list = gebaeude::storey_items_of(house, s.items, n); list && holds(*list)) storey = n;
+    // The selection about to be replaced would block the switch; an unfinished edit of it still does.
+    if (!storey || (!s.selection.empty() && !end_item_edit(s)) || !app::set_active_storey(s, *storey)) return false;
+  }
+  select_plan_element(s, id);
+  return s.selection.item == id;
+}
+
 void focus_plan_element(app::EditorState& s, std::uint32_t id) {
   if (s.open_proposal)
     return app::show_status_notice(s, "Bitte zuerst den Grundrissvorschlag abschließen.", notice);

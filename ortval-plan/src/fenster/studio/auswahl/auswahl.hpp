@@ -19,6 +19,11 @@ void select_plan_element(app::EditorState& state, std::optional<std::uint32_t> i
 // or the unsaved-changes question is open; otherwise the selection and the inspector are cleared.
 grundlage::Result<void> end_item_edit(app::EditorState& state);
 
+// Selects the element of that number: on the active storey, else on the first storey that holds it, which
+// becomes the active one; an unchanged single selection is ended first. False when no storey holds it or
+// the switch was refused (an edit in progress); the plan then stays as it is.
+bool select_element_on_any_storey(app::EditorState& state, std::uint32_t id);
+
 // Selects a wall or window for the element detail panel, switching to its storey first.
 void focus_plan_element(app::EditorState& state, std::uint32_t id);
 

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/befehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/fenster/studio/fokus.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
@@ -133,7 +134,7 @@ void show_capture_and_release(app::EditorState& s, HeldWindows& held) {
 
 // The calibration window steps aside while the editor's file chooser asks, as the capture dialog does; on
 // either exit the dialog goes and the survey workspace comes back.
-void show_calibration(app::EditorState& s, SurveyWindows& w) {
+void show_camera_check_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.calibration || s.file_chooser.open) return;
   if (auto folder = studio::take_picked_file(s.file_chooser, kTestFieldTag))
     kamera::save_test_field_sheet(*w.calibration, *folder);
@@ -151,7 +152,7 @@ void show_calibration(app::EditorState& s, SurveyWindows& w) {
   host.upload = kamera::upload_display_image;
   if (kamera::show_calibration_window(*w.calibration, s, host) == kamera::CalibrationExit::open) return;
   w.calibration.reset();
-  return_to_survey(s, w);
+  open_measurement_dialog(s, w);
 }
 
 // The reference window steps aside while the editor's file chooser asks; the chosen list or folder is
@@ -173,6 +174,18 @@ void show_survey_reference(app::EditorState& s, SurveyWindows& w) {
     w.reference.reset();
 }
 
+// A working copy of the project's field book at the first observation of the selected element.
+std::unique_ptr<aufmass::MeasureDialog> fresh_field_book(const app::EditorState& s) {
+  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+  if (s.selection.item)
+    for (const aufmass::SurveyObservation& o : d->observations)
+      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
+        d->selected = o.id;
+        break;
+      }
+  return d;
+}
+
 void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
   if (auto folder = studio::take_picked_file(s.file_chooser, kFieldBookReportTag))
     aufnahme::request_field_book_report(*w.workspace, s, w.capture, w.parked_output, *folder, job_host());
@@ -180,7 +193,7 @@ void show_workspace_header_buttons(app::EditorState& s, SurveyWindows& w) {
                                       ask_report_folder(s, kFieldBookReportTag, "Ordner für den lokalen Messbericht"));
 }
 
-void show_workspace(app::EditorState& s, SurveyWindows& w) {
+void show_field_book_window(app::EditorState& s, SurveyWindows& w) {
   if (!w.workspace) return;
   aufmass::WorkspaceRequests requests;
   ImGui::SetNextWindowSize(ImVec2(1080, 780), ImGuiCond_FirstUseEver);
@@ -190,17 +203,7 @@ void show_workspace(app::EditorState& s, SurveyWindows& w) {
   ImGui::End();
   // The window's own close control acts as its close button: it asks first while changes are pending.
   if (!open && aufmass::press_workspace_close(*w.workspace)) requests.close = true;
-  if (requests.take_over)
-    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done) w.workspace->message = done.error().text;
-  if (requests.open_control) open_measurement_control_window(s, w, w.workspace->selected);
-  if (requests.open_sources) open_sources_window_for_selection(s, w);
-  const dialog_frames::SurveyToolbarRequests& source = requests.survey_sources;
-  if (source.captures) open_capture_window(s, w);
-  if (source.camera_profiles) open_calibration_window(s, w);
-  if (source.laser_scans) studio::open_hooked_window(s, "scan");
-  if (source.image_sequences) studio::open_hooked_window(s, "series");
-  if (source.transitions) studio::open_hooked_window(s, "transitions");
-  if (requests.close) w.workspace.reset();
+  carry_out_field_book_requests(s, w, requests);
 }
 
 // "Zum Plan" and "Zum Aufmaß" leave the window; the report goes into the folder the user chose.
@@ -225,7 +228,7 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   if (!open || leave) w.sources.reset();
 }
 
-void show_control(app::EditorState& s, SurveyWindows& w) {
+void show_measurement_control_window(app::EditorState& s, SurveyWindows& w) {
   namespace ks = aufmass::kontrollstand;
   if (!w.control) return;
   // Photo measures are judged by the current check of the capture originals, as the output gate judges them.
@@ -247,14 +250,18 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
     case ks::ControlResult::Kind::none: return;
     case ks::ControlResult::Kind::close: w.control.reset(); return;
     case ks::ControlResult::Kind::open_field_book:
-      open_survey_workspace_window(s, w);
-      if (result.observation) w.workspace->selected = result.observation;
+      // The control hands back to the field book, at the observation it showed.
+      open_measurement_dialog(s, w);
+      if (!w.workspace) return;
+      if (result.observation) aufmass::select_observation_by_name(*w.workspace, *result.observation);
+      w.control.reset();
       return;
     case ks::ControlResult::Kind::show_element:
-      if (std::any_of(s.items.begin(), s.items.end(), [&](const app::Item& i) { return i.id == result.element; }))
-        studio::focus_plan_element(s, result.element);
-      else
-        ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      // The element may stand on another storey than the active one; once selected, the window has shown it.
+      if (!studio::select_element_on_any_storey(s, result.element))
+        return ks::set_control_dialog_error(*w.control, "Bezug fehlt. Die Strecke im Feldbuch prüfen.");
+      if (s.three_d_mode) studio::focus_3d_on_selection(s);
+      w.control.reset();
       return;
     case ks::ControlResult::Kind::carry_out: {
       if (!result.request) return;
@@ -276,8 +283,45 @@ void show_control(app::EditorState& s, SurveyWindows& w) {
 
 }  // namespace
 
-void open_survey_workspace_window(app::EditorState& s, SurveyWindows& w) {
-  if (!w.workspace) w.workspace = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
+void open_measurement_dialog(app::EditorState& s, SurveyWindows& w) {
+  if (s.open_proposal || s.assistant_order)
+    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 0);
+  if (w.workspace) return;
+  auto d = fresh_field_book(s);
+  if (d->observations.empty()) aufmass::open_new_measurement(*d, s);
+  w.workspace = std::move(d);
+}
+
+void carry_out_field_book_requests(app::EditorState& s, SurveyWindows& w,
+                                   const aufmass::WorkspaceRequests& r) {
+  if (!w.workspace) return;
+  bool close = r.close;
+  if (r.take_over) {
+    if (auto done = aufmass::take_over_field_book(*w.workspace, s); !done)
+      w.workspace->message = done.error().text;
+    else
+      close = true;  // adopted: the window has done its work
+  } else if (!aufmass::workspace_pending(*w.workspace)) {
+    // The window hands over to the one chosen and closes; with unadopted changes it stays and nothing opens.
+    // The evidence window is the exception: it leads back here, so the field book stays open beside it.
+    const dialog_frames::SurveyToolbarRequests& source = r.survey_sources;
+    if (r.open_control) {
+      open_measurement_control_window(s, w, w.workspace->selected);
+      close = close || w.control;
+    } else if (r.open_sources) {
+      open_sources_window_for_selection(s, w);
+    } else if (source.captures) {
+      open_capture_window(s, w);
+      close = close || w.capture.open;
+    } else if (source.camera_profiles) {
+      open_calibration_window(s, w);
+      close = close || w.calibration;
+    } else if (source.laser_scans || source.image_sequences || source.transitions) {
+      const char* window = source.laser_scans ? "scan" : source.image_sequences ? "series" : "transitions";
+      close = studio::open_hooked_window(s, window) || close;
+    }
+  }
+  if (close) w.workspace.reset();
 }
 
 void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
@@ -286,7 +330,7 @@ void open_calibration_window(app::EditorState& s, SurveyWindows& w) {
   w.calibration = std::move(*opened);
 }
 
-void open_survey_reference_window(app::EditorState& s, SurveyWindows& w) {
+void open_survey_system_dialog(app::EditorState& s, SurveyWindows& w) {
   auto opened = vermessung::open_survey_window(s);
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   w.reference = std::move(*opened);
@@ -298,21 +342,9 @@ void open_field_book_for_capture(app::EditorState& s, SurveyWindows& w) {
   // A fresh copy would drop the open one's changes.
   if (w.workspace && aufmass::workspace_pending(*w.workspace))
     return app::show_status_notice(s, "Zuerst Änderungen übernehmen oder verwerfen.", 1);
-  auto d = std::make_unique<aufmass::MeasureDialog>(aufmass::open_survey_workspace(s));
-  if (s.selection.item)
-    for (const aufmass::SurveyObservation& o : d->observations)
-      if (const auto* e = std::get_if<aufmass::Element>(&o.segment); e && e->id == *s.selection.item) {
-        d->selected = o.id;
-        break;
-      }
+  auto d = fresh_field_book(s);
   aufmass::open_new_measurement(*d, s);
   w.workspace = std::move(d);
-}
-
-void return_to_survey(app::EditorState& s, SurveyWindows& w) {
-  if (s.open_proposal || s.assistant_order)
-    return app::show_status_notice(s, "Den laufenden Entwurf zuerst prüfen.", 1);
-  open_survey_workspace_window(s, w);
 }
 
 void open_measurement_control_window(app::EditorState& s, SurveyWindows& w,
@@ -362,10 +394,10 @@ bool survey_windows_hold_work(const SurveyWindows& w) {
 }
 
 void show_survey_windows(app::EditorState& s, SurveyWindows& w) {
-  show_workspace(s, w);
-  show_control(s, w);
+  show_field_book_window(s, w);
+  show_measurement_control_window(s, w);
   show_sources(s, w);
-  show_calibration(s, w);
+  show_camera_check_window(s, w);
   show_survey_reference(s, w);
   show_capture_and_release(s, held_windows(s));
 }

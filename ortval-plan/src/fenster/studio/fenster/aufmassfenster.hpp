@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "Plattform/gui/texture.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"
+#include "ortval-plan/src/fenster/aufmass/dialog/workspace.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/window.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/freigabe/release.hpp"
 #include "ortval-plan/src/fenster/kamera/dialog/state.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -39,19 +40,23 @@ void open_capture_window(app::EditorState& state, SurveyWindows& windows);
 // of the originals in the release window. The result reaches the place that asked for it.
 void request_release_output(app::EditorState& state, aufnahme::OutputOrder order);
 
-// "Aufmaß" on a fresh working copy of the field book; an open one stays as it is.
-void open_survey_workspace_window(app::EditorState& state, SurveyWindows& windows);
+// "Aufmaß" on a fresh working copy of the field book, at the selected element's first observation and, for an
+// empty field book, with the new-measurement form; an open one stays as it is. While a drawing proposal or an
+// order is open only the status line asks to check it first.
+void open_measurement_dialog(app::EditorState& state, SurveyWindows& windows);
+// What the field book's frame asked for: the adoption, which closes the window once it succeeded, or one
+// window it leads to, which only opens while no change waits for adoption and then takes the field book's
+// place (the evidence window opens beside it). `requests.close` closes it.
+void carry_out_field_book_requests(app::EditorState& state, SurveyWindows& windows,
+                                   const aufmass::WorkspaceRequests& requests);
 // "Kameraprofil" on a copy of the project's camera catalog; the refusal is a status notice.
 void open_calibration_window(app::EditorState& state, SurveyWindows& windows);
 // "Georeferenzierung" on a copy of the project's survey reference; the refusal is a status notice.
-void open_survey_reference_window(app::EditorState& state, SurveyWindows& windows);
+void open_survey_system_dialog(app::EditorState& state, SurveyWindows& windows);
 // The capture dialog asked for a new field-book measure: the survey workspace on a fresh working copy at the
 // selected item's observation, with the measure form open. Refused in the status line while a drawing
 // proposal or an order is open, or while the open working copy holds changes.
 void open_field_book_for_capture(app::EditorState& state, SurveyWindows& windows);
-// Once the photo series or the calibration window closed: the survey workspace again; while a drawing
-// proposal or an order is open only the status line asks to check it first.
-void return_to_survey(app::EditorState& state, SurveyWindows& windows);
 // "Maßkontrolle" at `observation`, else at the selected item's; the refusal is a status notice.
 void open_measurement_control_window(app::EditorState& state, SurveyWindows& windows,
                                      const std::optional<std::string>& observation = std::nullopt);

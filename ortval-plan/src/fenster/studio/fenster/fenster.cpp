@@ -1,4 +1,6 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+
+#include "ortval-plan/src/zustand/app/plan_copy.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 
 #include "ortval-plan/src/fenster/gelaende/dialog/auswahl.hpp"
@@ -84,7 +86,7 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "scan") return open_scan_dialog(s), true;
   if (window == "series") return open_series_window(s), true;
   if (window == "references") return open_reference_overlay(s), true;
-  if (window == "bodies") return open_body_window(s), true;
+  if (window == "bodies") return open_building_body_dialog_plain(s), true;
   if (window == "turn") return open_turn_window(s), true;
   if (window == "plan_book") return open_plan_book_dialog(s), true;
   if (window == "transform_pick") return open_transform_pick(s), true;
@@ -112,9 +114,9 @@ bool open_named(app::EditorState& s, std::string_view window) {
   if (window == "profile_body") return start_profile_body_order(s), true;
   if (window == "transitions") return uebergaenge::open_transitions_window(s, held_windows(s).transitions), true;
   if (window == "capture") return open_capture_window(s, held_windows(s).survey), true;
-  if (window == "survey") return open_survey_workspace_window(s, held_windows(s).survey), true;
+  if (window == "survey") return open_measurement_dialog(s, held_windows(s).survey), true;
   if (window == "calibration") return open_calibration_window(s, held_windows(s).survey), true;
-  if (window == "survey_reference") return open_survey_reference_window(s, held_windows(s).survey), true;
+  if (window == "survey_reference") return open_survey_system_dialog(s, held_windows(s).survey), true;
   if (window == "property_sources") return open_sources_window_for_selection(s, held_windows(s).survey), true;
   if (window == "measure_control") return open_measurement_control_window(s, held_windows(s).survey), true;
   if (window == "window_details") return open_window_workshop(s), true;
@@ -195,8 +197,9 @@ void open_series_window(app::EditorState& s) {
 
 void open_reference_window(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.references)
-    w.references = std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
+  if (w.references) return;
+  w.references = std::make_unique<referenzen::ReferenceDialogState>(referenzen::open_reference_window(s.model, s.items));
+  w.references->snapshot = app::take_plan_copy(s);
 }
 
 void open_spoken_commands(app::EditorState& s) {
@@ -225,18 +228,20 @@ void open_network_dialog(app::EditorState& s) {
   if (s.open_proposal) return app::show_status_notice(s, "Zuerst die Planvorschau abschließen.", 1);
   auto& w = held_windows(s);
   // A draft already open keeps its points: opening again must not drop work that was not adopted.
-  if (!w.networks) w.networks = netze::open_network_draft_panel(s.model.network);
+  if (w.networks) return;
+  w.networks = netze::open_network_draft_panel(s.model.network);
+  w.networks->snapshot = app::take_plan_copy(s);
 }
 
-void open_body_window(app::EditorState& s) {
+void open_building_body_dialog_plain(app::EditorState& s) {
   auto& w = held_windows(s);
-  if (!w.bodies) w.bodies = baukoerper::open_body_edits(s.items, s);
+  if (!w.bodies) w.bodies = baukoerper::new_building_body_state(s.items, s);
 }
 
 void open_turn_window(app::EditorState& s) {
   auto& w = held_windows(s);
   if (w.bodies && w.bodies->turn) return;
-  baukoerper::open_turn_tool(w.bodies, s, false);  // a refusal is its own status notice
+  baukoerper::open_building_body_dialog(w.bodies, s, false);  // a refusal is its own status notice
 }
 
 void open_opening_series(app::EditorState& s) {
@@ -327,7 +332,7 @@ void confirm_transform_pick(app::EditorState& s) {
   umformen::start_transform_order(s, order);
 }
 
-std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& w, app::EditorState& s) {
+std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& w, app::EditorState& s) {
   if (!w.project) return "Kein Modell geladen.";
   if (baustelle::plan_state_digest(w.items, *w.project) != baustelle::plan_state_digest(s.items, s.model))
     return "Modell wurde geändert. Analyse neu öffnen.";
@@ -556,14 +561,17 @@ void handle_plan_book_requests(app::EditorState& s, const planbuch_editor::Works
       ws.status = "Das Planbuch hat sich zwischenzeitlich geändert.";
     } else if (auto valid = planbuch::check_plan_book(ws.sheets); !valid) {
       ws.status = valid.error().text;
+    } else if (ws.sheets == ws.original) {
+      w.plan_book.reset();  // nothing to adopt: no journal step
+      return;
     } else {
       gebaeude::Model model = gebaeude::clone_model(s.model);
       model.sheets = ws.sheets;
-      if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+      if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) {
         ws.status = done.error().text;
-      else {
-        ws.original = ws.sheets;
-        w.plan_book_base = s.model.sheets;
+      } else {
+        w.plan_book.reset();
+        return;
       }
     }
   }
@@ -595,7 +603,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->series && (w->series->draft_changed || w->series->pending_job || w->series->work || w->series->prepared ||
                     bildserie::image_selection_changed(*w->series)))
     return true;
-  if (w->bodies && (baukoerper::edits_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
+  if (w->bodies && (baukoerper::building_body_draft_pending(*w->bodies) || (w->bodies->turn && baukoerper::turn_pending(*w->bodies->turn))))
     return true;
   if (w->detail && !w->detail->orders.empty()) return true;
   if (w->stair_orders && w->stair_orders->orders.job) return true;
@@ -658,7 +666,7 @@ void show_transitions(app::EditorState& s, HeldWindows& w) {
     const auto folder = project_folder_or_notice(s);
     return folder ? std::optional<std::string>(folder->string()) : std::nullopt;
   };
-  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_survey_workspace_window(s, w.survey);
+  if (uebergaenge::show_transitions_window(s, w.transitions, host)) open_measurement_dialog(s, w.survey);
 }
 
 constexpr const char* body_export_tag = "profilkoerper-ausgabe";
@@ -758,7 +766,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
         break;
       case analyse::AnalysisRequest::discard: w.analysis.reset(); break;
       case analyse::AnalysisRequest::adopt:
-        if (auto refused = adopt_analysis_draft(a, s))
+        if (auto refused = adopt_analysis_settings(a, s))
           a.error = *refused;
         else
           w.analysis.reset();
@@ -778,15 +786,23 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     ImGui::End();
     // The title bar's close leaves a changed draft open; the panel's own close button drops it.
     if (!open && !netze::network_draft_changed(n)) n.close_requested = true;
+    bool adopted = false;
     if (n.adopt_requested) {
       n.adopt_requested = false;
-      // The project's network changed since the draft was taken from it (an undo, moved items carrying their
-      // points): adopting would overwrite that change.
-      if (!(s.model.network == n.taken_from))
+      // The plan moved on since the draft was taken from it (an undo, moved items carrying their points):
+      // adopting would overwrite that change. A refusal of the check or the commit stays in the message line.
+      if (!n.snapshot || !app::plan_unchanged_since(*n.snapshot, s))
         n.editor.status = "Modell inzwischen geändert. Netz erneut öffnen.";
-      else if (auto done = netze::adopt_network_draft(n, s); !done)
-        app::show_status_notice(s, done.error().text, 1);
+      else
+        adopted = bool(netze::adopt_network_draft(n, s));
     }
+    if (adopted) {
+      app::show_status_notice(s, "Leitungsnetz im Projekt übernommen.", 0);
+      w.networks.reset();
+    }
+  }
+  if (w.networks) {
+    netze::NetworkDialogState& n = *w.networks;
     if (std::exchange(n.save_requested, false)) {
       const auto start = project_folder(s);
       save_network_draft(n, s, studio::chooser_folder_dialog(s.file_chooser, network_folder_tag, start ? start->string() : ""));
@@ -1122,7 +1138,7 @@ void show_held_windows(app::EditorState& s) {
       gelaende::show_earthworks_window(*w.earthworks, s);
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
-    if (!open) gelaende::cancel_earthworks_step(*w.earthworks);
+    if (!open) gelaende::step_back_earthworks_view(*w.earthworks);
     if (w.earthworks->close_requested) w.earthworks.reset();
   }
   show_terrain_window(s);
@@ -1194,7 +1210,7 @@ void show_held_windows(app::EditorState& s) {
     bildserie::show_series_window(*w.series, s);
     if (!w.series->open) {
       w.series.reset();
-      return_to_survey(s, w.survey);
+      open_measurement_dialog(s, w.survey);
     }
   }
   if (w.references) {
@@ -1208,14 +1224,23 @@ void show_held_windows(app::EditorState& s) {
       referenzen::show_reference_window(r, s.model, s.items, avail.x, avail.y);
     }
     ImGui::End();
+    bool adopted = false;
     if (r.apply_requested) {
       r.apply_requested = false;
-      // References changed in the project since the window took them (an undo) are not overwritten.
-      if (!(s.model.references == r.project_references))
+      // The plan changed since the window took it (an undo, another window): its copy is not written over that.
+      if (!r.snapshot || !app::plan_unchanged_since(*r.snapshot, s))
         r.texts.notice = "Das Modell wurde geändert. Die Referenzen neu öffnen.";
       else {
         const auto wall = r.pending_adoption;
-        if (referenzen::apply_reference_window(r, s))
+        std::uint32_t wall_id{};
+        adopted = referenzen::apply_reference_window(r, s, &wall_id);
+        if (adopted && wall) {
+          // The adopted group is shown selected, in a view fitted around the changed plan.
+          studio::switch_editor_tool(s, app::EditorTool::Select);
+          studio::select_plan_element(s, wall_id);
+          s.fit_pending = true;
+        }
+        if (adopted)
           app::show_status_notice(s,
                                   !wall               ? "Referenzlagen im Projekt übernommen."
                                   : wall->keep_local ? "Lokale Ausnahme im Projekt vermerkt."
@@ -1223,9 +1248,9 @@ void show_held_windows(app::EditorState& s) {
                                   0);
       }
     }
-    ask_for_reference_file(s, r);
+    if (!adopted) ask_for_reference_file(s, r);
     // The title bar's close leaves changed references open; "Verwerfen" drops them.
-    if ((!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+    if (adopted || (!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
       w.references.reset();
   }
   show_tool_windows(s, w);

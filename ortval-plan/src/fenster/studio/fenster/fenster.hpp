@@ -128,7 +128,7 @@ void open_office_templates(app::EditorState& state);
 // "IFC überlagern": a fresh overlay on copies of the plan; refused with a notice while a proposal, an order
 // or another edit is open.
 void open_reference_overlay(app::EditorState& state);
-void open_body_window(app::EditorState& state);
+void open_building_body_dialog_plain(app::EditorState& state);
 // "Körper aus Profil" on the newest body of the active storey whose kind fits the order's first word (a new
 // body without one); a non-empty order is read at once. Refused while an edit is in progress.
 void start_profile_body_order(app::EditorState& state, std::string_view order_text = {});
@@ -154,7 +154,7 @@ void confirm_transform_pick(app::EditorState& state);
 // "Übernehmen" of the analysis window: the draft into the project's analysis inputs as one undoable step;
 // "Kein Modell geladen." without a project copy, "Modell wurde geändert. Analyse neu öffnen." when the plan
 // moved on since the window opened, else the inputs' own check or the commit path's message.
-std::optional<std::string> adopt_analysis_draft(analyse::AnalysisWindow& window, app::EditorState& state);
+std::optional<std::string> adopt_analysis_settings(analyse::AnalysisWindow& window, app::EditorState& state);
 // The network draft's save request: once the draft passes its check, the folder is asked for under
 // "Zielordner für das Netzschema" (the chooser answers in a later frame: the host calls again with the
 // answer), and the schema and lists go into a new folder "Netzentwurf" there.

@@ -20,7 +20,7 @@ void end_scan_dialog_after_adoption(app::EditorState& s, HeldWindows& w) {
   if (d.cloud && d.cloud->job && d.cloud->job->cancel) d.cloud->job->cancel->cancel();
   if (d.comparison) modell::stop_asbuilt_job(*d.comparison);
   w.scan.reset();
-  open_survey_workspace_window(s, w.survey);
+  open_measurement_dialog(s, w.survey);
 }
 
 bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell::AsBuiltAction& action) {

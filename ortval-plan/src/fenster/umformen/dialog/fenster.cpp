@@ -481,7 +481,7 @@ void show_transform_footer(TransformWindowState& w, app::EditorState& editor, fl
     if (ImGui::Button("Entwurf verwerfen", ImVec2(190, 0))) w.close_requested = true;
     return;
   }
-  if (ImGui::Button(transform_back_label(w), ImVec2(130, 0))) transform_back_action(w);
+  if (ImGui::Button(transform_back_label(w), ImVec2(130, 0))) step_back_transform_window(w);
   if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
     ImGui::SameLine();
     if (ImGui::Button("Zurücksetzen")) reset_transform_form(w);
@@ -640,7 +640,7 @@ const char* transform_back_label(const TransformWindowState& w) {
   if (w.order_proposal) return "Verwerfen";
   if (w.proposal) return "Korrigieren";
   if (w.order_tab) return "Zurück";
-  return window_has_changes(w) ? "Abbrechen" : "Schließen";
+  return transform_window_has_changes(w) ? "Abbrechen" : "Schließen";
 }
 
 void choose_transform_operation(TransformWindowState& w, OperationKind kind) {
@@ -770,12 +770,12 @@ void take_transform_dictation(TransformWindowState& w, app::EditorState& editor)
   w.message.clear();
 }
 
-bool window_has_changes(const TransformWindowState& w) {
+bool transform_window_has_changes(const TransformWindowState& w) {
   return !(w.form == w.form_snapshot) || w.proposal || w.order_proposal || w.pending_request || w.listening ||
          w.taken_order;
 }
 
-void transform_back_action(TransformWindowState& w) {
+void step_back_transform_window(TransformWindowState& w) {
   w.message.clear();
   if (w.confirm_discard) {
     w.confirm_discard = false;
@@ -797,7 +797,7 @@ void transform_back_action(TransformWindowState& w) {
     w.order_tab = false;
     w.show_form_page = false;
     refit(w);
-  } else if (window_has_changes(w)) {
+  } else if (transform_window_has_changes(w)) {
     w.confirm_discard = true;
   } else {
     w.close_requested = true;
@@ -840,10 +840,10 @@ void show_transform_window(app::EditorState& editor) {
     run_transform_window(w, editor);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) && !ImGui::GetIO().WantTextInput &&
         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
-      transform_back_action(w);
+      step_back_transform_window(w);
   }
   ImGui::End();
-  if (!open) transform_back_action(w);
+  if (!open) step_back_transform_window(w);
   if (w.close_requested) {
     drop_order_request(w);
     editor.transform_window->reset();

@@ -81,7 +81,7 @@ grundlage::Result<void> check_change(TransformWindowState& w, const app::EditorS
 grundlage::Result<void> adopt_change(TransformWindowState& w, app::EditorState& editor);
 // The preview of the form's current operation, recomputed when the operation changed.
 void refresh_transform_preview(TransformWindowState& w, const app::EditorState& editor);
-bool window_has_changes(const TransformWindowState& w);
+bool transform_window_has_changes(const TransformWindowState& w);
 // "Lokale KI beauftragen": checks the order and the selection, then asks the local model on a worker.
 grundlage::Result<void> start_order_request(TransformWindowState& w, const app::EditorState& editor);
 // The body of the order's worker thread: asks the local model, hands the answer over, wakes the window.
@@ -97,7 +97,7 @@ bool start_transform_dictation(TransformWindowState& w, app::EditorState& editor
 // message.
 void take_transform_dictation(TransformWindowState& w, app::EditorState& editor);
 // The footer's left button, the close control and Escape.
-void transform_back_action(TransformWindowState& w);
+void step_back_transform_window(TransformWindowState& w);
 
 // Opens the window on the plan selection (with an order text, if given) or reports in the status line.
 void start_transform_order(app::EditorState& editor, const std::string& order_text);

@@ -31,7 +31,7 @@ System empty_survey_system() {
   return s;
 }
 
-SurveyDialogState new_survey_dialog_state(const std::optional<System>& project_system) {
+SurveyDialogState survey_system_dialog_state(const std::optional<System>& project_system) {
   SurveyDialogState s;
   s.system = project_system ? *project_system : empty_survey_system();
   s.opening_system = project_system;
@@ -44,7 +44,7 @@ SurveyDialogState new_survey_dialog_state(const std::optional<System>& project_s
 
 grundlage::Result<SurveyDialogState> open_survey_window(const app::EditorState& editor) {
   if (editor.assistant_order || editor.open_proposal) return grundlage::fail("Zuerst den Planungsauftrag abschließen.");
-  return new_survey_dialog_state(editor.model.coordinates);
+  return survey_system_dialog_state(editor.model.coordinates);
 }
 
 namespace {
@@ -114,7 +114,7 @@ std::array<std::string, 9> survey_summary_texts(const System& system) {
           std::to_string(system.pairs.size()) + " Punkte"};
 }
 
-grundlage::Result<void> set_survey_system(app::EditorState& editor, const std::optional<System>& expected,
+grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std::optional<System>& expected,
                                           std::optional<System> next) {
   if (!(editor.model.coordinates == expected) || editor.assistant_order || editor.open_proposal)
     return grundlage::fail("Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");

@@ -33,7 +33,7 @@ struct SurveyDialogState {
 
 // Empty texts, no pairs, the origin on the grid's origin, angle 0, factor 1, entered by hand.
 System empty_survey_system();
-SurveyDialogState new_survey_dialog_state(const std::optional<System>& project_system);
+SurveyDialogState survey_system_dialog_state(const std::optional<System>& project_system);
 // Refused with "Zuerst den Planungsauftrag abschließen." while a plan order or a proposal is open.
 grundlage::Result<SurveyDialogState> open_survey_window(const app::EditorState& editor);
 bool survey_inputs_changed(const SurveyDialogState& s);
@@ -57,7 +57,7 @@ std::array<std::string, 9> survey_summary_texts(const System& system);
 
 // The project's survey reference replaced (none: removed) as one model change; refused when it is no longer
 // `expected` or a plan order or proposal is open.
-grundlage::Result<void> set_survey_system(app::EditorState& editor, const std::optional<System>& expected,
+grundlage::Result<void> adopt_survey_system(app::EditorState& editor, const std::optional<System>& expected,
                                           std::optional<System> next);
 
 // The window's state as the survey pieces read it: the check page is their confirmation step, the status

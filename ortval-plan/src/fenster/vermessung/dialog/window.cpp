@@ -492,7 +492,7 @@ SurveyExit show_survey_window(SurveyDialogState& s, app::EditorState& editor, co
     const bool removal = s.removal;
     std::optional<System> next;
     if (!removal) next = s.system;
-    if (auto ok = set_survey_system(editor, s.opening_system, std::move(next)); !ok) {
+    if (auto ok = adopt_survey_system(editor, s.opening_system, std::move(next)); !ok) {
       set_survey_status(s, ok.error().text, true);
       return SurveyExit::open;
     }

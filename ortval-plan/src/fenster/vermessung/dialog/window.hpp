@@ -1,7 +1,7 @@
 #pragma once
 // The survey reference window "Vermessung": header, tab row with the pages "Bezug", "Punktliste",
 // "Abweichungen" and "Umrechnen", the review page before adoption or removal, status line and footer, and
-// the driver with adoption through `set_survey_system` and the dismissal rules.
+// the driver with adoption through `adopt_survey_system` and the dismissal rules.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -209,7 +209,7 @@ grundlage::Result<void> run_profile_practice_check(const std::filesystem::path& 
   if (auto saved = dateien::save_project_copy(s, file, "oplan"); !saved) return std::unexpected(saved.error());
 
   app::EditorState reopened;
-  const auto entry = studio::open_project_now(reopened, {app::OpenSource::Kind::project_file, file}, false);
+  const auto entry = studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, file}, false);
   const auto kept = reopened.model.sketches.find(key);
   TRY(require(entry && kept != reopened.model.sketches.end() && kept->second == *command,
               "Projekteinstieg oder Rücknahme fehlerhaft."));

@@ -305,7 +305,7 @@ grundlage::Result<void> run_profile_body_check(const std::filesystem::path& test
   TRY(require(gebaeude::models_equal(s.model, corrected_state.model), "Korrektur nicht wiederholbar."));
 
   app::EditorState fresh;
-  const auto opened = studio::open_project_now(fresh, {app::OpenSource::Kind::project_file, path}, false);
+  const auto opened = studio::carry_out_open_request(fresh, {app::OpenSource::Kind::project_file, path}, false);
   TRY(require(opened && gebaeude::models_equal(fresh.model, corrected_state.model) &&
                   gebaeude::same_items(fresh.items, start.items) && fresh.current_file &&
                   std::filesystem::path(fresh.current_file->path) == std::filesystem::path(path),

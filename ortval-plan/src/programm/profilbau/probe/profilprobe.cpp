@@ -159,7 +159,7 @@ grundlage::Result<void> run_profile_check(const fs::path& test_folder, bool mode
 
   // The file opened again through the editor's own entry, bound to its revision.
   app::EditorState reopened;
-  const auto entry = studio::open_project_now(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
+  const auto entry = studio::carry_out_open_request(reopened, {app::OpenSource::Kind::project_file, niche_file}, false);
   TRY(require(entry && reopened.current_file && fs::path(reopened.current_file->path) == fs::path(niche_file) &&
                   reopened.current_file->revision.number == 1 && equals(reopened.items, reopened.model, saved),
               "Der Dateieinstieg hat die Revision nicht gebunden."));

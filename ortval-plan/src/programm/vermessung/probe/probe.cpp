@@ -77,7 +77,7 @@ Result<void> run_reference_test(const fs::path& base) {
 
   System system = example_survey_system();
   TRY(apply_fitted_placement(system));
-  TRY(set_survey_system(editor, std::nullopt, system));  // refused when the project already has one
+  TRY(adopt_survey_system(editor, std::nullopt, system));  // refused when the project already has one
 
   const std::string plan = (*folder / "Vermessung.oplan").string();
   TRY(dateien::save_project_copy(editor, plan, "oplan"));

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
+#include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace ortval::ebenen {
 
@@ -130,6 +131,29 @@ grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, c
 
 }  // namespace
 
+void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
+  studio::switch_editor_tool(s, app::EditorTool::Select);
+  s.selection = {};
+  s.inspected = {};
+  if (kept.inspected) {
+    const auto it = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *kept.inspected; });
+    if (it != s.items.end()) {
+      s.inspected = app::Inspector{it->id, *it};
+      if (kept.selected) s.selection = {it->id, *it};
+    }
+  }
+  s.plan_picture_cached = false;
+  s.pending_storey_inputs.reset();
+  s.default_wall_height = s.model.house && !s.model.house->levels.empty()
+                              ? s.model.house->levels[s.model.house->active].clear
+                              : 3.0;
+  s.fit_pending = true;
+}
+
+KeptInspection inspection_to_keep(const app::EditorState& s) {
+  return {s.inspected.id, s.inspected.id && s.selection.item == s.inspected.id};
+}
+
 grundlage::Result<void> check_top_storey_removal(const app::EditorState& s) {
   using grundlage::fail;
   if (auto ok = check_building_change_allowed(s); !ok) return ok;
@@ -187,22 +211,13 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   if (auto ok = check_top_storey_removal(s); !ok) return refuse(ok.error().text);
   const std::string name =
       gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
-  const std::size_t active_before = s.model.house->active;
   // Computed afresh: the plan shown may stem from an older state.
   auto removal = planned_removal(s.items, s.model);
   if (!removal) return refuse(removal.error().text);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
   slot.reset();
-  const gebaeude::House& h = *s.model.house;
-  if (h.active != active_before) {
-    s.selection = {};
-    s.inspected = {};
-    s.fit_pending = true;
-  }
-  s.plan_picture_cached = false;
-  s.pending_storey_inputs.reset();
-  s.default_wall_height = h.levels[h.active].clear;
+  reset_after_storey_change(s, {});
   app::show_status_notice(s, name + " entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.", 0);
   return {};
 }

@@ -32,6 +32,19 @@ std::string storey_picker_caption(const app::EditorState& state);
 void storey_picker_create_building(app::EditorState& state);
 void storey_picker_choose(app::EditorState& state, std::size_t storey);
 
+// The inspected item (and whether it was the selection) as it stood before a storey change, which clears
+// the inspector when it installs the new plan.
+struct KeptInspection {
+  std::optional<std::uint32_t> inspected;
+  bool selected{};
+};
+KeptInspection inspection_to_keep(const app::EditorState& state);
+
+// After the storeys changed: the default tool, no pending storey inputs, the new-wall height of the active
+// storey (3 m without a building) and the view fitted afresh. The kept item is inspected (and selected)
+// again while the active list still holds it; otherwise inspector and selection stay empty.
+void reset_after_storey_change(app::EditorState& state, const KeptInspection& kept);
+
 // The guard before the top storey goes: the building guard, then a building model, a stair proposal or a
 // changed stair design whose run the removal drops, a running output, a detail order queued for an object of
 // the top storey, and an open detail proposal that would lose its object.

@@ -411,7 +411,7 @@ void perform_page_action(ProfileBodyEditor& e, const app::EditorState& s, Pendin
   }
 }
 
-void body_back_action(ProfileBodyEditor& e) {
+void profile_dialog_escape(ProfileBodyEditor& e) {
   if (e.pending) {
     e.pending.reset();
   } else if (e.change) {

@@ -172,7 +172,7 @@ void request_page_action(ProfileBodyEditor& editor, const app::EditorState& stat
 void perform_page_action(ProfileBodyEditor& editor, const app::EditorState& state, PendingSwitch action);
 // "Zurück", "Verwerfen", "Abbrechen", "Schließen", "Korrigieren", "Weiterarbeiten": the first step back that
 // applies, the window's close at the end.
-void body_back_action(ProfileBodyEditor& editor);
+void profile_dialog_escape(ProfileBodyEditor& editor);
 
 // The typed order read by key words ("Auftrag prüfen").
 grundlage::Result<void> read_typed_body_order(ProfileBodyEditor& editor);

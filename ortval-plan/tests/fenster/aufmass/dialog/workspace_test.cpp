@@ -45,6 +45,10 @@ TEST(SurveyWorkspace, SummaryPendingAndClose) {
 
   EXPECT_FALSE(workspace_pending(d));
   EXPECT_EQ(workspace_close_label(d), "Schließen");
+  select_observation_by_name(d, d.observations[1].id);
+  EXPECT_EQ(d.selected, d.observations[1].id);
+  select_observation_by_name(d, "K-unbekannt");
+  EXPECT_EQ(d.selected, d.observations[1].id) << "a name the copy does not list keeps the selection";
   mark_free(d, editor, "M-03", 4.5);
   EXPECT_EQ(change_summary_text(summarize_field_book_changes(d)), "+1   ·   \u22120   ·   0 korrigiert");
   d.observations.pop_back();
@@ -98,7 +102,15 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   // A second copy that started before the take-over is refused.
   MeasureDialog stale;
   stale.observations = {};
-  EXPECT_FALSE(take_over_field_book(stale, editor));
+  const auto refused = take_over_field_book(stale, editor);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().text, "Der Aufmaßstand hat sich geändert. Bitte erneut öffnen.");
+  // So is a copy taken over while a drawing proposal waits over the plan.
+  MeasureDialog current;
+  current.observations_at_open = current.observations = editor.model.survey.observations;
+  editor.open_proposal = app::PlanProposal{};
+  EXPECT_FALSE(take_over_field_book(current, editor));
+  editor.open_proposal.reset();
   journal::undo_redo_command(editor, false);
   EXPECT_TRUE(editor.model.survey.observations.empty());
 }

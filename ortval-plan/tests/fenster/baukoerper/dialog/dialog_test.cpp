@@ -39,19 +39,19 @@ Body roof_on(std::vector<Pt> ring, double pitch, double ridge) {
 
 TEST(BodyDialog, OpensNewBodiesAndTheExample) {
   app::EditorState empty;
-  BodyDialog d = open_body_edits({}, empty);
+  BodyDialog d = new_building_body_state({}, empty);
   EXPECT_GE(d.selected_body, d.working.bodies.size()) << "no body selected";
   add_body(d, BodyKind::slab, {}, empty);
   ASSERT_EQ(d.working.bodies.size(), 1u);
   EXPECT_EQ(d.working.bodies[0].ring, (std::vector<Pt>{{0, 0}, {8, 0}, {8, 6}, {0, 6}}));
   EXPECT_EQ(d.selected_body, 0u);
-  EXPECT_TRUE(edits_pending(d));
+  EXPECT_TRUE(building_body_draft_pending(d));
 
   app::EditorState s = house_editor();
-  BodyDialog h = open_body_edits(s.items, s);
+  BodyDialog h = new_building_body_state(s.items, s);
   add_body(h, BodyKind::basement, s.items, s);
   EXPECT_EQ(h.working.bodies[0].ring, s.model.house->levels[0].plate.outline);
-  BodyDialog e = open_body_edits(s.items, s);
+  BodyDialog e = new_building_body_state(s.items, s);
   e.zoom = 3;
   load_example_bodies(e, s.model);
   EXPECT_EQ(e.selected_body, 2u);
@@ -59,7 +59,7 @@ TEST(BodyDialog, OpensNewBodiesAndTheExample) {
   EXPECT_EQ(e.zoom, 1.0f);
   // Reopened on a model holding the example: the roof is selected.
   s.model.volumes = e.working;
-  EXPECT_EQ(open_body_edits(s.items, s).selected_body, 2u);
+  EXPECT_EQ(new_building_body_state(s.items, s).selected_body, 2u);
 }
 
 TEST(BodyDialog, RoofLevelsAreasAndBasementWalls) {
@@ -111,7 +111,7 @@ TEST(BodyDialog, ReferenceKeepsTheAbsoluteHeight) {
 
 TEST(BodyDialog, CornersCopyAndRemove) {
   app::EditorState empty;
-  BodyDialog d = open_body_edits({}, empty);
+  BodyDialog d = new_building_body_state({}, empty);
   add_body(d, BodyKind::slab, {}, empty);
   Body& b = d.working.bodies[0];
   previous_corner(d);
@@ -155,7 +155,7 @@ TEST(BodyDialog, CornersCopyAndRemove) {
 
 TEST(BodySketch, OutlinesCutsAndSectionLines) {
   app::EditorState empty;
-  BodyDialog d = open_body_edits({}, empty);
+  BodyDialog d = new_building_body_state({}, empty);
   d.drawing = 1;
   EXPECT_EQ(apply_body_sketch(d), std::string("Bitte eine Platte wählen."));
   add_body(d, BodyKind::slab, {}, empty);
@@ -201,45 +201,45 @@ TEST(BodySketch, OutlinesCutsAndSectionLines) {
 
 TEST(BodyDialog, AdoptedAsOneJournalStep) {
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = open_body_edits(s.items, s);
+  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   add_body(*d, BodyKind::slab, s.items, s);
   d->drawing = 2;
-  EXPECT_EQ(adopt_body_edits(*d, s), std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
+  EXPECT_EQ(adopt_building_bodies(*d, s), std::string("Das Zeichenwerkzeug zuerst abschließen oder abbrechen."));
   d->drawing = 0;
   // Closing with pending edits is refused; the heading's L/U tool too.
   EXPECT_TRUE(handle_body_window_flags(d, s, BodyWindowFlags{.close = true}));
   EXPECT_EQ(d->message, body_close_refusal);
-  EXPECT_EQ(open_turn_tool(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
+  EXPECT_EQ(open_building_body_dialog(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
 
   const std::size_t steps = s.history.undo.size();
   s.show_storey_outline = s.fit_pending = s.view3d.show_roof = false;
-  ASSERT_EQ(adopt_body_edits(*d, s), std::nullopt);
+  ASSERT_EQ(adopt_building_bodies(*d, s), std::nullopt);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_EQ(s.model.volumes.bodies.size(), 1u);
-  EXPECT_FALSE(edits_pending(*d));
+  EXPECT_FALSE(building_body_draft_pending(*d));
   EXPECT_TRUE(s.show_storey_outline && s.fit_pending);
   EXPECT_FALSE(s.view3d.show_roof) << "no roof adopted";
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
   EXPECT_TRUE(s.model.volumes.bodies.empty());
-  BodyDialog roof = open_body_edits(s.items, s);
+  BodyDialog roof = new_building_body_state(s.items, s);
   add_body(roof, BodyKind::roof, s.items, s);
-  ASSERT_EQ(adopt_body_edits(roof, s), std::nullopt);
+  ASSERT_EQ(adopt_building_bodies(roof, s), std::nullopt);
   EXPECT_TRUE(s.view3d.show_roof);
   ASSERT_TRUE(std::holds_alternative<journal::Done>(journal::step_journal(s, false)));
 
   // A plan that changed since the window opened.
-  BodyDialog stale = open_body_edits(s.items, s);
+  BodyDialog stale = new_building_body_state(s.items, s);
   add_body(stale, BodyKind::slab, s.items, s);
   s.items.pop_back();
-  EXPECT_EQ(adopt_body_edits(stale, s), std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));
+  EXPECT_EQ(adopt_building_bodies(stale, s), std::string("Der Plan wurde geändert. Bitte die Vorschau neu öffnen."));
   BodyDialog none;
-  EXPECT_EQ(adopt_body_edits(none, s), std::string("Vorschau fehlt."));
+  EXPECT_EQ(adopt_building_bodies(none, s), std::string("Vorschau fehlt."));
 }
 
 TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   app::EditorState s = house_editor();
   std::optional<BodyDialog> d;
-  ASSERT_EQ(open_turn_tool(d, s, true), std::nullopt);
+  ASSERT_EQ(open_building_body_dialog(d, s, true), std::nullopt);
   ASSERT_TRUE(d && d->turn);
   EXPECT_EQ(d->working.bodies.size(), 2u) << "the two example slabs";
   // Discarding leaves the model without the example.
@@ -247,7 +247,7 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   EXPECT_FALSE(d);
   EXPECT_TRUE(s.model.volumes.bodies.empty());
 
-  ASSERT_EQ(open_turn_tool(d, s, true), std::nullopt);
+  ASSERT_EQ(open_building_body_dialog(d, s, true), std::nullopt);
   // A close request while the new stair is pending is refused.
   EXPECT_TRUE(handle_turn_window_requests(d, s, TurnWindowRequests{.close = true}, d->turn->edited));
   EXPECT_EQ(d->turn->message, turn_pending_refusal);
@@ -259,21 +259,21 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
   EXPECT_EQ(s.model.volumes.turns.size(), 1u);
 
   // On the stored stair the draft holds the window only once it was changed.
-  ASSERT_EQ(open_turn_tool(d, s, false), std::nullopt);
+  ASSERT_EQ(open_building_body_dialog(d, s, false), std::nullopt);
   ASSERT_TRUE(d && d->turn && d->turn->stored);
-  EXPECT_FALSE(edits_pending(*d));
-  EXPECT_EQ(open_turn_tool(d, s, false), std::nullopt) << "an unchanged draft reopens at once";
+  EXPECT_FALSE(building_body_draft_pending(*d));
+  EXPECT_EQ(open_building_body_dialog(d, s, false), std::nullopt) << "an unchanged draft reopens at once";
   d->turn->edited.width += 0.1;
   const Turn edited = d->turn->edited;
-  EXPECT_TRUE(edits_pending(*d));
-  EXPECT_EQ(open_turn_tool(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
+  EXPECT_TRUE(building_body_draft_pending(*d));
+  EXPECT_EQ(open_building_body_dialog(d, s, false), std::string("Den offenen Baukörperentwurf erst abschließen."));
   EXPECT_EQ(d->turn->edited, edited) << "the refusal keeps the draft";
 }
 
 TEST(BodyWindow, DrawnHeadless) {
   plattform::gui::HeadlessGui gui(1300, 900);
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = open_body_edits(s.items, s);
+  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   for (int step = 0; step < 3; ++step) {
     if (step == 1) load_example_bodies(*d, s.model);
     if (step == 2) d->drawing = 2;
@@ -297,7 +297,7 @@ TEST(BodyWindow, DrawnHeadless) {
 TEST(BodyWindow, CornerDraggedInThePreview) {
   plattform::gui::HeadlessGui gui(1300, 900);
   app::EditorState s = house_editor();
-  std::optional<BodyDialog> d = open_body_edits(s.items, s);
+  std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   load_example_bodies(*d, s.model);
   auto frame = [&](ImVec2 at, bool down) {
     ImGuiIO& io = ImGui::GetIO();
@@ -326,7 +326,7 @@ TEST(BodyWindow, CornerDraggedInThePreview) {
   EXPECT_NEAR(moved.x, (at.x + 20 - d->plan_ox) / d->plan_scale, 0.025 + 0.6 / d->plan_scale);
   EXPECT_NEAR(moved.y, corner.y, 0.025 + 0.6 / d->plan_scale);
   EXPECT_NEAR(moved.x * 20, std::round(moved.x * 20), 1e-6);
-  EXPECT_TRUE(edits_pending(*d));
+  EXPECT_TRUE(building_body_draft_pending(*d));
 }
 
 }  // namespace

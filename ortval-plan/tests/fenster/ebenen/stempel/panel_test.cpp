@@ -134,10 +134,16 @@ TEST(StoreyPanel, TopStoreyRemovedThroughItsDialogUndoneAndRedone) {
   EXPECT_GE(s.dialogs.storey_removal->width, 340.0f);
   EXPECT_EQ(s.model.house->levels.size(), 3u);  // nothing removed before the confirmation
 
+  s.inspected = app::Inspector{s.items.front().id, s.items.front()};
+  s.tool = app::EditorTool(0);
+  s.default_wall_height = 9.0;
   ASSERT_TRUE(confirm_storey_removal(s));
   EXPECT_FALSE(s.dialogs.storey_removal);
   ASSERT_EQ(s.model.house->levels.size(), 2u);
   EXPECT_EQ(s.model.house->active, 1u);
+  EXPECT_FALSE(s.inspected.id) << "the removal clears the inspector";
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  EXPECT_EQ(s.default_wall_height, s.model.house->levels[1].clear);
   EXPECT_EQ(s.items.front().id, 101u);
   EXPECT_EQ(s.history.undo.size(), 1u);
   EXPECT_EQ(s.status_notice->text, "Studio entfernt. Strg+Z stellt das Geschoss mit allen Verknüpfungen wieder her.");

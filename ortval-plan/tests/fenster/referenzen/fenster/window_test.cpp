@@ -107,8 +107,20 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(reference_status_line(w),
             "Wand mit Öffnungen vorgemerkt · Die Übernahme ändert den Grundriss und ist als Gruppe rückgängig zu machen.");
 
+  // A mark whose wall is no longer the selected one is not adopted unseen.
+  const std::string marked = w.selected_key;
+  w.selected_key = "anderes";
+  EXPECT_FALSE(apply_reference_window(w, s));
+  EXPECT_EQ(w.texts.notice, "Wand erneut auswählen und prüfen.");
+  EXPECT_EQ(s.history.undo.size(), 0u);
+  w.selected_key = marked;
+
   std::size_t before = s.items.size();
-  ASSERT_TRUE(apply_reference_window(w, s)) << w.texts.notice;
+  std::uint32_t wall_id{};
+  ASSERT_TRUE(apply_reference_window(w, s, &wall_id)) << w.texts.notice;
+  ASSERT_TRUE(std::ranges::any_of(s.items, [&](const gebaeude::Item& i) {
+    return i.id == wall_id && i.kind == gebaeude::Kind::wall;
+  })) << "the adopted wall is named";
   EXPECT_EQ(s.items.size(), before + 2);
   EXPECT_EQ(s.model.references.links.size(), 1u);
   EXPECT_EQ(s.history.undo.size(), 1u);

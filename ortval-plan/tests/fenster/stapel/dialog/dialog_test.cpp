@@ -112,14 +112,40 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(d.proposal) << d.error;
   EXPECT_TRUE(gebaeude::models_equal(s.model, before)) << "the check never touches the open project";
 
+  const auto inspect = [](app::EditorState& e, std::size_t n) {
+    e.inspected = app::Inspector{e.items[n].id, e.items[n]};
+    e.selection = {e.items[n].id, e.items[n]};
+  };
+  inspect(s, 1);
+  s.fit_pending = false;
   accept_storey_stack_proposal(s, d);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
+  EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
+  EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
+  EXPECT_TRUE(s.fit_pending);
   EXPECT_EQ(s.model.house->levels.size(), 3u);
   EXPECT_EQ(s.status_notice->text, "2. OG einfügen · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.");
   EXPECT_EQ(s.history.undo.size(), 1u);
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.model.house->levels.size(), 2u);
   EXPECT_TRUE(gebaeude::same_items(s.items, items_before));
+
+  // Removing another storey keeps the active one: its inspected and selected wall stays so.
+  app::EditorState kept = editor(3);
+  StoreyStackDialog r;
+  open_storey_stack_dialog(kept, r);
+  ASSERT_TRUE(r.order);
+  r.order->kind = StoreyOrderKind::remove;
+  r.order->source = 2;
+  start_storey_stack_check(kept, r);
+  wait_for_check(r);
+  ASSERT_TRUE(r.proposal) << r.error;
+  inspect(kept, 1);
+  const std::uint32_t wall = kept.items[1].id;
+  accept_storey_stack_proposal(kept, r);
+  ASSERT_EQ(kept.model.house->levels.size(), 2u);
+  EXPECT_TRUE(kept.inspected.id == wall);
+  EXPECT_TRUE(kept.selection.item == wall);
 }
 
 TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
@@ -142,6 +168,14 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   wait_for_check(d);
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
+
+  // An open stair draft refuses the check before any worker starts.
+  s.stair_design = treppe::StairDesign{};
+  d.proposal.reset();
+  start_storey_stack_check(s, d);
+  EXPECT_FALSE(d.check);
+  EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
+  s.stair_design.reset();
 
   // A sender that ends without a result reads as an interrupted check.
   StackCheck check;

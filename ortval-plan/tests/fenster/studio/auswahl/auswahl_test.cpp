@@ -65,6 +65,27 @@ TEST(SelectPlanElement, TakesTheShownItem) {
 
 // The edit ends only while its copy still equals the stored item and nothing else is under way; a refusal
 // keeps the selection with its copy.
+TEST(SelectElementOnAnyStorey, SwitchesToTheStoreyThatHoldsIt) {
+  Editor e;
+  ASSERT_TRUE(select_element_on_any_storey(e.s, 10));
+  EXPECT_EQ(e.s.model.house->active, 0u);
+  EXPECT_EQ(e.s.selection.item, 10u);
+
+  ASSERT_TRUE(select_element_on_any_storey(e.s, 109));
+  EXPECT_EQ(e.s.model.house->active, 1u) << "the window on the upper storey";
+  EXPECT_EQ(e.s.selection.item, 109u);
+  EXPECT_EQ(e.s.inspected.id, 109u);
+
+  EXPECT_FALSE(select_element_on_any_storey(e.s, 777));
+  EXPECT_EQ(e.s.model.house->active, 1u);
+  EXPECT_EQ(e.s.selection.item, 109u) << "an unknown number changes nothing";
+
+  e.s.selection.copy->thick += 0.1;
+  EXPECT_FALSE(select_element_on_any_storey(e.s, 10));
+  EXPECT_EQ(e.s.model.house->active, 1u) << "an edited selection blocks the switch";
+  EXPECT_EQ(e.s.selection.item, 109u);
+}
+
 TEST(EndItemEdit, EndsAnUnchangedEditAndRefusesWhileWorkIsOpen) {
   const std::string busy = "Bitte zuerst die aktuelle Bearbeitung abschließen.";
   struct Case {

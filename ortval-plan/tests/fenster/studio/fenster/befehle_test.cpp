@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <thread>
 #include <set>
+#include <span>
+#include <algorithm>
 
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
@@ -29,6 +31,7 @@
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
+#include "ortval-plan/src/fenster/referenzen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/studio/arbeitsbereiche.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/befehlssuche.hpp"
@@ -49,6 +52,8 @@
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
+#include "ortval-plan/src/modell/ifc/export/export.hpp"
+#include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
@@ -982,15 +987,18 @@ TEST(PlanBook, AdoptsItsSheetsAsOneStepAndAsksBeforeDroppingChanges) {
   studio_fenster::handle_plan_book_requests(s, {.close = true});
   ASSERT_TRUE(studio_fenster::held_windows(s).plan_book);
   EXPECT_TRUE(ws.close_question);
-  // Adopting takes them into the project as one undoable step.
+  // Adopting takes them into the project as one undoable step and closes the window.
   const std::size_t steps = s.history.undo.size();
   studio_fenster::handle_plan_book_requests(s, {.apply = true});
-  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1) << ws.status;
+  EXPECT_EQ(s.model.sheets.pages.size(), sheets + 1);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
-  EXPECT_FALSE(has_open_drafts(s));
-  // Unchanged now: closing closes.
-  studio_fenster::handle_plan_book_requests(s, {.close = true});
   EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_FALSE(has_open_drafts(s));
+  // Adopting without an edit closes it too, without a step.
+  studio_fenster::open_plan_book_dialog(s);
+  studio_fenster::handle_plan_book_requests(s, {.apply = true});
+  EXPECT_FALSE(studio_fenster::held_windows(s).plan_book);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
 
   // "Verwerfen" drops a changed working copy without touching the project.
   studio_fenster::open_plan_book_dialog(s);
@@ -1046,10 +1054,10 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   // The plan moved on after the window opened: the draft is refused and nothing changes.
   s.items.push_back(fixtures::wall(900, {0, -4}, {6, -4}));
   const std::size_t steps = s.history.undo.size();
-  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
+  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Modell wurde geändert. Analyse neu öffnen.");
   EXPECT_EQ(s.history.undo.size(), steps);
   held.analysis->project.reset();
-  EXPECT_EQ(studio_fenster::adopt_analysis_draft(*held.analysis, s), "Kein Modell geladen.");
+  EXPECT_EQ(studio_fenster::adopt_analysis_settings(*held.analysis, s), "Kein Modell geladen.");
 
   // A network draft's folder comes from the chooser, also for a project without a file; cancelled, nothing
   // is written and the message stays.
@@ -1079,6 +1087,43 @@ TEST(ToolWindows, AnalysisAndNetworkDraftsAdoptOnlyOntoTheirOwnPlan) {
   EXPECT_EQ(s.history.undo.size(), before);
 }
 
+// The network draft is adopted only onto the plan it was opened on: one moved wall end refuses it, its own
+// check refuses a broken draft, and once both hold it goes in as one step and the window closes.
+TEST(ToolWindows, NetworkDraftAdoptsOntoItsOwnPlanAndCloses) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "networks"));
+  e.step();
+  auto& held = studio_fenster::held_windows(s);
+  netze::load_dialog_example_network(held.networks->editor, s.model);
+  const netze::Network draft = held.networks->editor.network;
+  const std::size_t steps = s.history.undo.size();
+
+  s.items[0].a.x += 0.01;  // an edit elsewhere after the window opened
+  held.networks->adopt_requested = true;
+  e.step();
+  ASSERT_TRUE(held.networks);
+  EXPECT_EQ(held.networks->editor.status, "Modell inzwischen geändert. Netz erneut öffnen.");
+  EXPECT_TRUE(s.model.network.points.empty());
+  EXPECT_EQ(s.history.undo.size(), steps);
+  s.items[0].a.x -= 0.01;
+
+  held.networks->editor.network.points.begin()->second.group = 0;
+  held.networks->adopt_requested = true;
+  e.step();
+  ASSERT_TRUE(held.networks);
+  EXPECT_EQ(held.networks->editor.status, "Anschluss " + std::to_string(draft.points.begin()->first) + " prüfen.");
+  EXPECT_TRUE(s.model.network.points.empty());
+
+  held.networks->editor.network = draft;
+  held.networks->adopt_requested = true;
+  e.step();
+  EXPECT_FALSE(held.networks) << "a successful adoption closes the window";
+  EXPECT_EQ(e.notice(), "Leitungsnetz im Projekt übernommen.");
+  EXPECT_TRUE(s.model.network == draft);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+}
+
 // References changed in the project after the window took them are not overwritten by adopting its copy.
 TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   Editor e;
@@ -1095,17 +1140,78 @@ TEST(ReferenceWindow, AdoptingOverChangedReferencesIsRefused) {
   EXPECT_EQ(s.model.references.tolerance_mm, 2);
   EXPECT_EQ(s.history.undo.size(), steps);
 
-  // Taken afresh, the window's copy goes into the project as one step.
-  ASSERT_TRUE(open_hooked_window(s, "references"));
-  r.project_references = s.model.references;
-  r.references = s.model.references;
-  r.references.tolerance_mm = 3;
+  // An edit of the plan is a change too, even with the references as the window took them.
+  r.references.tolerance_mm = 2;
+  s.items[0].b.y += 0.5;
   r.apply_requested = true;
   e.step();
-  EXPECT_EQ(r.texts.notice, "");
+  EXPECT_EQ(r.texts.notice, "Das Modell wurde geändert. Die Referenzen neu öffnen.");
+  EXPECT_EQ(s.history.undo.size(), steps);
+
+  // Opened afresh, the window's copy goes into the project as one step and the window closes.
+  while (r.reference_job && !r.reference_job->slot.ready()) std::this_thread::yield();
+  studio_fenster::held_windows(s).references.reset();
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  e.step();
+  auto& fresh = *studio_fenster::held_windows(s).references;
+  while (fresh.reference_job && !fresh.reference_job->slot.ready()) std::this_thread::yield();
+  fresh.references.tolerance_mm = 3;
+  fresh.apply_requested = true;
+  e.step();
+  EXPECT_FALSE(studio_fenster::held_windows(s).references);
   EXPECT_EQ(s.model.references.tolerance_mm, 3);
   EXPECT_EQ(s.history.undo.size(), steps + 1);
   EXPECT_EQ(e.notice(), "Referenzlagen im Projekt übernommen.");
+}
+
+// An outside wall marked on the wall page comes in with its door as one undo step; the window closes and
+// the plan shows the adopted wall selected.
+TEST(ReferenceWindow, AdoptedIfcWallEndsSelectedInThePlan) {
+  const auto dir = std::filesystem::temp_directory_path() / ("ortval-refwand-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  gebaeude::Items room = fixtures::four_walls(1);
+  room.push_back(fixtures::door(5, {2, 0}, {3, 0}, 1));
+  std::ofstream(dir / "Bestand.ifc", std::ios::binary)
+      << *ifc::export_ifc4_step(room, gebaeude::Model{}, ausgabe::Meta{}, 0);
+
+  Editor e;
+  app::EditorState& s = *e.state;
+  ASSERT_TRUE(open_hooked_window(s, "references"));
+  auto& r = *studio_fenster::held_windows(s).references;
+  const auto loaded = [&] {
+    for (int i = 0; i < 2000 && r.reference_job; ++i) {
+      e.step();
+      std::this_thread::yield();
+    }
+  };
+  loaded();
+  referenzen::start_reference_load(r.reference_job, r.texts, 1, (dir / "Bestand.ifc").string());
+  loaded();
+  ASSERT_TRUE(r.models[1]) << r.texts.notice;
+  r.references.sources[1]->alignment.origin = {20, 0, 0};
+  for (const auto& [key, element] : r.models[1]->elements)
+    if (element.name == "Wand 01") r.selected_key = key;
+  r.side = 1;
+  r.step = 3;
+  r.pending_adoption = referenzen::AdoptionMark{r.selected_key, 1, false};
+  const std::size_t items = s.items.size(), steps = s.history.undo.size();
+  r.apply_requested = true;
+  e.step();
+  EXPECT_FALSE(studio_fenster::held_windows(s).references) << e.notice();
+  EXPECT_EQ(e.notice(), "IFC-Wand mit ihren Öffnungen übernommen. Strg+Z nimmt die Gruppe zurück.");
+  ASSERT_EQ(s.items.size(), items + 2);
+  EXPECT_EQ(s.history.undo.size(), steps + 1);
+  EXPECT_EQ(s.tool, app::EditorTool::Select);
+  ASSERT_TRUE(s.selection.item);
+  const auto wall = std::ranges::find_if(s.items, [&](const gebaeude::Item& i) { return i.id == *s.selection.item; });
+  ASSERT_NE(wall, s.items.end());
+  EXPECT_EQ(wall->kind, gebaeude::Kind::wall);
+  EXPECT_TRUE(std::ranges::none_of(std::span(s.items).first(items),
+                                   [&](const gebaeude::Item& i) { return i.id == *s.selection.item; }))
+      << "the new wall, not one of the plan's own";
+  journal::undo_redo_command(s, false);
+  EXPECT_EQ(s.items.size(), items);
+  std::filesystem::remove_all(dir);
 }
 
 // The title bar's close of a structure window keeps a changed working copy open (nothing is said); once the
@@ -1317,7 +1423,7 @@ TEST(ServicesWorkspace, WorkNotYetAdoptedHoldsTheGuards) {
   ASSERT_EQ(technik::add_service_point(w.view, w.work, s.model, {4, 4}), std::nullopt);
   e.step();
   EXPECT_TRUE(s.services_preview_open);
-  EXPECT_TRUE(other_previews_open(s));
+  EXPECT_TRUE(open_previews_exist(s));
   EXPECT_FALSE(journal::require_idle_editor(s));
   return_to_default_tool(s);
   e.step(2);
@@ -2356,6 +2462,34 @@ TEST(SurveyWindows, FieldBookForCaptureOpensTheMeasureForm) {
   studio_fenster::open_field_book_for_capture(s, w);
   EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
   EXPECT_FALSE(w.workspace);
+}
+
+// "Aufmaß" refuses over a drawing proposal and opens an empty field book on its new-measurement form. The
+// windows it leads to open only while no change waits for adoption, and then take its place.
+TEST(SurveyWindows, FieldBookHandsOverOnlyWithoutPendingChanges) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  studio_fenster::SurveyWindows& w = studio_fenster::held_windows(s).survey;
+  s.open_proposal = app::PlanProposal{};
+  studio_fenster::open_measurement_dialog(s, w);
+  EXPECT_EQ(e.notice(), "Den laufenden Entwurf zuerst prüfen.");
+  ASSERT_FALSE(w.workspace);
+  s.open_proposal.reset();
+  s.model.survey.observations.clear();
+  studio_fenster::open_measurement_dialog(s, w);
+  ASSERT_TRUE(w.workspace);
+  EXPECT_TRUE(w.workspace->open) << "an empty field book starts on the new measurement";
+
+  aufmass::WorkspaceRequests to_calibration;
+  to_calibration.survey_sources.camera_profiles = true;
+  w.workspace->form.evidence = "Laser · Blatt 2";
+  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  EXPECT_FALSE(w.calibration) << "unadopted changes keep the field book";
+  ASSERT_TRUE(w.workspace);
+  w.workspace->form = w.workspace->form_at_open;
+  studio_fenster::carry_out_field_book_requests(s, w, to_calibration);
+  EXPECT_TRUE(w.calibration);
+  EXPECT_FALSE(w.workspace) << "the field book hands over to the camera profiles";
 }
 
 // The command starts that open a window on the current plan: each refuses with its own notice while a

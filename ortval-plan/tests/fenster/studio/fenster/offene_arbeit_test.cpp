@@ -184,6 +184,19 @@ TEST(WorkStateTick, WritesAtMostEveryFiveSeconds) {
   EXPECT_TRUE(fs::exists(written)) << written << (s.status_notice ? s.status_notice->text : "");
   EXPECT_FALSE(work_state_tick(s, t0 + std::chrono::milliseconds(4999)));
   EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(5)));
+  EXPECT_FALSE(s.work_state_problem);
+
+  // A backup that cannot be written (a folder in its place) stays in sight until one succeeds again.
+  s.items.push_back(fixtures::wall(51, {0, 1}, {3, 1}));
+  fs::remove(written);
+  fs::create_directories(written / "belegt");
+  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(10)));
+  ASSERT_TRUE(s.work_state_problem);
+  EXPECT_EQ(backup_warning_text(s), "Lokale Sicherung prüfen · " + *s.work_state_problem);
+  fs::remove_all(written);
+  EXPECT_TRUE(work_state_tick(s, t0 + std::chrono::seconds(15)));
+  EXPECT_FALSE(s.work_state_problem);
+  EXPECT_TRUE(fs::is_regular_file(written));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(WorkshopBackup, TheRestartShowsTheInterruptedAndThePausedJobAndKeepsTheHand
   Editor after;
   app::claim_work_state_folder(after.s, folder.dir);
   ASSERT_TRUE(after.s.latest_local_save);
-  const auto opened = studio::open_project_now(
+  const auto opened = studio::carry_out_open_request(
       after.s, {app::OpenSource::Kind::work_state_file, *after.s.latest_local_save}, false);
   ASSERT_TRUE(opened) << opened.error().text;
   ASSERT_TRUE(after.s.restored_work_state);

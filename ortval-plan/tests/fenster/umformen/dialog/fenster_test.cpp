@@ -160,10 +160,10 @@ TEST(TransformWindow, DictationFillsTheOrderText) {
     f.s.dictation_channel.emplace();
     EXPECT_FALSE(start_transform_dictation(w, f.s));  // one dictation in the editor at a time
     w.listening = true;
-    transform_back_action(w);
+    step_back_transform_window(w);
     EXPECT_EQ(w.message, "Bitte das Diktat abschließen.");
     EXPECT_TRUE(w.order_tab);
-    EXPECT_TRUE(window_has_changes(w));
+    EXPECT_TRUE(transform_window_has_changes(w));
     {
       auto sender = f.s.dictation_channel->sender();
       f.step();
@@ -373,10 +373,10 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   EXPECT_STREQ(transform_back_label(w), "Schließen");
   w.order_tab = true;
   EXPECT_STREQ(transform_back_label(w), "Zurück");
-  transform_back_action(w);
+  step_back_transform_window(w);
   EXPECT_FALSE(w.order_tab);
   EXPECT_FALSE(w.close_requested);
-  transform_back_action(w);
+  step_back_transform_window(w);
   EXPECT_TRUE(w.close_requested);
 }
 

@@ -83,7 +83,7 @@ TEST(SurveyDialog, ChangesExampleAndTexts) {
 }
 
 TEST(SurveyDialog, PointListFitAndReview) {
-  SurveyDialogState s = new_survey_dialog_state(std::nullopt);
+  SurveyDialogState s = survey_system_dialog_state(std::nullopt);
   s.tab = SurveyTab::points;
   s.point_text = "P1;Pass;0;0";
   choose_survey_tab(s, SurveyTab::residuals);
@@ -138,7 +138,7 @@ TEST(SurveyDialog, PointListFile) {
       {write("leer.csv", std::string(point_list_header) + "\r\n"), "Die Datei enthält keine Pass- oder Kontrollpunkte."},
       {write("latin.csv", "P\xE4;Pass;0;0;0;1;1;1\n"), "stream did not contain valid UTF-8"},
   };
-  SurveyDialogState s = new_survey_dialog_state(std::nullopt);
+  SurveyDialogState s = survey_system_dialog_state(std::nullopt);
   for (const Case& c : refused) {
     read_point_list_file(s, c.path);
     EXPECT_EQ(s.status, c.message) << c.path;
@@ -160,7 +160,7 @@ TEST(SurveyDialog, PointListFile) {
 }
 
 TEST(SurveyDialog, ResidualPagesAndConverter) {
-  SurveyDialogState s = new_survey_dialog_state(std::nullopt);
+  SurveyDialogState s = survey_system_dialog_state(std::nullopt);
   s.point_text = pair_lines(41);
   ASSERT_TRUE(apply_point_list_text(s));
   ResidualPage page = residual_page(s);
@@ -209,10 +209,10 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   ASSERT_FALSE(editor.model.coordinates);
   SurveyDialogState s = *open_survey_window(editor);
   load_survey_example(s);
-  ASSERT_TRUE(set_survey_system(editor, s.opening_system, s.system));
+  ASSERT_TRUE(adopt_survey_system(editor, s.opening_system, s.system));
   ASSERT_TRUE(editor.model.coordinates);
   // The window still expects no reference: a second adoption is refused.
-  EXPECT_EQ(set_survey_system(editor, s.opening_system, s.system).error().text,
+  EXPECT_EQ(adopt_survey_system(editor, s.opening_system, s.system).error().text,
             "Der Projektbezug hat sich geändert oder eine Planänderung ist offen. Neu prüfen.");
   journal::undo_redo_command(editor, false);
   EXPECT_FALSE(editor.model.coordinates);
@@ -223,7 +223,7 @@ TEST(SurveyDialog, AdoptionRemovalAndUndo) {
   EXPECT_TRUE(survey_inputs_changed(again));
   EXPECT_FALSE(dismiss_survey_window(again));  // leaves the review and the removal
   EXPECT_FALSE(survey_inputs_changed(again));
-  ASSERT_TRUE(set_survey_system(editor, again.opening_system, std::nullopt));
+  ASSERT_TRUE(adopt_survey_system(editor, again.opening_system, std::nullopt));
   EXPECT_FALSE(editor.model.coordinates);
 }
 
@@ -249,7 +249,7 @@ TEST(SurveyWindow, HeadAndFootAct) {
   app::EditorState editor = sample_editor();
   SurveyDialogState first = *open_survey_window(editor);
   load_survey_example(first);
-  ASSERT_TRUE(set_survey_system(editor, first.opening_system, first.system));
+  ASSERT_TRUE(adopt_survey_system(editor, first.opening_system, first.system));
   SurveyDialogState s = *open_survey_window(editor);
   Window w;
   int folder_asks = 0;

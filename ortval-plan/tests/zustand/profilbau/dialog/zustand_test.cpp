@@ -234,7 +234,7 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
   ASSERT_TRUE(e.pending);
   EXPECT_EQ(e.inputs.body.name, "Mein Ring");
   EXPECT_EQ(body_status_line(e).text, "Ungesicherte Änderungen am Körper gehen beim Wechsel verloren.");
-  body_back_action(e);  // "Weiterarbeiten"
+  profile_dialog_escape(e);  // "Weiterarbeiten"
   EXPECT_FALSE(e.pending);
   EXPECT_EQ(e.inputs.body.name, "Mein Ring");
   request_page_action(e, s, {PendingSwitch::Kind::close, std::nullopt, 0});
@@ -245,13 +245,13 @@ TEST(BodyDialog, SwitchesWaitWhileInputIsUnsavedAndBackStepsInOrder) {
   ProfileBodyEditor o = *open_body_dialog(s, std::nullopt);
   o.order_mode = true;
   o.dictating = true;
-  body_back_action(o);
+  profile_dialog_escape(o);
   EXPECT_EQ(o.error, "Bitte das Diktat abschließen.");
   o.dictating = false;
-  body_back_action(o);
+  profile_dialog_escape(o);
   EXPECT_FALSE(o.order_mode);
   EXPECT_FALSE(o.leave);
-  body_back_action(o);
+  profile_dialog_escape(o);
   EXPECT_TRUE(o.leave);
 }
 

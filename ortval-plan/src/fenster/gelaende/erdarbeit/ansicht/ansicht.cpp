@@ -779,7 +779,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
     ImGui::SameLine(right);
     if (ImGui::Button("Entwurf verwerfen")) w.close_requested = true;
   } else if (w.checked_site) {
-    if (ImGui::Button("Korrigieren")) cancel_earthworks_step(w);
+    if (ImGui::Button("Korrigieren")) step_back_earthworks_view(w);
     const bool needs = check_needs_edge_confirmation(w);
     if (needs) {
       ImGui::SameLine();
@@ -790,7 +790,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
                !w.stale && (!needs || w.edges_confirmed)))
       report(w, adopt_earthworks(w, state));
   } else if (w.order_open) {
-    if (button("Abbrechen", !w.listening)) cancel_earthworks_step(w);
+    if (button("Abbrechen", !w.listening)) step_back_earthworks_view(w);
     ImGui::SameLine(right);
     if (w.proposal) {
       if (ImGui::Button("Als Planum")) report(w, accept_order_proposal(w));
@@ -803,7 +803,7 @@ void show_area_footer(EarthworksWindow& w, app::EditorState& state, const AreaLa
       }
     }
   } else {
-    if (ImGui::Button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) cancel_earthworks_step(w);
+    if (ImGui::Button(earthworks_unedited(w) ? "Schließen" : "Abbrechen")) step_back_earthworks_view(w);
     if (w.site_at_open.work) {
       ImGui::SameLine();
       removal_check = ImGui::Button("Bilanz löschen …");
@@ -849,7 +849,7 @@ double fitted_map_scale(double extent_x, double extent_y, float width, float hei
 void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
                           const planbuch_editor::SaveFileDialog& save_dialog) {
   take_chosen_files(w, state);
-  w.stale = !check_earthworks_window_current(w, state);
+  w.stale = !check_earthworks_current(w, state);
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const AreaLayout layout = earthworks_area_layout(avail.x, avail.y);
   show_area_header(w, state, layout);

@@ -509,7 +509,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   const float right = ImGui::GetContentRegionMax().x;
   const auto right_at = [&](float w) { ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - w)); };
   if (e.pending) {
-    if (button("Weiterarbeiten")) body_back_action(e);
+    if (button("Weiterarbeiten")) profile_dialog_escape(e);
     right_at(179);
     if (button("Entwurf verwerfen", true, 179)) {
       PendingSwitch p = *e.pending;
@@ -518,7 +518,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
     return;
   }
   if (e.change) {
-    if (button("Korrigieren")) body_back_action(e);
+    if (button("Korrigieren")) profile_dialog_escape(e);
     right_at(197);
     if (button(e.change->after ? "Körper übernehmen" : "Körper entfernen", interaction, 197))
       keep(accept_body_change(e, s));
@@ -526,16 +526,16 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   }
   if (e.order_mode) {
     if (e.task) {
-      if (button("Abbrechen", !e.dictating)) body_back_action(e);
+      if (button("Abbrechen", !e.dictating)) profile_dialog_escape(e);
       return;
     }
     if (e.proposal) {
-      if (button("Verwerfen", !e.dictating)) body_back_action(e);
+      if (button("Verwerfen", !e.dictating)) profile_dialog_escape(e);
       right_at(168);
       if (button("In den Entwurf", interaction, 168)) keep(adopt_body_proposal(e));
       return;
     }
-    if (button("Zurück", !e.dictating)) body_back_action(e);
+    if (button("Zurück", !e.dictating)) profile_dialog_escape(e);
     right_at(157);
     if (button("Auftrag prüfen", interaction && !e.dictating, 157)) keep(read_typed_body_order(e));
     return;
@@ -543,7 +543,7 @@ void show_body_window_bar(ProfileBodyEditor& e, app::EditorState& s, bool intera
   const bool quiet = page_is_clean(e) && !e.task && !e.proposal && !e.dictating;
   if (button(quiet ? "Schließen" : "Abbrechen")) {
     if (quiet)
-      body_back_action(e);
+      profile_dialog_escape(e);
     else
       request_page_action(e, s, {PendingSwitch::Kind::close, std::nullopt, 0});
   }

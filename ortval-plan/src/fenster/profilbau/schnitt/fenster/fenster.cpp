@@ -726,7 +726,7 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
       break;
     case LinkWindowStage::order: {
       if (outside_check_open(e)) {
-        if (button(e.outside.job ? "Abbrechen" : "Nicht senden", true, 180)) cancel_link_step(e, s);
+        if (button(e.outside.job ? "Abbrechen" : "Nicht senden", true, 180)) step_back_body_link_window(e, s);
         if (e.narrow && !e.narrow_page) {
           ImGui::SameLine();
           if (ImGui::SmallButton("Zur Freigabe")) e.narrow_page = true;
@@ -734,7 +734,7 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
         break;
       }
       const char* left = e.order_job ? "Abbrechen" : e.pending_order ? "Verwerfen" : "Zurück";
-      if (button(left, !e.dictation)) cancel_link_step(e, s);
+      if (button(left, !e.dictation)) step_back_body_link_window(e, s);
       const bool enabled = valid && !e.dictation && !e.order_job && !e.show_previous;
       if (e.pending_order) {
         if (primary("In den Entwurf", 185, enabled)) report(take_order_into_link(e));
@@ -750,7 +750,7 @@ void show_link_window_footer(LinkEditorState& e, app::EditorState& s, bool probl
       if (primary("Form prüfen", 172, valid && !problem)) report(propose_link_change(e, s, false));
       break;
     case LinkWindowStage::review:
-      if (button("Korrigieren", true, 128)) cancel_link_step(e, s);
+      if (button("Korrigieren", true, 128)) step_back_body_link_window(e, s);
       if (primary(e.proposal->proposed ? "Form übernehmen" : "Verknüpfung lösen", 211, valid && !e.show_previous))
         report(adopt_link_approval(e, s));
       break;
@@ -819,7 +819,7 @@ bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSa
     show_link_window_footer(e, s, problem.has_value(), save_dialog);
   }
   ImGui::End();
-  if (!open && !e.finished) cancel_link_step(e, s);
+  if (!open && !e.finished) step_back_body_link_window(e, s);
   return !e.finished;
 }
 

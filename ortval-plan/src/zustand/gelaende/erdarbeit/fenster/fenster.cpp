@@ -314,7 +314,7 @@ Result<Site> build_checked_site(const EarthworksForm& form, const Site& site_at_
   return site;
 }
 
-Result<void> check_earthworks_window_current(const EarthworksWindow& w, const app::EditorState& state) {
+Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state) {
   if (!(w.site_at_open == state.model.site) || w.project_key != state.model.meta.uid ||
       w.journal_position != state.stamp.state || state.open_proposal)
     return fail(stale_text);
@@ -322,7 +322,7 @@ Result<void> check_earthworks_window_current(const EarthworksWindow& w, const ap
 }
 
 Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state, bool removal) {
-  if (auto ok = check_earthworks_window_current(w, state); !ok) return ok;
+  if (auto ok = check_earthworks_current(w, state); !ok) return ok;
   if (w.order_open || w.proposal || w.listening) return fail("Erst den Auftrag abschließen.");
   Site candidate;
   if (removal) {
@@ -355,7 +355,7 @@ bool check_needs_edge_confirmation(const EarthworksWindow& w) {
 
 Result<void> adopt_earthworks(EarthworksWindow& w, app::EditorState& state) {
   if (!w.checked_site) return fail("Zuerst die Geländeplanung prüfen.");
-  if (auto ok = check_earthworks_window_current(w, state); !ok) return ok;
+  if (auto ok = check_earthworks_current(w, state); !ok) return ok;
   if (w.checked_site->work) {
     if (has_uncovered_edges(w.checked_site->work->totals) && !w.edges_confirmed)
       return fail("Zuerst die nicht erfassten Ränder prüfen.");
@@ -415,7 +415,7 @@ void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::Edito
   deliver_earthworks_dictation(*open, *message);
 }
 
-void cancel_earthworks_step(EarthworksWindow& w) {
+void step_back_earthworks_view(EarthworksWindow& w) {
   if (w.listening) {
     w.error_text = "Bitte das Diktat abschließen.";
   } else if (w.checked_site) {

@@ -98,7 +98,7 @@ grundlage::Result<const EarthworksResult*> current_earthworks_result(const Earth
 grundlage::Result<Site> build_checked_site(const EarthworksForm& form, const Site& site_at_open,
                                            const EarthworksResult& result);
 // The window still belongs to the project as it is: same site, project, journal position, no open order.
-grundlage::Result<void> check_earthworks_window_current(const EarthworksWindow& w, const app::EditorState& state);
+grundlage::Result<void> check_earthworks_current(const EarthworksWindow& w, const app::EditorState& state);
 grundlage::Result<void> start_balance_check(EarthworksWindow& w, const app::EditorState& state, bool removal);
 // The larger uncovered area exceeds max(common, 1 m²) · 1e-8.
 bool has_uncovered_edges(const Totals& totals);
@@ -113,7 +113,7 @@ void deliver_earthworks_dictation(EarthworksWindow& w, const app::DictationMessa
 void take_earthworks_dictation(std::optional<EarthworksWindow>& open, app::EditorState& state);
 
 // "Abbrechen", "Schließen" and "Korrigieren": leaves the check or the order entry, closes, or asks first.
-void cancel_earthworks_step(EarthworksWindow& w);
+void step_back_earthworks_view(EarthworksWindow& w);
 // Nothing edited since opening: the closing button reads "Schließen".
 bool earthworks_unedited(const EarthworksWindow& w);
 

@@ -180,7 +180,7 @@ Offset dragged_tool_offset(const LinkPreview::Drag& d, float x, float y, double 
   return {axis(x, d.x, d.x0), axis(y, d.y, d.y0), z};
 }
 
-void cancel_link_step(LinkEditorState& e, const app::EditorState& s) {
+void step_back_body_link_window(LinkEditorState& e, const app::EditorState& s) {
   if (e.pending_action) {
     e.pending_action.reset();
   } else if (e.proposal) {

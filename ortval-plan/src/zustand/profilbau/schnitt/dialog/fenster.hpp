@@ -70,6 +70,6 @@ Offset dragged_tool_offset(const LinkPreview::Drag& drag, float x, float y, doub
 
 // The window's step back, the first that applies: drop the confirmation, the proposal, the running job,
 // the pending order, end the order stage; else ask to close.
-void cancel_link_step(LinkEditorState& editor, const app::EditorState& state);
+void step_back_body_link_window(LinkEditorState& editor, const app::EditorState& state);
 
 }  // namespace ortval::profilbau

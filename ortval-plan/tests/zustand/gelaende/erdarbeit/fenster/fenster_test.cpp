@@ -216,7 +216,7 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
   EarthworksWindow w = open_earthworks_window(s);
   EXPECT_EQ(earthworks_status_line(w).text, "Aus lokalen Punkten mit Höhen oder einem Beispiel starten.");
   EXPECT_TRUE(earthworks_unedited(w));
-  cancel_earthworks_step(w);
+  step_back_earthworks_view(w);
   EXPECT_TRUE(w.close_requested);
 
   w = open_earthworks_window(s);
@@ -231,15 +231,15 @@ TEST(EarthworksWindow, CancellingAndStatusLine) {
   w.held_point = {};
   w.order_open = true;
   w.order_text = "Planum auf 129 m";
-  cancel_earthworks_step(w);
+  step_back_earthworks_view(w);
   EXPECT_FALSE(w.order_open);
   EXPECT_EQ(w.order_text, "");
-  cancel_earthworks_step(w);
+  step_back_earthworks_view(w);
   EXPECT_TRUE(w.leave_notice);
   EXPECT_FALSE(w.close_requested);
   EXPECT_EQ(earthworks_status_line(w).text, "Beim Verwerfen geht der Entwurf verloren.");
   w.listening = true;
-  cancel_earthworks_step(w);
+  step_back_earthworks_view(w);
   EXPECT_EQ(w.error_text, "Bitte das Diktat abschließen.");
 
   // From the editor's order input: the order is submitted at once; a second command keeps the window.

@@ -205,16 +205,16 @@ TEST(LinkWindow, StepBack) {
   e.order_stage = true;
   ASSERT_TRUE(run_typed_order(e));
   e.pending_action = LinkPageChange{LinkPageChange::Kind::close, {}};
-  cancel_link_step(e, s);
+  step_back_body_link_window(e, s);
   EXPECT_FALSE(e.pending_action);
   EXPECT_TRUE(e.pending_order);
-  cancel_link_step(e, s);
+  step_back_body_link_window(e, s);
   EXPECT_FALSE(e.pending_order);
   EXPECT_TRUE(e.order_stage);
-  cancel_link_step(e, s);
+  step_back_body_link_window(e, s);
   EXPECT_FALSE(e.order_stage);
   // With the example's bodies there is work to lose: closing waits for confirmation.
-  cancel_link_step(e, s);
+  step_back_body_link_window(e, s);
   ASSERT_TRUE(e.pending_action);
   EXPECT_EQ(e.pending_action->kind, LinkPageChange::Kind::close);
   EXPECT_FALSE(e.finished);
@@ -222,12 +222,12 @@ TEST(LinkWindow, StepBack) {
   // An approved outside check steps back without sending anything.
   e.pending_action.reset();
   e.outside.release = konto::OrderRelease{};
-  cancel_link_step(e, s);
+  step_back_body_link_window(e, s);
   EXPECT_FALSE(outside_check_open(e));
   EXPECT_EQ(e.hint, "Freigabe verworfen. Nichts gesendet.");
 
   LinkEditorState untouched = *open_link_editor(s, std::nullopt, false);
-  cancel_link_step(untouched, s);
+  step_back_body_link_window(untouched, s);
   EXPECT_TRUE(untouched.finished);
 }
 

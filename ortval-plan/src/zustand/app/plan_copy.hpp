@@ -1,0 +1,19 @@
+#pragma once
+// The plan a tool window took its work from: adopting that work is refused once the active storey's items
+// or the project record moved on (an undo, another window), since it would silently overwrite the change.
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+
+namespace ortval::app {
+
+struct PlanCopy {
+  Items items;
+  Model model;
+};
+
+PlanCopy take_plan_copy(const EditorState& state);
+// The active list element by element and the project record equal the copy.
+bool plan_unchanged_since(const PlanCopy& copy, const EditorState& state);
+
+}  // namespace ortval::app
