@@ -37,7 +37,8 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
 }
 
 std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model) {
-  return detail_kinds_for(reference.id != reference.wall, model.house.has_value(),
+  return detail_kinds_for(reference.id != reference.wall,
+                          model.house.has_value(),
                           model.house ? gebaeude::storey_of(*model.house, reference.wall) : 0);
 }
 
