@@ -871,7 +871,7 @@ std::optional<DetailSheetInput> detail_sheet_input(const app::EditorState& s, co
       return DetailSheetInput{*figures, order->second.spec, "Vorschlag · ungeprüft"};
     }
   const detail::Spec values = detail::lookup_detail_record(s.model, *figures);
-  if (!detail::check_detail_fit(values, figures->wall_height) ||
+  if (!detail::check_detail_geometry(values, figures->wall_height) ||
       std::abs(detail_ui::wall_layer_sum(values) - double(figures->thickness)) > 0.01)
     return std::nullopt;
   const bool own = s.model.walls.contains(figures->wall) &&

@@ -71,7 +71,7 @@ std::optional<SeriesTemplate> project_template(const Items& items, const gebaeud
   if (!f || f->id == f->wall) return std::nullopt;
   Spec spec = detail::lookup_detail_record(model, *f);
   if (!(std::abs(layer_total(spec) - f->thickness) <= 0.05f)) return std::nullopt;
-  if (!detail::check_detail_fit(spec, f->wall_height, opening(*f))) return std::nullopt;
+  if (!detail::check_detail_geometry(spec, f->wall_height, opening(*f))) return std::nullopt;
   return SeriesTemplate{"Projekt · " + window_code(window), std::move(spec)};
 }
 
@@ -187,7 +187,7 @@ grundlage::Result<std::vector<std::uint32_t>> start_window_series(JunctionSeries
         d.current.overlap = series.input.overlap;
         if (!other_wall) d.current.recess = series.input.recess;  // else the frame stays where it is
       }
-      if (auto fit = detail::check_detail_fit(d.current, f->wall_height, opening(*f)); !fit)
+      if (auto fit = detail::check_detail_geometry(d.current, f->wall_height, opening(*f)); !fit)
         return std::unexpected(fit.error());
       d.edited = true;
       d.ai = false;

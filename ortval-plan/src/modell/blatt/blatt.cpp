@@ -37,12 +37,16 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction) {
 }
 
 std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model) {
+  return detail_kinds_for(reference.id != reference.wall,
+                          model.house.has_value(),
+                          model.house ? gebaeude::storey_of(*model.house, reference.wall) : 0);
+}
+
+std::vector<std::uint8_t> detail_kinds_for(bool opening, bool has_house, std::size_t storey) {
   std::vector<std::uint8_t> kinds;
-  if (reference.id != reference.wall) kinds = {0, 1, 2};
-  const bool first = !model.house || gebaeude::storey_of(*model.house, reference.wall) == 0;
-  const bool later = !model.house || !first;
-  if (first) kinds.push_back(3);
-  if (later) kinds.push_back(4);
+  if (opening) kinds = {0, 1, 2};
+  if (!has_house || storey == 0) kinds.push_back(3);
+  if (!has_house || storey != 0) kinds.push_back(4);
   return kinds;
 }
 

@@ -26,6 +26,9 @@ void elevation_paint_order(std::vector<PlanElement>& elements, int direction);
 // The detail kinds (0 sill, 1 jamb, 2 head, 3 base, 4 slab edge) that can be drawn for a component, in
 // ascending order: the opening junctions for a window, base on the first storey, slab edge above it.
 std::vector<std::uint8_t> applicable_detail_kinds(const detail::Basis& reference, const gebaeude::Model& model);
+// The same rule for a component given by whether it is an opening, whether the project has a house and the
+// storey that holds it: without a house both wall kinds.
+std::vector<std::uint8_t> detail_kinds_for(bool opening, bool has_house, std::size_t storey);
 
 // The drawing of one detail kind, started from an empty drawing.
 detail_ui::DetailPicture draw_detail(std::uint8_t kind, const detail::Spec& spec, const detail::Basis& reference);

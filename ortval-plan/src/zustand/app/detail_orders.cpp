@@ -107,7 +107,8 @@ WindowTemplate window_template(const Items& working, const Model& model, std::ui
       if (auto basis = gebaeude::wall_figures(*items, window)) {
         const detail::Spec& r = own->second;
         const float layers = r.outside + r.insulation + r.core + r.inside;
-        if (std::abs(layers - basis->thickness) <= 0.05f && detail::check_detail_fit(r, basis->wall_height))
+        if (std::abs(layers - basis->thickness) <= 0.05f &&
+            detail::check_detail_geometry(r, basis->wall_height))
           return {two_digits("Projekt · F-", window), r, 1, window};
       }
     }

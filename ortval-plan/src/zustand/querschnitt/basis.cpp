@@ -15,11 +15,9 @@ std::optional<detail::Basis> detail_basis_of_item(const gebaeude::Items& plan, c
   std::optional<detail::Basis> basis = gebaeude::wall_figures(plan, id);
   if (!basis) return std::nullopt;
   const detail::Spec spec = detail::lookup_detail_record(model, *basis);
-  std::optional<std::pair<float, float>> opening;
-  if (basis->id != basis->wall) opening = std::pair{basis->width, basis->height};
   const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
   if (!(std::abs(layers - double(basis->thickness)) < 0.05)) return std::nullopt;
-  if (!detail::check_detail_fit(spec, basis->wall_height, opening)) return std::nullopt;
+  if (!detail::layout_detail_geometry(spec, *basis)) return std::nullopt;
   return basis;
 }
 

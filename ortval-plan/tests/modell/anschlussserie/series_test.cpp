@@ -88,28 +88,45 @@ TEST(JunctionSeries, RefusalsStoreNothing) {
     bool by_order;
     std::string expected;
   } cases[] = {
-      {"nothing marked", [](Scene& s) { s.series.marked.clear(); }, false, "Mindestens ein Fenster markieren."},
-      {"order without text", [](Scene& s) { s.series.order_text = "  "; }, true,
+      {"nothing marked",
+       [](Scene& s) { s.series.marked.clear(); },
+       false,
+       "Mindestens ein Fenster markieren."},
+      {"order without text",
+       [](Scene& s) { s.series.order_text = "  "; },
+       true,
        "Beschreibe die gewünschte Änderung."},
-      {"second window waits", [](Scene& s) { s.series.queue = {11}; }, false,
+      {"second window waits",
+       [](Scene& s) { s.series.queue = {11}; },
+       false,
        "F-11 hat bereits einen offenen Auftrag. Unter Prüfung ansehen."},
-      {"second window in the model", [](Scene& s) { s.series.working = 11; }, true,
+      {"second window in the model",
+       [](Scene& s) { s.series.working = 11; },
+       true,
        "F-11 hat bereits einen offenen Auftrag. Unter Prüfung ansehen."},
-      {"window removed", [](Scene& s) { s.items.erase(s.items.begin() + 5); }, false,
+      {"window removed",
+       [](Scene& s) { s.items.erase(s.items.begin() + 5); },
+       false,
        "Das Fenster wurde entfernt."},
-      {"layers beside the drawn wall", [](Scene& s) {
+      {"layers beside the drawn wall",
+       [](Scene& s) {
          s.model.walls[1] = detail::template_spec_for_thickness(360);
          s.model.walls[1].insulation = 165;  // 365 mm
          s.items[0].thick = 0.3651;
-       }, false,
+       },
+       false,
        "F-10 benötigt zuerst einen passenden Wandaufbau."},
-      {"sill too steep", [](Scene& s) { s.series.input.slope = 30; }, false,
-       message(detail::check_detail_fit([] {
-                 detail::Spec x = detail::template_spec_for_thickness(360);
-                 x.slope = 30;
-                 return x;
-               }(),
-                                        2500, std::pair{1260.0f, 1400.0f}))},
+      {"sill too steep",
+       [](Scene& s) { s.series.input.slope = 30; },
+       false,
+       message(detail::check_detail_geometry(
+           [] {
+             detail::Spec x = detail::template_spec_for_thickness(360);
+             x.slope = 30;
+             return x;
+           }(),
+           2500,
+           std::pair{1260.0f, 1400.0f}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -231,7 +231,8 @@ void show_draft_review(const JunctionSeries& series, SeriesReview& review, std::
                                          " oder Geschossplatte gemeinsam geändert. Nur im Einzelanschluss freigeben.",
                                      13, kWarning);
       const detail::Basis& b = d->basis;
-      if (review.compared == w && detail::check_detail_fit(d->current, b.wall_height, std::pair{b.width, b.height}))
+      if (review.compared == w &&
+          detail::check_detail_geometry(d->current, b.wall_height, std::pair{b.width, b.height}))
         if (auto p = show_junction_comparison(t, *d))
           review.action = SeriesAction{SeriesRequest::take_template, w, *p};
     }

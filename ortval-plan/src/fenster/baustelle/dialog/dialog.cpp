@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 
@@ -339,6 +340,17 @@ void show_element_identity_list(const gebaeude::Items& working, const gebaeude::
   }
   ImGui::EndChild();
   ImGui::PopItemWidth();
+}
+
+void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude::Items& working, bool& open,
+                                    float screen_width, float screen_height) {
+  if (!open) return;
+  ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
+  if (ImGui::Begin("Objektkennungen##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    dialog_pieces::identity_dialog_heading(open);
+    show_element_identity_list(working, model, screen_width, screen_height);
+  }
+  ImGui::End();
 }
 
 std::string_view background_job_title(int kind, bool second_record) {

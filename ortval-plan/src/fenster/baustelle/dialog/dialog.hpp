@@ -65,6 +65,10 @@ std::vector<identitaet::Entry> element_identity_entries(const gebaeude::Items& w
 void element_identity_grid(const std::function<void()>& rows);
 void show_element_identity_list(const gebaeude::Items& working, const gebaeude::Model& model, float screen_width,
                                 float screen_height);
+// The window "Objektkennungen" while `open` is set: its heading with "Schließen" above the identity list
+// sized from the screen. Either close clears `open`.
+void show_object_identifiers_window(const gebaeude::Model& model, const gebaeude::Items& working, bool& open,
+                                    float screen_width, float screen_height);
 
 // Titles of the long file jobs by kind (0 … 4); kind 1 names the report when its second record is present.
 std::string_view background_job_title(int kind, bool second_record);

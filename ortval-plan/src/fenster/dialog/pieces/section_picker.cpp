@@ -8,6 +8,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
@@ -17,17 +18,15 @@ namespace {
 
 struct SectionKind {
   std::string_view code, name;
-  bool window;
   std::uint8_t start;
 };
 constexpr std::array<SectionKind, 5> kinds{{
-    {"01", "Fensterbank", true, 9},
-    {"02", "Laibung", true, 5},
-    {"03", "Sturz", true, 5},
-    {"04", "Sockel", false, 16},
-    {"05", "Deckenrand", false, 14},
+    {"01", "Fensterbank", 9},
+    {"02", "Laibung", 5},
+    {"03", "Sturz", 5},
+    {"04", "Sockel", 16},
+    {"05", "Deckenrand", 14},
 }};
-constexpr std::uint8_t base_kind = 3, slab_edge_kind = 4;
 
 ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
 
@@ -48,16 +47,7 @@ std::uint8_t section_start_value(std::uint8_t kind) { return kind < kinds.size()
 std::vector<std::uint8_t> offered_section_kinds(bool window_selected, bool has_house,
                                                 std::optional<std::size_t> element_storey,
                                                 std::size_t active_storey) {
-  std::vector<std::uint8_t> out;
-  const std::size_t storey = element_storey.value_or(active_storey);
-  for (std::uint8_t k = 0; k < kinds.size(); ++k) {
-    if (kinds[k].window) {
-      if (window_selected) out.push_back(k);
-    } else if (!has_house || (k == base_kind) == (storey == 0)) {
-      out.push_back(k);
-    }
-  }
-  return out;
+  return blatt::detail_kinds_for(window_selected, has_house, element_storey.value_or(active_storey));
 }
 
 float section_tile_width(float available_width) { return std::clamp((available_width - 250) / 5, 115.0f, 177.0f); }

@@ -167,6 +167,17 @@ void show_storey_order_preview(const StoreyOrder& order, const House& house, flo
   ImGui::EndChild();
 }
 
+void storey_arrangement_input(StoreyStackDialog& d, const House& house, float working_height) {
+  dialog_frames::show_storey_stack_columns(
+      working_height,
+      [&] { show_storey_order_editor(*d.order, house, d.storey_choice_slots); },
+      [&](float list_height) {
+        if (ImGui::BeginChild("vorschau", ImVec2(0, working_height), true))
+          show_storey_order_preview(*d.order, house, list_height);
+        ImGui::EndChild();
+      });
+}
+
 void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float available_width,
                               float available_height) {
   if (!d.order) return;
@@ -189,14 +200,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   bodies.header = [&] {
     pieces::storey_arrangement_heading([&] { pieces::stack_plane_count(house.levels.size()); });
   };
-  bodies.input = [&] {
-    dialog_frames::show_storey_stack_columns(
-        height, [&] { show_storey_order_editor(*d.order, house, d.storey_choice_slots); },
-        [&](float list_height) {
-          if (ImGui::BeginChild("vorschau", ImVec2(0, height), true)) show_storey_order_preview(*d.order, house, list_height);
-          ImGui::EndChild();
-        });
-  };
+  bodies.input = [&] { storey_arrangement_input(d, house, height); };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };
   bodies.comparison = [&] {
     const float w = ImGui::GetContentRegionAvail().x;

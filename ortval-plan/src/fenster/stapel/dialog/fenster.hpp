@@ -14,6 +14,8 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
 void show_storey_order_editor(StoreyOrder& order, const House& house,
                               ebenen::stempel::StoreyChoiceSlots& slots);
 void show_storey_order_preview(const StoreyOrder& order, const House& house, float list_height);
+// The input area before a proposal: the order editor beside the preview, both the working height high.
+void storey_arrangement_input(StoreyStackDialog& d, const House& house, float working_height);
 void paint_order_row(ImDrawList* list, float x, float y, float width, float height, const OrderPreviewRow& row);
 void paint_comparison_row(const StackRow& row, float width);
 // The cell starts 6 pixels right of its fraction of the row and is clipped 8 pixels before a third further.

@@ -6,25 +6,24 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Grundlage/text/utf8.hpp"
+#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/buero/buero.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/file_commands.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/paket.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/reference_commands.hpp"
-#include "Grundlage/text/utf8.hpp"
-#include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"
-#include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/modell/detail/serie/output.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
-#include "ortval-plan/src/dienste/export/package.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/detail/serie/output.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 
 namespace ortval::studio_fenster {
 namespace {
@@ -294,14 +293,8 @@ void show_output_workspace(app::EditorState& s, OutputWorkspace& w, float left, 
   // "Übernehmen" waits for the check of the capture originals like every output.
   if (adopt) request_release_output(s, aufnahme::AdoptPlan{});
 
-  if (w.identifier_window_open) {
-    ImGui::SetNextWindowSize(ImVec2(760, 520), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Objektkennungen##fenster", &w.identifier_window_open, ImGuiWindowFlags_NoCollapse)) {
-      dialog_pieces::identity_dialog_heading(w.identifier_window_open);
-      baustelle_dialog::show_element_identity_list(s.items, s.model, size.x, size.y);
-    }
-    ImGui::End();
-  }
+  baustelle_dialog::show_object_identifiers_window(
+      s.model, s.items, w.identifier_window_open, size.x, size.y);
 
   if (const auto folder = studio::take_picked_file(s.file_chooser, package_folder_tag))
     finish_package_dialog(s, w, [&](std::string_view) { return folder; });

@@ -24,7 +24,7 @@ std::vector<gebaeude::StoreySnapshot> design_state(const app::EditorState& s) {
 
 // Title, storey and phase; Rückbau and Neubau stay locked until an existing state is recorded, since
 // without one the design is compared with itself and both phases are empty.
-void show_header(const app::EditorState& s, umbau::RenovationState& st, bool locked, bool& close) {
+void renovation_header(const app::EditorState& s, umbau::RenovationState& st, bool locked, bool& close) {
   std::vector<std::string> storeys;
   for (std::size_t n = 0; n < gebaeude::storey_count(s.model); ++n)
     storeys.push_back(phasen::storey_label_for_list(s.model, n));
@@ -96,7 +96,7 @@ void show_renovation_window(app::EditorState& s, std::optional<RenovationWindow>
   bool record = false, redefine = false, replace = false, save_all = false, close = false;
 
   umbau::RenovationBodies bodies;
-  bodies.header = [&] { show_header(s, st, !captured, close); };
+  bodies.header = [&] { renovation_header(s, st, !captured, close); };
   bodies.left_column = [&] {
     window->view.storey = st.storey_filter;
     window->view.selected = st.selected;

@@ -9,9 +9,7 @@
 namespace ortval::detail {
 
 grundlage::Result<void> check_detail_against_model(projekt::Book& book, const Basis& basis, const Spec& spec) {
-  std::optional<std::pair<float, float>> opening;
-  if (basis.id != basis.wall) opening = std::pair{basis.width, basis.height};
-  if (auto fits = check_detail_fit(spec, basis.wall_height, opening); !fits) return fits;
+  if (auto fits = layout_detail_geometry(spec, basis); !fits) return fits;
   store_detail_spec(book, basis, spec);
   return {};
 }

@@ -24,8 +24,8 @@ grundlage::Result<void> check_detail_dimensions(const Spec& s) {
   return {};
 }
 
-grundlage::Result<void> check_detail_fit(const Spec& s, float wall_height,
-                                         std::optional<std::pair<float, float>> opening) {
+grundlage::Result<void> check_detail_geometry(const Spec& s, float wall_height,
+                                              std::optional<std::pair<float, float>> opening) {
   if (auto ok = check_detail_dimensions(s); !ok) return ok;
   if (opening) {
     if (s.recess + s.frame + 10 > s.inside + s.outside + s.core + s.insulation)
@@ -38,6 +38,12 @@ grundlage::Result<void> check_detail_fit(const Spec& s, float wall_height,
   if (s.slab + s.finish + s.impact + s.screed >= wall_height)
     return grundlage::fail("Bodenaufbau überschreitet die Wandhöhe.");
   return {};
+}
+
+grundlage::Result<void> layout_detail_geometry(const Spec& spec, const Basis& basis) {
+  std::optional<std::pair<float, float>> opening;
+  if (basis.id != basis.wall) opening = std::pair{basis.width, basis.height};
+  return check_detail_geometry(spec, basis.wall_height, opening);
 }
 
 Spec template_spec_for_thickness(float thickness_mm) {

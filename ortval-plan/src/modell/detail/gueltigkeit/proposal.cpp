@@ -54,7 +54,8 @@ bool window_proposal_fits_wall(const gebaeude::Items& items, const gebaeude::Mod
   if (anschlussserie::shares_wall_or_slab_change(as_suggested)) return false;
   if (!detail_proposal_is_current(p, items, model)) return false;
   const detail::Spec& s = *p.suggested;
-  if (!detail::check_detail_fit(s, p.basis.wall_height, std::pair{p.basis.width, p.basis.height})) return false;
+  if (!detail::check_detail_geometry(s, p.basis.wall_height, std::pair{p.basis.width, p.basis.height}))
+    return false;
   return std::abs(s.core + s.insulation + s.inside + s.outside - p.basis.thickness) <= layer_tolerance_mm;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -61,12 +62,7 @@ grundlage::Result<SeriesSheet> prepare_detail_series(const gebaeude::Items& item
     if (active != 0)
       *b.ff += floor_sum(sheet.detail.spec) - floor_sum(detail::lookup_detail_record(model, b));
   }
-  for (std::uint8_t kind = 0; kind <= 4; ++kind) {
-    if (kind <= 2 && !window) continue;
-    if (kind == 3 && storey && *storey != 0) continue;
-    if (kind == 4 && storey && *storey == 0) continue;
-    sheet.kinds.push_back(kind);
-  }
+  sheet.kinds = blatt::detail_kinds_for(window, storey.has_value(), storey.value_or(0));
   sheet.title = std::string(project) + " · " + gebaeude::storey_label(model, active);
   sheet.svg = write_detail_series_svg(sheet.title, b, sheet.detail.spec, sheet.detail.source, sheet.kinds);
   sheet.file_name = detail_series_file_name(project, b);

@@ -106,11 +106,6 @@ void slab_lines(const DetailDraft& d, std::vector<std::string>& out) {
   out.push_back("Höhere Ebenen und Dach   " + decimal_comma(delta * 1000.0, 1, {}, true) + " mm");
 }
 
-std::optional<std::pair<float, float>> opening_of(const Basis& b) {
-  if (is_wall_detail(b)) return std::nullopt;
-  return std::pair{b.width, b.height};
-}
-
 }  // namespace
 
 const Items& component_items(const gebaeude::Model& model, const Items& items, std::uint32_t id) {
@@ -185,7 +180,7 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
   if (!d.error.empty()) return fail(d.error);
   if (!draft_still_valid(d, items, model))
     return fail("Bauteil oder Wandgruppe inzwischen geändert. Bitte neu erstellen.");
-  if (auto fit = check_detail_fit(c, b.wall_height, opening_of(b)); !fit) return std::unexpected(fit.error());
+  if (auto fit = layout_detail_geometry(c, b); !fit) return std::unexpected(fit.error());
   if (!has_item(items, b.id)) return fail("Zum Prüfen bitte das zugehörige Geschoss öffnen.");
 
   Adopted out{items, gebaeude::clone_model(model)};
@@ -212,7 +207,7 @@ grundlage::Result<Adopted> resolve_detail(const DetailDraft& d, const Items& ite
     auto figures = gebaeude::wall_figures(out.items, member.id);
     if (!figures) return fail("Fenster fehlt.");
     const Spec spec = lookup_detail_record(out.model, *figures);
-    if (auto fit = check_detail_fit(spec, figures->wall_height, opening_of(*figures)); !fit)
+    if (auto fit = layout_detail_geometry(spec, *figures); !fit)
       return fail("Fenster " + std::to_string(member.id) + " · " + fit.error().text);
   }
 

@@ -108,8 +108,8 @@ std::string format_mm(double v) {
   return grundlage::text::decimal_comma(v, 1);
 }
 
-void draw_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& points, double y, bool above,
-                          const std::vector<std::int32_t>& links) {
+void push_detail_dimension_chain(DetailPicture& pic, const std::vector<ChainPoint>& points, double y,
+                                 bool above, const std::vector<std::int32_t>& links) {
   if (points.size() < 2) return;  // a single point measures nothing
   auto line = [&](double x0, double y0, double x1, double y1, float w, std::uint32_t c) {
     pic.items.emplace_back(Line{{float(x0), float(y0)}, {float(x1), float(y1)}, w, c});

@@ -107,8 +107,8 @@ struct ChainPoint {
   double x{}, value{};
 };
 inline constexpr std::int32_t no_link = -1;
-void draw_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y, bool above,
-                          const std::vector<std::int32_t>& links);
+void push_detail_dimension_chain(DetailPicture& picture, const std::vector<ChainPoint>& points, double y,
+                                 bool above, const std::vector<std::int32_t>& links);
 
 // How a junction drawing maps its detail coordinates (a, b) in millimetres onto its picture.
 // orientation 0: (ox + s·a, oy − s·b), heights upward; 1: (ox + s·a, oy + s·b); any other: the axes swapped,

@@ -377,24 +377,33 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
     auto model_y = [&](double y) { return double(v.map({0, y}).y); };
     for (double x : {0.0, T}) ext(x, k0 ? 548 : 112, k0 ? 622 : 38);
     for (double x : {x1, x2, x3}) ext(x, k0 ? 548 : 112, k0 ? 579 : 81);
-    draw_dimension_chain(pic, {{cx(0), 0}, {cx(x1), x1}, {cx(x2), x2}, {cx(x3), x3}, {cx(T), T}}, k0 ? 579 : 81, k0,
-                         {field_outside, field_insulation, field_core, field_inside});
-    draw_dimension_chain(pic, {{cx(0), 0}, {cx(T), T}}, k0 ? 622 : 38, k0, {});
+    push_detail_dimension_chain(pic,
+                                {{cx(0), 0}, {cx(x1), x1}, {cx(x2), x2}, {cx(x3), x3}, {cx(T), T}},
+                                k0 ? 579 : 81,
+                                k0,
+                                {field_outside, field_insulation, field_core, field_inside});
+    push_detail_dimension_chain(pic, {{cx(0), 0}, {cx(T), T}}, k0 ? 622 : 38, k0, {});
     if (k0) {
       ext(-J, 52, 318);
       for (double x : {0.0, T}) ext(x, 52, model_y(G + 26));
       for (double x : {R, R + F}) ext(x, 52, model_y(G + 70));
-      draw_dimension_chain(pic, {{cx(-J), -J}, {cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}}, 52, true,
-                           {field_projection, field_recess, field_frame, no_link});
+      push_detail_dimension_chain(pic,
+                                  {{cx(-J), -J}, {cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
+                                  52,
+                                  true,
+                                  {field_projection, field_recess, field_frame, no_link});
       for (double x : {gl, gr}) ext(x, 104, 120);
-      draw_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 104, true, {field_glass});
+      push_detail_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 104, true, {field_glass});
     } else {
       for (double x : {0.0, T}) ext(x, 608, model_y(Z + 14));
       for (double x : {R, R + F}) ext(x, 608, model_y(G + 70));
-      draw_dimension_chain(pic, {{cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}}, 608, false,
-                           {field_recess, field_frame, no_link});
+      push_detail_dimension_chain(pic,
+                                  {{cx(0), 0}, {cx(R), R}, {cx(R + F), R + F}, {cx(T), T}},
+                                  608,
+                                  false,
+                                  {field_recess, field_frame, no_link});
       for (double x : {gl, gr}) ext(x, 556, 540);
-      draw_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 556, false, {field_glass});
+      push_detail_dimension_chain(pic, {{cx(gl), gl}, {cx(gr), gr}}, 556, false, {field_glass});
     }
     const double dy = k0 ? 60 : 600;
     text(pic, 28, dy, "AUSSEN", 12, teal, true, -1);
@@ -473,7 +482,7 @@ void draw_wall_detail(DetailPicture& pic, std::uint8_t kind, const detail::Spec&
       pts.push_back({rx(Z), Z});
       links.push_back(field_overlap);
     }
-    draw_dimension_chain(pic, pts, 54, true, links);
+    push_detail_dimension_chain(pic, pts, 54, true, links);
   }
   text(pic, 500, 617, "Rohbauöffnung   " + format_mm(basis.width) + " × " + format_mm(basis.height) + " mm", 13, ink,
        true, 0);

@@ -69,9 +69,7 @@ grundlage::Result<DrawingList> draw_detail(const DetailAt& at, const gebaeude::I
   if (at.kind > 4) return grundlage::fail("Unbekannter Anschluss.");
   if (!junction_applies(at.kind, *basis, model)) return grundlage::fail("Anschluss passt nicht zu Bauteil oder Geschoss.");
   const detail::Spec spec = detail::lookup_detail_record(model, *basis);
-  std::optional<std::pair<float, float>> opening;
-  if (basis->id != basis->wall) opening = std::pair{basis->width, basis->height};
-  if (auto fit = detail::check_detail_fit(spec, basis->wall_height, opening); !fit) return std::unexpected(fit.error());
+  if (auto fit = detail::layout_detail_geometry(spec, *basis); !fit) return std::unexpected(fit.error());
   const double layers = double(spec.core) + double(spec.insulation) + double(spec.inside) + double(spec.outside);
   if (!(std::abs(layers - double(basis->thickness)) <= 0.05)) return grundlage::fail("Detailstärke weicht vom Modell ab.");
   const detail_ui::DetailPicture picture = blatt::draw_detail(static_cast<std::uint8_t>(at.kind), spec, *basis);

@@ -140,7 +140,7 @@ std::optional<std::string> check_type_change(const std::vector<Item>& items, con
       const std::string wall = element_label(model, storey, it);
       if (!(std::fabs(it.thick * 1000 - layers) <= 0.01))
         return wall + " hat einen eigenen Schichtaufbau. Dicke lokal behalten oder zuerst im Detail ändern.";
-      if (auto fit = detail::check_detail_fit(spec, float(it.height * 1000)); !fit)
+      if (auto fit = detail::check_detail_geometry(spec, float(it.height * 1000)); !fit)
         return element_error(wall, fit.error().text);
     }
     specs.emplace(it.id, spec);
@@ -166,7 +166,8 @@ std::optional<std::string> check_type_change(const std::vector<Item>& items, con
     detail::Spec spec = host_spec->second;
     if (own != model.windows.end()) detail::copy_window_junction_values(spec, own->second);
     const float width = float(std::hypot(it.b.x - it.a.x, it.b.y - it.a.y) * 1000);
-    if (auto fit = detail::check_detail_fit(spec, float(wall.height * 1000), {{width, float(it.height * 1000)}});
+    if (auto fit = detail::check_detail_geometry(
+            spec, float(wall.height * 1000), {{width, float(it.height * 1000)}});
         !fit)
       return element_error(element_label(model, storey, it), fit.error().text);
   }

@@ -24,11 +24,6 @@ constexpr float layer_tolerance_mm = 0.05f;
 
 bool is_wall_only(const detail::Basis& b) { return b.id == b.wall; }
 
-std::optional<std::pair<float, float>> opening_of(const detail::Basis& b) {
-  if (is_wall_only(b)) return std::nullopt;
-  return std::pair{b.width, b.height};
-}
-
 // The storey whose list holds the component, the working list for the active one; else the active storey.
 std::size_t storey_of(const gebaeude::Model& model, const gebaeude::Items& items, std::uint32_t id) {
   const std::size_t active = model.house->active;
@@ -49,7 +44,7 @@ grundlage::Result<void> check_proposal(const detail::DetailDraft& d, const gebae
   if (std::abs(c.core + c.insulation + c.inside + c.outside - d.basis.thickness) > layer_tolerance_mm)
     return fail(label + " hat einen unpassenden Wandaufbau. Bitte einzeln prüfen.");
   if (!d.error.empty()) return fail(d.error);
-  return detail::check_detail_fit(c, d.basis.wall_height, opening_of(d.basis));
+  return detail::layout_detail_geometry(c, d.basis);
 }
 
 }  // namespace

@@ -85,6 +85,24 @@ TEST(SiteIdentityList, KeysWithoutItemsFirstThenByNumber) {
   }
 }
 
+TEST(SiteIdentityWindow, DrawnWhileItsFlagIsSetAndSchliessenClearsIt) {
+  plattform::testing::HeadlessWindow w{ImVec2(1200, 900)};
+  gebaeude::Model model;
+  const gebaeude::Items items{fixtures::wall(3, {0, 0}, {1, 0})};
+  bool open = false;
+  const auto body = [&] { show_object_identifiers_window(model, items, open, 1200, 900); };
+  w.bare(body);
+  EXPECT_EQ(w.named("Objektkennungen##fenster"), nullptr);
+  open = true;
+  w.bare(body);
+  const ImGuiWindow* window = w.named("Objektkennungen##fenster");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Active);
+  w.activate(plattform::testing::HeadlessWindow::id_under(window->ID, "Schließen"));
+  w.bare(body);
+  EXPECT_FALSE(open);
+}
+
 struct SitePanel : ::testing::Test {
   fixtures::HouseFixture house = fixtures::house_of(1);
   SiteDialogState state;

@@ -182,6 +182,45 @@ TEST(DetailStorage, CheckedStoreKeepsTheBookWhenTheDetailDoesNotFit) {
   EXPECT_EQ(b.windows.at(5), fits);
 }
 
+TEST(DetailGeometry, TheOpeningRulesHoldOnlyForAWindowBasis) {
+  Spec deep_glass = template_spec_for_thickness(240);
+  deep_glass.frame = 60, deep_glass.glass = 60;
+  const auto sized = [](Basis b, float width, float wall_height = 2750) {
+    b.width = width, b.height = 1400, b.wall_height = wall_height;
+    return b;
+  };
+  const struct {
+    const char* name;
+    Spec spec;
+    Basis basis;
+    const char* problem;  // none: the detail is laid out
+  } cases[] = {
+      {"wall, glazing as deep as the frame", deep_glass, sized(wall_basis(), 0), nullptr},
+      {"window, glazing as deep as the frame",
+       deep_glass,
+       sized(window_basis(), 1200),
+       "Glaspaket und Rahmentiefe passen im Modell nicht zusammen."},
+      {"wall, no width", template_spec_for_thickness(240), sized(wall_basis(), 0), nullptr},
+      {"window too narrow for its frame",
+       template_spec_for_thickness(240),
+       sized(window_basis(), 140),
+       "Öffnung zu klein für die gezeichnete Rahmengeometrie."},
+      {"wall lower than its floor build-up",
+       template_spec_for_thickness(240),
+       sized(wall_basis(), 0, 300),
+       "Bodenaufbau überschreitet die Wandhöhe."},
+  };
+  for (const auto& c : cases) {
+    const auto laid_out = layout_detail_geometry(c.spec, c.basis);
+    if (!c.problem) {
+      EXPECT_TRUE(laid_out) << c.name << ": " << laid_out.error().text;
+    } else {
+      ASSERT_FALSE(laid_out) << c.name;
+      EXPECT_EQ(laid_out.error().text, c.problem) << c.name;
+    }
+  }
+}
+
 TEST(DetailStorage, TypedWallDetailKeepsItsGivenWindowDefaults) {
   Book b = typed(Book{}, true);
   Spec adopted = template_spec_for_thickness(240);

@@ -106,7 +106,7 @@ TEST(DetailResolve, RefusalsNameTheirCause) {
   Scene s;
   DetailDraft d = s.draft(1);
   d.current.core = 50;
-  EXPECT_EQ(message(resolve_detail(d, s.items, s.model)), message(check_detail_fit(d.current, 2500)));
+  EXPECT_EQ(message(resolve_detail(d, s.items, s.model)), message(check_detail_geometry(d.current, 2500)));
   Spec bad = s.draft(11).current;
   bad.recess = 900;
   s.model.windows[11] = bad;

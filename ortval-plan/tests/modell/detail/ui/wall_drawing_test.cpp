@@ -96,11 +96,11 @@ TEST(ElevationMark, LevelTexts) {
 // each segment's text is linked to its field.
 TEST(DimensionChain, PointsTextPlacementAndLinks) {
   DetailPicture one;
-  draw_dimension_chain(one, {{10, 0}}, 50, true, {});
+  push_detail_dimension_chain(one, {{10, 0}}, 50, true, {});
   EXPECT_TRUE(one.items.empty());
 
   DetailPicture two;
-  draw_dimension_chain(two, {{100, 0}, {110, 240}}, 50, false, {4});
+  push_detail_dimension_chain(two, {{100, 0}, {110, 240}}, 50, false, {4});
   const Text* t = find_text(two, "240");
   ASSERT_NE(t, nullptr);
   const double w = 9.0 * 3 + 8;

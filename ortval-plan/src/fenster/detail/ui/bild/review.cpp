@@ -5,14 +5,15 @@
 #include <cmath>
 
 #include "Grundlage/text/decimal.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
-#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
+#include "ortval-plan/src/modell/raeume/raumdaten/room_data.hpp"
+#include "ortval-plan/src/modell/typen/entwurf/order.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::detail_ui {
 namespace {
@@ -150,7 +151,7 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
     if (own(&detail::Spec::catalogue)) rebuilt.catalogue = working.catalogue;
     const auto opening =
         window_now ? std::optional(std::pair{figures->width, figures->height}) : std::nullopt;
-    if (auto fits = detail::check_detail_fit(rebuilt, figures->wall_height, opening); !fits)
+    if (auto fits = detail::check_detail_geometry(rebuilt, figures->wall_height, opening); !fits)
       return fits.error().text;
     fresh.spec = std::move(rebuilt);
     fresh.suggested = order.suggested;
@@ -188,20 +189,19 @@ std::vector<std::string> room_effect_lines(const gebaeude::Items& now, const geb
                                            const gebaeude::Model& model, std::uint32_t wall) {
   const gebaeude::House* house = model.house ? &*model.house : nullptr;
   const std::uint64_t storey = active_storey(model);
-  const std::vector<raeume::DetectedRoom> before = raeume::storey_rooms(now, house, storey);
+  const std::vector<raeume::RoomEntry> before =
+      raeume::storey_room_entries(raeume::storey_rooms(now, house, storey), model, storey);
   const std::vector<raeume::DetectedRoom> later = raeume::storey_rooms(after, house, storey);
-  const std::vector<std::string> keys = raeume::room_keys(model, storey, before);
   std::vector<std::string> out;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    const raeume::DetectedRoom& room = before[i];
+    const raeume::DetectedRoom& room = before[i].room;
     if (!std::binary_search(room.walls.begin(), room.walls.end(), wall)) continue;
     const auto match = std::find_if(later.begin(), later.end(),
                                     [&](const raeume::DetectedRoom& r) { return r.walls == room.walls; });
     if (match == later.end()) continue;
-    std::string name = "Raum " + std::to_string(i + 1);
-    for (const raeume::Record& r : model.rooms.records)
-      if (i < keys.size() && r.key == keys[i] && r.state == raeume::RecordState::linked && !r.info.name.empty())
-        name = r.info.name;
+    const raeume::Info& info = before[i].info;
+    const std::string name =
+        before[i].linked && !info.name.empty() ? info.name : "Raum " + std::to_string(i + 1);
     out.push_back(name + "    " + grundlage::text::decimal_comma(room.area, 2) + " → " +
                   grundlage::text::decimal_comma(match->area, 2) + " m² innen");
   }

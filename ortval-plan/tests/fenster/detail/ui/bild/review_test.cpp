@@ -8,10 +8,11 @@
 #include <set>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -158,6 +159,19 @@ TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
   EXPECT_TRUE(lines[0].ends_with(" m² innen")) << lines[0];
   EXPECT_NE(lines[0].find(" → "), std::string::npos);
   EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 99).empty()) << "wall bounds no room";
+
+  // A room linked in the room book goes by its record's name; a record set aside does not name it.
+  const std::uint64_t storey = r.s.model.house->active;
+  const auto rooms = raeume::storey_rooms(r.s.items, &*r.s.model.house, storey);
+  for (const std::string& key : raeume::room_keys(r.s.model, storey, rooms)) {
+    raeume::Record& record = r.s.model.rooms.records.emplace_back();
+    record.key = record.slot = key;
+    record.ix = storey;
+    record.info.name = "Küche";
+  }
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1).at(0).starts_with("Küche    "));
+  for (raeume::Record& record : r.s.model.rooms.records) record.state = raeume::RecordState::archived;
+  EXPECT_TRUE(detail_ui::room_effect_lines(r.s.items, thicker, r.s.model, 1).at(0).starts_with("Raum 1    "));
 }
 
 // Every state of the review tab draws and closes its stacks: no order, a current order, an order whose
