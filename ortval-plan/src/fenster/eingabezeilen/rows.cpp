@@ -10,6 +10,7 @@
 #include "Plattform/gui/fonts.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 
 namespace ortval::eingabezeilen {
 namespace {
@@ -128,30 +129,36 @@ void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& 
   if (reveal_and_lintel) show_window_junction_rows(joint_mm, over_insulation_mm, indent_mm);
 }
 
-void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
-                         double& max_copy) {
-  ImGui::PushID(axis);
-  ImGui::TextColored(active ? ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1) : secondary, "%s", axis);
-  ImGui::SameLine(24);
-  const auto slider = [&](const char* id, double& copy, double shown, float width) {
-    ImGui::SetNextItemWidth(width);
+void axis_range_fields(double from, double to, double span, double& min_copy, double& max_copy, float width) {
+  const auto slider = [&](const char* id, double& copy, double shown, float w) {
+    ImGui::SetNextItemWidth(w);
     const bool moved = ImGui::SliderScalar(id, ImGuiDataType_Double, &shown, &from, &to, "%.2f");
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("Spanne %.2f m", span);
     if (moved) copy = shown;
     return moved;
   };
-  const float half = std::max(ImGui::GetContentRegionAvail().x * 0.5f - 4, 40.0f);
+  const float half = std::max(width * 0.5f - 4, 40.0f);
   const bool low = slider("##von", min_copy, std::isnan(min_copy) ? from : min_copy, half);
   ImGui::SameLine();
   const bool high = slider("##bis",
                            max_copy,
                            std::isnan(max_copy) ? to : max_copy,
-                           std::max(ImGui::GetContentRegionAvail().x, 40.0f));
-  ImGui::PopID();
+                           std::max(width - half - ImGui::GetStyle().ItemSpacing.x, 40.0f));
   if (!(min_copy <= max_copy) && !std::isnan(min_copy) && !std::isnan(max_copy)) {
     if (low) max_copy = min_copy;
     if (high) min_copy = max_copy;
   }
+}
+
+void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
+                         double& max_copy) {
+  ImGui::PushID(axis);
+  ImGui::TextColored(active ? ImVec4(0, 120 / 255.0f, 140 / 255.0f, 1) : secondary, "%s", axis);
+  // The fields fill the row from 24 points in, laid out from its right end.
+  const float width =
+      std::max(ImGui::GetContentRegionMax().x - 24, 2 * 40.0f + ImGui::GetStyle().ItemSpacing.x);
+  dialog_frames::axis_range_row_end([&] { axis_range_fields(from, to, span, min_copy, max_copy, width); });
+  ImGui::PopID();
 }
 
 bool show_image_size_row(duzurazoruz::raumlage::Lens& lens) {

@@ -31,9 +31,12 @@ void show_window_junction_rows(float& joint_mm, float& over_insulation_mm, float
 void window_direct_dimension_row(float& projection_mm, float& slope_deg, float& joint_mm,
                                  float& over_insulation_mm, float& indent_mm, bool reveal_and_lintel);
 
-// The limit row of one section box axis ("X", "Y" or "Z"): from–to sliders over the displayed range, the span
-// as hover text. Edits go into the two copies only; a not-a-number copy shows its end of the range and stays
+// The from–to sliders of one section box axis over the displayed range, `width` points together, the span as
+// hover text. Edits go into the two copies only; a not-a-number copy shows its end of the range and stays
 // not-a-number until its own slider is moved. A minimum moved above the maximum takes the maximum along.
+void axis_range_fields(double from, double to, double span, double& min_copy, double& max_copy, float width);
+// The limit row of one axis ("X", "Y" or "Z"): the letter, teal while the box is active, then the fields
+// right-aligned over the rest of the row.
 void show_axis_range_row(const char* axis, bool active, double from, double to, double span, double& min_copy,
                          double& max_copy);
 

@@ -79,9 +79,9 @@ TEST(MeasureRows, TargetButtonAndRows) {
   EXPECT_EQ(lens.size[1], 5000u);
 }
 
-// The axis row writes only the copy whose slider moved: a missing minimum stays missing while the maximum
+// The axis fields write only the copy whose slider moved: a missing minimum stays missing while the maximum
 // is dragged, and a maximum moved below the minimum takes the minimum along.
-TEST(MeasureRows, AxisRangeRowWritesTheMovedLimit) {
+TEST(MeasureRows, AxisRangeFieldsWriteTheMovedLimit) {
   struct Case {
     double min, max;
     double min_after, max_after;  // NaN: still missing
@@ -91,7 +91,7 @@ TEST(MeasureRows, AxisRangeRowWritesTheMovedLimit) {
   for (const Case& c : {Case{none, 8, none, 5}, Case{7, 8, 5, 5}}) {
     double lo = c.min, hi = c.max;
     fixtures::FieldFrames row([&] {
-      show_axis_range_row("X", false, 0, 10, 10, lo, hi);
+      axis_range_fields(0, 10, 10, lo, hi, 260);
       return false;
     });
     row.frame();

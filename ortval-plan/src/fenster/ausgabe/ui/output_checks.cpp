@@ -240,20 +240,13 @@ void check_list_header(app::EditorState& state, OutputOrder& order, std::size_t 
   check_list_commands(state, order, save_dialog);
 }
 
-// The storey in teal, the row with target, title, "Anpassen …" and "Im Plan zeigen", then the note.
-void show_finding_card(app::EditorState& state, const ausgabe::Deviation& d, const ausgabe::Meta& shown,
-                       OutputChecksState& checks, bool output_proposal_open) {
-  heading(d.storey, 13, studio::teal);
-  korrektur::show_target_row(state, d, shown, checks.correction, output_proposal_open);
-  caption(d.note);
-}
-
 // One framed card per deviation: white, 1-point border, corner radius 6, 13 points inside.
 void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
                    const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations) {
   const bool output_proposal_open = order.draft.has_value() || order.suggestion.has_value();
   if (ImGui::BeginChild("befunde")) {
-    const float height = ImGui::GetFrameHeightWithSpacing() + 5 * ImGui::GetTextLineHeightWithSpacing() + 26;
+    // The card's header row and two lines of its note inside the margins.
+    const float height = ImGui::GetFrameHeightWithSpacing() + 2 * ImGui::GetTextLineHeightWithSpacing() + 26;
     for (std::size_t i = 0; i < deviations.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
       ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(255, 255, 255, 255));
@@ -262,7 +255,7 @@ void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksStat
       ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, 1);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(13, 13));
       if (ImGui::BeginChild("karte", ImVec2(0, height), true, ImGuiWindowFlags_AlwaysUseWindowPadding))
-        show_finding_card(state, deviations[i], shown, checks, output_proposal_open);
+        korrektur::show_target_row(state, deviations[i], shown, checks.correction, output_proposal_open);
       ImGui::EndChild();
       ImGui::PopStyleVar(3);
       ImGui::PopStyleColor(2);

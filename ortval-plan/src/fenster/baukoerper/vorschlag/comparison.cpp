@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Grundlage/text/decimal.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -15,9 +16,6 @@ namespace {
 const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
             kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255),
             kPicked = IM_COL32(222, 246, 248, 255);
-
-// 0xRRGGBB as the toolkit's colour.
-ImU32 rgb(std::uint32_t c) { return IM_COL32((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff, 255); }
 
 const gebaeude::Item* find_item(const gebaeude::Items& items, std::uint32_t id) {
   auto it = std::find_if(items.begin(), items.end(), [&](const gebaeude::Item& i) { return i.id == id; });
@@ -74,21 +72,20 @@ bool select_proposal_item(app::EditorState& s, std::uint32_t id) {
   return true;
 }
 
-std::string item_change_row_text(const gebaeude::Item& it) {
-  std::string row = "A " + metres(it.a.x) + "; " + metres(it.a.y) + "   B " + metres(it.b.x) + "; " + metres(it.b.y);
+std::string item_change_description(const gebaeude::Item& it) {
+  std::string row =
+      "A " + metres(it.a.x) + "; " + metres(it.a.y) + "   B " + metres(it.b.x) + "; " + metres(it.b.y);
   row += "   ·   d " + metres(it.thick) + " m   ·   h " + metres(it.height) + " m";
   if (it.kind == gebaeude::Kind::door || it.kind == gebaeude::Kind::window) row += "   ·   Brüstung " + metres(it.sill) + " m";
   return row;
 }
 
 void show_item_change_row(std::string_view label, const gebaeude::Item& item, std::uint32_t colour) {
-  ImGui::PushStyleColor(ImGuiCol_Text, rgb(colour));
-  ImGui::TextUnformatted(label.data(), label.data() + label.size());
-  ImGui::SameLine(70);
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(item_change_row_text(item).c_str());
-  ImGui::PopTextWrapPos();
-  ImGui::PopStyleColor();
+  const dialog_frames::Rgb8 ink{static_cast<unsigned char>((colour >> 16) & 0xff),
+                                static_cast<unsigned char>((colour >> 8) & 0xff),
+                                static_cast<unsigned char>(colour & 0xff)};
+  dialog_frames::proposal_change_line(
+      static_cast<std::uint8_t>(item.kind), label, ink, item_change_description(item));
 }
 
 void show_proposal_comparison(app::EditorState& s) {

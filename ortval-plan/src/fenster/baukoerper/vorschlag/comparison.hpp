@@ -41,8 +41,9 @@ bool commit_inspector_edit(app::EditorState& editor);
 bool select_proposal_item(app::EditorState& editor, std::uint32_t id);
 
 // "A 1,00; 2,00   B 5,00; 2,00   ·   d 0,24 m   ·   h 2,50 m", with the sill for openings.
-std::string item_change_row_text(const gebaeude::Item& item);
-// The label ("Vorher", "Nachher") and the item's row in the given colour.
+std::string item_change_description(const gebaeude::Item& item);
+// The change line of the label ("Vorher", "Nachher") and the item's kind in the given colour, with the item's
+// description under it.
 void show_item_change_row(std::string_view label, const gebaeude::Item& item, std::uint32_t colour);
 
 // The panel for one frame; nothing while no proposal is open.

@@ -383,13 +383,19 @@ bool show_in_plan_button(bool plan_state_pending) {
 }
 
 void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
-                             bool& show_in_plan, bool plan_state_pending) {
+                             bool& show_in_plan, bool plan_state_pending, const Body& row_end) {
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x), 0));
   text(storey, 13, kTeal, true);
   ImGui::SameLine();
   text(title, 15, kInk, true);
-  right_aligned_group("Im Plan zeigen", [&] { show_in_plan = show_in_plan_button(plan_state_pending); });
+  right_aligned_group("Im Plan zeigen", [&] {
+    if (row_end) {
+      row_end();
+      ImGui::SameLine();
+    }
+    show_in_plan = show_in_plan_button(plan_state_pending);
+  });
   text(description, 12, kSlate);
   ImGui::EndGroup();
 }

@@ -147,8 +147,10 @@ void show_room_search_row(std::string& search, std::optional<std::size_t> storey
 // "Im Plan zeigen" of a check finding; disabled, with the reason as hover text, while a proposed plan state
 // waits to be adopted or discarded. True on a click.
 bool show_in_plan_button(bool plan_state_pending);
+// A check finding's card as wide as the layout: the storey in teal, the title, at the row's right end
+// `row_end` (when given) and "Im Plan zeigen", whose click sets `show_in_plan`; the description under it.
 void show_check_finding_card(std::string_view storey, std::string_view title, std::string_view description,
-                             bool& show_in_plan, bool plan_state_pending = false);
+                             bool& show_in_plan, bool plan_state_pending = false, const Body& row_end = {});
 float tree_indent(std::size_t depth);
 // Rows of the structure tree push the node's key as id around this call.
 bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected);

@@ -70,9 +70,9 @@ void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colou
   ImGui::PopStyleVar();
 }
 
-void room_list_rows_pane(std::size_t rows, const std::function<void(std::size_t row)>& room_row) {
+void room_list_rows_pane(std::size_t rows, float row_height,
+                         const std::function<void(std::size_t row)>& room_row) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
-  const float row_height = ImGui::GetFrameHeight() + 46;
   ImGuiListClipper clipper;
   clipper.Begin(static_cast<int>(rows), row_height + 2);
   while (clipper.Step())

@@ -31,9 +31,11 @@ std::string_view item_kind_name(std::uint8_t kind);
 struct Rgb8 {
   unsigned char r, g, b;
 };
-void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colour, std::string_view description);
-// Uniform rows of the interaction height plus 46, only those in view drawn, inside the caller's scroll area.
-void room_list_rows_pane(std::size_t rows, const std::function<void(std::size_t row)>& room_row);
+void proposal_change_line(std::uint8_t kind, std::string_view status, Rgb8 colour,
+                          std::string_view description);
+// Uniform rows `row_height` high, 2 points apart, only those in view drawn, inside the caller's scroll area.
+void room_list_rows_pane(std::size_t rows, float row_height,
+                         const std::function<void(std::size_t row)>& room_row);
 // The rest of a row laid out from the right: the section box's axis fields, the profile body row.
 void axis_range_row_end(const Body& axis_fields);
 void profile_body_row_end(const Body& row_content);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
@@ -42,19 +42,17 @@ void show_target_row(app::EditorState& state, const TargetRow& row, const ausgab
   ImGui::PushID(static_cast<int>(row.id));
   ImGui::PushID(static_cast<int>(row.storey_index));
   const bool enabled = target_row_correctable(state, output_proposal_open, meta);
-  ImGui::BeginDisabled(!enabled);
-  const bool adjust = ImGui::Button("Anpassen …", ImVec2(104, 0));
-  ImGui::EndDisabled();
-  if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", target_row_busy_text);
-  ImGui::SameLine();
-  const bool show = ImGui::Button("Im Plan zeigen", ImVec2(116, 0));
-  ImGui::TextUnformatted(("Ziel   " + row.target).c_str());
-  const auto& fonts = plattform::gui::fonts();
-  if (fonts.semi) ImGui::PushFont(fonts.semi);
-  ImGui::SetWindowFontScale(14.0f / ImGui::GetFont()->FontSize);
-  ImGui::TextColored(ImVec4(17 / 255.0f, 32 / 255.0f, 51 / 255.0f, 1), "%s", row.opening.c_str());
-  ImGui::SetWindowFontScale(1.0f);
-  if (fonts.semi) ImGui::PopFont();
+  bool adjust = false, show = false;
+  dialog_frames::show_check_finding_card(row.storey, row.opening, row.note, show, output_proposal_open, [&] {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(("Ziel   " + row.target).c_str());
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!enabled);
+    adjust = ImGui::Button("Anpassen …", ImVec2(104, 0));
+    ImGui::EndDisabled();
+    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", target_row_busy_text);
+  });
   ImGui::PopID();
   ImGui::PopID();
   if (adjust && enabled) correction = start_target_correction(state, row, meta);

@@ -29,7 +29,9 @@ CorrectionDialog start_target_correction(const app::EditorState& state, const Ta
 // plan fitted again.
 void show_target_in_plan(app::EditorState& state, const TargetRow& row);
 
-// Draws the row; "Anpassen …" replaces `correction` (the correction in progress, which opens its window).
+// Draws the row as the finding's card: storey, title, "Ziel   {target}", "Anpassen …" and "Im Plan zeigen"
+// (not usable while an output proposal is open), the note under them. "Anpassen …" replaces `correction`
+// (the correction in progress, which opens its window).
 void show_target_row(app::EditorState& state, const TargetRow& row, const ausgabe::Meta& meta,
                      std::optional<CorrectionDialog>& correction, bool output_proposal_open);
 

@@ -7,6 +7,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
@@ -99,6 +100,56 @@ std::vector<std::string> storey_filter_labels(const gebaeude::Model& model) {
   return out;
 }
 
+bool room_list_row(const RoomListRow& row, const RoomDataState& state, const gebaeude::Model& model,
+                   bool selected, float width) {
+  const plattform::gui::Fonts& fonts = plattform::gui::fonts();
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const bool pickable = row.kind == RoomRowKind::room || row.kind == RoomRowKind::record ||
+                        row.kind == RoomRowKind::archived_heading;
+  const bool pressed = ImGui::InvisibleButton("##zeile", ImVec2(std::max(width, 1.0f), room_row_height));
+  const bool hovered = ImGui::IsItemHovered();
+  const ImVec2 bottom(top.x + width, top.y + room_row_height);
+  switch (row.kind) {
+    case RoomRowKind::review_heading:
+      text_at(draw, fonts.semi, 13, ImVec2(top.x + 11, top.y + 14), kWarning, row.text);
+      break;
+    case RoomRowKind::storey_heading:
+      text_at(draw, fonts.semi, 12, ImVec2(top.x + 11, top.y + 16), kAccent, row.text);
+      break;
+    case RoomRowKind::empty:
+      text_at(draw, nullptr, 12, ImVec2(top.x + 11, top.y + 16), kSecondary, row.text);
+      break;
+    case RoomRowKind::archived_heading:
+      if (hovered) draw->AddRectFilled(top, bottom, colour(kAccent, 16));
+      text_at(draw, fonts.semi, 12, ImVec2(top.x + 11, top.y + 16), kAccent, row.text);
+      break;
+    case RoomRowKind::room:
+    case RoomRowKind::record: {
+      const RoomRowTexts t = room_row_texts(row, state.entries, model);
+      if (selected) {
+        draw->AddRectFilled(top, bottom, colour(kAccent, 30));
+        draw->AddRectFilled(top, ImVec2(top.x + 3, bottom.y), colour(kAccent));
+      } else if (hovered) {
+        draw->AddRectFilled(top, bottom, colour(kAccent, 14));
+      }
+      text_at(draw, fonts.semi, 13, ImVec2(top.x + 11, top.y + 5), selected ? kAccent : kInk, t.title);
+      text_at(draw, nullptr, 11.5f, ImVec2(top.x + 11, bottom.y - 5 - 11.5f), kSecondary, t.subtitle);
+      ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
+      const ImVec2 size = semi->CalcTextSizeA(12.5f, 1e9f, 0, t.value.c_str());
+      text_at(draw,
+              fonts.semi,
+              12.5f,
+              ImVec2(bottom.x - 10 - size.x, top.y + (room_row_height - size.y) / 2),
+              t.warning ? kWarning : kInk,
+              t.value);
+      if (hovered) ImGui::SetTooltip("%s", (t.title + "   ·   " + t.subtitle).c_str());
+      break;
+    }
+  }
+  return pressed && pickable;
+}
+
 void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Model& model, float height) {
   // The search row.
   const std::vector<std::string> labels = storey_filter_labels(model);
@@ -123,63 +174,10 @@ void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Mo
     ImGui::SetScrollY(*view.scroll);
     view.scroll.reset();
   }
-  const plattform::gui::Fonts& fonts = plattform::gui::fonts();
   const float width = ImGui::GetContentRegionAvail().x;
-  // Rows follow each other exactly every 48 points: no item spacing inside the area.
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
-  ImGuiListClipper clipper;
-  clipper.Begin(static_cast<int>(list.rows.size()), room_row_pitch);
-  while (clipper.Step()) {
-    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
-      const RoomListRow& row = list.rows[static_cast<std::size_t>(i)];
-      ImGui::PushID(i);
-      const ImVec2 top = ImGui::GetCursorScreenPos();
-      ImDrawList* draw = ImGui::GetWindowDrawList();
-      const bool pickable =
-          row.kind == RoomRowKind::room || row.kind == RoomRowKind::record || row.kind == RoomRowKind::archived_heading;
-      const bool pressed = ImGui::InvisibleButton("##zeile", ImVec2(std::max(width, 1.0f), room_row_height));
-      const bool hovered = ImGui::IsItemHovered();
-      if (pressed && pickable) clicked = static_cast<std::size_t>(i);
-      const ImVec2 bottom(top.x + width, top.y + room_row_height);
-      switch (row.kind) {
-        case RoomRowKind::review_heading:
-          text_at(draw, fonts.semi, 13, ImVec2(top.x + 11, top.y + 14), kWarning, row.text);
-          break;
-        case RoomRowKind::storey_heading:
-          text_at(draw, fonts.semi, 12, ImVec2(top.x + 11, top.y + 16), kAccent, row.text);
-          break;
-        case RoomRowKind::empty:
-          text_at(draw, nullptr, 12, ImVec2(top.x + 11, top.y + 16), kSecondary, row.text);
-          break;
-        case RoomRowKind::archived_heading:
-          if (hovered) draw->AddRectFilled(top, bottom, colour(kAccent, 16));
-          text_at(draw, fonts.semi, 12, ImVec2(top.x + 11, top.y + 16), kAccent, row.text);
-          break;
-        case RoomRowKind::room:
-        case RoomRowKind::record: {
-          const RoomRowTexts t = room_row_texts(row, state.entries, model);
-          const bool is_selected = selected == static_cast<std::size_t>(i);
-          if (is_selected) {
-            draw->AddRectFilled(top, bottom, colour(kAccent, 30));
-            draw->AddRectFilled(top, ImVec2(top.x + 3, bottom.y), colour(kAccent));
-          } else if (hovered) {
-            draw->AddRectFilled(top, bottom, colour(kAccent, 14));
-          }
-          text_at(draw, fonts.semi, 13, ImVec2(top.x + 11, top.y + 5), is_selected ? kAccent : kInk, t.title);
-          text_at(draw, nullptr, 11.5f, ImVec2(top.x + 11, bottom.y - 5 - 11.5f), kSecondary, t.subtitle);
-          ImFont* semi = fonts.semi ? fonts.semi : ImGui::GetFont();
-          const ImVec2 size = semi->CalcTextSizeA(12.5f, 1e9f, 0, t.value.c_str());
-          text_at(draw, fonts.semi, 12.5f, ImVec2(bottom.x - 10 - size.x, top.y + (room_row_height - size.y) / 2),
-                  t.warning ? kWarning : kInk, t.value);
-          if (hovered) ImGui::SetTooltip("%s", (t.title + "   ·   " + t.subtitle).c_str());
-          break;
-        }
-      }
-      ImGui::Dummy(ImVec2(0, room_row_pitch - room_row_height));
-      ImGui::PopID();
-    }
-  }
-  ImGui::PopStyleVar();
+  dialog_frames::room_list_rows_pane(list.rows.size(), room_row_height, [&](std::size_t i) {
+    if (room_list_row(list.rows[i], state, model, selected == i, width)) clicked = i;
+  });
   ImGui::EndChild();
   dialog_pieces::coloured_text(std::to_string(list.rooms) + " Räume   ·   " + format_area(list.area) + " nach Filter",
                                13, kAccent);

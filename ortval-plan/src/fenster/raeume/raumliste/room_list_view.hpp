@@ -42,6 +42,11 @@ RoomRowTexts room_row_texts(const RoomListRow& row, const std::vector<RoomEntry>
 // "Alle Ebenen", then one label per storey.
 std::vector<std::string> storey_filter_labels(const gebaeude::Model& model);
 
+// One row of the list at the cursor, `width` wide and `room_row_height` high: a heading, the empty line, or a
+// room or record with title, subtitle and value. True on a click of a row that can be picked.
+bool room_list_row(const RoomListRow& row, const RoomDataState& state, const gebaeude::Model& model,
+                   bool selected, float width);
+
 // Draws the search row, the rows within `height` and the summary; a clicked row is selected.
 void show_room_list(RoomListView& view, RoomDataState& state, const gebaeude::Model& model, float height);
 

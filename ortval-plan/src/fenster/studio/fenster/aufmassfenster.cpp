@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/scanfenster.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
@@ -215,16 +216,28 @@ void show_sources(app::EditorState& s, SurveyWindows& w) {
   host.choose_report_folder =
       ask_report_folder(s, kSourcesReportTag, "Eigenschaften und Einzelbelege als CSV und JSON");
   if (const auto& detail = held_windows(s).detail) host.detail_proposals = &detail->orders;
-  // The change with its evidence takes its size from the screen; the scan row is not shown, since the
-  // window holds no scan check of its element.
+  // The change with its evidence takes its size from the screen. A part an adopted scan state recorded gets
+  // the scan row above it; its check opens in "Bestand aus Laserscan", usable while that window is free.
+  std::unique_ptr<laserscan::modell::AsBuiltWindow>& asbuilt = held_windows(s).asbuilt;
+  const std::uint32_t element = w.sources->part_id;
+  const bool scan_row = find_recorded_element(s, element).has_value();
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
-  const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, false);
+  const dialog_frames::FrameSize frame = dialog_frames::evidence_change_frame(screen.x, screen.y, scan_row);
   ImGui::SetNextWindowSize(ImVec2(frame.width + 16, frame.height + 200), ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSizeConstraints(ImVec2(frame.width + 16, 0), ImVec2(FLT_MAX, FLT_MAX));
-  bool open = true, leave = false;
-  if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse))
+  bool open = true, leave = false, scan_check = false;
+  if (ImGui::Begin("Quellen am Bauteil##fenster", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (scan_row) {
+      scan_check = dialog_frames::scan_check_row(!asbuilt);
+      ImGui::Dummy(ImVec2(0, 6));
+    }
     leave = aufmass::belege::draw_sources_window(*w.sources, s, host);
+  }
   ImGui::End();
+  if (scan_check && !asbuilt)
+    asbuilt = open_scan_image_check(s, 0, true, element, [](int ms) {
+      plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms));
+    });
   if (!open || leave) w.sources.reset();
 }
 

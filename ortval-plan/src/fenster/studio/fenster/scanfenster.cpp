@@ -36,6 +36,20 @@ bool carry_out_asbuilt_action(app::EditorState& s, HeldWindows& w, const modell:
   }
 }
 
+std::optional<RecordedElement> find_recorded_element(const app::EditorState& s, std::uint32_t element) {
+  const std::string token =
+      identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(element));
+  for (const auto& r : s.model.stock) {
+    if (!r) continue;
+    const auto& entries = r->snapshot.items;
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const modell::Recorded& e) {
+      return e.item.id == element && e.key == token;
+    });
+    if (found != entries.end()) return RecordedElement{r, static_cast<std::size_t>(found - entries.begin())};
+  }
+  return std::nullopt;
+}
+
 std::unique_ptr<modell::AsBuiltWindow> open_scan_image_check(const app::EditorState& s, std::size_t index,
                                                              bool by_element, std::uint32_t element,
                                                              const modell::RepaintAfter& repaint) {
@@ -43,17 +57,9 @@ std::unique_ptr<modell::AsBuiltWindow> open_scan_image_check(const app::EditorSt
   std::shared_ptr<const modell::Receipt> receipt;
   std::size_t position = 0;
   if (by_element) {
-    const std::string token = identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(element));
-    for (const auto& r : stock) {
-      if (!r) continue;
-      const auto& entries = r->snapshot.items;
-      const auto found = std::find_if(entries.begin(), entries.end(), [&](const modell::Recorded& e) {
-        return e.item.id == element && e.key == token;
-      });
-      if (found == entries.end()) continue;
-      receipt = r;
-      position = static_cast<std::size_t>(found - entries.begin());
-      break;
+    if (const std::optional<RecordedElement> found = find_recorded_element(s, element)) {
+      receipt = found->receipt;
+      position = found->position;
     }
   } else if (index < stock.size()) {
     receipt = stock[stock.size() - 1 - index];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
@@ -20,6 +21,14 @@ void end_scan_dialog_after_adoption(app::EditorState& state, HeldWindows& window
 // ("Quellen am Bauteil"); 1 and 3 end the window. True when the window ends.
 bool carry_out_asbuilt_action(app::EditorState& state, HeldWindows& windows,
                               const laserscan::modell::AsBuiltAction& action);
+
+// The first receipt, in stored order, that recorded an item with this id under the element's current identity
+// token, with the entry's position among its recorded items; none when no adopted scan state holds it.
+struct RecordedElement {
+  std::shared_ptr<const laserscan::modell::Receipt> receipt;
+  std::size_t position{};
+};
+std::optional<RecordedElement> find_recorded_element(const app::EditorState& state, std::uint32_t element);
 
 // The check of an adopted scan state. By element: the first receipt, in stored order, that recorded an item
 // with that id under the element's current identity token, checked at that item; its back leads to the

@@ -106,7 +106,8 @@ TEST(ProposalComparison, PanelDrawnHeadless) {
     ImGui::End();
     gui.end_frame();
   }
-  EXPECT_EQ(item_change_row_text(s.items[1]), "A 1,00; 0,00   B 2,00; 0,00   ·   d 0,24 m   ·   h 2,10 m   ·   Brüstung 0,00 m");
+  EXPECT_EQ(item_change_description(s.items[1]),
+            "A 1,00; 0,00   B 2,00; 0,00   ·   d 0,24 m   ·   h 2,10 m   ·   Brüstung 0,00 m");
   EXPECT_TRUE(s.open_proposal);
 }
 

@@ -90,7 +90,7 @@ TEST(SmallPieces, ButtonsAndRowsInFrames) {
   std::size_t drawn = 0;
   d.frame([&] {
     ImGui::BeginChild("Raumliste", ImVec2(300, 240));
-    room_list_rows_pane(500, [&](std::size_t) { ++drawn; });
+    room_list_rows_pane(500, 46, [&](std::size_t) { ++drawn; });
     ImGui::EndChild();
     proposal_change_line(4, "Neu", {0, 120, 140}, "Breite 1010 mm");
     workpiece_section_area_label(std::nullopt, true);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -58,31 +59,34 @@ TEST(TargetRow, TheTargetFollowsTheItemKind) {
 }
 
 // "Anpassen …" clicked in a frame starts the correction with the door target; the correction then widens
-// the door to the target about its centre.
+// the door to the target about its centre. While an output proposal is open neither button acts.
 TEST(TargetRow, ADoorCorrectedFromItsRow) {
   app::EditorState s = house_with_narrow_door();
   plattform::gui::HeadlessGui gui(600, 400);
   std::optional<CorrectionDialog> correction;
   const TargetRow row = row_of(0, 10);
-  ImVec2 button;  // the middle of "Anpassen …", the row's first button
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar);
-    button = ImVec2(ImGui::GetCursorScreenPos().x + 52, ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight() / 2);
-    show_target_row(s, row, s.model.meta, correction, false);
-    ImGui::End();
-    gui.end_frame();
+  bool proposal_open = false;
+  // Two frames; in the first one the button `press` of the row is clicked.
+  auto click = [&](const char* press) {
+    for (int pass = 0; pass < 2; ++pass) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(560, 300));
+      ImGui::Begin("Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar);
+      if (pass == 0 && press) {
+        ImGui::PushID(static_cast<int>(row.id));
+        ImGui::PushID(static_cast<int>(row.storey_index));
+        ImGui::ActivateItem(ImGui::GetID(press));
+        ImGui::PopID();
+        ImGui::PopID();
+      }
+      show_target_row(s, row, s.model.meta, correction, proposal_open);
+      ImGui::End();
+      gui.end_frame();
+    }
   };
-  ImGuiIO& io = ImGui::GetIO();
-  frame();
-  io.MousePos = button;
-  frame();
-  io.MouseDown[0] = true;
-  frame();
-  io.MouseDown[0] = false;
-  frame();
+  click(nullptr);
+  click("Anpassen …");
   ASSERT_TRUE(correction);
   EXPECT_EQ(correction->value_mm, s.model.meta.door_mm);
   auto proposal = correct_opening(s.items, s.model, correction->hint, correction->value_mm);
@@ -92,14 +96,17 @@ TEST(TargetRow, ADoorCorrectedFromItsRow) {
   EXPECT_NEAR(std::hypot(door->b.x - door->a.x, door->b.y - door->a.y), 0.95, 1e-9);
   EXPECT_NEAR((door->a.x + door->b.x) / 2, 5.0, 1e-9);
 
-  // With a proposal open the click starts nothing.
   correction.reset();
-  s.open_proposal.emplace();
-  io.MouseDown[0] = true;
-  frame();
-  io.MouseDown[0] = false;
-  frame();
+  proposal_open = true;
+  s.fit_pending = false;
+  click("Anpassen …");
+  click("Im Plan zeigen");
   EXPECT_FALSE(correction);
+  EXPECT_FALSE(s.fit_pending) << "the plan stays as it is";
+  proposal_open = false;
+  click("Im Plan zeigen");
+  EXPECT_TRUE(s.fit_pending);
+  EXPECT_EQ(s.selection.item, 10u);
 }
 
 TEST(TargetRow, ShownInThePlanOnItsStorey) {

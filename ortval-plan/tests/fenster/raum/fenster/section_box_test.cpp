@@ -192,6 +192,11 @@ TEST(SectionBox, BodyPagesAsTheUserMeetsThem) {
   EXPECT_FALSE(p.section.active) << "drawing alone changes nothing";
   EXPECT_TRUE(std::isnan(p.section.lo[0]));
   EXPECT_EQ(p.section.lo[1], -3);
+  // The last axis row's fields fill the row from 24 points in up to its right end.
+  w.frame(body);
+  const ImGuiWindow* pane = w.named("Schnittbox");
+  EXPECT_NEAR(w.item_min.x, pane->Pos.x + 24, 1);
+  EXPECT_NEAR(w.item_max.x, pane->ContentRegionRect.Max.x, 1);
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/aufmass/belege/dialog/window.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -104,6 +107,41 @@ TEST(ScanWindows, AsBuiltActionsSelectShowEvidenceOrEnd) {
     EXPECT_EQ(s.selection.item == std::optional<std::uint32_t>(id), c.selects);
     EXPECT_EQ(held.survey.sources.has_value(), c.evidence);
   }
+}
+
+// The evidence of a part that an adopted scan state recorded carries "Mit Scan prüfen": a click opens the
+// check of that part, and while a check is open the row opens no other. A part no receipt holds has no row.
+TEST(ScanWindows, EvidenceOfARecordedPartOpensItsScanCheck) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  HeldWindows& held = held_windows(s);
+  const std::uint32_t id = s.items.front().id;
+  aufmass::belege::show_sources_for_selection(
+      s, held.survey.sources, held.survey.sources_last_part, true, id);
+  ASSERT_TRUE(held.survey.sources);
+  const ImGuiID button = plattform::testing::HeadlessWindow::id_under(
+      ImHashStr("Quellen am Bauteil##fenster"), "Mit Scan prüfen");
+  const auto draw = [&] { show_survey_windows(s, held.survey); };
+  const auto click = [&] {
+    e.headless.activate(button);
+    e.headless.bare(draw);
+    e.headless.bare(draw);
+  };
+  e.headless.bare(draw);
+  click();
+  EXPECT_FALSE(held.asbuilt) << "no receipt holds the part";
+
+  s.model.stock = {
+      receipt({{id, identitaet::lookup_identity_key(s.model.identities, "item/" + std::to_string(id))}})};
+  e.headless.bare(draw);
+  click();
+  ASSERT_TRUE(held.asbuilt);
+  EXPECT_EQ(held.asbuilt->element, id);
+  EXPECT_EQ(held.asbuilt->opened_for_element, 1u);
+  const modell::AsBuiltWindow* first = held.asbuilt.get();
+  click();
+  EXPECT_EQ(held.asbuilt.get(), first);
+  EXPECT_TRUE(held.survey.sources) << "the evidence stays open beside the check";
 }
 
 TEST(ScanWindows, AdoptionEndsTheScanDialogAndOpensTheFieldBook) {

@@ -8,6 +8,7 @@
 #include "Geometriekern/src/profil/eigenschaften.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
@@ -210,6 +211,13 @@ void show_empty_start(ProfileBodyEditor& e, const app::EditorState& s) {
   }
 }
 
+// A measure's text field and its unit, the right end of its row.
+void profile_body_row_content(std::string& text, const char* unit, float field_width) {
+  eingabezeilen::limited_text_field("##wert", nullptr, text, 24, field_width);
+  ImGui::SameLine();
+  ImGui::TextUnformatted(unit);
+}
+
 void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float width) {
   profil::Body& body = e.inputs.body;
   const BodyInputs before = e.inputs;
@@ -249,11 +257,9 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   for (const MeasureRow& row : measure_rows(body_kind(body.form))) {
     ImGui::PushID(static_cast<int>(row.key));
     sized_text(row.label, 13.5f, kGreyU);
-    ImGui::SameLine(std::min(110.0f, width / 3));
-    const float field = std::max(ImGui::GetContentRegionAvail().x - 42, 65.0f);
-    eingabezeilen::limited_text_field("##wert", nullptr, e.inputs.texts[row.key], 24, field);
-    ImGui::SameLine();
-    ImGui::TextUnformatted(measure_unit(row.key));
+    const float field = std::max(ImGui::GetContentRegionMax().x - std::min(110.0f, width / 3) - 42, 65.0f);
+    dialog_frames::profile_body_row_end(
+        [&] { profile_body_row_content(e.inputs.texts[row.key], measure_unit(row.key), field); });
     ImGui::PopID();
   }
   if (!(e.inputs == before)) {
