@@ -801,7 +801,7 @@ void after_window_detail_picture(app::EditorState& s, CheckRunBlock& run, std::u
     case 1:
     case 2:
     case 3:
-      return show_detail_kind(s, static_cast<std::uint8_t>(pictured + 1));
+      return detail_ui::show_detail_kind(s.detail_focus, static_cast<std::uint8_t>(pictured + 1));
     case 4: {
       auto sheet = window_detail_sheet(s);
       if (!sheet) fail_run(run, std::string("Lauf ") + (parallel ? "--parallel" : "--studio") + ": " + sheet.error().text);
@@ -841,16 +841,6 @@ void run_window_detail_scenario(app::EditorState& s, CheckRunBlock& run, const s
 }
 
 }  // namespace
-
-void show_detail_kind(app::EditorState& s, std::uint8_t kind) {
-  app::DetailFocus& f = s.detail_focus;
-  f.junction = kind;
-  f.correction_pending = false;
-  f.pending_text.reset();
-  f.zoom = 1.0f;
-  f.scroll = 0;
-  f.preset = kind == 0 ? 9 : kind <= 2 ? 5 : kind == 3 ? 16 : 14;
-}
 
 grundlage::Result<std::string> window_detail_sheet(const app::EditorState& s) {
   const std::optional<detail::Basis> figures = gebaeude::wall_figures(s.items, window_detail_component);

@@ -170,7 +170,6 @@ inline constexpr std::size_t window_detail_items = 37;
 inline constexpr const char* window_detail_order =
     "Plane die Fensterbank mit 60 mm Überstand und 6° Neigung. Schlage auch eine passende Rahmenlage vor. "
     "Wanddicke beibehalten.";
-void show_detail_kind(app::EditorState& state, std::uint8_t kind);
 grundlage::Result<std::string> window_detail_sheet(const app::EditorState& state);
 std::string window_detail_report_text(bool unchanged_wall, bool adopted, bool kept, bool reread);
 // "--parallel"'s stage after the proposal arrived: its checks on the unchanged plan, the hand correction of

@@ -4,8 +4,10 @@
 #include <set>
 
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
@@ -86,6 +88,12 @@ grundlage::Result<Items> validate_object_list(const EditorState& s, Items items)
 
 void refresh_derived_parts(Model& model, const Items& items) {
   gebaeude::recompute_derived_parts(model, items);
+}
+
+void refresh_install_records(Model& model, const Items& items) {
+  refresh_derived_parts(model, items);
+  gebaeude::mark_type_deviations(model.types, items, model.house);
+  detail::mark_local_buildups(model.types, model.walls);
 }
 
 void queue_detail_orders(DetailOrderState& d, const Items& before, const Items& after) {

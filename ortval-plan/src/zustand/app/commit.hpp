@@ -20,6 +20,11 @@ grundlage::Result<void> apply_checked_change(EditorState& state, Items items);
 // Drops construction details of items that no storey and no list holds any more.
 void refresh_derived_parts(Model& model, const Items& items);
 
+// The derived records of a model about to be installed, in this order: the services' nodes and the
+// details of items that are gone, the type links whose items left their type's measures, and the typed
+// walls whose stored build-up left their type's (marked as local).
+void refresh_install_records(Model& model, const Items& items);
+
 // Feeds the automatic detail orders with the walls and windows that changed.
 void queue_detail_orders(DetailOrderState& orders, const Items& before, const Items& after);
 // The noting half alone: the walls and windows of one storey list that are new or changed, while

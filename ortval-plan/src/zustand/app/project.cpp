@@ -177,8 +177,7 @@ bool has_unsaved_changes(const EditorState& s) {
 }
 
 void install_model_change(EditorState& s, Items items, Model model, bool queue_detail_orders, bool record) {
-  refresh_derived_parts(model, items);
-  gebaeude::mark_type_deviations(model.types, items, model.house);
+  refresh_install_records(model, items);
   if (gebaeude::same_items(items, s.items) && gebaeude::models_equal(model, s.model)) return;
   if (queue_detail_orders) compose_detail_order(s, items, model);
   if (record)

@@ -7,9 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -200,7 +201,7 @@ TEST(WindowDetail, KindsTheirPresetViewsTheSheetAndTheVerdictLines) {
   const std::uint8_t presets[] = {9, 5, 5, 16, 14};
   for (std::uint8_t kind = 0; kind < 5; ++kind) {
     SCOPED_TRACE(int(kind));
-    show_detail_kind(s, kind);
+    detail_ui::show_detail_kind(s.detail_focus, kind);  // as the run shows each kind
     EXPECT_EQ(s.detail_focus.junction, kind);
     EXPECT_EQ(s.detail_focus.preset, presets[kind]);
     EXPECT_EQ(s.detail_focus.zoom, 1.0f);

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
+#include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
+#include "ortval-plan/src/modell/detail/check/check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
-#include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -72,6 +75,35 @@ TEST(Commit, FullPathJournalLimitAndRedo) {
     ASSERT_EQ(fixtures::message(apply_checked_change(e.s, e.window_moved(i % 2 ? 0.01 : -0.01))), "ok");
   EXPECT_EQ(e.s.history.undo.size(), 100u);
   EXPECT_TRUE(e.s.history.redo.empty());
+}
+
+TEST(Commit, InstallingMarksTypedWallsWhoseBuildupLeftTheirType) {
+  Editor e;
+  Model m = gebaeude::clone_model(e.s.model);
+  std::vector<std::uint32_t> walls;
+  for (const Item& it : e.s.items)
+    if (it.kind == Kind::wall && walls.size() < 2) walls.push_back(it.id);
+  ASSERT_EQ(walls.size(), 2u);
+  for (std::uint32_t n = 0; n < 2; ++n) {
+    const Item& wall = by_id(e.s.items, walls[n]);
+    const detail::Spec spec = detail::template_spec_for_thickness(static_cast<float>(wall.thick * 1000));
+    m.types.definitions.emplace(
+        n + 1,
+        typen::Definition{
+            Kind::wall, "Wand", gebaeude::item_size_mm(wall), detail::assembly_from_spec(spec)});
+    m.types.links.emplace(wall.id, typen::Link{.source = n + 1, .local = 0});
+    if (n == 0) m.walls.emplace(wall.id, spec);  // the second wall has no record of its own
+  }
+  install_model_change(e.s, e.s.items, gebaeude::clone_model(m), false, true);
+  EXPECT_EQ(e.s.model.types.links.at(walls[0]).local, 0);
+  EXPECT_EQ(e.s.model.types.links.at(walls[1]).local, typen::local_first);
+
+  // A stored build-up that leaves its type makes the wall a local exception in the installed step.
+  m = gebaeude::clone_model(e.s.model);
+  m.walls.at(walls[0]).gap += 1;
+  install_model_change(e.s, e.s.items, std::move(m), false, true);
+  EXPECT_EQ(e.s.model.types.links.at(walls[0]).local, typen::local_first);
+  ASSERT_EQ(e.s.history.undo.size(), 2u);
 }
 
 TEST(Commit, RefusalLeavesTheStateAsItWas) {

@@ -89,7 +89,7 @@ bool same_build_up(const Assembly& x, const Assembly& y) {
 }
 
 // The row whose build-up a newly switched-on section starts from.
-const TypeDialogRow* source_row(const TypeDialog& d) {
+const TypeDialogRow* source_row(const ComponentTypeDialog& d) {
   if (d.focused)
     for (const TypeDialogRow& r : d.rows)
       if (r.element == *d.focused) return &r;
@@ -126,7 +126,7 @@ bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assem
   return chosen;
 }
 
-void switch_shared_build_up(TypeDialog& d, bool on) {
+void switch_shared_build_up(ComponentTypeDialog& d, bool on) {
   if (!on) {
     d.build_up.reset();
     return;
@@ -154,7 +154,7 @@ std::string library_wall_text(const bibliothek::Entry& e) {
          " mm";
 }
 
-void load_library_file(TypeDialog& d, const std::filesystem::path& path) {
+void load_library_file(ComponentTypeDialog& d, const std::filesystem::path& path) {
   auto library = bibliothek::read_library_file(path);
   if (!library) {
     d.library_error = library.error().text;
@@ -164,7 +164,7 @@ void load_library_file(TypeDialog& d, const std::filesystem::path& path) {
   d.library_error.clear();
 }
 
-void adopt_assembly_from_spec(TypeDialog& d, const Spec& spec) {
+void adopt_assembly_from_spec(ComponentTypeDialog& d, const Spec& spec) {
   Assembly shared = assembly_from_spec(spec);
   for (TypeDialogRow& row : d.rows) {
     if (row.flags & 1) {
@@ -230,7 +230,7 @@ void draw_layer_bar(const Spec& s) {
   }
 }
 
-bool library_panel(TypeDialog& d) {
+bool library_panel(ComponentTypeDialog& d) {
   ImGui::PushID("gemeinsamer-wandaufbau");
   if (!d.hide_switch) {
     bool on = d.build_up.has_value();

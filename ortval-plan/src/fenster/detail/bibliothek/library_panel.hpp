@@ -29,7 +29,7 @@ struct TypeDialogRow {
 };
 
 // What the section reads and writes of the component-type dialog.
-struct TypeDialog {
+struct ComponentTypeDialog {
   std::optional<Assembly> build_up;  // absent while the section is off
   std::string library_error;
   double total_mm{};
@@ -46,11 +46,11 @@ inline constexpr const char* library_filter_ending = "json";
 // Draws the section for one frame and applies the user's changes to the dialog. True when the user asked
 // to open a library file: the dialog then asks the editor's file chooser for one file with the library
 // filter and hands the chosen path to load_library_file (a cancel changes nothing).
-bool library_panel(TypeDialog& dialog);
+bool library_panel(ComponentTypeDialog& dialog);
 
 // The section's switch: off drops the shared build-up; on starts it from the focused or first selected
 // wall's build-up, else from the standard build-up of the dialog's thickness.
-void switch_shared_build_up(TypeDialog& dialog, bool on);
+void switch_shared_build_up(ComponentTypeDialog& dialog, bool on);
 
 // Takes over a library wall's four layers, insulation and core; the window position stays.
 void choose_library_wall(Assembly& assembly, const bibliothek::Entry& entry);
@@ -60,14 +60,14 @@ void choose_library_wall(Assembly& assembly, const bibliothek::Entry& entry);
 bool show_library_wall_list(const std::vector<bibliothek::Entry>& library, Assembly& assembly);
 
 // Makes the wall's build-up record the shared one and marks the rows whose own build-up differs from it.
-void adopt_assembly_from_spec(TypeDialog& dialog, const Spec& spec);
+void adopt_assembly_from_spec(ComponentTypeDialog& dialog, const Spec& spec);
 
 // The four layers of a build-up as one bar across the available width, 34 points high.
 void draw_layer_bar(const Spec& spec);
 
 // Reads a library file for the section: on success it becomes the window's loaded library and the error
 // text is cleared; on a failure the message becomes the error text and the loaded library stays.
-void load_library_file(TypeDialog& dialog, const std::filesystem::path& path);
+void load_library_file(ComponentTypeDialog& dialog, const std::filesystem::path& path);
 
 // The loaded library, kept in the current window's temporary memory until the GUI context ends.
 void remember_loaded_library(std::vector<bibliothek::Entry> library);

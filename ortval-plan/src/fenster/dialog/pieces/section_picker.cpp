@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -18,14 +19,13 @@ namespace {
 
 struct SectionKind {
   std::string_view code, name;
-  std::uint8_t start;
 };
 constexpr std::array<SectionKind, 5> kinds{{
-    {"01", "Fensterbank", 9},
-    {"02", "Laibung", 5},
-    {"03", "Sturz", 5},
-    {"04", "Sockel", 16},
-    {"05", "Deckenrand", 14},
+    {"01", "Fensterbank"},
+    {"02", "Laibung"},
+    {"03", "Sturz"},
+    {"04", "Sockel"},
+    {"05", "Deckenrand"},
 }};
 
 ImU32 colour(const Rgb& c) { return IM_COL32(c.r, c.g, c.b, 255); }
@@ -41,8 +41,9 @@ void text_left_mid(ImDrawList* dl, std::string_view text, float size, float x, f
 std::string section_code_text(std::uint8_t kind) {
   return kind < kinds.size() ? "D\u2009" + std::string(kinds[kind].code) : std::string();
 }
-std::string_view section_name(std::uint8_t kind) { return kind < kinds.size() ? kinds[kind].name : ""; }
-std::uint8_t section_start_value(std::uint8_t kind) { return kind < kinds.size() ? kinds[kind].start : 0; }
+std::string_view section_name(std::uint8_t kind) {
+  return kind < kinds.size() ? kinds[kind].name : "";
+}
 
 std::vector<std::uint8_t> offered_section_kinds(bool window_selected, bool has_house,
                                                 std::optional<std::size_t> element_storey,
@@ -60,15 +61,6 @@ std::optional<std::size_t> storey_of_item(const app::EditorState& s, std::uint32
       return n;
   }
   return std::nullopt;
-}
-
-void choose_section_kind(app::DetailFocus& view, std::uint8_t kind) {
-  view.junction = kind;
-  view.correction_pending = false;
-  view.pending_text.reset();
-  view.zoom = 1;
-  view.scroll = 0;
-  view.preset = section_start_value(kind);
 }
 
 void show_section_picker(app::EditorState& s, bool window_selected, const SectionCardPainter& card) {
@@ -109,7 +101,7 @@ void show_section_picker(app::EditorState& s, bool window_selected, const Sectio
     text_left_mid(dl, section_code_text(k), 10.5f, text_x, mid - 10, current ? kAccent : kSecondary);
     text_left_mid(dl, section_name(k), 12.5f, text_x, mid + 9, current ? kAccent : kInk);
     if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-    if (clicked) choose_section_kind(s.detail_focus, k);
+    if (clicked) detail_ui::show_detail_kind(s.detail_focus, k);
   }
 }
 

@@ -12,10 +12,9 @@
 
 namespace ortval::dialog_pieces {
 
-// "D 01" (thin space) … "D 05"; the name; the start value the view takes on a switch.
+// "D 01" (thin space) … "D 05"; the name.
 std::string section_code_text(std::uint8_t kind);
 std::string_view section_name(std::uint8_t kind);
-std::uint8_t section_start_value(std::uint8_t kind);
 
 // The kinds offered, in kind order. `element_storey` is the storey holding the selected element, none
 // when it is on none; the active storey then decides.
@@ -28,9 +27,6 @@ bool section_tile_has_card(float tile_width);
 
 // The storey of the model whose list holds the item, none when no storey does.
 std::optional<std::size_t> storey_of_item(const app::EditorState& state, std::uint32_t id);
-
-// Selects `kind` and resets the view: no pending state or text, zoom 1, pan 0, the kind's start value.
-void choose_section_kind(app::DetailFocus& view, std::uint8_t kind);
 
 // Paints the kind's detail drawing scaled into the card's rectangle (screen points).
 using SectionCardPainter = std::function<void(std::uint8_t kind, float x0, float y0, float x1, float y1)>;

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "ortval-plan/src/fenster/flaeche/rahmen/rahmen.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/flaeche/rahmen/rahmen.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -42,14 +43,9 @@ void open_detail_panel(app::EditorState& s, std::uint32_t id, bool is_wall) {
   f.scroll = 0;
   f.pending_text.reset();
   f.zoom = 1.0f;
-  if (is_wall) {
-    bool ground = active_storey(s) == 0;
-    f.junction = ground ? 3 : 4;  // wall base on the ground storey, slab edge above
-    f.preset = ground ? 16 : 14;
-  } else {
-    f.junction = 0;  // window sill
-    f.preset = 9;
-  }
+  // A wall opens at its base on the ground storey and at the slab edge above, a window at its sill.
+  f.junction = is_wall ? (active_storey(s) == 0 ? 3 : 4) : 0;
+  f.preset = detail_ui::junction_view_preset(f.junction);
 }
 
 }  // namespace

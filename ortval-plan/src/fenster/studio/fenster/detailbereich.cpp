@@ -119,8 +119,8 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
   for (std::uint8_t j = first; j <= last; ++j) {
     if (j != first) ImGui::SameLine();
     ImGui::PushID(j);
-    if (dialog_frames::small_toggle_chip(detail_ui::junction_name(j), work.junction == j) && work.junction != j) {
-      s.detail_focus.junction = j;
+    if (dialog_frames::small_toggle_chip(detail_ui::junction_name(j), work.junction == j)) {
+      detail_ui::show_detail_kind(s.detail_focus, j);
       detail_ui::choose_detail_junction(work, j);
     }
     ImGui::PopID();

@@ -151,7 +151,7 @@ bool name_field(std::string& name, float width) {
 // The build-up section of a wall type through the shared library panel; the type's thickness follows its
 // layers while it has a build-up.
 void build_up_section(TypeDraft& d, const Model& model) {
-  detail::TypeDialog dialog;
+  detail::ComponentTypeDialog dialog;
   dialog.build_up = d.definition.assembly;
   dialog.total_mm = d.definition.mm[0];
   for (const DraftRow& r : d.rows)

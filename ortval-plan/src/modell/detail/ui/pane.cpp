@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 
 namespace ortval::detail_ui {
@@ -82,14 +81,6 @@ std::optional<std::size_t> hit_detail_box(const std::vector<HitBox>& boxes, Canv
 float dragged_detail_value(std::uint8_t field, float start, float dx) {
   if (field == detail::slope_field) return clamp_to_field(field, start + std::round(dx / 3) / 10);
   return clamp_to_field(field, start + std::round(dx * 0.5f));
-}
-
-std::optional<float> typed_detail_value(std::uint8_t field, std::string_view text) {
-  if (field >= detail::detail_parameters.size()) return std::nullopt;
-  const auto v = grundlage::text::parse_decimal_text(text);
-  const auto& row = detail::detail_parameters[field];
-  if (!v || !(*v >= row.min && *v <= row.max)) return std::nullopt;
-  return static_cast<float>(*v);
 }
 
 CanvasPt detail_popup_position(const PaneRect& pane, std::optional<CanvasPt> pointer) {

@@ -1,6 +1,6 @@
 #pragma once
 // The view arithmetic of the detail drawing pane: zoom around the pointer, kept pan, the fitted drawing
-// rectangle, hit boxes of the linked dimensions, dragged and typed values within their ranges, the typing
+// rectangle, hit boxes of the linked dimensions, dragged values within their ranges, the typing
 // popup's place, and the header chip and footer texts.
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +46,6 @@ std::optional<std::size_t> hit_detail_box(const std::vector<HitBox>& boxes, Canv
 
 // The start value plus whole millimetres at 2 points each (0.1° at 3 points for the slope), in range.
 float dragged_detail_value(std::uint8_t field, float start, float dx);
-
-// A typed value with point or comma inside the field's range; none otherwise.
-std::optional<float> typed_detail_value(std::uint8_t field, std::string_view text);
 
 // 95 left of and 18 below the pointer, kept 5 inside the pane and clear of its right and bottom edges.
 CanvasPt detail_popup_position(const PaneRect& pane, std::optional<CanvasPt> pointer);

@@ -41,6 +41,11 @@ std::string_view junction_name(std::uint8_t junction) {
   return junction < names.size() ? names[junction] : std::string_view{};
 }
 
+std::uint8_t junction_view_preset(std::uint8_t junction) {
+  static constexpr std::array<std::uint8_t, 5> presets{9, 5, 5, 16, 14};
+  return junction < presets.size() ? presets[junction] : 0;
+}
+
 bool order_basis_current(const DetailOrder& order, const detail::Basis& target) {
   const detail::Basis& b = order.source.basis;
   return b.id == target.id && b.wall == target.wall && b.width == target.width && b.height == target.height &&

@@ -81,6 +81,9 @@ std::string shortest_text(float v);
 // "W-03" for a wall, "F-12" for a window.
 std::string component_label(std::uint32_t id, std::uint32_t wall);
 std::string_view junction_name(std::uint8_t junction);
+// The view value a junction kind starts with: 9 for the sill, 5 for reveal and lintel, 16 for the wall base,
+// 14 for the slab edge; 0 for no kind.
+std::uint8_t junction_view_preset(std::uint8_t junction);
 
 // What the assistant proposed: the suggestion kept beside a hand edit, else the order's build-up.
 inline const detail::Spec& detail_state_from_proposal(const DetailOrder& order) {

@@ -42,9 +42,10 @@ grundlage::Result<TypeDraft> make_probe_wall_type_draft(const Items& items, cons
   return draft;
 }
 
-grundlage::Result<std::vector<ChangeRecord>> change_records(const std::vector<DraftRow>& rows, const Items& working,
-                                                            const gebaeude::Model& applied) {
-  std::vector<ChangeRecord> out;
+grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<DraftRow>& rows,
+                                                           const Items& working,
+                                                           const gebaeude::Model& applied) {
+  std::vector<ChangedWall> out;
   for (const DraftRow& r : rows) {
     if (!r.marked) continue;
     const Items* list = gebaeude::model_storey_items(applied, working, std::size_t(r.storey));

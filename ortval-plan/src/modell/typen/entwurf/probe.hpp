@@ -20,7 +20,7 @@ inline constexpr std::uint32_t probe_source_wall = 122;
 grundlage::Result<TypeDraft> make_probe_wall_type_draft(const gebaeude::Items& items, const gebaeude::Model& model,
                                                         int variant);
 
-struct ChangeRecord {
+struct ChangedWall {
   std::uint64_t ebene{};
   std::uint32_t id{};
   std::uint8_t bitmaske{};
@@ -28,23 +28,23 @@ struct ChangeRecord {
   std::array<double, 3> vorher_mm{};
   std::array<double, 3> jetzt_mm{};
   std::array<gebaeude::Pt, 2> achse{};
-  friend bool operator==(const ChangeRecord&, const ChangeRecord&) = default;
+  friend bool operator==(const ChangedWall&, const ChangedWall&) = default;
 };
-constexpr auto json_record(const ChangeRecord*) {
+constexpr auto json_record(const ChangedWall*) {
   namespace json = grundlage::json;
-  return json::fields("ChangeRecord",
-                      json::field("ebene", &ChangeRecord::ebene),
-                      json::field("id", &ChangeRecord::id),
-                      json::field("bitmaske", &ChangeRecord::bitmaske),
-                      json::field("material", &ChangeRecord::material),
-                      json::field("vorher_mm", &ChangeRecord::vorher_mm),
-                      json::field("jetzt_mm", &ChangeRecord::jetzt_mm),
-                      json::field("achse", &ChangeRecord::achse));
+  return json::fields("ChangedWall",
+                      json::field("ebene", &ChangedWall::ebene),
+                      json::field("id", &ChangedWall::id),
+                      json::field("bitmaske", &ChangedWall::bitmaske),
+                      json::field("material", &ChangedWall::material),
+                      json::field("vorher_mm", &ChangedWall::vorher_mm),
+                      json::field("jetzt_mm", &ChangedWall::jetzt_mm),
+                      json::field("achse", &ChangedWall::achse));
 }
 
 // One record per marked row, in row order, from the applied items (`working` for the active storey).
-grundlage::Result<std::vector<ChangeRecord>> change_records(const std::vector<DraftRow>& rows,
-                                                            const gebaeude::Items& working,
-                                                            const gebaeude::Model& applied);
+grundlage::Result<std::vector<ChangedWall>> change_records(const std::vector<DraftRow>& rows,
+                                                           const gebaeude::Items& working,
+                                                           const gebaeude::Model& applied);
 
 }  // namespace ortval::typen::entwurf

@@ -91,7 +91,7 @@ grundlage::Result<void> write_ifc(const fs::path& run, const std::string& name, 
   return write_run_file(run, name, *text);
 }
 
-grundlage::Result<json::Value> as_value(const std::vector<entwurf::ChangeRecord>& records) {
+grundlage::Result<json::Value> as_value(const std::vector<entwurf::ChangedWall>& records) {
   auto text = json::write(records);
   if (!text) return std::unexpected(text.error());
   return json::parse_value(*text);

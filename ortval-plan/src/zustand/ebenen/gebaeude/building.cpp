@@ -232,8 +232,7 @@ std::optional<std::string> last_removed_storey_label(const app::EditorState& s) 
   if (!bindungen::propagate_dimension_bindings(rebuilt->items, rebuilt->model, removal->items, removal->model))
     return std::nullopt;
   app::update_identity_tokens(rebuilt->items, rebuilt->model, removal->items, removal->model);
-  app::refresh_derived_parts(removal->model, removal->items);
-  gebaeude::mark_type_deviations(removal->model.types, removal->items, removal->model.house);
+  app::refresh_install_records(removal->model, removal->items);
   if (!app::same_drawing(removal->model, removal->items, s.model, s.items)) return std::nullopt;
   return gebaeude::storey_label(rebuilt->model, s.model.house->levels.size());
 }

@@ -183,8 +183,7 @@ grundlage::Result<std::unique_ptr<MovePreview>> check_opening_moves(const MoveSn
   if (!reconciled) return std::unexpected(reconciled.error());
   Model model = std::move(*reconciled);
   // The same derived parts as the editor's install path.
-  app::refresh_derived_parts(model, items);
-  gebaeude::mark_type_deviations(model.types, items, model.house);
+  app::refresh_install_records(model, items);
 
   for (const Move& m : moves) {
     const Items* list = &items;

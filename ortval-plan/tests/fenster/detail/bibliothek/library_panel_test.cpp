@@ -36,7 +36,7 @@ TypeDialogRow row(std::uint32_t element, std::uint8_t flags = 0, double stored_l
 }
 
 // Runs the section inside one window for one frame.
-void frame(plattform::gui::HeadlessGui& gui, TypeDialog& d) {
+void frame(plattform::gui::HeadlessGui& gui, ComponentTypeDialog& d) {
   gui.begin_frame();
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(420, 800));
@@ -47,7 +47,7 @@ void frame(plattform::gui::HeadlessGui& gui, TypeDialog& d) {
 }
 
 TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
-  TypeDialog d;
+  ComponentTypeDialog d;
   d.total_mm = 365;
   switch_shared_build_up(d, true);
   ASSERT_TRUE(d.build_up);
@@ -69,7 +69,7 @@ TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
 }
 
 TEST(SharedBuildUp, AdoptingMarksTheRowsWhoseBuildUpDiffers) {
-  TypeDialog d;
+  ComponentTypeDialog d;
   Spec thick;
   thick.insulation = 200;
   d.rows = {row(1), row(2, 0, 2.5), row(3, 0, 1.0) /* no build-up record: left alone */, row(4, 1, 0.75)};
@@ -107,7 +107,7 @@ TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
       {"recess", &Assembly::recess, 60, true},
   };
   for (const auto& c : cases) {
-    TypeDialog d;
+    ComponentTypeDialog d;
     d.build_up.emplace();
     choose_library_wall(*d.build_up, demo("DEMO-01"));
     frame(gui, d);
@@ -149,7 +149,7 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
     out << std::string(3 * 1024 * 1024, ' ');
   }
   plattform::gui::HeadlessGui gui(800, 600);
-  TypeDialog d;
+  ComponentTypeDialog d;
   auto in_window = [&](auto&& fn) {
     gui.begin_frame();
     ImGui::Begin("Bauteiltypen");

@@ -202,27 +202,68 @@ TEST(DetailWorkspace, StripReadingsAndTheReviewOfWaitingDrafts) {
   EXPECT_EQ(work.tab, 1) << "its review";
 }
 
-// Presses the labelled button of a window: the pointer sweeps along the window's middle row until the
-// toolkit reports the button under it. False when it is not found.
-bool press(Editor& e, const char* window, const char* label) {
+// Presses the labelled button of a window, drawn under `pushed_id` when given: the pointer sweeps along the
+// window's middle row, then rows below and above it, until the toolkit reports the button under it. False
+// when it is not found.
+bool press(Editor& e, const char* window, const char* label, std::optional<int> pushed_id = std::nullopt) {
   ImGuiContext& g = *ImGui::GetCurrentContext();
   const ImGuiWindow* w = drawn(window);
   if (!w) return false;
-  const ImGuiID button = const_cast<ImGuiWindow*>(w)->GetID(label);
+  ImGuiID seed = w->ID;
+  if (pushed_id) seed = ImHashData(&*pushed_id, sizeof(int), seed);
+  const ImGuiID button = ImHashStr(label, 0, seed);
   ImGuiIO& io = ImGui::GetIO();
-  for (float x = 0; x < w->Size.x; x += 8) {
-    io.MousePos = ImVec2(w->Pos.x + x, w->Pos.y + w->Size.y / 2);
-    e.step();
-    if (g.HoveredIdPreviousFrame != button) continue;
-    io.MouseDown[0] = true;
-    e.step();
-    io.MouseDown[0] = false;
-    e.step();
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-    e.step();  // the frame that shows what the click did
-    return true;
-  }
+  for (float row : {0.5f, 0.65f, 0.8f, 0.35f, 0.2f})
+    for (float x = 0; x < w->Size.x; x += 8) {
+      io.MousePos = ImVec2(w->Pos.x + x, w->Pos.y + w->Size.y * row);
+      e.step();
+      if (g.HoveredIdPreviousFrame != button) continue;
+      io.MouseDown[0] = true;
+      e.step();
+      io.MouseDown[0] = false;
+      e.step();
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+      e.step();  // the frame that shows what the click did
+      return true;
+    }
   return false;
+}
+
+// The name of the content window of a workspace panel.
+std::string content_of(std::string_view panel) {
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    const std::string_view name = w->Name;
+    if (w->Active && name.starts_with(std::string(panel) + "/##inhalt")) return w->Name;
+  }
+  return {};
+}
+
+// The kind chips of the top bar: a click shows that junction from a fresh view with its preset view value,
+// dropping a correction under way and its pending text.
+TEST(DetailWorkspace, KindChipShowsTheJunctionFromAFreshView) {
+  Editor e;
+  app::DetailFocus& f = e.state->detail_focus;
+  e.open_detail(1);  // a wall: "Sockel" and "Deckenrand"
+  struct Click {
+    const char* chip;
+    std::uint8_t junction, preset;
+  };
+  for (const Click& c : {Click{"Deckenrand", 4, 14}, Click{"Sockel", 3, 16}}) {
+    SCOPED_TRACE(c.chip);
+    f.zoom = 2.5f;
+    f.scroll = 40;
+    f.pending_text = "alt";
+    f.correction_pending = true;
+    ASSERT_TRUE(press(e, content_of("##detail-kopf").c_str(), c.chip, c.junction));
+    EXPECT_EQ(f.junction, c.junction);
+    EXPECT_EQ(f.preset, c.preset);
+    EXPECT_EQ(f.zoom, 1.0f);
+    EXPECT_EQ(f.scroll, 0);
+    EXPECT_FALSE(f.pending_text);
+    EXPECT_FALSE(f.correction_pending);
+    ASSERT_TRUE(held_windows(*e.state).detail);
+    EXPECT_EQ(held_windows(*e.state).detail->junction, c.junction) << "the drawing pane follows";
+  }
 }
 
 // In the building model the strip sits between the plan and the order bar and reads the held detail orders:

@@ -1,5 +1,5 @@
 // The detail pane's view arithmetic: zoom limits around the pointer, the kept pan, hit boxes with the
-// smallest winning, dragged and typed values within their ranges, the popup's place, chip and footer.
+// smallest winning, dragged values within their ranges, the popup's place, chip and footer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,14 +42,10 @@ TEST(DetailView, HitBoxesOfTheLinkedDimensions) {
   EXPECT_FALSE(hit_detail_box(nested, {101, 5}));
 }
 
-TEST(DetailView, DraggedAndTypedValues) {
+TEST(DetailView, DraggedValues) {
   EXPECT_FLOAT_EQ(dragged_detail_value(1, 160, 40), 180);   // "Dämmung": 2 points per millimetre
   EXPECT_FLOAT_EQ(dragged_detail_value(10, 5, 9), 5.3f);    // "Neigung": 3 points per 0.1°
   EXPECT_FLOAT_EQ(dragged_detail_value(1, 45, -100), 40);   // stays at the minimum
-  EXPECT_FALSE(typed_detail_value(2, "90"));                // "Tragschicht" 100 … 320
-  EXPECT_EQ(typed_detail_value(2, "240,5"), 240.5f);
-  EXPECT_EQ(typed_detail_value(7, "0"), 0.0f);
-  EXPECT_FALSE(typed_detail_value(7, "zwei"));
 }
 
 TEST(DetailView, PopupChipAndFooter) {

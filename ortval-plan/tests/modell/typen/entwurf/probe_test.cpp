@@ -76,13 +76,13 @@ TEST(WallTypeProbe, ChangeRecordsOfTheMarkedRows) {
   auto records = change_records(d.rows, applied->items, applied->model);
   ASSERT_TRUE(records) << records.error().text;
   ASSERT_EQ(records->size(), 2u);
-  const ChangeRecord& own = (*records)[0];
+  const ChangedWall& own = (*records)[0];
   EXPECT_EQ(own.id, 121u);
   EXPECT_EQ(own.bitmaske, 1);
   EXPECT_EQ(own.vorher_mm, (std::array<double, 3>{240, 2500, 0}));
   EXPECT_DOUBLE_EQ(own.jetzt_mm[0], 240) << "a local thickness stays";
   EXPECT_EQ(own.material, "Mauerwerk");
-  const ChangeRecord& typed = (*records)[1];
+  const ChangedWall& typed = (*records)[1];
   EXPECT_EQ(typed.id, 122u);
   EXPECT_DOUBLE_EQ(typed.jetzt_mm[0], 410);
   EXPECT_EQ(typed.material, "Brettsperrholz");

@@ -6,15 +6,15 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
+#include "ortval-plan/src/fenster/detail/eingabe/entry.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 
 namespace ortval::detail_ui {
 namespace {
@@ -91,31 +91,23 @@ bool detail_value_popup_input(DetailWork& work, const projekt::Book& book, const
     ImGui::GetWindowDrawList()->AddLine({c.x + 7, c.y + 6}, {c.x + 16, c.y + 15}, kInk, 1.4f);
     ImGui::GetWindowDrawList()->AddLine({c.x + 16, c.y + 6}, {c.x + 7, c.y + 15}, kInk, 1.4f);
 
-    std::array<char, 64> buffer{};
-    std::memcpy(buffer.data(), popup.text.data(), std::min(popup.text.size(), buffer.size() - 1));
-    if (popup.focus) ImGui::SetKeyboardFocusHere();
-    ImGui::SetNextItemWidth(100);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {6, (28 - ImGui::GetFontSize()) / 2});
-    const bool enter = ImGui::InputText("##wert", buffer.data(), buffer.size(),
-                                        ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::PopStyleVar();
-    popup.text = buffer.data();
-    const std::optional<float> value = typed_detail_value(popup.field, popup.text);
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!value);
-    const bool set = ImGui::Button("Setzen", {0, 28});
-    ImGui::EndDisabled();
+    detail_eingabe::DetailEntryRow entry{.text = popup.text,
+                                         .focus_request = popup.focus,
+                                         .index = popup.field,
+                                         .lower = row.min,
+                                         .upper = row.max,
+                                         .changed = false};
+    detail_eingabe::detail_parameter_entry(entry, shown, [&](const detail::Spec& edited) {
+      if (edited != shown) store_hand_edit(work, book, target, edited);
+    });
+    popup.text = entry.text;
     if (fonts.small) ImGui::PushFont(fonts.small);
     ImGui::PushStyleColor(ImGuiCol_Text, kSlate);
     const std::string hint = "Zeichenbereich  " + shortest_text(row.min) + " bis " + shortest_text(row.max);
     ImGui::TextUnformatted(hint.c_str());
     ImGui::PopStyleColor();
     if (fonts.small) ImGui::PopFont();
-    if (value && (set || enter)) {
-      const detail::Spec edited = with_value(shown, popup.field, *value);
-      if (edited != shown) store_hand_edit(work, book, target, edited);
-      open = false;
-    }
+    if (entry.changed) open = false;
     if (!popup.opened_now && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) open = false;
     ImGui::PopStyleVar();
   }

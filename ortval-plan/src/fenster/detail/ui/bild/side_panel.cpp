@@ -274,6 +274,15 @@ void choose_detail_junction(DetailWork& work, std::uint8_t junction) {
   work.pane.view = {};
 }
 
+void show_detail_kind(app::DetailFocus& view, std::uint8_t junction) {
+  view.junction = junction;
+  view.correction_pending = false;
+  view.pending_text.reset();
+  view.zoom = 1.0f;
+  view.scroll = 0;
+  view.preset = junction_view_preset(junction);
+}
+
 bool show_detail_editor_window(DetailWork& work, app::EditorState& s) {
   if (!s.detail_focus.id) return false;
   const std::optional<detail::Basis> target = gebaeude::wall_figures(s.items, *s.detail_focus.id);

@@ -12,6 +12,10 @@
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 
+namespace ortval::app {
+struct DetailFocus;
+}  // namespace ortval::app
+
 namespace ortval::detail_ui {
 
 // The content of the current tab, one frame.
@@ -35,6 +39,11 @@ void show_detail_editor(DetailWork& work, app::EditorState& editor, const detail
 
 // Another junction of the same component: the typing popup closes and the pane's view starts afresh.
 void choose_detail_junction(DetailWork& work, std::uint8_t junction);
+
+// The kind selector on the editor's detail view: the kind is shown with no correction under way and no
+// pending text, at zoom 1 and scroll 0, with the kind's preset view value. Choosing the shown kind again
+// resets the view all the same.
+void show_detail_kind(app::DetailFocus& view, std::uint8_t junction);
 
 // The editor on the component of the detail focus, in the current window; false when that component has
 // no wall figures (none, a door, a window without its wall), and nothing is drawn.
