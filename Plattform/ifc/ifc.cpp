@@ -288,7 +288,9 @@ Scanner::Step Scanner::next(Record& out) {
 
 const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
   if (schema == Schema::ifc2x3 || schema == Schema::ifc4x3) {
-    static const std::vector<std::pair<const OwnClass*, ClassInfo>> own = [] {
+    // The tables are never destroyed: a reader on a worker thread may still look a class up while the
+    // program ends.
+    static const auto& own = *new std::vector<std::pair<const OwnClass*, ClassInfo>>([] {
       std::vector<std::pair<const OwnClass*, ClassInfo>> out;
       for (const auto& c : own_classes)
         out.push_back({&c, ClassInfo{c.name, c.attributes, c.product, c.root, c.element,
@@ -296,12 +298,12 @@ const ClassInfo* lookup_class(Schema schema, std::string_view upper_name) {
                                      c.predefined < 0 ? std::nullopt
                                                       : std::optional<std::size_t>(static_cast<std::size_t>(c.predefined))}});
       return out;
-    }();
+    }());
     for (const auto& [c, info] : own)
       if (c->schema == schema && upper_name == c->upper) return &info;
   }
-  static std::mutex mutex;
-  static std::map<std::string, std::optional<ClassInfo>, std::less<>> cache;
+  static auto& mutex = *new std::mutex;
+  static auto& cache = *new std::map<std::string, std::optional<ClassInfo>, std::less<>>;
   std::lock_guard lock(mutex);
   auto it = cache.find(upper_name);
   if (it == cache.end()) {

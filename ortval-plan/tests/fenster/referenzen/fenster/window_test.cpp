@@ -168,6 +168,7 @@ TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
   EXPECT_TRUE(w.example_mode);
   press("Zum Projekt");
   EXPECT_FALSE(w.example_mode);
+  frame.until_loaded(w, s);  // the way back reads the own model again; the test ends after that reader
   press("Schließen");
   EXPECT_TRUE(w.close_requested);
 }
