@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "Plattform/fenster/window.hpp"
+#include "Plattform/zugang/click.hpp"
 #include "ortval-study/src/store/project_file.hpp"
 #include "ortval-study/src/study/plan_link.hpp"
 #include "ortval-study/src/study/results.hpp"
@@ -428,10 +429,7 @@ study::AccessibleEntry nav_entry_info(const StudyState& s, std::string id, std::
   const bool was_focused = std::ranges::any_of(
       s.accessible_entries, [&](const study::AccessibleEntry& e) { return e.id == id && e.focused; });
   if (clicked) {
-    // The pointer's count of successive clicks, kept past the release; a keyboard activation is one click.
-    const ImGuiIO& io = ImGui::GetIO();
-    const int count = io.MouseClicked[0] || io.MouseReleased[0] ? io.MouseClickedLastCount[0] : 1;
-    event = count >= 3 ? AccessEvent::triple_click : count == 2 ? AccessEvent::double_click : AccessEvent::click;
+    event = plattform::zugang::click_event();
   } else if (focused && !was_focused) {
     event = AccessEvent::focus_gained;
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "Plattform/zugang/click.hpp"
+
 namespace ortval::dialog_pieces {
 
 namespace {
@@ -56,10 +58,7 @@ bool describe_clickable(bool clicked, std::string_view label, ClickableKind kind
     clicked = true;
     e.event = Event::click;
   } else if (clicked) {
-    // The pointer's count of successive clicks; a keyboard activation is one click.
-    const ImGuiIO& io = ImGui::GetIO();
-    const int count = io.MouseClicked[0] || io.MouseReleased[0] ? io.MouseClickedLastCount[0] : 1;
-    e.event = count >= 3 ? Event::triple_click : count == 2 ? Event::double_click : Event::click;
+    e.event = plattform::zugang::click_event();
   } else if (e.focused && !(before && before->focused)) {
     e.event = Event::focus_gained;
   } else if (before && before->selected != e.selected) {
