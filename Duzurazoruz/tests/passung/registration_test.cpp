@@ -2,6 +2,7 @@
 // that recover a known rigid motion, report proof and verdict.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -39,6 +40,32 @@ TEST(PointIndex, NearestMatchesBruteForce) {
   const PointIndex one = build_point_index({{0, 0, 0}});
   EXPECT_TRUE(nearest_point(one, {0.1, 0, 0}));
   EXPECT_FALSE(nearest_point(one, {std::nextafter(0.1, 1.0), 0, 0}));
+}
+
+// The parallel, spatially ordered and hinted matching gives the pairs of one plain pass through the source
+// points, over sweeps that reuse their memory. A lattice of 2 cm makes many equal distances.
+TEST(PointMatching, SameAsOnePlainPassAcrossSweeps) {
+  auto& rng = grundlage::testing::rng();
+  std::uniform_int_distribution<int> cell(0, 60);
+  std::vector<Point3> target, source;
+  for (int i = 0; i < 6000; ++i) target.push_back({cell(rng) * 0.02, cell(rng) * 0.02, cell(rng) * 0.02});
+  for (int i = 0; i < 9000; ++i) source.push_back({cell(rng) * 0.02 + 0.01, cell(rng) * 0.02, cell(rng) * 0.02});
+  const PointIndex index = build_point_index(target);
+  MatchMemory memory;
+  for (const double shift : {0.0, 0.004, 0.0, 0.05}) {
+    const Rigid pose{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {shift, -shift, 0}};
+    std::vector<std::pair<std::uint64_t, double>> slot(target.size(), {source.size(), 1e9});
+    for (std::size_t i = 0; i < source.size(); ++i)
+      if (const auto hit = nearest_point(index, transform_point(pose, source[i])); hit && hit->d2 < slot[hit->index].second)
+        slot[hit->index] = {i, hit->d2};
+    std::vector<FitPair> plain;
+    for (std::size_t j = 0; j < slot.size(); ++j)
+      if (slot[j].first < source.size()) plain.push_back({source[slot[j].first], target[j], slot[j].second});
+    std::stable_sort(plain.begin(), plain.end(), [](const FitPair& a, const FitPair& b) { return a.weight < b.weight; });
+    auto got = match_points(index, source, pose, nullptr, &memory);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, plain) << shift;
+  }
 }
 
 TEST(PointMatching, OneSourcePerTargetNearestFirst) {

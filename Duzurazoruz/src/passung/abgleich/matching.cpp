@@ -2,9 +2,15 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 namespace duzurazoruz::passung {
 namespace {
@@ -42,12 +48,22 @@ struct Search {
   std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
   bool done = false;
 
-  void run(std::size_t lo, std::size_t hi, int depth) {
-    if (lo >= hi || done) return;
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const PointEntry& node = e[mid];
+  void visit(const PointEntry& node) {
     const double d = squared(q, node.xyz);
     if (d < d2 || (d == d2 && node.index < best)) d2 = d, best = node.index;
+  }
+
+  void run(std::size_t lo, std::size_t hi, int depth) {
+    if (done) return;
+    // Small slices are scanned whole: cheaper than descending them, and the answer is the same.
+    if (hi - lo <= 12) {
+      for (std::size_t i = lo; i < hi; ++i) visit(e[i]);
+      done = d2 == 0;
+      return;
+    }
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const PointEntry& node = e[mid];
+    visit(node);
     if (d2 == 0) {
       done = true;
       return;
@@ -63,6 +79,38 @@ struct Search {
     }
   }
 };
+
+// The source points in the order of a Morton curve over a 1 cm grid: neighbouring queries then walk the
+// same part of the tree.
+std::vector<std::uint32_t> spatial_order(const std::vector<Point3>& pts) {
+  Point3 low{std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity(),
+             std::numeric_limits<double>::infinity()};
+  for (const Point3& p : pts)
+    for (int c = 0; c < 3; ++c) low[c] = std::min(low[c], p[c]);
+  auto spread = [](std::uint64_t v) {  // 21 bits to every third of 63
+    v &= 0x1fffff;
+    v = (v | v << 32) & 0x1f00000000ffffULL;
+    v = (v | v << 16) & 0x1f0000ff0000ffULL;
+    v = (v | v << 8) & 0x100f00f00f00f00fULL;
+    v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+    v = (v | v << 2) & 0x1249249249249249ULL;
+    return v;
+  };
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    std::uint64_t key = 0;
+    for (int c = 0; c < 3; ++c) {
+      const double cell = std::min((pts[i][c] - low[c]) * 100.0, 2097151.0);
+      key |= spread(static_cast<std::uint64_t>(cell)) << c;
+    }
+    keyed[i] = {key, static_cast<std::uint32_t>(i)};
+  }
+  tbb::parallel_sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> order(pts.size());
+  for (std::size_t i = 0; i < pts.size(); ++i) order[i] = keyed[i].second;
+  return order;
+}
 
 }  // namespace
 
@@ -96,31 +144,93 @@ PointIndex build_point_index(const std::vector<Point3>& target) {
   return index;
 }
 
-std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query) {
+namespace {
+
+// `hint` (a target position, or none) at `at` only narrows the search: what is skipped then is farther than
+// the hint, and equal distances are still visited, so the answer is the same as without it.
+std::optional<Nearest> search(const PointIndex& index, const Point3& query, std::uint64_t hint,
+                              const Point3& at) {
   Search s{index.entries, query};
+  if (hint < index.points.size())
+    if (const double d = squared(query, at); d <= s.d2) s.d2 = d, s.best = hint;
+  if (s.d2 == 0) return Nearest{s.best, 0};
   s.run(0, index.entries.size(), 0);
   if (s.best == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
   return Nearest{s.best, s.d2};
 }
 
-grundlage::Result<std::vector<FitPair>> match_points(
-    const PointIndex& index, const std::vector<Point3>& source, const Rigid& pose,
-    const std::function<grundlage::Result<void>()>& progress) {
+}  // namespace
+
+std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query, std::uint64_t hint) {
+  return search(index, query, hint, hint < index.points.size() ? index.points[hint] : query);
+}
+
+grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
+                                                     const std::vector<Point3>& source, const Rigid& pose,
+                                                     const std::function<grundlage::Result<void>()>& progress,
+                                                     MatchMemory* memory) {
   constexpr std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
+  constexpr std::size_t block = 1024;
+  MatchMemory local;
+  MatchMemory& m = memory ? *memory : local;
+  if (m.order.size() != source.size()) {
+    m.order = spatial_order(source);
+    m.points.resize(source.size());
+    for (std::size_t k = 0; k < source.size(); ++k) m.points[k] = source[m.order[k]];
+    m.hits.clear();
+  }
+  const bool hinted = m.hits.size() == source.size();
+  // The searches run in parallel blocks, in the spatial order; the slots then keep, per target point, the
+  // nearest source point and of equal ones the first in the source list, as one pass through it would.
+  // The callback runs once a block, one call at a time.
+  std::vector<Nearest> hits(source.size(), Nearest{none, 0});
+  std::mutex calling;
+  std::optional<grundlage::Message> stopped;
+  std::atomic<bool> stop{false};
+  tbb::parallel_for(std::size_t{0}, (source.size() + block - 1) / block, [&](std::size_t b) {
+    if (stop.load(std::memory_order_relaxed)) return;
+    if (progress) {
+      std::lock_guard lock(calling);
+      if (stop.load(std::memory_order_relaxed)) return;
+      if (auto ok = progress(); !ok) {
+        stopped = ok.error();
+        stop.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+    const std::size_t last = std::min(source.size(), (b + 1) * block);
+    for (std::size_t k = b * block; k < last; ++k)
+      if (const auto hit = search(index,
+                                  transform_point(pose, m.points[k]),
+                                  hinted ? m.hits[k].index : none,
+                                  hinted ? m.near[k] : m.points[k]))
+        hits[k] = *hit;
+  });
+  if (stopped) return std::unexpected(*stopped);
   std::vector<std::pair<std::uint64_t, double>> slot(index.points.size(),
                                                      {none, std::numeric_limits<double>::infinity()});
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    if (i % 1024 == 0 && progress)
-      if (auto ok = progress(); !ok) return std::unexpected(ok.error());
-    const auto hit = nearest_point(index, transform_point(pose, source[i]));
-    if (hit && hit->d2 < slot[hit->index].second) slot[hit->index] = {i, hit->d2};
+  for (std::size_t k = 0; k < source.size(); ++k) {
+    const Nearest& hit = hits[k];
+    if (hit.index == none) continue;
+    auto& [i, d2] = slot[hit.index];
+    if (hit.d2 < d2 || (hit.d2 == d2 && m.order[k] < i)) i = m.order[k], d2 = hit.d2;
   }
-  std::vector<FitPair> pairs;
+  if (memory) {
+    m.near.resize(hits.size());
+    for (std::size_t k = 0; k < hits.size(); ++k)
+      if (hits[k].index != none) m.near[k] = index.points[hits[k].index];
+    m.hits = std::move(hits);
+  }
+  // Nearest first, equal distances in target order: the key is unique, so a parallel sort gives the order
+  // of a stable one.
+  std::vector<std::pair<std::int64_t, std::uint64_t>> order;
   for (std::size_t j = 0; j < slot.size(); ++j)
-    if (slot[j].first != none) pairs.push_back({source[slot[j].first], index.points[j], slot[j].second});
-  std::stable_sort(pairs.begin(), pairs.end(), [](const FitPair& a, const FitPair& b) {
-    return total_order_key(a.weight) < total_order_key(b.weight);
-  });
+    if (slot[j].first != none) order.push_back({total_order_key(slot[j].second), j});
+  tbb::parallel_sort(order.begin(), order.end());
+  std::vector<FitPair> pairs;
+  pairs.reserve(order.size());
+  for (const auto& [key, j] : order)
+    pairs.push_back({source[slot[j].first], index.points[j], slot[j].second});
   return pairs;
 }
 

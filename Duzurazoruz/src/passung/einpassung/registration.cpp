@@ -190,6 +190,7 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
   const PointIndex index = build_point_index(target);
   const double base = mark_statistics(marks, pose, Role::anchor).rms_mm;
   std::vector<Sweep> sweeps;
+  MatchMemory memory;  // each sweep's hits, the next one's hints
   const auto check = [&progress]() { return grundlage::check_cancelled(progress.flag); };
   for (std::uint64_t k = 0; k < 25; ++k) {
     if (k > progress.last) {
@@ -197,7 +198,7 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
       progress.last = k;
     }
     if (auto ok = check(); !ok) return std::unexpected(ok.error());
-    auto matched = match_points(index, source, pose, check);
+    auto matched = match_points(index, source, pose, check, &memory);
     if (!matched) return std::unexpected(matched.error());
     std::vector<FitPair>& pairs = *matched;
     const std::size_t m = pairs.size();
