@@ -47,16 +47,20 @@ struct Search {
   double d2 = 0.1 * 0.1;
   std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
   bool done = false;
+  std::uint64_t skip = std::numeric_limits<std::uint64_t>::max();  // an entry left out
 
   void visit(const PointEntry& node) {
+    if (node.index == skip) return;
     const double d = squared(q, node.xyz);
     if (d < d2 || (d == d2 && node.index < best)) d2 = d, best = node.index;
   }
 
-  void run(std::size_t lo, std::size_t hi, int depth) {
-    if (done) return;
+  // `off` holds, per axis, how far the slice's cell lies from the query (0 inside), `bound` the sum of their
+  // squares: no entry of the slice is nearer, so a slice whose bound exceeds the best is skipped whole.
+  void run(std::size_t lo, std::size_t hi, int depth, double bound, Point3& off) {
+    if (done || bound > d2) return;
     // Small slices are scanned whole: cheaper than descending them, and the answer is the same.
-    if (hi - lo <= 12) {
+    if (hi - lo <= 8) {
       for (std::size_t i = lo; i < hi; ++i) visit(e[i]);
       done = d2 == 0;
       return;
@@ -70,12 +74,14 @@ struct Search {
     }
     const int axis = depth % 3;
     const double diff = q[axis] - node.xyz[axis];
+    const double was = off[axis];
+    const double far = bound - was * was + diff * diff;
     if (diff >= 0) {
-      run(mid + 1, hi, depth + 1);
-      if (!done && diff * diff <= d2) run(lo, mid, depth + 1);
+      run(mid + 1, hi, depth + 1, bound, off);
+      if (!done && far <= d2) off[axis] = diff, run(lo, mid, depth + 1, far, off), off[axis] = was;
     } else {
-      run(lo, mid, depth + 1);
-      if (!done && diff * diff <= d2) run(mid + 1, hi, depth + 1);
+      run(lo, mid, depth + 1, bound, off);
+      if (!done && far <= d2) off[axis] = diff, run(mid + 1, hi, depth + 1, far, off), off[axis] = was;
     }
   }
 };
@@ -154,7 +160,8 @@ std::optional<Nearest> search(const PointIndex& index, const Point3& query, std:
   if (hint < index.points.size())
     if (const double d = squared(query, at); d <= s.d2) s.d2 = d, s.best = hint;
   if (s.d2 == 0) return Nearest{s.best, 0};
-  s.run(0, index.entries.size(), 0);
+  Point3 off{};
+  s.run(0, index.entries.size(), 0, 0.0, off);
   if (s.best == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
   return Nearest{s.best, s.d2};
 }
@@ -180,6 +187,19 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     m.hits.clear();
   }
   const bool hinted = m.hits.size() == source.size();
+  if (m.alone.size() != index.points.size()) {
+    // For each target point the square of 0.49 times the distance to the nearest other one (at least
+    // 0.1 m when none is nearer): a query nearer than that to the point has it as its only nearest point.
+    m.alone.assign(index.points.size(), 0.0);
+    tbb::parallel_for(std::size_t{0}, index.entries.size(), [&](std::size_t k) {
+      const PointEntry& at = index.entries[k];
+      Search other{index.entries, at.xyz};
+      other.skip = at.index;
+      Point3 off{};
+      other.run(0, index.entries.size(), 0, 0.0, off);
+      m.alone[at.index] = 0.2401 * other.d2 >= 1e-10 ? 0.2401 * other.d2 : 0.0;
+    });
+  }
   // The searches run in parallel blocks, in the spatial order; the slots then keep, per target point, the
   // nearest source point and of equal ones the first in the source list, as one pass through it would.
   // The callback runs once a block, one call at a time.
@@ -199,12 +219,19 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
       }
     }
     const std::size_t last = std::min(source.size(), (b + 1) * block);
-    for (std::size_t k = b * block; k < last; ++k)
-      if (const auto hit = search(index,
-                                  transform_point(pose, m.points[k]),
-                                  hinted ? m.hits[k].index : none,
-                                  hinted ? m.near[k] : m.points[k]))
+    for (std::size_t k = b * block; k < last; ++k) {
+      const Point3 moved = transform_point(pose, m.points[k]);
+      if (hinted && m.hits[k].index != none) {
+        // Nearer than half the gap to every other target point: the hint is the answer, and no tie exists.
+        const double d = squared(moved, m.near[k]);
+        if (d < m.alone[m.hits[k].index] && d <= 0.1 * 0.1) {
+          hits[k] = Nearest{m.hits[k].index, d};
+          continue;
+        }
+      }
+      if (const auto hit = search(index, moved, hinted ? m.hits[k].index : none, hinted ? m.near[k] : moved))
         hits[k] = *hit;
+    }
   });
   if (stopped) return std::unexpected(*stopped);
   std::vector<std::pair<std::uint64_t, double>> slot(index.points.size(),

@@ -45,6 +45,7 @@ struct MatchMemory {
   std::vector<Point3> points;        // the source points in that order
   std::vector<Nearest> hits;         // in that order too
   std::vector<Point3> near;          // the target point of each hit
+  std::vector<double> alone;         // per target position: how near a query must be to have it alone
 };
 
 PointIndex build_point_index(const std::vector<Point3>& target);
