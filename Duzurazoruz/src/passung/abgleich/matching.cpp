@@ -6,6 +6,7 @@
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <limits>
@@ -47,12 +48,12 @@ struct Search {
   double d2 = 0.1 * 0.1;
   std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
   bool done = false;
-  std::uint64_t skip = std::numeric_limits<std::uint64_t>::max();  // an entry left out
+  std::size_t at = 0;  // the entry position of `best`
 
   void visit(const PointEntry& node) {
-    if (node.index == skip) return;
     const double d = squared(q, node.xyz);
-    if (d < d2 || (d == d2 && node.index < best)) d2 = d, best = node.index;
+    if (d < d2 || (d == d2 && node.index < best))
+      d2 = d, best = node.index, at = static_cast<std::size_t>(&node - e.data());
   }
 
   // `off` holds, per axis, how far the slice's cell lies from the query (0 inside), `bound` the sum of their
@@ -82,6 +83,47 @@ struct Search {
     } else {
       run(lo, mid, depth + 1, bound, off);
       if (!done && far <= d2) off[axis] = diff, run(mid + 1, hi, depth + 1, far, off), off[axis] = was;
+    }
+  }
+};
+
+// The kNear nearest other entries of one entry within 0.1 m, by the same pruned descent.
+constexpr std::size_t kNear = 8;
+struct Neighbours {
+  const std::vector<PointEntry>& e;
+  std::size_t self;
+  std::array<std::pair<double, std::uint32_t>, kNear> near{};
+  std::size_t n = 0;
+
+  double reach() const { return n == kNear ? near[kNear - 1].first : 0.1 * 0.1; }
+
+  void visit(std::size_t i) {
+    if (i == self) return;
+    const double d = squared(e[self].xyz, e[i].xyz);
+    if (n == kNear ? !(d < near[kNear - 1].first) : !(d <= 0.1 * 0.1)) return;
+    std::size_t k = n < kNear ? n++ : kNear - 1;
+    for (; k > 0 && near[k - 1].first > d; --k) near[k] = near[k - 1];
+    near[k] = {d, static_cast<std::uint32_t>(i)};
+  }
+
+  void run(std::size_t lo, std::size_t hi, int depth, double bound, Point3& off) {
+    if (bound > reach()) return;
+    if (hi - lo <= 8) {
+      for (std::size_t i = lo; i < hi; ++i) visit(i);
+      return;
+    }
+    const std::size_t mid = lo + (hi - lo) / 2;
+    visit(mid);
+    const int axis = depth % 3;
+    const double diff = e[self].xyz[axis] - e[mid].xyz[axis];
+    const double was = off[axis];
+    const double far = bound - was * was + diff * diff;
+    if (diff >= 0) {
+      run(mid + 1, hi, depth + 1, bound, off);
+      if (far <= reach()) off[axis] = diff, run(lo, mid, depth + 1, far, off), off[axis] = was;
+    } else {
+      run(lo, mid, depth + 1, bound, off);
+      if (far <= reach()) off[axis] = diff, run(mid + 1, hi, depth + 1, far, off), off[axis] = was;
     }
   }
 };
@@ -152,24 +194,26 @@ PointIndex build_point_index(const std::vector<Point3>& target) {
 
 namespace {
 
-// `hint` (a target position, or none) at `at` only narrows the search: what is skipped then is farther than
-// the hint, and equal distances are still visited, so the answer is the same as without it.
-std::optional<Nearest> search(const PointIndex& index, const Point3& query, std::uint64_t hint,
-                              const Point3& at) {
+// A hint (an entry position, or none) only narrows the search: what is skipped then is farther than the
+// hint, and equal distances are still visited, so the answer is the same as without it.
+Search search(const PointIndex& index, const Point3& query, std::size_t hint) {
   Search s{index.entries, query};
-  if (hint < index.points.size())
-    if (const double d = squared(query, at); d <= s.d2) s.d2 = d, s.best = hint;
-  if (s.d2 == 0) return Nearest{s.best, 0};
-  Point3 off{};
-  s.run(0, index.entries.size(), 0, 0.0, off);
-  if (s.best == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
-  return Nearest{s.best, s.d2};
+  if (hint < index.entries.size())
+    if (const double d = squared(query, index.entries[hint].xyz); d <= s.d2)
+      s.d2 = d, s.best = index.entries[hint].index, s.at = hint;
+  if (s.d2 > 0) {
+    Point3 off{};
+    s.run(0, index.entries.size(), 0, 0.0, off);
+  }
+  return s;
 }
 
 }  // namespace
 
-std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query, std::uint64_t hint) {
-  return search(index, query, hint, hint < index.points.size() ? index.points[hint] : query);
+std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query) {
+  const Search s = search(index, query, std::numeric_limits<std::size_t>::max());
+  if (s.best == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  return Nearest{s.best, s.d2};
 }
 
 grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
@@ -184,26 +228,28 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     m.order = spatial_order(source);
     m.points.resize(source.size());
     for (std::size_t k = 0; k < source.size(); ++k) m.points[k] = source[m.order[k]];
-    m.hits.clear();
+    m.at.clear();
   }
-  const bool hinted = m.hits.size() == source.size();
-  if (m.alone.size() != index.points.size()) {
-    // For each target point the square of 0.49 times the distance to the nearest other one (at least
-    // 0.1 m when none is nearer): a query nearer than that to the point has it as its only nearest point.
-    m.alone.assign(index.points.size(), 0.0);
-    tbb::parallel_for(std::size_t{0}, index.entries.size(), [&](std::size_t k) {
-      const PointEntry& at = index.entries[k];
-      Search other{index.entries, at.xyz};
-      other.skip = at.index;
+  const bool hinted = m.at.size() == source.size();
+  if (m.reach.size() != index.entries.size()) {
+    // Each entry's nearest others and how far that list is complete: a query nearer to the entry than half
+    // that has its nearest point among them, since every point as near to it lies within twice the distance.
+    m.around.assign(index.entries.size() * kNear, std::numeric_limits<std::uint32_t>::max());
+    m.reach.assign(index.entries.size(), 0.0);
+    tbb::parallel_for(std::size_t{0}, index.entries.size(), [&](std::size_t i) {
+      Neighbours nb{index.entries, i};
       Point3 off{};
-      other.run(0, index.entries.size(), 0, 0.0, off);
-      m.alone[at.index] = 0.2401 * other.d2 >= 1e-10 ? 0.2401 * other.d2 : 0.0;
+      nb.run(0, index.entries.size(), 0, 0.0, off);
+      for (std::size_t k = 0; k < nb.n; ++k) m.around[i * kNear + k] = nb.near[k].second;
+      // With a margin for rounding, and none for points a few micrometres apart.
+      m.reach[i] = nb.reach() >= 1e-10 ? nb.reach() / 1.0001 : 0.0;
     });
   }
   // The searches run in parallel blocks, in the spatial order; the slots then keep, per target point, the
   // nearest source point and of equal ones the first in the source list, as one pass through it would.
   // The callback runs once a block, one call at a time.
   std::vector<Nearest> hits(source.size(), Nearest{none, 0});
+  std::vector<std::uint32_t> at(source.size(), std::numeric_limits<std::uint32_t>::max());
   std::mutex calling;
   std::optional<grundlage::Message> stopped;
   std::atomic<bool> stop{false};
@@ -221,16 +267,27 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     const std::size_t last = std::min(source.size(), (b + 1) * block);
     for (std::size_t k = b * block; k < last; ++k) {
       const Point3 moved = transform_point(pose, m.points[k]);
-      if (hinted && m.hits[k].index != none) {
-        // Nearer than half the gap to every other target point: the hint is the answer, and no tie exists.
-        const double d = squared(moved, m.near[k]);
-        if (d < m.alone[m.hits[k].index] && d <= 0.1 * 0.1) {
-          hits[k] = Nearest{m.hits[k].index, d};
+      const std::size_t hint = hinted ? m.at[k] : std::numeric_limits<std::size_t>::max();
+      if (hint < index.entries.size()) {
+        const PointEntry& h = index.entries[hint];
+        if (const double d = squared(moved, h.xyz); d <= 0.1 * 0.1 && 4 * d < m.reach[hint]) {
+          Nearest best{h.index, d};
+          std::uint32_t best_at = static_cast<std::uint32_t>(hint);
+          for (std::size_t j = hint * kNear;
+               j < (hint + 1) * kNear && m.around[j] != std::numeric_limits<std::uint32_t>::max();
+               ++j) {
+            const PointEntry& o = index.entries[m.around[j]];
+            const double od = squared(moved, o.xyz);
+            if (od < best.d2 || (od == best.d2 && o.index < best.index))
+              best = {o.index, od}, best_at = m.around[j];
+          }
+          hits[k] = best;
+          at[k] = best_at;
           continue;
         }
       }
-      if (const auto hit = search(index, moved, hinted ? m.hits[k].index : none, hinted ? m.near[k] : moved))
-        hits[k] = *hit;
+      const Search s = search(index, moved, hint);
+      if (s.best != none) hits[k] = Nearest{s.best, s.d2}, at[k] = static_cast<std::uint32_t>(s.at);
     }
   });
   if (stopped) return std::unexpected(*stopped);
@@ -242,12 +299,7 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     auto& [i, d2] = slot[hit.index];
     if (hit.d2 < d2 || (hit.d2 == d2 && m.order[k] < i)) i = m.order[k], d2 = hit.d2;
   }
-  if (memory) {
-    m.near.resize(hits.size());
-    for (std::size_t k = 0; k < hits.size(); ++k)
-      if (hits[k].index != none) m.near[k] = index.points[hits[k].index];
-    m.hits = std::move(hits);
-  }
+  if (memory) m.at = std::move(at);
   // Nearest first, equal distances in target order: the key is unique, so a parallel sort gives the order
   // of a stable one.
   std::vector<std::pair<std::int64_t, std::uint64_t>> order;

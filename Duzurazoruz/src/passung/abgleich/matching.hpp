@@ -41,18 +41,16 @@ struct Nearest {
 // What one matching of a source scan leaves to the next: the order its points are searched in and their
 // hits. It changes how fast the search is, never what it finds.
 struct MatchMemory {
-  std::vector<std::uint32_t> order;  // source positions
-  std::vector<Point3> points;        // the source points in that order
-  std::vector<Nearest> hits;         // in that order too
-  std::vector<Point3> near;          // the target point of each hit
-  std::vector<double> alone;         // per target position: how near a query must be to have it alone
+  std::vector<std::uint32_t> order;   // source positions
+  std::vector<Point3> points;         // the source points in that order
+  std::vector<std::uint32_t> at;      // the entry each found, in that order too
+  std::vector<std::uint32_t> around;  // per entry, its nearest other entries
+  std::vector<double> reach;          // per entry, how far that list is complete (squared)
 };
 
 PointIndex build_point_index(const std::vector<Point3>& target);
-// Within 0.1 m, the boundary included; ties go to the lower target position. `hint`, a target position (or
-// none), is a guess that speeds the search up without changing its answer.
-std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query,
-                                     std::uint64_t hint = std::numeric_limits<std::uint64_t>::max());
+// Within 0.1 m, the boundary included; ties go to the lower target position.
+std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query);
 // Pairs sorted by squared distance, equal ones in target order; the searches run on all threads, and the
 // progress callback before each block of 1024 source points, one call at a time. `memory`, kept between
 // calls for the same source points, lets each call start from the last one's hits.
