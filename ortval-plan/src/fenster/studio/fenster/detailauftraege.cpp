@@ -71,27 +71,36 @@ void handle_detail_panel_requests(app::EditorState& s, detail_ui::DetailWork& wo
     app::switch_auto_detailing(s, shown.collaborate);
   }
   if (r.cancel_running) detail_ui::cancel_detail_order(work, run, s);
-  if (r.pause_toggle) detail_ui::toggle_detail_queue_pause(s.detail_orders, work.selected);
-  if (r.clear_queue) {
-    // "Liste leeren" empties the queue with its prepared orders; drafts under review stay.
-    std::erase_if(work.orders, [&](const auto& entry) {
-      return entry.second.status == detail::OrderStatus::waiting && queued(s, entry.first);
-    });
-    detail_ui::clear_detail_queue(s.detail_orders, work.selected);
-  }
   if (r.discard) {
     if (run.running && run.running->id == *r.discard) detail_ui::cancel_detail_order(work, run, s);
-    if (work.selected == *r.discard) work.selected.reset();
+    if (s.detail_orders.selected == *r.discard) s.detail_orders.selected.reset();
     detail_ui::forget_detail_orders(work, s, *r.discard);
   }
   if (r.focus) {
-    work.selected = *r.focus;  // a paused queue still starts the order picked in the list
+    s.detail_orders.selected = *r.focus;  // a paused queue still starts the order picked in the list
     studio::focus_plan_element(s, *r.focus);
   }
   if (r.plan_series && !studio::open_hooked_window(s, "window_details"))
     app::show_status_notice(s, "Fensterdetails ist in diesem Programmstand nicht verfügbar.", 1);
   if (r.close_panel) s.views.detail_orders_view = false;
 }
+
+namespace {
+
+// The queue's two buttons on the editor's queue.
+void show_editor_queue_controls(app::EditorState& s) {
+  const std::deque<std::uint32_t> queued_before = s.detail_orders.queue;
+  if (detail_ui::detail_queue_controls(s.detail_orders) != detail_ui::QueueClick::clear) return;
+  // "Liste leeren" takes the prepared orders of the queue with it; drafts under review stay.
+  HeldWindows& w = held_windows(s);
+  if (!w.detail) return;
+  std::erase_if(w.detail->orders, [&](const auto& entry) {
+    return entry.second.status == detail::OrderStatus::waiting &&
+           std::find(queued_before.begin(), queued_before.end(), entry.first) != queued_before.end();
+  });
+}
+
+}  // namespace
 
 detail_auftrag::DetailOrderQueue current_detail_order_queue(const app::EditorState& s) {
   // Without held detail work there is nothing to show but an empty queue; the windows are not made for it.
@@ -116,7 +125,9 @@ void show_detail_orders_or_body(app::EditorState& s, std::string_view scroll_id,
   if (with_button) detail_auftrag::detail_order_toggle_button(q, s.views.detail_orders_view, now);
   const auto status = [&q](std::uint32_t item) { return detail_auftrag::detail_order_status_word(q, item); };
   const std::optional<detail_auftrag::DetailPanelRequests> requests = detail_auftrag::detail_orders_or_body(
-      s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body);
+      s.views.detail_orders_view, q, s.model, s.items, status, now, scroll_id, body, [&s] {
+        show_editor_queue_controls(s);
+      });
   if (!requests) return;
   HeldWindows& w = held_windows(s);
   handle_detail_panel_requests(s, held_detail_work(s), w.detail_run, q, *requests);

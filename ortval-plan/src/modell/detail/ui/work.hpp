@@ -58,7 +58,6 @@ struct DetailWork {
   std::optional<std::uint32_t> running;  // the component the local assistant works on
   bool stale = false;  // the running order's component was edited by hand: its answer is dropped
   std::map<std::uint32_t, std::uint32_t> attempts;  // order starts per component, stopping at the maximum
-  std::optional<std::uint32_t> selected;  // picked in the orders list: a paused queue still starts it at its head
   // Ordered again by its renewal: starts at the head in the next frame, without the spacing of the queue.
   std::optional<std::uint32_t> start_without_spacing;
   std::optional<std::string> status;

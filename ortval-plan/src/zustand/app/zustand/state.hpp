@@ -282,6 +282,8 @@ struct DetailOrderState {
   std::optional<std::uint32_t> under_review;    // the job whose proposal is open
   std::map<std::uint32_t, DetailScheduleEntry> schedule;
   bool paused = false;
+  // The order picked in the detail orders list: a paused queue still starts it at its head.
+  std::optional<std::uint32_t> selected;
   // The snapshots of the orders made from the model (a slab-edge variant), by wall id, and the earliest
   // time the queue may start its next job.
   std::map<std::uint32_t, gebaeude::DetailOrder> orders;

@@ -415,16 +415,6 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     EXPECT_TRUE(f.work.orders.contains(2));
   }
   {
-    OrdersFixture f;  // "Liste leeren": the queue and its prepared order go, the drafts under review stay
-    detail_auftrag::DetailPanelRequests r;
-    r.clear_queue = true;
-    handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
-    EXPECT_TRUE(f.s.detail_orders.queue.empty());
-    EXPECT_FALSE(f.work.orders.contains(1));
-    EXPECT_TRUE(f.work.orders.contains(2));
-    EXPECT_TRUE(f.run.running) << "the running order is untouched";
-  }
-  {
     OrdersFixture f;  // collaboration off keeps the prepared order's item and switches automatic detailing off
     f.s.detail_orders.enabled = true;
     detail_auftrag::DetailOrderQueue q = detail_order_queue(f.s, f.work, f.run);
@@ -436,16 +426,15 @@ TEST(DetailOrdersPanelWiring, RequestsActOnTheEditorsOrders) {
     EXPECT_TRUE(f.work.orders.contains(1));
   }
   {
-    OrdersFixture f;  // cancel, pause, a row's focus and the way back to the properties
+    OrdersFixture f;  // cancel, a row's focus and the way back to the properties
     f.s.views.detail_orders_view = true;
     detail_auftrag::DetailPanelRequests r;
-    r.cancel_running = r.pause_toggle = r.close_panel = true;
+    r.cancel_running = r.close_panel = true;
     r.focus = 2;
     handle_detail_panel_requests(f.s, f.work, f.run, detail_order_queue(f.s, f.work, f.run), r);
     EXPECT_FALSE(f.run.running);
     EXPECT_EQ(f.work.orders.at(104).error, "Auftrag abgebrochen. Zum Fortsetzen bitte neu starten.");
-    EXPECT_TRUE(f.s.detail_orders.paused);
-    EXPECT_EQ(f.work.selected, 2u);
+    EXPECT_EQ(f.s.detail_orders.selected, 2u);
     EXPECT_FALSE(f.s.views.detail_orders_view);
   }
 }
@@ -515,6 +504,41 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
     EXPECT_TRUE(e.state->views.detail_orders_view) << w.heading;
     EXPECT_TRUE(child_of(w.side, "detailauftraege-liste")) << w.side;
   }
+}
+
+// The queue's two buttons in the section's side panel act on the editor's queue at once: pausing twice keeps
+// the queue and drops the pick; "Liste leeren" takes the queue with its prepared order and lifts the pause,
+// while the drafts under review and the running order stay.
+TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
+  OrdersFixture f;
+  f.s.views.section_view = true;
+  f.s.views.detail_orders_view = true;
+  f.e.step(2);
+  const auto click = [&](const char* label) {
+    const ImGuiWindow* side = window_named("##schnitt-seite");
+    ASSERT_TRUE(side);
+    f.e.gui.begin_frame();
+    ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
+    studio::run_editor_frame(f.s);
+    f.e.gui.end_frame();
+    f.e.step(2);
+  };
+  f.s.detail_orders.selected = 9;
+  click("Pausieren");
+  EXPECT_TRUE(f.s.detail_orders.paused);
+  EXPECT_FALSE(f.s.detail_orders.selected);
+  f.s.detail_orders.selected = 9;
+  click("Warteliste starten");
+  EXPECT_FALSE(f.s.detail_orders.paused);
+  EXPECT_FALSE(f.s.detail_orders.selected);
+  EXPECT_EQ(f.s.detail_orders.queue, (std::deque<std::uint32_t>{1, 9}));
+  click("Pausieren");
+  click("Liste leeren");
+  EXPECT_TRUE(f.s.detail_orders.queue.empty());
+  EXPECT_FALSE(f.s.detail_orders.paused);
+  EXPECT_FALSE(f.work.orders.contains(1)) << "the queue's prepared order goes with it";
+  EXPECT_TRUE(f.work.orders.contains(2)) << "a draft under review stays";
+  EXPECT_TRUE(f.run.running) << "the running order is untouched";
 }
 
 // The storey panel and the detail editor's side panel give their body up to the detail orders panel while it

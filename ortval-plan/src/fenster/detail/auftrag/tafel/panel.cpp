@@ -171,7 +171,8 @@ void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, De
 
 DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
                                             const gebaeude::Items& working, const StatusWord& status,
-                                            Clock::time_point now) {
+                                            Clock::time_point now,
+                                            const std::function<void()>& queue_controls) {
   DetailPanelRequests requests;
   panel_heading_with_tag("Detailaufträge", "lokal");
   requests.plan_series =
@@ -189,9 +190,7 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
   }
   if (!q.queue.empty()) {
     pieces::heading(queue_count_line(q), 13, pieces::kAccent);
-    if (pieces::plain_choice_button(q.paused ? "Warteliste starten" : "Pausieren")) requests.pause_toggle = true;
-    ImGui::SameLine();
-    if (pieces::plain_choice_button("Liste leeren")) requests.clear_queue = true;
+    if (queue_controls) queue_controls();
   }
   ImGui::Dummy(ImVec2(0, 6));
   if (q.queue.empty() && q.results.empty()) pieces::secondary_label("Keine offenen Vorschläge.");
@@ -203,12 +202,11 @@ DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude:
   return requests;
 }
 
-std::optional<DetailPanelRequests> detail_orders_or_body(bool panel_shown, DetailOrderQueue& q,
-                                                         const gebaeude::Model& model,
-                                                         const gebaeude::Items& working, const StatusWord& status,
-                                                         Clock::time_point now, std::string_view scroll_id,
-                                                         const std::function<void()>& body) {
-  if (panel_shown) return show_detail_order_panel(q, model, working, status, now);
+std::optional<DetailPanelRequests> detail_orders_or_body(
+    bool panel_shown, DetailOrderQueue& q, const gebaeude::Model& model, const gebaeude::Items& working,
+    const StatusWord& status, Clock::time_point now, std::string_view scroll_id,
+    const std::function<void()>& body, const std::function<void()>& queue_controls) {
+  if (panel_shown) return show_detail_order_panel(q, model, working, status, now, queue_controls);
   if (scroll_id.empty()) {
     if (body) body();
     return std::nullopt;

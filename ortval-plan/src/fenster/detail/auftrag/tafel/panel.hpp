@@ -57,7 +57,6 @@ struct DetailPanelRequests {
   bool plan_series{};     // "Detailserie planen und prüfen"
   bool cancel_running{};  // "Auftrag abbrechen"
   bool close_panel{};     // "Zurück zu den Eigenschaften"
-  bool pause_toggle{}, clear_queue{};
   std::optional<std::uint32_t> focus, discard;
 };
 
@@ -96,19 +95,21 @@ std::vector<DetailOrderListEntry> detail_order_entries(const DetailOrderQueue& q
 void detail_order_toggle_button(const DetailOrderQueue& q, bool& list_shown, Clock::time_point now);
 void detail_order_row(const DetailOrderListEntry& entry, DetailPanelRequests& requests);
 void detail_order_list_rows(const std::vector<DetailOrderListEntry>& entries, DetailPanelRequests& requests);
-// The check box changes `collaborate` directly and prunes when it is switched off.
+// The check box changes `collaborate` directly and prunes when it is switched off. Under the queue's count
+// line, while the queue is not empty, the host's `queue_controls` draw the queue's two buttons; they change
+// the editor's queue themselves.
 DetailPanelRequests show_detail_order_panel(DetailOrderQueue& q, const gebaeude::Model& model,
                                             const gebaeude::Items& working, const StatusWord& status,
-                                            Clock::time_point now);
+                                            Clock::time_point now,
+                                            const std::function<void()>& queue_controls);
 
 // The side panel of the section and 3D layouts and the tool palette's element list: the detail-orders
 // panel while it is switched on (`panel_shown`), else the host's `body`, in a scroll area of identity
 // `scroll_id` unless that is empty. The panel's requests while it is shown.
-std::optional<DetailPanelRequests> detail_orders_or_body(bool panel_shown, DetailOrderQueue& q,
-                                                         const gebaeude::Model& model,
-                                                         const gebaeude::Items& working, const StatusWord& status,
-                                                         Clock::time_point now, std::string_view scroll_id,
-                                                         const std::function<void()>& body);
+std::optional<DetailPanelRequests> detail_orders_or_body(
+    bool panel_shown, DetailOrderQueue& q, const gebaeude::Model& model, const gebaeude::Items& working,
+    const StatusWord& status, Clock::time_point now, std::string_view scroll_id,
+    const std::function<void()>& body, const std::function<void()>& queue_controls);
 // The 3D side panel's scroll identity: one per storey, so each keeps its scroll position, and a fixed one
 // without a building model.
 std::string storey_scroll_id(std::optional<std::size_t> storey);

@@ -233,7 +233,7 @@ void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorSta
   if (run.running && run.running->id == id) cancel_detail_order(work, run, s);
   std::erase(s.detail_orders.queue, id);
   if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
-  if (work.selected == id) work.selected.reset();
+  if (s.detail_orders.selected == id) s.detail_orders.selected.reset();
   store_hand_edit(work, s.model, figures, values);
   // The stored values are a whole proposal: a message of a stopped or failed order no longer applies.
   DetailOrder& order = work.orders.at(id);
@@ -243,8 +243,9 @@ void store_detail_proposal(DetailWork& work, DetailOrderRun& run, app::EditorSta
 
 void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorState& s) {
   app::DetailOrderState& q = s.detail_orders;
-  if (q.queue.empty() || (q.paused && work.selected != q.queue.front()) || run.running || s.assistant_order || s.open_proposal ||
-      s.jobs.detail_order_running || s.jobs.stair_job_running || s.jobs.plan_output_running)
+  if (q.queue.empty() || (q.paused && q.selected != q.queue.front()) || run.running || s.assistant_order ||
+      s.open_proposal || s.jobs.detail_order_running || s.jobs.stair_job_running ||
+      s.jobs.plan_output_running)
     return;
   const auto now = std::chrono::steady_clock::now();
   const bool renewed = work.start_without_spacing == q.queue.front();
@@ -262,7 +263,7 @@ void run_detail_order_queue(DetailWork& work, DetailOrderRun& run, app::EditorSt
   q.next_start.reset();
   const std::uint32_t id = q.queue.front();
   q.queue.pop_front();
-  work.selected.reset();
+  s.detail_orders.selected.reset();
   if (q.queue.empty()) q.paused = false;
   plattform::fenster::request_repaint_after(0ms);
   const auto kept = work.orders.find(id);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 
 namespace ortval::detail_ui {
@@ -13,26 +14,32 @@ const char* pause_button_label(const app::DetailOrderState& d) {
   return d.paused ? "Warteliste starten" : "Pausieren";
 }
 
-void toggle_detail_queue_pause(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
+void toggle_detail_queue_pause(app::DetailOrderState& d) {
   d.paused = !d.paused;
-  selected.reset();
+  d.selected.reset();
   // The queue runner looks at the flag in the next frame, which an idle window would not draw.
   plattform::fenster::request_repaint_after(std::chrono::seconds(0));
 }
 
-void clear_detail_queue(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
-  selected.reset();
+void clear_detail_queue(app::DetailOrderState& d) {
+  d.selected.reset();
   d.queue.clear();
   std::erase_if(d.jobs, [&](const auto& job) { return !d.in_work.contains(job.first); });
   app::tidy_detail_queue(d);
 }
 
-void detail_queue_controls(app::DetailOrderState& d, std::optional<std::uint32_t>& selected) {
-  ImGui::PushID("warteliste");
-  if (ImGui::Button(pause_button_label(d))) toggle_detail_queue_pause(d, selected);
+QueueClick detail_queue_controls(app::DetailOrderState& d) {
+  QueueClick click = QueueClick::none;
+  if (studio::semi_choice_button(0, pause_button_label(d), false).clicked) {
+    toggle_detail_queue_pause(d);
+    click = QueueClick::pause;
+  }
   ImGui::SameLine();
-  if (ImGui::Button("Liste leeren")) clear_detail_queue(d, selected);
-  ImGui::PopID();
+  if (studio::semi_choice_button(0, "Liste leeren", false).clicked) {
+    clear_detail_queue(d);
+    click = QueueClick::clear;
+  }
+  return click;
 }
 
 }  // namespace ortval::detail_ui

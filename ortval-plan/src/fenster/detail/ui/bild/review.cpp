@@ -130,7 +130,7 @@ std::optional<std::string> renew_detail_order(DetailWork& work, app::EditorState
     q.erase(std::remove(q.begin(), q.end(), component), q.end());
     q.push_front(component);
     s.detail_orders.paused = false;
-    work.selected = component;
+    s.detail_orders.selected = component;
     work.start_without_spacing = component;
   } else {
     // Own work stays where the user made it; every other value follows the plan of now.

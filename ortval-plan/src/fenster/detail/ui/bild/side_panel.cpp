@@ -248,6 +248,8 @@ void take_hand_edited_out_of_queue(const DetailWork& work, app::EditorState& s, 
       order != work.orders.end() && order->second.status == detail::OrderStatus::edited) {
     std::erase(s.detail_orders.queue, component);
     if (s.detail_orders.queue.empty()) s.detail_orders.paused = false;
+    // A pick left behind would let a paused queue start the component should it be queued again.
+    if (s.detail_orders.selected == component) s.detail_orders.selected.reset();
   }
 }
 

@@ -121,20 +121,27 @@ TEST(DetailOrderPanel, RequestsInFrames) {
   q.collaborate = true;
   q.running = RunningDetailOrder{2, 2, 2, now, "Läuft"};
   Frames frames;
-  const auto panel = [&] { return show_detail_order_panel(q, f.model, f.working, {}, now); };
+  int controls_drawn = 0;  // the host's queue buttons, drawn while the queue is not empty
+  const auto panel = [&] {
+    return show_detail_order_panel(q, f.model, f.working, {}, now, [&] { ++controls_drawn; });
+  };
   frames(panel);
+  EXPECT_EQ(controls_drawn, 1);
   DetailPanelRequests r = frames.click(panel, "Auftrag abbrechen");
   EXPECT_TRUE(r.cancel_running);
   EXPECT_FALSE(r.close_panel || r.plan_series || r.focus || r.discard);
   r = frames.click(panel, "Zurück zu den Eigenschaften");
   EXPECT_TRUE(r.close_panel);
   EXPECT_FALSE(r.cancel_running);
-  r = frames.click(panel, "Pausieren");
-  EXPECT_TRUE(r.pause_toggle);
-  EXPECT_EQ(q.queue.size(), 1u) << "the editor pauses, not the panel";
   r = frames.click(panel, "Beim Zeichnen mitarbeiten");
   EXPECT_FALSE(q.collaborate);
   EXPECT_EQ(q.queue, (std::deque<std::uint32_t>{1})) << "a prepared order stays queued";
+  const DetailOrderQueue kept = q;
+  q.queue.clear();
+  controls_drawn = 0;
+  frames(panel);
+  EXPECT_EQ(controls_drawn, 0) << "no queue, no queue buttons";
+  q = kept;
 
   // The row's buttons, drawn alone so that their ids are the window's.
   const DetailOrderListEntry entry{"EG · W-01", 0, 1, "Wartet"};
@@ -205,8 +212,9 @@ TEST(DetailOrderPanel, SidePanelBodyShowsThePanelOrTheHostsBodyInItsScrollArea) 
     std::string drawn_in;
     bool returned = false;
     const auto body = [&] {
-      const auto r = detail_orders_or_body(c.shown, q, f.model, f.working, {}, now, c.scroll_id,
-                                           [&] { drawn_in = ImGui::GetCurrentWindow()->Name; });
+      const auto note_window = [&] { drawn_in = ImGui::GetCurrentWindow()->Name; };
+      const auto r =
+          detail_orders_or_body(c.shown, q, f.model, f.working, {}, now, c.scroll_id, note_window, {});
       returned = r.has_value();
       return r.value_or(DetailPanelRequests{});
     };

@@ -55,26 +55,33 @@ TEST(DetailQueueControls, PauseResumeAndClear) {
   d.in_work = {9};
   d.schedule[4] = {};
   d.schedule[9] = {};
-  std::optional<std::uint32_t> selected = 4;
+  d.selected = 4;
   EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
-  detail_ui::toggle_detail_queue_pause(d, selected);
+  detail_ui::toggle_detail_queue_pause(d);
   EXPECT_STREQ(detail_ui::pause_button_label(d), "Warteliste starten");
-  EXPECT_FALSE(selected);
-  selected = 4;
-  detail_ui::toggle_detail_queue_pause(d, selected);
+  EXPECT_FALSE(d.selected);
+  d.selected = 4;
+  detail_ui::toggle_detail_queue_pause(d);
   EXPECT_FALSE(d.paused);
-  EXPECT_FALSE(selected);
+  EXPECT_FALSE(d.selected);
   EXPECT_EQ(d.queue, (std::deque<std::uint32_t>{3, 4, 5}));
   // Clearing a paused queue: empty, not paused, the job in work kept with its schedule entry.
   d.paused = true;
-  selected = 5;
-  detail_ui::clear_detail_queue(d, selected);
-  EXPECT_FALSE(selected);
+  d.selected = 5;
+  detail_ui::clear_detail_queue(d);
+  EXPECT_FALSE(d.selected);
   EXPECT_TRUE(d.queue.empty());
   EXPECT_FALSE(d.paused);
+  EXPECT_STREQ(detail_ui::pause_button_label(d), "Pausieren");
   EXPECT_EQ(d.jobs.size(), 1u);
   EXPECT_TRUE(d.jobs.contains(9));
   EXPECT_FALSE(d.schedule.contains(4));
+  EXPECT_TRUE(d.schedule.contains(9));
+  // On an empty queue only the pick goes.
+  d.selected = 9;
+  detail_ui::clear_detail_queue(d);
+  EXPECT_FALSE(d.selected);
+  EXPECT_TRUE(d.jobs.contains(9));
   EXPECT_TRUE(d.schedule.contains(9));
 }
 

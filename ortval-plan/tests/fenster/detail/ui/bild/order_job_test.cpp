@@ -215,15 +215,15 @@ TEST_F(DetailOrderJob, CancelledOrderRestartsThroughTheQueue) {
   s.detail_orders.queue.pop_back();
   run.last_start = std::chrono::steady_clock::now();
   s.detail_orders.paused = true;
-  work.selected.reset();
+  s.detail_orders.selected.reset();
   detail_ui::run_detail_order_queue(work, run, s);
   EXPECT_FALSE(run.running) << "a paused queue starts only the order selected in the list";
-  work.selected = 1;
+  s.detail_orders.selected = 1;
   detail_ui::run_detail_order_queue(work, run, s);
   ASSERT_TRUE(run.running) << "the renewed order does not wait out the 2 s spacing";
   EXPECT_TRUE(s.detail_orders.queue.empty());
   EXPECT_FALSE(s.detail_orders.paused) << "the queue ran empty";
-  EXPECT_FALSE(work.selected);
+  EXPECT_FALSE(s.detail_orders.selected);
   EXPECT_EQ(work.attempts.at(1), 2u);
   poll_until_done();
   EXPECT_TRUE(work.orders.at(1).ai);

@@ -60,6 +60,25 @@ TEST(DetailReview, OrderResolvesWithItsConsequencesUntilTheWallChanges) {
   EXPECT_EQ(detail_ui::resolve_detail_order(r.work, r.s, 2).error().text, "Das Wanddetail fehlt.");
 }
 
+// A hand-edited order leaves the queue with the pick on it; the pause lifts only with the last one.
+TEST(DetailReview, HandEditTakesTheOrderOutOfTheQueueWithItsPick) {
+  Review r;
+  r.edit(20);
+  r.s.detail_orders.queue = {1, 2};
+  r.s.detail_orders.paused = true;
+  r.s.detail_orders.selected = 1;
+  detail_ui::take_hand_edited_out_of_queue(r.work, r.s, 1);
+  EXPECT_EQ(r.s.detail_orders.queue, (std::deque<std::uint32_t>{2}));
+  EXPECT_FALSE(r.s.detail_orders.selected);
+  EXPECT_TRUE(r.s.detail_orders.paused);
+  r.s.detail_orders.queue = {1};
+  r.s.detail_orders.selected = 2;
+  detail_ui::take_hand_edited_out_of_queue(r.work, r.s, 1);
+  EXPECT_TRUE(r.s.detail_orders.queue.empty());
+  EXPECT_FALSE(r.s.detail_orders.paused);
+  EXPECT_EQ(r.s.detail_orders.selected, 2u) << "another component's pick stays";
+}
+
 TEST(DetailReview, RenewalKeepsTheOwnValuesOnTheNewBasisForReview) {
   Review r;
   const detail::Spec mine = r.edit(20);
