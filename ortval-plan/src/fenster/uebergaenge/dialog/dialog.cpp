@@ -10,15 +10,16 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/survey_panes.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/plan/plan.hpp"
-#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 
@@ -115,10 +116,9 @@ void draw_overview(TransitionDialog& d, float width) {
   draw_transition_plan(d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f),
                        height);
   pieces::same_line();
-  ImGui::BeginChild("##uebersicht", ImVec2(list, height));
   int step = d.step;
-  show_transition_overview(d.draft, *d.network, d.selected, step);
-  ImGui::EndChild();
+  dialog_frames::transition_list_pane(
+      list, height, [&] { transition_plan_list(d.draft, *d.network, d.selected, step); });
   if (step != d.step) set_transition_form(d, {}, step);
 }
 
