@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,16 @@ class GeometryModel {
   bool factor_uncertain() const;  // no unit assignment found: the factor is IFC++'s default
   // None when the number names no product of the text or its shape could not be evaluated.
   std::optional<Mesh> evaluate(std::uint64_t step_number) const;
+
+  // True when the reader decoded the record under this number while reading the text.
+  bool holds(std::uint64_t step_number) const;
+  // A product record the reader left out, its class unknown to the reader's schema: decoded from its STEP
+  // attribute texts as a generic element (GlobalId to Representation, the rest unset) with references
+  // resolved among the records the reader holds, its openings attached, evaluated and kept under the
+  // number for `evaluate`. The error text when the reader cannot decode or evaluate it.
+  std::optional<std::string> decode_product(std::uint64_t step_number,
+                                            std::span<const std::string> attributes,
+                                            std::span<const std::uint64_t> openings);
 
  private:
   struct Impl;

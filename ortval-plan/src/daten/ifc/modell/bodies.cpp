@@ -6,9 +6,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -69,7 +70,68 @@ std::optional<std::string> implausible(const IfcBody& b) {
          " m. Stimmen m und mm? Wandübernahme gesperrt.";
 }
 
+// The value written back as STEP text; false for a number the record could not represent.
+bool append_step_text(const StepValue& v, std::string& out) {
+  switch (v.kind) {
+    case StepValue::Kind::null:
+      out += '$';
+      return true;
+    case StepValue::Kind::derived:
+      out += '*';
+      return true;
+    case StepValue::Kind::integer:
+      out += std::to_string(v.integer);
+      return true;
+    case StepValue::Kind::real: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17G", v.real);
+      out += buf;
+      if (!std::strpbrk(buf, ".EN")) out += '.';
+      return true;
+    }
+    case StepValue::Kind::text:
+      out.append("'").append(v.raw).append("'");
+      return true;
+    case StepValue::Kind::binary:
+      out.append("\"").append(v.raw).append("\"");
+      return true;
+    case StepValue::Kind::enumeration:
+      out.append(".").append(v.raw).append(".");
+      return true;
+    case StepValue::Kind::reference:
+      out += '#' + std::to_string(v.reference);
+      return true;
+    case StepValue::Kind::typed:
+    case StepValue::Kind::list: {
+      if (v.kind == StepValue::Kind::typed) out += v.raw;
+      out += '(';
+      for (std::size_t k = 0; k < v.items.size(); ++k) {
+        if (k) out += ',';
+        if (!append_step_text(v.items[k], out)) return false;
+      }
+      out += ')';
+      return true;
+    }
+    case StepValue::Kind::unrepresentable:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
+
+grundlage::Result<void> decode_product_entity(plattform::ifc::GeometryModel& reader,
+                                              std::uint64_t step_number,
+                                              const std::vector<StepValue>& attributes,
+                                              std::span<const std::uint64_t> openings) {
+  std::vector<std::string> texts;
+  texts.reserve(attributes.size());
+  for (const StepValue& v : attributes)
+    if (!append_step_text(v, texts.emplace_back()))
+      return fail("STEP-Eintrag #" + std::to_string(step_number) + " ist unlesbar.");
+  if (auto refused = reader.decode_product(step_number, texts, openings)) return fail(*refused);
+  return {};
+}
 
 std::string short_attribute_text(const StepValue* value) { return clipped_attribute_text(value, 96); }
 
@@ -127,6 +189,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
   std::unordered_map<std::uint64_t, std::vector<std::uint64_t>> shapes;
   std::unordered_set<std::uint64_t> placements, representations;
   std::vector<ProductEntry> entries;
+  std::unordered_map<std::uint64_t, std::string_view> product_records;  // by STEP number, for the second pass
   plattform::ifc::Scanner scanner(bytes);
   plattform::ifc::Record rec;
   std::string upper;
@@ -182,6 +245,7 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     std::string cls;
     for (char c : info->name) cls.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     entries.push_back({cls, short_attribute_text(&a[0]), short_attribute_text(a.size() > 2 ? &a[2] : nullptr), rec.number});
+    product_records[rec.number] = rec.text;
   }
 
   for (const auto& [element, list] : openings)
@@ -210,8 +274,16 @@ grundlage::Result<IfcModel> build_ifc_reference_bodies(std::string_view bytes, c
     body.global_id = e.global_id;
     body.name = e.name;
     body.step_id = static_cast<std::uint32_t>(e.step_id);
-    if (auto o = openings.find(e.step_id); o != openings.end()) body.opening_count = o->second.size();
-    auto mesh = geometry.evaluate(e.step_id);
+    std::span<const std::uint64_t> voids;
+    if (auto o = openings.find(e.step_id); o != openings.end()) voids = o->second;
+    body.opening_count = voids.size();
+    // A product the reader did not decode itself (a class its schema lacks) is decoded from our parse.
+    bool decoded = geometry.holds(e.step_id);
+    if (!decoded) {
+      auto entity = parse_step_entity(product_records.at(e.step_id));
+      decoded = entity && decode_product_entity(geometry, e.step_id, entity->attributes, voids).has_value();
+    }
+    auto mesh = decoded ? geometry.evaluate(e.step_id) : std::nullopt;
     bool readable = mesh && mesh->indices.size() % 3 == 0 && mesh->indices.size() <= max_indices;
     if (readable) {
       std::vector<Corner> corners;

@@ -2,11 +2,12 @@
 // Outside IFC files read into triangulated bodies: one per product with a 3D representation, with the
 // project's length unit, a scale warning and an account of what could not be shown.
 #include <array>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ifc/check/step_entity.hpp"
+
+namespace plattform::ifc {
+class GeometryModel;
+}
 
 namespace ortval::ifc {
 
@@ -71,6 +76,13 @@ void run_reference_load_thread(std::string_view bytes, const grundlage::CancelFl
 // A string attribute for display: quotes folded, escapes decoded, control characters dropped, at most 96
 // characters. Anything else gives the empty text.
 std::string short_attribute_text(const StepValue* value);
+// A product record the reader left out, from the attribute list of its parse: written back as STEP values,
+// decoded by the reader with its openings and kept there under its number. The message when the reader
+// cannot.
+grundlage::Result<void> decode_product_entity(plattform::ifc::GeometryModel& reader,
+                                              std::uint64_t step_number,
+                                              const std::vector<StepValue>& attributes,
+                                              std::span<const std::uint64_t> openings);
 // The same for at most limit characters.
 std::string clipped_attribute_text(const StepValue* value, std::size_t limit);
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -18,11 +19,7 @@ std::string format_scaled_value(double factor, double shown) {
   return ec == std::errc{} ? std::string(buf, end) : std::string();
 }
 
-bool show_measure_row(std::string_view label, double& value, double min, double max, double factor,
-                      std::string_view suffix) {
-  ImGui::PushID(label.data(), label.data() + label.size());
-  coloured_text(label, 14, kSecondary);
-  same_line();
+bool show_scaled_field(double& value, double factor, double min, double max, std::string_view suffix) {
   double shown = value * factor;
   // The field's text is literal: a percent sign must not read as a conversion.
   std::string text;
@@ -31,15 +28,38 @@ bool show_measure_row(std::string_view label, double& value, double min, double 
     if (c == '%') text += '%';
   }
   ImGui::SetNextItemWidth(122);
-  bool changed = false;
-  if (ImGui::DragScalar("##wert", ImGuiDataType_Double, &shown, factor == 1 ? 0.01f : 1.0f, &min, &max, text.c_str(),
-                        ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat) &&
-      std::isfinite(shown)) {
-    value = shown / factor;
-    changed = true;
-  }
+  ImGui::PushStyleVar(
+      ImGuiStyleVar_FramePadding,
+      ImVec2(ImGui::GetStyle().FramePadding.x, std::max(0.0f, (27 - ImGui::GetFontSize()) / 2)));
+  const bool moved = ImGui::DragScalar("##wert",
+                                       ImGuiDataType_Double,
+                                       &shown,
+                                       factor == 1 ? 0.01f : 1.0f,
+                                       &min,
+                                       &max,
+                                       text.c_str(),
+                                       ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoRoundToFormat);
+  ImGui::PopStyleVar();
+  if (!moved || !std::isfinite(shown)) return false;
+  value = shown / factor;
+  return true;
+}
+
+bool show_labelled_field(std::string_view label, double& value, double factor, double min, double max,
+                         std::string_view suffix) {
+  ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::BeginGroup();
+  coloured_text(label, 14, kSecondary);
+  same_line();
+  const bool changed = show_scaled_field(value, factor, min, max, suffix);
+  ImGui::EndGroup();
   ImGui::PopID();
   return changed;
+}
+
+bool show_measure_row(std::string_view label, double& value, double min, double max, double factor,
+                      std::string_view suffix) {
+  return show_labelled_field(label, value, factor, min, max, suffix);
 }
 
 std::string wall_choice_text(std::size_t index, const duzurazoruz::bestand::Wall& wall) {

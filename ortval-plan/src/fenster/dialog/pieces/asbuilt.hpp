@@ -13,7 +13,13 @@ namespace ortval::dialog_pieces {
 // Factor 1: three decimals with a decimal comma, a magnitude below 0.0005 as 0,000; any other factor: the
 // shortest exact decimal with a point.
 std::string format_scaled_value(double factor, double shown);
-// The stored value edited in model units; true when it changed.
+// A 122 x 27 drag field showing value x factor within [min, max] (display units); a finite change v stores
+// v / factor. True when the stored value changed.
+bool show_scaled_field(double& value, double factor, double min, double max, std::string_view suffix);
+// The label (14 points, slate) and then the scaled field, side by side.
+bool show_labelled_field(std::string_view label, double& value, double factor, double min, double max,
+                         std::string_view suffix);
+// One row of the available width holding the labelled field; the stored value edited in model units.
 bool show_measure_row(std::string_view label, double& value, double min, double max, double factor,
                       std::string_view suffix);
 // "Wand {n}   ·   {length} m" and "   ·   Lücke" for a wall with gaps.

@@ -60,12 +60,13 @@ void survey_dialog_footer(SurveyDialog& d, bool& close, bool& apply,
   framed_group([&] { survey_reference_actions(d, apply, read_list, normalize); });
 }
 
-void photo_series_view_columns(float width, float height, const Body& image_list, const Body& image_details) {
+void photo_series_view_columns(float width, float height, const Body& photo_image_list,
+                               const Body& photo_image_details) {
   ImGui::BeginChild("##bildliste", ImVec2(width, height));
-  if (image_list) image_list();
+  if (photo_image_list) photo_image_list();
   ImGui::EndChild();
   same_line();
-  framed_group(image_details);
+  framed_group(photo_image_details);
 }
 
 Leave photo_leave_decision(const PhotoAdoption& d) {
@@ -93,29 +94,30 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
   framed_group(matching_row);
 }
 
-void scan_pair_columns(float height, const Body& station_list, const Body& point_pairs_panel) {
+void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel) {
   ImGui::BeginChild("##stationen", ImVec2(152, std::max(height - 34, 1.0f)));
-  if (station_list) station_list();
+  if (scan_station_list) scan_station_list();
   ImGui::EndChild();
   same_line();
-  framed_group(point_pairs_panel);
+  framed_group(scan_point_pairs_panel);
 }
 
-void scan_station_columns(float width, float side_width, float height, const Body& station_view, const Body& side_pane) {
+void scan_station_columns(float width, float side_width, float height, const Body& scan_station_view,
+                          const Body& scan_station_side_pane) {
   ImGui::BeginChild("##stationsansicht", ImVec2(std::max(width - side_width - 14, 1.0f), std::max(height, 1.0f)));
-  if (station_view) station_view();
+  if (scan_station_view) scan_station_view();
   ImGui::EndChild();
   same_line();
-  framed_group(side_pane);
+  framed_group(scan_station_side_pane);
 }
 
 void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs, bool& confirm, bool& leave,
-                         const Body& adoption_row, const Body& fit_row) {
+                         const Body& scan_adoption_row, const Body& scan_fit_row) {
   if (mode != 2) return;
   if (sub_step) {
     if (plain_choice_button("Zurück")) sub_step = false;
     same_line();
-    framed_group(adoption_row);
+    framed_group(scan_adoption_row);
     return;
   }
   if (plain_choice_button("Zum Aufmaß")) {
@@ -125,7 +127,7 @@ void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs,
       leave = true;
   }
   same_line();
-  framed_group(fit_row);
+  framed_group(scan_fit_row);
 }
 
 bool scan_model_narrow(float available_width) { return available_width < 874; }
@@ -158,9 +160,9 @@ void scan_model_view_tabs(ScanModelView& v, bool narrow) {
     });
 }
 
-void scan_model_tool_row(const std::string& title, const Body& content) {
+void scan_model_tool_row(const std::string& title, const Body& scan_tool_row_content) {
   ImGui::TextUnformatted(title.c_str());
-  framed_group(content);
+  framed_group(scan_tool_row_content);
 }
 
 }  // namespace ortval::dialog_pieces

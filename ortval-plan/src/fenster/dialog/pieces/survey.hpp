@@ -38,7 +38,8 @@ void survey_dialog_footer(SurveyDialog& d, bool& close, bool& apply,
                           const std::function<grundlage::Result<void>()>& normalize);
 
 // Photo series view: the image list pane of the given size, then the current image's details.
-void photo_series_view_columns(float width, float height, const Body& image_list, const Body& image_details);
+void photo_series_view_columns(float width, float height, const Body& photo_image_list,
+                               const Body& photo_image_details);
 
 // Photo series adoption dialog: what "Zum Aufmaß" does.
 struct PhotoAdoption {
@@ -56,10 +57,11 @@ void photo_series_adoption_footer(PhotoAdoption& d, bool& leave, bool& confirm, 
                                   const Body& matching_row);
 
 // Scan station window.
-void scan_pair_columns(float height, const Body& station_list, const Body& point_pairs_panel);
-void scan_station_columns(float width, float side_width, float height, const Body& station_view, const Body& side_pane);
+void scan_pair_columns(float height, const Body& scan_station_list, const Body& scan_point_pairs_panel);
+void scan_station_columns(float width, float side_width, float height, const Body& scan_station_view,
+                          const Body& scan_station_side_pane);
 void scan_station_footer(std::uint8_t mode, bool& sub_step, bool unsaved_inputs, bool& confirm, bool& leave,
-                         const Body& adoption_row, const Body& fit_row);
+                         const Body& scan_adoption_row, const Body& scan_fit_row);
 
 // Scan model dialog: view 0 plan, 1 wall view, 2 placement; display 1 "Maße", 0 "Bild".
 struct ScanModelView {
@@ -72,6 +74,6 @@ bool scan_model_narrow(float available_width);
 // Switching to another view clears the plane and wall, shows the picture and clears the selection byte.
 void choose_scan_model_view(ScanModelView& v, std::uint8_t view);
 void scan_model_view_tabs(ScanModelView& v, bool narrow);
-void scan_model_tool_row(const std::string& title, const Body& content);
+void scan_model_tool_row(const std::string& title, const Body& scan_tool_row_content);
 
 }  // namespace ortval::dialog_pieces

@@ -9,20 +9,21 @@
 #include <set>
 
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
+#include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
+#include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
+#include "ortval-plan/src/daten/referenzen/lage.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/vergleich.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/strips.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
 #include "ortval-plan/src/fenster/referenzen/fenster/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/entries.hpp"
-#include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
-#include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"
-#include "ortval-plan/src/daten/referenzen/gegenprobe.hpp"
-#include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/dienste/referenzen/uebernahme/pruefung.hpp"
-#include "ortval-plan/src/daten/referenzen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::referenzen {
@@ -192,9 +193,7 @@ void show_comparison_page(ReferenceDialogState& w) {
   ImGui::Separator();
   auto selected = std::find_if(w.rows.begin(), w.rows.end(), [&](const ComparisonRow& r) { return r.key == w.selected_key; });
   if (selected == w.rows.end()) return;
-  ImGui::Checkbox("Isolieren", &w.isolate);
-  ImGui::SameLine();
-  ImGui::TextUnformatted(selected->label.c_str());
+  if (aufnahme::isolate_toggle_row(w.isolate, selected->label)) w.isolate = !w.isolate;
   ImGui::TextColored(grey, "%s", selected->key.c_str());
   if (selected->changes & change::Moved) {
     const Vec3& d = selected->offset;
@@ -675,11 +674,8 @@ void show_review_topics_panel(ReferenceDialogState& w) {
   ImGui::BeginDisabled(w.references.issues.empty());
   if (ImGui::Button("BCF sichern …")) w.file_request = ReferenceDialogState::FileRequest::save_bcf;
   ImGui::EndDisabled();
-  if (!w.selected_key.empty()) {
-    ImGui::TextColored(grey, "%s", w.selected_key.c_str());
-    ImGui::SameLine();
-    ImGui::Checkbox("Isolieren", &w.isolate);
-  }
+  if (!w.selected_key.empty() && aufnahme::isolate_toggle_row(w.isolate, w.selected_key))
+    w.isolate = !w.isolate;
   text_field("##titel", "Titel des Prüfpunkts", w.title_input, 180);
   if (w.description_input.empty()) ImGui::TextColored(grey, "Was soll geprüft werden?");
   text_field("##beschreibung", "Was soll geprüft werden?", w.description_input, 4096, 2);

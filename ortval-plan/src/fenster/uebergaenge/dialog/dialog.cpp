@@ -10,15 +10,17 @@
 
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
+#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/strips.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/survey_panes.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/plan/plan.hpp"
-#include "ortval-plan/src/dienste/uebergaenge/liste/liste.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/uebergaenge/uebernahme/uebernahme.hpp"
 
@@ -115,10 +117,9 @@ void draw_overview(TransitionDialog& d, float width) {
   draw_transition_plan(d.draft, d.network->transforms, d.view == 1, std::max(available - list - spacing, 1.0f),
                        height);
   pieces::same_line();
-  ImGui::BeginChild("##uebersicht", ImVec2(list, height));
   int step = d.step;
-  show_transition_overview(d.draft, *d.network, d.selected, step);
-  ImGui::EndChild();
+  dialog_frames::transition_list_pane(
+      list, height, [&] { transition_plan_list(d.draft, *d.network, d.selected, step); });
   if (step != d.step) set_transition_form(d, {}, step);
 }
 
@@ -378,36 +379,17 @@ void draw_transition_body(TransitionDialog& d, app::EditorState& editor, float w
   apply_input_action(d, editor, action);
 }
 
-bool draw_transition_status(TransitionDialog& d) {
-  if (!d.status.empty())
-    pieces::coloured_text(d.status, 13, d.status_error ? pieces::kWarning : pieces::kSecondary);
-  if (d.job) {
-    pieces::heading("Originale prüfen", 14);
-    const auto total = d.job->record->total.load();
-    const auto done = d.job->record->done.load();
-    ImGui::ProgressBar(total ? std::min(1.0f, static_cast<float>(done) / static_cast<float>(total)) : 0.0f,
-                       ImVec2(-1, 0));
-    if (ImGui::Button("Stoppen")) d.job->record->cancel();
-    return false;
-  }
-  if (d.replacement) {
-    pieces::coloured_text("Aktuellen Entwurf der Übergänge ersetzen?", 13, pieces::kWarning);
-    if (ImGui::Button("Zurück")) answer_replacement(d, false);
-    pieces::same_line();
-    if (ImGui::Button("Entwurf ersetzen")) answer_replacement(d, true);
-    return false;
-  }
-  if (d.discard_question) {
-    pieces::coloured_text("Den Entwurf mit allen Änderungen verwerfen?", 13, pieces::kWarning);
-    if (ImGui::Button("Weiter prüfen")) d.discard_question = false;
-    pieces::same_line();
-    return ImGui::Button("Entwurf verwerfen");
-  }
-  return false;
+namespace {
+
+// "Zurück" keeps the current draft, "Entwurf ersetzen" takes the waiting one.
+void transition_replace_actions(TransitionDialog& d) {
+  if (ImGui::Button("Zurück")) answer_replacement(d, false);
+  pieces::same_line();
+  if (ImGui::Button("Entwurf ersetzen")) answer_replacement(d, true);
 }
 
-bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
-  if (d.job || d.replacement || d.discard_question) return false;
+// The buttons of the current step; true when "Zum Aufmaß" may close the window at once.
+bool transition_input_actions(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
   if (d.step == 3 || d.step == 4) {
     if (ImGui::Button("Eingabe abbrechen")) set_transition_form(d, {}, d.step == 3 ? 1 : 2);
     return false;
@@ -438,6 +420,23 @@ bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const
   return close;
 }
 
+// The foot: the running check, else the replacement question, else the discard question, else the status
+// line with the step's buttons. True when the window closes.
+bool show_transition_foot(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host) {
+  bool close = false, discard = false;
+  const dialog_frames::TransitionFooterState state{
+      d.job.has_value(), d.replacement.has_value(), d.discard_question, d.status, d.status_error};
+  dialog_frames::TransitionFooterRows rows;
+  rows.job_row = [&] { aufnahme::original_check_progress(*d.job->record); };
+  rows.replace_actions = [&] { transition_replace_actions(d); };
+  rows.discard_actions = [&] { aufnahme::transition_replace_buttons(d.discard_question, discard); };
+  rows.input_actions = [&] { close = transition_input_actions(d, editor, host); };
+  dialog_frames::show_transition_footer(state, rows);
+  return close || discard;
+}
+
+}  // namespace
+
 TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorState& editor,
                                               const TransitionHost& host, float width) {
   if (poll_transition_job(d, editor)) return {true, true};
@@ -447,12 +446,13 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
   // The replacement and discard questions are answered below the page, so the page waits for them.
   const bool idle = !d.job && !d.replacement && !d.discard_question;
   treppen_ui::transitions_page_frame(
-      idle, frame.width, frame.height, [&](bool) { draw_transition_header(d, host, width); },
+      idle,
+      frame.width,
+      frame.height,
+      [&](bool) { draw_transition_header(d, host, width); },
       [&] { draw_transition_body(d, editor, width); });
-  ImGui::Separator();
   TransitionWindowResult out;
-  out.close = draw_transition_status(d);
-  out.close = draw_transition_footer(d, editor, host) || out.close;
+  out.close = show_transition_foot(d, editor, host);
   return out;
 }
 

@@ -151,10 +151,6 @@ TransitionWindowResult draw_transition_window(TransitionDialog& d, app::EditorSt
                                               const TransitionHost& host, float width);
 void draw_transition_header(TransitionDialog& d, const TransitionHost& host, float width);
 void draw_transition_body(TransitionDialog& d, app::EditorState& editor, float width);
-// Job progress, the replacement and discard questions; true on "Entwurf verwerfen".
-bool draw_transition_status(TransitionDialog& d);
-// True on "Zum Aufmaß" without unsaved changes.
-bool draw_transition_footer(TransitionDialog& d, app::EditorState& editor, const TransitionHost& host);
 
 // The editor's entry: refused with "Den laufenden Entwurf zuerst prüfen." while a proposal or an order is
 // open; an opening failure goes to the status line. Nothing happens while the window is open.

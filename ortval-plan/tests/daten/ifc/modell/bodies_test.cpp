@@ -56,6 +56,33 @@ TEST(IfcBodies, ExportedRoomReadBack) {
   EXPECT_EQ(total, model->triangle_count);
 }
 
+// A later IFC4 schema reads like IFC4, and a product class the reader's schema lacks (IFC4X3's kerb) is
+// decoded from our own parse: it keeps its body, and its door opening is cut from it.
+TEST(IfcBodies, ProductOfAClassTheReaderLacksIsDecodedWithItsOpenings) {
+  std::string file = room_file();
+  file.replace(file.find("FILE_SCHEMA(('IFC4'))"), 21, "FILE_SCHEMA(('Ifc4x3_add2'))");
+  auto same = ifc::build_ifc_reference_bodies(file, grundlage::new_cancel_flag());
+  ASSERT_TRUE(same) << same.error().text;
+  EXPECT_EQ(same->bodies.size(),
+            ifc::build_ifc_reference_bodies(room_file(), grundlage::new_cancel_flag())->bodies.size());
+  const std::size_t wall = file.find("IFCWALL(");
+  ASSERT_NE(wall, std::string::npos);
+  file.replace(wall, 8, "IFCKERB(");
+  auto model = ifc::build_ifc_reference_bodies(file, grundlage::new_cancel_flag());
+  ASSERT_TRUE(model) << model.error().text;
+  EXPECT_TRUE(model->problems.empty()) << model->problems.front();
+  const ifc::IfcBody* kerb = nullptr;
+  for (const auto& b : model->bodies)
+    if (b.class_ == "IFCKERB") kerb = &b;
+  ASSERT_NE(kerb, nullptr);
+  EXPECT_EQ(kerb->name, "Wand 01");
+  EXPECT_EQ(kerb->opening_count, 1u);
+  EXPECT_NEAR(kerb->max[0] - kerb->min[0], 10, 1e-6);
+  EXPECT_NEAR(kerb->max[2], 2.5, 1e-6);
+  // A plain box has 12 triangles; the cut door adds its reveals.
+  EXPECT_GT(kerb->triangles.size(), 12u);
+}
+
 TEST(IfcBodies, RefusalsAndWarnings) {
   auto flag = grundlage::new_cancel_flag();
   std::string file = room_file();

@@ -29,6 +29,8 @@ TEST(AsBuiltPieces, MillimetreFieldStoresMetres) {
   double thick = 0.24;
   ortval::fixtures::FieldFrames field([&] { return show_measure_row("Dicke", thick, 50, 1000, 1000, " mm"); },
                                       ImVec2(400, 200));
+  field.frame();
+  EXPECT_FLOAT_EQ(field.item_size().y, 27) << "the label row is as high as its 27-point field";
   field.drag(1, 12);
   EXPECT_GT(thick, 0.245);
   EXPECT_LT(thick, 0.253) << "one millimetre per point";

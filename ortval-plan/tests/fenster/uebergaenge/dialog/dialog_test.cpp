@@ -342,6 +342,11 @@ TEST_F(Transitions, WindowLoadsTheTourAndAsksBeforeDiscarding) {
   EXPECT_TRUE(d.discard_question);
   EXPECT_FALSE(last.close);
   frame();
+  click("Weiter prüfen");  // the question goes, the draft stays
+  EXPECT_FALSE(d.discard_question);
+  EXPECT_FALSE(last.close);
+  click("Zum Aufmaß");
+  frame();
   click("Entwurf verwerfen");
   EXPECT_TRUE(last.close);
 }

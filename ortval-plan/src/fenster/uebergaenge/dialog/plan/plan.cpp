@@ -395,8 +395,8 @@ void show_area_heading(const Atlas& draft, std::size_t area) {
   if (shown != text && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", text.c_str());
 }
 
-void show_transition_overview(const Atlas& draft, const TransitionNetwork& network, std::size_t& selected_area,
-                              int& step) {
+void transition_plan_list(const Atlas& draft, const TransitionNetwork& network, std::size_t& selected_area,
+                          int& step) {
   for (const PanelLine& line : overview_lines(draft, network)) {
     if (!line.area) {
       show_line(line);

@@ -115,8 +115,8 @@ void draw_transition_plan(const Atlas& draft, const Transforms& locations, bool 
 void show_transition_links(const Atlas& draft, const TransitionNetwork& network);
 void show_area_heading(const Atlas& draft, std::size_t area);
 // A click on an area line selects the area and the mark step (2).
-void show_transition_overview(const Atlas& draft, const TransitionNetwork& network, std::size_t& selected_area,
-                              int& step);
+void transition_plan_list(const Atlas& draft, const TransitionNetwork& network, std::size_t& selected_area,
+                          int& step);
 void show_adoption_preview(const Atlas& draft, const Atlas& stored, const TransitionNetwork& network);
 
 }  // namespace ortval::uebergaenge

@@ -202,7 +202,7 @@ TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
     ImGui::SetCursorPosY(ImGui::GetStyle().WindowPadding.y);
     draw_transition_plan(draft, net.transforms, false, 500, 300);
     ImGui::BeginChild("Übersicht", ImVec2(400, 460));
-    show_transition_overview(draft, net, area, step);
+    transition_plan_list(draft, net, area, step);
     ImGui::EndChild();
     ImGui::SameLine();
     ImGui::BeginChild("Vorschau", ImVec2(400, 460));
