@@ -474,9 +474,12 @@ bool is_closed(const Solid& solid) {
     }
   std::sort(directed.begin(), directed.end());
   if (std::adjacent_find(directed.begin(), directed.end()) != directed.end()) return false;
-  for (std::uint64_t e : directed)
-    if (!std::binary_search(directed.begin(), directed.end(), (e << 32) | (e >> 32))) return false;
-  return true;
+  // Without repeated edges, every edge has its twin exactly when the reversed edges are the same set.
+  std::vector<std::uint64_t> reversed;
+  reversed.reserve(directed.size());
+  for (std::uint64_t e : directed) reversed.push_back((e << 32) | (e >> 32));
+  std::sort(reversed.begin(), reversed.end());
+  return reversed == directed;
 }
 
 }  // namespace geometriekern::verschneiden

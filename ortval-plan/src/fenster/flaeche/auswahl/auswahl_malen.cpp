@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/fenster/flaeche/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/fenster/umformen/pfeil/pfeil.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
 
 namespace ortval::flaeche {
@@ -90,10 +91,7 @@ void paint_offset(ImDrawList* p, const app::EditorState& s, const GestureFrame& 
     if (len > 8 && len < 4 * f.field.width()) {
       const ImU32 colour = failed ? red : teal;
       dashed_line(p, a, b, colour, 1.3f);
-      float ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
-      ImVec2 l(b.x - ux * 17 - uy * 6, b.y - uy * 17 + ux * 6),
-          r(b.x - ux * 17 + uy * 6, b.y - uy * 17 - ux * 6);
-      p->AddTriangleFilled(b, l, r, colour);
+      umformen::paint_offset_arrow(p, b.x, b.y, b.x - a.x, b.y - a.y, 17, colour);
     }
   }
 

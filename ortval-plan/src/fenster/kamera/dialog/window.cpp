@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
 namespace ortval::kamera {
@@ -26,31 +27,17 @@ void tooltip(const char* text) {
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
 }
 
-bool tab_label(const char* label, bool selected) {
-  return ImGui::Selectable(label, selected, 0, ImGui::CalcTextSize(label));
-}
-
 void choose_tab(CalibrationDialog& dialog, CalibrationTab tab) {
   dialog.tab = tab;
   dialog.step = 0;
 }
 
+// The pages follow the tab order field, manual, project; a chosen tab starts at its first step.
 void show_header(CalibrationDialog& dialog, float width) {
-  pieces::heading("Kameraprofil", 21);
-  ImGui::SameLine(0, 12);
-  const std::pair<CalibrationTab, const char*> tabs[] = {{CalibrationTab::field, "Messfeld"},
-                                                         {CalibrationTab::manual, "Werte eingeben"},
-                                                         {CalibrationTab::project, "Projektprofile"}};
-  for (const auto& [tab, label] : tabs) {
-    if (tab == CalibrationTab::project && dialog.catalog.items.empty()) continue;
-    if (tab != CalibrationTab::field) ImGui::SameLine();
-    if (tab_label(label, dialog.tab == tab)) choose_tab(dialog, tab);
-  }
-  if (width >= 970) {
-    const char* place = "Aufmaß   /   Lokal auf diesem Gerät";
-    ImGui::SameLine(std::max(0.f, width - ImGui::CalcTextSize(place).x));
-    pieces::coloured_text(place, 12, pieces::kSecondary);
-  }
+  auto page = static_cast<std::uint8_t>(dialog.tab);
+  bool untouched = true;
+  umformen::camera_profile_header(page, !dialog.catalog.items.empty(), width >= 970, untouched);
+  if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
 void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor, const CalibrationWindowHost& host) {

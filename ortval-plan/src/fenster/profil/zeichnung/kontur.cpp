@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/masse.hpp"
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
+#include "ortval-plan/src/fenster/flaeche/feld/bezug.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
@@ -214,10 +215,7 @@ void show_profile_canvas(ProfileEditor& e, const app::EditorState& project, floa
   paint_profile_canvas(ImGui::GetWindowDrawList(), e, project, frame, in.pointer_over);
 }
 
-void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project, float width, float height) {
-  const float top = ImGui::GetCursorPosY();
-  ImGui::BeginGroup();
-  // Header row.
+void show_sketch_measure_line(ProfileEditor& e, float width) {
   if (e.pending_change) {
     small_text("Prüfansicht", kInk, 15);
   } else if (e.order_mode) {
@@ -249,10 +247,19 @@ void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project
     ImGui::SameLine();
     ImGui::Checkbox("Fang", &e.snap_enabled);
   }
-  if (!e.measure_row && !e.pending_change && !e.order_mode) {
-    const char* title = e.reference_axes.active ? "Bezug aktiv###bezug" : "Bezug###bezug";
-    if (ImGui::CollapsingHeader(title)) show_reference_panel(e);
-  }
+  if (e.pending_change || e.order_mode) return;
+  // The menu gives way once a pick is armed, so that the next click lands on the canvas.
+  flaeche::show_reference_menu_button(!e.measure_row, e.reference_axes.active, [&] {
+    const bool armed = e.reference_pick.armed;
+    show_reference_panel(e);
+    if (e.reference_pick.armed && !armed) ImGui::CloseCurrentPopup();
+  });
+}
+
+void show_profile_canvas_frame(ProfileEditor& e, const app::EditorState& project, float width, float height) {
+  const float top = ImGui::GetCursorPosY();
+  ImGui::BeginGroup();
+  show_sketch_measure_line(e, width);
   // Measure row.
   if (e.measure_row) {
     bool confirm = false, cancel = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The profile canvas as a widget: the frame with its header row (title or "Maße am Punkt", the prompt,
-// grid and snapping choices), the measure row while it is open with its info line, and the drawing area
-// whose pointer input runs the canvas frame before it is painted.
+// grid and snapping choices, the reference menu), the measure row while it is open with its info line, and
+// the drawing area whose pointer input runs the canvas frame before it is painted.
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
 
 namespace ortval::profil::zeichnung {
@@ -16,9 +16,13 @@ std::string measure_row_info(const bearbeitung::MeasureRow& row);
 // The prompt of the canvas header: pick, measure row or sketch prompt.
 std::string canvas_prompt(const ProfileEditor& editor);
 
-// The section "Bezug" of the canvas header: pick buttons, holding the last point, the active axes with the
+// The menu "Bezug" of the canvas header: pick buttons, holding the last point, the active axes with the
 // align row, releasing, and the snapping hints.
 void show_reference_panel(ProfileEditor& editor);
+// The canvas header row `width` points wide: "Prüfansicht", "Vorschau" or the toggle "Maße am Punkt", the
+// prompt ("Bezug setzen", "Kante antippen", …), the view choices, and below them the menu button "Bezug"
+// ("Bezug aktiv" while the axes are set), disabled while the measure row is open.
+void show_sketch_measure_line(ProfileEditor& editor, float width);
 // The angle field "Grad" and "Ausrichten".
 void show_align_row(ProfileEditor& editor);
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::stapel {
@@ -202,13 +203,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
   };
   bodies.input = [&] { storey_arrangement_input(d, house, height); };
   bodies.commands = [&] { pieces::storey_arrangement_cancel(cancel, check); };
-  bodies.comparison = [&] {
-    const float w = ImGui::GetContentRegionAvail().x;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    add_text(ImGui::GetWindowDrawList(), 12, ImVec2(at.x + 6, at.y), kLabel, "Bisher");
-    add_text(ImGui::GetWindowDrawList(), 12, ImVec2(at.x + 0.35f * w + 6, at.y), kLabel, "Nach Übernahme");
-    ImGui::Dummy(ImVec2(w, 18));
-  };
+  bodies.comparison = [] { umformen::storey_change_table_header(ImGui::GetContentRegionAvail().x); };
   bodies.row = [&](std::size_t k) {
     if (d.proposal && k < d.proposal->rows.size())
       paint_comparison_row(d.proposal->rows[k], ImGui::GetContentRegionAvail().x);

@@ -50,7 +50,6 @@
 #include "ortval-plan/src/fenster/dialog/frames/editor_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/window_frames.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
-#include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/src/zustand/app/scene_start.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/background_build.hpp"
@@ -300,9 +299,7 @@ void show_transform_picker(HeldWindows::TransformPick& pick, const app::Items& i
     ImGui::Separator();
     if (!pick.message.empty())
       ImGui::TextColored(ImVec4(174 / 255.f, 54 / 255.f, 34 / 255.f, 1), "%s", pick.message.c_str());
-    dialog_pieces::transform_picker_footer(pick.chosen.size(), close, [&] {
-      confirm = umformen::transform_picker_next_row();
-    });
+    umformen::transform_close_row(pick.chosen.size(), close, confirm);
   }
   ImGui::End();
   if (!open) close = true;

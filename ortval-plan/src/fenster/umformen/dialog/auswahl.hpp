@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the transform part picker: one check box per storey item, and the action row with the
 // shortcut to the sample house's annex walls and "Auswahl leeren". They edit only the picker's selection.
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -20,5 +21,8 @@ void picker_item_rows(int first, int count, const Items& items, std::set<std::ui
 void picker_action_row(const Items& items, std::set<std::uint32_t>& selection, std::string& message);
 // The picker's "Weiter" button; true when it was clicked.
 bool transform_picker_next_row();
+// The picker's last row: "Schließen" (sets `close`), the count of chosen parts and "Weiter" (sets
+// `confirm`), as the dialog footer lays them out.
+void transform_close_row(std::size_t chosen, bool& close, bool& confirm);
 
 }  // namespace ortval::umformen

@@ -245,6 +245,16 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   w.frame(d, editor);
   EXPECT_EQ(w.exit, CalibrationExit::open);
 
+  // The header's pages: a chosen one starts at its first step; without project profiles there is no third.
+  d.step = 1;
+  w.click(d, editor, "Werte eingeben");
+  EXPECT_EQ(d.tab, CalibrationTab::manual);
+  EXPECT_EQ(d.step, 0u);
+  w.click(d, editor, "Projektprofile");
+  EXPECT_EQ(d.tab, CalibrationTab::manual);
+  w.click(d, editor, "Messfeld");
+  EXPECT_EQ(d.tab, CalibrationTab::field);
+
   w.click(d, editor, "Beispiel laden");
   w.settle(d, editor);
   ASSERT_EQ(d.photos.size(), 8u) << d.message;

@@ -318,6 +318,42 @@ TEST(ProfileCanvasReference, PanelArmsAndReleases) {
   EXPECT_EQ(e.reference_axes.origin, (Point{0, 0})) << "the closed outline ends on its start";
 }
 
+// The header's menu "Bezug" holds the reference panel; arming a pick from it closes the menu for the canvas.
+TEST(ProfileCanvasReference, MeasureLineMenuArmsAPickAndGivesWay) {
+  ProfileEditor e = editor_with(rectangle(2, 1));
+  plattform::gui::HeadlessGui gui{900, 600};
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  auto popup = [&]() -> ImGuiWindow* {
+    for (ImGuiWindow* w : g.Windows)
+      if (w->Active && (w->Flags & ImGuiWindowFlags_Popup)) return w;
+    return nullptr;
+  };
+  ImGuiID activate = 0;
+  auto frame = [&] {
+    gui.begin_frame();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({800, 300});
+    ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    if (activate) ImGui::ActivateItem(activate);
+    show_sketch_measure_line(e, 780);
+    ImGui::End();
+    gui.end_frame();
+    activate = 0;
+  };
+  frame();
+  activate = ImHashStr("###bezug_menue", 0, ImHashStr("Kopf"));
+  frame();
+  frame();
+  ImGuiWindow* menu = popup();
+  ASSERT_NE(menu, nullptr) << "the button opens its menu";
+  ImGui::ActivateItem(menu->GetID("Bezugspunkt setzen    F"));
+  frame();
+  frame();
+  EXPECT_TRUE(e.reference_pick.armed);
+  EXPECT_EQ(e.reference_pick.kind, profil::bearbeitung::PickKind::Point);
+  EXPECT_EQ(popup(), nullptr) << "the menu closed for the click on the canvas";
+}
+
 TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
   ProfileEditor e = editor_with(std::nullopt, SketchTool::Line);
   app::EditorState project;

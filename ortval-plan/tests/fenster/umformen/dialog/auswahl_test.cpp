@@ -1,8 +1,10 @@
-// The part picker's rows: the label of each kind and the condition of the annex shortcut.
+// The part picker's rows: the label of each kind, the condition of the annex shortcut, and the closing row's
+// two requests.
 #include "ortval-plan/src/fenster/umformen/dialog/auswahl.hpp"
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/tests/support/click_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -38,6 +40,22 @@ TEST(TransformPicker, AnnexShortcutNeedsTheWholeAnnex) {
   Items window = annex;
   window.back().kind = Kind::window;
   EXPECT_FALSE(holds_annex_sample(window));
+}
+
+TEST(TransformPicker, CloseRowRaisesCloseOrConfirm) {
+  // "Schließen" only closes, "Weiter" only confirms; each flag holds the click of its own frame.
+  for (const char* label : {"Schließen", "Weiter"}) {
+    bool close = false, confirm = false, closed = false, confirmed = false;
+    fixtures::ClickFrames frames([&] {
+      transform_close_row(2, close, confirm);
+      closed |= close;
+      confirmed |= confirm;
+      close = confirm = false;
+    });
+    frames.click(label);
+    EXPECT_EQ(closed, label[0] == 'S') << label;
+    EXPECT_EQ(confirmed, label[0] == 'W') << label;
+  }
 }
 
 }  // namespace

@@ -5,17 +5,18 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/survey.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
-#include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/werkzeugleiste.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/dialog/werkzeugseiten.hpp"
-#include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/zeichnung/bereich.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
@@ -116,10 +117,10 @@ void layout_edit_step(AsBuiltWindow& w, Derivation& d, app::EditorState& s, floa
   if (!narrow) ImGui::SameLine();
   if (!narrow || w.tool.pane == 1) {
     // Each wall keeps its own scroll position.
-    const std::string scroll = "Werkzeuge " + std::to_string(w.tool.area) + "/" + std::to_string(w.tool.wall);
-    if (ImGui::BeginChild(scroll.c_str(), ImVec2(panel, area_height)))
-      show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
-    ImGui::EndChild();
+    umformen::keyed_scroll_area(
+        panel, area_height, w.tool.wall, "Werkzeuge", std::to_string(w.tool.area), [&] {
+          show_asbuilt_tools(panel, w.tool, {d.recipe, *d.bundle, *d.witnesses, s}, narrow);
+        });
   }
 }
 
