@@ -30,10 +30,11 @@ TEST(SvgDocument, FramesTheBodyInOneRootForEveryForm) {
   EXPECT_EQ(document("", ""), "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>");
 }
 
-// A bare run of elements, as the wall-type run once wrote, is caught; framed and escaped it reads back.
+// A bare run of elements, as the wall-type run once wrote, is caught, and so is unescaped text in a root;
+// framed and escaped the drawing reads back.
 TEST(SvgDocument, ABareElementRunIsNoDocumentAndFramedItIs) {
-  const std::string run = "<line x1=\"0\"/><text>Wand & Decke</text>";
-  EXPECT_FALSE(well_formed_svg(run));
+  EXPECT_FALSE(well_formed_svg("<line x1=\"0\"/><text>W</text>"));
+  EXPECT_FALSE(well_formed_svg(document("", "<text>Wand & Decke</text>")));
   const std::string body = "<line x1=\"0\"/><text>" + text::escape_xml_text("Wand & Decke <Ü>") + "</text>";
   EXPECT_TRUE(well_formed_svg(document("viewBox=\"0 0 1 1\"", body)));
 }
