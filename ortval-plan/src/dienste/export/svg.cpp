@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "ortval-plan/src/daten/profil/export/export.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
 
 namespace ortval::ausgabe_export {
 
@@ -10,11 +11,10 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
   const PlanBounds b = plan_bounds(drawing, sketches);
   const double w = b.max_x - b.min_x, h = b.max_y - b.min_y;
   const auto n = [](double v) { return format_plan_number(v); };
-  std::string out;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w * 1000) + "mm\" height=\"" + n(h * 1000) +
-         "mm\" viewBox=\"" + n(b.min_x) + " " + n(b.min_y) + " " + n(w) + " " + n(h) +
-         "\" fill=\"none\" stroke-linecap=\"round\">\n";
-  out += "<title>ORTVAL.plan · Grundriss in Metern</title>\n";
+  const std::string root = "width=\"" + n(w * 1000) + "mm\" height=\"" + n(h * 1000) + "mm\" viewBox=\"" +
+                           n(b.min_x) + " " + n(b.min_y) + " " + n(w) + " " + n(h) +
+                           "\" fill=\"none\" stroke-linecap=\"round\"";
+  std::string out = "\n<title>ORTVAL.plan · Grundriss in Metern</title>\n";
   for (std::size_t i = 0; i < layer_count; ++i) {
     if (drawing[i].empty()) continue;
     const LayerStyle& style = plan_layers[i];
@@ -50,8 +50,7 @@ std::string write_plan_svg(const PlanDrawing& drawing, const PlanSketches& sketc
     out += "</g>\n";
   }
   for (const profil::Drawing* sketch : sketches) profil::write_profile_svg(out, *sketch);
-  out += "</svg>\n";
-  return out;
+  return grundlage::svg::document(root, out, {.final_newline = true});
 }
 
 }  // namespace ortval::ausgabe_export

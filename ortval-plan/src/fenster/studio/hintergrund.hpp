@@ -28,7 +28,7 @@ struct BackgroundOpen {
   app::OpenSource request;
   bool keep = false;                    // keep the left project's work state on disk
   journal::ModelStamp stamp;            // the left project's journal when the open began
-  raum::einstieg::OpenScreen screen;    // the preview shown while the file is read, and its timing
+  raum::einstieg::ProjectOpening screen;  // the preview shown while the file is read, and its timing
 };
 
 // Starts the worker for `request` (a project file), reading the plan's saved CAD view from the work state

@@ -84,7 +84,7 @@ std::optional<std::filesystem::path> start_file() {
   return std::nullopt;
 }
 
-void open_start_dialog(app::EditorState& s) {
+void open_start_window(app::EditorState& s) {
   s.start_dialog = app::StartWindowState{};
   s.start_dialog.open = true;
 }
@@ -241,7 +241,7 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
     studio::focus_plan_element(s, 18);
   }
   if (has_argument("--campus-bilder")) {
-    open_start_dialog(s);
+    open_start_window(s);
   } else if (has_argument("--drehbilder")) {
     // The pictures are of the park or of nothing: the window does not open without it.
     if (auto ok = install_rotation_park(s); !ok) return ok;
@@ -254,11 +254,11 @@ grundlage::Result<void> prepare_start(app::EditorState& s) {
       if (has_argument("--alltag") || has_argument("--alltag-stopp")) {
         // The everyday run checks the editor's own backup: both starts use the user's work-state folder.
         restore_work_state(s, work_state_folder());
-        if (has_argument("--alltag")) open_start_dialog(s);
+        if (has_argument("--alltag")) open_start_window(s);
       }
     } else {
       restore_work_state(s, work_state_folder());
-      open_start_dialog(s);
+      open_start_window(s);
       if (file) {
         studio::request_project_open(s,
                                      app::OpenSource{app::OpenSource::Kind::project_file, file->string()});

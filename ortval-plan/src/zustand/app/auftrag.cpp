@@ -66,6 +66,10 @@ grundlage::Result<void> start_group_offset_order(EditorState& s, std::string ord
   return {};
 }
 
+void set_section_order_text(AssistantFields& panel, std::string text) {
+  panel.section_detail_order = std::move(text);
+}
+
 void run_dictation_job(DictationJob job) {
   auto text = mikro::dictate_text(job.italian);
   job.sender.send(std::move(text));

@@ -21,6 +21,11 @@ grundlage::Result<void> start_floor_plan_order(EditorState& state, std::string o
 // group's pending move while selection and project are still those of the start.
 grundlage::Result<void> start_group_offset_order(EditorState& state, std::string order_text);
 
+// The section view's "Detail-KI" order text takes a new text, from the section view preparing an order for
+// the selected wall or window, the example button or a dictation; the orders it started keep their results
+// in the detail order queue, so there is nothing computed for the old text to drop.
+void set_section_order_text(AssistantFields& panel, std::string text);
+
 // The dictation thread's job: the channel's sending end and the language.
 struct DictationJob {
   grundlage::OneShot<DictationMessage>::Sender sender;

@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Grundlage/text/xml.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
-#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 
 namespace ortval::querschnitt {
 namespace {
@@ -82,9 +83,9 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
   const long long height = view_height * 1600 / 1060;
   std::string svg;
   svg.reserve(64 * 1024);
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"" + std::to_string(height) +
-         "\" viewBox=\"0 0 1060 " + std::to_string(view_height) +
-         "\" font-family=\"Inter,Segoe UI,sans-serif\" fill=\"#132336\">";
+  const std::string root = "width=\"1600\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 1060 " +
+                           std::to_string(view_height) +
+                           "\" font-family=\"Inter,Segoe UI,sans-serif\" fill=\"#132336\"";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>";
   svg += "<text x=\"30\" y=\"34\" font-weight=\"600\" font-size=\"17\">ORTVAL   /   CAD Vela     ·     Schnitt A–A     "
          "/     EG</text>";
@@ -125,7 +126,7 @@ grundlage::Result<std::string> write_section_svg(const app::EditorState& state) 
     svg += "<g transform=\"translate(0 40) scale(0.49)\">" + detail_ui::write_svg_lines(drawing.items) + "</g>";
     svg += "</g>";
   }
-  svg += "</svg>";
+  svg = grundlage::svg::document(root, svg);
   if (model.house) {
     const gebaeude::House& house = *model.house;
     replace_first(svg, "A–A     /     EG", "A–A     /     Details " + gebaeude::datum_storey_name(house.datum, house.active));

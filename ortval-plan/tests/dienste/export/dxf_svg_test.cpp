@@ -9,8 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "ortval-plan/src/dienste/export/drawing.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/dienste/export/drawing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_export {
@@ -243,6 +244,7 @@ TEST(PlanSvg, EmptyPlanAndOneLine) {
   EXPECT_NE(svg.find("rotate(90)\" stroke=\"none\" fill=\"#526776\""), std::string::npos);
   EXPECT_NE(svg.find(">3,25 m</text>"), std::string::npos);
   EXPECT_EQ(svg.find('\r'), std::string::npos);
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
 }
 
 // ezdxf reads the storey plan back with its layers, entity counts and coordinates in metres; rsvg renders

@@ -11,10 +11,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "Plattform/bild/png.hpp"
+#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
-#include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -79,6 +80,7 @@ TEST(SectionSheet, LayoutAndTitles) {
   state.project_title = "Wohn & Geschäftshaus an der langen Straße Nummer 1";  // 50 characters
   auto svg = write_section_svg(state);
   ASSERT_TRUE(svg) << svg.error().text;
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(*svg));
   // Window: lintel and sill; wall 3: slab edge and base. Four groups, two rows.
   EXPECT_TRUE(svg->starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1600\" height=\"2211\" "
                                "viewBox=\"0 0 1060 1465\""));

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Grundlage/json/writer.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 
 namespace ortval::kamera {
@@ -53,15 +54,15 @@ double distance(const Point& a, const Point& b) {
 
 std::string test_field_svg() {
   std::string out =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\">\n"
-      "<title>Optisches Messfeld · 8 × 6 Marken · Raster 25 mm · A4 quer</title>\n"
+      "\n<title>Optisches Messfeld · 8 × 6 Marken · Raster 25 mm · A4 quer</title>\n"
       "<rect width=\"297\" height=\"210\" fill=\"white\"/>\n"
       "<g fill=\"black\">\n";
   for (int i = 0; i < grid_marks; ++i)
     out += "<circle cx=\"" + shortest(61 + 25.0 * (i % grid_columns)) + "\" cy=\"" +
            shortest(42.5 + 25.0 * (i / grid_columns)) + "\" r=\"4\"/>\n";
-  out += "</g>\n</svg>\n";
-  return out;
+  out += "</g>\n";
+  return grundlage::svg::document(
+      "width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\"", out, {.final_newline = true});
 }
 
 Result<std::vector<MarkCandidate>> detect_field_marks(std::span<const std::uint8_t> grey, int w, int h,

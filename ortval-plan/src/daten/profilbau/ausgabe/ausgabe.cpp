@@ -7,6 +7,7 @@
 #include "Geometriekern/src/schnitt/schnitt.hpp"
 #include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/profil/export/export.hpp"
@@ -94,14 +95,16 @@ grundlage::Result<std::string> section_svg(const ProfileBodyExport& e) {
   const double stroke = 0.0025 * d;
   const double vw = w + 2 * m;
   const double vh = h + 2 * m;
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + shortest(box.min_x - m) + " " +
-         shortest(box.min_y - m) + " " + shortest(vw) + " " + shortest(vh) + "\" width=\"1000\" height=\"" +
-         fixed(vh * 1000 / vw, 3) + "\"><title>Schnitt bei " + format_metres(e.cut_z + e.elevation) + " · " +
-         format_square_metres(e.cut_area) +
-         "</title><desc>Lokale Projektachsen in Metern. X nach rechts, Y nach "
-         "unten.</desc><style>.ORTVAL_PROFILE "
-         "path{stroke-width:" +
-         shortest(stroke) + "}</style>" + groups + "</svg>";
+  const std::string root = "viewBox=\"" + shortest(box.min_x - m) + " " + shortest(box.min_y - m) + " " +
+                           shortest(vw) + " " + shortest(vh) + "\" width=\"1000\" height=\"" +
+                           fixed(vh * 1000 / vw, 3) + "\"";
+  return grundlage::svg::document(root,
+                                  "<title>Schnitt bei " + format_metres(e.cut_z + e.elevation) + " · " +
+                                      format_square_metres(e.cut_area) +
+                                      "</title><desc>Lokale Projektachsen in Metern. X nach rechts, Y nach "
+                                      "unten.</desc><style>.ORTVAL_PROFILE "
+                                      "path{stroke-width:" +
+                                      shortest(stroke) + "}</style>" + groups);
 }
 
 grundlage::Result<std::string> calculation_path(const ProfileBodyExport& e) {

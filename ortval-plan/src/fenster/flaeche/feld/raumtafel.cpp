@@ -251,12 +251,11 @@ bool apply_plan_3d_pick(app::EditorState& s, const fenster::PickOutcome& outcome
 }
 
 bool gpu_scene_status_ready(const fenster::SceneWindow& pane) {
-  return !pane.cpu_mode && !pane.failed && pane.built && pane.built->handle && !pane.provisional;
+  return fenster::read_gpu_worker_status(pane).ready;
 }
 
 bool gpu_scene_uploading(const fenster::SceneWindow& pane) {
-  return !pane.cpu_mode && !pane.failed && (pane.full_build.has_value() || pane.provisional) &&
-         !(pane.built && pane.built->handle && !pane.provisional);
+  return fenster::read_gpu_worker_status(pane).uploading;
 }
 
 std::optional<raum::gpu::SceneCallback> build_scene_callback(const fenster::SceneWindow& pane, const app::Rect& r) {

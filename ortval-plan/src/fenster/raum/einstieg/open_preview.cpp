@@ -8,6 +8,8 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/bodies.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
@@ -32,7 +34,7 @@ double ms_since(std::chrono::steady_clock::time_point start, std::chrono::steady
   return (double(d / 1000000000) + double(d % 1000000000) / 1e9) * 1000;
 }
 
-void take_open_progress(OpenScreen& s, const modellkern::speicher::OpenPreview& progress,
+void take_open_progress(ProjectOpening& s, const modellkern::speicher::OpenPreview& progress,
                         const std::optional<SharedGpuState>& gpu) {
   s.identity = progress.revision;
   s.timing.disk = !progress.from_cache;
@@ -54,7 +56,7 @@ void take_open_progress(OpenScreen& s, const modellkern::speicher::OpenPreview& 
   if (s.saved_view) s.timing.yaw_start = s.saved_view->yaw;
 }
 
-void count_open_poll(OpenScreen& s, std::chrono::steady_clock::time_point now) {
+void count_open_poll(ProjectOpening& s, std::chrono::steady_clock::time_point now) {
   ++s.polls;
   if (!s.scene || !s.stats) return;
   s.timing.preview_frames = s.stats->painted_frames.load();
@@ -66,7 +68,8 @@ void count_open_poll(OpenScreen& s, std::chrono::steady_clock::time_point now) {
   }
 }
 
-modellkern::speicher::OpenOutcome settle_open(OpenScreen& s, std::optional<modellkern::speicher::OpenOutcome> outcome,
+modellkern::speicher::OpenOutcome settle_open(ProjectOpening& s,
+                                              std::optional<modellkern::speicher::OpenOutcome> outcome,
                                               std::chrono::steady_clock::time_point now) {
   s.timing.checked_ms = ms_since(s.started, now);
   if (!outcome) return grundlage::fail(std::string(open_interrupted_text));
@@ -75,7 +78,7 @@ modellkern::speicher::OpenOutcome settle_open(OpenScreen& s, std::optional<model
   return std::move(*outcome);
 }
 
-void turn_for_view_check(OpenScreen& s) {
+void turn_for_view_check(ProjectOpening& s) {
   if (!s.scene) return;
   if (s.timing.first_ms && !s.frame_target) {
     s.camera.yaw = wrap_yaw(s.camera.yaw + 0.19f);
@@ -110,7 +113,8 @@ std::array<std::uint64_t, 2> open_preview_size(float width, float height) {
   return {std::uint64_t(std::clamp(1.25f * width, 1.0f, 2800.0f)), std::uint64_t(std::clamp(1.25f * height, 1.0f, 2200.0f))};
 }
 
-void show_open_preview(OpenScreen& s, bool view_check_running, float x, float y, float width, float height) {
+void show_open_preview(ProjectOpening& s, bool view_check_running, float x, float y, float width,
+                       float height) {
   if (!s.scene || !s.handle || !s.stats) return;
   if (view_check_running) turn_for_view_check(s);
   const float w = std::max(width, 1.0f), h = std::max(height, 1.0f);
@@ -153,12 +157,10 @@ void show_open_preview(OpenScreen& s, bool view_check_running, float x, float y,
   draw->AddText(ImVec2((a.x + b.x - size.x) / 2, (a.y + b.y - size.y) / 2), IM_COL32(255, 255, 255, 255), badge);
 }
 
-std::optional<modellkern::speicher::OpenOutcome> poll_project_open(OpenScreen& screen,
-                                                                   modellkern::speicher::OpenChannels& channels,
-                                                                   std::optional<modellkern::speicher::OpenPreview>& progress,
-                                                                   ImGuiContext* gui,
-                                                                   bool view_check_running,
-                                                                   const SavedViewLookup& saved_view) {
+std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
+    ProjectOpening& screen, modellkern::speicher::OpenChannels& channels,
+    std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
+    const SavedViewLookup& saved_view) {
   using modellkern::speicher::OpenOutcome;
   using modellkern::speicher::OpenPreview;
   const auto now = std::chrono::steady_clock::now();
@@ -180,7 +182,7 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(OpenScreen& s
   return settle_open(screen, received ? std::move(outcome) : std::nullopt, now);
 }
 
-void show_open_screen(OpenScreen& s, bool view_check_running) {
+void show_open_screen(ProjectOpening& s, bool view_check_running) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float top = 60, bottom = 38;
   const ImVec2 origin = vp->WorkPos, size = vp->WorkSize;
@@ -197,8 +199,28 @@ void show_open_screen(OpenScreen& s, bool view_check_running) {
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom), ImVec2(origin.x + size.x, origin.y + size.y),
                       IM_COL32(255, 255, 255, 255));
   const char* title = "Projekt wird geöffnet …";
-  draw->AddText(ImVec2(origin.x + 16, origin.y + (top - ImGui::GetTextLineHeight()) / 2), IM_COL32(17, 32, 51, 255), title);
-  show_open_preview(s, view_check_running, origin.x, origin.y + top, size.x, std::max(size.y - top - bottom, 1.0f));
+  const float line = ImGui::GetTextLineHeight();
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + (top - line) / 2));
+  dialog_frames::project_open_header_row([&] {
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(17, 32, 51, 255));
+    ImGui::TextUnformatted(title);
+    ImGui::PopStyleColor();
+    ImGui::SameLine(0, 32);
+    // The strip names the state being verified once the loader reported it, with the preview's controls.
+    dialog_frames::project_open_progress_strip([&] {
+      const std::optional<std::uint64_t> revision =
+          s.identity ? std::optional<std::uint64_t>(s.identity->number) : std::nullopt;
+      dialog_frames::project_open_progress_row(revision, s.timing.objects, [&] {
+        dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 16);
+      });
+    });
+  });
+  const float preview_height = std::max(size.y - top - bottom, 1.0f);
+  if (!s.scene || !s.handle) {
+    ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));
+    dialog_frames::project_check_placeholder(size.x, preview_height);
+  }
+  show_open_preview(s, view_check_running, origin.x, origin.y + top, size.x, preview_height);
   ImGui::End();
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(2);

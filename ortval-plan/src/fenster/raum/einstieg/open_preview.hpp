@@ -25,7 +25,10 @@ struct PreviewCamera {
   std::array<float, 2> pan{};
 };
 
-struct OpenScreen {
+// The project opening of the editor: while a plan is read and verified in the background, the open screen
+// shows its strip (the state being verified and its object count) and its preview, or a placeholder until
+// the loader has sent a scene.
+struct ProjectOpening {
   std::chrono::steady_clock::time_point started;
   Timing timing;
   std::optional<View> saved_view;  // the plan's saved view direction, when the work state holds one
@@ -46,18 +49,19 @@ double ms_since(std::chrono::steady_clock::time_point start, std::chrono::steady
 
 // The loader's progress: the identity and timing facts; with a GPU state its prepared scene becomes the
 // preview, starting from the saved view when there is one. A scene that fails the device check is not shown.
-void take_open_progress(OpenScreen& screen, const modellkern::speicher::OpenPreview& progress,
+void take_open_progress(ProjectOpening& screen, const modellkern::speicher::OpenPreview& progress,
                         const std::optional<SharedGpuState>& gpu);
 // Counts this poll and notes the preview's painted frames, its first picture and its turned picture.
-void count_open_poll(OpenScreen& screen, std::chrono::steady_clock::time_point now);
+void count_open_poll(ProjectOpening& screen, std::chrono::steady_clock::time_point now);
 // The final answer: a project only of the state the progress reported; notes when it came. A closed channel
 // without an answer is passed as none.
-modellkern::speicher::OpenOutcome settle_open(OpenScreen& screen, std::optional<modellkern::speicher::OpenOutcome> outcome,
+modellkern::speicher::OpenOutcome settle_open(ProjectOpening& screen,
+                                              std::optional<modellkern::speicher::OpenOutcome> outcome,
                                               std::chrono::steady_clock::time_point now);
 
 // While the saved-view check runs: one turn of 0.19 rad once the first picture is drawn, then 0.0015 rad
 // per frame once the turned picture is.
-void turn_for_view_check(OpenScreen& screen);
+void turn_for_view_check(ProjectOpening& screen);
 
 // The panel's input in points: a drag, whether it pans (secondary or middle button, or Shift), a double
 // click, the wheel in points and the pointer's offset from the panel centre as fractions of its size.
@@ -74,21 +78,21 @@ std::array<std::uint64_t, 2> open_preview_size(float width, float height);
 
 // The central panel's content at (x, y, w, h) points: the preview painted through its paint callback with the
 // badge "Vorschau · nur Ansicht"; nothing without a preview scene.
-void show_open_preview(OpenScreen& screen, bool view_check_running, float x, float y, float width, float height);
+void show_open_preview(ProjectOpening& screen, bool view_check_running, float x, float y, float width,
+                       float height);
 // One frame of an opening: takes the loader's early view onto the open screen (starting from the saved view
 // that `saved_view` finds for its project state) and keeps it in `progress`, counts the poll, and gives the
 // settled outcome once the job answered or closed its channel; until then draws the open screen and gives
 // none.
 using SavedViewLookup = std::function<std::optional<View>(const identitaet::Revision&)>;
-std::optional<modellkern::speicher::OpenOutcome> poll_project_open(OpenScreen& screen,
-                                                                   modellkern::speicher::OpenChannels& channels,
-                                                                   std::optional<modellkern::speicher::OpenPreview>& progress,
-                                                                   ImGuiContext* gui,
-                                                                   bool view_check_running,
-                                                                   const SavedViewLookup& saved_view);
+std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
+    ProjectOpening& screen, modellkern::speicher::OpenChannels& channels,
+    std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
+    const SavedViewLookup& saved_view);
 
-// The whole open screen over the window: top and bottom panels and the preview between them. Asks for the
+// The whole open screen over the window: the top panel with the title and the progress strip, the bottom
+// panel and the preview between them, or the check placeholder while there is no preview. Asks for the
 // next frame after 8 ms, or 65 ms once the first picture is drawn while no saved-view check runs.
-void show_open_screen(OpenScreen& screen, bool view_check_running);
+void show_open_screen(ProjectOpening& screen, bool view_check_running);
 
 }  // namespace ortval::raum::einstieg

@@ -160,6 +160,15 @@ bool scene_inputs_are_current(const SceneInputs& in, const app::EditorState& s) 
   return gebaeude::same_items(in.items, app::shown_items(s)) && gebaeude::models_equal(in.model, s.model);
 }
 
+GpuWorkerStatus read_gpu_worker_status(const SceneWindow& p) {
+  GpuWorkerStatus status{.failed = p.failed, .cpu_mode = p.cpu_mode};
+  if (p.cpu_mode || p.failed) return status;
+  const bool uploaded = p.built && p.built->handle && !p.provisional;
+  status.ready = uploaded;
+  status.uploading = !uploaded && (p.full_build.has_value() || p.provisional);
+  return status;
+}
+
 bool is_3d_view_current(const SceneWindow& p) {
   if (p.provisional) return false;
   if (!p.cpu_mode && !p.failed && p.built && p.built->handle) {

@@ -180,6 +180,13 @@ bool scene_inputs_are_current(const SceneInputs& inputs, const app::EditorState&
 std::shared_ptr<SceneWindow> new_view_3d_state();
 
 bool is_3d_view_current(const SceneWindow& pane);
+// Where the pane's GPU scene stands, read in one go: ready (an uploaded scene that is no longer
+// provisional), uploading (a build runs or only a provisional scene stands), failed, or drawn on the CPU;
+// all false while the pane draws on the CPU or has failed, apart from that flag.
+struct GpuWorkerStatus {
+  bool ready{}, uploading{}, failed{}, cpu_mode{};
+};
+GpuWorkerStatus read_gpu_worker_status(const SceneWindow& pane);
 void reset_3d_scene(SceneWindow& pane);
 // The user's choice of CPU rendering. A change drops a pending pick, the requested view and the picture
 // jobs, and starts the scene anew when it was prepared for the other path.

@@ -170,6 +170,27 @@ void section_part_apply_row(Item& edit, const Item& stored, const grundlage::Res
   if (pieces::plain_choice_button("Zurücksetzen")) edit = stored;
 }
 
+void section_part_fields(Item& e) {
+  const double lo = 0, hi = 100;
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("Brüstung", ImGuiDataType_Double, &e.sill, 0.01f, &lo, &hi, "%.3f m");
+  ImGui::SetNextItemWidth(110);
+  if (is_opening(e.kind)) {
+    // An opening's width is the distance of its end points; it changes about the centre.
+    const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, length = std::hypot(dx, dy);
+    double width = length;
+    if (ImGui::DragScalar("Breite", ImGuiDataType_Double, &width, 0.005f, &lo, &hi, "%.3f m") && length > 0) {
+      const double cx = (e.a.x + e.b.x) / 2, cy = (e.a.y + e.b.y) / 2, k = width / length / 2;
+      e.a = {cx - dx * k, cy - dy * k};
+      e.b = {cx + dx * k, cy + dy * k};
+    }
+  } else {
+    ImGui::DragScalar("Dicke", ImGuiDataType_Double, &e.thick, 0.005f, &lo, &hi, "%.3f m");
+  }
+  ImGui::SetNextItemWidth(110);
+  ImGui::DragScalar("Höhe", ImGuiDataType_Double, &e.height, 0.01f, &lo, &hi, "%.3f m");
+}
+
 void show_section_properties(SectionPanelState& s, const gebaeude::Model& model, const Items& items,
                              const Items& shown,
                              const detail_auftrag::DetailOrderQueue& queue,
@@ -212,24 +233,7 @@ void show_section_properties(SectionPanelState& s, const gebaeude::Model& model,
   pieces::heading(std::string(gebaeude::kind_word(stored->kind)) + " " + padded(stored->id), 14);
   if (s.edit) {
     Item& e = *s.edit;
-    const double lo = 0, hi = 100;
-    ImGui::SetNextItemWidth(110);
-    ImGui::DragScalar("Brüstung", ImGuiDataType_Double, &e.sill, 0.01f, &lo, &hi, "%.3f m");
-    ImGui::SetNextItemWidth(110);
-    if (is_opening(e.kind)) {
-      // An opening's width is the distance of its end points; it changes about the centre.
-      const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y, length = std::hypot(dx, dy);
-      double width = length;
-      if (ImGui::DragScalar("Breite", ImGuiDataType_Double, &width, 0.005f, &lo, &hi, "%.3f m") && length > 0) {
-        const double cx = (e.a.x + e.b.x) / 2, cy = (e.a.y + e.b.y) / 2, k = width / length / 2;
-        e.a = {cx - dx * k, cy - dy * k};
-        e.b = {cx + dx * k, cy + dy * k};
-      }
-    } else {
-      ImGui::DragScalar("Dicke", ImGuiDataType_Double, &e.thick, 0.005f, &lo, &hi, "%.3f m");
-    }
-    ImGui::SetNextItemWidth(110);
-    ImGui::DragScalar("Höhe", ImGuiDataType_Double, &e.height, 0.01f, &lo, &hi, "%.3f m");
+    section_part_fields(e);
     if (auto head = head_height_line(e, *stored)) {
       pieces::secondary_label(*head);
     } else if (!(e == *stored)) {

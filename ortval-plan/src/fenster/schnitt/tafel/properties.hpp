@@ -79,6 +79,9 @@ std::string stored_detail_line(const detail::Spec& spec);
 void section_line_heading(const SectionPanelState& state, SectionPanelRequests& requests);
 // The heading "Geschnittene Bauteile" with the number of cut parts.
 void cut_parts_heading(const std::vector<std::uint32_t>& cut);
+// The cut part's field grid bound to the edit buffer: "Brüstung", then "Breite" (doors and windows, changed
+// about the centre) or "Dicke" (walls), and "Höhe".
+void section_part_fields(Item& edit);
 // "Höhen anwenden", enabled only while the trial succeeded, and "Zurücksetzen", which takes the stored
 // item's values into the edit again.
 void section_part_apply_row(Item& edit, const Item& stored, const grundlage::Result<Items>& trial,

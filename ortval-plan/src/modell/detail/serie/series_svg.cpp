@@ -2,8 +2,9 @@
 
 #include <charconv>
 
-#include "Grundlage/text/xml.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/picture.hpp"
@@ -36,9 +37,7 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
                                     const detail::Spec& spec, std::string_view source,
                                     std::span<const std::uint8_t> kinds) {
   const std::string height = std::to_string(840 * kinds.size());
-  std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"" + height +
-                    "\" viewBox=\"0 0 1120 " + height + "\" font-family=\"Inter,Segoe UI,sans-serif\">";
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/>";
+  std::string out = "<rect width=\"100%\" height=\"100%\" fill=\"#eef2f5\"/>";
   const std::string heading_title = escaped(grundlage::text::prefix_code_points(title, 26));
   const float thickness = spec.inside + spec.outside + spec.core + spec.insulation;
   const std::string footer = "Wand " + detail_ui::two_digits(basis.wall) + "   ·   " + number(thickness) + " mm   ·   " +
@@ -75,8 +74,9 @@ std::string write_detail_series_svg(std::string_view title, const detail::Basis&
         "Maße in mm   ·   ohne festen Maßstab</text>";
     out += "</g>";
   }
-  out += "</svg>";
-  return out;
+  return grundlage::svg::document("width=\"1120\" height=\"" + height + "\" viewBox=\"0 0 1120 " + height +
+                                      "\" font-family=\"Inter,Segoe UI,sans-serif\"",
+                                  out);
 }
 
 std::string detail_series_file_name(std::string_view project, const detail::Basis& basis) {

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Grundlage/text/xml.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/xml.hpp"
 
 namespace ortval::detail_ui {
 
@@ -140,8 +141,10 @@ void push_detail_dimension_chain(DetailPicture& pic, const std::vector<ChainPoin
 
 std::string write_svg_document(const Picture& picture, float width, float height) {
   const std::string w = svg_number(width), h = svg_number(height);
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w +
-         "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\">\n" + write_svg_lines(picture) + "</svg>\n";
+  return grundlage::svg::document(
+      "width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h + "\"",
+      "\n" + write_svg_lines(picture),
+      {.declaration = true, .final_newline = true});
 }
 
 CanvasPt DetailFrame::map(double a, double b) const {

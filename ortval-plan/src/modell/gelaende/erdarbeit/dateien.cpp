@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 
@@ -108,8 +109,7 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
   const auto& t = r.earthwork.totals;
   const std::string plot_before = d.polygon(boundary_points(existing));
   const std::string plot_after = d.polygon(boundary_points(r.design));
-  std::string out;
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"808\" viewBox=\"0 0 1120 808\">\n";
+  std::string out = "\n";
   out += " <title>Abtrag und Auftrag</title>\n";
   out += " <rect width=\"1120\" height=\"808\" fill=\"#ffffff\"/>\n";
   out += " <g font-family=\"Inter, Arial, sans-serif\" fill=\"#112033\">\n";
@@ -159,8 +159,9 @@ grundlage::Result<std::string> svg_of(const Terrain& existing, const Work& work,
   out += " <text x=\"1080\" y=\"752\" font-size=\"18\" text-anchor=\"end\">" + format_balance_text(t) + "</text>\n";
   out += " <text x=\"40\" y=\"784\" font-size=\"14\" fill=\"#4B6376\">Ohne Vergleich   ·   Bestand " +
          format_square_metres(t.outside_before) + "   ·   Planung " + format_square_metres(t.outside_after) +
-         "   ·   Rein geometrische Mengen, ohne Verdichtung oder Lockerung</text></g></svg>\n";
-  return out;
+         "   ·   Rein geometrische Mengen, ohne Verdichtung oder Lockerung</text></g>";
+  return grundlage::svg::document(
+      "width=\"1120\" height=\"808\" viewBox=\"0 0 1120 808\"", out, {.final_newline = true});
 }
 
 std::string csv_of(const EarthworksResult& r) {

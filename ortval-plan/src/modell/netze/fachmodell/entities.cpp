@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/utf8.hpp"
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
@@ -121,7 +122,7 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
   auto storey_xml = [&](std::uint64_t n) { return storey_label_xml(model, n); };
 
   std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1100\" height=\"760\"><rect width=\"100%\" "
+      "<rect width=\"100%\" "
       "height=\"100%\" fill=\"white\"/><g font-family=\"sans-serif\" font-size=\"13\">";
   svg += "<text x=\"35\" y=\"32\" font-size=\"21\">ORTVAL  /  " + storey_xml(i) + "  ·  Netzplan  ·  " +
          std::to_string(findings) + " offene Prüfpositionen im Projekt</text>";
@@ -164,8 +165,9 @@ std::string storey_plan(std::size_t i, const gebaeude::Items& items, const Netwo
            hex_colour(medium_colour(node.s)) + "\"/>";
     svg += "<text x=\"" + plain(x + 5) + "\" y=\"" + plain(y - 8) + "\">N-" + std::to_string(id) + "</text>";
   }
-  svg += "<text x=\"35\" y=\"736\">Entwurf · Kürzel wie im Leistungsverzeichnis · ohne Druckmaßstab</text></g></svg>";
-  return svg;
+  svg +=
+      "<text x=\"35\" y=\"736\">Entwurf · Kürzel wie im Leistungsverzeichnis · ohne Druckmaßstab</text></g>";
+  return grundlage::svg::document("width=\"1100\" height=\"760\"", svg);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
@@ -218,9 +219,7 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
   }
 
   const std::size_t rows = order.size();
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1250\" height=\"" +
-                    std::to_string(rows * 36 + 100) + "\">";
-  svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>";
+  std::string svg = "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>";
   svg += "<g font-family=\"sans-serif\" font-size=\"14\" fill=\"#112033\">";
   svg += "<text x=\"34\" y=\"34\" font-weight=\"bold\">ORTVAL  /  Netzschema   ·   Entwurf   ·   " +
          std::to_string(findings) + " ungeklärte Positionen</text>";
@@ -253,7 +252,8 @@ std::vector<NamedFile> write_network_lists(const Network& network, const Network
     }
     svg += "<text x=\"935\" y=\"" + std::to_string(y + 4) + "\" fill=\"" + colour + "\">" + value + "</text>";
   }
-  svg += "</g></svg>";
+  svg += "</g>";
+  svg = grundlage::svg::document("width=\"1250\" height=\"" + std::to_string(rows * 36 + 100) + "\"", svg);
 
   std::string status = "Entwurf mit " + std::to_string(findings) +
                        " Prüfpositionen. Die Werte der Verbraucher sind Eingaben. Projektiert = Summe der mit ihrem "

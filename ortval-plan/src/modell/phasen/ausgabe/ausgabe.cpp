@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Grundlage/csv/csv.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
@@ -71,12 +72,12 @@ std::string phase_csv(const PhaseComparison& c, const gebaeude::Model& model) {
 
 std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, std::size_t storey, std::uint8_t phase) {
   std::string out =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1120\" height=\"800\" viewBox=\"0 0 1120 800\">"
       "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>"
       "<g font-family=\"sans-serif\" fill=\"#112033\">"
       "<text x=\"38\" y=\"46\" font-size=\"24\">ORTVAL   /   " +
       grundlage::text::escape_xml_text(storey_label_for_list(model, storey)) + "   ·   " + phase_name(phase) +
-      "</text><text x=\"38\" y=\"776\" font-size=\"14\">Schwarz = Bestand    ·    Rot = Rückbau    ·    Petrol = "
+      "</text><text x=\"38\" y=\"776\" font-size=\"14\">Schwarz = Bestand    ·    Rot = Rückbau    ·    "
+      "Petrol = "
       "Neubau    ·    Gestrichelt = Wandarbeit     /     Entwurf ohne Druckmaßstab</text></g>";
   for (const PlanEntry& e : layout_phase_plan(c.rows, storey, phase)) {
     const PhaseRow& r = c.rows[e.row];
@@ -94,8 +95,7 @@ std::string phase_svg(const PhaseComparison& c, const gebaeude::Model& model, st
     out += "\n<line " + ends + " stroke=\"" + colour + "\" stroke-width=\"" + plain(e.width) + "\"" +
            (r.wall_work ? " stroke-dasharray=\"6 4\"" : "") + "><title>" + grundlage::text::escape_xml_text(title) + "</title></line>";
   }
-  out += "</svg>";
-  return out;
+  return grundlage::svg::document("width=\"1120\" height=\"800\" viewBox=\"0 0 1120 800\"", out);
 }
 
 }  // namespace

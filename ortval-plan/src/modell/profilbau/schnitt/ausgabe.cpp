@@ -7,7 +7,9 @@
 #include "Geometriekern/src/verschneiden/schnitt.hpp"
 #include "Grundlage/csv/row.hpp"
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/svg/document.hpp"
 #include "Grundlage/text/decimal.hpp"
+#include "Grundlage/text/xml.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 
@@ -111,14 +113,18 @@ grundlage::Result<std::string> write_link_section_svg(const TargetResult& t, dou
       d += std::string(k ? "L " : "M ") + fixed(loop.points[k].x, 12) + " " + fixed(loop.points[k].y, 12) + " ";
     d += "Z ";
   }
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"" +
-         fixed((h + 2 * m) * 1000 / (w + 2 * m), 3) + "\" viewBox=\"" + shortest(xmin - m) + " " +
-         shortest(ymin - m) + " " + shortest(w + 2 * m) + " " + shortest(h + 2 * m) + "\" data-z-m=\"" +
-         fixed(z, 12) + "\" data-area-m2=\"" + fixed(section->area, 12) + "\" data-target=\"" + t.target +
-         "\"><title>Schnitt bei " + format_metres(z) + " · " + format_square_metres(section->area) +
-         "</title><desc>Projektmeter, X nach rechts und Y nach unten</desc><path d=\"" + d +
-         "\" fill=\"#b7e1e3\" stroke=\"#112033\" stroke-width=\"" + shortest(0.04 * m) +
-         "\" fill-rule=\"evenodd\" stroke-linejoin=\"round\"/></svg>";
+  const std::string root = "width=\"1000\" height=\"" + fixed((h + 2 * m) * 1000 / (w + 2 * m), 3) +
+                           "\" viewBox=\"" + shortest(xmin - m) + " " + shortest(ymin - m) + " " +
+                           shortest(w + 2 * m) + " " + shortest(h + 2 * m) + "\" data-z-m=\"" + fixed(z, 12) +
+                           "\" data-area-m2=\"" + fixed(section->area, 12) + "\" data-target=\"" +
+                           grundlage::text::escape_xml_text(t.target) + "\"";
+  return grundlage::svg::document(
+      root,
+      "<title>Schnitt bei " + format_metres(z) + " · " + format_square_metres(section->area) +
+          "</title><desc>Projektmeter, X nach rechts und Y nach unten</desc>"
+          "<path d=\"" +
+          d + "\" fill=\"#b7e1e3\" stroke=\"#112033\" stroke-width=\"" + shortest(0.04 * m) +
+          "\" fill-rule=\"evenodd\" stroke-linejoin=\"round\"/>");
 }
 
 json::Value write_link_json(const LinkResult& result) {

@@ -9,6 +9,7 @@
 
 #include "Duzurazoruz/src/optik/projection.hpp"
 #include "Duzurazoruz/src/raumlage/paar/paar.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/daten/kamera/ausgleich/calibration.hpp"
 
 namespace {
@@ -68,6 +69,7 @@ TEST(TestField, SheetBytes) {
       "A4 quer</title>\n<rect width=\"297\" height=\"210\" fill=\"white\"/>\n<g fill=\"black\">\n"
       "<circle cx=\"61\" cy=\"42.5\" r=\"4\"/>\n<circle cx=\"86\" cy=\"42.5\" r=\"4\"/>\n"));
   EXPECT_TRUE(svg.ends_with("<circle cx=\"236\" cy=\"167.5\" r=\"4\"/>\n</g>\n</svg>\n"));
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
 }
 
 TEST(TestField, MarksFoundOrderedAndCalibrated) {

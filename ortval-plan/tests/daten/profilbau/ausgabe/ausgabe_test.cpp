@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "Grundlage/json/value.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/daten/profil/skizze/entwurf.hpp"
 
@@ -170,6 +171,7 @@ TEST(BodyExport, SectionSvgRenders) {
   EXPECT_NE(svg->find("<title>Terrassenkontur · Schnitt 1</title>"), std::string::npos);
   EXPECT_NE(svg->find("data-uk-m=\"0.22\""), std::string::npos);
   EXPECT_TRUE(svg->ends_with("</g>\n</svg>"));
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(*svg));
 
   TempDir t;
   const std::string in = (t.dir / "Schnitt.svg").string();

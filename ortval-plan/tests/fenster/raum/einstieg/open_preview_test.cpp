@@ -1,10 +1,13 @@
 // The open screen's preview: what the loader's messages leave in it, how it is turned, and the timing
 // record of the opening.
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/open_preview.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -62,7 +65,7 @@ TEST(OpenPreview, InputTurnsPansAndZoomsAboutThePointer) {
 TEST(OpenPreview, ProgressGivesThePreviewAndTheTimingFacts) {
   const speicher::OpenPreview progress = progress_of_a_house();
   ASSERT_TRUE(progress.preview);
-  OpenScreen without_gpu, too_small, shown, from_saved;
+  ProjectOpening without_gpu, too_small, shown, from_saved;
   take_open_progress(without_gpu, progress, std::nullopt);
   EXPECT_FALSE(without_gpu.scene);
   EXPECT_TRUE(without_gpu.timing.disk);
@@ -85,7 +88,7 @@ TEST(OpenPreview, ProgressGivesThePreviewAndTheTimingFacts) {
 }
 
 TEST(OpenPreview, TimingMarksOfTheFirstAndTheTurnedPicture) {
-  OpenScreen s;
+  ProjectOpening s;
   s.started = std::chrono::steady_clock::now();
   take_open_progress(s, progress_of_a_house(), gpu);
   ASSERT_TRUE(s.scene);
@@ -122,7 +125,7 @@ TEST(OpenPreview, OnlyTheReportedProjectStateIsHandedOn) {
     p.revision = {number, "d3"};
     return speicher::OpenOutcome(std::move(p));
   };
-  OpenScreen s;
+  ProjectOpening s;
   s.started = at;
   EXPECT_EQ(settle_open(s, project(3), at).error().text, open_changed_text);  // no progress came
   s.identity = identitaet::Revision{3, "d3"};
@@ -133,6 +136,29 @@ TEST(OpenPreview, OnlyTheReportedProjectStateIsHandedOn) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(opened->revision.number, 3u);
   EXPECT_DOUBLE_EQ(*s.timing.checked_ms, 70);
+}
+
+// The open screen draws its strip in every stage of an opening: before the loader reported, with the state
+// but no preview (the check placeholder) and with the preview.
+TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
+  plattform::gui::HeadlessGui gui(1280, 800);
+  ProjectOpening waiting, without_preview, with_preview;
+  take_open_progress(without_preview, progress_of_a_house(), std::nullopt);
+  take_open_progress(with_preview, progress_of_a_house(), gpu);
+  ASSERT_TRUE(with_preview.scene);
+  EXPECT_FALSE(without_preview.scene);
+  for (ProjectOpening* s : {&waiting, &without_preview, &with_preview}) {
+    for (int frame = 0; frame < 2; ++frame) {
+      gui.begin_frame();
+      show_open_screen(*s, false);
+      gui.end_frame();
+    }
+    const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->WasActive);
+  }
+  EXPECT_EQ(without_preview.timing.objects, 8u);
+  EXPECT_EQ(without_preview.identity->number, 3u);
 }
 
 }  // namespace

@@ -66,6 +66,53 @@ TEST(PaneBuild, HandleOnlyWithAGpuThatHoldsTheScene) {
   EXPECT_FALSE(build_full_scene(plain, raum::SharedGpuState{64, false, true})->handle);
 }
 
+TEST(PaneStatus, WorkerStatusFollowsBuildUploadFailureAndCpuMode) {
+  const app::EditorState s = house_state();
+  const std::shared_ptr<const BuiltScene> uploaded = build_full_scene(
+      capture_scene_inputs(s, false), raum::SharedGpuState{raum::gpu::default_max_buffer_size, false, true});
+  ASSERT_TRUE(uploaded->handle);
+  struct Case {
+    const char* what;
+    void (*set)(SceneWindow&, const std::shared_ptr<const BuiltScene>&);
+    bool ready, uploading;
+  } cases[] = {
+      {"empty", [](SceneWindow&, const auto&) {}, false, false},
+      {"building", [](SceneWindow& p, const auto&) { p.full_build.emplace(); }, false, true},
+      {"uploaded", [](SceneWindow& p, const auto& b) { p.built = b; }, true, false},
+      {"provisional",
+       [](SceneWindow& p, const auto& b) {
+         p.built = b;
+         p.provisional = true;
+       },
+       false,
+       true},
+      {"failed",
+       [](SceneWindow& p, const auto& b) {
+         p.built = b;
+         p.failed = true;
+       },
+       false,
+       false},
+      {"cpu",
+       [](SceneWindow& p, const auto& b) {
+         p.built = b;
+         p.full_build.emplace();
+         p.cpu_mode = true;
+       },
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SceneWindow pane;
+    c.set(pane, uploaded);
+    const GpuWorkerStatus status = read_gpu_worker_status(pane);
+    EXPECT_EQ(status.ready, c.ready) << c.what;
+    EXPECT_EQ(status.uploading, c.uploading) << c.what;
+    EXPECT_EQ(status.failed, pane.failed) << c.what;
+    EXPECT_EQ(status.cpu_mode, pane.cpu_mode) << c.what;
+  }
+}
+
 TEST(PanePreview, PreviewsCountAndTimeTheMovingView) {
   SceneWindow p;
   p.requested.revision = p.revision;

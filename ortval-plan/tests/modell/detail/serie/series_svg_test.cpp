@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
 
@@ -52,6 +53,7 @@ TEST(DetailSeriesSvg, PanelsHeadingsAndFooter) {
   EXPECT_NE(svg.find(">Haus &amp; Hof am langen Feldw   ·   Vorlage</text>"), std::string::npos);
   EXPECT_NE(svg.find(">Wand 03   ·   365 mm   ·   "), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
   EXPECT_EQ(svg.find('\n'), std::string::npos);
 
   Basis wall = window_basis();

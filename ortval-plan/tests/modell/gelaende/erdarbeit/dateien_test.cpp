@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/dateien.hpp"
 #include "ortval-plan/tests/modell/gelaende/terrain/hofwiese.hpp"
 
@@ -75,6 +76,7 @@ TEST(EarthworksFiles, SvgHeadingContoursAndBalance) {
   EXPECT_NE(plain.find("Grau ohne Vergleich</text>"), std::string::npos);
   EXPECT_EQ(count(plain, "<polygon id=\"F"), f.result.earthwork.pieces.size());
   EXPECT_TRUE(plain.ends_with("</text></g></svg>\n"));
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(plain));
   f.work.lines = true;
   const std::string lined = *write_earthworks_svg("x.svg", f.land, f.work, f.result);
   EXPECT_GT(count(lined, "class=\"contour\""), 0u);

@@ -10,9 +10,10 @@
 
 #include "Grundlage/text/utf8.hpp"
 
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/netze/fachmodell/entities.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -145,6 +146,7 @@ TEST(ServicesExport, BillOfQuantitiesAndStoreyPlans) {
   auto one = export_services_model(alone, {}, bare, "P-1");
   ASSERT_TRUE(one);
   EXPECT_EQ(one->back().first, "Netz-00.svg");
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(one->back().second));
 }
 
 // Risers of several strands stand side by side and each middle storey has two storey-leaving segments at

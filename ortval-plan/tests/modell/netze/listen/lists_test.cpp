@@ -4,9 +4,10 @@
 
 #include <string>
 
+#include "Grundlage/tests/support/svg_check.hpp"
+#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/modell/netze/listen/lists.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -109,6 +110,7 @@ TEST(NetworkLists, RowsOfASmallNetwork) {
   EXPECT_NE(svg.find("<text x=\"935\" y=\"138\" fill=\"#007489\">0.5 m³/h</text>"), std::string::npos);
   EXPECT_NE(svg.find("fill=\"#ae3622\">Prüfen</text>"), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 10), "</g></svg>");
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
 
   EXPECT_EQ(files[4].second.substr(0, 30), "Entwurf mit 1 Prüfpositionen.");
   EXPECT_EQ(files[4].second.substr(files[4].second.find('\n')),

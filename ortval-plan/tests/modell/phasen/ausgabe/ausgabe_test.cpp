@@ -1,7 +1,8 @@
 // The phase comparison's files: the CSV's exact lines, the file set over storeys, and the overview's
 // shapes: scale, widths, the remaining existing walls under demolition and the dashed wall work.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/phasen/ausgabe/ausgabe.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,11 @@ TEST(PhaseOutputs, CsvLinesAndFileSet) {
   EXPECT_NE(empty.find("Gestrichelt = Wandarbeit"), std::string::npos);
   EXPECT_EQ(empty.find("<line"), std::string::npos);
   EXPECT_TRUE(empty.ends_with("</svg>"));
+  for (const auto& file : many) {
+    if (file.name.ends_with(".svg")) {
+      EXPECT_TRUE(grundlage::testing::well_formed_svg(file.bytes)) << file.name;
+    }
+  }
 }
 
 TEST(PhaseOutputs, OverviewScaleWidthsAndLayers) {

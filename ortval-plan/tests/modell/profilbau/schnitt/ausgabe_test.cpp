@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Grundlage/json/json.hpp"
+#include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 
 namespace {
@@ -122,6 +123,7 @@ TEST(LinkExport, CsvSvgAndJson) {
             std::string::npos)
       << svg.substr(0, 300);
   EXPECT_NE(svg.find("<title>Schnitt bei 0,1 m · 7 m²</title>"), std::string::npos);
+  EXPECT_TRUE(grundlage::testing::well_formed_svg(svg));
   EXPECT_EQ(text_of(export_link_result(kLink, result, 0, 2.0, "svg")),
             "Die Ebene schneidet kein sichtbares Material.");
 
