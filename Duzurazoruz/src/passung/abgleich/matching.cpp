@@ -97,8 +97,10 @@ struct Neighbours {
 
   double reach() const { return n == kNear ? near[kNear - 1].first : 0.1 * 0.1; }
 
+  std::size_t seen_lo = 0, seen_hi = 0;  // entries already visited before the descent
+
   void visit(std::size_t i) {
-    if (i == self) return;
+    if (i == self || (i >= seen_lo && i < seen_hi)) return;
     const double d = squared(e[self].xyz, e[i].xyz);
     if (n == kNear ? !(d < near[kNear - 1].first) : !(d <= 0.1 * 0.1)) return;
     std::size_t k = n < kNear ? n++ : kNear - 1;
@@ -238,6 +240,10 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     m.reach.assign(index.entries.size(), 0.0);
     tbb::parallel_for(std::size_t{0}, index.entries.size(), [&](std::size_t i) {
       Neighbours nb{index.entries, i};
+      // Entries beside it in the tree's order lie near it: taken first, they narrow the descent.
+      const std::size_t lo = i >= kNear ? i - kNear : 0, hi = std::min(index.entries.size(), i + kNear + 1);
+      for (std::size_t j = lo; j < hi; ++j) nb.visit(j);
+      nb.seen_lo = lo, nb.seen_hi = hi;
       Point3 off{};
       nb.run(0, index.entries.size(), 0, 0.0, off);
       for (std::size_t k = 0; k < nb.n; ++k) m.around[i * kNear + k] = nb.near[k].second;
@@ -267,7 +273,9 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     const std::size_t last = std::min(source.size(), (b + 1) * block);
     for (std::size_t k = b * block; k < last; ++k) {
       const Point3 moved = transform_point(pose, m.points[k]);
-      const std::size_t hint = hinted ? m.at[k] : std::numeric_limits<std::size_t>::max();
+      std::size_t hint = hinted ? m.at[k] : std::numeric_limits<std::size_t>::max();
+      // Without a hit of its own from the last call, the last query's hit lies near: any entry may hint.
+      if (hint >= index.entries.size() && k > b * block) hint = at[k - 1];
       if (hint < index.entries.size()) {
         const PointEntry& h = index.entries[hint];
         if (const double d = squared(moved, h.xyz); d <= 0.1 * 0.1 && 4 * d < m.reach[hint]) {
