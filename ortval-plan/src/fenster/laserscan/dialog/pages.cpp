@@ -635,6 +635,17 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
   }
 }
 
+void scan_station_view(ScanDialogState& d) {
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  show_point_pick_view(d, room.x, room.y);
+}
+
+void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height) {
+  // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
+  station_values_scroll(
+      d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 14)));
+}
+
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
   if (d.depot_list) {
     if (show_scan_list_header()) {
@@ -663,17 +674,8 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
             width,
             292,
             height,
-            [&] {
-              const ImVec2 room = ImGui::GetContentRegionAvail();
-              show_point_pick_view(d, room.x, room.y);
-            },
-            [&] {
-              // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
-              station_values_scroll(
-                  d,
-                  state,
-                  ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 14)));
-            });
+            [&] { scan_station_view(d); },
+            [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;
         station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
