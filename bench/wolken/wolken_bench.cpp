@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -228,6 +229,89 @@ void BM_LasImport(benchmark::State& state) {
   state.counters["peak MiB"] = peak;
 }
 BENCHMARK(BM_LasImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A LAS 1.2 file of point format 2 whose colours are 8-bit values in the 16-bit fields, the case the reader
+// must examine in full before it knows how to read the colours.
+std::string write_eight_bit_colour_las(const std::filesystem::path& folder, std::size_t n) {
+  const std::string path = (folder / "Farbe8.las").string();
+  std::string out(227, '\0');
+  auto put = [&out](std::size_t at, auto v) { std::memcpy(out.data() + at, &v, sizeof v); };
+  std::memcpy(out.data(), "LASF", 4);
+  out[24] = 1, out[25] = 2;
+  put(94, std::uint16_t{227});
+  put(96, std::uint32_t{227});
+  out[104] = 2;
+  put(105, std::uint16_t{26});
+  put(107, static_cast<std::uint32_t>(n));
+  put(111, static_cast<std::uint32_t>(n));
+  for (int a = 0; a < 3; ++a) {
+    put(131 + 8 * a, 0.001);
+    put(155 + 8 * a, 0.0);
+    put(179 + 16 * a, 100.0);
+    put(187 + 16 * a, 0.0);
+  }
+  out.resize(227 + n * 26);
+  for (std::size_t i = 0; i < n; ++i) {
+    char* r = out.data() + 227 + i * 26;
+    const std::int32_t xyz[3] = {std::int32_t(i % 100'000), std::int32_t(i / 100'000 % 100'000), std::int32_t(i % 3'000)};
+    std::memcpy(r, xyz, sizeof xyz);
+    r[14] = 0x09;
+    for (int c = 0; c < 3; ++c) r[20 + 2 * c] = static_cast<char>((i * (c + 3)) & 0xFF);
+  }
+  std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  return path;
+}
+
+// The LAS reader over a file of 8-bit colours beside a plain read of the same bytes from the page cache; the
+// aim is at least half the plain read's byte rate.
+void BM_LasEightBitColourRead(benchmark::State& state) {
+  const std::size_t n = ortval_bench::smoke() ? 50'000 : 11'000'000;
+  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-las8-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = write_eight_bit_colour_las(folder, n);
+  const auto bytes = std::filesystem::file_size(path);
+  std::uint64_t read = 0;
+  for (auto _ : state) {
+    auto source = wolke::open_file_source(path);
+    if (!source) {
+      state.SkipWithError(source.error().text.c_str());
+      break;
+    }
+    auto info = wolke::read_point_cloud(std::move(*source), wolke::PointFormat::las, wolke::PointUnit::metre, nullptr,
+                                        [](const wolke::CloudPoint&) -> grundlage::Result<void> { return {}; });
+    if (!info) {
+      state.SkipWithError(info.error().text.c_str());
+      break;
+    }
+    read += bytes;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["bytes/s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LasEightBitColourRead)->Unit(benchmark::kMillisecond);
+
+void BM_LasPlainPageCacheRead(benchmark::State& state) {
+  const std::size_t n = ortval_bench::smoke() ? 50'000 : 11'000'000;
+  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-lasplain-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = write_eight_bit_colour_las(folder, n);
+  std::vector<char> chunk(1 << 20);
+  std::uint64_t read = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("open");
+      break;
+    }
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) read += got;
+    std::fclose(f);
+    benchmark::DoNotOptimize(chunk.data());
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["bytes/s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LasPlainPageCacheRead)->Unit(benchmark::kMillisecond);
 
 void BM_SyntheticCloudFile(benchmark::State& state) {
   const std::uint64_t n = ortval_bench::smoke() ? 20'000 : 2'000'000;
