@@ -62,16 +62,15 @@ ScanJobResult verified_workspace(ScanWorkspace ws, bool changed, bool with_a,
   return ScanJobResult{std::move(fresh)};
 }
 
-// The original among `found` whose content digest is the scan's.
-std::optional<modell::VerifiedOriginal> original_of(
-    const std::optional<LoadedScan>& scan,
-    std::initializer_list<const std::optional<modell::VerifiedOriginal>*> found,
-    const std::vector<modell::VerifiedOriginal>& fresh) {
+// The original of the scan: one the job just verified, else one the dialog held already.
+std::optional<modell::VerifiedOriginal> original_of(const std::optional<LoadedScan>& scan,
+                                                    const ScanDialogState& d,
+                                                    const std::vector<modell::VerifiedOriginal>& fresh) {
   if (!scan) return std::nullopt;
   for (const modell::VerifiedOriginal& v : fresh)
     if (v.digest == scan->hash) return v;
-  for (const auto* v : found)
-    if (*v && (*v)->digest == scan->hash) return **v;
+  for (const auto* held : {&d.original_a, &d.original_b})
+    if (*held && (*held)->digest == scan->hash) return **held;
   return std::nullopt;
 }
 
@@ -274,8 +273,8 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
   auto& fresh = std::get<ScanJobResult::NewWorkspace>(result.value);
   d.workspace = std::move(fresh.workspace);
   // A scan kept from before keeps its original; a scan that left takes its original with it.
-  auto a = original_of(d.workspace.a, {&d.original_a, &d.original_b}, fresh.originals);
-  auto b = original_of(d.workspace.b, {&d.original_a, &d.original_b}, fresh.originals);
+  auto a = original_of(d.workspace.a, d, fresh.originals);
+  auto b = original_of(d.workspace.b, d, fresh.originals);
   d.original_a = std::move(a);
   d.original_b = std::move(b);
   d.selected_mark.reset();
