@@ -5,14 +5,15 @@
 // file (the GPU run's test cloud), each counted in points per second.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "Duzurazoruz/src/flaechen/surfaces.hpp"
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
@@ -27,7 +28,8 @@ namespace {
 namespace wolke = duzurazoruz::wolke;
 
 void BM_LazDecode(benchmark::State& state) {
-  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/simple.laz", std::ios::binary);
+  std::ifstream in(std::string(ORTVAL_SOURCE_DIR) + "/Duzurazoruz/tests/data/pointclouds/simple.laz",
+                   std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
   std::uint64_t points = 0;
   for (auto _ : state) {
@@ -91,7 +93,8 @@ std::vector<wolke::CloudPoint> dense_room(std::size_t n) {
     const auto count = static_cast<std::size_t>(static_cast<double>(on_faces) * area[f] / total);
     for (std::size_t i = 0; i < count; ++i) {
       double p[3];
-      p[axis] = (f % 2 ? size[axis] : 0) + 0.002 * std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
+      p[axis] = (f % 2 ? size[axis] : 0) +
+                0.002 * std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307179586 * uniform());
       p[a] = uniform() * size[a];
       p[b] = uniform() * size[b];
       out.push_back({p[0], p[1], p[2], out.size() + 1, 0, 0});
@@ -104,7 +107,8 @@ std::vector<wolke::CloudPoint> dense_room(std::size_t n) {
 // Open3D's planes per second on the same points, or nothing where Open3D is missing.
 std::optional<double> open3d_planes_per_second(const std::vector<wolke::CloudPoint>& points, double tolerance,
                                                std::size_t planes) {
-  const auto path = std::filesystem::temp_directory_path() / ("ortval-bench-planes-" + std::to_string(::getpid()));
+  const auto path =
+      std::filesystem::temp_directory_path() / ("ortval-bench-planes-" + std::to_string(::getpid()));
   {
     std::ofstream out(path, std::ios::binary);
     for (const auto& p : points) {
@@ -112,8 +116,9 @@ std::optional<double> open3d_planes_per_second(const std::vector<wolke::CloudPoi
       out.write(reinterpret_cast<const char*>(xyz), sizeof xyz);
     }
   }
-  const std::string command = "/usr/bin/python3 " + std::string(ORTVAL_SOURCE_DIR) + "/bench/wolken/open3d_planes.py " +
-                              path.string() + " " + std::to_string(tolerance) + " " + std::to_string(planes) + " 2>/dev/null";
+  const std::string command = "/usr/bin/python3 " + std::string(ORTVAL_SOURCE_DIR) +
+                              "/bench/wolken/open3d_planes.py " + path.string() + " " +
+                              std::to_string(tolerance) + " " + std::to_string(planes) + " 2>/dev/null";
   std::optional<double> rate;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     unsigned found = 0;
@@ -153,21 +158,24 @@ void BM_PlaneSearchDrawnPoints(benchmark::State& state) {
   state.counters["planes"] = static_cast<double>(per_run);
   state.counters["planes/s"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kIsRate);
   if (!ortval_bench::smoke())
-    if (auto rate = open3d_planes_per_second(points, input.tolerance, per_run)) state.counters["open3d planes/s"] = *rate;
+    if (auto rate = open3d_planes_per_second(points, input.tolerance, per_run))
+      state.counters["open3d planes/s"] = *rate;
 }
 BENCHMARK(BM_PlaneSearchDrawnPoints)->Unit(benchmark::kMillisecond);
 
 void BM_TileImport(benchmark::State& state) {
   const int n = ortval_bench::smoke() ? 20'000 : 1'000'000;
   std::ostringstream text;
-  for (int i = 0; i < n; ++i) text << (i % 1000) * 0.01 << ' ' << (i / 1000) * 0.01 << ' ' << (i % 13) * 0.2 << '\n';
+  for (int i = 0; i < n; ++i)
+    text << (i % 1000) * 0.01 << ' ' << (i / 1000) * 0.01 << ' ' << (i % 13) * 0.2 << '\n';
   auto scan = ortval::laserscan::open_scan_source(
       ortval::laserscan::memory_scan_source("Halle.xyz", text.str()), wolke::PointUnit::metre, nullptr);
   if (!scan) {
     state.SkipWithError(scan.error().text.c_str());
     return;
   }
-  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-tiles-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-tiles-" + std::to_string(::getpid()));
   std::uint64_t points = 0;
   for (auto _ : state) {
     auto opened = ortval::laserscan::import_point_cloud_job(*scan, folder.string(), nullptr, true);
@@ -189,17 +197,21 @@ double peak_resident_mib() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
   return 0;
 }
-void reset_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void reset_peak_resident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void BM_LasImport(benchmark::State& state) {
   const std::size_t n = ortval_bench::smoke() ? 50'000 : 10'000'000;
-  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-las-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-las-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "Halle.las").string();
   {
     std::vector<wolke::ProbePoint> points(n);
     for (std::size_t i = 0; i < n; ++i)
-      points[i] = {static_cast<double>(i % 10'000) * 0.01, static_cast<double>(i / 10'000) * 0.01, (i % 7) * 0.3};
+      points[i] = {
+          static_cast<double>(i % 10'000) * 0.01, static_cast<double>(i / 10'000) * 0.01, (i % 7) * 0.3};
     if (auto ok = wolke::write_probe_cloud_file(path, 3, points); !ok) {
       state.SkipWithError(ok.error().text.c_str());
       return;
@@ -215,7 +227,8 @@ void BM_LasImport(benchmark::State& state) {
       state.SkipWithError(scan.error().text.c_str());
       break;
     }
-    auto opened = ortval::laserscan::import_point_cloud_job(*scan, (folder / "Kacheln").string(), nullptr, true);
+    auto opened =
+        ortval::laserscan::import_point_cloud_job(*scan, (folder / "Kacheln").string(), nullptr, true);
     if (!opened) {
       state.SkipWithError(opened.error().text.c_str());
       break;
@@ -229,16 +242,108 @@ void BM_LasImport(benchmark::State& state) {
 }
 BENCHMARK(BM_LasImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A LAS 1.2 file of point format 2 whose colours are 8-bit values in the 16-bit fields, the case the reader
+// must examine in full before it knows how to read the colours.
+std::string write_eight_bit_colour_las(const std::filesystem::path& folder, std::size_t n) {
+  const std::string path = (folder / "Farbe8.las").string();
+  std::string out(227, '\0');
+  auto put = [&out](std::size_t at, auto v) { std::memcpy(out.data() + at, &v, sizeof v); };
+  std::memcpy(out.data(), "LASF", 4);
+  out[24] = 1, out[25] = 2;
+  put(94, std::uint16_t{227});
+  put(96, std::uint32_t{227});
+  out[104] = 2;
+  put(105, std::uint16_t{26});
+  put(107, static_cast<std::uint32_t>(n));
+  put(111, static_cast<std::uint32_t>(n));
+  for (int a = 0; a < 3; ++a) {
+    put(131 + 8 * a, 0.001);
+    put(155 + 8 * a, 0.0);
+    put(179 + 16 * a, 100.0);
+    put(187 + 16 * a, 0.0);
+  }
+  out.resize(227 + n * 26);
+  for (std::size_t i = 0; i < n; ++i) {
+    char* r = out.data() + 227 + i * 26;
+    const std::int32_t xyz[3] = {
+        std::int32_t(i % 100'000), std::int32_t(i / 100'000 % 100'000), std::int32_t(i % 3'000)};
+    std::memcpy(r, xyz, sizeof xyz);
+    r[14] = 0x09;
+    for (int c = 0; c < 3; ++c) r[20 + 2 * c] = static_cast<char>((i * (c + 3)) & 0xFF);
+  }
+  std::ofstream(path, std::ios::binary).write(out.data(), static_cast<std::streamsize>(out.size()));
+  return path;
+}
+
+// The LAS reader over a file of 8-bit colours beside a plain read of the same bytes from the page cache; the
+// aim is at least half the plain read's byte rate.
+void BM_LasEightBitColourRead(benchmark::State& state) {
+  const std::size_t n = ortval_bench::smoke() ? 50'000 : 11'000'000;
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-las8-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = write_eight_bit_colour_las(folder, n);
+  const auto bytes = std::filesystem::file_size(path);
+  std::uint64_t read = 0;
+  for (auto _ : state) {
+    auto source = wolke::open_file_source(path);
+    if (!source) {
+      state.SkipWithError(source.error().text.c_str());
+      break;
+    }
+    auto info =
+        wolke::read_point_cloud(std::move(*source),
+                                wolke::PointFormat::las,
+                                wolke::PointUnit::metre,
+                                nullptr,
+                                [](const wolke::CloudPoint&) -> grundlage::Result<void> { return {}; });
+    if (!info) {
+      state.SkipWithError(info.error().text.c_str());
+      break;
+    }
+    read += bytes;
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["bytes/s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LasEightBitColourRead)->Unit(benchmark::kMillisecond);
+
+void BM_LasPlainPageCacheRead(benchmark::State& state) {
+  const std::size_t n = ortval_bench::smoke() ? 50'000 : 11'000'000;
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-lasplain-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = write_eight_bit_colour_las(folder, n);
+  std::vector<char> chunk(1 << 20);
+  std::uint64_t read = 0;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+      state.SkipWithError("open");
+      break;
+    }
+    std::size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), f)) > 0) read += got;
+    std::fclose(f);
+    benchmark::DoNotOptimize(chunk.data());
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["bytes/s"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LasPlainPageCacheRead)->Unit(benchmark::kMillisecond);
+
 void BM_SyntheticCloudFile(benchmark::State& state) {
   const std::uint64_t n = ortval_bench::smoke() ? 20'000 : 2'000'000;
   duzurazoruz::kacheln::Source source = duzurazoruz::passung::synthetic_scan_source(n);
   source.hash = std::string(64, 'a');
-  const auto folder = std::filesystem::temp_directory_path() / ("ortval-bench-synth-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ortval-bench-synth-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::uint64_t points = 0;
   for (auto _ : state) {
     std::uint64_t reported = 0;
-    auto ok = ortval::laserscan::build_synthetic_scan_tiles((folder / "Wohnblock.opc").string(), source, nullptr, reported);
+    auto ok = ortval::laserscan::build_synthetic_scan_tiles(
+        (folder / "Wohnblock.opc").string(), source, nullptr, reported);
     if (!ok) {
       state.SkipWithError(ok.error().text.c_str());
       break;

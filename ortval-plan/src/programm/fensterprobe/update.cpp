@@ -9,22 +9,22 @@
 #include <iostream>
 #include <mutex>
 
-#include "ortval-plan/src/programm/fensterprobe/options.hpp"
-#include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
 #include "ortval-plan/src/fenster/kontrolle/lauf.hpp"
 #include "ortval-plan/src/fenster/kontrolle/szenen/einstieg.hpp"
-#include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
-#include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/change_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/saved_view_check.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/schnittbereich.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/phase_timer.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
+#include "ortval-plan/src/programm/fensterprobe/options.hpp"
+#include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
+#include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
+#include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
 
 namespace ortval::fensterprobe {
 
@@ -59,13 +59,14 @@ void step_gpu_run(app::EditorState& state, int mode) {
 
 // The point-cloud GPU run ("--wolken-test"): started once with the window, then one step per frame in place
 // of the editor frame.
-void step_point_cloud_run(app::EditorState& state) {
+void step_point_cloud_probe(app::EditorState& state) {
   ImGuiContext* gui = ImGui::GetCurrentContext();
   static bool started = false;
   if (!started) {
     started = true;
     if (auto ok = laserscan::start_cloud_gpu_run(gui, ORTVAL_BASE_DIR); !ok)
-      laserscan::fail_cloud_gpu_run(std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06", ok.error().text);
+      laserscan::fail_cloud_gpu_run(std::filesystem::path(ORTVAL_BASE_DIR) / "Test" / "GPU-06",
+                                    ok.error().text);
   }
   laserscan::step_cloud_gpu_run(state, gui);
 }
@@ -141,7 +142,7 @@ void update_app_frame(app::EditorState& state) {
   // The point-cloud probe, the window tour, the start-path probe and the daily check run take their steps
   // here once their subsystems exist; every frame runs the editor frame.
   const LaunchOptions& o = launch_options();
-  if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_run(state);
+  if (o.point_cloud_probe && !o.window_probe) return step_point_cloud_probe(state);
   const bool earlier_run = o.window_probe || o.point_cloud_probe || o.start_path_probe;
   if (o.gpu_run_mode && !earlier_run) step_gpu_run(state, *o.gpu_run_mode);
   step_tour(state, o);
@@ -160,10 +161,17 @@ void update_app_frame(app::EditorState& state) {
   if (o.start_path_probe && !o.window_probe)
     raum::messfenster::step_saved_view_check(state, ImGui::GetCurrentContext(), ORTVAL_BASE_DIR);
   if (!earlier_run && !o.gpu_run_mode)
-    kontrolle::run_daily_check(state, kontrolle::process_check_run(), process_arguments(), ORTVAL_BASE_DIR,
-                               kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{
-                                   studio::finish_proposal_review, focus_section_for_run, section_view_for_run,
-                                   stair_orders_for_run, detail_work_for_run, detail_order_run_for_run}));
+    kontrolle::run_daily_check(
+        state,
+        kontrolle::process_check_run(),
+        process_arguments(),
+        ORTVAL_BASE_DIR,
+        kontrolle::with_entry_hooks(kontrolle::CheckRunHooks{studio::finish_proposal_review,
+                                                             focus_section_for_run,
+                                                             section_view_for_run,
+                                                             stair_orders_for_run,
+                                                             detail_work_for_run,
+                                                             detail_order_run_for_run}));
 }
 
 }  // namespace ortval::fensterprobe

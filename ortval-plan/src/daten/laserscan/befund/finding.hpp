@@ -47,11 +47,17 @@ grundlage::Result<ScanFinding> derive_scan_finding(FindingSource source,
                                                    std::uint64_t check_count, bool cutout, double tolerance,
                                                    FindingMode mode, const grundlage::CancelFlag& flag);
 
+// The document of "Flaechen.json" around the kept planes (number and measuring-plane value), their cut edges
+// and their corner points.
+grundlage::json::Value scan_findings_value(const ScanFinding& finding, const std::set<std::size_t>& excluded,
+                                           grundlage::json::Array planes, grundlage::json::Array edges,
+                                           grundlage::json::Array corners);
+
 using FindingFile = std::pair<std::string, std::string>;
 // "Flaechen.json", "Messwerte.csv", "Flaechen.csv", "Schnittkanten.csv", "Eckpunkte.csv"; the excluded
 // planes (0-based) are left out.
 grundlage::Result<std::vector<FindingFile>> write_scan_finding_files(const ScanFinding& finding,
-                                                                      const std::set<std::size_t>& excluded);
+                                                                     const std::set<std::size_t>& excluded);
 
 std::string plane_orientation_label(const duzurazoruz::flaechen::MeasuringPlane& plane);
 // The excluded plane indices as 1-based plane numbers, ascending.

@@ -43,13 +43,16 @@ Result<OpenedScanBytes> open_file_bytes(const std::string& path) {
   auto file = dateien::open_regular_local_file(path);
   if (!file) return std::unexpected(file.error());
   struct stat st {};
-  if (::fstat(file->fd(), &st) != 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
+  if (::fstat(file->fd(), &st) != 0)
+    return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   int fd = ::dup(file->fd());
   if (fd < 0) return fail(dateien::describe_io_error(grundlage::system_error_text(errno)));
   return OpenedScanBytes{wolke::file_source(fd), static_cast<std::uint64_t>(st.st_size)};
 }
 
-bool same_number(double a, double b) { return a == b; }  // NaN never equal
+bool same_number(double a, double b) {
+  return a == b;
+}  // NaN never equal
 
 }  // namespace
 
@@ -57,7 +60,8 @@ bool scan_info_equals(const wolke::Info& a, const wolke::Info& b) {
   bool same = a.bytes == b.bytes && a.records == b.records && a.points == b.points && a.colors == b.colors &&
               a.unit == b.unit && a.format == b.format && a.las.has_value() == b.las.has_value() &&
               a.poses.size() == b.poses.size();
-  for (int i = 0; same && i < 3; ++i) same = same_number(a.min[i], b.min[i]) && same_number(a.max[i], b.max[i]);
+  for (int i = 0; same && i < 3; ++i)
+    same = same_number(a.min[i], b.min[i]) && same_number(a.max[i], b.max[i]);
   if (same && a.las)
     for (int r = 0; r < 2; ++r)
       for (int i = 0; i < 3; ++i) same = same && same_number((*a.las)[r][i], (*b.las)[r][i]);
@@ -76,13 +80,23 @@ ScanSourceDescriptor local_source_from_path(const std::string& path) {
 }
 
 ScanSourceDescriptor memory_scan_source(const std::string& name, std::string bytes) {
-  return {MemoryScanBytes{std::make_shared<const std::string>(std::move(bytes))}, name,
+  return {MemoryScanBytes{std::make_shared<const std::string>(std::move(bytes))},
+          name,
           lower_ascii(extension_of(name))};
 }
 
 ScanSourceDescriptor scan_source_request(const std::string& depot_folder, const aufnahme::Capture& capture,
                                          const std::string& hash) {
   return {DepotScanOriginal{capture, depot_folder, hash}, capture.name, capture.ext};
+}
+
+Result<ScanSourceDescription> describe_scan_source(const std::string& capture_folder,
+                                                   const ScanOriginal& entry, const std::string& hash) {
+  if (!entry.capture) return fail("Aufnahme nicht im Projekt.");
+  ScanSourceDescriptor source = scan_source_request(capture_folder, *entry.capture, hash);
+  auto format = duzurazoruz::passung::format_from_extension(source.ext);
+  if (!format) return std::unexpected(format.error());
+  return ScanSourceDescription{std::move(source), *format};
 }
 
 Result<OpenedScanBytes> open_scan_source_bytes(const ScanSourceDescriptor& d) {
@@ -102,8 +116,8 @@ Result<OpenedScanBytes> open_scan_source_bytes(const ScanSourceDescriptor& d) {
   return opened;
 }
 
-Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor, const grundlage::CancelFlag& flag,
-                                             std::uint64_t limit) {
+Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
+                                             const grundlage::CancelFlag& flag, std::uint64_t limit) {
   auto opened = open_scan_source_bytes(descriptor);
   if (!opened) return std::unexpected(opened.error());
   const std::uint64_t length = opened->length;
@@ -142,12 +156,14 @@ Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Poin
   if (!opened) return std::unexpected(opened.error());
   if (flag) flag->start(0);
   if (auto ok = grundlage::check_cancelled(flag); !ok) return std::unexpected(ok.error());
-  auto info = wolke::read_point_cloud(
-      std::move(opened->reader), *format, unit, wolke::resetting_progress(flag, true),
-      [sample](const wolke::CloudPoint& p) -> Result<void> {
-        wolke::sample_cloud_point(*sample, p);
-        return {};
-      });
+  auto info = wolke::read_point_cloud(std::move(opened->reader),
+                                      *format,
+                                      unit,
+                                      wolke::resetting_progress(flag, true),
+                                      [sample](const wolke::CloudPoint& p) -> Result<void> {
+                                        wolke::sample_cloud_point(*sample, p);
+                                        return {};
+                                      });
   if (!info) return std::unexpected(info.error());
   if (info->bytes != source->bytes) return fail("Die Punktdatei wurde beim Lesen verändert.");
   auto preview = std::make_shared<const std::vector<wolke::CloudPoint>>(
@@ -163,8 +179,8 @@ Result<OpenedScanLink> open_scan_link(const std::string& depot_folder, const auf
   for (const Scan* scan : scan_link_scans(link)) {
     auto original = find_scan_original(directory, scan->hash);
     if (!original) return fail("Quellbeleg fehlt.");
-    auto loaded =
-        open_scan_source(scan_source_request(depot_folder, *original->capture, scan->hash), scan->info.unit, flag);
+    auto loaded = open_scan_source(
+        scan_source_request(depot_folder, *original->capture, scan->hash), scan->info.unit, flag);
     if (!loaded) return std::unexpected(loaded.error());
     if (loaded->hash != scan->hash || !scan_info_equals(loaded->info, scan->info))
       return fail("Die Rohdaten stimmen nicht mit dem letzten Scanstand überein.");

@@ -42,6 +42,17 @@ ScanSourceDescriptor memory_scan_source(const std::string& name, std::string byt
 ScanSourceDescriptor scan_source_request(const std::string& depot_folder, const aufnahme::Capture& capture,
                                          const std::string& hash);
 
+// What opening a recorded scan file needs: where its bytes lie and the reader of its format. The unit is the
+// scan record's.
+struct ScanSourceDescription {
+  ScanSourceDescriptor source;
+  duzurazoruz::wolke::PointFormat format{};
+};
+// The original of `entry` (a capture of the project's media) kept in `capture_folder` under `hash`.
+grundlage::Result<ScanSourceDescription> describe_scan_source(const std::string& capture_folder,
+                                                              const ScanOriginal& entry,
+                                                              const std::string& hash);
+
 // The source with what the fingerprint pass found.
 struct FingerprintedSource {
   ScanSourceDescriptor descriptor;
@@ -62,7 +73,8 @@ grundlage::Result<OpenedScanBytes> open_scan_source_bytes(const ScanSourceDescri
 // Reads the whole source once in chunks of at most 1 MiB; the flag's total is the length, done grows by
 // every chunk.
 grundlage::Result<FingerprintedSource> hash_scan_source(ScanSourceDescriptor descriptor,
-                                                        const grundlage::CancelFlag& flag, std::uint64_t limit);
+                                                        const grundlage::CancelFlag& flag,
+                                                        std::uint64_t limit);
 
 struct LoadedScan {
   FingerprintedSource source;

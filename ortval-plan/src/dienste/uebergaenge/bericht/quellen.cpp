@@ -13,8 +13,8 @@
 #include "ortval-plan/src/daten/bildserie/raum/stufen.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 
 namespace ortval::uebergaenge {
 
@@ -38,8 +38,9 @@ bool without_finding(const duzurazoruz::raumlage::TrackVisibility& v) {
 }
 
 // The metric factor of a series' camera path from its image measures; nothing when it stays relative.
-Result<std::optional<double>> metric_factor(const bildserie::Reconstruction& r,
-                                            const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility) {
+Result<std::optional<double>> metric_factor(
+    const bildserie::Reconstruction& r,
+    const std::vector<duzurazoruz::raumlage::TrackVisibility>& visibility) {
   auto scale = bildserie::solve_image_scale(r.source, r.model, visibility, r.measures);
   if (!scale) return std::unexpected(scale.error());
   if (scale->scale && std::isfinite(*scale->scale)) return *scale->scale;
@@ -91,7 +92,8 @@ void collect_scan_sources(const projekt::Book& model, std::vector<PointSource>& 
       auto original = laserscan::find_scan_original(model.media, scan->hash);
       if (!original || !original->capture) continue;
       const Binding key = Scan{scan->hash, scan->info.unit};
-      const bool listed = std::any_of(out.begin(), out.end(), [&](const PointSource& s) { return s.key == key; });
+      const bool listed =
+          std::any_of(out.begin(), out.end(), [&](const PointSource& s) { return s.key == key; });
       if (listed) continue;
       PointSource source;
       source.kind = SourceKind::scan;
@@ -132,7 +134,8 @@ bool area_agrees(const Station& area, const PointSource& source) {
 
 Rgb8 recorded_colour(const wolke::CloudPoint& p) {
   if ((p.colour & 1u) == 0) return kScanColourless;
-  return {static_cast<std::uint8_t>(p.colour >> 8), static_cast<std::uint8_t>(p.colour >> 16),
+  return {static_cast<std::uint8_t>(p.colour >> 8),
+          static_cast<std::uint8_t>(p.colour >> 16),
           static_cast<std::uint8_t>(p.colour >> 24)};
 }
 
@@ -155,13 +158,14 @@ std::vector<bool> verify_area_sources(const Atlas& atlas, const std::vector<Poin
       continue;
     }
     const PointSource* source = find_source(sources, b);
-    flags.push_back(source && source->relative == atlas.nodes[i].relative && area_agrees(atlas.nodes[i], *source));
+    flags.push_back(source && source->relative == atlas.nodes[i].relative &&
+                    area_agrees(atlas.nodes[i], *source));
   }
   return flags;
 }
 
-Result<duzurazoruz::uebergang::TransitionNetwork> check_transition_draft(const Atlas& atlas,
-                                                                        const std::vector<PointSource>& sources) {
+Result<duzurazoruz::uebergang::TransitionNetwork> check_transition_draft(
+    const Atlas& atlas, const std::vector<PointSource>& sources) {
   if (auto ok = check_transition_sources(atlas); !ok) return std::unexpected(ok.error());
   return duzurazoruz::uebergang::check_transition_network(atlas.nodes, verify_area_sources(atlas, sources));
 }
@@ -176,16 +180,17 @@ Result<ScanRows> read_scan_rows(const std::string& capture_folder, const aufnahm
   if (auto ok = laserscan::check_scan_original_present(scan, media); !ok) return std::unexpected(ok.error());
   auto original = laserscan::find_scan_original(media, scan.hash);
   if (!original || !original->capture) return fail("Aufnahme nicht im Projekt.");
-  auto descriptor = laserscan::scan_source_request(capture_folder, *original->capture, scan.hash);
-  auto format = duzurazoruz::passung::format_from_extension(descriptor.ext);
-  if (!format) return std::unexpected(format.error());
-  auto fingerprinted = laserscan::hash_scan_source(descriptor, cancel, laserscan::kScanSourceLimit);
+  auto described = laserscan::describe_scan_source(capture_folder, *original, scan.hash);
+  if (!described) return std::unexpected(described.error());
+  auto fingerprinted = laserscan::hash_scan_source(described->source, cancel, laserscan::kScanSourceLimit);
   if (!fingerprinted) return std::unexpected(fingerprinted.error());
   auto opened = laserscan::open_scan_source_bytes(fingerprinted->descriptor);
   if (!opened) return std::unexpected(opened.error());
   ScanRows out;
   auto sample = wolke::point_buffer_with_capacity(kScanSamplePoints);
-  auto info = wolke::read_point_cloud(std::move(opened->reader), *format, scan.info.unit,
+  auto info = wolke::read_point_cloud(std::move(opened->reader),
+                                      described->format,
+                                      scan.info.unit,
                                       wolke::cancel_only_progress(cancel),
                                       [&](const wolke::CloudPoint& p) -> Result<void> {
                                         if (rows.contains(p.record)) out.rows.emplace(p.record, p);
@@ -217,7 +222,8 @@ Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::strin
   auto map = bildserie::load_surface_map(*loaded, cancel);
   if (!map) return std::unexpected(map.error());
   if (!*map) return std::vector<DenseImagePoint>{};
-  if (!bildserie::surface_map_matches(**map)) return fail("Die Flächenkarte stimmt nicht mehr mit den Aufnahmen überein.");
+  if (!bildserie::surface_map_matches(**map))
+    return fail("Die Flächenkarte stimmt nicht mehr mit den Aufnahmen überein.");
   const bildserie::Reconstruction& r = *loaded->selection.depth;
   auto scale = metric_factor(r, duzurazoruz::raumlage::evaluate_visibility(r.model));
   if (!scale) return std::unexpected(scale.error());
@@ -228,7 +234,8 @@ Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::strin
     if (!duzurazoruz::dichte::has_depth(depth.cells[j])) continue;
     const auto p = bildserie::depth_cell_point(depth, j);
     if (!p) return fail("Die Tiefe fehlt.");
-    out.push_back({j + 1, {(*p)[0] * factor, (*p)[1] * factor, (*p)[2] * factor},
+    out.push_back({j + 1,
+                   {(*p)[0] * factor, (*p)[1] * factor, (*p)[2] * factor},
                    bildserie::depth_cell_colour(**map, *loaded, j)});
   }
   return out;
@@ -237,7 +244,8 @@ Result<std::vector<DenseImagePoint>> collect_dense_image_points(const std::strin
 Result<std::vector<DerivedPoint>> collect_derived_points(const Atlas& draft, const projekt::Book& model,
                                                          const std::optional<std::string>& capture_folder,
                                                          const std::vector<PointSource>& sources,
-                                                         const grundlage::CancelFlag& cancel, bool with_points) {
+                                                         const grundlage::CancelFlag& cancel,
+                                                         bool with_points) {
   const std::vector<bool> flags = verify_area_sources(draft, sources);
   std::vector<DerivedPoint> out;
   for (std::size_t i = 0; i < flags.size(); ++i) {
@@ -276,7 +284,8 @@ Result<std::vector<DerivedPoint>> collect_derived_points(const Atlas& draft, con
           out.push_back({"Scan", i, p.record, {p.x, p.y, p.z}, recorded_colour(p)});
     }
     if (out.size() > before && out.size() > kMaxDerivedPoints)
-      return fail("Die kombinierte Punktprobe ist für den Bericht zu groß. Weniger Bereiche gemeinsam ausgeben.");
+      return fail(
+          "Die kombinierte Punktprobe ist für den Bericht zu groß. Weniger Bereiche gemeinsam ausgeben.");
   }
   return out;
 }
@@ -286,7 +295,8 @@ Result<void> verify_before_adoption(const Atlas& draft, const projekt::Book& mod
                                     const grundlage::CancelFlag& cancel) {
   auto sources = collect_point_sources(model);
   if (!sources) return std::unexpected(sources.error());
-  if (auto network = check_transition_draft(draft, *sources); !network) return std::unexpected(network.error());
+  if (auto network = check_transition_draft(draft, *sources); !network)
+    return std::unexpected(network.error());
   auto checked = collect_derived_points(draft, model, capture_folder, *sources, cancel, false);
   if (!checked) return std::unexpected(checked.error());
   return grundlage::check_cancelled(cancel);

@@ -13,7 +13,8 @@ namespace pieces = dialog_pieces;
 
 std::string variant_adoption_text(const BuildingPresence& p) {
   const bool building = p.storeys || p.items || p.bodies || p.stairs;
-  return building ? "Gewählte Variante als zusätzliche freie Platten anlegen" : "Gewählte Variante als Geschosse anlegen";
+  return building ? "Gewählte Variante als zusätzliche freie Platten anlegen"
+                  : "Gewählte Variante als Geschosse anlegen";
 }
 
 void show_variant_adoption_row(bool free_form_terrain, bool variant_chosen, const BuildingPresence& presence,
@@ -40,7 +41,8 @@ void choose_tool_body(const std::string& key, std::string& tool, std::vector<std
   std::erase(targets, key);
 }
 
-void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& tool, std::vector<std::string>& targets) {
+void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& tool,
+                            std::vector<std::string>& targets) {
   for (const ToolBody& b : bodies) {
     ImGui::PushID(b.key.c_str());
     if (ImGui::Selectable(b.label.c_str(), b.key == tool)) choose_tool_body(b.key, tool, targets);
@@ -56,7 +58,8 @@ void show_isolate_row(std::string_view reference_object, bool& isolate) {
 
 std::string network_view_hint(bool drawing_route, float view_width) {
   if (drawing_route) return "Klick setzt einen Punkt   ·   Rechtsklick beendet";
-  if (view_width > 690) return "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt   ·   Fläche ziehen verschiebt";
+  if (view_width > 690)
+    return "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt   ·   Fläche ziehen verschiebt";
   return "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt";
 }
 
@@ -95,8 +98,8 @@ void show_terrain_mode_row(bool enabled, int& mode, bool& changed, bool hide_con
   ImGui::EndDisabled();
 }
 
-void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy, bool& fit_request,
-                            bool& plan_underlay) {
+void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy,
+                            bool& fit_request, bool& plan_underlay) {
   if (editor.orders_allowed && editor.mode == 2 && !editor.editing_point) {
     if (ImGui::Selectable("Auftrag", order_panel, 0, ImGui::CalcTextSize("Auftrag"))) {
       order_panel = !order_panel;
@@ -111,21 +114,21 @@ void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool&
   }
 }
 
-void choose_shown_scans(ScanPairView& v, int shown) {
+void choose_shown_scans(PairView& v, int shown) {
   v.shown = shown;
   v.pan = {0, 0};
   v.zoom = 1;
   v.first_flag = v.second_flag = false;
 }
 
-void view_from_above(ScanPairView& v) {
+void view_from_above(PairView& v) {
   v.yaw = 0;
   v.pitch = std::numbers::pi / 2;
   v.pan = {0, 0};
   v.zoom = 1;
 }
 
-void view_overview(ScanPairView& v) {
+void view_overview(PairView& v) {
   v.pan = {0, 0};
   v.yaw = -0.49;
   v.pitch = 0.59;
@@ -135,11 +138,12 @@ void view_overview(ScanPairView& v) {
   v.first_flag = v.second_flag = false;
 }
 
-void show_scan_view_toolbar(ScanPairView& v, bool pair, bool earlier_state) {
+void show_scan_view_toolbar(PairView& v, bool pair, bool earlier_state) {
   if (pair) {
     static const char* const labels[] = {"A", "B", "Beide"};
     for (int i = 0; i < 3; ++i) {
-      if (ImGui::Selectable(labels[i], v.shown == i, 0, ImGui::CalcTextSize(labels[i]))) choose_shown_scans(v, i);
+      if (ImGui::Selectable(labels[i], v.shown == i, 0, ImGui::CalcTextSize(labels[i])))
+        choose_shown_scans(v, i);
       pieces::same_line();
     }
   }

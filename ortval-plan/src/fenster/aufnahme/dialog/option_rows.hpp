@@ -30,7 +30,8 @@ struct ToolBody {
   std::string second;  // the hover text's first line
 };
 // Choosing a body makes it the tool and takes it out of the targets.
-void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& tool, std::vector<std::string>& targets);
+void show_tool_body_choices(const std::vector<ToolBody>& bodies, std::string& tool,
+                            std::vector<std::string>& targets);
 void choose_tool_body(const std::string& key, std::string& tool, std::vector<std::string>& targets);
 
 void show_isolate_row(std::string_view reference_object, bool& isolate);
@@ -50,21 +51,21 @@ struct SketchHeader {
   bool editing_point{};
   float width{};
 };
-void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy, bool& fit_request,
-                            bool& plan_underlay);
+void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy,
+                            bool& fit_request, bool& plan_underlay);
 
 // The point-cloud view of a scan pair.
-struct ScanPairView {
+struct PairView {
   int shown{2};  // 0 A, 1 B, 2 both
   std::array<float, 2> pan{};
   double yaw{}, pitch{}, zoom{1};
   bool before{};
   bool first_flag{}, second_flag{};  // the view's two optional state flags
-  friend bool operator==(const ScanPairView&, const ScanPairView&) = default;
+  friend bool operator==(const PairView&, const PairView&) = default;
 };
-void choose_shown_scans(ScanPairView& view, int shown);
-void view_from_above(ScanPairView& view);
-void view_overview(ScanPairView& view);
-void show_scan_view_toolbar(ScanPairView& view, bool pair, bool earlier_state);
+void choose_shown_scans(PairView& view, int shown);
+void view_from_above(PairView& view);
+void view_overview(PairView& view);
+void show_scan_view_toolbar(PairView& view, bool pair, bool earlier_state);
 
 }  // namespace ortval::aufnahme

@@ -36,11 +36,14 @@ FooterState transition_footer_state(const TransitionFooterState& s) {
 }
 
 std::string_view transition_status_text(const TransitionFooterState& s) {
-  if (s.status.empty()) return "Lokaler Entwurf · Projektachsen in Metern. Kontrollpunkte ändern die Lage nicht.";
+  if (s.status.empty())
+    return "Lokaler Entwurf · Projektachsen in Metern. Kontrollpunkte ändern die Lage nicht.";
   return s.status;
 }
 
-bool transition_status_red(const TransitionFooterState& s) { return s.status_is_error && !s.status.empty(); }
+bool transition_status_red(const TransitionFooterState& s) {
+  return s.status_is_error && !s.status.empty();
+}
 
 void show_transition_footer(const TransitionFooterState& s, const TransitionFooterRows& rows) {
   dialog_pieces::spaced_separator(6);
@@ -73,7 +76,8 @@ std::string transition_controls_text(const TransitionSummary& s) {
          " Kontrollen bis 20 mm";
 }
 
-void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact, std::uint8_t& view_mode) {
+void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact,
+                             std::uint8_t& view_mode) {
   ImGui::BeginGroup();
   text(transition_areas_text(s, areas), 15, s.failed_checks > 0 ? kRed : kTeal, true);
   if (!compact) text(transition_controls_text(s), 13, kSlate);
@@ -177,7 +181,22 @@ void scale_columns_panes(std::size_t column, float max_height, const Body& scale
   scroll_area({scroll_id("Maßspalte", column), max_height, 0, 0}, scale_column);
 }
 
-bool survey_two_panes_shown(float available_width, std::uint8_t tab) { return available_width >= 915 && tab == 0; }
+bool survey_two_panes_shown(float available_width, std::uint8_t tab) {
+  return available_width >= 915 && tab == 0;
+}
+
+void survey_two_panes(float available_width, float available_height, const Body& left, const Body& right) {
+  survey_left_pane(available_width - kSurveyRightPaneWidth - 1 - 2 * ImGui::GetStyle().ItemSpacing.x,
+                   available_height,
+                   left);
+  ImGui::SameLine();
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(1, std::max(1.0f, available_height)));
+  ImGui::GetWindowDrawList()->AddLine(
+      top, ImVec2(top.x, top.y + available_height), IM_COL32(216, 225, 233, 255));
+  ImGui::SameLine();
+  survey_right_pane(available_height, right);
+}
 
 void survey_window_layout(std::uint8_t tab, float available_width, float available_height,
                           const SurveyWindowParts& parts) {
@@ -188,14 +207,7 @@ void survey_window_layout(std::uint8_t tab, float available_width, float availab
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   if (survey_two_panes_shown(available_width, tab)) {
-    survey_left_pane(available_width - kSurveyRightPaneWidth - 1 - 2 * ImGui::GetStyle().ItemSpacing.x,
-                     available_height, parts.reference_fields);
-    ImGui::SameLine();
-    const ImVec2 top = ImGui::GetCursorScreenPos();
-    ImGui::Dummy(ImVec2(1, std::max(1.0f, available_height)));
-    ImGui::GetWindowDrawList()->AddLine(top, ImVec2(top.x, top.y + available_height), IM_COL32(216, 225, 233, 255));
-    ImGui::SameLine();
-    survey_right_pane(available_height, parts.origin_fields);
+    survey_two_panes(available_width, available_height, parts.reference_fields, parts.origin_fields);
     return;
   }
   scroll_area({scroll_id("Vermessungsseite", tab), available_height, 0, 0}, parts.main_content);

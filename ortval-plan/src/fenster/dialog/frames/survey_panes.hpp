@@ -43,7 +43,8 @@ struct TransitionSummary {
 };
 std::string transition_areas_text(const TransitionSummary& s, std::size_t areas);
 std::string transition_controls_text(const TransitionSummary& s);
-void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact, std::uint8_t& view_mode);
+void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact,
+                             std::uint8_t& view_mode);
 // 0 "Grundriss", 1 "Schnitt".
 void transition_view_choice(std::uint8_t& view_mode);
 void transition_list_pane(float width, float max_height, const Body& plan_list);
@@ -91,6 +92,8 @@ struct SurveyWindowParts {
 void survey_window_layout(std::uint8_t tab, float available_width, float available_height,
                           const SurveyWindowParts& parts);
 void survey_review_pane(float available_height, const Body& review_content);
+// The left pane over the width the right one leaves, a 1-point divider, and the right pane.
+void survey_two_panes(float available_width, float available_height, const Body& left, const Body& right);
 void survey_left_pane(float width, float max_height, const Body& content);
 void survey_right_pane(float max_height, const Body& content);
 

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/card_scroll.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gliederung {
@@ -17,7 +19,8 @@ namespace {
 
 const ImVec4 accent(0, 120 / 255.0f, 140 / 255.0f, 1);
 
-constexpr const char* changed_meanwhile = "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.";
+constexpr const char* changed_meanwhile =
+    "Der Planstand hat sich geändert. Die Gliederung bitte erneut öffnen.";
 
 void sized(float size, const std::string& text) {
   ImGui::SetWindowFontScale(size / ImGui::GetFont()->FontSize);
@@ -58,16 +61,18 @@ const std::string* assigned_area(const Structure& s, const std::string& referenc
 }  // namespace
 
 grundlage::Result<StructureDialog> open_structure_dialog(const app::EditorState& state) {
-  if (state.assistant_order || state.open_proposal) return grundlage::fail("Den laufenden Auftrag zuerst prüfen.");
+  if (state.assistant_order || state.open_proposal)
+    return grundlage::fail("Den laufenden Auftrag zuerst prüfen.");
   StructureDialog d;
   d.structure = d.baseline = state.model.structure;
-  d.labels = gebaeude::reference_labels(state.items, state.model, state.selection.item.has_value(),
-                                        state.selection.item.value_or(0));
+  d.labels = gebaeude::reference_labels(
+      state.items, state.model, state.selection.item.has_value(), state.selection.item.value_or(0));
   if (state.selection.item)
     d.picked_ref = identitaet::item_element_ref(state.model.identities, *state.selection.item);
   else
-    d.picked_ref = identitaet::storey_ref(state.model.identities,
-                                          state.model.house ? static_cast<std::uint64_t>(state.model.house->active) : 0);
+    d.picked_ref =
+        identitaet::storey_ref(state.model.identities,
+                               state.model.house ? static_cast<std::uint64_t>(state.model.house->active) : 0);
   std::optional<std::string> first;
   if (const std::string* area = assigned_area(d.structure, d.picked_ref))
     first = *area;
@@ -150,13 +155,12 @@ std::vector<std::pair<std::string, std::string>> filtered_object_choices(const S
   const std::string wanted = lower_keeping_blanks(d.filter);
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [reference, label] : d.labels)
-    if (grundlage::text::trimmed_lower(label).find(wanted) != std::string::npos) out.emplace_back(reference, label);
+    if (grundlage::text::trimmed_lower(label).find(wanted) != std::string::npos)
+      out.emplace_back(reference, label);
   return out;
 }
 
-void show_structure_tree(StructureDialog& d) {
-  sized(15, "Gliederung");
-  ImGui::BeginChild("gliederung-baum");
+void structure_tree_rows(StructureDialog& d) {
   if (ImGui::Selectable("Projekt", !d.selected)) select_structure_node(d, std::nullopt);
   for (const auto& [path, id] : sorted_structure_nodes(d.structure)) {
     const Node& node = d.structure.nodes.at(id);
@@ -173,7 +177,6 @@ void show_structure_tree(StructureDialog& d) {
     ImGui::PopID();
     if (clicked) select_structure_node(d, id);
   }
-  ImGui::EndChild();
 }
 
 void show_rename_row(StructureDialog& d) {
@@ -201,11 +204,8 @@ void show_object_choices(StructureDialog& d) {
   }
 }
 
-void show_structure_details(StructureDialog& d) {
+void structure_detail_rows(StructureDialog& d) {
   const Node* node = node_of(d, d.selected);
-  sized(15, node ? std::string(node_kind_name(node->kind)) : "Projekt");
-  const std::string scroll_id = "gliederung-details-" + d.selected.value_or("");
-  ImGui::BeginChild(scroll_id.c_str());
   const std::optional<std::string> selection_at_start = d.selected;
   if (node) {
     sized(12, structure_path_label(d.structure, *d.selected));
@@ -215,16 +215,13 @@ void show_structure_details(StructureDialog& d) {
     sized(12, std::string(node_kind_name(*kind)) + " ergänzen");
     add_area_row(d);
   }
-  if (d.selected != selection_at_start) {
-    ImGui::EndChild();
-    return;
-  }
+  if (d.selected != selection_at_start) return;
   if (!d.selected) {
     ImGui::Dummy(ImVec2(0, 10));
-    sized(12,
-          "Ordne Gebäude, Gebäudeteile und Zonen innerhalb eines gemeinsamen Höhenbezugs. Wähle vorher im Plan "
-          "ein Bauteil, um es hier einzeln zuzuordnen.");
-    ImGui::EndChild();
+    sized(
+        12,
+        "Ordne Gebäude, Gebäudeteile und Zonen innerhalb eines gemeinsamen Höhenbezugs. Wähle vorher im Plan "
+        "ein Bauteil, um es hier einzeln zuzuordnen.");
     return;
   }
   node = node_of(d, d.selected);
@@ -249,13 +246,13 @@ void show_structure_details(StructureDialog& d) {
     for (const auto& [reference, area] : d.structure.assignments) {
       if (area != *d.selected) continue;
       const auto label = d.labels.find(reference);
-      analyse::show_assignment_release(reference, label == d.labels.end() ? nullptr : &label->second, released);
+      analyse::show_assignment_release(
+          reference, label == d.labels.end() ? nullptr : &label->second, released);
     }
     if (released) release_assignment(d, *released);
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (ImGui::Button("Bereich entfernen")) remove_selected_node(d);
-  ImGui::EndChild();
 }
 
 grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::EditorState& state) {
@@ -265,6 +262,21 @@ grundlage::Result<void> apply_structure_dialog(const StructureDialog& d, app::Ed
   gebaeude::Model model = gebaeude::clone_model(state.model);
   model.structure = d.structure;
   return app::commit_model_change(state, state.items, std::move(model), false);
+}
+
+void show_structure_columns(StructureDialog& d, float editor_height) {
+  const float left = std::floor(0.36f * ImGui::GetContentRegionAvail().x);
+  if (ImGui::BeginChild("baum", ImVec2(left, editor_height), true))
+    dialog_frames::structure_tree_column(ImGui::GetContentRegionAvail().y, [&] { structure_tree_rows(d); });
+  ImGui::EndChild();
+  ImGui::SameLine();
+  if (ImGui::BeginChild("bereich", ImVec2(0, editor_height), true))
+    dialog_frames::structure_detail_column(
+        ImGui::GetContentRegionAvail().y,
+        d.selected,
+        d.structure,
+        [&](const dialog_frames::StructureDetailHead&) { structure_detail_rows(d); });
+  ImGui::EndChild();
 }
 
 }  // namespace ortval::gliederung

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::gliederung {
 
 struct StructureDialog {
-  Structure structure;  // the working copy
-  Structure baseline;   // as it was when the window opened
+  Structure structure;                  // the working copy
+  Structure baseline;                   // as it was when the window opened
   std::optional<std::string> selected;  // none: the project root
   std::string picked_ref;
   std::string new_title;
@@ -22,7 +22,7 @@ struct StructureDialog {
   std::string filter;
   std::string message;
   std::map<std::string, std::string> labels;  // assignable objects: reference → label
-  bool apply_requested = false;  // set by the window's buttons, consumed by the editor frame
+  bool apply_requested = false;               // set by the window's buttons, consumed by the editor frame
   bool close_requested = false;
 };
 
@@ -54,9 +54,12 @@ void show_rename_row(StructureDialog& d);
 void add_area_row(StructureDialog& d);
 void show_object_choices(StructureDialog& d);
 
-// The panes, drawn every frame.
-void show_structure_tree(StructureDialog& d);
-void show_structure_details(StructureDialog& d);
+// The contents of the two columns: the area tree under "Projekt", and the selected area's rows.
+void structure_tree_rows(StructureDialog& d);
+void structure_detail_rows(StructureDialog& d);
+// The structure editor in a row of `editor_height`: the tree column over 0.36 of the width, the details
+// beside it.
+void show_structure_columns(StructureDialog& d, float editor_height);
 
 // Applies the working copy as one journal step. Refused when the model's structure changed meanwhile or
 // an assistant order or proposal is open; a refusal of the rules leaves the model untouched.

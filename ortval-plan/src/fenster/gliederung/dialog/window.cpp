@@ -5,14 +5,15 @@
 
 #include <imgui.h>
 
+#include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/gliederung/rules.hpp"
 
 namespace ortval::gliederung {
 
 std::pair<float, float> structure_window_size(float screen_width, float screen_height) {
-  return {std::clamp(screen_width - 86.0f, 530.0f, 920.0f), std::clamp(screen_height - 252.0f, 212.0f, 520.0f)};
+  return {std::clamp(screen_width - 86.0f, 530.0f, 920.0f),
+          std::clamp(screen_height - 252.0f, 212.0f, 520.0f)};
 }
 
 std::vector<std::string> describe_structure_changes(const StructureDialog& d) {
@@ -43,8 +44,8 @@ std::vector<std::string> describe_structure_changes(const StructureDialog& d) {
                           : before == saved.assignments.end() && after == edited.assignments.end();
     if (same) continue;
     auto label = d.labels.find(key);
-    lines.push_back((label != d.labels.end() ? label->second : key) + "  ·  " + area_text(saved, key) + " → " +
-                    area_text(edited, key));
+    lines.push_back((label != d.labels.end() ? label->second : key) + "  ·  " + area_text(saved, key) +
+                    " → " + area_text(edited, key));
   }
   return lines;
 }
@@ -59,18 +60,15 @@ void show_project_structure_window(StructureDialog& d, float screen_width, float
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 3));
-  if (ImGui::BeginChild("baum", ImVec2(280, editor_height), true)) show_structure_tree(d);
-  ImGui::EndChild();
-  ImGui::SameLine();
-  if (ImGui::BeginChild("bereich", ImVec2(0, editor_height), true)) show_structure_details(d);
-  ImGui::EndChild();
+  show_structure_columns(d, editor_height);
   ImGui::Dummy(ImVec2(0, 3));
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 3));
   if (!d.message.empty()) pieces::heading(d.message, 13, pieces::kWarning);
   const std::vector<std::string> changes = describe_structure_changes(d);
   const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float list_height = std::min(54.0f, line * static_cast<float>(std::max<std::size_t>(changes.size(), 1)));
+  const float list_height =
+      std::min(54.0f, line * static_cast<float>(std::max<std::size_t>(changes.size(), 1)));
   if (ImGui::BeginChild("Bereiche-Änderungen", ImVec2(0, list_height)))
     for (const std::string& text : changes) pieces::secondary_label(text);
   ImGui::EndChild();

@@ -2,11 +2,11 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <system_error>
-#include <algorithm>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
@@ -43,7 +43,36 @@ Result<AdoptedOriginal> read_original(const LoadedScan& scan, const grundlage::C
   return AdoptedOriginal{std::move(bytes), scan.hash};
 }
 
-ScanJobResult message(std::string text) { return ScanJobResult{std::move(text)}; }
+ScanJobResult message(std::string text) {
+  return ScanJobResult{std::move(text)};
+}
+
+// The new workspace with the originals of its scan A (when `with_a`) and B verified; the first failure
+// instead.
+ScanJobResult verified_workspace(ScanWorkspace ws, bool changed, bool with_a,
+                                 const std::optional<std::string>& project,
+                                 const grundlage::CancelFlag& flag) {
+  ScanJobResult::NewWorkspace fresh{std::move(ws), changed, {}};
+  for (const std::optional<LoadedScan>* scan : {with_a ? &fresh.workspace.a : nullptr, &fresh.workspace.b}) {
+    if (!scan || !*scan) continue;
+    auto original = verify_scan_original(**scan, project, flag);
+    if (!original) return message(original.error().text);
+    fresh.originals.push_back(std::move(*original));
+  }
+  return ScanJobResult{std::move(fresh)};
+}
+
+// The original of the scan: one the job just verified, else one the dialog held already.
+std::optional<modell::VerifiedOriginal> original_of(const std::optional<LoadedScan>& scan,
+                                                    const ScanDialogState& d,
+                                                    const std::vector<modell::VerifiedOriginal>& fresh) {
+  if (!scan) return std::nullopt;
+  for (const modell::VerifiedOriginal& v : fresh)
+    if (v.digest == scan->hash) return v;
+  for (const auto* held : {&d.original_a, &d.original_b})
+    if (*held && (*held)->digest == scan->hash) return **held;
+  return std::nullopt;
+}
 
 // A new A empties a loaded B.
 bool drops_second_scan(const ScanDialogState& d, const ScanJob& job) {
@@ -55,13 +84,20 @@ bool drops_second_scan(const ScanDialogState& d, const ScanJob& job) {
 
 const char* scan_job_label(ScanJobKind kind) {
   switch (kind) {
-    case ScanJobKind::example: return "Beispiel aufbauen";
-    case ScanJobKind::corner_room: return "Schrägen Bestandsraum aufbauen";
-    case ScanJobKind::apartment: return "Wohnung mit Nische aufbauen";
-    case ScanJobKind::open_scan: return "Scan prüfen";
-    case ScanJobKind::fit: return "Stationen einpassen";
-    case ScanJobKind::reopen_originals: return "Originale prüfen";
-    case ScanJobKind::adopt_originals: return "Originale übernehmen";
+    case ScanJobKind::example:
+      return "Beispiel aufbauen";
+    case ScanJobKind::corner_room:
+      return "Schrägen Bestandsraum aufbauen";
+    case ScanJobKind::apartment:
+      return "Wohnung mit Nische aufbauen";
+    case ScanJobKind::open_scan:
+      return "Scan prüfen";
+    case ScanJobKind::fit:
+      return "Stationen einpassen";
+    case ScanJobKind::reopen_originals:
+      return "Originale prüfen";
+    case ScanJobKind::adopt_originals:
+      return "Originale übernehmen";
   }
   return "";
 }
@@ -75,13 +111,15 @@ bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job) {
     case ScanJobKind::example:
     case ScanJobKind::corner_room:
     case ScanJobKind::apartment:
-    case ScanJobKind::reopen_originals: return true;
+    case ScanJobKind::reopen_originals:
+      return true;
     case ScanJobKind::open_scan: {
       const auto& r = std::get<OpenScanRequest>(job.payload);
       return r.slot == Slot::a || d.workspace.b.has_value();
     }
     case ScanJobKind::fit:
-    case ScanJobKind::adopt_originals: return false;
+    case ScanJobKind::adopt_originals:
+      return false;
   }
   return false;
 }
@@ -100,7 +138,9 @@ void start_scan_job(ScanDialogState& d, ScanJob job) {
   RunningScanJob running{{}, grundlage::new_cancel_flag(), scan_job_label(job.kind)};
   auto sender = running.channel.sender();
   try {
-    std::thread worker([job = std::move(job), copy = d.workspace, cancel = running.cancel,
+    std::thread worker([job = std::move(job),
+                        copy = d.workspace,
+                        cancel = running.cancel,
                         sender = std::move(sender)]() mutable {
       ::pthread_setname_np(::pthread_self(), "Plan · Laserscan");
       sender.send(run_scan_job(job, std::move(copy), cancel));
@@ -125,13 +165,14 @@ ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace ws, const grundlage
     case ScanJobKind::example: {
       auto built = build_example_scans(flag);
       if (!built) return message(built.error().text);
-      return ScanJobResult{ScanJobResult::NewWorkspace{std::move(*built), true}};
+      return verified_workspace(std::move(*built), true, true, job.project, flag);
     }
     case ScanJobKind::corner_room:
     case ScanJobKind::apartment: {
-      auto built = job.kind == ScanJobKind::corner_room ? build_corner_room_example(flag) : build_apartment_example(flag);
+      auto built = job.kind == ScanJobKind::corner_room ? build_corner_room_example(flag)
+                                                        : build_apartment_example(flag);
       if (!built) return message(built.error().text);
-      return ScanJobResult{ScanJobResult::NewWorkspace{std::move(*built), true}};
+      return verified_workspace(std::move(*built), true, true, job.project, flag);
     }
     case ScanJobKind::open_scan: {
       const auto& r = std::get<OpenScanRequest>(job.payload);
@@ -142,13 +183,13 @@ ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace ws, const grundlage
         fresh.a = std::move(*scan);
         fresh.frame = Station{};
         fresh.refine = true;
-        return ScanJobResult{ScanJobResult::NewWorkspace{std::move(fresh), true}};
+        return verified_workspace(std::move(fresh), true, true, job.project, flag);
       }
       if (ws.a && ws.a->hash == scan->hash) return message("B muss eine andere Aufnahme sein als A.");
       ws.b = std::move(*scan);
       ws.fit.reset();
       ws.marks.clear();
-      return ScanJobResult{ScanJobResult::NewWorkspace{std::move(ws), true}};
+      return verified_workspace(std::move(ws), true, false, job.project, flag);
     }
     case ScanJobKind::fit: {
       if (auto ok = register_scan_pair(ws, flag); !ok) return message(ok.error().text);
@@ -167,19 +208,24 @@ ScanJobResult run_scan_job(const ScanJob& job, ScanWorkspace ws, const grundlage
       }
       back.fit = std::move(opened->fit);
       back.frame = std::move(opened->frame);
-      return ScanJobResult{ScanJobResult::NewWorkspace{std::move(back), false}};
+      return verified_workspace(std::move(back), false, true, job.project, flag);
     }
     case ScanJobKind::adopt_originals: {
       ScanAdoption adoption = std::get<AdoptRequest>(job.payload).adoption;
       for (const LoadedScan* scan : workspace_scans(ws)) {
-        if (find_scan_original(adoption.media, scan->hash) && std::holds_alternative<DepotScanOriginal>(scan->source.descriptor.where))
+        if (find_scan_original(adoption.media, scan->hash) &&
+            std::holds_alternative<DepotScanOriginal>(scan->source.descriptor.where))
           continue;  // already kept in the project
         auto original = read_original(*scan, flag);
         if (!original) return message(original.error().text);
         adoption.originals.push_back(std::move(*original));
       }
-      const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-      adoption.package = prepare_originals_package(adoption.originals, workspace_scans(ws), adoption.media, "Laserscans",
+      const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::system_clock::now().time_since_epoch());
+      adoption.package = prepare_originals_package(adoption.originals,
+                                                   workspace_scans(ws),
+                                                   adoption.media,
+                                                   "Laserscans",
                                                    static_cast<std::uint64_t>(now.count()));
       return ScanJobResult{std::move(adoption)};
     }
@@ -191,8 +237,9 @@ void set_workspace_status(ScanDialogState& d) {
   const ScanWorkspace& ws = d.workspace;
   d.status_is_warning = false;
   if (ws.b && !ws.fit) {
-    d.status = ws.marks.empty() ? "Mindestens drei Passpunkte setzen oder die Punktliste laden."
-                                : "Beispiel · Fünf Passpunkte bestimmen die Lage. Drei weitere Punkte prüfen sie.";
+    d.status = ws.marks.empty()
+                   ? "Mindestens drei Passpunkte setzen oder die Punktliste laden."
+                   : "Beispiel · Fünf Passpunkte bestimmen die Lage. Drei weitere Punkte prüfen sie.";
   } else if (ws.fit) {
     if (auto ok = duzurazoruz::passung::assess_registration(*ws.fit); !ok) {
       d.status = ok.error().text;
@@ -225,6 +272,11 @@ bool install_scan_job_result(ScanDialogState& d, app::EditorState& state, ScanJo
   }
   auto& fresh = std::get<ScanJobResult::NewWorkspace>(result.value);
   d.workspace = std::move(fresh.workspace);
+  // A scan kept from before keeps its original; a scan that left takes its original with it.
+  auto a = original_of(d.workspace.a, d, fresh.originals);
+  auto b = original_of(d.workspace.b, d, fresh.originals);
+  d.original_a = std::move(a);
+  d.original_b = std::move(b);
   d.selected_mark.reset();
   if (d.workspace.a) d.unit_a = d.workspace.a->info.unit;
   if (d.workspace.b) d.unit_b = d.workspace.b->info.unit;
@@ -242,8 +294,10 @@ bool poll_scan_job(ScanDialogState& d, app::EditorState& state) {
     plattform::fenster::request_repaint_after(std::chrono::milliseconds(64));
     return false;
   }
-  if (!result) result = message("Der Scan konnte nicht verarbeitet werden.");
-  else if (d.job->cancel->cancelled.load()) result = message(grundlage::kCancelledText);
+  if (!result)
+    result = message("Der Scan konnte nicht verarbeitet werden.");
+  else if (d.job->cancel->cancelled.load())
+    result = message(grundlage::kCancelledText);
   d.job->cancel->cancel();
   d.job.reset();
   return install_scan_job_result(d, state, std::move(*result));
@@ -252,8 +306,9 @@ bool poll_scan_job(ScanDialogState& d, app::EditorState& state) {
 std::optional<std::array<double, 3>> frame_centre_in_plan(const ScanWorkspace& ws) {
   if (!ws.a || std::holds_alternative<Station>(ws.frame)) return std::nullopt;
   const auto& info = ws.a->info;
-  return frame_to_plan_point(ws.frame, {(info.min[0] + info.max[0]) / 2, (info.min[1] + info.max[1]) / 2,
-                                        (info.min[2] + info.max[2]) / 2});
+  return frame_to_plan_point(
+      ws.frame,
+      {(info.min[0] + info.max[0]) / 2, (info.min[1] + info.max[1]) / 2, (info.min[2] + info.max[2]) / 2});
 }
 
 bool same_frame_values(const Frame& a, const Frame& b) {
@@ -279,6 +334,37 @@ double new_original_mebibytes(const ScanWorkspace& ws, const aufnahme::Media& me
   return static_cast<double>(bytes) / double(1 << 20);
 }
 
+std::vector<modell::VerifiedOriginal> open_scan_originals(const ScanDialogState& d) {
+  std::vector<modell::VerifiedOriginal> out;
+  if (d.workspace.a && d.original_a) out.push_back(*d.original_a);
+  if (d.workspace.b && d.original_b) out.push_back(*d.original_b);
+  return out;
+}
+
+Result<modell::VerifiedOriginal> verify_scan_original(const LoadedScan& scan,
+                                                      const std::optional<std::string>& project,
+                                                      const grundlage::CancelFlag& flag) {
+  const ScanSourceDescriptor& d = scan.source.descriptor;
+  modell::OriginalSource source;
+  if (const auto* depot = std::get_if<DepotScanOriginal>(&d.where)) {
+    if (!project) return grundlage::fail("Quellbeleg fehlt.");
+    source = modell::depot_original_source(depot->capture, *project, depot->hash);
+  } else if (const auto* file = std::get_if<LocalScanFile>(&d.where)) {
+    source = modell::file_original_source(file->path);
+  } else {
+    source.where = modell::MemoryOriginal{std::get<MemoryScanBytes>(d.where).bytes};
+    source.ext = d.ext;
+    for (char& c : source.ext)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  source.name = scan.source.name;
+  auto verified = modell::verify_original(std::move(source), flag, modell::kOriginalSizeCeiling);
+  if (!verified) return std::unexpected(verified.error());
+  if (verified->digest != scan.hash)
+    return grundlage::fail("Die Datei hat sich seit dem Öffnen geändert. Den Scan erneut öffnen.");
+  return verified;
+}
+
 }  // namespace ortval::laserscan
 
 namespace ortval::laserscan {
@@ -288,7 +374,8 @@ std::optional<std::string> project_depot_folder(const app::EditorState& state) {
   return aufnahme::depot_folder_for_plan(*state.last_project_path);
 }
 
-std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
+std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder,
+                                                        const aufnahme::Media& media,
                                                         const std::vector<std::string>& extensions) {
   std::vector<ProjectScanFile> out;
   std::set<std::string> listed;
@@ -303,7 +390,8 @@ std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot
       std::vector<std::string> path;
       std::optional<std::string> at = capture.area;
       while (at && path.size() < 13) {
-        auto place = std::find_if(study.data.areas.begin(), study.data.areas.end(),
+        auto place = std::find_if(study.data.areas.begin(),
+                                  study.data.areas.end(),
                                   [&](const aufnahme::Place& p) { return p.id == *at; });
         if (place == study.data.areas.end()) break;
         path.insert(path.begin(), place->name);
@@ -327,12 +415,18 @@ grundlage::Result<void> station_fit_check(const Record& station) {
   return duzurazoruz::passung::assess_registration(station.pair->fit);
 }
 
-std::string saved_station_label(const Record& station, const aufnahme::Media& media) {
+std::optional<std::string> station_binding_label(const app::EditorState& state, const std::string& binding) {
+  auto original = find_scan_original(state.model.media, binding);
+  if (!original || !original->capture) return std::nullopt;
+  return original->capture->name;
+}
+
+std::string saved_station_label(const app::EditorState& state, const Record& station) {
   std::vector<std::string> names;
-  for (const std::string* hash : {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {
+  for (const std::string* hash :
+       {&station.reference.hash, station.pair ? &station.pair->source.hash : nullptr}) {
     if (!hash) continue;
-    if (auto original = find_scan_original(media, *hash); original && original->capture)
-      names.push_back(original->capture->name);
+    if (auto label = station_binding_label(state, *hash)) names.push_back(std::move(*label));
   }
   std::string label;
   for (std::size_t i = 0; i < names.size(); ++i) label += (i ? "  +  " : "") + names[i];
@@ -343,7 +437,9 @@ std::optional<ScanRoomRequest> take_scan_room_request(ScanDialogState& d) {
   if (!d.cloud) return std::nullopt;
   auto request = take_room_request(d.cloud->planes);
   if (!request) return std::nullopt;
-  const LoadedScan* reference = d.workspace.a ? &*d.workspace.a : d.cloud->origin ? &*d.cloud->origin : nullptr;
+  const LoadedScan* reference = d.workspace.a     ? &*d.workspace.a
+                                : d.cloud->origin ? &*d.cloud->origin
+                                                  : nullptr;
   if (!reference) {
     d.cloud->planes.pending = false;
     return std::nullopt;

@@ -11,11 +11,11 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
-#include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
 
 namespace ortval::laserscan {
 
@@ -50,12 +50,14 @@ struct AdoptRequest {
 struct ScanJob {
   ScanJobKind kind = ScanJobKind::example;
   std::variant<std::monostate, OpenScanRequest, ReopenRequest, AdoptRequest> payload;
+  std::optional<std::string> project;  // the project file, for scans opened from its depot
 };
 
 struct ScanJobResult {
   struct NewWorkspace {
     ScanWorkspace workspace;
     bool changed = true;
+    std::vector<modell::VerifiedOriginal> originals;  // of the scans the job opened
   };
   std::variant<NewWorkspace, ScanAdoption, std::string> value;
 };
@@ -99,9 +101,20 @@ struct ScanDialogState {
   PickView pick;
   bool values_open = false;
   std::unique_ptr<CloudWindowState> cloud;  // the point-cloud window while it is shown
-  // The comparison of a stored as-built with its scan, opened from "Gespeichert"; shown in place of the pages.
+  // The comparison of a stored as-built with its scan, opened from "Gespeichert"; shown in place of the
+  // pages.
   std::unique_ptr<modell::AsBuiltWindow> comparison;
+  // The originals of the open scans A and B as verified on opening; the as-built recording job reads them.
+  std::optional<modell::VerifiedOriginal> original_a, original_b;
 };
+
+// Scan A and, when open, scan B as verified originals; a scan whose original was not verified is left out.
+std::vector<modell::VerifiedOriginal> open_scan_originals(const ScanDialogState& d);
+// Reads the scan's source once more as an original of the project (a depot scan against its capture record
+// below `project`) and proves it is the bytes the scan was opened from.
+grundlage::Result<modell::VerifiedOriginal> verify_scan_original(const LoadedScan& scan,
+                                                                 const std::optional<std::string>& project,
+                                                                 const grundlage::CancelFlag& flag);
 
 // "Raum ableiten" of the point-cloud window with what a derivation reads of the workspace: the reference
 // scan's source (read again for the witness points) and the scan link, or the message that prevented it.
@@ -117,7 +130,8 @@ void end_scan_room_request(ScanDialogState& d);
 
 // Whether the job would replace the workspace the dialog holds.
 bool scan_job_replaces_workspace(const ScanDialogState& d, const ScanJob& job);
-// Drops the request while a job runs, parks it when unsaved work or a loaded B would be replaced, else starts it.
+// Drops the request while a job runs, parks it when unsaved work or a loaded B would be replaced, else starts
+// it.
 void request_scan_job(ScanDialogState& d, ScanJob job);
 void start_scan_job(ScanDialogState& d, ScanJob job);
 // The body of the worker: the job's work on the workspace copy, its result sent once.
@@ -166,12 +180,14 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
 void saved_stations_list(const app::EditorState& state, const std::vector<Record>& stations,
                          std::unique_ptr<modell::AsBuiltWindow>& comparison, bool changed,
                          std::optional<Record>& open_request);
-void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request);
+void open_saved_station_button(const Record& station, const std::string& label,
+                               std::optional<Record>& open_request);
 // The names of the receipt's rooms that were kept, joined by " · ".
 std::string receipt_label(const modell::Receipt& receipt);
 // The as-built receipt at `position` counted from the newest of the project's receipts, compared with its
 // scan: a window on its check page with the check of the original started. None past the last receipt.
-std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state, std::size_t position,
+std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state,
+                                                                 std::size_t position,
                                                                  const modell::RepaintAfter& repaint);
 // "Scanvergleich", usable only while nothing is `changed`; a click replaces the view in `comparison` by the
 // one of the receipt at `position`. Then the receipt's label.
@@ -182,6 +198,10 @@ void scan_comparison_button(const std::string& label, std::size_t position,
 void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float width, float height);
 void show_example_buttons(ScanDialogState& d);
 void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width);
+// The two panes of the wide station page: the pick view at the room the pane gives, and the station values
+// scrolled inside the framed side pane of the page's `height`.
+void scan_station_view(ScanDialogState& d);
+void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height);
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height);
 // The foot: the station foot piece ("Zum Aufmaß" or, in the check, "Zurück" with the adoption button), or
 // the question "Eingaben verwerfen?". Leaving and "Verwerfen" turn `open` false.
@@ -208,15 +228,20 @@ struct ProjectScanFile {
 };
 // Packages newest first, each stored original once under the newest package that holds it; the file type
 // must equal one of `extensions` exactly.
-std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder, const aufnahme::Media& media,
+std::vector<ProjectScanFile> collect_project_scan_files(const std::string& depot_folder,
+                                                        const aufnahme::Media& media,
                                                         const std::vector<std::string>& extensions);
 // One row per file: its label, then a button with its name that asks to open it into `slot` (E57 in metres,
-// else in the slot's unit).
-void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot);
+// else in the slot's unit); `project` is the project file the depot belongs to.
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot,
+                              const std::optional<std::string>& project);
 // The project's depot folder; none for a project without a file.
 std::optional<std::string> project_depot_folder(const app::EditorState& state);
-// The names of the capture files of A and B, joined by "  +  "; a scan without its original adds none.
-std::string saved_station_label(const Record& station, const aufnahme::Media& media);
+// The name of the capture whose stored original has the hash `binding`, packages from the newest to the
+// oldest; none when the project holds no such original.
+std::optional<std::string> station_binding_label(const app::EditorState& state, const std::string& binding);
+// The labels of A and B, joined by "  +  "; a scan without its original adds none.
+std::string saved_station_label(const app::EditorState& state, const Record& station);
 // The registration check of a stored station with a second scan; a station without B passes.
 grundlage::Result<void> station_fit_check(const Record& station);
 
@@ -232,14 +257,16 @@ struct PairEdit {
   bool changed = false, remove = false;
   std::optional<Slot> pick;
 };
-void pair_editor(duzurazoruz::passung::Mark& mark, const std::optional<duzurazoruz::passung::Report>& fit, PairEdit& edit);
+void pair_editor(duzurazoruz::passung::Mark& mark, const std::optional<duzurazoruz::passung::Report>& fit,
+                 PairEdit& edit);
 void selected_pair_panel(ScanDialogState& d, float height, PairEdit& edit);
 void apply_pair_edit(ScanDialogState& d, const PairEdit& edit);
 void show_point_pairs_page(ScanDialogState& d, app::EditorState& state, float height);
 
 // The report of the station ("Einpassung") or the sample point list ("Punktvorlage") as a new folder below
 // `parent`.
-void write_registration_report_or_template(ScanDialogState& d, bool template_choice, const std::string& parent);
+void write_registration_report_or_template(ScanDialogState& d, bool template_choice,
+                                           const std::string& parent);
 
 // The pick view's fitted projection for a painted rectangle (min x, min y, max x, max y).
 struct PickProjection {
@@ -253,7 +280,8 @@ std::array<double, 2> project_pick_point(const PickProjection& p, const std::arr
 // Metres of the bar and its label for a scale in points per metre.
 std::pair<double, std::string> pick_scale_bar(double scale);
 // The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
-void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x, float y);
+void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x,
+             float y);
 // The row above the pick picture: with B open "A", "B", "Beide" (a choice also drops a pending pick and the
 // last picked point and resets pan and zoom), then "Von oben" and "Übersicht".
 void pick_view_controls(bool scan_b_open, PickView& v);

@@ -19,9 +19,9 @@
 #include "ortval-plan/src/fenster/laserscan/dialog/eingabe.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 
 namespace ortval::laserscan {
@@ -50,18 +50,23 @@ void coloured_text(const ImVec4& colour, ImFont* font, const std::string& text) 
   ImGui::PopStyleColor();
   if (font) ImGui::PopFont();
 }
-void muted(const std::string& text) { coloured_text(muted_colour, plattform::gui::fonts().small, text); }
+void muted(const std::string& text) {
+  coloured_text(muted_colour, plattform::gui::fonts().small, text);
+}
 void semibold(const std::string& text, const ImVec4& colour = ink_colour) {
   coloured_text(colour, plattform::gui::fonts().semi, text);
 }
 
-
 const char* unit_text(Unit unit) {
   switch (unit) {
-    case Unit::metre: return "m";
-    case Unit::millimetre: return "mm";
-    case Unit::centimetre: return "cm";
-    case Unit::foot: return "ft";
+    case Unit::metre:
+      return "m";
+    case Unit::millimetre:
+      return "mm";
+    case Unit::centimetre:
+      return "cm";
+    case Unit::foot:
+      return "ft";
   }
   return "m";
 }
@@ -76,7 +81,9 @@ bool project_has_captures(const app::EditorState& state) {
   return false;
 }
 
-std::string file_tag(Slot slot) { return slot == Slot::a ? "laserscan-a" : "laserscan-b"; }
+std::string file_tag(Slot slot) {
+  return slot == Slot::a ? "laserscan-a" : "laserscan-b";
+}
 
 // A file the chooser handed back for a slot becomes the job "Scan prüfen".
 void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
@@ -99,11 +106,14 @@ void take_chosen_file(ScanDialogState& d, app::EditorState& state, Slot slot) {
 void frame_choice_row(Frame& frame, const app::EditorState& state) {
   if (ImGui::RadioButton("Eigener Ursprung", std::holds_alternative<Station>(frame))) frame = Station{};
   ImGui::SameLine();
-  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) && !std::holds_alternative<Local>(frame))
+  if (ImGui::RadioButton("Lokal einsetzen", std::holds_alternative<Local>(frame)) &&
+      !std::holds_alternative<Local>(frame))
     frame = Local{{0, 0, 0}, 0};
   ImGui::SameLine();
   const auto& system = state.model.coordinates;
-  if (add_enabled_if(system.has_value(), [&] { return ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame)); }))
+  if (add_enabled_if(system.has_value(), [&] {
+        return ImGui::RadioButton("Landeskoordinaten", std::holds_alternative<Grid>(frame));
+      }))
     frame = Grid{system->crs, system->height, system->placement};
   if (!system && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst unter Grundstück → Vermessung den Bezug festlegen.");
@@ -123,19 +133,24 @@ void show_reference_placement_page(ScanDialogState& d, app::EditorState& state) 
   } else if (auto* local = std::get_if<Local>(&frame)) {
     muted("Stationsursprung als Projektkoordinate in Metern. X nach rechts, Y nach unten und Z nach oben.");
     local_origin_fields(local->at, local->angle);
-    muted("Bei 0° zeigt Scan-X nach rechts und Scan-Y im Grundriss nach oben. Positive Winkel drehen gegen den "
-          "Uhrzeigersinn.");
+    muted(
+        "Bei 0° zeigt Scan-X nach rechts und Scan-Y im Grundriss nach oben. Positive Winkel drehen gegen den "
+        "Uhrzeigersinn.");
   } else if (auto* grid = std::get_if<Grid>(&frame)) {
     ImGui::TextUnformatted((grid->code + " · " + grid->height).c_str());
-    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %.6f° · Maßstab XY %.8f", grid->placement.angle,
+    muted(format("X = Ost · Y = Nord · Z = Höhe   Winkel %.6f° · Maßstab XY %.8f",
+                 grid->placement.angle,
                  grid->placement.scale));
     muted("Die Projektion und den Höhenbezug der Scandatei mit der Vermessung vergleichen.");
   }
   if (!scan_comparison_is_current(frame, state.model))
-    coloured_text(warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
+    coloured_text(
+        warning_colour, nullptr, "Bezug geändert. Landeskoordinaten erneut zuweisen oder Ursprung lösen.");
   if (auto centre = frame_centre_in_plan(d.workspace))
-    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m", (*centre)[0],
-                                  (*centre)[1], (*centre)[2])
+    ImGui::TextUnformatted(format("Mitte des Messbereichs im Plan · X %.3f   Y %.3f   Z %.3f m",
+                                  (*centre)[0],
+                                  (*centre)[1],
+                                  (*centre)[2])
                                .c_str());
   if (!same_frame_values(before, frame)) {
     d.changed = true;
@@ -159,17 +174,21 @@ void show_open_row(ScanDialogState& d, app::EditorState& state, Slot slot) {
     unit_choice_list(unit);
     ImGui::EndCombo();
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("Einheit für die nächste Datei festlegen. E57 liegt in Metern vor.");
   ImGui::SameLine();
   if (ImGui::Button((std::string(letter) + " öffnen …").c_str()))
-    studio::ask_for_file(state.file_chooser, file_tag(slot), "Punktwolke öffnen",
+    studio::ask_for_file(state.file_chooser,
+                         file_tag(slot),
+                         "Punktwolke öffnen",
                          {app::ChooserFilter{"Punktwolken", {"e57", "las", "laz", "ply", "xyz"}}});
   ImGui::SameLine();
   const bool captures = project_has_captures(state);
   if (!captures) ImGui::BeginDisabled();
   if (ImGui::Button("Depot") && captures) d.depot_list = slot;
   if (!captures) ImGui::EndDisabled();
-  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("Eine bereits aufgenommene Datei öffnen");
 }
 
 void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
@@ -181,8 +200,12 @@ void show_scan_slot(ScanDialogState& d, app::EditorState& state, Slot slot) {
     semibold(scan->source.name);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
     const auto& info = scan->info;
-    muted(format("%llu Punkte · %s · %s\n%.2f × %.2f × %.2f m", static_cast<unsigned long long>(info.points),
-                 format_text(info.format), unit_text(info.unit), info.max[0] - info.min[0], info.max[1] - info.min[1],
+    muted(format("%llu Punkte · %s · %s\n%.2f × %.2f × %.2f m",
+                 static_cast<unsigned long long>(info.points),
+                 format_text(info.format),
+                 unit_text(info.unit),
+                 info.max[0] - info.min[0],
+                 info.max[1] - info.min[1],
                  info.max[2] - info.min[2]));
   }
   ImGui::PopID();
@@ -211,19 +234,27 @@ void show_station_summary(ScanDialogState& d, app::EditorState& state) {
     const Report& fit = *ws.fit;
     const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
     const auto checks = duzurazoruz::passung::final_check_statistics(fit);
-    semibold(format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
-    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm", static_cast<unsigned long long>(checks.count),
+    semibold(
+        format("%llu Passpunkte · RMS %.2f mm", static_cast<unsigned long long>(pass.count), pass.rms_mm));
+    semibold(checks.count > 0 ? format("%llu Kontrollen · max. %.2f mm",
+                                       static_cast<unsigned long long>(checks.count),
                                        checks.max_mm)
                               : std::string("Kontrollpunkte fehlen"),
              checks.over_20 > 0 || checks.count < 2 ? warning_colour : teal_colour);
     if (!fit.sweeps.empty()) {
       const auto& last = fit.sweeps.back();
-      muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu", last.matched,
-                   100.0 * duzurazoruz::passung::matched_fraction(fit), last.rms_mm, fit.sweeps.size() - 1));
+      muted(format("%u Paare bis 100 mm · %.1f %%\nRMS der Auswahl %.2f mm · Schritte %zu",
+                   last.matched,
+                   100.0 * duzurazoruz::passung::matched_fraction(fit),
+                   last.rms_mm,
+                   fit.sweeps.size() - 1));
     }
     const Rigid pose = final_pose(fit);
-    muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m", rotation_angle_deg(pose), pose.offset[0],
-                 pose.offset[1], pose.offset[2]));
+    muted(format("B nach A · %.4f° um Z\nΔ  %.4f / %.4f / %.4f m",
+                 rotation_angle_deg(pose),
+                 pose.offset[0],
+                 pose.offset[1],
+                 pose.offset[2]));
   } else {
     muted(format("%zu Punktpaare", ws.marks.size()));
   }
@@ -278,17 +309,24 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
   const ScanWorkspace& ws = d.workspace;
   semibold("Scanstand prüfen");
   const Record* saved = check->saved ? &*check->saved : nullptr;
-  muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand." : "Der Scanstand wird dem Projekt hinzugefügt.");
+  muted(saved ? "Die geänderte Zuordnung ersetzt den ausgewählten Scanstand."
+              : "Der Scanstand wird dem Projekt hinzugefügt.");
   for (const LoadedScan* scan : workspace_scans(ws)) {
     ImGui::Dummy(ImVec2(0, 8));
-    semibold(format("%s   %s · %llu Punkte · %s", scan == &*ws.a ? "A" : "B", scan->source.name.c_str(),
-                    static_cast<unsigned long long>(scan->info.points), unit_text(scan->info.unit)));
+    semibold(format("%s   %s · %llu Punkte · %s",
+                    scan == &*ws.a ? "A" : "B",
+                    scan->source.name.c_str(),
+                    static_cast<unsigned long long>(scan->info.points),
+                    unit_text(scan->info.unit)));
     muted("SHA-256   " + scan->hash);
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", scan->hash.c_str());
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (const auto* local = std::get_if<Local>(&ws.frame))
-    semibold(format("Lokaler Ursprung   %.3f / %.3f / %.3f m · %.3f°", local->at[0], local->at[1], local->at[2],
+    semibold(format("Lokaler Ursprung   %.3f / %.3f / %.3f m · %.3f°",
+                    local->at[0],
+                    local->at[1],
+                    local->at[2],
                     local->angle));
   else if (const auto* grid = std::get_if<Grid>(&ws.frame))
     semibold("Vermessung   " + grid->code + " · " + grid->height);
@@ -297,38 +335,48 @@ void show_station_check(ScanDialogState& d, app::EditorState& state) {
   if (ws.b && ws.fit) {
     const Report& fit = *ws.fit;
     const Rigid pose = final_pose(fit);
-    ImGui::TextUnformatted(format("B → A   ΔX %.4f   ΔY %.4f   ΔZ %.4f m · %.4f° um Z", pose.offset[0], pose.offset[1],
-                                  pose.offset[2], rotation_angle_deg(pose))
+    ImGui::TextUnformatted(format("B → A   ΔX %.4f   ΔY %.4f   ΔZ %.4f m · %.4f° um Z",
+                                  pose.offset[0],
+                                  pose.offset[1],
+                                  pose.offset[2],
+                                  rotation_angle_deg(pose))
                                .c_str());
     if (saved) {
       std::array<double, 3> before{};
-      if (saved->pair && !saved->pair->fit.sweeps.empty()) before = saved->pair->fit.sweeps.back().pose.offset;
+      if (saved->pair && !saved->pair->fit.sweeps.empty())
+        before = saved->pair->fit.sweeps.back().pose.offset;
       muted(format("Bisher   ΔX %.4f   ΔY %.4f   ΔZ %.4f m", before[0], before[1], before[2]));
     }
     const auto pass = duzurazoruz::passung::final_anchor_statistics(fit);
     const auto checks = duzurazoruz::passung::final_check_statistics(fit);
     ImGui::TextUnformatted(format("%llu Passpunkte · %llu Kontrollen · %llu über 20 mm",
-                                  static_cast<unsigned long long>(pass.count), static_cast<unsigned long long>(checks.count),
+                                  static_cast<unsigned long long>(pass.count),
+                                  static_cast<unsigned long long>(checks.count),
                                   static_cast<unsigned long long>(checks.over_20))
                                .c_str());
     if (auto ok = duzurazoruz::passung::assess_registration(fit); !ok)
       coloured_text(warning_colour, nullptr, ok.error().text + " Der Stand bleibt ungeprüft.");
     for (const auto& mark : fit.marks)
-      muted(format("%s   %s   %.2f mm", mark.id.c_str(),
+      muted(format("%s   %s   %.2f mm",
+                   mark.id.c_str(),
                    mark.role == duzurazoruz::passung::Role::check ? "Kontrolle" : "Passpunkt",
                    duzurazoruz::passung::mark_residual_mm(mark, pose)));
   }
-  muted(format("Neue Belege im lokalen Datenordner · %.2f MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
-               "die Verknüpfung. Die Originale bleiben erhalten.",
-               new_original_mebibytes(ws, state.model.media)));
+  muted(format(
+      "Neue Belege im lokalen Datenordner · %.2f MiB. Bestehende Bauteile bleiben unverändert. Strg+Z löst "
+      "die Verknüpfung. Die Originale bleiben erhalten.",
+      new_original_mebibytes(ws, state.model.media)));
 }
 
 void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
   auto link = build_scan_state_record(d.workspace);
   if (!link) return;
   const bool unsaved = !state.last_project_path;
-  const bool unchecked = link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
-  const char* text = unsaved ? "Projekt speichern …" : unchecked ? "Ungeprüft ablegen" : "Scanstand übernehmen";
+  const bool unchecked =
+      link->pair && d.workspace.fit && !duzurazoruz::passung::assess_registration(*d.workspace.fit);
+  const char* text = unsaved     ? "Projekt speichern …"
+                     : unchecked ? "Ungeprüft ablegen"
+                                 : "Scanstand übernehmen";
   if (!ImGui::Button(text, ImVec2(196, 0))) return;
   if (unsaved) {
     if (studio::save_project_in_format(state, "oplan") && state.last_project_path) {
@@ -338,7 +386,8 @@ void show_adopt_button(ScanDialogState& d, app::EditorState& state) {
     return;
   }
   if (d.job) return;
-  start_scan_job(d, ScanJob{ScanJobKind::adopt_originals, AdoptRequest{prepare_scan_adoption(state, *link, {})}});
+  start_scan_job(
+      d, ScanJob{ScanJobKind::adopt_originals, AdoptRequest{prepare_scan_adoption(state, *link, {})}});
 }
 
 void show_example_buttons(ScanDialogState& d) {
@@ -360,8 +409,9 @@ void show_example_buttons(ScanDialogState& d) {
 void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Dummy(ImVec2(0, 8));
   semibold("Mit einem Bezugsscan beginnen");
-  muted("Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
-        "Punkten einpassen.");
+  muted(
+      "Wähle die Einheit und lade einen Scan. Anschließend kannst du einen zweiten Standort mit gemeinsamen "
+      "Punkten einpassen.");
   ImGui::Dummy(ImVec2(0, 12));
   show_scan_slot(d, state, Slot::a);
   muted("E57 in Metern · LAS, LAZ, PLY oder XYZ in der gewählten Einheit");
@@ -369,8 +419,10 @@ void show_start_page(ScanDialogState& d, app::EditorState& state) {
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 10));
   semibold("Drei Scans zum Ausprobieren");
-  muted("Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen und "
-        "Platten ableiten.");
+  muted(
+      "Zwei Standorte einpassen, eine schiefe Ecke messen oder aus einer Wohnung mit Nische Wände, Öffnungen "
+      "und "
+      "Platten ableiten.");
   ImGui::Dummy(ImVec2(0, 6));
   show_example_buttons(d);
 }
@@ -389,7 +441,8 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
       ImGui::SameLine();
       const char* text = slot == 0 ? "Scan A" : "Scan B";
       if (ImGui::Selectable(text, w.scan == slot, 0, ImGui::CalcTextSize(text)) && w.scan != slot) {
-        d.cloud = open_scan_cloud_window(slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
+        d.cloud = open_scan_cloud_window(
+            slot == 0 ? d.workspace.a : d.workspace.b, slot, scan_tile_folder(state), false);
         return;
       }
     }
@@ -398,7 +451,8 @@ void show_cloud_bar(ScanDialogState& d, app::EditorState& state) {
     const char* text;
     double yaw, pitch;
   };
-  for (const Preset& p : {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
+  for (const Preset& p :
+       {Preset{"Übersicht", -0.49, 0.59}, Preset{"Vorne", 0, 0}, Preset{"Oben", 0, 1.5707963267948966}}) {
     ImGui::SameLine();
     if (ImGui::Button(p.text)) w.camera = ViewCamera{p.yaw, p.pitch, 0, 0, 1};
   }
@@ -420,7 +474,8 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   if (ws.a) {
     tab("Ansicht", ScanPage::view);
     ImGui::SameLine();
-    if (ImGui::Button("Punktwolke")) d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
+    if (ImGui::Button("Punktwolke"))
+      d.cloud = open_scan_cloud_window(ws.a, 0, scan_tile_folder(state), false);
   }
   if (ws.b) tab("Punktpaare", ScanPage::pairs);
   if (ws.a) tab("Lage", ScanPage::placement);
@@ -431,7 +486,8 @@ void show_dialog_bar(ScanDialogState& d, app::EditorState& state, float width) {
   }
 }
 
-void open_saved_station_button(const Record& station, const std::string& label, std::optional<Record>& open_request) {
+void open_saved_station_button(const Record& station, const std::string& label,
+                               std::optional<Record>& open_request) {
   if (ImGui::Button("Öffnen")) open_request = station;
   ImGui::SameLine();
   dialog_pieces::heading(label, 14);
@@ -447,7 +503,8 @@ std::string receipt_label(const modell::Receipt& receipt) {
   return label;
 }
 
-std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state, std::size_t position,
+std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::EditorState& state,
+                                                                 std::size_t position,
                                                                  const modell::RepaintAfter& repaint) {
   const modell::Stock& receipts = state.model.stock;
   if (position >= receipts.size() || !receipts[receipts.size() - 1 - position]) return nullptr;
@@ -459,7 +516,9 @@ std::unique_ptr<modell::AsBuiltWindow> open_scan_comparison_view(const app::Edit
 }
 
 namespace {
-void repaint_after(int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); }
+void repaint_after(int ms) {
+  plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms));
+}
 }  // namespace
 
 void scan_comparison_button(const std::string& label, std::size_t position,
@@ -498,7 +557,7 @@ void saved_stations_list(const app::EditorState& state, const std::vector<Record
   for (std::size_t n = stations.size(); n-- > 0;) {
     const Record& station = stations[n];
     ImGui::PushID(static_cast<int>(n));
-    open_saved_station_button(station, saved_station_label(station, state.model.media), open_request);
+    open_saved_station_button(station, saved_station_label(state, station), open_request);
     if (!scan_comparison_is_current(station.frame, state.model))
       coloured_text(warning_colour, nullptr, "Vermessungsbezug geändert. Lage erneut prüfen.");
     if (auto ok = station_fit_check(station); !ok) coloured_text(warning_colour, nullptr, ok.error().text);
@@ -516,6 +575,7 @@ void show_scan_comparison(ScanDialogState& d, app::EditorState& state, float wid
     return plattform::parent_folder(*state.last_project_path);
   };
   host.repaint = repaint_after;
+  host.originals = open_scan_originals(d);
   const modell::AsBuiltAction action = modell::show_asbuilt_window(*d.comparison, width, height, state, host);
   if (action.kind == 2 || action.kind == 3) studio::focus_plan_element(state, action.element);
   if (action.kind == 1 || action.kind == 3) d.comparison.reset();
@@ -534,8 +594,10 @@ void show_saved_stations_page(ScanDialogState& d, app::EditorState& state, float
   saved_stations_list(state, d.saved_stations, d.comparison, d.changed, open_request);
   ImGui::EndChild();
   if (open_request)
-    request_scan_job(d, ScanJob{ScanJobKind::reopen_originals,
-                                ReopenRequest{*depot, state.model.media, std::move(*open_request)}});
+    request_scan_job(d,
+                     ScanJob{ScanJobKind::reopen_originals,
+                             ReopenRequest{*depot, state.model.media, std::move(*open_request)},
+                             state.last_project_path});
 }
 
 namespace {
@@ -558,7 +620,8 @@ bool show_scan_list_header() {
 
 }  // namespace
 
-void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot) {
+void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDialogState& d, Slot slot,
+                              const std::optional<std::string>& project) {
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     muted(files[i].label);
@@ -566,9 +629,21 @@ void project_scan_source_list(const std::vector<ProjectScanFile>& files, ScanDia
     ImGui::PopID();
     if (!clicked) continue;
     const Unit unit = files[i].ext == "e57" ? Unit::metre : (slot == Slot::a ? d.unit_a : d.unit_b);
-    request_scan_job(d, ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}});
+    request_scan_job(d,
+                     ScanJob{ScanJobKind::open_scan, OpenScanRequest{files[i].source, unit, slot}, project});
     return;  // the list stops drawing after a click
   }
+}
+
+void scan_station_view(ScanDialogState& d) {
+  const ImVec2 room = ImGui::GetContentRegionAvail();
+  show_point_pick_view(d, room.x, room.y);
+}
+
+void scan_station_side_pane(ScanDialogState& d, app::EditorState& state, float height) {
+  // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
+  station_values_scroll(
+      d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8), std::max(40.0f, height - 14)));
 }
 
 void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float width, float height) {
@@ -579,13 +654,14 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
     }
     const auto depot = project_depot_folder(state);
     if (!depot) return;
-    const auto files = collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
+    const auto files =
+        collect_project_scan_files(*depot, state.model.media, {"e57", "las", "laz", "ply", "xyz"});
     if (files.empty()) {
       muted("Keine E57-, LAS-, LAZ-, PLY- oder XYZ-Datei im Projekt.");
       return;
     }
     ImGui::BeginChild("projektscans", ImVec2(0, std::max(40.0f, height - 36)), false);
-    project_scan_source_list(files, d, *d.depot_list);
+    project_scan_source_list(files, d, *d.depot_list, state.last_project_path);
     ImGui::EndChild();
     return;
   }
@@ -595,16 +671,11 @@ void show_station_dialog_page(ScanDialogState& d, app::EditorState& state, float
         show_start_page(d, state);
       } else if (width >= 850) {
         dialog_pieces::scan_station_columns(
-            width, 292, height,
-            [&] {
-              const ImVec2 room = ImGui::GetContentRegionAvail();
-              show_point_pick_view(d, room.x, room.y);
-            },
-            [&] {
-              // The values scroll inside the framed pane, which keeps 8 points of frame on its right.
-              station_values_scroll(d, state, ImVec2(std::max(1.0f, ImGui::GetContentRegionAvail().x - 8),
-                                                     std::max(40.0f, height - 14)));
-            });
+            width,
+            292,
+            height,
+            [&] { scan_station_view(d); },
+            [&] { scan_station_side_pane(d, state, height); });
       } else if (d.values_open) {
         if (ImGui::Button("Zur Ansicht")) d.values_open = false;
         station_values_scroll(d, state, ImVec2(0, std::max(40.0f, height - 32)));
@@ -644,12 +715,14 @@ void ask_replace_preview(ScanDialogState& d) {
 
 void answer_cloud_folder_request(CloudWindowState& w, app::FileChooser& chooser) {
   for (const FolderUse use : {FolderUse::finding, FolderUse::measuring_points})
-    if (auto folder = studio::take_picked_file(chooser, cloud_folder_tag(use))) use_chosen_folder(w, use, *folder);
+    if (auto folder = studio::take_picked_file(chooser, cloud_folder_tag(use)))
+      use_chosen_folder(w, use, *folder);
   if (!w.folder_wanted) return;
   const FolderUse use = *w.folder_wanted;
   w.folder_wanted.reset();
   if (chooser.open) return;  // another dialog's question is on show
-  studio::ask_for_folder(chooser, std::string(cloud_folder_tag(use)),
+  studio::ask_for_folder(chooser,
+                         std::string(cloud_folder_tag(use)),
                          use == FolderUse::finding ? "Befund speichern" : "Messpunkte speichern",
                          w.save_folder.value_or(std::string()));
 }
@@ -667,7 +740,8 @@ bool show_scan_dialog_window(ScanDialogState& d, app::EditorState& state) {
   const float w = std::clamp(room.x - 72, 515.0f, 1190.0f), h = std::clamp(room.y - 212, 212.0f, 636.0f);
   // The window keeps at least the room of the smallest cloud view.
   const ImVec2 size = ImGui::GetWindowSize();
-  if (size.x < w || size.y < 180 + h) ImGui::SetWindowSize(ImVec2(std::max(size.x, w), std::max(size.y, 180 + h)));
+  if (size.x < w || size.y < 180 + h)
+    ImGui::SetWindowSize(ImVec2(std::max(size.x, w), std::max(size.y, 180 + h)));
   if (show_point_cloud_window(*d.cloud, w, h)) d.cloud.reset();
   return true;
 }
@@ -689,22 +763,27 @@ void show_scan_dialog(ScanDialogState& d, app::EditorState& state, bool& open) {
   // The status line and the foot piece: its buttons stand 34 points high in a framed group.
   const float footer = ImGui::GetFrameHeightWithSpacing() * 2 + 50;
   ImGui::BeginChild("seite", ImVec2(0, std::max(80.0f, ImGui::GetContentRegionAvail().y - footer)), false);
-  if (d.comparison) show_scan_comparison(d, state, width, ImGui::GetContentRegionAvail().y);
-  else if (d.check_open) show_station_check(d, state);
-  else show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
+  if (d.comparison)
+    show_scan_comparison(d, state, width, ImGui::GetContentRegionAvail().y);
+  else if (d.check_open)
+    show_station_check(d, state);
+  else
+    show_station_dialog_page(d, state, width, ImGui::GetContentRegionAvail().y);
   ImGui::EndChild();
   ImGui::Separator();
   const auto job_panel = [&] {
     const auto done = d.job->cancel->done.load(), total = d.job->cancel->total.load();
-    ImGui::TextUnformatted(total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
-                                     : (d.job->label + " …").c_str());
+    ImGui::TextUnformatted(
+        total > 0 ? format("%s · %.0f %%", d.job->label.c_str(), 100.0 * double(done) / double(total)).c_str()
+                  : (d.job->label + " …").c_str());
     ImGui::SameLine();
     if (ImGui::Button("Abbrechen")) d.job->cancel->cancel();
   };
   // The foot draws the discard question while its flag is set, else the station foot piece.
   const auto foot = [&] { show_station_footer(d, state, width, open); };
-  dialog_pieces::show_pointcloud_body({d.job.has_value(), d.pending.has_value(), d.discard_question, d.status, d.status_is_warning},
-                                      {job_panel, [&] { ask_replace_preview(d); }, foot, foot});
+  dialog_pieces::show_pointcloud_body(
+      {d.job.has_value(), d.pending.has_value(), d.discard_question, d.status, d.status_is_warning},
+      {job_panel, [&] { ask_replace_preview(d); }, foot, foot});
   ImGui::End();
 }
 
@@ -723,7 +802,12 @@ void show_station_footer(ScanDialogState& d, app::EditorState& state, float widt
   const std::uint8_t mode = d.workspace.a ? 2 : 0;
   bool leave = false;
   dialog_pieces::scan_station_footer(
-      mode, d.check_open, d.changed, d.discard_question, leave, [&] { show_adopt_button(d, state); },
+      mode,
+      d.check_open,
+      d.changed,
+      d.discard_question,
+      leave,
+      [&] { show_adopt_button(d, state); },
       [&] { show_station_actions(d, state, width); });
   if (leave) open = false;
 }

@@ -8,8 +8,10 @@
 
 #include "ortval-plan/src/fenster/aufnahme/dialog/layout_pieces.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/drawing_pane.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/section_picker.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/detailauftraege.hpp"
@@ -17,6 +19,8 @@
 #include "ortval-plan/src/fenster/studio/kopfwerkzeuge.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
+#include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
@@ -44,7 +48,8 @@ bool begin_panel(const char* id, ImVec2 at, ImVec2 size, ImU32 fill, Margin m, b
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, outline ? 1.0f : 0.0f);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   constexpr ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+                                     ImGuiWindowFlags_NoSavedSettings |
+                                     ImGuiWindowFlags_NoBringToFrontOnFocus;
   const bool shown = ImGui::Begin(id, nullptr, fixed);
   ImGui::PopStyleVar(3);
   ImGui::PopStyleColor(2);
@@ -66,12 +71,6 @@ void semi_line(const std::string& text, ImU32 colour) {
   ImGui::PopStyleColor();
 }
 
-// A window shows its sill, reveal and head, a wall its base and slab edge.
-std::pair<std::uint8_t, std::uint8_t> junction_range(const detail::Basis& target) {
-  return target.id != target.wall ? std::pair<std::uint8_t, std::uint8_t>{0, 2}
-                                  : std::pair<std::uint8_t, std::uint8_t>{3, 4};
-}
-
 // The running order as the bar names it.
 dialog_frames::RunningDetailOrder bar_running_order(const detail_ui::RunningDetailOrder& job) {
   const detail::Basis& basis = job.order.source.basis;
@@ -80,7 +79,9 @@ dialog_frames::RunningDetailOrder bar_running_order(const detail_ui::RunningDeta
 
 }  // namespace
 
-float detail_side_width(float usable_width) { return usable_width > 1250 ? 343.0f : 302.0f; }
+float detail_side_width(float usable_width) {
+  return usable_width > 1250 ? 343.0f : 302.0f;
+}
 
 void take_detail_results(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run) {
   // An editor whose element left the active storey's list closes before any answer is filed.
@@ -115,16 +116,20 @@ void detail_top_bar_content(app::EditorState& s, detail_ui::DetailWork& work, co
   semi_line(detail_ui::component_label(target.id, target.wall) + "   ·   " +
                 std::string(detail_ui::junction_name(work.junction)),
             kInk);
-  const auto [first, last] = junction_range(target);
-  for (std::uint8_t j = first; j <= last; ++j) {
-    if (j != first) ImGui::SameLine();
-    ImGui::PushID(j);
-    if (dialog_frames::small_toggle_chip(detail_ui::junction_name(j), work.junction == j)) {
-      detail_ui::show_detail_kind(s.detail_focus, j);
-      detail_ui::choose_detail_junction(work, j);
-    }
-    ImGui::PopID();
-  }
+  // The kind tiles, each with the kind's drawing of this element in its card.
+  const detail::Spec spec = detail::lookup_detail_record(s.model, target);
+  dialog_pieces::show_section_picker(
+      s, target.id != target.wall, [&](std::uint8_t kind, float x0, float y0, float x1, float y1) {
+        detail_ui::DetailPicture drawing;
+        if (kind <= 2)
+          detail_ui::draw_wall_detail(drawing, kind, spec, target);
+        else
+          detail_ui::draw_base_detail(drawing, kind, spec, target);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->PushClipRect(ImVec2(x0, y0), ImVec2(x1, y1), true);
+        detail_ui::paint_detail_picture(drawing, dl, {x0, y0, x1 - x0}, true);
+        dl->PopClipRect();
+      });
   // The tool group holds the row's right end; the zoom bar, which edits the drawing pane's view, stands
   // just left of it.
   constexpr float zoom_bar_w = 200;
@@ -149,8 +154,9 @@ void detail_side_panel_content(app::EditorState& s, detail_ui::DetailWork& work,
   detail_ui::show_detail_side_column(work, s, target, reference, false);
 }
 
-void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
-                                  DetailWorkspace& w, const detail::Basis& target) {
+void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& work,
+                                  detail_ui::DetailOrderRun& run, DetailWorkspace& w,
+                                  const detail::Basis& target) {
   dialog_frames::DetailStripState& strip = w.strip;
   strip.running.reset();
   if (run.running) strip.running = bar_running_order(*run.running);
@@ -166,7 +172,8 @@ void detail_assistant_bar_content(app::EditorState& s, detail_ui::DetailWork& wo
   if (asked.cancel_order) detail_ui::cancel_detail_order(work, run, s);
   if (asked.start_dictation && !s.dictation_channel && app::start_dictation(s, false))
     w.listening = s.dictation_channel.has_value();
-  if (asked.submit && !detail_ui::queue_detail_order(work, run, s, target.id, *asked.submit)) strip.order_text.clear();
+  if (asked.submit && !detail_ui::queue_detail_order(work, run, s, target.id, *asked.submit))
+    strip.order_text.clear();
   if (asked.leave_view) {
     // The order keeps running; the plan shows again.
     s.detail_focus.open = false;
@@ -201,29 +208,40 @@ bool show_detail_workspace(app::EditorState& s, detail_ui::DetailWork& work, det
   const float middle_top = top + detail_top_bar_height;
   const float middle_bottom = std::max(middle_top + 1, bottom - detail_assistant_bar_height);
 
-  bool shown = begin_panel("##detail-kopf", {left, top}, {usable, detail_top_bar_height}, kWhite, {13, 13, 0, 0});
+  bool shown =
+      begin_panel("##detail-kopf", {left, top}, {usable, detail_top_bar_height}, kWhite, {13, 13, 0, 0});
   if (shown) detail_top_bar_content(s, work, *target);
   end_panel(shown);
 
-  shown = begin_panel("##detail-assistent", {left, middle_bottom}, {usable, detail_assistant_bar_height}, kWhite,
+  shown = begin_panel("##detail-assistent",
+                      {left, middle_bottom},
+                      {usable, detail_assistant_bar_height},
+                      kWhite,
                       {16, 16, 0, 0});
   if (shown) detail_assistant_bar_content(s, work, run, w, *target);
   end_panel(shown);
 
-  shown = begin_panel("##detail-seite", {right - side, middle_top}, {side, middle_bottom - middle_top}, kWhite,
+  shown = begin_panel("##detail-seite",
+                      {right - side, middle_top},
+                      {side, middle_bottom - middle_top},
+                      kWhite,
                       {15, 15, 13, 13});
   if (shown)
     show_detail_orders_or_body(
         s, "", [&] { detail_side_panel_content(s, work, *target, reference); }, false);
   end_panel(shown);
 
-  shown = begin_panel("##detail-zeichnung", {left, middle_top}, {usable - side, middle_bottom - middle_top}, kCanvas,
-                      {0, 0, 0, 0}, false);
+  shown = begin_panel("##detail-zeichnung",
+                      {left, middle_top},
+                      {usable - side, middle_bottom - middle_top},
+                      kCanvas,
+                      {0, 0, 0, 0},
+                      false);
   // The side panel may have stored an edit this frame: the drawing shows it at once.
   if (shown) {
     const detail::Spec drawn = detail_ui::shown_detail_spec(work, *target, reference);
-    detail_ui::show_detail_drawing_pane(work, s.model, *target, drawn,
-                                        detail_reference_height(s, *target, drawn, reference));
+    detail_ui::show_detail_drawing_pane(
+        work, s.model, *target, drawn, detail_reference_height(s, *target, drawn, reference));
   }
   end_panel(shown);
   detail_ui::take_hand_edited_out_of_queue(work, s, target->id);
@@ -241,7 +259,8 @@ void finish_detail_requests(app::EditorState& s, detail_ui::DetailWork& work) {
   if (std::exchange(work.series_request, false)) save_detail_series_svg(s, choose_detail_series_file(s));
 }
 
-ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorState& s, const detail_ui::DetailWork& work,
+ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorState& s,
+                                                           const detail_ui::DetailWork& work,
                                                            const detail_ui::DetailOrderRun& run) {
   ebenen::stempel::DetailStripReadings out;
   for (const auto& [id, order] : work.orders)
@@ -252,7 +271,8 @@ ebenen::stempel::DetailStripReadings detail_strip_readings(const app::EditorStat
   r.window = basis.id != basis.wall;
   r.number = basis.id;
   r.started = run.running->started;
-  if (s.model.house) r.storey_label = gebaeude::storey_label(s.model, gebaeude::storey_of(*s.model.house, basis.id));
+  if (s.model.house)
+    r.storey_label = gebaeude::storey_label(s.model, gebaeude::storey_of(*s.model.house, basis.id));
   return out;
 }
 
@@ -267,13 +287,15 @@ bool open_detail_review(app::EditorState& s, detail_ui::DetailWork& work) {
   return false;
 }
 
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s, typen::entwurf::TypeApplication applied) {
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
+                                                    typen::entwurf::TypeApplication applied) {
   HeldWindows& w = held_windows(s);
   if (!w.detail) w.detail.emplace();
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;
   if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
-  if (auto ok = typen::fenster::save_wall_type_order(s, w.detail->prepared_drafts, std::move(applied)); !ok) return ok;
+  if (auto ok = typen::fenster::save_wall_type_order(s, w.detail->prepared_drafts, std::move(applied)); !ok)
+    return ok;
   if (wall) {
     detail_ui::forget_detail_orders(*w.detail, s, *wall);
     s.detail_focus.draft_exists = false;

@@ -7,14 +7,14 @@
 #include <optional>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/order_job.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/detail_strip.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/strip.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -24,22 +24,25 @@ struct DetailWorkspace {
   bool listening = false;  // the bar's dictation waits for its text
 };
 
-inline constexpr float detail_top_bar_height = 72, detail_assistant_bar_height = 68;
+inline constexpr float detail_top_bar_height = 100, detail_assistant_bar_height = 68;
 // 343 points when the usable width exceeds 1250, else 302.
 float detail_side_width(float usable_width);
 
 // The frame's first phase for detail orders: an editor whose element is gone closes, an arrived answer is
 // filed, the queue's head starts.
-void take_detail_results(app::EditorState& state, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run);
+void take_detail_results(app::EditorState& state, detail_ui::DetailWork& work,
+                         detail_ui::DetailOrderRun& run);
 // The bar's finished dictation becomes its order text; a failure goes to the status line.
 void take_detail_dictation(app::EditorState& state, DetailWorkspace& workspace);
 
 // The panels' contents.
-void detail_top_bar_content(app::EditorState& state, detail_ui::DetailWork& work, const detail::Basis& target);
-void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& work, const detail::Basis& target,
-                               const detail::Spec& reference);
-void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
-                                  DetailWorkspace& workspace, const detail::Basis& target);
+void detail_top_bar_content(app::EditorState& state, detail_ui::DetailWork& work,
+                            const detail::Basis& target);
+void detail_side_panel_content(app::EditorState& state, detail_ui::DetailWork& work,
+                               const detail::Basis& target, const detail::Spec& reference);
+void detail_assistant_bar_content(app::EditorState& state, detail_ui::DetailWork& work,
+                                  detail_ui::DetailOrderRun& run, DetailWorkspace& workspace,
+                                  const detail::Basis& target);
 
 // The finished-floor level in millimetres the detail drawing takes: the elevation of the storey whose list
 // holds the element (the active storey when none does). While a storey above the ground one is active, a
@@ -50,8 +53,9 @@ std::optional<float> detail_reference_height(const app::EditorState& state, cons
 
 // The workspace right of `left` from `top` to `bottom` while the detail focus is open. When the focused
 // element has no wall figures any more, the focus closes and nothing is drawn: false.
-bool show_detail_workspace(app::EditorState& state, detail_ui::DetailWork& work, detail_ui::DetailOrderRun& run,
-                           DetailWorkspace& workspace, float left, float top, float bottom);
+bool show_detail_workspace(app::EditorState& state, detail_ui::DetailWork& work,
+                           detail_ui::DetailOrderRun& run, DetailWorkspace& workspace, float left, float top,
+                           float bottom);
 
 // What the workspace asked for while it was drawn: another element's focus, the status text, the series.
 void finish_detail_requests(app::EditorState& state, detail_ui::DetailWork& work);
@@ -67,6 +71,7 @@ bool open_detail_review(app::EditorState& state, detail_ui::DetailWork& work);
 
 // The type panel's save of a draft that reviews a wall-build-up order: checked against the detail editor's
 // reviewed drafts; on success the wall's orders are forgotten and the wall is focused in the plan.
-grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state, typen::entwurf::TypeApplication applied);
+grundlage::Result<void> save_detail_wall_type_order(app::EditorState& state,
+                                                    typen::entwurf::TypeApplication applied);
 
 }  // namespace ortval::studio_fenster

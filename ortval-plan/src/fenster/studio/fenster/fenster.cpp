@@ -717,6 +717,8 @@ void show_asbuilt(app::EditorState& s, HeldWindows& w) {
   };
   host.repaint = [](int ms) { plattform::fenster::request_repaint_after(std::chrono::milliseconds(ms)); };
   host.account = w.account.get();
+  // The recording job reads the scans the point-cloud window holds open, verified when they were opened.
+  if (w.scan) host.originals = laserscan::open_scan_originals(*w.scan);
   ImGui::SetNextWindowSize(ImVec2(1100, 720), ImGuiCond_FirstUseEver);
   bool open = true;
   modell::AsBuiltAction action;

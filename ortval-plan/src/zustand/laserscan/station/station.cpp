@@ -8,12 +8,12 @@
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/dienste/dateien/original_hashes.hpp"
-#include "ortval-plan/src/daten/laserscan/punktliste/punktliste.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan {
@@ -35,12 +35,15 @@ void append_fixed(std::string& out, double v, int places) {
 bool same_marks(const std::vector<Mark>& a, const std::vector<Mark>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].id != b[i].id || a[i].role != b[i].role || a[i].source != b[i].source || a[i].target != b[i].target)
+    if (a[i].id != b[i].id || a[i].role != b[i].role || a[i].source != b[i].source ||
+        a[i].target != b[i].target)
       return false;
   return true;
 }
 
-Scan scan_of(const LoadedScan& s) { return Scan{s.hash, s.info}; }
+Scan scan_of(const LoadedScan& s) {
+  return Scan{s.hash, s.info};
+}
 
 }  // namespace
 
@@ -161,14 +164,17 @@ bool scan_comparison_is_current(const Frame& frame, const gebaeude::Model& model
 
 ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
                                    std::vector<AdoptedOriginal> originals) {
-  return ScanAdoption{state.model.scans, std::move(link), std::move(originals), state.last_project_path,
-                      state.model.media, nullptr};
+  return ScanAdoption{state.model.scans,
+                      std::move(link),
+                      std::move(originals),
+                      state.last_project_path,
+                      state.model.media,
+                      nullptr};
 }
 
-std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vector<AdoptedOriginal>& originals,
-                                                                 const std::vector<const LoadedScan*>& scans,
-                                                                 const aufnahme::Media& media, const std::string& group,
-                                                                 std::uint64_t now_ms) {
+std::shared_ptr<const aufnahme::Study> prepare_originals_package(
+    const std::vector<AdoptedOriginal>& originals, const std::vector<const LoadedScan*>& scans,
+    const aufnahme::Media& media, const std::string& group, std::uint64_t now_ms) {
   auto study = std::make_shared<aufnahme::Study>();
   aufnahme::Manifest& m = study->data;
   std::string key = group;
@@ -178,11 +184,15 @@ std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vect
   m.name = group;
   m.revision = 1;
   m.changed = now_ms;
-  m.areas.push_back(aufnahme::Place{aufnahme::short_capture_id(key + " · Ort"), group, aufnahme::PlaceKind::site, std::nullopt,
+  m.areas.push_back(aufnahme::Place{aufnahme::short_capture_id(key + " · Ort"),
+                                    group,
+                                    aufnahme::PlaceKind::site,
+                                    std::nullopt,
                                     std::nullopt});
   for (const LoadedScan* scan : scans) {
     if (find_scan_original(media, scan->hash)) continue;
-    auto original = std::find_if(originals.begin(), originals.end(), [&](const AdoptedOriginal& o) { return o.sha256 == scan->hash; });
+    auto original = std::find_if(
+        originals.begin(), originals.end(), [&](const AdoptedOriginal& o) { return o.sha256 == scan->hash; });
     if (original == originals.end() || !original->bytes) continue;
     aufnahme::Capture c;
     c.id = aufnahme::short_capture_id(key + " · " + scan->hash);
@@ -194,7 +204,8 @@ std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vect
     c.bytes = original->bytes->size();
     dateien::OriginalHashes sums;
     for (std::size_t at = 0; at < original->bytes->size(); at += dateien::original_piece_bytes)
-      dateien::update_original_hashes(sums, std::string_view(*original->bytes).substr(at, dateien::original_piece_bytes));
+      dateien::update_original_hashes(
+          sums, std::string_view(*original->bytes).substr(at, dateien::original_piece_bytes));
     c.checksum = grundlage::hashing::to_hex(sums.blocks.finish());
     c.captured = now_ms;
     c.source = aufnahme::CaptureSource::file;
@@ -207,8 +218,8 @@ std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vect
 
 void remove_same_registration(Records& records, const Record& added) {
   std::erase_if(records, [&](const Record& r) {
-    const bool same_pair = (!r.pair && !added.pair) ||
-                           (r.pair && added.pair && r.pair->source.hash == added.pair->source.hash);
+    const bool same_pair =
+        (!r.pair && !added.pair) || (r.pair && added.pair && r.pair->source.hash == added.pair->source.hash);
     return r.reference.hash == added.reference.hash && same_pair;
   });
 }
@@ -220,7 +231,7 @@ Records replace_scan_link(const Records& links, const Record& link) {
   return out;
 }
 
-Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption) {
+Result<void> check_adoption_project(const ScanAdoption& adoption, const app::EditorState& state) {
   bool same_media = state.model.media.size() == adoption.media.size();
   for (std::size_t i = 0; same_media && i < adoption.media.size(); ++i)
     same_media = state.model.media[i] == adoption.media[i] ||
@@ -228,6 +239,11 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
   if (state.last_project_path != adoption.project_path || !same_media || state.assistant_order ||
       state.open_proposal)
     return fail("Der Projektstand hat sich geändert. Die Aufnahme erneut prüfen.");
+  return {};
+}
+
+Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption) {
+  if (auto ok = check_adoption_project(adoption, state); !ok) return ok;
   if (state.model.scans != adoption.links_before ||
       !scan_comparison_is_current(adoption.link.frame, state.model))
     return fail("Der Scanstand oder Vermessungsbezug hat sich geändert. Erneut prüfen.");
@@ -241,8 +257,10 @@ Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& ad
   if (auto ok = validate_scan_links(changed.scans, changed.media); !ok) return ok;
   if (changed.scans == state.model.scans) return fail("Dieser Scanstand ist bereits vorhanden.");
   if (!adoption.originals.empty()) {
-    if (!adoption.project_path) return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
-    if (auto ok = store_scan_originals(*adoption.project_path, changed.media, adoption.originals); !ok) return ok;
+    if (!adoption.project_path)
+      return fail("Das Projekt zuerst speichern. Die Originale gehören neben die Projektdatei.");
+    if (auto ok = store_scan_originals(*adoption.project_path, changed.media, adoption.originals); !ok)
+      return ok;
   }
   return app::commit_model_change(state, state.items, std::move(changed), false);
 }

@@ -11,9 +11,9 @@
 #include "Duzurazoruz/src/passung/report.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/links.hpp"
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::laserscan {
 
@@ -54,10 +54,9 @@ struct ScanAdoption {
 
 // The capture package `group` ("Laserscans") for the originals of `scans` (A then B) that `media` does not
 // register: one place, one capture per original with its size, type and block checksum.
-std::shared_ptr<const aufnahme::Study> prepare_originals_package(const std::vector<AdoptedOriginal>& originals,
-                                                                 const std::vector<const LoadedScan*>& scans,
-                                                                 const aufnahme::Media& media, const std::string& group,
-                                                                 std::uint64_t now_ms);
+std::shared_ptr<const aufnahme::Study> prepare_originals_package(
+    const std::vector<AdoptedOriginal>& originals, const std::vector<const LoadedScan*>& scans,
+    const aufnahme::Media& media, const std::string& group, std::uint64_t now_ms);
 
 // Writes the originals into the depot beside the plan file, each under the capture `media` registers for it.
 grundlage::Result<void> store_scan_originals(const std::string& plan_path, const aufnahme::Media& media,
@@ -70,6 +69,8 @@ ScanAdoption prepare_scan_adoption(const app::EditorState& state, Record link,
 void remove_same_registration(Records& records, const Record& added);
 // The list without the links of the same scans, the new link appended.
 Records replace_scan_link(const Records& links, const Record& link);
+// The project file, its media list and the editor's pending background work are as the adoption found them.
+grundlage::Result<void> check_adoption_project(const ScanAdoption& adoption, const app::EditorState& state);
 // The project unchanged since preparation, the frame still current: the new list is checked, the originals
 // stored and the model committed through the editor's commit path.
 grundlage::Result<void> apply_scan_adoption(app::EditorState& state, const ScanAdoption& adoption);

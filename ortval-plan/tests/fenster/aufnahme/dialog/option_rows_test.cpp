@@ -15,7 +15,9 @@ using namespace ortval::aufnahme;
 
 TEST(OptionRows, TextsFollowTheWindowState) {
   EXPECT_EQ(variant_adoption_text({}), "Gewählte Variante als Geschosse anlegen");
-  for (BuildingPresence p : {BuildingPresence{true}, BuildingPresence{false, true}, BuildingPresence{false, false, true},
+  for (BuildingPresence p : {BuildingPresence{true},
+                             BuildingPresence{false, true},
+                             BuildingPresence{false, false, true},
                              BuildingPresence{false, false, false, true}})
     EXPECT_EQ(variant_adoption_text(p), "Gewählte Variante als zusätzliche freie Platten anlegen");
   EXPECT_EQ(network_view_hint(false, 690), "Punkt wählen   ·   Raute ziehen   ·   Mausrad zoomt");
@@ -25,11 +27,11 @@ TEST(OptionRows, TextsFollowTheWindowState) {
 }
 
 TEST(OptionRows, ViewResetsToolChoiceAndModes) {
-  ScanPairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
+  PairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
   choose_shown_scans(v, 1);
-  EXPECT_EQ(v, (ScanPairView{1, {0, 0}, 0.3, 0.2, 1, true, false, false})) << "the rotation stays";
+  EXPECT_EQ(v, (PairView{1, {0, 0}, 0.3, 0.2, 1, true, false, false})) << "the rotation stays";
   view_overview(v);
-  EXPECT_EQ(v, (ScanPairView{2, {0, 0}, -0.49, 0.59, 1, false, false, false}));
+  EXPECT_EQ(v, (PairView{2, {0, 0}, -0.49, 0.59, 1, false, false, false}));
   view_from_above(v);
   EXPECT_EQ(v.yaw, 0);
   EXPECT_NEAR(v.pitch, 1.5707963, 1e-6);
@@ -70,7 +72,7 @@ TEST(OptionRows, ClicksInFrames) {
   EXPECT_TRUE(adjust);
   EXPECT_EQ(direct, stored);
 
-  ScanPairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
+  PairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
   run([&] { show_scan_view_toolbar(v, true, true); }, "Übersicht");
   EXPECT_EQ(v.shown, 2);
   EXPECT_EQ(v.yaw, -0.49);

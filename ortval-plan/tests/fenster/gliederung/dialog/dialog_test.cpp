@@ -1,10 +1,11 @@
-// The structure window: opening with its preset pick, the detail pane's rows clicked in headless frames, adding, renaming, assigning, releasing and removing
-// areas with their refusals, the object filter, both panes in headless frames, and applying as one
-// journal step that undo takes back.
+// The structure window: opening with its preset pick, the detail pane's rows clicked in headless frames,
+// adding, renaming, assigning, releasing and removing areas with their refusals, the object filter, both
+// panes in headless frames, and applying as one journal step that undo takes back.
 #include "ortval-plan/src/fenster/gliederung/dialog/dialog.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <functional>
 
@@ -113,7 +114,8 @@ TEST(StructureDialog, FilterIgnoresCase) {
   StructureDialog d = *open_structure_dialog(s);
   d.labels = {{"element/1", "Wand #1 · EG"}, {"level/0", "EG · ±0,000 m"}, {"level/1", "1. OG"}};
   d.filter = "wand";
-  EXPECT_EQ(filtered_object_choices(d), (std::vector<std::pair<std::string, std::string>>{{"element/1", "Wand #1 · EG"}}));
+  EXPECT_EQ(filtered_object_choices(d),
+            (std::vector<std::pair<std::string, std::string>>{{"element/1", "Wand #1 · EG"}}));
   d.filter = "EG";
   EXPECT_EQ(filtered_object_choices(d).size(), 2u);
   d.filter = "";
@@ -132,46 +134,57 @@ TEST(StructureDialog, RowsActOnTheirClick) {
     std::function<void(const StructureDialog&)> check;
   };
   const Case cases[] = {
-      {"add a plot below the root", add_area_row,
+      {"add a plot below the root",
+       add_area_row,
        [](StructureDialog& d) {
          select_structure_node(d, std::nullopt);
          d.new_title = "  Garten ";
        },
-       "Hinzufügen", nullptr,
+       "Hinzufügen",
+       nullptr,
        [](const StructureDialog& d) {
          ASSERT_TRUE(d.selected);
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Garten");
          EXPECT_EQ(d.message, "");
        }},
-      {"add a repeated sibling title", add_area_row,
+      {"add a repeated sibling title",
+       add_area_row,
        [](StructureDialog& d) {
          select_structure_node(d, std::nullopt);
          d.new_title = "hof";
        },
-       "Hinzufügen", nullptr,
+       "Hinzufügen",
+       nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.message, "„hof“ gibt es in diesem Bereich bereits.");
          EXPECT_FALSE(d.selected) << "a refusal keeps the selection";
        }},
-      {"rename the selected area", show_rename_row,
+      {"rename the selected area",
+       show_rename_row,
        [](StructureDialog& d) { d.rename_title = " Treppe "; },
-       "Umbenennen", nullptr,
+       "Umbenennen",
+       nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppe");
          EXPECT_EQ(d.message, "");
        }},
-      {"rename to nothing", show_rename_row, [](StructureDialog& d) { d.rename_title = "   "; },
-       "Umbenennen", nullptr,
+      {"rename to nothing",
+       show_rename_row,
+       [](StructureDialog& d) { d.rename_title = "   "; },
+       "Umbenennen",
+       nullptr,
        [](const StructureDialog& d) {
          EXPECT_EQ(d.structure.nodes.at(*d.selected).title, "Treppenhaus") << "the old title is put back";
          EXPECT_EQ(d.message, "Kennung und Name prüfen. Bis zu 48 Zeichen sind möglich.");
        }},
-      {"choose a filtered object", show_object_choices,
+      {"choose a filtered object",
+       show_object_choices,
        [](StructureDialog& d) {
          d.labels = {{"element/1", "Wand #1 · EG"}, {"level/0", "EG · ±0,000 m"}};
          d.filter = "WAND";
        },
-       "Wand #1 · EG", "element/1",
+       "Wand #1 · EG",
+       "element/1",
        [](const StructureDialog& d) { EXPECT_EQ(d.picked_ref, "element/1"); }},
   };
   for (const Case& c : cases) {
@@ -201,18 +214,23 @@ TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(800, 600));
     ImGui::Begin("Projektstruktur");
-    ImGui::BeginChild("links", ImVec2(260, 0));
-    show_structure_tree(d);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    ImGui::BeginChild("rechts");
-    show_structure_details(d);
-    ImGui::EndChild();
+    show_structure_columns(d, 400);
     ImGui::End();
     gui.end_frame();
   };
   const Structure before_frames = d.structure;
   frame();
+  // The tree column takes 0.36 of the width inside the window's padding, the details the rest.
+  const ImGuiWindow *tree = nullptr, *details = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+    if (w->ParentWindow != ImGui::FindWindowByName("Projektstruktur"))
+      continue;  // not the columns' scroll areas
+    if (std::string_view(w->Name).starts_with("Projektstruktur/baum")) tree = w;
+    if (std::string_view(w->Name).starts_with("Projektstruktur/bereich")) details = w;
+  }
+  ASSERT_TRUE(tree && details);
+  EXPECT_NEAR(tree->Size.x, 0.36f * (tree->Size.x + ImGui::GetStyle().ItemSpacing.x + details->Size.x), 1.0f);
+  EXPECT_EQ(tree->Size.y, 400);
   select_structure_node(d, std::nullopt);
   frame();
   EXPECT_EQ(d.structure, before_frames) << "drawing alone changes nothing";

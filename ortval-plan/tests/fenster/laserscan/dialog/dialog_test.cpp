@@ -9,9 +9,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -30,10 +30,11 @@ TEST(ExamplePly, HeaderThenTwentySevenBytesPerPointInEitherByteOrder) {
   for (ByteOrder order : {ByteOrder::little, ByteOrder::big}) {
     std::string out = "x";  // appends to what the buffer holds
     ASSERT_TRUE(write_example_ply(out, points, order));
-    const std::string header = std::string("xply\nformat binary_") + (order == ByteOrder::little ? "little" : "big") +
-                               "_endian 1.0\ncomment ORTVAL Plan · Raumprobe\nelement vertex 2\nproperty double z\n"
-                               "property uchar red\nproperty double x\nproperty uchar green\nproperty double y\n"
-                               "property uchar blue\nend_header\n";
+    const std::string header =
+        std::string("xply\nformat binary_") + (order == ByteOrder::little ? "little" : "big") +
+        "_endian 1.0\ncomment ORTVAL Plan · Raumprobe\nelement vertex 2\nproperty double z\n"
+        "property uchar red\nproperty double x\nproperty uchar green\nproperty double y\n"
+        "property uchar blue\nend_header\n";
     ASSERT_EQ(out.substr(0, header.size()), header);
     ASSERT_EQ(out.size(), header.size() + 2 * 27);
     const char* rec = out.data() + header.size() + 27;  // the second point
@@ -83,11 +84,13 @@ TEST(ScanJobs, SlotRulesOfOpeningAScan) {
   ASSERT_TRUE(register_scan_pair(ws, flag));
 
   // A new A leaves only A.
-  auto a = std::get<ScanJobResult::NewWorkspace>(run_scan_job(open_job("Neu.xyz", xyz(0), Slot::a), ws, flag).value);
+  auto a = std::get<ScanJobResult::NewWorkspace>(
+      run_scan_job(open_job("Neu.xyz", xyz(0), Slot::a), ws, flag).value);
   EXPECT_TRUE(a.workspace.a && !a.workspace.b && a.workspace.marks.empty() && !a.workspace.fit);
   EXPECT_TRUE(std::holds_alternative<Station>(a.workspace.frame));
   // A second B keeps A and the placement, drops the pairs and the fit.
-  auto b = std::get<ScanJobResult::NewWorkspace>(run_scan_job(open_job("B2.xyz", xyz(0.05), Slot::b), ws, flag).value);
+  auto b = std::get<ScanJobResult::NewWorkspace>(
+      run_scan_job(open_job("B2.xyz", xyz(0.05), Slot::b), ws, flag).value);
   EXPECT_EQ(b.workspace.a->hash, ws.a->hash);
   EXPECT_EQ(b.workspace.b->source.name, "B2.xyz");
   EXPECT_TRUE(b.workspace.marks.empty() && !b.workspace.fit);
@@ -98,7 +101,8 @@ TEST(ScanJobs, SlotRulesOfOpeningAScan) {
   ASSERT_TRUE(std::holds_alternative<std::string>(same.value));
   EXPECT_EQ(std::get<std::string>(same.value), "B muss eine andere Aufnahme sein als A.");
   // The two single-scan examples open alone as A.
-  for (auto [kind, name] : {std::pair{ScanJobKind::corner_room, "Eckraum.ply"}, std::pair{ScanJobKind::apartment, "Wohnung.ply"}}) {
+  for (auto [kind, name] : {std::pair{ScanJobKind::corner_room, "Eckraum.ply"},
+                            std::pair{ScanJobKind::apartment, "Wohnung.ply"}}) {
     auto one = run_scan_job(ScanJob{kind, {}}, ws, flag);
     auto* room = std::get_if<ScanJobResult::NewWorkspace>(&one.value);
     ASSERT_TRUE(room) << name;
@@ -130,6 +134,51 @@ TEST(ScanJobs, UnsavedWorkIsReplacedOnlyAfterTheQuestion) {
   EXPECT_FALSE(scan_job_replaces_workspace(d, ScanJob{ScanJobKind::fit, {}}));
   d.workspace.b = d.workspace.a;
   EXPECT_TRUE(scan_job_replaces_workspace(d, open_job("B.xyz", xyz(2), Slot::b)));
+}
+
+TEST(ScanJobs, OpenScansKeepTheirVerifiedOriginals) {
+  ScanDialogState d;
+  app::EditorState editor;
+  auto install = [&](ScanJob job) {
+    auto result = run_scan_job(job, d.workspace, nullptr);
+    ASSERT_TRUE(std::holds_alternative<ScanJobResult::NewWorkspace>(result.value))
+        << std::get<std::string>(result.value);
+    install_scan_job_result(d, editor, std::move(result));
+  };
+  install(open_job("A.xyz", xyz(0), Slot::a));
+  auto originals = open_scan_originals(d);
+  ASSERT_EQ(originals.size(), 1u);
+  EXPECT_EQ(originals[0].digest, d.workspace.a->hash);
+  EXPECT_EQ(originals[0].capture.name, "A.xyz");
+  EXPECT_EQ(originals[0].capture.checksum.size(), 64u);
+  // B joins; A keeps the original it was verified with.
+  install(open_job("B.xyz", xyz(0.5), Slot::b));
+  originals = open_scan_originals(d);
+  ASSERT_EQ(originals.size(), 2u);
+  EXPECT_EQ(originals[0].digest, d.workspace.a->hash);
+  EXPECT_EQ(originals[1].digest, d.workspace.b->hash);
+  EXPECT_EQ(originals[1].capture.name, "B.xyz");
+  // A new A leaves B's original behind with B.
+  install(open_job("C.xyz", xyz(1), Slot::a));
+  originals = open_scan_originals(d);
+  ASSERT_EQ(originals.size(), 1u);
+  EXPECT_EQ(originals[0].capture.name, "C.xyz");
+  EXPECT_FALSE(d.original_b);
+
+  // A file that changed after it was opened is no original of the scan; a depot scan needs its project.
+  const auto folder = std::filesystem::path(::testing::TempDir()) / "originale";
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "Raum.xyz").string();
+  std::ofstream(path, std::ios::binary) << xyz(0);
+  auto opened = open_scan_source(local_source_from_path(path), Unit::metre, nullptr);
+  ASSERT_TRUE(opened) << opened.error().text;
+  EXPECT_TRUE(verify_scan_original(*opened, std::nullopt, nullptr));
+  std::ofstream(path, std::ios::binary) << xyz(2);
+  EXPECT_EQ(verify_scan_original(*opened, std::nullopt, nullptr).error().text,
+            "Die Datei hat sich seit dem Öffnen geändert. Den Scan erneut öffnen.");
+  LoadedScan depot = *opened;
+  depot.source.descriptor.where = DepotScanOriginal{{}, folder.string(), opened->hash};
+  EXPECT_EQ(verify_scan_original(depot, std::nullopt, nullptr).error().text, "Quellbeleg fehlt.");
 }
 
 TEST(ScanRoomRequests, HandedOnWithTheReferenceScanOnce) {
@@ -186,25 +235,27 @@ TEST(Placement, CentreOfTheMeasuringAreaAndChangeDetection) {
 }
 
 TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
-  auto package = [](std::string name, std::vector<std::tuple<std::string, std::string, std::string>> captures) {
-    auto study = std::make_shared<aufnahme::Study>();
-    study->data.name = std::move(name);
-    study->data.areas = {{std::string(32, '1'), "Haus", {}, std::nullopt, std::nullopt},
-                         {std::string(32, '2'), "Keller", {}, std::string(32, '1'), std::nullopt}};
-    for (auto& [id, ext, hash] : captures) {
-      aufnahme::Capture c;
-      c.id = id;
-      c.name = id + "." + ext;
-      c.ext = ext;
-      c.area = std::string(32, '2');
-      study->data.captures.push_back(c);
-      if (!hash.empty()) study->hashes[id] = hash;
-    }
-    return std::shared_ptr<const aufnahme::Study>(study);
-  };
+  auto package =
+      [](std::string name, std::vector<std::tuple<std::string, std::string, std::string>> captures) {
+        auto study = std::make_shared<aufnahme::Study>();
+        study->data.name = std::move(name);
+        study->data.areas = {{std::string(32, '1'), "Haus", {}, std::nullopt, std::nullopt},
+                             {std::string(32, '2'), "Keller", {}, std::string(32, '1'), std::nullopt}};
+        for (auto& [id, ext, hash] : captures) {
+          aufnahme::Capture c;
+          c.id = id;
+          c.name = id + "." + ext;
+          c.ext = ext;
+          c.area = std::string(32, '2');
+          study->data.captures.push_back(c);
+          if (!hash.empty()) study->hashes[id] = hash;
+        }
+        return std::shared_ptr<const aufnahme::Study>(study);
+      };
   const std::string h1(64, 'a'), h2(64, 'b'), h3(64, 'c');
-  const aufnahme::Media media = {package("Alt", {{"scan1", "las", h1}, {"foto", "jpg", h2}}),
-                                 package("Neu", {{"scan1b", "las", h1}, {"gross", "E57", h3}, {"ohne", "ply", ""}})};
+  const aufnahme::Media media = {
+      package("Alt", {{"scan1", "las", h1}, {"foto", "jpg", h2}}),
+      package("Neu", {{"scan1b", "las", h1}, {"gross", "E57", h3}, {"ohne", "ply", ""}})};
   const auto files = collect_project_scan_files("/tmp/depot", media, {"e57", "las", "laz", "ply", "xyz"});
   ASSERT_EQ(files.size(), 1u);  // the capital E57 and the capture without its original are not listed
   EXPECT_EQ(files[0].label, "Neu · Haus / Keller");
@@ -212,12 +263,17 @@ TEST(ProjectScanFiles, EachStoredOriginalOnceUnderItsNewestPackage) {
   EXPECT_TRUE(std::holds_alternative<DepotScanOriginal>(files[0].source.where));
 
   Record station{Scan{h1, {}}, Pair{Scan{std::string(64, 'd'), {}}, {}, ""}, Station{}};
-  EXPECT_EQ(saved_station_label(station, media), "scan1b.las");  // the newest package; B has no original
+  app::EditorState editor;
+  editor.model.media = media;
+  EXPECT_EQ(station_binding_label(editor, h2), "foto.jpg");
+  EXPECT_EQ(saved_station_label(editor, station), "scan1b.las");  // the newest package; B has no original
   // A stored pair without control marks fails the check; a station without B has nothing to check.
-  EXPECT_EQ(station_fit_check(station).error().text, "Für die Lageprüfung zwei unabhängige Kontrollpunkte ergänzen.");
+  EXPECT_EQ(station_fit_check(station).error().text,
+            "Für die Lageprüfung zwei unabhängige Kontrollpunkte ergänzen.");
   EXPECT_TRUE(station_fit_check(Record{Scan{h1, {}}, std::nullopt, Station{}}));
   station.reference.hash = std::string(64, 'e');
-  EXPECT_EQ(saved_station_label(station, media), "");
+  EXPECT_EQ(saved_station_label(editor, station), "");
+  EXPECT_EQ(station_binding_label(editor, station.reference.hash), std::nullopt);
 }
 
 TEST(PointPairs, NamesRemovalTemplateAndReport) {
@@ -240,11 +296,13 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
   EXPECT_TRUE(d.changed);
 
   // The sample list is written into a new folder and reads back as the eight example pairs.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-paare-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   write_registration_report_or_template(d, true, dir.string());
-  EXPECT_EQ(d.status, "Punktliste mit Beispieldaten gespeichert · " + (dir / "Punktvorlage").string() +
-                          ". Durch eigene Messwerte ersetzen.");
+  EXPECT_EQ(d.status,
+            "Punktliste mit Beispieldaten gespeichert · " + (dir / "Punktvorlage").string() +
+                ". Durch eigene Messwerte ersetzen.");
   load_point_pairs_file(d, (dir / "Punktvorlage" / "Punktliste.csv").string());
   EXPECT_EQ(d.status, "Punktliste geladen. Zuordnung A und B prüfen.");
   const auto sample = example_station_marks();
@@ -258,7 +316,9 @@ TEST(PointPairs, NamesRemovalTemplateAndReport) {
     }
   }
   // A report needs a fit of the current pairs; with only A it is one station.
-  d.workspace = std::get<ScanJobResult::NewWorkspace>(run_scan_job(ScanJob{ScanJobKind::example, {}}, {}, nullptr).value).workspace;
+  d.workspace = std::get<ScanJobResult::NewWorkspace>(
+                    run_scan_job(ScanJob{ScanJobKind::example, {}}, {}, nullptr).value)
+                    .workspace;
   ASSERT_TRUE(register_scan_pair(d.workspace, nullptr));
   d.workspace.marks[0].source[0] += 0.01;
   write_registration_report_or_template(d, false, dir.string());
@@ -314,7 +374,8 @@ TEST(PickView, ScaleBarProjectionFloorAndPicking) {
 // Presses a button the way keyboard navigation does: through the widget itself, in the next frame.
 bool press(const char* window_path, const char* label) {
   for (ImGuiWindow* w : GImGui->Windows)
-    if (std::string_view(w->Name).starts_with(window_path) || std::string_view(w->Name).ends_with(window_path)) {
+    if (std::string_view(w->Name).starts_with(window_path) ||
+        std::string_view(w->Name).ends_with(window_path)) {
       ImGui::ActivateItem(w->GetID(label));
       return true;
     }
@@ -355,10 +416,12 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
   app::EditorState editor;
   auto receipt = [](std::vector<std::pair<const char*, bool>> rooms) {
     laserscan::modell::Receipt r;
-    for (auto [name, keep] : rooms) r.snapshot.recipe.rooms.push_back(laserscan::modell::Choice{.keep = keep, .name = name});
+    for (auto [name, keep] : rooms)
+      r.snapshot.recipe.rooms.push_back(laserscan::modell::Choice{.keep = keep, .name = name});
     return std::make_shared<const laserscan::modell::Receipt>(std::move(r));
   };
-  editor.model.stock = {receipt({{"Keller", true}}), receipt({{"Küche", true}, {"Bad", false}, {"Flur", true}})};
+  editor.model.stock = {receipt({{"Keller", true}}),
+                        receipt({{"Küche", true}, {"Bad", false}, {"Flur", true}})};
   EXPECT_EQ(receipt_label(*editor.model.stock[1]), "Küche · Flur");
   EXPECT_EQ(receipt_label(*receipt({{"Bad", false}})), "");
   std::vector<Record> stations(1);
@@ -370,7 +433,8 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::Begin("Gespeichert");
     const ImGuiID rows = ImHashStr("belege", 0, ImGui::GetCurrentWindow()->ID);
-    if (press_row) ImGui::ActivateItem(ImHashStr("Scanvergleich", 0, ImHashData(&*press_row, sizeof(int), rows)));
+    if (press_row)
+      ImGui::ActivateItem(ImHashStr("Scanvergleich", 0, ImHashData(&*press_row, sizeof(int), rows)));
     saved_stations_list(editor, stations, comparison, changed, request);
     ImGui::End();
     gui.end_frame();
@@ -507,7 +571,8 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_FALSE(check->saved) << "a new station replaces none";
   frame();
   // A project with a file keeps the station: the originals go into its depot, the link into the model.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("ortval-dialog-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   editor.last_project_path = (dir / "Haus.oplan").string();
@@ -520,12 +585,14 @@ TEST_F(ScanDialogWindow, ExampleLoadedFittedAndChecked) {
   EXPECT_FALSE(d.status_is_warning) << d.status;
   ASSERT_EQ(editor.model.scans.size(), 1u);
   ASSERT_TRUE(editor.status_notice);
-  EXPECT_EQ(editor.status_notice->text, "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
+  EXPECT_EQ(editor.status_notice->text,
+            "Scanstand übernommen. Zum dauerhaften Sichern das Projekt speichern.");
   EXPECT_EQ(d.saved_stations, editor.model.scans);
   EXPECT_FALSE(d.check_open);
   check = prepare_scan_check(d);
   ASSERT_TRUE(check && check->saved);
-  EXPECT_EQ(*check->saved, editor.model.scans[0]) << "the kept station is the one a second check would replace";
+  EXPECT_EQ(*check->saved, editor.model.scans[0])
+      << "the kept station is the one a second check would replace";
   std::filesystem::remove_all(dir);
   editor.last_project_path.reset();
   // The kept station needs no second check: "Stand prüfen" waits for a change.

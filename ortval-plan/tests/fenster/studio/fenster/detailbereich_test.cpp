@@ -9,30 +9,30 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <unistd.h>
 #include <cfloat>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/zustand/app/work_state.hpp"
-#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
-#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
+#include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/work_state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio_fenster {
@@ -238,23 +238,24 @@ std::string content_of(std::string_view panel) {
   return {};
 }
 
-// The kind chips of the top bar: a click shows that junction from a fresh view with its preset view value,
+// The kind tiles of the top bar: a click shows that junction from a fresh view with its preset view value,
 // dropping a correction under way and its pending text.
-TEST(DetailWorkspace, KindChipShowsTheJunctionFromAFreshView) {
+TEST(DetailWorkspace, KindTileShowsTheJunctionFromAFreshView) {
   Editor e;
   app::DetailFocus& f = e.state->detail_focus;
-  e.open_detail(1);  // a wall: "Sockel" and "Deckenrand"
+  e.open_detail(1);  // a wall on the lowest storey: "Sockel", and "Deckenrand" once another storey is active
   struct Click {
     const char* chip;
     std::uint8_t junction, preset;
   };
-  for (const Click& c : {Click{"Deckenrand", 4, 14}, Click{"Sockel", 3, 16}}) {
+  // The tile of the kind already shown resets the view all the same.
+  for (const Click& c : {Click{"Sockel", 3, 16}}) {
     SCOPED_TRACE(c.chip);
     f.zoom = 2.5f;
     f.scroll = 40;
     f.pending_text = "alt";
     f.correction_pending = true;
-    ASSERT_TRUE(press(e, content_of("##detail-kopf").c_str(), c.chip, c.junction));
+    ASSERT_TRUE(press(e, content_of("##detail-kopf").c_str(), "##schnittart", c.junction));
     EXPECT_EQ(f.junction, c.junction);
     EXPECT_EQ(f.preset, c.preset);
     EXPECT_EQ(f.zoom, 1.0f);
@@ -264,6 +265,8 @@ TEST(DetailWorkspace, KindChipShowsTheJunctionFromAFreshView) {
     ASSERT_TRUE(held_windows(*e.state).detail);
     EXPECT_EQ(held_windows(*e.state).detail->junction, c.junction) << "the drawing pane follows";
   }
+  EXPECT_FALSE(press(e, content_of("##detail-kopf").c_str(), "##schnittart", 4))
+      << "a wall of the lowest storey offers no slab edge";
 }
 
 // In the building model the strip sits between the plan and the order bar and reads the held detail orders:
@@ -298,9 +301,12 @@ TEST(DetailWorkspace, AssistantStripOfTheBuildingModel) {
   s.three_d_mode = true;
   work.orders.clear();
   auto [sender, receiver] = detail_ui::DetailOutcomeChannel::open();
-  held.detail_run.running =
-      detail_ui::RunningDetailOrder{3, detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 3)),
-                                    std::move(receiver), std::chrono::steady_clock::now(), 1};
+  held.detail_run.running = detail_ui::RunningDetailOrder{
+      3,
+      detail_ui::make_detail_order(s.model, *gebaeude::wall_figures(s.items, 3)),
+      std::move(receiver),
+      std::chrono::steady_clock::now(),
+      1};
   s.jobs.detail_order_running = true;
   e.step(2);
   ASSERT_TRUE(drawn("##detail-ki-leiste"));
@@ -321,12 +327,14 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
     auto f = fixtures::house_of(2, active);
     app::install_project(s, f.working, std::move(f.model), "Hof");
     const gebaeude::House& h = *s.model.house;
-    const detail::Basis ground = *gebaeude::wall_figures(*gebaeude::model_storey_items(s.model, s.items, 0), 1);
+    const detail::Basis ground =
+        *gebaeude::wall_figures(*gebaeude::model_storey_items(s.model, s.items, 0), 1);
     const detail::Spec model = detail::lookup_detail_record(s.model, ground);
     detail::Spec draft = model;
     draft.screed += 5;
     const float moved = active != 0 ? 5.0f : 0.0f;
-    const float upper = float(bezug::storey_elevation(h, 1) * 1000), lower = float(bezug::storey_elevation(h, 0) * 1000);
+    const float upper = float(bezug::storey_elevation(h, 1) * 1000),
+                lower = float(bezug::storey_elevation(h, 0) * 1000);
     detail::Basis b = ground;
     EXPECT_NEAR(*detail_reference_height(s, b, model, model), lower, 1e-3) << active;
     EXPECT_NEAR(*detail_reference_height(s, b, draft, model), lower + moved, 1e-3) << active;
@@ -339,7 +347,6 @@ TEST(DetailWorkspace, DrawingLevelFollowsTheStoreyAndTheDraftsFloor) {
   EXPECT_FALSE(detail_reference_height(empty, detail::Basis{}, detail::Spec{}, detail::Spec{}));
 }
 
-
 // A draft of each kind on the two storeys' walls: the panel's queue sorts them into prepared orders and
 // results, keeps the running one apart, and names each row's state.
 struct OrdersFixture {
@@ -351,12 +358,13 @@ struct OrdersFixture {
   std::optional<detail_ui::DetailOutcomeChannel::Sender> sender;  // the worker's end, kept open
 
   OrdersFixture() {
-    const auto draft = [&](std::uint32_t id, detail::OrderStatus status, bool ai, bool edited, std::string error = {}) {
-      const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
-      detail_ui::DetailOrder o = detail_ui::make_detail_order(s.model, *figures);
-      o.status = status, o.ai = ai, o.edited = edited, o.error = std::move(error);
-      work.orders[id] = o;
-    };
+    const auto draft =
+        [&](std::uint32_t id, detail::OrderStatus status, bool ai, bool edited, std::string error = {}) {
+          const auto figures = gebaeude::wall_figures(detail::component_items(s.model, s.items, id), id);
+          detail_ui::DetailOrder o = detail_ui::make_detail_order(s.model, *figures);
+          o.status = status, o.ai = ai, o.edited = edited, o.error = std::move(error);
+          work.orders[id] = o;
+        };
     using detail::OrderStatus;
     draft(1, OrderStatus::waiting, false, false);
     draft(2, OrderStatus::ready, true, false);
@@ -371,8 +379,8 @@ struct OrdersFixture {
     auto [out, in] = detail_ui::DetailOutcomeChannel::open();
     sender.emplace(std::move(out));
     // The running order's record travels with it; it has no draft of its own.
-    run.running = detail_ui::RunningDetailOrder{104, work.orders.at(104), std::move(in),
-                                                std::chrono::steady_clock::now(), 1};
+    run.running = detail_ui::RunningDetailOrder{
+        104, work.orders.at(104), std::move(in), std::chrono::steady_clock::now(), 1};
     work.orders.erase(104);
     work.running = 104;
     s.jobs.detail_order_running = true;
@@ -393,8 +401,15 @@ TEST(DetailOrdersPanelWiring, QueueOfTheEditorsOrdersAndTheRowsStates) {
   EXPECT_EQ(q.running->host, 104u);
   EXPECT_EQ(q.order_info.at(2).group, 3u);
   const std::pair<std::uint32_t, const char*> words[] = {
-      {1, "Wartet"},     {9, "Wartet"},       {2, "Zur Prüfung"}, {3, "Korrigiert"}, {4, "Abgebrochen"},
-      {101, "Manuell"},  {102, "Fehler"},     {103, "Konflikt"},  {104, "Läuft"},
+      {1, "Wartet"},
+      {9, "Wartet"},
+      {2, "Zur Prüfung"},
+      {3, "Korrigiert"},
+      {4, "Abgebrochen"},
+      {101, "Manuell"},
+      {102, "Fehler"},
+      {103, "Konflikt"},
+      {104, "Läuft"},
   };
   for (auto [item, word] : words) EXPECT_EQ(detail_auftrag::detail_order_status_word(q, item), word) << item;
   f.s.detail_orders.paused = true;
@@ -612,9 +627,14 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   std::vector<std::pair<std::uint32_t, detail::OrderStatus>> jobs;
   for (const auto& e : collected.jobs) jobs.emplace_back(e.source.basis.id, e.status);
   using detail::OrderStatus;
-  const std::vector<std::pair<std::uint32_t, OrderStatus>> expected = {
-      {2, OrderStatus::ready},   {3, OrderStatus::edited},  {4, OrderStatus::cancelled}, {102, OrderStatus::failed},
-      {103, OrderStatus::ready}, {104, OrderStatus::running}, {1, OrderStatus::waiting},  {101, OrderStatus::waiting}};
+  const std::vector<std::pair<std::uint32_t, OrderStatus>> expected = {{2, OrderStatus::ready},
+                                                                       {3, OrderStatus::edited},
+                                                                       {4, OrderStatus::cancelled},
+                                                                       {102, OrderStatus::failed},
+                                                                       {103, OrderStatus::ready},
+                                                                       {104, OrderStatus::running},
+                                                                       {1, OrderStatus::waiting},
+                                                                       {101, OrderStatus::waiting}};
   EXPECT_EQ(jobs, expected);
   EXPECT_EQ(collected.selected.ids, (std::set<std::uint32_t>{2}));
 
@@ -636,7 +656,8 @@ TEST(DetailOrdersPanelWiring, DetailWorkOfTheBackupComesBackOnRestore) {
   EXPECT_EQ(work.orders.size(), 8u);
   EXPECT_EQ(work.orders.at(2), f.work.orders.at(2)) << "build-up, source and texts as they were";
   EXPECT_EQ(work.orders.at(104).status, OrderStatus::interrupted);
-  EXPECT_EQ(work.orders.at(104).error, "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
+  EXPECT_EQ(work.orders.at(104).error,
+            "Beim Beenden unterbrochen. Der Auftrag wurde nicht automatisch gestartet.");
   EXPECT_EQ(work.junctions.selected, (std::set<std::uint32_t>{2}));
 
   Editor other;  // another project's work is not taken
@@ -685,9 +706,12 @@ TEST(DetailOrdersPanelWiring, DetailWorkSurvivesAKilledEditor) {
     ASSERT_TRUE(held_windows(s).detail);
     const detail_ui::DetailWork& work = *held_windows(s).detail;
     using detail::OrderStatus;
-    const std::pair<std::uint32_t, OrderStatus> expected[] = {
-        {2, OrderStatus::ready},   {3, OrderStatus::edited},      {4, OrderStatus::cancelled},
-        {102, OrderStatus::failed}, {103, OrderStatus::ready},    {104, OrderStatus::interrupted}};
+    const std::pair<std::uint32_t, OrderStatus> expected[] = {{2, OrderStatus::ready},
+                                                              {3, OrderStatus::edited},
+                                                              {4, OrderStatus::cancelled},
+                                                              {102, OrderStatus::failed},
+                                                              {103, OrderStatus::ready},
+                                                              {104, OrderStatus::interrupted}};
     for (auto [id, status] : expected) {
       ASSERT_TRUE(work.orders.contains(id)) << id;
       EXPECT_EQ(work.orders.at(id).status, status) << id;
