@@ -44,6 +44,8 @@
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
 #include "ortval-plan/src/fenster/folgen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/gelaende/erdarbeit/ansicht/ansicht.hpp"
@@ -1381,6 +1383,15 @@ void install() {
        },
        show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
+  // After a storey change the reviews of vanished elements go; once none is left and nothing is queued or
+  // running, a "Fensterdetails" kept hidden for them is not brought back either.
+  ebenen::install_open_details_pruner([](app::EditorState& s) {
+    if (!find_held_windows(s)) return;
+    HeldWindows& w = held_windows(s);
+    if (w.detail && !detail_ui::prune_open_details(*w.detail, s.model, s.items)) return;
+    const bool idle = !w.detail_run.running && s.detail_orders.queue.empty();
+    if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
+  });
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project, gelaende::raster_choice_list});

@@ -131,7 +131,16 @@ grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, c
 
 }  // namespace
 
+namespace {
+std::function<void(app::EditorState&)> open_details_pruner;
+}  // namespace
+
+void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
+  open_details_pruner = std::move(prune);
+}
+
 void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
+  if (open_details_pruner) open_details_pruner(s);
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.selection = {};
   s.inspected = {};
