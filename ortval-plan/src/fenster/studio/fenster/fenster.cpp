@@ -249,7 +249,7 @@ void open_turn_window(app::EditorState& s) {
 void open_opening_series(app::EditorState& s) {
   if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   auto series = serie::series_command(s, *s.selection.item);
-  if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  if (!series) return app::show_status_notice(s, series.error().text, 1);
   auto& w = held_windows(s);
   w.opening_series = std::move(*series);
   w.pending_opening_series.reset();

@@ -2535,6 +2535,8 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
            open_hooked_window(s, "opening_series");
        },
        "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
+      {"Öffnungsserie", 21, [](auto& s) { open_hooked_window(s, "opening_series"); },
+       "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
   };
   for (const Start& c : starts)
     for (const bool proposal : {true, false}) {
