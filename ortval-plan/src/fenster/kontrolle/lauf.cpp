@@ -23,6 +23,7 @@
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
@@ -463,7 +464,7 @@ void after_section_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t
                                            : grundlage::Result<void>(std::unexpected(items.error()));
         if (!ok) app::show_status_notice(s, ok.error().text, 1);
       }
-      s.assistant_fields.section_detail_order = section_order;
+      app::set_section_order_text(s.assistant_fields, section_order);
       write_run_file(run, flag, "Schnitt-geaendert.svg", querschnitt::write_section_svg(s));
       return;
     }

@@ -49,8 +49,9 @@ void take_dictation(EditorState& s) {
       field = &f.stair_order;
       f.to_stair = false;
     } else if (f.to_section_detail) {
-      field = &f.section_detail_order;
       f.to_section_detail = false;
+      set_section_order_text(f, std::move(**message));
+      return show_status_notice(s, "Diktat eingefügt. Prüfe den Text vor dem Absenden.", info);
     } else if (f.to_window_detail) {
       field = &f.window_detail_order;
     }
@@ -225,6 +226,10 @@ std::optional<Item> first_changed_item(const Items& new_items, const Items& old_
 std::string format_ops_json(const std::vector<agent::Op>& ops) {
   auto text = grundlage::json::write_pretty(ops);
   return text ? std::move(*text) : std::string("[]");
+}
+
+void set_section_order_text(AssistantFields& fields, std::string text) {
+  fields.section_detail_order = std::move(text);
 }
 
 void receive_assistant_reply(EditorState& s) {

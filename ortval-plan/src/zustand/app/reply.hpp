@@ -7,6 +7,10 @@ namespace ortval::app {
 
 void receive_assistant_reply(EditorState& state);
 
+// A new order text for the section view's detail orders, typed, dictated or prepared for a component; it
+// replaces the old one. The orders it starts are reviewed with all others, so no result stays beside it.
+void set_section_order_text(AssistantFields& fields, std::string text);
+
 // A group move or copy answer becomes the held group's pending step while selection, group, previews and
 // project are as the order found them; otherwise one warning and nothing changes.
 void take_group_move(EditorState& state, std::string_view order_text, const GroupMoveReply& reply);

@@ -8,6 +8,7 @@
 
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/auftrag.hpp"
+#include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
@@ -107,7 +108,7 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
   ImGui::SameLine();
   if (ImGui::Button("Diktat", {57, 32})) {
     state.assistant_fields.to_section_detail = true;
-    state.assistant_fields.section_detail_order.clear();
+    app::set_section_order_text(state.assistant_fields, {});
     app::start_dictation(state, false);
   }
   const DetailOrderPanelText text = detail_order_panel_text(state, view, components);
@@ -122,7 +123,8 @@ void show_detail_order_panel(app::EditorState& state, SectionViewState& view,
                                               buffer.data(), buffer.size(), ImGuiInputTextFlags_EnterReturnsTrue);
   if (std::strcmp(buffer.data(), order.c_str()) != 0) order = buffer.data();
   ImGui::SameLine();
-  if (ImGui::Button("Beispiel", {72, 32})) order = detail_order_example;
+  if (ImGui::Button("Beispiel", {72, 32}))
+    app::set_section_order_text(state.assistant_fields, detail_order_example);
   ImGui::SameLine();
   if (text.start) {
     show_elaborate_button(state, view, components, *text.start, enter);
