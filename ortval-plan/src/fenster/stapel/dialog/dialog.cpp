@@ -111,6 +111,9 @@ grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackPro
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
   const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
+  // The guard let only an untouched stair design through; its storey numbers belong to the old stack.
+  s.stair_design.reset();
+  s.view3d.camera.zoom = 1.0f;
   ebenen::reset_after_storey_change(s, kept);
   app::show_status_notice(s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};

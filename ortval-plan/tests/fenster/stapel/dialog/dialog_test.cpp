@@ -15,6 +15,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::stapel {
@@ -118,7 +119,13 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   };
   inspect(s, 1);
   s.fit_pending = false;
+  s.view3d.camera.zoom = 3.5f;
+  // An untouched design of a stored stair passes the guard, but its storey numbers belong to the old stack.
+  s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+  s.stair_design->reference.stair = s.stair_design->current;
   accept_storey_stack_proposal(s, d);
+  EXPECT_EQ(s.view3d.camera.zoom, 1.0f);
+  EXPECT_FALSE(s.stair_design);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
   EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
   EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
