@@ -426,7 +426,7 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   if (!order_text.empty()) {
     if (const auto kind = profilbau::body_kind_from_order(order_text))
-      profilbau::set_body_kind(*opened, *kind);
+      profilbau::set_profile_body_kind(*opened, *kind);
     opened->order_text = std::string(order_text);
     opened->order_mode = true;
     opened->page_shown = true;
@@ -622,7 +622,8 @@ bool holds_work(const app::EditorState& s) {
   if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
   if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
   if (survey_windows_hold_work(w->survey)) return true;
-  return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
+  return w->references &&
+         (referenzen::reference_placement_changed(*w->references) || w->references->pending_adoption);
 }
 
 namespace {
@@ -640,7 +641,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
     if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
     return (*folder / name).string();
   };
-  if (profilbau::show_body_link_window(*w.link, s, save, w.account.get())) return;
+  if (profilbau::show_body_link_frame(*w.link, s, save, w.account.get())) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s);
@@ -1137,7 +1138,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      gelaende::show_earthworks_window(*w.earthworks, s);
+      gelaende::show_earthworks_frame(*w.earthworks, s);
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
     if (!open) gelaende::step_back_earthworks_view(*w.earthworks);
@@ -1252,7 +1253,8 @@ void show_held_windows(app::EditorState& s) {
     }
     if (!adopted) ask_for_reference_file(s, r);
     // The title bar's close leaves changed references open; "Verwerfen" drops them.
-    if (adopted || (!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+    if (adopted || (!open && !referenzen::reference_placement_changed(r) && !r.pending_adoption) ||
+        r.close_requested)
       w.references.reset();
   }
   show_tool_windows(s, w);

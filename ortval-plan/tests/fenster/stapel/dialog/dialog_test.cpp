@@ -30,7 +30,8 @@ app::EditorState editor(std::size_t storeys, std::size_t active = 0) {
 
 // Polls until the check has ended (a few seconds at most).
 void wait_for_check(StoreyStackDialog& d) {
-  for (int i = 0; i < 500 && poll_storey_stack_check(d); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && refresh_storey_stack(d); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(StoreyStackDialog, OrderEditorRules) {
@@ -107,7 +108,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   d.order->target = 2;
   const gebaeude::Model before = gebaeude::clone_model(s.model);
   const gebaeude::Items items_before = s.items;
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   ASSERT_TRUE(d.check);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
@@ -144,7 +145,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(r.order);
   r.order->kind = StoreyOrderKind::remove;
   r.order->source = 2;
-  start_storey_stack_check(kept, r);
+  start_storey_reorder_check(kept, r);
   wait_for_check(r);
   ASSERT_TRUE(r.proposal) << r.error;
   inspect(kept, 1);
@@ -159,7 +160,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   app::EditorState s = editor(2);
   StoreyStackDialog d;
   open_storey_stack_dialog(s, d);
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
   s.items[0].height = 2.4;  // a wall edited while the check ran
@@ -171,7 +172,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
 
   d.order->kind = StoreyOrderKind::remove;
   d.order->source = 0;
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
@@ -179,7 +180,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   // An open stair draft refuses the check before any worker starts.
   s.stair_design = treppe::StairDesign{};
   d.proposal.reset();
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   EXPECT_FALSE(d.check);
   EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
   s.stair_design.reset();
@@ -188,7 +189,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   StackCheck check;
   { auto gone = check.sender(); }
   d.check = std::move(check);
-  EXPECT_FALSE(poll_storey_stack_check(d));
+  EXPECT_FALSE(refresh_storey_stack(d));
   EXPECT_EQ(d.error, "Die Prüfung wurde unterbrochen.");
 }
 
@@ -231,7 +232,7 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   ASSERT_TRUE(d.order);
   EXPECT_EQ(d.order->source, 2u) << "the order survives";
 
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal);
   f(s, d);
