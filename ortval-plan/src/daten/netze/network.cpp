@@ -34,6 +34,13 @@ bool name_sound(std::string_view name) {
   return grundlage::text::is_blank(name) || grundlage::text::is_plain_text(name, 64);
 }
 
+grundlage::Result<void> check_opening_inquiries(const std::vector<Inquiry>& inquiries) {
+  if (inquiries.size() > 5000) return fail("Zu viele Durchbruchsanfragen.");
+  for (const Inquiry& q : inquiries)
+    if (!inquiry_valid(q)) return fail("Fehlerhafte Durchbruchsanfrage.");
+  return {};
+}
+
 }  // namespace
 
 bool role_allowed(Medium m, PointRole r) {
@@ -60,9 +67,7 @@ bool role_allowed(Medium m, PointRole r) {
 }
 
 grundlage::Result<void> check_network_integrity(const Network& n) {
-  if (n.inquiries.size() > 5000) return fail("Zu viele Durchbruchsanfragen.");
-  for (const Inquiry& q : n.inquiries)
-    if (!inquiry_valid(q)) return fail("Fehlerhafte Durchbruchsanfrage.");
+  if (auto ok = check_opening_inquiries(n.inquiries); !ok) return ok;
   if (n.points.size() > 50000 || n.links.size() > 100000 || n.counter > 1000000000)
     return fail("Netz zu groß.");
   std::set<std::string_view> tokens;

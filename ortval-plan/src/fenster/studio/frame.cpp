@@ -278,13 +278,13 @@ void draw_wall_join_window(app::EditorState& s) {
   ImGui::SetNextWindowSize(ImVec2(w, h));
   ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
   bool close = false, adopt = false;
-  const app::Items items = verbinden::current_join_items(s);
+  const app::Items items = verbinden::join_item_list(s);
   if (ImGui::Begin("Trimmen und verbinden##fenster", nullptr,
                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings))
     verbinden::show_wall_join_window(s, *tool, items, close, adopt);
   ImGui::End();
   if (adopt)
-    verbinden::adopt_wall_join(s);
+    verbinden::apply_wall_join(s);
   else if (close)
     verbinden::close_wall_join_tool(s);
 }
@@ -766,7 +766,7 @@ void run_editor_frame(app::EditorState& s) {
   draw_bindings_window(s);
   draw_structure_window(s);
   umformen::show_transform_window(s);
-  greifen::show_opening_dialog(s, shared_account(s));
+  greifen::show_opening_window_frame(s, shared_account(s));
   draw_wall_join_window(s);
   handle_file_keys(s);
   draw_file_dialogs(s);

@@ -265,7 +265,8 @@ grundlage::Result<void> prepare_transform_tour_station(app::EditorState& s, std:
   if (s.selection.item != wall) return grundlage::fail("Wand oder Fenster fehlt.");
   auto snapshot = umformen::start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
-  auto w = std::make_shared<umformen::TransformWindowState>(umformen::new_transform_window(s, std::move(*snapshot)));
+  auto w = std::make_shared<umformen::TransformWindowState>(
+      umformen::new_transform_state(s, std::move(*snapshot)));
   umformen::TransformForm& form = w->form;
   bool check = false;
   switch (station) {

@@ -5,6 +5,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Plattform/fenster/window.hpp"
+#include "ortval-plan/src/zustand/app/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
@@ -49,8 +50,9 @@ void take_dictation(EditorState& s) {
       field = &f.stair_order;
       f.to_stair = false;
     } else if (f.to_section_detail) {
-      field = &f.section_detail_order;
       f.to_section_detail = false;
+      set_section_order_text(f, std::move(**message));
+      return show_status_notice(s, "Diktat eingefügt. Prüfe den Text vor dem Absenden.", info);
     } else if (f.to_window_detail) {
       field = &f.window_detail_order;
     }

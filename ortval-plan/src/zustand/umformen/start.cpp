@@ -24,7 +24,7 @@ std::size_t active_storey(const app::EditorState& editor) {
   return editor.model.house ? static_cast<std::size_t>(editor.model.house->active) : 0;
 }
 
-grundlage::Result<void> no_edit_in_progress(const app::EditorState& e) {
+grundlage::Result<void> check_no_running_edit(const app::EditorState& e) {
   bool busy = e.open_proposal || e.assistant_order || e.dictation_channel || e.storeys_edit_open ||
               e.pending_storey_inputs || e.canvas_edit_running || e.group_move.pending ||
               e.plan_interaction.offset.state != app::OffsetInput::State::closed;
@@ -55,7 +55,7 @@ std::map<std::uint32_t, std::uint32_t> reserve_item_ids(const app::EditorState& 
 
 grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& editor) {
   const std::vector<std::uint32_t> raw = current_selection_ids(editor);
-  if (auto ok = no_edit_in_progress(editor); !ok) return std::unexpected(ok.error());
+  if (auto ok = check_no_running_edit(editor); !ok) return std::unexpected(ok.error());
   if (raw.empty()) return fail("Im Plan eine Wand, Linie oder Gruppe wählen.");
   TransformSnapshot s;
   s.selected = {raw.begin(), raw.end()};
@@ -81,7 +81,7 @@ grundlage::Result<TransformSnapshot> start_transform(const app::EditorState& edi
 }
 
 grundlage::Result<void> check_transform_still_valid(const TransformSnapshot& s, const app::EditorState& editor) {
-  if (auto ok = no_edit_in_progress(editor); !ok) return ok;
+  if (auto ok = check_no_running_edit(editor); !ok) return ok;
   if (editor.model.meta.uid != s.project || !(editor.stamp == s.stamp) || storey_token(editor) != s.storey ||
       current_selection_ids(editor) != s.selection)
     return fail(changed_plan);

@@ -48,6 +48,15 @@ TEST(Reply, DictationGoesIntoTheAssistantFieldWithOneBlank) {
               std::string(before) + (*before ? " " : "") + "verlängern");
     EXPECT_EQ(notice(e.s), "Diktat eingefügt. Prüfe den Text vor dem Absenden.");
   }
+  // The section view's order text is replaced by the dictated one.
+  e.s.assistant_fields.section_detail_order = "alter Auftrag";
+  e.s.assistant_fields.to_section_detail = true;
+  e.s.dictation_channel.emplace();
+  e.s.dictation_channel->sender().send(std::string("Fensterbänke mit 6° Gefälle"));
+  receive_assistant_reply(e.s);
+  EXPECT_EQ(e.s.assistant_fields.section_detail_order, "Fensterbänke mit 6° Gefälle");
+  EXPECT_FALSE(e.s.assistant_fields.to_section_detail);
+  EXPECT_EQ(e.s.assistant_fields.floor_plan_order, "Wand verlängern");
   e.s.dictation_channel.emplace();
   { auto gone = e.s.dictation_channel->sender(); }
   receive_assistant_reply(e.s);

@@ -264,7 +264,8 @@ void show_browser(CaptureDialogState& dialog, const app::EditorState& editor, co
 }
 
 // The heading and, in the browser state, "Sicherung öffnen …" and "Belege prüfen".
-void capture_dialog_header(CaptureDialogState& dialog, app::EditorState& editor, const CaptureWindowHost& host) {
+void show_capture_backup_row(CaptureDialogState& dialog, app::EditorState& editor,
+                             const CaptureWindowHost& host) {
   ImGui::TextUnformatted("Aufnahmen");
   const CapturePanel panel = capture_panel(dialog);
   if (panel == CapturePanel::browser) {
@@ -335,7 +336,7 @@ std::string capture_row_text(const Manifest& m, bool files, std::size_t index) {
 
 CaptureAnswer show_capture_dialog_body(CaptureDialogState& dialog, app::EditorState& editor,
                                        const CaptureWindowHost& host) {
-  capture_dialog_header(dialog, editor, host);
+  show_capture_backup_row(dialog, editor, host);
   ImGui::Separator();
   switch (capture_panel(dialog)) {
     case CapturePanel::busy: {

@@ -327,7 +327,7 @@ void start_opening_order(app::EditorState& editor, const std::string& order_text
   editor.dialogs.opening_open = true;
 }
 
-void show_opening_dialog(app::EditorState& editor, const konto::AccountState* account) {
+void show_opening_window_frame(app::EditorState& editor, const konto::AccountState* account) {
   if (!editor.opening_edit || !*editor.opening_edit) return;
   OpeningEdit& e = **editor.opening_edit;
   poll_opening_orders(e, editor, account);

@@ -59,6 +59,6 @@ void start_opening_order(app::EditorState& editor, std::uint32_t opening_id);
 void start_opening_order(app::EditorState& editor, const std::string& order_text);
 // Every frame: staleness, the dialog, and dropping the edit once its close request is set. Without an
 // account state the outside route is not offered.
-void show_opening_dialog(app::EditorState& editor, const konto::AccountState* account = nullptr);
+void show_opening_window_frame(app::EditorState& editor, const konto::AccountState* account = nullptr);
 
 }  // namespace ortval::greifen

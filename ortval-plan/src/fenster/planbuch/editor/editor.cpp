@@ -113,7 +113,7 @@ std::string check_issue_entry(const planbuch::Entry& entry, const std::string& f
   return std::string(head) + " · Manifest und vier Dateien geprüft. Alle SHA-256-Prüfsummen stimmen.";
 }
 
-void show_issue_log(PlanBookWorkspace& ws, const ChooseFolder& choose_folder) {
+void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder) {
   const auto& log = ws.sheets.log;
   for (std::size_t i = log.size(); i-- > 0;) {
     const planbuch::Entry& entry = log[i];
@@ -136,8 +136,8 @@ void show_issue_log(PlanBookWorkspace& ws, const ChooseFolder& choose_folder) {
   }
 }
 
-void show_issue_page_buttons(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
-                             const ChooseFolder& choose_folder) {
+void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
+                         const ChooseFolder& choose_folder) {
   if (studio::semi_choice_button(96, pick({"Zurück", "Indietro", "Back", "Retour"}, meta.lang), false).clicked) {
     leave_issue_page(ws);
     return;
@@ -253,7 +253,7 @@ void show_plan_book_editor(PlanBookWorkspace& ws, const ausgabe::Meta& meta, con
   if (!ws.sheets.log.empty() && ImGui::CollapsingHeader(pick({"Ausgabeprotokoll", "Registro uscite", "Issue log",
                                                                "Historique"},
                                                               ui))) {
-    show_issue_log(ws, choose_folder);
+    show_issue_checks(ws, choose_folder);
   }
   heading(pick({"Blätter", "Tavole", "Sheets", "Feuilles"}, ui), 15);
   for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -362,7 +362,7 @@ void show_plan_book_tile(PlanBookWorkspace& ws, const ausgabe::Meta& meta, const
       for (const std::string& line : ws.issue_lines) ImGui::TextUnformatted(line.c_str());
     }
     ImGui::EndChild();
-    show_issue_page_buttons(ws, meta, requests, choose_folder);
+    show_release_footer(ws, meta, requests, choose_folder);
     return;
   }
   const float work = std::max(height - 93, 60.0f);

@@ -48,10 +48,10 @@ void leave_issue_page(PlanBookWorkspace& ws);
 std::string check_issue_entry(const planbuch::Entry& entry, const std::string& folder);
 
 // The issue log, newest first, each issue with its "Paket prüfen …" button; the outcome lands in the status.
-void show_issue_log(PlanBookWorkspace& ws, const ChooseFolder& choose_folder);
+void show_issue_checks(PlanBookWorkspace& ws, const ChooseFolder& choose_folder);
 // "Zurück" and "Freigeben und Ordner wählen …" of the issue page, in the project language.
-void show_issue_page_buttons(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
-                             const ChooseFolder& choose_folder);
+void show_release_footer(PlanBookWorkspace& ws, const ausgabe::Meta& meta, WorkspaceRequests& requests,
+                         const ChooseFolder& choose_folder);
 
 // "A-{:02}" with the smallest k ≥ 1 no sheet carries.
 std::string next_sheet_number(const planbuch::Sheets& sheets);

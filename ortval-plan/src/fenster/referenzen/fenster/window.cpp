@@ -738,7 +738,9 @@ bool has_source(const ReferenceDialogState& w) {
   return std::any_of(w.references.sources.begin(), w.references.sources.end(), [](const auto& s) { return s.has_value(); });
 }
 
-bool references_changed(const ReferenceDialogState& w) { return !(w.references == w.project_references); }
+bool reference_placement_changed(const ReferenceDialogState& w) {
+  return !(w.references == w.project_references);
+}
 
 ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items) {
   ReferenceDialogState w;
@@ -800,7 +802,8 @@ bool finish_reference_load(ReferenceDialogState& w) {
   return false;
 }
 
-void reset_reference_dialog(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items) {
+void return_to_reference_placement(ReferenceDialogState& w, const gebaeude::Model& model,
+                                   const gebaeude::Items& items) {
   w.references = w.project_references;
   w.models = {};
   w.example_mode = false;
@@ -851,11 +854,11 @@ void show_reference_check_bar(bool& close, ReferenceDialogState& w, const gebaeu
   if (ImGui::Button("Schließen")) close = true;
   ImGui::SameLine();
   if (w.example_mode) {
-    if (ImGui::Button("Zum Projekt")) reset_reference_dialog(w, model, items);
+    if (ImGui::Button("Zum Projekt")) return_to_reference_placement(w, model, items);
   } else {
     // The example would replace a placement not yet adopted. The toolkit still lets a keyboard activation
     // through a disabled button, so the press is checked again.
-    const bool changed = references_changed(w);
+    const bool changed = reference_placement_changed(w);
     ImGui::BeginDisabled(changed);
     if (ImGui::Button("Beispiel") && !changed) load_reference_example(w);
     ImGui::EndDisabled();
@@ -908,13 +911,13 @@ void show_reference_window(ReferenceDialogState& w, const gebaeude::Model& model
     ImGui::SameLine();
     if (ImGui::Button("Weiter prüfen")) w.discard_pending = false;
   } else {
-    bool enabled = (references_changed(w) || w.pending_adoption) && !w.reference_job && blank(w.title_input) &&
-                   blank(w.description_input) && blank(w.comment_input);
+    bool enabled = (reference_placement_changed(w) || w.pending_adoption) && !w.reference_job &&
+                   blank(w.title_input) && blank(w.description_input) && blank(w.comment_input);
     ImGui::BeginDisabled(!enabled);
     if (ImGui::Button(w.pending_adoption ? "Gruppe bestätigen" : "Übernehmen")) w.apply_requested = true;
     ImGui::EndDisabled();
     ImGui::SameLine();
-    if (ImGui::Button(references_changed(w) ? "Verwerfen" : "Fertig")) w.close_requested = true;
+    if (ImGui::Button(reference_placement_changed(w) ? "Verwerfen" : "Fertig")) w.close_requested = true;
   }
   ImGui::PopStyleVar();
 }

@@ -86,14 +86,15 @@ struct ReferenceDialogState {
 // The window on the open project; starts loading the own project as source A when A has no file.
 ReferenceDialogState open_reference_window(const gebaeude::Model& model, const gebaeude::Items& items);
 
-bool references_changed(const ReferenceDialogState& w);
+bool reference_placement_changed(const ReferenceDialogState& w);
 
 // Called every frame: installs a finished load into its side and decides its placement. True while the load
 // still runs: the frame should paint again after 100 ms to look once more.
 bool finish_reference_load(ReferenceDialogState& w);
 
 // Back to the project's references ("Zum Projekt").
-void reset_reference_dialog(ReferenceDialogState& w, const gebaeude::Model& model, const gebaeude::Items& items);
+void return_to_reference_placement(ReferenceDialogState& w, const gebaeude::Model& model,
+                                   const gebaeude::Items& items);
 
 // "Beispiel": the built-in room pair as A and B.
 void load_reference_example(ReferenceDialogState& w);

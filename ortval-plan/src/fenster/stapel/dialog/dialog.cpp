@@ -31,7 +31,7 @@ std::string label_of(const House& house, std::size_t n) { return gebaeude::datum
 
 }  // namespace
 
-grundlage::Result<void> storey_stack_guard(const app::EditorState& s) {
+grundlage::Result<void> check_storey_reorder_allowed(const app::EditorState& s) {
   if (auto ok = ebenen::check_building_change_allowed(s); !ok) return ok;
   if (s.stair_design && !treppe::stair_design_unchanged(*s.stair_design))
     return fail("Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
@@ -41,7 +41,7 @@ grundlage::Result<void> storey_stack_guard(const app::EditorState& s) {
 }
 
 void open_storey_stack_dialog(app::EditorState& s, StoreyStackDialog& d) {
-  if (auto ok = storey_stack_guard(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
+  if (auto ok = check_storey_reorder_allowed(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
   if (!s.model.house) return;
   d = StoreyStackDialog{};
   d.order = default_storey_order(*s.model.house);
@@ -58,10 +58,10 @@ void run_storey_stack_check(Items working, Model model, StoreyOrder order, Stack
   plattform::fenster::wake_from_any_thread();
 }
 
-void start_storey_stack_check(const app::EditorState& s, StoreyStackDialog& d) {
+void start_storey_reorder_check(const app::EditorState& s, StoreyStackDialog& d) {
   d.error.clear();
   if (!d.order) return;
-  if (auto ok = storey_stack_guard(s); !ok) {
+  if (auto ok = check_storey_reorder_allowed(s); !ok) {
     d.error = ok.error().text;
     return;
   }
@@ -80,7 +80,7 @@ void start_storey_stack_check(const app::EditorState& s, StoreyStackDialog& d) {
   d.check = std::move(check);
 }
 
-bool poll_storey_stack_check(StoreyStackDialog& d) {
+bool refresh_storey_stack(StoreyStackDialog& d) {
   if (!d.check) return false;
   std::optional<grundlage::Result<StackProposal>> got;
   switch (d.check->poll(got)) {
@@ -101,7 +101,7 @@ bool poll_storey_stack_check(StoreyStackDialog& d) {
 }
 
 grundlage::Result<void> preview_still_valid(const StackProposal& proposal, const app::EditorState& s) {
-  if (auto ok = storey_stack_guard(s); !ok) return ok;
+  if (auto ok = check_storey_reorder_allowed(s); !ok) return ok;
   if (!gebaeude::same_items(proposal.before.items, s.items) || !gebaeude::models_equal(proposal.before.model, s.model))
     return fail("Modell seit der Vorschau geändert. Erneut prüfen.");
   return {};
@@ -111,6 +111,9 @@ grundlage::Result<void> take_storey_stack_proposal(app::EditorState& s, StackPro
   if (auto ok = preview_still_valid(proposal, s); !ok) return ok;
   const ebenen::KeptInspection kept = ebenen::inspection_to_keep(s);
   app::install_model_change(s, std::move(proposal.after.items), std::move(proposal.after.model), false, true);
+  // The guard let only an untouched stair design through; its storey numbers belong to the old stack.
+  s.stair_design.reset();
+  s.view3d.camera.zoom = 1.0f;
   ebenen::reset_after_storey_change(s, kept);
   app::show_status_notice(s, proposal.summary + " · Übernommen. Strg+Z macht den gesamten Schritt rückgängig.", 0);
   return {};

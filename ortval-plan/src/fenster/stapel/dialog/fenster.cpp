@@ -183,7 +183,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
                               float available_height) {
   if (!d.order) return;
   if (!s.model.house) return close_storey_stack_dialog(d);
-  if (poll_storey_stack_check(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
+  if (refresh_storey_stack(d)) plattform::fenster::request_repaint_after(std::chrono::milliseconds(60));
   const House& house = *s.model.house;
   const auto [width, height] = pieces::storey_arrangement_size(available_width, available_height);
 
@@ -238,7 +238,7 @@ void show_storey_stack_window(app::EditorState& s, StoreyStackDialog& d, float a
     d.proposal.reset();
     return;
   }
-  if (check) return start_storey_stack_check(s, d);
+  if (check) return start_storey_reorder_check(s, d);
   if (accept) accept_storey_stack_proposal(s, d);
 }
 

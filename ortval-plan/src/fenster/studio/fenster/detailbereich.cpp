@@ -294,7 +294,8 @@ grundlage::Result<void> save_detail_wall_type_order(app::EditorState& s,
   // The wall is read before the save, which closes the type draft that names it.
   std::optional<std::uint32_t> wall;
   if (s.type_draft && *s.type_draft && (*s.type_draft)->order) wall = (*s.type_draft)->order->basis.wall;
-  if (auto ok = typen::fenster::save_wall_type_order(s, w.detail->prepared_drafts, std::move(applied)); !ok)
+  if (auto ok = typen::fenster::commit_type_editor_change(s, w.detail->prepared_drafts, std::move(applied));
+      !ok)
     return ok;
   if (wall) {
     detail_ui::forget_detail_orders(*w.detail, s, *wall);

@@ -44,6 +44,8 @@
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
+#include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
 #include "ortval-plan/src/fenster/folgen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/gelaende/erdarbeit/ansicht/ansicht.hpp"
@@ -246,7 +248,7 @@ void open_turn_window(app::EditorState& s) {
 void open_opening_series(app::EditorState& s) {
   if (!s.selection.item) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
   auto series = serie::series_command(s, *s.selection.item);
-  if (!series) return app::show_status_notice(s, "Eine Tür oder ein Fenster auswählen.", 1);
+  if (!series) return app::show_status_notice(s, series.error().text, 1);
   auto& w = held_windows(s);
   w.opening_series = std::move(*series);
   w.pending_opening_series.reset();
@@ -421,7 +423,7 @@ void start_profile_body_order(app::EditorState& s, std::string_view order_text) 
   if (!opened) return app::show_status_notice(s, opened.error().text, 1);
   if (!order_text.empty()) {
     if (const auto kind = profilbau::body_kind_from_order(order_text))
-      profilbau::set_body_kind(*opened, *kind);
+      profilbau::set_profile_body_kind(*opened, *kind);
     opened->order_text = std::string(order_text);
     opened->order_mode = true;
     opened->page_shown = true;
@@ -617,7 +619,8 @@ bool holds_work(const app::EditorState& s) {
   if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
   if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
   if (survey_windows_hold_work(w->survey)) return true;
-  return w->references && (referenzen::references_changed(*w->references) || w->references->pending_adoption);
+  return w->references &&
+         (referenzen::reference_placement_changed(*w->references) || w->references->pending_adoption);
 }
 
 namespace {
@@ -635,7 +638,7 @@ void show_body_link(app::EditorState& s, HeldWindows& w) {
     if (!filters.empty() && std::filesystem::path(name).extension().empty()) name += "." + std::string(filters[0].extension);
     return (*folder / name).string();
   };
-  if (profilbau::show_body_link_window(*w.link, s, save, w.account.get())) return;
+  if (profilbau::show_body_link_frame(*w.link, s, save, w.account.get())) return;
   const bool bodies = w.link->open_bodies_window;
   w.link.reset();
   if (bodies) start_profile_body_order(s);
@@ -1134,7 +1137,7 @@ void show_held_windows(app::EditorState& s) {
     ImGui::SetNextWindowSize(ImVec2(1100, 700), ImGuiCond_FirstUseEver);
     bool open = true;
     if (ImGui::Begin("Abtrag und Auftrag##fenster", &open, ImGuiWindowFlags_NoCollapse))
-      gelaende::show_earthworks_window(*w.earthworks, s);
+      gelaende::show_earthworks_frame(*w.earthworks, s);
     ImGui::End();
     // The close control acts as the window's own closing button: it asks first when work would be lost.
     if (!open) gelaende::step_back_earthworks_view(*w.earthworks);
@@ -1249,7 +1252,8 @@ void show_held_windows(app::EditorState& s) {
     }
     if (!adopted) ask_for_reference_file(s, r);
     // The title bar's close leaves changed references open; "Verwerfen" drops them.
-    if (adopted || (!open && !referenzen::references_changed(r) && !r.pending_adoption) || r.close_requested)
+    if (adopted || (!open && !referenzen::reference_placement_changed(r) && !r.pending_adoption) ||
+        r.close_requested)
       w.references.reset();
   }
   show_tool_windows(s, w);
@@ -1380,6 +1384,15 @@ void install() {
        },
        show_detail_orders_header_button});
   dateien::install_detail_work_hooks({collect_detail_work, restore_detail_orders});
+  // After a storey change the reviews of vanished elements go; once none is left and nothing is queued or
+  // running, a "Fensterdetails" kept hidden for them is not brought back either.
+  ebenen::install_open_details_pruner([](app::EditorState& s) {
+    if (!find_held_windows(s)) return;
+    HeldWindows& w = held_windows(s);
+    if (w.detail && !detail_ui::prune_open_details(*w.detail, s.model, s.items)) return;
+    const bool idle = !w.detail_run.running && s.detail_orders.queue.empty();
+    if (w.window_details && !w.window_details->shown && idle) w.window_details.reset();
+  });
   app::install_scene_build_starter([](app::EditorState& s) { raum::fenster::start_background_scene_build(s); });
   studio::install_window_hooks({open_named, show_held_windows, holds_work, workspace_of, show_work_area, show_stair_area,
                                 take_window_results, shared_account, leave_project, gelaende::raster_choice_list});

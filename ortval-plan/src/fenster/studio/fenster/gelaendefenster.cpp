@@ -10,6 +10,7 @@
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/site_variant.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/network_site.hpp"
 #include "ortval-plan/src/modell/gelaende/erdarbeit/erdarbeit.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 
@@ -48,6 +49,12 @@ std::optional<std::string> adopt_terrain_variants(gelaende::TerrainDialogState& 
     return done.error().text;
   app::invalidate_3d_scene(s.view3d);
   s.plan_picture_cached = false;
+  if (d.adopt_variant) {
+    // The placed bodies are seen in 3D, and new walls start at the clear height of the storey now active.
+    s.fit_pending = true;
+    s.three_d_mode = true;
+    s.default_wall_height = gebaeude::active_clear_height(s.model);
+  }
   app::show_status_notice(s, "Gelände übernommen. Strg+Z nimmt die Änderung zurück.", 0);
   return std::nullopt;
 }

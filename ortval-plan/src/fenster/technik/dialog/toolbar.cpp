@@ -31,7 +31,7 @@ void separator(float spacing) {
 
 }  // namespace
 
-void select_default_fixture(ServicesViewState& view, const std::vector<gebaeude::Item>& items,
+void select_fixture_of_kind(ServicesViewState& view, const std::vector<gebaeude::Item>& items,
                             const std::vector<Node>& nodes, bool air) {
   const gebaeude::Kind kind = air ? gebaeude::Kind::air : gebaeude::Kind::light;
   std::vector<std::uint32_t> found;
@@ -78,12 +78,12 @@ void show_network_tool_bar(ServicesViewState& view, const ServicesWorkState& wor
 
   if (studio::tool_button(98, 34, "light", "Elektro", !view.air, false).clicked && view.air) {
     view.air = false;
-    select_default_fixture(view, work.items, work.nodes, false);
+    select_fixture_of_kind(view, work.items, work.nodes, false);
   }
   ImGui::SameLine();
   if (studio::tool_button(78, 34, "air", "Luft", view.air, false).clicked && !view.air) {
     view.air = true;
-    select_default_fixture(view, work.items, work.nodes, true);
+    select_fixture_of_kind(view, work.items, work.nodes, true);
   }
   separator(6);
 

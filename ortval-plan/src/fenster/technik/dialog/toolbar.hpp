@@ -34,7 +34,7 @@ struct NetworkToolBarRequests {
 
 // The fixture a switch to the kind selects: the second item of that kind in list order, else the only
 // one, else none; its node's group (1 without a node) becomes the current group; placing ends.
-void select_default_fixture(ServicesViewState& view, const std::vector<gebaeude::Item>& items,
+void select_fixture_of_kind(ServicesViewState& view, const std::vector<gebaeude::Item>& items,
                             const std::vector<Node>& nodes, bool air);
 
 // "L-04" for an air system, "E-12" for a circuit.

@@ -12,7 +12,7 @@ using grundlage::fail;
 
 // The fields the order carries over from its prepared draft; the snapshot is compared through the basis
 // and the base detail it gave.
-bool same_order(const detail::DetailDraft& a, const detail::DetailDraft& b) {
+bool same_detail_basis(const detail::DetailDraft& a, const detail::DetailDraft& b) {
   return a.basis == b.basis && a.base == b.base && a.current == b.current && a.suggested == b.suggested &&
          a.request == b.request && a.reason == b.reason && a.check == b.check && a.error == b.error &&
          a.plate == b.plate && a.ai == b.ai && a.edited == b.edited && a.floor_target == b.floor_target;
@@ -43,14 +43,14 @@ grundlage::Result<void> start_wall_type_order(app::EditorState& s, const Prepare
   return {};
 }
 
-grundlage::Result<void> save_wall_type_order(app::EditorState& s, PreparedDrafts& prepared,
-                                             entwurf::TypeApplication applied) {
+grundlage::Result<void> commit_type_editor_change(app::EditorState& s, PreparedDrafts& prepared,
+                                                  entwurf::TypeApplication applied) {
   static constexpr const char* changed =
       "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.";
   if (!s.type_draft || !*s.type_draft || !(*s.type_draft)->order) return fail(changed);
   const detail::DetailDraft& order = *(*s.type_draft)->order;
   const auto source = prepared.find(order.basis.wall);
-  if (source == prepared.end() || !same_order(source->second, order) ||
+  if (source == prepared.end() || !same_detail_basis(source->second, order) ||
       !detail::draft_still_valid(source->second, s.items, s.model))
     return fail(changed);
   const std::uint32_t wall = order.basis.wall;

@@ -22,8 +22,8 @@ grundlage::Result<void> start_wall_type_order(app::EditorState& state, const Pre
 // Installs `applied` (the open type draft applied) as one journal step once the open order still matches
 // the prepared draft it came from and that draft still fits the plan; then the prepared draft of the wall
 // is gone and the type draft closed. A refusal changes nothing.
-grundlage::Result<void> save_wall_type_order(app::EditorState& state, PreparedDrafts& prepared,
-                                             entwurf::TypeApplication applied);
+grundlage::Result<void> commit_type_editor_change(app::EditorState& state, PreparedDrafts& prepared,
+                                                  entwurf::TypeApplication applied);
 
 // How the window module that holds the detail editor saves a draft that reviews a wall-build-up order
 // (against its reviewed drafts, which the type panel cannot see). Installed once before the first frame;

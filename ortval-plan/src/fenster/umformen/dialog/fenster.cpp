@@ -466,7 +466,7 @@ void primary_button(TransformWindowState& w, app::EditorState& editor, float rig
     else if (w.order_proposal)
       done = take_order_into_form(w);
     else if (w.order_tab)
-      done = evaluate_order(w);
+      done = evaluate_transform_order(w);
     else
       done = check_change(w, editor);
   }
@@ -484,7 +484,7 @@ void show_transform_footer(TransformWindowState& w, app::EditorState& editor, fl
   if (ImGui::Button(transform_back_label(w), ImVec2(130, 0))) step_back_transform_window(w);
   if (values_face(w) && !w.plan_changed && !(w.form == w.form_snapshot)) {
     ImGui::SameLine();
-    if (ImGui::Button("Zurücksetzen")) reset_transform_form(w);
+    if (ImGui::Button("Zurücksetzen")) clear_transform_inputs(w);
   }
   primary_button(w, editor, right);
 }
@@ -501,7 +501,7 @@ void show_transform_status_line(TransformWindowState& w, app::EditorState& edito
 
 }  // namespace
 
-TransformWindowState new_transform_window(const app::EditorState& editor, TransformSnapshot snapshot) {
+TransformWindowState new_transform_state(const app::EditorState& editor, TransformSnapshot snapshot) {
   TransformWindowState w;
   const OperationKind kind = single_line_item(snapshot) ? OperationKind::split : OperationKind::rotate;
   w.form = default_transform_form(snapshot, editor.keep_wall_joints, kind);
@@ -510,7 +510,7 @@ TransformWindowState new_transform_window(const app::EditorState& editor, Transf
   return w;
 }
 
-grundlage::Result<void> store_order_proposal(TransformWindowState& w, TransformOrder order) {
+grundlage::Result<void> apply_transform_order_measures(TransformWindowState& w, TransformOrder order) {
   if (order.text != w.order_text) return fail("Der Auftrag hat sich geändert. Nochmals auswerten.");
   w.order_proposal = std::move(order);
   w.order_tab = true;
@@ -521,10 +521,10 @@ grundlage::Result<void> store_order_proposal(TransformWindowState& w, TransformO
   return {};
 }
 
-grundlage::Result<void> evaluate_order(TransformWindowState& w) {
+grundlage::Result<void> evaluate_transform_order(TransformWindowState& w) {
   auto order = direct_transform_order(w.order_text);
   if (!order) return std::unexpected(order.error());
-  return store_order_proposal(w, std::move(*order));
+  return apply_transform_order_measures(w, std::move(*order));
 }
 
 grundlage::Result<void> take_order_into_form(TransformWindowState& w) {
@@ -659,7 +659,7 @@ void choose_transform_operation(TransformWindowState& w, OperationKind kind) {
   refit(w);
 }
 
-void reset_transform_form(TransformWindowState& w) {
+void clear_transform_inputs(TransformWindowState& w) {
   w.form = w.form_snapshot;
   w.taken_order.reset();
   w.message.clear();
@@ -743,7 +743,7 @@ void poll_transform_order(TransformWindowState& w, app::EditorState& editor) {
     w.message = "Lage oder Modell wurde inzwischen geändert. Die Antwort wurde verworfen.";
   } else {
     editor.local_model = (*got)->service;
-    if (auto stored = store_order_proposal(w, std::move((*got)->order)); !stored)
+    if (auto stored = apply_transform_order_measures(w, std::move((*got)->order)); !stored)
       w.message = stored.error().text;
   }
 }
@@ -814,11 +814,11 @@ void start_transform_order(app::EditorState& editor, const std::string& order_te
     app::show_status_notice(editor, snapshot.error().text, 2);
     return;
   }
-  auto window = std::make_shared<TransformWindowState>(new_transform_window(editor, std::move(*snapshot)));
+  auto window = std::make_shared<TransformWindowState>(new_transform_state(editor, std::move(*snapshot)));
   if (!order_text.empty()) {
     window->order_text = order_text;
     window->order_tab = true;
-    if (auto ok = evaluate_order(*window); !ok) window->message = ok.error().text;
+    if (auto ok = evaluate_transform_order(*window); !ok) window->message = ok.error().text;
   }
   editor.transform_window = std::move(window);
   editor.dialogs.transform_open = true;

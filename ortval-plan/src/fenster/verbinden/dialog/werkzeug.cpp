@@ -61,7 +61,7 @@ void close_wall_join_tool(app::EditorState& s) {
   s.wall_join.reset();
 }
 
-app::Items current_join_items(const app::EditorState& s) {
+app::Items join_item_list(const app::EditorState& s) {
   app::Items items = join_working_items(s.items);
   // The preview walls of an empty storey must not take ids another storey of the house uses.
   if (s.items.empty() && s.model.house) technik::renumber_conflicting_item_ids(*s.model.house, items);
@@ -71,7 +71,7 @@ app::Items current_join_items(const app::EditorState& s) {
 void open_wall_join_tool(app::EditorState& s) {
   if (order_pending(s) || s.plan_interaction.offset.active())
     return app::show_status_notice(s, "Zuerst den offenen Vorschlag abschließen.", 0);
-  const app::Items items = current_join_items(s);
+  const app::Items items = join_item_list(s);
   std::optional<std::uint32_t> candidate;
   if (s.selection.item)
     if (const Item* picked = find_item(items, *s.selection.item))
@@ -163,7 +163,7 @@ grundlage::Result<void> apply_join_command(WallJoinState& tool, const app::Edito
   if (!command) return fail("Ungültiger Anschlussbefehl.");
   if (ids_fixed && (command->first != tool.command.first || command->second != tool.command.second))
     return fail("Die KI darf keine anderen Bauteile wählen.");
-  const app::Items items = current_join_items(s);
+  const app::Items items = join_item_list(s);
   auto result = compute_wall_join(*command, items);
   if (!result) return fail(result.error().text);
   if (auto trial = build_joined_item_list(*result, s, items); !trial) return fail(trial.error().text);
@@ -189,7 +189,7 @@ grundlage::Result<void> apply_join_command_text(app::EditorState& s, std::string
   return ok;
 }
 
-void adopt_wall_join(app::EditorState& s) {
+void apply_wall_join(app::EditorState& s) {
   WallJoinState* tool = wall_join_tool(s);
   if (!tool) return;
   if (auto ok = check_join_plan_unchanged(*tool, s); !ok) {
@@ -197,7 +197,7 @@ void adopt_wall_join(app::EditorState& s) {
     return;
   }
   if (!tool->notice.empty()) return;
-  const app::Items items = current_join_items(s);
+  const app::Items items = join_item_list(s);
   auto result = compute_wall_join(tool->command, items);
   grundlage::Result<app::Items> list = result ? build_joined_item_list(*result, s, items)
                                               : grundlage::Result<app::Items>(fail(result.error().text));

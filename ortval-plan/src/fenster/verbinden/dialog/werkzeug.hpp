@@ -53,7 +53,7 @@ void open_wall_join_tool(app::EditorState& state);
 void close_wall_join_tool(app::EditorState& state);
 
 // The storey's items, or on an empty storey the two preview walls with ids unused in the house.
-app::Items current_join_items(const app::EditorState& state);
+app::Items join_item_list(const app::EditorState& state);
 
 grundlage::Result<void> check_join_plan_unchanged(const WallJoinState& tool, const app::EditorState& state);
 grundlage::Result<app::Items> build_joined_item_list(const JoinResult& result, const app::EditorState& state,
@@ -66,7 +66,7 @@ grundlage::Result<void> apply_join_command_text(app::EditorState& state, std::st
 
 // The frame's adoption: checks once more, installs the list as one step, returns to selecting with the
 // first component selected and closes the tool; a refused check keeps it open with the message.
-void adopt_wall_join(app::EditorState& state);
+void apply_wall_join(app::EditorState& state);
 
 // A join order given as JSON (first, second, shape, keep_first, keep_second, face, run_mm) applied to the
 // two walls at once as one checked step, as the adoption does. Refused while a proposal, an order or the

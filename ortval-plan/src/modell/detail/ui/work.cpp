@@ -9,6 +9,7 @@
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_ui {
 
@@ -19,6 +20,19 @@ std::string shortest(double v) {
 }
 
 }  // namespace
+
+bool prune_open_details(DetailWork& work, const gebaeude::Model& model, const gebaeude::Items& items) {
+  std::set<std::uint32_t> existing;
+  for (const gebaeude::Item& it : items) existing.insert(it.id);
+  for (std::size_t n = 0; n < gebaeude::storey_count(model); ++n)
+    if (const gebaeude::Items* storey = gebaeude::model_storey_items(model, items, n))
+      for (const gebaeude::Item& it : *storey) existing.insert(it.id);
+  auto gone = [&](const auto& entry) { return !existing.contains(entry.first); };
+  std::erase_if(work.orders, gone);
+  std::erase_if(work.prepared_drafts, gone);
+  std::erase_if(work.attempts, gone);
+  return work.orders.empty();
+}
 
 std::string two_digits(std::uint64_t n) {
   char buffer[24];

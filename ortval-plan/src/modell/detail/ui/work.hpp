@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::detail_ui {
 
@@ -71,6 +72,10 @@ struct DetailWork {
   std::map<std::uint32_t, detail::DetailDraft> prepared_drafts;
   JunctionSelection junctions;
 };
+
+// After the storeys changed: drops the orders, prepared drafts and start counts of elements that no storey
+// of the model holds any more. True when no order is left open.
+bool prune_open_details(DetailWork& work, const gebaeude::Model& model, const gebaeude::Items& items);
 
 // At least two digits: 3 → "03".
 std::string two_digits(std::uint64_t n);

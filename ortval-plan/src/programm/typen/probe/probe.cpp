@@ -266,7 +266,7 @@ grundlage::Result<void> run_wall_type_order_test(const std::filesystem::path& fo
   auto applied = entwurf::apply_type_draft(draft, s.items, s.model);
   if (!applied) return std::unexpected(applied.error());
   const double volume = applied->total.volume_delta;
-  TRY(fenster::save_wall_type_order(s, c.prepared, std::move(*applied)));
+  TRY(fenster::commit_type_editor_change(s, c.prepared, std::move(*applied)));
 
   TRY(require(!s.model.history.empty(), "Änderungsnachweis fehlt."));
   const detail::Note& note = s.model.history.back();

@@ -255,7 +255,7 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
 
   auto snapshot = start_transform(s);
   if (!snapshot) return std::unexpected(snapshot.error());
-  TransformWindowState w = new_transform_window(s, *snapshot);
+  TransformWindowState w = new_transform_state(s, *snapshot);
   const auto started = std::chrono::steady_clock::now();
   if (use_local_model) {
     w.order_text =
@@ -264,10 +264,10 @@ grundlage::Result<json::Value> run_transform_test(const std::filesystem::path& r
     auto answered = run_transform_order(s.local_model, w.order_text, nullptr);
     if (!answered) return std::unexpected(answered.error());
     s.local_model = answered->service;
-    TRY(store_order_proposal(w, std::move(answered->order)));
+    TRY(apply_transform_order_measures(w, std::move(answered->order)));
   } else {
     w.order_text = "Spiegeln als Kopie · X 18 m · Y 4,25 m · Winkel 87°";
-    TRY(evaluate_order(w));
+    TRY(evaluate_transform_order(w));
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   TRY(require(w.order_proposal.has_value(), "Zuordnung fehlt."));

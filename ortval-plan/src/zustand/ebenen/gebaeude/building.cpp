@@ -120,7 +120,8 @@ void storey_picker_choose(app::EditorState& s, std::size_t storey) {
 namespace {
 
 // The removal with the room book reconciled, as the commit would install it.
-grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, const gebaeude::Model& model) {
+grundlage::Result<gebaeude::StoreyRemoval> plan_top_storey_removal(const Items& items,
+                                                                   const gebaeude::Model& model) {
   auto removal = gebaeude::remove_top_storey(items, model);
   if (!removal) return removal;
   auto reconciled = raeume::check_model_change(items, model, removal->items, std::move(removal->model));
@@ -131,7 +132,16 @@ grundlage::Result<gebaeude::StoreyRemoval> planned_removal(const Items& items, c
 
 }  // namespace
 
+namespace {
+std::function<void(app::EditorState&)> open_details_pruner;
+}  // namespace
+
+void install_open_details_pruner(std::function<void(app::EditorState&)> prune) {
+  open_details_pruner = std::move(prune);
+}
+
 void reset_after_storey_change(app::EditorState& s, const KeptInspection& kept) {
+  if (open_details_pruner) open_details_pruner(s);
   studio::switch_editor_tool(s, app::EditorTool::Select);
   s.selection = {};
   s.inspected = {};
@@ -193,7 +203,7 @@ void open_storey_removal(app::EditorState& s) {
   if (auto ok = check_top_storey_removal(s); !ok) return app::show_status_notice(s, ok.error().text, 1);
   app::StoreyRemovalDialog d;
   d.storey = s.model.house->levels.size() - 1;
-  if (auto plan = planned_removal(s.items, s.model)) {
+  if (auto plan = plan_top_storey_removal(s.items, s.model)) {
     d.plan = std::move(plan->model);
     d.plan_items = std::move(plan->items);
   } else {
@@ -212,7 +222,7 @@ grundlage::Result<void> confirm_storey_removal(app::EditorState& s) {
   const std::string name =
       gebaeude::storey_label_for_messages(*s.model.house, s.model.house->levels.size() - 1);
   // Computed afresh: the plan shown may stem from an older state.
-  auto removal = planned_removal(s.items, s.model);
+  auto removal = plan_top_storey_removal(s.items, s.model);
   if (!removal) return refuse(removal.error().text);
   if (auto ok = app::commit_model_change(s, std::move(removal->items), std::move(removal->model), false); !ok)
     return refuse(ok.error().text);
@@ -226,7 +236,7 @@ std::optional<std::string> last_removed_storey_label(const app::EditorState& s) 
   if (s.history.undo.empty() || !s.model.house) return std::nullopt;
   auto rebuilt = journal::preview_storey_removal_undo(s.history.undo.back(), s);
   if (!rebuilt || !rebuilt->model.house) return std::nullopt;
-  auto removal = planned_removal(rebuilt->items, rebuilt->model);
+  auto removal = plan_top_storey_removal(rebuilt->items, rebuilt->model);
   if (!removal) return std::nullopt;
   // The consequences the commit brings up to date: bindings, identities, derived parts and type marks.
   if (!bindungen::propagate_dimension_bindings(rebuilt->items, rebuilt->model, removal->items, removal->model))

@@ -3,6 +3,7 @@
 // inputs, creating the building from the floor plan and adding a storey on top.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,9 +41,14 @@ struct KeptInspection {
 };
 KeptInspection inspection_to_keep(const app::EditorState& state);
 
-// After the storeys changed: the default tool, no pending storey inputs, the new-wall height of the active
-// storey (3 m without a building) and the view fitted afresh. The kept item is inspected (and selected)
-// again while the active list still holds it; otherwise inspector and selection stay empty.
+// The open detail reviews are held by the window layer, which installs how they are pruned to the elements
+// the model still holds; the pruner is handed the state after the change.
+void install_open_details_pruner(std::function<void(app::EditorState&)> prune);
+
+// After the storeys changed: the open details of vanished elements dropped, the default tool, no pending
+// storey inputs, the new-wall height of the active storey (3 m without a building) and the view fitted
+// afresh. The kept item is inspected (and selected) again while the active list still holds it; otherwise
+// inspector and selection stay empty.
 void reset_after_storey_change(app::EditorState& state, const KeptInspection& kept);
 
 // The guard before the top storey goes: the building guard, then a building model, a stair proposal or a

@@ -25,7 +25,7 @@ grundlage::Result<ProfileEditor> open_profile_dialog(app::EditorState& state, co
     app::show_status_notice(state, text, 1);
     return fail(std::move(text));
   };
-  if (!umformen::no_edit_in_progress(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
+  if (!umformen::check_no_running_edit(state)) return refuse("Die laufende Bearbeitung zuerst abschließen.");
   const std::string token = storey_token(state.model, active_storey_index(state.model));
   std::optional<std::string> key;
   if (order_text.empty())

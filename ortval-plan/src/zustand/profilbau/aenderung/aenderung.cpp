@@ -96,7 +96,8 @@ grundlage::Result<void> apply_profile_body_change(const ProfileBodyChange& c, ap
   const std::optional<profil::Body> now =
       stored == state.model.solids.end() ? std::nullopt : std::optional<profil::Body>(stored->second);
   bool moved = !(state.stamp == c.model_stamp) || model_revision(state) != c.revision ||
-               current_storey(state) != c.storey || now != c.before || !umformen::no_edit_in_progress(state);
+               current_storey(state) != c.storey || now != c.before ||
+               !umformen::check_no_running_edit(state);
   for (const auto& [k, drawing] : c.sources) {
     const auto it = state.model.sketches.find(k);
     moved = moved || it == state.model.sketches.end() || !(it->second == drawing);

@@ -296,7 +296,7 @@ std::optional<std::size_t> body_kind_from_order(std::string_view order) {
   return profile_body_form_word(grundlage::text::full_lower(text.substr(0, text.find_first_of(" \t\n\r"))));
 }
 
-void set_body_kind(ProfileBodyEditor& e, std::size_t kind) {
+void set_profile_body_kind(ProfileBodyEditor& e, std::size_t kind) {
   profil::Body body = e.inputs.body;
   if (body_kind(body.form) == kind) return;
   if (auto base = read_measure_text(e.inputs.texts[unterkante], false)) body.form.base = *base / 1000;

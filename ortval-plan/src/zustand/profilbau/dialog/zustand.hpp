@@ -153,7 +153,7 @@ bool body_dialog_is_current(const ProfileBodyEditor& editor, const app::EditorSt
 // Italian words); none for any other word.
 std::optional<std::size_t> body_kind_from_order(std::string_view order);
 // The kind's start values, the typed base kept when it reads; a sweep takes the first open drawing as guide.
-void set_body_kind(ProfileBodyEditor& editor, std::size_t kind);
+void set_profile_body_kind(ProfileBodyEditor& editor, std::size_t kind);
 
 // The example n (0 terrace, 1 seat ring, 2 garden edge; others give 0) as a new body with new drawings.
 void apply_body_example(ProfileBodyEditor& editor, const app::EditorState& state, std::size_t n);

@@ -168,7 +168,7 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
   Editor ed;
   auto step = [&] {
     gui.begin_frame();
-    show_opening_dialog(ed.s);
+    show_opening_window_frame(ed.s);
     gui.end_frame();
   };
   start_opening_order(ed.s, 77);
@@ -203,7 +203,7 @@ TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
     io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
     io.MouseDown[0] = down;
     gui.begin_frame();
-    show_opening_dialog(ed.s);
+    show_opening_window_frame(ed.s);
     gui.end_frame();
   };
   start_opening_order(ed.s, 10);
@@ -403,7 +403,7 @@ TEST(OpeningDialog, ReleaseFaceFollowsTheAccount) {
   const konto::AccountState account = ready_account();
   auto step = [&](const konto::AccountState* a) {
     gui.begin_frame();
-    show_opening_dialog(ed.s, a);
+    show_opening_window_frame(ed.s, a);
     gui.end_frame();
   };
   start_opening_order(ed.s, 10);

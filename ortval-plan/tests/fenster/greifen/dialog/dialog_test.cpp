@@ -191,7 +191,7 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
     Editor ed;
     auto step = [&] {
       gui.begin_frame();
-      show_opening_dialog(ed.s);
+      show_opening_window_frame(ed.s);
       gui.end_frame();
     };
     start_opening_order(ed.s, 10);

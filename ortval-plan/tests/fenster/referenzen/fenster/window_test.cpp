@@ -83,7 +83,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   frame.until_loaded(w, s);
   ASSERT_TRUE(w.models[0]) << w.texts.notice;
   EXPECT_FALSE(w.references.sources[0]);
-  EXPECT_FALSE(references_changed(w));
+  EXPECT_FALSE(reference_placement_changed(w));
 
   start_reference_load(w.reference_job, w.texts, 1, (dir / "Bestand.ifc").string());
   frame.until_loaded(w, s);
@@ -93,7 +93,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(w.step, 1u);  // both loaded: the comparison
   EXPECT_EQ(w.side, 1u);
   EXPECT_FALSE(w.rows.empty());
-  EXPECT_TRUE(references_changed(w));
+  EXPECT_TRUE(reference_placement_changed(w));
 
   // Placed beside the local room, the wall with the door marked on the wall page.
   w.references.sources[1]->alignment.origin = {20, 0, 0};
@@ -124,7 +124,7 @@ TEST(ReferenceWindow, LoadCompareAdoptUndo) {
   EXPECT_EQ(s.items.size(), before + 2);
   EXPECT_EQ(s.model.references.links.size(), 1u);
   EXPECT_EQ(s.history.undo.size(), 1u);
-  EXPECT_FALSE(references_changed(w));
+  EXPECT_FALSE(reference_placement_changed(w));
   journal::undo_redo_command(s, false);
   EXPECT_EQ(s.items.size(), before);
   EXPECT_TRUE(s.model.references.links.empty());
@@ -160,7 +160,7 @@ TEST(ReferenceWindow, ExampleButtonWaitsForTheStoredPlacement) {
     frame(w, s);
   };
   w.references.tolerance_mm = 2;
-  ASSERT_TRUE(references_changed(w));
+  ASSERT_TRUE(reference_placement_changed(w));
   press("Beispiel");
   EXPECT_FALSE(w.example_mode);
   w.references.tolerance_mm = w.project_references.tolerance_mm;
@@ -211,7 +211,7 @@ TEST(ReferenceWindow, ExampleAndBackToProject) {
     frame(w, s);
   }
 
-  reset_reference_dialog(w, s.model, s.items);
+  return_to_reference_placement(w, s.model, s.items);
   EXPECT_FALSE(w.example_mode);
   EXPECT_EQ(w.step, 0u);
   EXPECT_FALSE(w.models[1]);

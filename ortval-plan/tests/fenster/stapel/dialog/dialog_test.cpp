@@ -15,6 +15,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::stapel {
@@ -29,7 +30,8 @@ app::EditorState editor(std::size_t storeys, std::size_t active = 0) {
 
 // Polls until the check has ended (a few seconds at most).
 void wait_for_check(StoreyStackDialog& d) {
-  for (int i = 0; i < 500 && poll_storey_stack_check(d); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && refresh_storey_stack(d); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TEST(StoreyStackDialog, OrderEditorRules) {
@@ -106,7 +108,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   d.order->target = 2;
   const gebaeude::Model before = gebaeude::clone_model(s.model);
   const gebaeude::Items items_before = s.items;
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   ASSERT_TRUE(d.check);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
@@ -118,7 +120,13 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   };
   inspect(s, 1);
   s.fit_pending = false;
+  s.view3d.camera.zoom = 3.5f;
+  // An untouched design of a stored stair passes the guard, but its storey numbers belong to the old stack.
+  s.stair_design = treppe::new_stair_design(*s.model.house, s.items, 0);
+  s.stair_design->reference.stair = s.stair_design->current;
   accept_storey_stack_proposal(s, d);
+  EXPECT_EQ(s.view3d.camera.zoom, 1.0f);
+  EXPECT_FALSE(s.stair_design);
   EXPECT_FALSE(d.order) << "a successful accept closes the dialog";
   EXPECT_EQ(s.model.house->active, 2u) << "the inserted storey becomes the active one";
   EXPECT_FALSE(s.inspected.id || s.selection.item) << "the inspected wall is not on the new active storey";
@@ -137,7 +145,7 @@ TEST(StoreyStackDialog, CheckAcceptAndUndo) {
   ASSERT_TRUE(r.order);
   r.order->kind = StoreyOrderKind::remove;
   r.order->source = 2;
-  start_storey_stack_check(kept, r);
+  start_storey_reorder_check(kept, r);
   wait_for_check(r);
   ASSERT_TRUE(r.proposal) << r.error;
   inspect(kept, 1);
@@ -152,7 +160,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   app::EditorState s = editor(2);
   StoreyStackDialog d;
   open_storey_stack_dialog(s, d);
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal) << d.error;
   s.items[0].height = 2.4;  // a wall edited while the check ran
@@ -164,7 +172,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
 
   d.order->kind = StoreyOrderKind::remove;
   d.order->source = 0;
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   EXPECT_FALSE(d.proposal);
   EXPECT_EQ(d.error, "Das Erdgeschoss gibt den Höhenbezug vor. Bei Bedarf zuerst einen anderen EG-Bezug festlegen.");
@@ -172,7 +180,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   // An open stair draft refuses the check before any worker starts.
   s.stair_design = treppe::StairDesign{};
   d.proposal.reset();
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   EXPECT_FALSE(d.check);
   EXPECT_EQ(d.error, "Den Treppenentwurf vor der Umordnung abschließen oder verwerfen.");
   s.stair_design.reset();
@@ -181,7 +189,7 @@ TEST(StoreyStackDialog, ChangedModelAndFailedChecks) {
   StackCheck check;
   { auto gone = check.sender(); }
   d.check = std::move(check);
-  EXPECT_FALSE(poll_storey_stack_check(d));
+  EXPECT_FALSE(refresh_storey_stack(d));
   EXPECT_EQ(d.error, "Die Prüfung wurde unterbrochen.");
 }
 
@@ -224,7 +232,7 @@ TEST(StoreyStackWindow, ButtonsThroughTheStates) {
   ASSERT_TRUE(d.order);
   EXPECT_EQ(d.order->source, 2u) << "the order survives";
 
-  start_storey_stack_check(s, d);
+  start_storey_reorder_check(s, d);
   wait_for_check(d);
   ASSERT_TRUE(d.proposal);
   f(s, d);

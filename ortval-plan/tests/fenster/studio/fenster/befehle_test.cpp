@@ -2025,6 +2025,25 @@ TEST(TerrainStudy, AdoptsTheStudiedSiteAsOneStepOnlyOntoItsOwnPlan) {
   EXPECT_EQ(s.model.site, before);
 }
 
+TEST(TerrainStudy, AVariantPlacedOnAnEmptyPlanIsShownIn3d) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  app::install_project(s, {}, gebaeude::Model{}, "Leer");
+  s.default_wall_height = 2.0;
+  gelaende::Site site = gelaende::build_courtyard_terrain_examples();
+  site.variants = {{"Haus", {0, 0}, 10, 8, 2, 3.1, 414.0}};
+  site.selected = 0;
+  s.model.site = site;
+  gelaende::TerrainDialogState d = gelaende::new_terrain_dialog_state(s.items, s.model);
+  d.adopt_variant = true;
+  ASSERT_EQ(studio_fenster::adopt_terrain_variants(d, s), std::nullopt);
+  ASSERT_TRUE(s.model.house);
+  EXPECT_TRUE(s.three_d_mode);
+  EXPECT_TRUE(s.fit_pending);
+  EXPECT_EQ(s.default_wall_height, gebaeude::active_clear_height(s.model));
+  EXPECT_NE(s.default_wall_height, 2.0);
+}
+
 // The window's own rows: the variant box under its text for a plan with a building, and "Übernehmen",
 // which the placement refuses with the box ticked and which adopts the site without it.
 TEST(TerrainStudy, VariantRowAndApplyRowDriveTheAdoption) {
@@ -2534,6 +2553,8 @@ TEST(CommandStarts, EachRefusesWhileBusyWithItsOwnNoticeAndOpensOnceFree) {
          if (bedienung::series_button_command(s) == bedienung::RowCommand::opening_series)
            open_hooked_window(s, "opening_series");
        },
+       "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
+      {"Öffnungsserie", 21, [](auto& s) { open_hooked_window(s, "opening_series"); },
        "Zuerst den Zeichenvorschlag abschließen.", 1, false, &Opened::series},
   };
   for (const Start& c : starts)

@@ -33,6 +33,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/work_state.hpp"
+#include "ortval-plan/src/zustand/ebenen/gebaeude/building.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::studio_fenster {
@@ -112,6 +113,31 @@ TEST(DetailWorkspace, DeletedElementClosesTheEditorInTheSameFrame) {
   EXPECT_FALSE(e.state->detail_focus.open);
   EXPECT_FALSE(drawn("##detail-kopf"));
   EXPECT_FALSE(drawn("##detail-zeichnung"));
+}
+
+TEST(DetailWorkspace, RemovingTheTopStoreyDropsTheReviewsOfItsElements) {
+  // Reviews of the ground storey's wall 2 and the top storey's wall 102; with none left afterwards the
+  // workshop kept hidden for them goes too.
+  const struct {
+    std::vector<std::uint32_t> reviews;
+    bool workshop_kept;
+  } cases[] = {{{2, 102}, true}, {{102}, false}};
+  for (const auto& c : cases) {
+    Editor e;
+    HeldWindows& w = held_windows(*e.state);
+    w.detail.emplace();
+    for (std::uint32_t id : c.reviews) w.detail->orders[id].source.basis.id = id;
+    w.detail->attempts[102] = 1;
+    w.window_details = std::make_unique<WindowDetailsWindow>();
+    w.window_details->shown = false;
+
+    ASSERT_TRUE(ebenen::confirm_storey_removal(*e.state));
+    ASSERT_EQ(e.state->model.house->levels.size(), 1u);
+    EXPECT_EQ(w.detail->orders.contains(2), c.reviews.size() == 2);
+    EXPECT_FALSE(w.detail->orders.contains(102));
+    EXPECT_FALSE(w.detail->attempts.contains(102));
+    EXPECT_EQ(bool(w.window_details), c.workshop_kept);
+  }
 }
 
 TEST(DetailWorkspace, DictationFillsTheOrderTextOrReportsItsFailure) {

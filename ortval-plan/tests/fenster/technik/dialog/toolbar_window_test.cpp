@@ -39,7 +39,7 @@ TEST(NetworkToolBar, DefaultFixtureAndBadge) {
     v.placing = v.dragging_via = true;
     v.selected_item = 99;
     v.current_group = 9;
-    select_default_fixture(v, c.items, nodes, false);
+    select_fixture_of_kind(v, c.items, nodes, false);
     EXPECT_EQ(v.selected_item, c.fixture);
     EXPECT_EQ(v.current_group, c.group);
     EXPECT_FALSE(v.placing);

@@ -94,12 +94,12 @@ TEST(WallTypeOrderCommands, StartRefusalsAndSaveFromThePreparedDraft) {
   // The prepared draft was replaced meanwhile: the order no longer matches it.
   PreparedDrafts replaced = prepared;
   replaced[1].current.insulation += 10;
-  EXPECT_EQ(typen::fenster::save_wall_type_order(e.s, replaced, *applied).error().text,
+  EXPECT_EQ(typen::fenster::commit_type_editor_change(e.s, replaced, *applied).error().text,
             "Der Auftrag oder der Bezug zur Ausgangswand hat sich geändert. Zum Detail zurückkehren.");
   EXPECT_TRUE(gebaeude::models_equal(e.s.model, before));
   EXPECT_TRUE(e.s.type_draft && *e.s.type_draft);
 
-  ASSERT_TRUE(typen::fenster::save_wall_type_order(e.s, prepared, std::move(*applied)));
+  ASSERT_TRUE(typen::fenster::commit_type_editor_change(e.s, prepared, std::move(*applied)));
   EXPECT_FALSE(prepared.contains(1));
   EXPECT_FALSE(e.s.type_draft && *e.s.type_draft);
   EXPECT_EQ(e.s.model.history.size(), 1u);

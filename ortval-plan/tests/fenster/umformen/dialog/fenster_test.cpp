@@ -115,7 +115,7 @@ TEST(TransformWindow, OrderFaceTakesADirectOrder) {
   f.window().order_text = "Teile 2 m ab A";
   EXPECT_EQ(message(take_order_into_form(f.window())), "Der Auftrag wurde geändert.");
   f.window().view.view_fitted = true;
-  ASSERT_TRUE(evaluate_order(f.window()));
+  ASSERT_TRUE(evaluate_transform_order(f.window()));
   EXPECT_TRUE(f.window().order_tab);  // the order face shows the evaluated order on a refitted drawing
   EXPECT_FALSE(f.window().view.view_fitted);
   ASSERT_TRUE(take_order_into_form(f.window()));
@@ -368,7 +368,7 @@ TEST(TransformWindow, OperationSwitchBackLabelAndReset) {
   choose_transform_operation(w, OperationKind::rotate);
   choose_transform_operation(w, OperationKind::stretch);
   EXPECT_FALSE(w.form.as_copy);
-  reset_transform_form(w);
+  clear_transform_inputs(w);
   EXPECT_EQ(w.form, w.form_snapshot);
   EXPECT_STREQ(transform_back_label(w), "Schließen");
   w.order_tab = true;

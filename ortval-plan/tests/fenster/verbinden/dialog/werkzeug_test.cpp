@@ -32,7 +32,7 @@ struct Editor {
   }
   // What the window's footer says about the tool as it stands.
   JoinFooter footer() {
-    const app::Items items = current_join_items(s);
+    const app::Items items = join_item_list(s);
     return join_footer(*wall_join_tool(s), s, items, compute_wall_join(wall_join_tool(s)->command, items));
   }
 };
@@ -59,7 +59,7 @@ TEST(JoinTool, EmptyStoreyAdoptsTheTwoPreviewWallsAsOneStep) {
   EXPECT_TRUE(f.checked) << f.status;
   EXPECT_EQ(f.hint, "Erst bei Übernahme werden zwei Wände angelegt.");
   const std::size_t steps = e.s.history.undo.size();
-  adopt_wall_join(e.s);
+  apply_wall_join(e.s);
   EXPECT_FALSE(wall_join_tool(e.s));
   ASSERT_EQ(e.s.items.size(), 2u);
   EXPECT_EQ(e.s.items[0].b, (Pt{4, 3}));
@@ -79,14 +79,14 @@ TEST(JoinTool, PreviewWallsOfAnEmptyStoreyTakeIdsNoStoreyUses) {
   for (gebaeude::Floor& f : e.s.model.house->levels) f.clear = 3.0;  // the preview walls are 3 m high
   e.s.items.clear();
   e.step();
-  const app::Items preview = current_join_items(e.s);
+  const app::Items preview = join_item_list(e.s);
   ASSERT_EQ(preview.size(), 2u);
   EXPECT_EQ(preview[0].id, 5u);
   EXPECT_EQ(preview[1].id, 6u);
   open_wall_join_tool(e.s);
   ASSERT_TRUE(wall_join_tool(e.s));
   e.step(2);
-  adopt_wall_join(e.s);
+  apply_wall_join(e.s);
   ASSERT_EQ(e.s.items.size(), 2u) << (wall_join_tool(e.s) ? wall_join_tool(e.s)->notice : "");
   EXPECT_EQ(e.s.items[0].id, 5u);
   EXPECT_EQ(e.s.items[1].id, 6u);
@@ -110,7 +110,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
     EXPECT_EQ(tool->command.first, walls[0]) << "the selected wall comes first";
     // Look for a partner the footer accepts with this shape.
     bool found = false;
-    const app::Items items = current_join_items(e.s);
+    const app::Items items = join_item_list(e.s);
     for (std::uint32_t other : walls) {
       if (other == walls[0]) continue;
       for (std::uint32_t first : walls) {
@@ -132,7 +132,7 @@ TEST(JoinTool, CornerTeeAndCrossOnTheSampleHouse) {
     e.step();  // the window draws the checked join
     const app::Items before = e.s.items;
     const std::uint32_t first = wall_join_tool(e.s)->command.first;
-    adopt_wall_join(e.s);
+    apply_wall_join(e.s);
     EXPECT_FALSE(wall_join_tool(e.s));
     EXPECT_NE(e.s.items, before);
     EXPECT_EQ(e.s.selection.item, first);
@@ -164,7 +164,7 @@ TEST(JoinTool, RefusalsOfAChangedPlanAnotherPairAndBadJson) {
   EXPECT_EQ(check_join_plan_unchanged(*wall_join_tool(e.s), e.s).error().text,
             "Plan inzwischen geändert. Anschluss neu öffnen.");
   const app::Items changed = e.s.items;
-  adopt_wall_join(e.s);
+  apply_wall_join(e.s);
   ASSERT_TRUE(wall_join_tool(e.s));
   EXPECT_EQ(wall_join_tool(e.s)->notice, "Plan inzwischen geändert. Anschluss neu öffnen.");
   EXPECT_EQ(e.s.items, changed);

@@ -4,6 +4,7 @@
 
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
+#include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
 using namespace ortval;
@@ -144,6 +145,24 @@ TEST(DetailWork, WallTypeReviewOnlyForOrdersChangingWallLayers) {
   EXPECT_FALSE(with([](auto& o) { o.spec = o.source.was; })) << "nothing changed";
   EXPECT_FALSE(with([](auto& o) { o.error = "fehlgeschlagen"; }));
   EXPECT_FALSE(with([](auto& o) { o.plate_order = std::pair{30.0f, 60.0f}; }));
+}
+
+TEST(DetailWork, PruningKeepsTheOrdersOfElementsOnAnyStorey) {
+  auto h = fixtures::house_of(2);  // walls 1 … 4 in the working list, 101 … 104 on the upper storey
+  DetailWork work;
+  for (std::uint32_t id : {2u, 102u, 999u}) {
+    work.orders[id].source.basis.id = id;
+    work.attempts[id] = 1;
+  }
+  work.prepared_drafts[999];
+  EXPECT_FALSE(detail_ui::prune_open_details(work, h.model, h.working));
+  EXPECT_EQ(work.orders.size(), 2u);
+  EXPECT_TRUE(work.orders.contains(2) && work.orders.contains(102));
+  EXPECT_FALSE(work.attempts.contains(999));
+  EXPECT_TRUE(work.prepared_drafts.empty());
+
+  EXPECT_TRUE(detail_ui::prune_open_details(work, projekt::Book{}, {})) << "nothing is left open";
+  EXPECT_TRUE(work.orders.empty());
 }
 
 }  // namespace

@@ -261,14 +261,14 @@ TEST(BodyDialog, KindChangesGiveStartValuesAndKeepTheBase) {
   apply_body_example(e, s, 0);
   e.inputs.texts[unterkante] = "150";
   e.inputs.texts[hoehe] = "999";
-  set_body_kind(e, 0);  // the current kind keeps every typed value
+  set_profile_body_kind(e, 0);  // the current kind keeps every typed value
   EXPECT_EQ(e.inputs.texts[hoehe], "999");
-  set_body_kind(e, 1);
+  set_profile_body_kind(e, 1);
   EXPECT_EQ(measure_rows(1).size(), 6u);
   EXPECT_EQ(e.inputs.texts[unterkante], "150");
   EXPECT_EQ(e.inputs.texts[innenradius], "1550");
   EXPECT_EQ(e.inputs.texts[drehwinkel], "270");
-  set_body_kind(e, 2);  // only closed drawings: no guide
+  set_profile_body_kind(e, 2);  // only closed drawings: no guide
   EXPECT_FALSE(e.inputs.body.guide);
 
   for (const auto& [order, kind] : std::initializer_list<std::pair<const char*, std::optional<std::size_t>>>{

@@ -153,7 +153,7 @@ void deliver_control_result(const ReleaseContext& context, const std::string& te
   if (context.control_open && context.control_reply) context.control_reply(text, is_error);
 }
 
-void deliver_issue_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text) {
+void store_release_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text) {
   preparation.status = text;
 }
 
@@ -166,7 +166,7 @@ void deliver_output_result(const OutputOrder& order, app::EditorState& editor, c
     case 1:
       return deliver_control_result(context, text, is_error);
     case 4:
-      if (context.issue_preparation) deliver_issue_result(*context.issue_preparation, text);
+      if (context.issue_preparation) store_release_result(*context.issue_preparation, text);
       return;
     default:
       if (context.output_panel) context.output_panel->panel_message = is_error ? text : std::string();

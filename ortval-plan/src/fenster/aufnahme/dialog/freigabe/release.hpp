@@ -83,7 +83,7 @@ void deliver_field_book_result(aufmass::MeasureDialog& workspace, const std::str
 // The reply reaches the measurement control window while it is open; otherwise it is dropped.
 void deliver_control_result(const ReleaseContext& context, const std::string& text, bool is_error);
 // The plan book shows the outcome of its issue's release in its status line.
-void deliver_issue_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text);
+void store_release_result(planbuch_editor::PlanBookWorkspace& preparation, const std::string& text);
 void deliver_output_result(const OutputOrder& order, app::EditorState& editor, const ReleaseContext& context,
                            const std::string& text, bool is_error);
 

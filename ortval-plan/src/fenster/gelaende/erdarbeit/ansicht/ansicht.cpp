@@ -872,8 +872,8 @@ void show_earthworks_area(EarthworksWindow& w, app::EditorState& state,
   show_area_footer(w, state, layout, save_dialog);
 }
 
-void show_earthworks_window(EarthworksWindow& w, app::EditorState& state,
-                            const planbuch_editor::SaveFileDialog& save_dialog) {
+void show_earthworks_frame(EarthworksWindow& w, app::EditorState& state,
+                           const planbuch_editor::SaveFileDialog& save_dialog) {
   show_earthworks_area(w, state, save_dialog);
 }
 

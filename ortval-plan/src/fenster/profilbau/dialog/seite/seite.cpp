@@ -252,7 +252,7 @@ void show_manual_entry(ProfileBodyEditor& e, const app::EditorState& s, float wi
   static constexpr const char* kinds[] = {"Extrusion", "Drehung", "Führung"};
   for (std::size_t k = 0; k < 3; ++k) {
     if (k) ImGui::SameLine();
-    if (ImGui::RadioButton(kinds[k], kind == k)) set_body_kind(e, k);
+    if (ImGui::RadioButton(kinds[k], kind == k)) set_profile_body_kind(e, k);
   }
   for (const MeasureRow& row : measure_rows(body_kind(body.form))) {
     ImGui::PushID(static_cast<int>(row.key));

@@ -774,8 +774,8 @@ void show_link_page_scroll(LinkEditorState& e, app::EditorState& s, const konto:
   ImGui::EndChild();
 }
 
-bool show_body_link_window(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog,
-                           const konto::AccountState* account) {
+bool show_body_link_frame(LinkEditorState& e, app::EditorState& s, const LinkSaveDialog& save_dialog,
+                          const konto::AccountState* account) {
   const ImVec2 screen = ImGui::GetIO().DisplaySize;
   const LinkWindowLayout l = link_window_layout(screen.x, screen.y);
   e.narrow = l.narrow;

@@ -50,7 +50,7 @@ void show_link_page_scroll(LinkEditorState& editor, app::EditorState& state, con
 void show_discard_draft_button(LinkEditorState& editor, app::EditorState& state);
 // False once the window is finished; the editor then drops the state after this frame. `save_dialog` is
 // the editor's file chooser for "Ausgeben …".
-bool show_body_link_window(LinkEditorState& editor, app::EditorState& state, const LinkSaveDialog& save_dialog,
-                           const konto::AccountState* account);
+bool show_body_link_frame(LinkEditorState& editor, app::EditorState& state, const LinkSaveDialog& save_dialog,
+                          const konto::AccountState* account);
 
 }  // namespace ortval::profilbau

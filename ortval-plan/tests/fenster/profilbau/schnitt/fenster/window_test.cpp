@@ -40,7 +40,7 @@ struct Frames {
     if (press)
       if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
     poll_link_dialog(e, s, account);
-    const bool open = show_body_link_window(e, s, nullptr, account);
+    const bool open = show_body_link_frame(e, s, nullptr, account);
     gui.end_frame();
     return open;
   }
