@@ -104,7 +104,7 @@ namespace {
 bool metre_field(const char* id, double& value, double min, double max, float width) {
   ImGui::SetNextItemWidth(width);
   const double before = value;
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.2f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, min, max);
   return value != before;
 }
