@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
@@ -36,11 +37,14 @@ FooterState transition_footer_state(const TransitionFooterState& s) {
 }
 
 std::string_view transition_status_text(const TransitionFooterState& s) {
-  if (s.status.empty()) return "Lokaler Entwurf · Projektachsen in Metern. Kontrollpunkte ändern die Lage nicht.";
+  if (s.status.empty())
+    return "Lokaler Entwurf · Projektachsen in Metern. Kontrollpunkte ändern die Lage nicht.";
   return s.status;
 }
 
-bool transition_status_red(const TransitionFooterState& s) { return s.status_is_error && !s.status.empty(); }
+bool transition_status_red(const TransitionFooterState& s) {
+  return s.status_is_error && !s.status.empty();
+}
 
 void show_transition_footer(const TransitionFooterState& s, const TransitionFooterRows& rows) {
   dialog_pieces::spaced_separator(6);
@@ -73,7 +77,8 @@ std::string transition_controls_text(const TransitionSummary& s) {
          " Kontrollen bis 20 mm";
 }
 
-void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact, std::uint8_t& view_mode) {
+void transition_summary_head(const TransitionSummary& s, std::size_t areas, bool compact,
+                             std::uint8_t& view_mode) {
   ImGui::BeginGroup();
   text(transition_areas_text(s, areas), 15, s.failed_checks > 0 ? kRed : kTeal, true);
   if (!compact) text(transition_controls_text(s), 13, kSlate);
@@ -147,9 +152,7 @@ void photo_pair_summary(const PairStatistics& p) {
 }
 
 std::string scale_entry_text(std::uint8_t kind, std::uint64_t a, std::uint64_t b) {
-  static constexpr std::string_view names[] = {"Skalierung", "Kontrolle Gebäude", "Kontrolle Detail"};
-  const std::string_view name = kind < 3 ? names[kind] : names[0];
-  return std::string(name) + " · " + std::to_string(a) + "–" + std::to_string(b);
+  return std::string(control_role_name(kind)) + " · " + std::to_string(a) + "–" + std::to_string(b);
 }
 
 void scale_entry_row(std::uint8_t kind, std::uint64_t a, std::uint64_t b, const Body& actions) {
@@ -177,7 +180,9 @@ void scale_columns_panes(std::size_t column, float max_height, const Body& scale
   scroll_area({scroll_id("Maßspalte", column), max_height, 0, 0}, scale_column);
 }
 
-bool survey_two_panes_shown(float available_width, std::uint8_t tab) { return available_width >= 915 && tab == 0; }
+bool survey_two_panes_shown(float available_width, std::uint8_t tab) {
+  return available_width >= 915 && tab == 0;
+}
 
 void survey_window_layout(std::uint8_t tab, float available_width, float available_height,
                           const SurveyWindowParts& parts) {
@@ -189,11 +194,13 @@ void survey_window_layout(std::uint8_t tab, float available_width, float availab
   ImGui::Dummy(ImVec2(0, 6));
   if (survey_two_panes_shown(available_width, tab)) {
     survey_left_pane(available_width - kSurveyRightPaneWidth - 1 - 2 * ImGui::GetStyle().ItemSpacing.x,
-                     available_height, parts.reference_fields);
+                     available_height,
+                     parts.reference_fields);
     ImGui::SameLine();
     const ImVec2 top = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(1, std::max(1.0f, available_height)));
-    ImGui::GetWindowDrawList()->AddLine(top, ImVec2(top.x, top.y + available_height), IM_COL32(216, 225, 233, 255));
+    ImGui::GetWindowDrawList()->AddLine(
+        top, ImVec2(top.x, top.y + available_height), IM_COL32(216, 225, 233, 255));
     ImGui::SameLine();
     survey_right_pane(available_height, parts.origin_fields);
     return;

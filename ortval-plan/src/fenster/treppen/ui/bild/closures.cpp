@@ -25,8 +25,9 @@ bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
   const std::string text(label);
   const ImVec2 size = ImGui::CalcTextSize(text.c_str());
   const ImVec2 padding = ImGui::GetStyle().FramePadding;
-  const bool clicked = ImGui::Button(text.c_str(), {std::max(minimum.x, size.x + 2 * padding.x),
-                                                    std::max(minimum.y, size.y + 2 * padding.y)});
+  const bool clicked = ImGui::Button(
+      text.c_str(),
+      {std::max(minimum.x, size.x + 2 * padding.x), std::max(minimum.y, size.y + 2 * padding.y)});
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
@@ -49,7 +50,13 @@ void row_label(const char* text) {
 void clear_height_row(double& clear) {
   row_label("Lichte Höhe");
   const double lo = 0.5, hi = 100;
-  ImGui::DragScalar("##lichte_hoehe", ImGuiDataType_Double, &clear, 0.005f, &lo, &hi, "%.3f m",
+  ImGui::DragScalar("##lichte_hoehe",
+                    ImGuiDataType_Double,
+                    &clear,
+                    0.005f,
+                    &lo,
+                    &hi,
+                    "%.3f m",
                     ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -73,7 +80,8 @@ void width_depth_rows(double& width, double& depth) {
 void storeys_height_rows(std::uint64_t& storeys, double& height) {
   row_label("Geschosse");
   const std::uint64_t lo = 1, hi = 512;
-  ImGui::DragScalar("##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
   row_label("Höhe");
   detail_ui::metre_field("hoehe", height, 1, 20, " m");
 }
@@ -85,7 +93,9 @@ void position_rows(double& x, double& y) {
   detail_ui::metre_field("y", y, -100000, 100000, " m");
 }
 
-void metre_row(double& value, double min, double max) { detail_ui::metre_field("wert", value, min, max, " m"); }
+void metre_row(double& value, double min, double max) {
+  detail_ui::metre_field("wert", value, min, max, " m");
+}
 
 DisabledScope::DisabledScope(bool disabled) : disabled_(disabled) {
   if (disabled_) ImGui::BeginDisabled();
@@ -120,7 +130,8 @@ ClosureButtonLook closure_button_look(ClosureButton b) {
   return looks.at(static_cast<std::size_t>(b));
 }
 
-studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width, bool selected) {
+studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width,
+                                             bool selected) {
   DisabledScope scope(!enabled);
   return studio::semi_choice_button(width, label, selected);
 }
@@ -165,8 +176,7 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     else if (i)
       ImGui::SameLine();
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) &&
-        choice != entries[i].value) {
+    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
       choice = entries[i].value;
       changed = true;
     }
@@ -174,6 +184,10 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     ImGui::PopID();
   }
   return changed;
+}
+
+bool control_role_list(std::uint8_t& role) {
+  return choice_row(role, control_roles, {}, {}, true, [](std::size_t, float) {});
 }
 
 bool optional_index_entries(std::optional<std::size_t>& index, std::span<const std::string> names) {
@@ -239,7 +253,9 @@ void transitions_page_frame(bool enabled, float page_width, float page_height,
   ImGui::EndChild();
 }
 
-bool primary_action_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
+bool primary_action_button(std::string_view label) {
+  return teal_button(label, 6, {120, 34});
+}
 
 void transmission_review_buttons(bool& send, bool& back) {
   send = primary_action_button("Einmal an ChatGPT senden");
