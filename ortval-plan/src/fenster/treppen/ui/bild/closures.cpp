@@ -16,18 +16,25 @@ const ImU32 kSlate = IM_COL32(80, 101, 123, 255), kTeal = IM_COL32(0, 120, 140, 
             kWhite = IM_COL32(255, 255, 255, 255);
 
 // The teal button with its label in "Semi" white.
+// The size of a teal button: the label in "Semi" with the frame padding, at least `minimum`.
+ImVec2 teal_button_size(const std::string& text, ImVec2 minimum) {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.semi) ImGui::PushFont(fonts.semi);
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  if (fonts.semi) ImGui::PopFont();
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  return {std::max(minimum.x, size.x + 2 * padding.x), std::max(minimum.y, size.y + 2 * padding.y)};
+}
+
 bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
+  const std::string text(label);
+  const ImVec2 size = teal_button_size(text, minimum);
   const auto& fonts = plattform::gui::fonts();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
   ImGui::PushStyleColor(ImGuiCol_Text, kWhite);
   ImGui::PushStyleColor(ImGuiCol_Button, kTeal);
-  const std::string text(label);
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  const ImVec2 padding = ImGui::GetStyle().FramePadding;
-  const bool clicked = ImGui::Button(
-      text.c_str(),
-      {std::max(minimum.x, size.x + 2 * padding.x), std::max(minimum.y, size.y + 2 * padding.y)});
+  const bool clicked = ImGui::Button(text.c_str(), size);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
@@ -258,9 +265,19 @@ bool primary_action_button(std::string_view label) {
 }
 
 void transmission_review_buttons(bool& send, bool& back) {
-  send = primary_action_button("Einmal an ChatGPT senden");
-  ImGui::SameLine();
-  if (ImGui::Button("Zurück zum Bearbeiten")) back = true;
+  // Laid out from the right: the send button ends the row, the way back stands left of it.
+  static constexpr const char* send_label = "Einmal an ChatGPT senden";
+  static constexpr const char* back_label = "Zurück zum Bearbeiten";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float send_width = teal_button_size(send_label, {120, 34}).x;
+  const float back_width = ImGui::CalcTextSize(back_label).x + 2 * style.FramePadding.x;
+  const float left = ImGui::GetCursorPosX();
+  const float back_x =
+      std::max(left, left + ImGui::GetContentRegionAvail().x - send_width - style.ItemSpacing.x - back_width);
+  ImGui::SetCursorPosX(back_x + back_width + style.ItemSpacing.x);
+  send = primary_action_button(send_label);
+  ImGui::SameLine(back_x);
+  if (ImGui::Button(back_label)) back = true;
 }
 
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian) {

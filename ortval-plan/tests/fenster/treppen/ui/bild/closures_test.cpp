@@ -222,4 +222,28 @@ TEST(Closures, NumberRowsStopAtTheirBounds) {
   EXPECT_EQ(x, 0);
 }
 
+// The review's send row ends at the right edge with the send button; the way back stands left of it. The
+// send flag follows each frame, the back flag stays once set.
+TEST(Closures, TransmissionRowFromTheRight) {
+  Frames f;
+  bool send = false, back = false;
+  float row_right = 0;
+  auto send_row = [&](Frames& fr) {
+    row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    treppen_ui::transmission_review_buttons(send, back);
+    fr.mark();  // the way back, drawn last
+  };
+  f.frame({0, 0}, false, send_row);
+  EXPECT_GT(row_right - f.last_max.x, 120.0f) << "the send button's room at the right";
+  const float y = f.centre().y;
+  for (bool down : {false, true, false}) f.frame({row_right - 5, y}, down, send_row);
+  EXPECT_TRUE(send) << "the click at the right edge hits the send button";
+  EXPECT_FALSE(back);
+  f.click(send_row);
+  EXPECT_FALSE(send) << "written every frame";
+  EXPECT_TRUE(back);
+  f.frame({0, 0}, false, send_row);
+  EXPECT_TRUE(back) << "never cleared";
+}
+
 }  // namespace
