@@ -112,6 +112,7 @@ bool metre_field(const char* id, double& value, double min, double max, float wi
 
 bool labelled_option_row(std::string_view label, double& value, double min, double max) {
   ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::AlignTextToFramePadding();
   text(label, 12, kSlate);
   ImGui::SameLine();
   const float field = 110;
@@ -124,6 +125,7 @@ bool labelled_option_row(std::string_view label, double& value, double min, doub
 
 bool xy_coordinate_row(double& x, double& y) {
   ImGui::PushID(&x);
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("X");
   ImGui::SameLine();
   bool changed = metre_field("##x", x, -100000, 100000, 110);
