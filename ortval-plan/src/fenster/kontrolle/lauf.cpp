@@ -614,9 +614,9 @@ void after_stair_picture(app::EditorState& s, CheckRunBlock& run, std::uint8_t p
       treppen_ui::start_stair_design(s, 0);
       if (with_assistant) return;
       treppe::StairDesign& design = stair_design(s, run, flag);
-      design.current.rises = 19;
-      if (auto fit = treppe::fit_covered_steps(design.current, stair_house(s, run, flag), 2.1); !fit)
-        fail_run(run, "Lauf --treppe: " + fit.error().text);
+      auto recomputed = treppe::recompute_stair(design.current, stair_house(s, run, flag), 19, 2.1);
+      if (!recomputed) fail_run(run, "Lauf --treppe: " + recomputed.error().text);
+      design.current = *recomputed;
       return;
     }
     case 3: {

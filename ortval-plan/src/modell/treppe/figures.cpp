@@ -10,7 +10,7 @@
 namespace ortval::treppe {
 
 grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const gebaeude::House& house,
-                                                   double target) {
+                                                  double target) {
   if (!(stair.lower + 1 < house.levels.size()) || !(target >= 1.0 && target <= 4.5))
     return grundlage::fail("Höhenziel im Zeichenbereich 1,00 bis 4,50 m angeben.");
   const double clear = house.levels[stair.lower].clear;
@@ -27,6 +27,14 @@ grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const ge
   const std::uint64_t cap = rises >= 2 ? rises - 2 : 0;
   stair.covered = std::min<std::uint64_t>(static_cast<std::uint64_t>(k), cap);
   return k;
+}
+
+grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, const gebaeude::House& house,
+                                                 std::uint64_t rises, double headroom) {
+  stufen::Stair out = stair;
+  out.rises = rises;
+  if (auto fitted = fit_covered_steps(out, house, headroom); !fitted) return std::unexpected(fitted.error());
+  return out;
 }
 
 double slab_net_concrete(const gebaeude::House& house, std::size_t s) {

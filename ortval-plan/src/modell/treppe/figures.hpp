@@ -12,7 +12,12 @@ namespace ortval::treppe {
 // Sets `covered` to the most treads whose free height still reaches `target` (within 1e-9), capped at
 // rises − 2, and returns the uncapped count. On failure `covered` stays as it was.
 grundlage::Result<std::int64_t> fit_covered_steps(stufen::Stair& stair, const gebaeude::House& house,
-                                                   double target);
+                                                  double target);
+
+// The stair with `rises` risers and as many covered treads as still leave `headroom` (m) free, by
+// fit_covered_steps; its message on failure. The stair passed in stays as it was.
+grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, const gebaeude::House& house,
+                                                 std::uint64_t rises, double headroom);
 
 // Outline area × slab thickness of storey s, less the opening of the stair that arrives on it ("Beton
 // netto"); storey 0 never loses an opening. Not clamped.

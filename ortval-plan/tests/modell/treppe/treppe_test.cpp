@@ -56,8 +56,24 @@ TEST(FitCoveredSteps, TargetsOfTheFigures) {
   }
   // The top storey has no storey to arrive on.
   Stair top{1, {0, 0}, {3, 0}, 1.0, 16, 3, 0.05};
-  EXPECT_EQ(message(treppe::fit_covered_steps(top, h, 2.1)), "Höhenziel im Zeichenbereich 1,00 bis 4,50 m angeben.");
+  EXPECT_EQ(message(treppe::fit_covered_steps(top, h, 2.1)),
+            "Höhenziel im Zeichenbereich 1,00 bis 4,50 m angeben.");
   EXPECT_EQ(top.covered, 3u);
+}
+
+// New risers with the covered treads fitted to the headroom; a refused headroom leaves the stair alone.
+TEST(RecomputeStair, RisersThenCoveredTreads) {
+  House h = storeys(2);
+  const Stair s{0, {0, 0}, {3, 0}, 1.0, 18, 7, 0.05};
+  auto r = treppe::recompute_stair(s, h, 16, 2.1);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->rises, 16u);
+  EXPECT_EQ(r->covered, 2u);
+  EXPECT_EQ(r->end, s.end);
+  EXPECT_EQ(message(treppe::recompute_stair(s, h, 16, 2.6)),
+            "Der Zielwert ist größer als die lichte Höhe der unteren Ebene.");
+  EXPECT_EQ(s.rises, 18u);
+  EXPECT_EQ(s.covered, 7u);
 }
 
 TEST(SlabNetConcrete, OpeningOnlyAboveTheRun) {

@@ -9,22 +9,23 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/baukoerper/dialog/section_panel.hpp"
+#include "ortval-plan/src/fenster/baukoerper/treppenfenster/options.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/card_scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/journal_identity.hpp"
+#include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
+#include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
-#include "ortval-plan/src/fenster/baukoerper/dialog/section_panel.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
-#include "ortval-plan/src/fenster/baukoerper/treppenfenster/options.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
-#include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
-#include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::baukoerper {
 
@@ -36,9 +37,12 @@ const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 25
 
 std::array<std::uint8_t, 3> kind_rgb(BodyKind kind) {
   switch (kind) {
-    case BodyKind::slab: return {0, 120, 140};
-    case BodyKind::basement: return {76, 99, 127};
-    case BodyKind::roof: return {147, 88, 45};
+    case BodyKind::slab:
+      return {0, 120, 140};
+    case BodyKind::basement:
+      return {76, 99, 127};
+    case BodyKind::roof:
+      return {147, 88, 45};
   }
   return {0, 120, 140};
 }
@@ -48,7 +52,9 @@ ImU32 kind_colour(BodyKind kind) {
   return IM_COL32(c[0], c[1], c[2], 255);
 }
 
-std::string comma(double v, int places) { return grundlage::text::decimal_comma(v, places); }
+std::string comma(double v, int places) {
+  return grundlage::text::decimal_comma(v, places);
+}
 
 std::size_t storey_count(const gebaeude::Model& model) {
   return model.house ? std::max<std::size_t>(model.house->levels.size(), 1) : 1;
@@ -85,7 +91,8 @@ void body_length_row(const char* label, double& value, double lo, double hi, flo
   ImGui::SameLine(ImGui::GetContentRegionMax().x - 120);
   ImGui::SetNextItemWidth(120);
   ImGui::PushID(label);
-  ImGui::DragScalar("##wert", ImGuiDataType_Double, &value, step, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##wert", ImGuiDataType_Double, &value, step, &lo, &hi, format, ImGuiSliderFlags_AlwaysClamp);
   ImGui::PopID();
 }
 
@@ -95,12 +102,14 @@ void point_fields(const char* id, Pt& p) {
   ImGui::TextUnformatted("X");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(100);
-  ImGui::DragScalar("##x", ImGuiDataType_Double, &p.x, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##x", ImGuiDataType_Double, &p.x, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
   ImGui::SameLine();
   ImGui::TextUnformatted("Y");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(100);
-  ImGui::DragScalar("##y", ImGuiDataType_Double, &p.y, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##y", ImGuiDataType_Double, &p.y, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
   ImGui::PopID();
 }
 
@@ -151,15 +160,17 @@ std::optional<std::string> adopt_building_bodies(BodyDialog& d, app::EditorState
   if (auto resolved = resolve_building_bodies(d.working, s.model); !resolved) return resolved.error().text;
   gebaeude::Model model = gebaeude::clone_model(s.model);
   model.volumes = d.working;
-  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done) return done.error().text;
+  if (auto done = app::commit_model_change(s, s.items, std::move(model), false); !done)
+    return done.error().text;
   // Plan picture and building scene show the new bodies, the plan shows the storey's outline and is
   // fitted again, and a new roof is switched visible in the building scene.
   s.plan_picture_cached = false;
   s.view3d.scene_built = false;
   s.show_storey_outline = true;
   s.fit_pending = true;
-  if (std::any_of(d.working.bodies.begin(), d.working.bodies.end(),
-                  [](const Body& b) { return b.kind == BodyKind::roof; }))
+  if (std::any_of(d.working.bodies.begin(), d.working.bodies.end(), [](const Body& b) {
+        return b.kind == BodyKind::roof;
+      }))
     s.view3d.show_roof = true;
   d.baseline = d.working;
   d.preview = gebaeude::clone_model(s.model);
@@ -167,7 +178,8 @@ std::optional<std::string> adopt_building_bodies(BodyDialog& d, app::EditorState
   return std::nullopt;
 }
 
-std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& d, app::EditorState& s, bool example) {
+std::optional<std::string> open_building_body_dialog(std::optional<BodyDialog>& d, app::EditorState& s,
+                                                     bool example) {
   if (d && building_body_draft_pending(*d)) {
     std::string refusal = "Den offenen Baukörperentwurf erst abschließen.";
     app::show_status_notice(s, refusal, 1);
@@ -202,7 +214,8 @@ void load_example_bodies(BodyDialog& d, const gebaeude::Model& model) {
 std::string body_level_text(const Body& b, const gebaeude::Model& model) {
   const double at = gebaeude::body_top_elevation(b, model);
   if (b.kind == BodyKind::roof)
-    return "Traufe " + bezug::format_level_m(at) + "   ·   First " + bezug::format_level_m(at + roof_ridge_rise(b));
+    return "Traufe " + bezug::format_level_m(at) + "   ·   First " +
+           bezug::format_level_m(at + roof_ridge_rise(b));
   return "OK " + bezug::format_level_m(at) + "   ·   UK " + bezug::format_level_m(at - b.depth);
 }
 
@@ -216,7 +229,8 @@ double basement_wall_volume(const Body& b) {
   if (b.kind != BodyKind::basement) return 0;
   auto inner = basement_inner_outline(b);
   if (!inner) return 0;
-  return (std::abs(platte::polygon_signed_area(b.ring)) - std::abs(platte::polygon_signed_area(*inner))) * b.clear;
+  return (std::abs(platte::polygon_signed_area(b.ring)) - std::abs(platte::polygon_signed_area(*inner))) *
+         b.clear;
 }
 
 BodyAreaTexts body_area_texts(const Body& b) {
@@ -235,14 +249,16 @@ BodyAreaTexts body_area_texts(const Body& b) {
   t.areas = std::string(b.kind == BodyKind::roof ? "Dachfläche geneigt" : "Plattenfläche") + "   ·   " +
             comma(gross, 2) + " − " + comma(cut, 2) + " m²";
   t.net = comma(net, 2) + " m² netto    ·    " + comma(net * b.depth, 3) + " m³";
-  if (b.kind == BodyKind::basement) t.walls = "Kellerwände zusätzlich " + comma(basement_wall_volume(b), 3) + " m³";
+  if (b.kind == BodyKind::basement)
+    t.walls = "Kellerwände zusätzlich " + comma(basement_wall_volume(b), 3) + " m³";
   return t;
 }
 
 void previous_corner(BodyDialog& d) {
   Body* b = selected(d);
   if (!b || b->ring.empty()) return;
-  d.selected_corner = d.selected_corner == 0 ? b->ring.size() - 1 : std::min(d.selected_corner, b->ring.size()) - 1;
+  d.selected_corner =
+      d.selected_corner == 0 ? b->ring.size() - 1 : std::min(d.selected_corner, b->ring.size()) - 1;
 }
 
 void next_corner(BodyDialog& d) {
@@ -301,8 +317,11 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
   if (!b) return "Bitte eine Platte wählen.";
   Body copy = *b;
   switch (d.drawing) {
-    case 0: return std::nullopt;
-    case 1: copy.ring = d.sketch; break;
+    case 0:
+      return std::nullopt;
+    case 1:
+      copy.ring = d.sketch;
+      break;
     case 2:
       if (d.sketch.size() != 2) return "Zwei gegenüberliegende Ecken setzen.";
       copy.cuts.push_back(cut_from_corners(d.sketch[0], d.sketch[1]));
@@ -324,7 +343,8 @@ std::optional<std::string> apply_body_sketch(BodyDialog& d) {
   return std::nullopt;
 }
 
-void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float scale, bool highlight, bool fill) {
+void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float scale, bool highlight,
+                     bool fill) {
   if (b.ring.size() < 3) return;
   const auto rgb = kind_rgb(b.kind);
   const ImU32 stroke = highlight ? kind_colour(b.kind) : IM_COL32(52, 66, 80, 166);
@@ -333,10 +353,12 @@ void paint_body_plan(ImDrawList* dl, const Body& b, float ox, float oy, float sc
   if (highlight && fill && check_building_body(b)) {
     auto channel = [](std::uint8_t c) { return static_cast<int>(std::clamp(c * 0.14 + 0.5, 0.0, 255.0)); };
     const ImU32 shade = IM_COL32(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]), 36);
-    for (const PlanTriangle& t : body_plan_triangles(b)) dl->AddTriangleFilled(at(t.a), at(t.b), at(t.c), shade);
+    for (const PlanTriangle& t : body_plan_triangles(b))
+      dl->AddTriangleFilled(at(t.a), at(t.b), at(t.c), shade);
   }
   auto closed = [&](const std::vector<Pt>& ring) {
-    for (std::size_t i = 0; i < ring.size(); ++i) dl->AddLine(at(ring[i]), at(ring[(i + 1) % ring.size()]), stroke, width);
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      dl->AddLine(at(ring[i]), at(ring[(i + 1) % ring.size()]), stroke, width);
   };
   closed(b.ring);
   if (b.kind == BodyKind::basement)
@@ -353,11 +375,15 @@ namespace {
 
 const char* sketch_hint(std::uint8_t drawing) {
   switch (drawing) {
-    case 1: return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
-    case 2: return "Zwei gegenüberliegende Ecken setzen. Der Ausschnitt gehört nur zum gewählten Körper.";
-    case 3: return "Start- und Endpunkt der Schnittlinie setzen. Die Vorschau schneidet alle freien Körper.";
+    case 1:
+      return "Ecken anklicken. Zum Abschließen auf den Startpunkt oder auf Schließen klicken.";
+    case 2:
+      return "Zwei gegenüberliegende Ecken setzen. Der Ausschnitt gehört nur zum gewählten Körper.";
+    case 3:
+      return "Start- und Endpunkt der Schnittlinie setzen. Die Vorschau schneidet alle freien Körper.";
     default:
-      return "Ecke anklicken, ziehen oder rechts genau bemaßen. Mausrad zoomt. Die Übernahme ist ein gemeinsamer "
+      return "Ecke anklicken, ziehen oder rechts genau bemaßen. Mausrad zoomt. Die Übernahme ist ein "
+             "gemeinsamer "
              "Undo-Schritt.";
   }
 }
@@ -439,11 +465,22 @@ void show_plan_preview(BodyDialog& d, ImVec2 size, const gebaeude::Model& model)
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const float width = std::max(1.0f, ImGui::GetContentRegionAvail().x);
   planbild::show_plan_preview(
-      {d.working.bodies, d.selected_body, d.selected_corner, d.dragged_corner, d.selected_cut, d.section_line,
-       d.plan_view, d.zoom, d.drawing, d.sketch, d.message},
+      {d.working.bodies,
+       d.selected_body,
+       d.selected_corner,
+       d.dragged_corner,
+       d.selected_cut,
+       d.section_line,
+       d.plan_view,
+       d.zoom,
+       d.drawing,
+       d.sketch,
+       d.message},
       d.preview_items,
-      {.paint_body = [](ImDrawList* p, const Body& b, float ox, float oy, float k,
-                        bool sel) { paint_body_plan(p, b, ox, oy, k, sel, sel); },
+      {.paint_body =
+           [](ImDrawList* p, const Body& b, float ox, float oy, float k, bool sel) {
+             paint_body_plan(p, b, ox, oy, k, sel, sel);
+           },
        .apply = [&d] { return apply_body_sketch(d); },
        .paint_section =
            [&](ImDrawList* p, const std::pair<Pt, Pt>& line, float x0, float y0, float x1, float y1) {
@@ -464,18 +501,21 @@ void show_building_body_dialog(BodyDialog& d, app::EditorState& s) {
   Body* b = selected(d);
   if (!b) {
     ImGui::TextUnformatted("Erster Baukörper");
-    coloured(kSlate, "Oben Platte, Untergeschoss oder Dach anlegen. Die aktuelle Kontur dient als Ausgangspunkt.");
+    coloured(kSlate,
+             "Oben Platte, Untergeschoss oder Dach anlegen. Die aktuelle Kontur dient als Ausgangspunkt.");
     return;
   }
   std::array<char, 260> name{};
   std::copy_n(b->label.data(), std::min(b->label.size(), name.size() - 1), name.data());
   ImGui::SetNextItemWidth(-1);
-  if (ImGui::InputText("##name", name.data(), name.size())) b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
+  if (ImGui::InputText("##name", name.data(), name.size()))
+    b->label = std::string(grundlage::text::prefix_code_points(name.data(), 56));
   ImGui::PushStyleColor(ImGuiCol_Text, kind_colour(b->kind));
   ImGui::TextUnformatted(std::string(body_kind_name(b->kind)).c_str());
   ImGui::PopStyleColor();
   ImGui::SameLine();
-  coloured(kSlate, std::to_string(b->ring.size()) + " Ecken  ·  " + std::to_string(b->cuts.size()) + " Öffnungen");
+  coloured(kSlate,
+           std::to_string(b->ring.size()) + " Ecken  ·  " + std::to_string(b->cuts.size()) + " Öffnungen");
   if (b->kind != BodyKind::basement) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x - 8);
     if (ImGui::BeginCombo("##bauform_bezug", body_reference_text(*b, model).c_str())) {
@@ -578,7 +618,9 @@ void show_adopt_buttons(BodyDialog& d, bool& adopt, bool& discard, bool& close) 
   dialog_pieces::body_apply_row(building_body_draft_pending(d), d.drawing != 0, adopt, discard, close);
 }
 
-bool body_adopt_enabled(const BodyDialog& d) { return building_body_draft_pending(d) && d.drawing == 0; }
+bool body_adopt_enabled(const BodyDialog& d) {
+  return building_body_draft_pending(d) && d.drawing == 0;
+}
 
 BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   BodyWindowFlags flags;
@@ -591,18 +633,21 @@ BodyWindowFlags show_body_window(BodyDialog& d, app::EditorState& s) {
   show_plan_preview(d, ImGui::GetContentRegionAvail(), s.model);
   ImGui::EndChild();
   ImGui::SameLine();
-  ImGui::SetNextWindowContentSize({280, 0});
-  ImGui::BeginChild("##baukoerper_spalte", {300, height});
-  show_building_body_dialog(d, s);
+  // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
+  ImGui::BeginChild("##baukoerper_spalte", {300, height}, false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::building_body_scroll(height, [&] { show_building_body_dialog(d, s); });
   ImGui::EndChild();
   ImGui::Dummy({0, 6});
-  if (!d.message.empty()) coloured(kRed, d.message);
-  else coloured(kSlate, sketch_hint(d.drawing));
+  if (!d.message.empty())
+    coloured(kRed, d.message);
+  else
+    coloured(kSlate, sketch_hint(d.drawing));
   show_adopt_buttons(d, flags.adopt, flags.discard, flags.close);
   return flags;
 }
 
-bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s, const BodyWindowFlags& flags) {
+bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s,
+                              const BodyWindowFlags& flags) {
   if (!d) return false;
   if (flags.turn_tool) {
     open_building_body_dialog(d, s, false);
@@ -622,8 +667,8 @@ bool handle_body_window_flags(std::optional<BodyDialog>& d, app::EditorState& s,
   return true;
 }
 
-bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState& s, const TurnWindowRequests& r,
-                                 const Turn& before_frame) {
+bool handle_turn_window_requests(std::optional<BodyDialog>& d, app::EditorState& s,
+                                 const TurnWindowRequests& r, const Turn& before_frame) {
   if (!d || !d->turn) return false;
   TurnWindow& w = *d->turn;
   if (r.discard) {

@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::baukoerper {
@@ -30,19 +31,10 @@ void hint_label(const char* text, float size = 0) {
   if (size > 0) ImGui::SetWindowFontScale(1);
 }
 
-// A metre value within its range: the label in the hint colour, then the field with " m".
-void labelled_metre_row(const char* label, double& value, double lo, double hi) {
-  ImGui::PushID(label);
-  hint_label(label, 12);
-  ImGui::SameLine(150);
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 8, 60.0f));
-  ImGui::DragScalar("##m", ImGuiDataType_Double, &value, 0.01f, &lo, &hi, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
-  ImGui::PopID();
-}
-
 bool whole_number(const char* id, usize& value, usize lo, usize hi) {
   ImGui::SetNextItemWidth(70);
-  return ImGui::DragScalar(id, ImGuiDataType_U64, &value, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
+  return ImGui::DragScalar(
+      id, ImGuiDataType_U64, &value, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
 }
 
 bool choice(const char* label, bool chosen) {
@@ -61,7 +53,9 @@ void set_turn_risers(Turn& t, usize count) {
   t.first = t.count.value / 2;
 }
 
-void rotate_landing_entry(Turn& t) { t.direction = (t.direction.value + 1) % 4; }
+void rotate_landing_entry(Turn& t) {
+  t.direction = (t.direction.value + 1) % 4;
+}
 
 std::string turn_target_text(const Turn& t, const std::vector<Body>& bodies) {
   const Body* b = body_named(bodies, t.host);
@@ -74,7 +68,8 @@ std::string turn_start_text(const Turn& t, const std::vector<Body>& bodies) {
 }
 
 std::string storey_pair_text(const gebaeude::House& house, std::size_t lower) {
-  return gebaeude::datum_storey_name(house.datum, lower) + "  →  " + gebaeude::datum_storey_name(house.datum, lower + 1);
+  return gebaeude::datum_storey_name(house.datum, lower) + "  →  " +
+         gebaeude::datum_storey_name(house.datum, lower + 1);
 }
 
 std::vector<std::pair<std::string, std::size_t>> storey_pair_choices(const gebaeude::House& house) {
@@ -147,7 +142,8 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
     }
     ImGui::EndCombo();
   }
-  if (!t.base || t.base->empty()) labelled_metre_row("Antritt ab Projekt-Null", t.start_z, -500, 2000);
+  if (!t.base || t.base->empty())
+    dialog_frames::labelled_option_row("Antritt ab Projekt-Null", t.start_z, -500, 2000);
 
   hint_label("Steigungen");
   ImGui::SameLine();
@@ -159,13 +155,13 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   const auto [lo, hi] = landing_riser_range(t.count);
   whole_number("##podest", t.first.value, lo, hi);
 
-  labelled_metre_row("Auftritt", t.going, 0.11, 0.6);
-  labelled_metre_row("Laufbreite", t.width, 0.4, 3.0);
-  labelled_metre_row("Podesttiefe", t.landing, 0.4, 4.0);
-  if (t.form == TurnForm::U) labelled_metre_row("Laufabstand", t.gap, 0, 2.0);
-  labelled_metre_row("Freiraum über Stufe", t.head, 0.5, 4.0);
+  dialog_frames::labelled_option_row("Auftritt", t.going, 0.11, 0.6);
+  dialog_frames::labelled_option_row("Laufbreite", t.width, 0.4, 3.0);
+  dialog_frames::labelled_option_row("Podesttiefe", t.landing, 0.4, 4.0);
+  if (t.form == TurnForm::U) dialog_frames::labelled_option_row("Laufabstand", t.gap, 0, 2.0);
+  dialog_frames::labelled_option_row("Freiraum über Stufe", t.head, 0.5, 4.0);
   ImGui::Checkbox("Geländer", &t.guard.enabled);
-  if (t.guard.enabled) labelled_metre_row("Höhe", t.guard.height, 0.3, 2.0);
+  if (t.guard.enabled) dialog_frames::labelled_option_row("Höhe", t.guard.height, 0.3, 2.0);
   ImGui::Separator();
 
   const auto& fonts = plattform::gui::fonts();
@@ -179,17 +175,7 @@ void show_multiflight_stair_options(Turn& t, bool existing, bool& remove, const 
   if (fonts.semi) ImGui::PopFont();
   ImGui::SameLine();
   if (ImGui::Button("90° drehen")) rotate_landing_entry(t);
-  const double lo_xy = -100000, hi_xy = 100000;
-  for (auto [label, value] : {std::pair{"X", &t.pivot.x}, std::pair{"Y", &t.pivot.y}}) {
-    ImGui::PushID(label);
-    hint_label(label);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(110);
-    ImGui::DragScalar("##m", ImGuiDataType_Double, value, 0.01f, &lo_xy, &hi_xy, "%.3f m",
-                      ImGuiSliderFlags_AlwaysClamp);
-    ImGui::PopID();
-    if (label[0] == 'X') ImGui::SameLine();
-  }
+  dialog_frames::xy_coordinate_row(t.pivot.x, t.pivot.y);
   hint_label("Klick im Grundriss setzt die Mitte am Podesteintritt.", 12);
   if (existing) ImGui::Checkbox("Treppe mit Öffnung entfernen", &remove);
 }

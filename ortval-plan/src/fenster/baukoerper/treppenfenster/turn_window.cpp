@@ -11,15 +11,16 @@
 #include "Grundlage/text/utf8.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenblatt/sheet.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/draft_start.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/options.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/card_scroll.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
+#include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 
 namespace ortval::baukoerper {
 
@@ -30,8 +31,12 @@ using namespace std::chrono_literals;
 const ImU32 kInk = IM_COL32(16, 27, 44, 255), kSlate = IM_COL32(80, 101, 123, 255),
             kTeal = IM_COL32(0, 120, 140, 255), kRed = IM_COL32(174, 54, 34, 255);
 
-const char* form_letter(TurnForm f) { return f == TurnForm::L ? "L" : "U"; }
-const char* form_word(TurnForm f) { return f == TurnForm::L ? "L-Treppe" : "U-Treppe"; }
+const char* form_letter(TurnForm f) {
+  return f == TurnForm::L ? "L" : "U";
+}
+const char* form_word(TurnForm f) {
+  return f == TurnForm::L ? "L-Treppe" : "U-Treppe";
+}
 
 // Wrapped text in `colour`; at `size` points when one is given, else at the window's font size.
 void coloured(ImU32 colour, std::string_view text, float size = 0) {
@@ -77,9 +82,13 @@ TurnWindow open_turn_window(Volumes& working, const gebaeude::Items& items, cons
   return start_landing_stair_draft(working, items, model, example);
 }
 
-void open_stored_turn(TurnWindow& w, const Turn& turn) { reset_for(w, turn, turn); }
+void open_stored_turn(TurnWindow& w, const Turn& turn) {
+  reset_for(w, turn, turn);
+}
 
-void open_new_turn(TurnWindow& w, const Turn& turn) { reset_for(w, std::nullopt, turn); }
+void open_new_turn(TurnWindow& w, const Turn& turn) {
+  reset_for(w, std::nullopt, turn);
+}
 
 grundlage::Result<Volumes> apply_multi_flight_stair(const TurnWindow& w, const Volumes& base) {
   if (!w.remove) return place_turn(base, w.edited);
@@ -89,12 +98,19 @@ grundlage::Result<Volumes> apply_multi_flight_stair(const TurnWindow& w, const V
 }
 
 TurnFrame derive_turn_frame(const TurnWindow& w, const Volumes& base, const gebaeude::Model& model) {
-  TurnFrame f{apply_multi_flight_stair(w, base), build_turn_body(w.edited, base.bodies, model), std::nullopt,
-              std::nullopt, {}, false};
+  TurnFrame f{apply_multi_flight_stair(w, base),
+              build_turn_body(w.edited, base.bodies, model),
+              std::nullopt,
+              std::nullopt,
+              {},
+              false};
   if (f.trial && f.body) f.clash = check_turn_headroom(*f.body, w.edited, f.trial->bodies, model);
-  if (!f.trial) f.status = f.trial.error().text;
-  else if (auto checked = check_volumes(*f.trial); !checked) f.status = checked.error().text;
-  else if (auto resolved = resolve_building_bodies(*f.trial, model); !resolved) f.status = resolved.error().text;
+  if (!f.trial)
+    f.status = f.trial.error().text;
+  else if (auto checked = check_volumes(*f.trial); !checked)
+    f.status = checked.error().text;
+  else if (auto resolved = resolve_building_bodies(*f.trial, model); !resolved)
+    f.status = resolved.error().text;
   if (f.status) {
     f.line = *f.status;
     f.line_warning = true;
@@ -137,11 +153,13 @@ std::optional<std::string> make_turn_variants(TurnWindow& w, const std::optional
 }
 
 std::string turn_variant_label(const Turn& v, bool failed) {
-  return std::string(form_letter(v.form)) + (v.right ? " rechts" : " links") + "  ·  " + std::to_string(v.count) +
-         " × " + std::to_string(std::llround(v.going * 1000)) + " mm" + (failed ? "  !" : "");
+  return std::string(form_letter(v.form)) + (v.right ? " rechts" : " links") + "  ·  " +
+         std::to_string(v.count) + " × " + std::to_string(std::llround(v.going * 1000)) + " mm" +
+         (failed ? "  !" : "");
 }
 
-std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base, const gebaeude::Model& model) {
+std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base,
+                                             const gebaeude::Model& model) {
   auto placed = place_turn(base, variant);
   if (!placed) return placed.error().text;
   if (auto checked = check_volumes(*placed); !checked) return checked.error().text;
@@ -157,18 +175,23 @@ void poll_turn_variant_order(TurnWindow& w) {
     plattform::fenster::request_repaint_after(250ms);
     return;
   }
-  if (poll == VariantChannel::Receiver::Poll::closed) outcome = std::string("Der lokale Auftrag wurde beendet.");
+  if (poll == VariantChannel::Receiver::Poll::closed)
+    outcome = std::string("Der lokale Auftrag wurde beendet.");
   const bool unchanged = w.snapshot == w.edited;
   w.job.reset();
   if (!unchanged) {
     w.message = "Manuelle Änderung beibehalten. Bitte die Varianten neu anfordern.";
     return;
   }
-  if (auto* text = std::get_if<std::string>(&*outcome)) w.message = std::move(*text);
-  else w.message = make_turn_variants(w, std::get<agent::TurnMeasures>(*outcome)).value_or("");
+  if (auto* text = std::get_if<std::string>(&*outcome))
+    w.message = std::move(*text);
+  else
+    w.message = make_turn_variants(w, std::get<agent::TurnMeasures>(*outcome)).value_or("");
 }
 
-bool turn_pending(const TurnWindow& w) { return w.job || w.remove || !w.stored || *w.stored != w.edited; }
+bool turn_pending(const TurnWindow& w) {
+  return w.job || w.remove || !w.stored || *w.stored != w.edited;
+}
 
 bool turn_adopt_enabled(const TurnWindow& w, bool status_empty) {
   return !w.job && status_empty && (w.remove || !w.stored || *w.stored != w.edited);
@@ -189,15 +212,20 @@ void plan_view_cell(TurnWindow& w, const Volumes& base, const TurnFrame& f, floa
     w.edited.pivot = *pivot;
 }
 
-void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width, float height) {
+void show_turn_preview_column(TurnWindow& w, const Volumes& base, const TurnFrame& f, float width,
+                              float height) {
   ImGui::BeginChild("mehrlauf_vorschau", {width, height});
   plan_view_cell(w, base, f, height);
   ImGui::EndChild();
 }
 
-void show_turn_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model, float height) {
-  ImGui::BeginChild("mehrlauf_optionen", {334, height});
-  show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
+void show_turn_options_column(TurnWindow& w, const Volumes& base, const gebaeude::Model& model,
+                              float height) {
+  // The column keeps its width; the shared scroll area inside it takes the height and the content's width.
+  ImGui::BeginChild("mehrlauf_spalte", {334, height}, false, ImGuiWindowFlags_NoScrollbar);
+  dialog_frames::multi_flight_options_scroll(height, [&] {
+    show_multiflight_stair_options(w.edited, w.stored.has_value(), w.remove, base.bodies, model);
+  });
   ImGui::EndChild();
 }
 
@@ -208,8 +236,10 @@ void show_variant_order_controls(TurnWindow& w, const grundlage::Result<TurnBody
   std::array<char, 2601> buffer{};
   std::copy_n(w.order.data(), std::min(w.order.size(), buffer.size() - 1), buffer.data());
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 150, 230.0f));
-  if (ImGui::InputTextWithHint("##variantenauftrag", "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
-                               buffer.data(), buffer.size()))
+  if (ImGui::InputTextWithHint("##variantenauftrag",
+                               "Beispiel für den lokalen Agenten · 20 Steigungen, 27 cm Auftritt, L und U",
+                               buffer.data(),
+                               buffer.size()))
     w.order = buffer.data();
   ImGui::SameLine();
   if (w.job) {
@@ -244,7 +274,8 @@ TurnWindowRequests show_turn_window_footer(TurnWindow& w, bool status_empty) {
   coloured(kSlate, "Entwurfsprüfung gegen Platten und Dach. Kein Norm- oder Tragfähigkeitsnachweis.");
   const float right = ImGui::GetContentRegionMax().x;
   ImGui::SetCursorPosX(std::max(right - 144 - 136 - ImGui::GetStyle().ItemSpacing.x, 0.0f));
-  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked) req.discard = true;
+  if (studio::semi_choice_button(136, turn_pending(w) ? "Verwerfen" : "Schließen", false).clicked)
+    req.discard = true;
   ImGui::SameLine();
   ImGui::BeginDisabled(!turn_adopt_enabled(w, status_empty));
   if (studio::semi_choice_button(144, w.remove ? "Entfernen" : "Übernehmen", true).clicked) req.adopt = true;
@@ -265,7 +296,9 @@ TurnWindowRequests show_turn_window(TurnWindow& w, const Volumes& base, const ge
   ImGui::PopStyleColor();
   ImGui::SameLine(std::max(ImGui::GetContentRegionMax().x - 30, 0.0f));
   studio::card_close_button(req.close);
-  coloured(kSlate, w.example ? "Vorschau mit zwei neuen freien Platten" : "Zwei Läufe  ·  Öffnung an der gewählten Platte");
+  coloured(kSlate,
+           w.example ? "Vorschau mit zwei neuen freien Platten"
+                     : "Zwei Läufe  ·  Öffnung an der gewählten Platte");
   if (!base.turns.empty() && !w.job && !w.remove && w.stored && *w.stored == w.edited) {
     ImGui::SetNextItemWidth(160);
     if (ImGui::BeginCombo("##treppenwahl", form_word(w.edited.form))) {

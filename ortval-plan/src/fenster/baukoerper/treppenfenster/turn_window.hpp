@@ -10,9 +10,9 @@
 #include "ortval-plan/src/daten/agent/antworten.hpp"
 #include "ortval-plan/src/daten/baukoerper/turn.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/fenster/baukoerper/treppenfenster/variant_order.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
-#include "ortval-plan/src/fenster/baukoerper/treppenfenster/variant_order.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::baukoerper {
@@ -57,13 +57,15 @@ struct TurnFrame {
 TurnFrame derive_turn_frame(const TurnWindow& window, const Volumes& base, const gebaeude::Model& model);
 
 // Four variants of the edited stair (L, L mirrored, U, U mirrored), or those the measures ask for.
-std::optional<std::string> make_turn_variants(TurnWindow& window, const std::optional<agent::TurnMeasures>& measures);
+std::optional<std::string> make_turn_variants(TurnWindow& window,
+                                              const std::optional<agent::TurnMeasures>& measures);
 
 // "L rechts  ·  18 × 265 mm", with "  !" when its test failed.
 std::string turn_variant_label(const Turn& variant, bool failed);
 
 // The first error of placing the variant and checking the result, or none.
-std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base, const gebaeude::Model& model);
+std::optional<std::string> test_turn_variant(const Turn& variant, const Volumes& base,
+                                             const gebaeude::Model& model);
 
 // Takes a finished variant order; the answer counts only while the edited stair is the snapshot.
 void poll_turn_variant_order(TurnWindow& window);
@@ -83,8 +85,10 @@ void plan_view_cell(TurnWindow& window, const Volumes& base, const TurnFrame& fr
 // The left column: the child "mehrlauf_vorschau" around the plan view cell.
 void show_turn_preview_column(TurnWindow& window, const Volumes& base, const TurnFrame& frame, float width,
                               float height);
-// The right column, 334 points wide: the scroll area "mehrlauf_optionen" with the edited stair's fields.
-void show_turn_options_column(TurnWindow& window, const Volumes& base, const gebaeude::Model& model, float height);
+// The right column, 334 points wide: the shared scroll area "mehrlauf_optionen" with the edited stair's
+// fields.
+void show_turn_options_column(TurnWindow& window, const Volumes& base, const gebaeude::Model& model,
+                              float height);
 
 // "Varianten berechnen", the order text, and "Agent fragen" or, while the order runs, "Abbrechen".
 void show_variant_order_controls(TurnWindow& window, const grundlage::Result<TurnBody>& body,

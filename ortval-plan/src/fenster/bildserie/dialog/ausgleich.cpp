@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "Duzurazoruz/src/raumlage/camera.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
@@ -16,7 +16,8 @@ namespace ortval::bildserie {
 namespace {
 
 constexpr const char* kTrackHover =
-    "Ab dem dritten Bild direkt mit der ersten Beobachtung vergleichen. Beide Richtungen müssen übereinstimmen.";
+    "Ab dem dritten Bild direkt mit der ersten Beobachtung vergleichen. Beide Richtungen müssen "
+    "übereinstimmen.";
 constexpr std::size_t kLabelLimit = 96;  // code points
 
 using Kind = ScalePanelRequest::Kind;
@@ -30,11 +31,14 @@ bool button_with_hover(const std::string& label, bool enabled, const std::string
   ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button(label.c_str());
   ImGui::EndDisabled();
-  if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", hover.c_str());
+  if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", hover.c_str());
   return clicked && enabled;
 }
 
-bool end_in_list(std::uint64_t number, std::size_t count) { return number != 0 && number <= count; }
+bool end_in_list(std::uint64_t number, std::size_t count) {
+  return number != 0 && number <= count;
+}
 
 void show_evidence_end_points(const Reconstruction& r, MeasureState& state, RelativePositionView& view,
                               std::optional<ScalePanelRequest>& request) {
@@ -43,7 +47,8 @@ void show_evidence_end_points(const Reconstruction& r, MeasureState& state, Rela
     if (k == 1) ImGui::SameLine();
     const std::uint64_t number = state.form.ends[k];
     ImGui::PushID(k);
-    if (button_with_hover(end_point_label(k == 0 ? 'A' : 'B', number, "wählen"), true,
+    if (button_with_hover(end_point_label(k == 0 ? 'A' : 'B', number, "wählen"),
+                          true,
                           "Punkt und Bildbelege in der Raumtiefe prüfen oder ersetzen")) {
       if (end_in_list(number, points.size())) {
         view.selected_point = number - 1;
@@ -53,7 +58,8 @@ void show_evidence_end_points(const Reconstruction& r, MeasureState& state, Rela
     }
     ImGui::PopID();
   }
-  if (auto distance = model_distance_text(points, state.form.ends, state.scale ? state.scale->scale : std::nullopt))
+  if (auto distance =
+          model_distance_text(points, state.form.ends, state.scale ? state.scale->scale : std::nullopt))
     text(*distance, Tone::grey, 12);
 }
 
@@ -61,7 +67,8 @@ void show_evidence_end_points(const Reconstruction& r, MeasureState& state, Rela
 void form_number(const char* id, double& value, double low, double high) {
   const std::string format = "%." + std::to_string(form_decimals(value)) + "f";
   ImGui::SetNextItemWidth(133);
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.5f, &low, &high, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      id, ImGuiDataType_Double, &value, 0.5f, &low, &high, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, low, high);
 }
 
@@ -81,11 +88,10 @@ void show_evidence_form_grid(MeasureState& state) {
     ImGui::TableNextColumn();
   };
   row("Rolle");
-  static constexpr treppen_ui::ChoiceEntry roles[] = {{std::uint8_t(Purpose::scale), "Skalierung"},
-                                                      {std::uint8_t(Purpose::building), "Kontrolle Gebäude"},
-                                                      {std::uint8_t(Purpose::detail), "Kontrolle Detail"}};
+  static_assert(std::uint8_t(Purpose::scale) == 0 && std::uint8_t(Purpose::building) == 1 &&
+                std::uint8_t(Purpose::detail) == 2);
   auto role = static_cast<std::uint8_t>(f.purpose);
-  if (treppen_ui::choice_row(role, roles)) f.purpose = static_cast<Purpose>(role);
+  if (treppen_ui::choice_row(role, treppen_ui::control_roles)) f.purpose = static_cast<Purpose>(role);
   row("Vor Ort");
   if (f.synthetic) {
     text("Synthetische Referenz", Tone::ink, 13);
@@ -117,7 +123,8 @@ void show_evidence_form_buttons(MeasureState& state, std::optional<ScalePanelReq
   ImGui::SameLine();
   if (ImGui::Button("Zurücksetzen")) reset_reading_form(state);
   text("A und B im Raumbild wählen. Eine unabhängige Kontrollstrecke darf nicht auch den Maßstab festlegen.",
-       Tone::grey, 13);
+       Tone::grey,
+       13);
   text("Die Übernahme aktualisiert das Feldbuch. Keine Fertigungsfreigabe.", Tone::grey, 13);
 }
 
@@ -177,20 +184,25 @@ std::vector<ToolbarButton> adjustment_toolbar_buttons(bool has_adjustment, bool 
   if (has_adjustment) {
     out.push_back({"Ausgleich lösen", 180, false, {}, {Kind::adjust, true}});
   } else {
-    out.push_back({has_refined ? "Spuren lösen" : "Spuren verfeinern", 0, false, kTrackHover, {Kind::refine, has_refined}});
+    out.push_back({has_refined ? "Spuren lösen" : "Spuren verfeinern",
+                   0,
+                   false,
+                   kTrackHover,
+                   {Kind::refine, has_refined}});
     out.push_back({"Jetzt ausgleichen", 179, true, {}, {Kind::adjust, false}});
   }
   if (example && readings == 0) out.push_back({"Testmaße laden", 0, false, {}, {Kind::test_readings}});
   return out;
 }
 
-std::array<duzurazoruz::raumlage::Vec3, 2> point_pair_coordinates(const std::vector<duzurazoruz::raumlage::Track>& points,
-                                                                  std::uint64_t a, std::uint64_t b) {
+std::array<duzurazoruz::raumlage::Vec3, 2> point_pair_coordinates(
+    const std::vector<duzurazoruz::raumlage::Track>& points, std::uint64_t a, std::uint64_t b) {
   return {points[a - 1].xyz, points[b - 1].xyz};
 }
 
 std::optional<std::string> model_distance_text(const std::vector<duzurazoruz::raumlage::Track>& points,
-                                               const std::array<std::uint64_t, 2>& ends, std::optional<double> scale) {
+                                               const std::array<std::uint64_t, 2>& ends,
+                                               std::optional<double> scale) {
   if (!end_in_list(ends[0], points.size()) || !end_in_list(ends[1], points.size())) return std::nullopt;
   const auto [a, b] = point_pair_coordinates(points, ends[0], ends[1]);
   const double d = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
@@ -249,8 +261,8 @@ std::optional<std::string> pair_bar_base_text(std::optional<double> scale, float
   return "Ohne Maßstab · Basis = 1";
 }
 
-void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adjustment, bool has_refined, bool example,
-                        std::size_t readings) {
+void adjustment_toolbar(std::optional<ScalePanelRequest>& request, bool has_adjustment, bool has_refined,
+                        bool example, std::size_t readings) {
   bool first = true;
   for (const ToolbarButton& b : adjustment_toolbar_buttons(has_adjustment, has_refined, example, readings)) {
     if (!first) ImGui::SameLine();
@@ -278,7 +290,8 @@ void adjustment_columns(const Reconstruction& r, MeasureState& state, RelativePo
     show_scale_panel(r, state, view, request, false);
     ImGui::EndChild();
     ImGui::SameLine();
-    ImGui::BeginChild("ausgleich_beleg", ImVec2(width - left - ImGui::GetStyle().ItemSpacing.x, height), false);
+    ImGui::BeginChild(
+        "ausgleich_beleg", ImVec2(width - left - ImGui::GetStyle().ItemSpacing.x, height), false);
     show_scale_panel(r, state, view, request, true);
     ImGui::EndChild();
     return;
@@ -319,8 +332,10 @@ void show_remove_room_depth_button(PairBarRequest& request, float width) {
   const char* remove = "Raumtiefe entfernen";
   const float button = ImGui::CalcTextSize(remove).x + 2 * ImGui::GetStyle().FramePadding.x;
   ImGui::SameLine(std::max(width - button, ImGui::GetCursorPosX()));
-  if (button_with_hover(remove, true, "Nur die berechnete Raumtiefe aus der Arbeitskopie entfernen. Bilder und "
-                                      "Bildpaare bleiben erhalten."))
+  if (button_with_hover(remove,
+                        true,
+                        "Nur die berechnete Raumtiefe aus der Arbeitskopie entfernen. Bilder und "
+                        "Bildpaare bleiben erhalten."))
     request.remove_depth = true;
 }
 

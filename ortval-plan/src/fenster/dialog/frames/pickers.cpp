@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 #include "ortval-plan/src/fenster/typen/felder/fields.hpp"
 
 namespace ortval::dialog_frames {
@@ -30,8 +31,12 @@ bool choice(const char* label, bool selected) {
 }  // namespace
 
 const std::vector<RasterChoice>& raster_choices() {
-  static const std::vector<RasterChoice> choices{{"Ohne Raster", 0},   {"1 mm", 0.001},   {"10 mm", 0.01},
-                                                 {"50 mm", 0.05},      {"100 mm", 0.1},   {"250 mm", 0.25},
+  static const std::vector<RasterChoice> choices{{"Ohne Raster", 0},
+                                                 {"1 mm", 0.001},
+                                                 {"10 mm", 0.01},
+                                                 {"50 mm", 0.05},
+                                                 {"100 mm", 0.1},
+                                                 {"250 mm", 0.25},
                                                  {"500 mm", 0.5}};
   return choices;
 }
@@ -70,7 +75,8 @@ std::vector<std::string> area_entries(const std::vector<laserscan::modell::Choic
 
 std::vector<std::string> gap_entries(const std::vector<laserscan::modell::Cut>& cuts) {
   std::vector<std::string> entries;
-  for (std::size_t m = 0; m < cuts.size(); ++m) entries.push_back(laserscan::modell::gap_entry_text(m, cuts[m].label));
+  for (std::size_t m = 0; m < cuts.size(); ++m)
+    entries.push_back(laserscan::modell::gap_entry_text(m, cuts[m].label));
   return entries;
 }
 
@@ -79,8 +85,11 @@ void show_gap_selector_row(std::size_t wall_index, std::size_t cuts, std::size_t
   text("Wand " + std::to_string(wall_index + 1), 16, kInk, true);
   if (cuts == 0) return;
   ImGui::SameLine();
-  pick_combo("##Wandlücken", 125, laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts),
-             gap_entries(wall_cuts), cut);
+  pick_combo("##Wandlücken",
+             125,
+             laserscan::modell::gap_selector_text(std::min(cut, cuts - 1), cuts),
+             gap_entries(wall_cuts),
+             cut);
 }
 
 void show_cut_label_row(laserscan::modell::Cut& cut, const duzurazoruz::bestand::Opening* derived) {
@@ -117,8 +126,8 @@ std::string_view plane_orientation(double tilt_deg) {
 }
 
 std::string measuring_plane_entry(std::size_t index, double tilt_deg, std::size_t points, bool discarded) {
-  return std::to_string(index + 1) + " · " + std::string(plane_orientation(tilt_deg)) + " · " + std::to_string(points) +
-         " Punkte" + (discarded ? " · verworfen" : "");
+  return std::to_string(index + 1) + " · " + std::string(plane_orientation(tilt_deg)) + " · " +
+         std::to_string(points) + " Punkte" + (discarded ? " · verworfen" : "");
 }
 
 std::string capture_state_entry(std::string_view name, std::uint64_t revision) {
@@ -127,10 +136,14 @@ std::string capture_state_entry(std::string_view name, std::uint64_t revision) {
 
 std::string calibration_photo_entry(std::size_t index, std::string_view name, bool check_marked, bool used) {
   return std::to_string(index + 1) + " · " + std::string(name) + " · " +
-         (check_marked ? "Prüfen" : used ? "48 / 48" : "Aus");
+         (check_marked ? "Prüfen"
+          : used       ? "48 / 48"
+                       : "Aus");
 }
 
-std::string depth_image_entry(std::size_t index) { return "Bild " + std::to_string(index + 1); }
+std::string depth_image_entry(std::size_t index) {
+  return "Bild " + std::to_string(index + 1);
+}
 
 void point_cloud_unit_choice(std::uint8_t& unit) {
   static constexpr std::pair<const char*, std::uint8_t> units[] = {{"m", 0}, {"mm", 2}, {"cm", 1}, {"ft", 3}};
@@ -156,11 +169,7 @@ void instrument_choice(std::uint8_t& instrument) {
 }
 
 std::string_view control_role_name(std::uint8_t role) {
-  switch (role) {
-    case 1: return "Kontrolle Gebäude";
-    case 2: return "Kontrolle Detail";
-    default: return "Skalierung";
-  }
+  return treppen_ui::control_roles[role < std::size(treppen_ui::control_roles) ? role : 0].text;
 }
 
 void show_control_distance_rows(ControlDistance& d) {
@@ -173,11 +182,11 @@ void show_control_distance_rows(ControlDistance& d) {
     ImGui::TableNextColumn();
   };
   caption("Rolle");
-  std::size_t role = d.role;
-  pick_combo("##rolle", 150, control_role_name(d.role),
-             {std::string(control_role_name(0)), std::string(control_role_name(1)), std::string(control_role_name(2))},
-             role);
-  d.role = static_cast<std::uint8_t>(std::min<std::size_t>(role, 2));
+  ImGui::SetNextItemWidth(150);
+  if (ImGui::BeginCombo("##rolle", std::string(control_role_name(d.role)).c_str())) {
+    treppen_ui::control_role_list(d.role);
+    ImGui::EndCombo();
+  }
   caption("Vor Ort");
   if (d.synthetic)
     text("Synthetische Referenz", 12, kSlate);
@@ -190,11 +199,16 @@ void show_control_distance_rows(ControlDistance& d) {
   ImGui::EndTable();
 }
 
-std::uint8_t shown_phase(std::uint8_t phase) { return phase <= 2 ? phase : 0; }
+std::uint8_t shown_phase(std::uint8_t phase) {
+  return phase <= 2 ? phase : 0;
+}
 
-bool phase_enabled(std::uint8_t phase, bool locked) { return phase == 0 || !locked; }
+bool phase_enabled(std::uint8_t phase, bool locked) {
+  return phase == 0 || !locked;
+}
 
-void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys, const Body& actions) {
+void show_conversion_header(ConversionHeader& h, const std::vector<std::string>& storeys,
+                            const Body& actions) {
   text("Umbau", 21, kInk, true);
   ImGui::Separator();
   const std::string closed = h.storey < storeys.size() ? storeys[h.storey] : std::string();
@@ -204,7 +218,8 @@ void show_conversion_header(ConversionHeader& h, const std::vector<std::string>&
     h.storey = storey;
     h.status.reset();
   }
-  static constexpr std::pair<const char*, Ink> phases[] = {{"Bestand", kInk}, {"Rückbau", kRed}, {"Neubau", kTeal}};
+  static constexpr std::pair<const char*, Ink> phases[] = {
+      {"Bestand", kInk}, {"Rückbau", kRed}, {"Neubau", kTeal}};
   for (std::uint8_t p = 0; p < 3; ++p) {
     ImGui::SameLine();
     const Ink c = phases[p].second;
@@ -230,13 +245,14 @@ void show_services_storey_pick(bool enabled, const std::vector<std::string>& sto
   if (enabled) storey = pick;
 }
 
-std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network, bool open_allowed) {
+std::string route_group_text(const RoutePoint& p, std::uint8_t default_group, bool l_network,
+                             bool open_allowed) {
   if (!p.group && open_allowed) return "Offen";
   return std::string(l_network ? "L" : "E") + "-" + two_digits(p.group.value_or(default_group));
 }
 
-void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group, bool l_network,
-                           bool open_allowed, const Body& group_list) {
+void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::uint8_t default_group,
+                           bool l_network, bool open_allowed, const Body& group_list) {
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(120, 0));
   ImGui::AlignTextToFramePadding();
@@ -251,7 +267,9 @@ void show_route_group_pick(std::string_view caption, const RoutePoint& p, std::u
   ImGui::EndGroup();
 }
 
-float type_pick_width(float panel_width) { return panel_width < 710 ? 119 : 132; }
+float type_pick_width(float panel_width) {
+  return panel_width < 710 ? 119 : 132;
+}
 
 std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<std::uint32_t> current) {
   for (const StoredType& t : book)
@@ -259,8 +277,9 @@ std::string type_pick_closed(const std::vector<StoredType>& book, std::optional<
   return "Neuer Typ";
 }
 
-void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current, const std::vector<StoredType>& book,
-                        float panel_width, std::optional<TypeRequest>& request) {
+void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
+                        const std::vector<StoredType>& book, float panel_width,
+                        std::optional<TypeRequest>& request) {
   if (ImGui::Button("Neuer Typ")) request = TypeRequest{kind, std::nullopt};
   ImGui::SameLine();
   ImGui::SetNextItemWidth(type_pick_width(panel_width));
@@ -269,7 +288,8 @@ void show_type_pick_row(std::uint8_t kind, std::optional<std::uint32_t> current,
   std::vector<const StoredType*> of_kind;
   for (const StoredType& t : book)
     if (t.kind == kind) of_kind.push_back(&t);
-  std::sort(of_kind.begin(), of_kind.end(), [](const StoredType* a, const StoredType* b) { return a->id < b->id; });
+  std::sort(
+      of_kind.begin(), of_kind.end(), [](const StoredType* a, const StoredType* b) { return a->id < b->id; });
   if (of_kind.empty()) text("Noch kein Typ gespeichert.", 12, kSlate);
   for (const StoredType* t : of_kind) {
     ImGui::PushID(static_cast<int>(t->id));
@@ -291,7 +311,8 @@ void series_type_list(const std::vector<OpeningTemplate>& saved, OpeningTemplate
   }
 }
 
-void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved, OpeningTemplateSettings& settings) {
+void show_series_type_pick(bool enabled, const std::vector<OpeningTemplate>& saved,
+                           OpeningTemplateSettings& settings) {
   ImGui::BeginDisabled(!enabled);
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x - 4));
   if (ImGui::BeginCombo("##serientyp", saved.empty() ? "Keine gespeichert" : "Laden …")) {
@@ -355,7 +376,8 @@ void detail_scope_choice(std::uint8_t& scope) {
   if (choice("Auswahl", scope == 1)) scope = 1;
 }
 
-std::string room_filter_text(std::optional<std::size_t> storey, const std::vector<std::string>& storey_labels) {
+std::string room_filter_text(std::optional<std::size_t> storey,
+                             const std::vector<std::string>& storey_labels) {
   if (!storey || *storey >= storey_labels.size()) return "Alle Ebenen";
   return storey_labels[*storey];
 }
@@ -400,9 +422,12 @@ void show_check_finding_card(std::string_view storey, std::string_view title, st
   ImGui::EndGroup();
 }
 
-float tree_indent(std::size_t depth) { return std::round(static_cast<float>(depth) * 11 * 32) / 32; }
+float tree_indent(std::size_t depth) {
+  return std::round(static_cast<float>(depth) * 11 * 32) / 32;
+}
 
-bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover, bool selected) {
+bool show_structure_tree_row(std::size_t depth, std::string_view name, std::string_view hover,
+                             bool selected) {
   const float indent = tree_indent(depth);
   if (indent > 0) ImGui::Indent(indent);
   ImGui::PushStyleColor(ImGuiCol_Text, selected ? IM_COL32(0, 120, 140, 255) : IM_COL32(17, 32, 51, 255));
@@ -464,9 +489,8 @@ void profile_body_pick_list(const std::vector<KeyedName>& bodies, const std::opt
 
 void body_link_pick_list(const std::vector<KeyedName>& links, const std::optional<std::string>& chosen,
                          bool example_loaded, std::optional<PendingChoice>& pending) {
-  const bool names_stored = chosen && std::any_of(links.begin(), links.end(), [&](const KeyedName& l) {
-                              return l.key == *chosen;
-                            });
+  const bool names_stored =
+      chosen && std::any_of(links.begin(), links.end(), [&](const KeyedName& l) { return l.key == *chosen; });
   if (ImGui::Selectable("Neue Verknüpfung", !names_stored && !example_loaded)) pending = PendingChoice{};
   for (const KeyedName& l : links) {
     ImGui::PushID(l.key.c_str());
@@ -475,7 +499,8 @@ void body_link_pick_list(const std::vector<KeyedName>& links, const std::optiona
   }
 }
 
-void show_storey_stack_columns(float available_height, const Body& list, const std::function<void(float)>& stack_view) {
+void show_storey_stack_columns(float available_height, const Body& list,
+                               const std::function<void(float)>& stack_view) {
   ImGui::BeginChild("##geschossliste", ImVec2(280, std::max(1.0f, available_height)));
   if (list) list();
   ImGui::EndChild();

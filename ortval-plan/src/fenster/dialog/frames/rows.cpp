@@ -10,7 +10,8 @@
 
 namespace ortval::dialog_frames {
 
-std::string consequence_value_text(const std::optional<std::string>& before, const std::optional<std::string>& after) {
+std::string consequence_value_text(const std::optional<std::string>& before,
+                                   const std::optional<std::string>& after) {
   if (!before && !after) return "–";
   if (!after) return *before + " → entfällt";
   if (!before) return *after;
@@ -22,7 +23,9 @@ bool consequence_changed(const std::optional<std::string>& before, const std::op
   return before && (!after || *after != *before);
 }
 
-float consequence_label_width(float available_width) { return std::min(0.39f * available_width, 168.0f); }
+float consequence_label_width(float available_width) {
+  return std::min(0.39f * available_width, 168.0f);
+}
 
 void consequence_value_row(std::string_view label, const std::optional<std::string>& before,
                            const std::optional<std::string>& after, float available_width, bool changed) {
@@ -75,7 +78,8 @@ bool renovation_list_row(std::string_view label, bool selected, std::uint8_t kin
 }
 
 std::string opening_title(const OpeningTitleState& s) {
-  return std::string(s.kind == 3 ? "Tür" : "Fenster") + " #" + std::to_string(s.id) + " · Wand #" + std::to_string(s.host);
+  return std::string(s.kind == 3 ? "Tür" : "Fenster") + " #" + std::to_string(s.id) + " · Wand #" +
+         std::to_string(s.host);
 }
 
 bool opening_editable(const OpeningTitleState& s) {
@@ -104,7 +108,8 @@ namespace {
 bool metre_field(const char* id, double& value, double min, double max, float width) {
   ImGui::SetNextItemWidth(width);
   const double before = value;
-  ImGui::DragScalar(id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.2f m", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      id, ImGuiDataType_Double, &value, 0.01f, &min, &max, "%.3f m", ImGuiSliderFlags_AlwaysClamp);
   value = std::clamp(value, min, max);
   return value != before;
 }
@@ -112,6 +117,7 @@ bool metre_field(const char* id, double& value, double min, double max, float wi
 
 bool labelled_option_row(std::string_view label, double& value, double min, double max) {
   ImGui::PushID(label.data(), label.data() + label.size());
+  ImGui::AlignTextToFramePadding();
   text(label, 12, kSlate);
   ImGui::SameLine();
   const float field = 110;
@@ -124,6 +130,7 @@ bool labelled_option_row(std::string_view label, double& value, double min, doub
 
 bool xy_coordinate_row(double& x, double& y) {
   ImGui::PushID(&x);
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted("X");
   ImGui::SameLine();
   bool changed = metre_field("##x", x, -100000, 100000, 110);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/scroll.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
@@ -151,9 +152,7 @@ void photo_pair_summary(const PairStatistics& p) {
 }
 
 std::string scale_entry_text(std::uint8_t kind, std::uint64_t a, std::uint64_t b) {
-  static constexpr std::string_view names[] = {"Skalierung", "Kontrolle Gebäude", "Kontrolle Detail"};
-  const std::string_view name = kind < 3 ? names[kind] : names[0];
-  return std::string(name) + " · " + std::to_string(a) + "–" + std::to_string(b);
+  return std::string(control_role_name(kind)) + " · " + std::to_string(a) + "–" + std::to_string(b);
 }
 
 void scale_entry_row(std::uint8_t kind, std::uint64_t a, std::uint64_t b, const Body& actions) {

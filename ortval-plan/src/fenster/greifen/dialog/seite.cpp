@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
-#include "ortval-plan/src/modell/greifen/auftrag.hpp"
-#include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/ansicht.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/modell/greifen/auftrag.hpp"
+#include "ortval-plan/src/modell/greifen/lage.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 
@@ -20,6 +20,15 @@ namespace {
 const ImVec4 ink{17 / 255.f, 32 / 255.f, 51 / 255.f, 1};
 const ImVec4 accent{0 / 255.f, 120 / 255.f, 140 / 255.f, 1};
 const ImVec4 muted{80 / 255.f, 101 / 255.f, 123 / 255.f, 1};
+
+// The body of "Schichten im Einzelnen": per layer after the change its name and thickness, muted, then its
+// volume before and after.
+void layer_volume_rows(const OpeningChange& change) {
+  for (const auto& [layer, volumes] : layer_volume_lines(change)) {
+    ImGui::TextColored(muted, "%s", layer.c_str());
+    ImGui::TextUnformatted(volumes.c_str());
+  }
+}
 const ImVec4 red{174 / 255.f, 54 / 255.f, 34 / 255.f, 1};
 
 void rows(const std::vector<PanelRow>& list) {
@@ -35,12 +44,15 @@ bool freely_editable(const OpeningEdit& e) {
 }
 
 void order_summary(const OpeningOrder& order) {
-  ImGui::TextColored(ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1), "%s",
+  ImGui::TextColored(ImVec4(16 / 255.f, 27 / 255.f, 44 / 255.f, 1),
+                     "%s",
                      order.source ? order.source->c_str() : "Direkte Eingabe");
   ImGui::TextWrapped("%s", order.task.c_str());
   for (const std::string& line : opening_order_lines(order)) ImGui::TextColored(muted, "%s", line.c_str());
   static constexpr const char* anchors[] = {"Anfang", "Mitte", "Ende"};
-  ImGui::TextColored(muted, "%s · %s", anchors[static_cast<int>(order.station)],
+  ImGui::TextColored(muted,
+                     "%s · %s",
+                     anchors[static_cast<int>(order.station)],
                      order.hold == Hold::head ? "Sturz fest" : "Höhe fest");
 }
 
@@ -71,9 +83,11 @@ void measures_face(OpeningEdit& e, const app::EditorState& editor, const bool do
     if (ImGui::CollapsingHeader("Abstände und Hausbezug")) derived_measures_section(e, e.values);
     if (e.taken && ImGui::CollapsingHeader("Quelle und Korrekturen")) {
       order_summary(*e.taken);
-      if (!measures_unchanged(e.taken->size, e.values)) rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
+      if (!measures_unchanged(e.taken->size, e.values))
+        rows(opening_compare_rows(e.taken->size, e.values, e.anchor, door));
     }
-    for (const std::string& note : opening_measure_notes(e, editor)) ImGui::TextColored(muted, "%s", note.c_str());
+    for (const std::string& note : opening_measure_notes(e, editor))
+      ImGui::TextColored(muted, "%s", note.c_str());
   }
   if (!editable) ImGui::BeginDisabled();
   if (ImGui::Button("Ausgangsmaße")) reset_to_starting_measures(e);
@@ -98,16 +112,18 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   const std::size_t n = std::min(e.order_text.size(), sizeof buf - 1);
   std::copy_n(e.order_text.data(), n, buf);
   buf[n] = 0;
-  if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(width - 7, 40.f), 70))) e.order_text = buf;
+  if (ImGui::InputTextMultiline("##auftrag", buf, sizeof buf, ImVec2(std::max(width - 7, 40.f), 70)))
+    e.order_text = buf;
   if (e.order_text.empty() && !ImGui::IsItemActive()) {  // the toolkit's multi-line field has no hint text
     const ImVec2 pad = ImGui::GetStyle().FramePadding, at = ImGui::GetItemRectMin();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y), ImGui::GetColorU32(ImGuiCol_TextDisabled),
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + pad.x, at.y + pad.y),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled),
                                         opening_example_order(door));
   }
   if (locked) ImGui::EndDisabled();
   if (e.pending_local) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - e.pending_local->started);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                          e.pending_local->started);
     ImGui::TextColored(muted, "Lokale Zuordnung · %lld s", static_cast<long long>(seconds.count()));
     return;
   }
@@ -117,7 +133,8 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   ImGui::SameLine();
   const bool dictation_free = !editor.dictation_channel;
   if (!dictation_free) ImGui::BeginDisabled();
-  if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat")) start_opening_dictation(e, editor);
+  if (ImGui::Button(e.dictation ? "Hört zu …###diktat" : "Diktieren###diktat"))
+    start_opening_dictation(e, editor);
   if (!dictation_free) ImGui::EndDisabled();
   ImGui::TextColored(muted, "Eindeutige Maßnamen kannst du direkt prüfen.");
   ImGui::Dummy(ImVec2(0, 6));
@@ -125,9 +142,10 @@ void order_face(OpeningEdit& e, app::EditorState& editor, bool door, float width
   ImGui::TextColored(muted, "KI ordnet die Maßangaben zu. Der Plan prüft Lage und Geometrie auf diesem PC.");
   if (e.dictation) ImGui::BeginDisabled();
   if (ImGui::Button("Freies Beispiel")) {
-    e.order_text = door ? "Setze bitte die waagrechte Öffnungsweite auf 105 cm und die Höhe auf 2,10 m. Halte die Mitte."
-                        : "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die "
-                          "waagrechte Öffnungsweite auf 2,60 m. Halte die Mitte.";
+    e.order_text =
+        door ? "Setze bitte die waagrechte Öffnungsweite auf 105 cm und die Höhe auf 2,10 m. Halte die Mitte."
+             : "Die Oberkante des Fensters soll bleiben. Setze bitte die Unterkante auf 105 cm und die "
+               "waagrechte Öffnungsweite auf 2,60 m. Halte die Mitte.";
     e.info.clear();
     e.error.clear();
   }
@@ -163,15 +181,18 @@ void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::A
   ImGui::TextColored(accent, "%s · %s", r.model_name.c_str(), r.choice.model.display_name.c_str());
   ImGui::PushStyleColor(ImGuiCol_Text, muted);
   if (e.release.job)
-    ImGui::TextWrapped("Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.");
+    ImGui::TextWrapped(
+        "Abbrechen verwirft die Antwort. Bereits übertragene Daten können nicht zurückgeholt werden.");
   else
-    ImGui::TextWrapped("Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. "
-                       "Keine zusätzlichen Bilder oder Projektdateien.");
+    ImGui::TextWrapped(
+        "Die Übermittlung verwendet dein ChatGPT-Kontingent. Prüfe den Text auf vertrauliche Angaben. "
+        "Keine zusätzlichen Bilder oder Projektdateien.");
   ImGui::PopStyleColor();
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Vollständiger Auftrag");
   ImGui::TextWrapped("%s", r.order.input.c_str());
-  if (ImGui::CollapsingHeader("Anweisung und Antwortformat")) ImGui::TextWrapped("%s", r.order.instructions.c_str());
+  if (ImGui::CollapsingHeader("Anweisung und Antwortformat"))
+    ImGui::TextWrapped("%s", r.order.instructions.c_str());
   if (e.release.job) return;
   if (ImGui::Button("Einmal senden"))
     if (auto sent = send_opening_release(e, editor, *account); !sent) {
@@ -183,21 +204,22 @@ void release_face(OpeningEdit& e, const app::EditorState& editor, const konto::A
 void check_face(const OpeningEdit& e, bool door) {
   const OpeningCheck& c = *e.check;
   ImGui::TextUnformatted(door ? "Tür ändern" : "Fenster ändern");
-  ImGui::TextColored(muted, "%s · Wand #%u · Stand %llu", c.basis.label.c_str(), c.basis.wall.id,
+  ImGui::TextColored(muted,
+                     "%s · Wand #%u · Stand %llu",
+                     c.basis.label.c_str(),
+                     c.basis.wall.id,
                      static_cast<unsigned long long>(c.basis.revision));
   rows(opening_compare_rows(c.basis.prior, c.change.size, c.station, door));
   ImGui::Dummy(ImVec2(0, 6));
   ImGui::TextUnformatted("Folgen an der Wand");
   rows({{"Fläche",
-         format_decimal_comma(c.basis.prior.width * c.basis.prior.height) + " → " + format_decimal_comma(c.change.area) +
-             " m²",
+         format_decimal_comma(c.basis.prior.width * c.basis.prior.height) + " → " +
+             format_decimal_comma(c.change.area) + " m²",
          true},
-        {"Wandvolumen", std::string(c.change.delta > 0 ? "+" : "") + format_decimal_comma(c.change.delta) + " m³", true}});
-  if (ImGui::CollapsingHeader("Schichten im Einzelnen"))
-    for (const auto& [layer, volumes] : layer_volume_lines(c.change)) {
-      ImGui::TextColored(muted, "%s", layer.c_str());
-      ImGui::TextUnformatted(volumes.c_str());
-    }
+        {"Wandvolumen",
+         std::string(c.change.delta > 0 ? "+" : "") + format_decimal_comma(c.change.delta) + " m³",
+         true}});
+  if (ImGui::CollapsingHeader("Schichten im Einzelnen")) layer_volume_rows(c.change);
   rows(opening_distance_rows(c.basis, c.change.size));
   if (c.label) ImGui::TextColored(muted, "%s", c.label->c_str());
   if (!c.order) {
@@ -217,12 +239,15 @@ void check_face(const OpeningEdit& e, bool door) {
 
 std::vector<std::string> opening_measure_notes(const OpeningEdit& e, const app::EditorState& editor) {
   std::vector<std::string> out;
-  if (auto label = umformen::item_type_label(editor.model.types, e.context.original.id)) out.push_back(*label);
+  if (auto label = umformen::item_type_label(editor.model.types, e.context.original.id))
+    out.push_back(*label);
   if (std::string scene = grip_scene_label(e.view); !scene.empty()) out.push_back(std::move(scene));
   return out;
 }
 
-const char* sill_caption(bool door) { return door ? "Schwelle" : "Brüstung"; }
+const char* sill_caption(bool door) {
+  return door ? "Schwelle" : "Brüstung";
+}
 
 const char* position_caption(Anchor anchor) {
   static constexpr const char* captions[] = {"Anfang ab A", "Mitte ab A", "Ende ab A"};
@@ -240,7 +265,8 @@ bool opening_dimension_value_button(OpeningEdit& e, MeasureKind kind, double val
 }
 
 void opening_dimension_rows(OpeningEdit& e, bool door) {
-  static constexpr MeasureKind kinds[] = {MeasureKind::width, MeasureKind::position, MeasureKind::sill, MeasureKind::head};
+  static constexpr MeasureKind kinds[] = {
+      MeasureKind::width, MeasureKind::position, MeasureKind::sill, MeasureKind::head};
   const char* labels[] = {"Breite", position_caption(e.anchor), sill_caption(door), "Oberkante"};
   for (int k = 0; k < 4; ++k) {
     ImGui::PushID(k);
@@ -267,7 +293,8 @@ void opening_anchor_choice(OpeningEdit& e) {
 }
 
 PanelRow measure_change_row(const std::string& label, double before, double after) {
-  if (std::abs(after - before) > 1e-8) return {label, format_mm_text(before) + " → " + format_mm_text(after), true};
+  if (std::abs(after - before) > 1e-8)
+    return {label, format_mm_text(before) + " → " + format_mm_text(after), true};
   return {label, format_mm_text(before) + " · bleibt", false};
 }
 
@@ -277,7 +304,8 @@ void derived_measures_section(const OpeningEdit& edit, const Size& size) {
 
 std::vector<PanelRow> opening_compare_rows(const Size& a, const Size& b, Anchor anchor, bool door) {
   const double f = anchor_fraction(anchor);
-  return {measure_change_row("Breite", a.width, b.width), measure_change_row(sill_caption(door), a.sill, b.sill),
+  return {measure_change_row("Breite", a.width, b.width),
+          measure_change_row(sill_caption(door), a.sill, b.sill),
           measure_change_row("Oberkante", a.sill + a.height, b.sill + b.height),
           measure_change_row(position_caption(anchor), a.left + f * a.width, b.left + f * b.width),
           measure_change_row("Höhe", a.height, b.height)};
@@ -313,8 +341,8 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
       return b.material == row.material && b.edge_band == row.edge_band && b.thickness_mm == row.thickness_mm;
     });
     out.emplace_back(row.material + " · " + format_decimal_comma(row.thickness_mm) + " mm",
-                     (match == change.before.end() ? std::string("–") : format_decimal_comma(match->volume)) + " → " +
-                         format_decimal_comma(row.volume) + " m³");
+                     (match == change.before.end() ? std::string("–") : format_decimal_comma(match->volume)) +
+                         " → " + format_decimal_comma(row.volume) + " m³");
   }
   return out;
 }
@@ -322,9 +350,9 @@ std::vector<std::pair<std::string, std::string>> layer_volume_lines(const Openin
 void show_opening_side_panel(OpeningEdit& e, app::EditorState& editor, float width, float height,
                              const konto::AccountState* account) {
   const bool door = e.context.original.kind == gebaeude::Kind::door;
-  const std::string id = "##seite-" + std::to_string(e.check.has_value()) + std::to_string(e.proposal.has_value()) +
-                         std::to_string(release_open(e)) + std::to_string(e.order_mode) + "-" +
-                         std::to_string(e.context.original.id);
+  const std::string id = "##seite-" + std::to_string(e.check.has_value()) +
+                         std::to_string(e.proposal.has_value()) + std::to_string(release_open(e)) +
+                         std::to_string(e.order_mode) + "-" + std::to_string(e.context.original.id);
   ImGui::BeginChild(id.c_str(), ImVec2(std::max(width - 9, 122.f), height));
   if (e.scroll_to_top) {
     ImGui::SetScrollY(0);

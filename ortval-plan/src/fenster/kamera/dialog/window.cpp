@@ -8,11 +8,12 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
+#include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/kamera/profildienst/profildienst.hpp"
-#include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/kopfzeilen.hpp"
-#include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
 namespace ortval::kamera {
 namespace {
@@ -40,7 +41,8 @@ void show_header(CalibrationDialog& dialog, float width) {
   if (!untouched) choose_tab(dialog, static_cast<CalibrationTab>(page));
 }
 
-void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor, const CalibrationWindowHost& host) {
+void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor,
+                     const CalibrationWindowHost& host) {
   if (pieces::plain_choice_button("Fotos wählen …") && host.choose_photo_files) {
     auto paths = host.choose_photo_files();
     if (!paths.empty()) start_calibration_job(dialog, host.repaint, ImportFiles{std::move(paths)});
@@ -54,22 +56,24 @@ void show_import_row(CalibrationDialog& dialog, const app::EditorState& editor, 
     }
   }
   ImGui::SameLine();
-  if (pieces::plain_choice_button("Beispiel laden")) start_calibration_job(dialog, host.repaint, LoadExample{});
+  if (pieces::plain_choice_button("Beispiel laden"))
+    start_calibration_job(dialog, host.repaint, LoadExample{});
   tooltip("Acht synthetische Fotos laden. Ersetzt den offenen Bildsatz.");
   ImGui::SameLine();
   if (pieces::plain_choice_button("Messfeld sichern …") && host.choose_folder)
     if (auto folder = host.choose_folder()) save_test_field_sheet(dialog, *folder);
 }
 
-void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor, const CalibrationWindowHost& host,
-                       float body_height) {
+void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor,
+                       const CalibrationWindowHost& host, float body_height) {
   if (!editor.current_file) {
     dialog.picker_open = false;
     return;
   }
   pieces::heading("Fotos aus dem Projekt wählen", 16);
   pieces::add_hint_text(
-      "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme geprüft.");
+      "Nur Bilder desselben Messfelds, Geräts und Zooms. Der Inhalt wird über die gespeicherte Prüfsumme "
+      "geprüft.");
   ImGui::BeginChild("Aufnahmen für Messfeld", ImVec2(0, std::max(body_height - 110, 95.f)));
   const auto captures = picker_captures(editor.model.media);
   if (std::all_of(captures.begin(), captures.end(), [](const PickerCapture& c) { return c.photos.empty(); }))
@@ -81,7 +85,8 @@ void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor
       bool ticked = std::find(dialog.ticked.begin(), dialog.ticked.end(), key) != dialog.ticked.end();
       ImGui::PushID(static_cast<int>(photo.study * 100000 + photo.capture));
       ImGui::BeginDisabled(!ticked && dialog.ticked.size() >= max_calibration_photos);
-      if (ImGui::Checkbox(photo.label.c_str(), &ticked)) toggle_picker_photo(dialog, photo.study, photo.capture);
+      if (ImGui::Checkbox(photo.label.c_str(), &ticked))
+        toggle_picker_photo(dialog, photo.study, photo.capture);
       ImGui::EndDisabled();
       ImGui::PopID();
     }
@@ -94,7 +99,8 @@ void show_photo_picker(CalibrationDialog& dialog, const app::EditorState& editor
   if (pieces::highlighted_apply_button(std::to_string(n) + " Fotos prüfen", n >= 1)) {
     auto entries = ticked_project_photos(dialog, editor.model.media);
     dialog.picker_open = false;
-    start_calibration_job(dialog, host.repaint, ImportProjectPhotos{std::move(entries), editor.current_file->path});
+    start_calibration_job(
+        dialog, host.repaint, ImportProjectPhotos{std::move(entries), editor.current_file->path});
   }
 }
 
@@ -119,15 +125,17 @@ void save_test_field_sheet(CalibrationDialog& dialog, const std::string& folder)
   auto published = studio::paket::publish_file_package(
       folder, "Kamera-Messfeld", {{test_field_file_name, test_field_svg()}});
   if (published)
-    set_calibration_message(dialog, false,
-                            "Messfeld.svg gespeichert · " + *published +
-                                ". A4 quer bei 100 % drucken und Punktabstand messen.");
+    set_calibration_message(
+        dialog,
+        false,
+        "Messfeld.svg gespeichert · " + *published + ". A4 quer bei 100 % drucken und Punktabstand messen.");
   else
     set_calibration_message(dialog, true, published.error().text);
 }
 
 grundlage::Result<CalibrationDialog> open_calibration_window(const app::EditorState& editor) {
-  if (editor.open_proposal || editor.assistant_order) return grundlage::fail("Den laufenden Entwurf zuerst prüfen.");
+  if (editor.open_proposal || editor.assistant_order)
+    return grundlage::fail("Den laufenden Entwurf zuerst prüfen.");
   CalibrationDialog d;
   d.catalog = editor.model.cameras;
   d.chosen_profile = d.catalog.active;
@@ -136,7 +144,9 @@ grundlage::Result<CalibrationDialog> open_calibration_window(const app::EditorSt
   return d;
 }
 
-float two_pane_width(CalibrationTab tab) { return tab == CalibrationTab::field ? 970 : 640; }
+float two_pane_width(CalibrationTab tab) {
+  return tab == CalibrationTab::field ? 970 : 640;
+}
 
 CalibrationFrame derive_calibration_frame(const CalibrationDialog& dialog, float width) {
   CalibrationFrame f;
@@ -167,11 +177,13 @@ StatusLine calibration_status(const CalibrationDialog& dialog, const Calibration
 FooterAction calibration_footer_action(const CalibrationDialog& dialog, const CalibrationFrame& frame) {
   if (!frame.candidate) {
     if (dialog.tab != CalibrationTab::field) return {};
-    return {"Profil berechnen", frame.in_use >= 5 && frame.in_use <= max_calibration_photos && !dialog.picks,
+    return {"Profil berechnen",
+            frame.in_use >= 5 && frame.in_use <= max_calibration_photos && !dialog.picks,
             "Fünf bis 24 Aufnahmen auswählen und Ecken prüfen."};
   }
   if (frame.check_first) return {"Werte prüfen", frame.can_adopt, {}};
-  return {dialog.tab == CalibrationTab::project ? "Profil aktivieren" : "Profil übernehmen", frame.can_adopt, {}};
+  return {
+      dialog.tab == CalibrationTab::project ? "Profil aktivieren" : "Profil übernehmen", frame.can_adopt, {}};
 }
 
 bool request_calibration_close(CalibrationDialog& dialog) {
@@ -193,7 +205,8 @@ bool request_calibration_close(CalibrationDialog& dialog) {
 
 bool has_project_photos(const aufnahme::Media& media) {
   for (const auto& study : media)
-    if (study && std::any_of(study->data.captures.begin(), study->data.captures.end(), is_photo_original)) return true;
+    if (study && std::any_of(study->data.captures.begin(), study->data.captures.end(), is_photo_original))
+      return true;
   return false;
 }
 
@@ -205,7 +218,8 @@ std::vector<PickerCapture> picker_captures(const aufnahme::Media& media) {
     const auto& captures = media[s]->data.captures;
     for (std::size_t c = 0; c < captures.size(); ++c)
       if (is_photo_original(captures[c]))
-        line.photos.push_back({s, c, captures[c].name + " · " + std::to_string((captures[c].bytes + 1023) / 1024) + " KiB"});
+        line.photos.push_back(
+            {s, c, captures[c].name + " · " + std::to_string((captures[c].bytes + 1023) / 1024) + " KiB"});
     out.push_back(std::move(line));
   }
   return out;
@@ -220,7 +234,8 @@ void toggle_picker_photo(CalibrationDialog& dialog, std::size_t study, std::size
     dialog.ticked.push_back(key);
 }
 
-std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog, const aufnahme::Media& media) {
+std::vector<ProjectPhoto> ticked_project_photos(const CalibrationDialog& dialog,
+                                                const aufnahme::Media& media) {
   std::vector<ProjectPhoto> out;
   for (const auto& [s, c] : dialog.ticked) {
     if (s >= media.size() || !media[s] || c >= media[s]->data.captures.size()) continue;
@@ -258,7 +273,8 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
   }
   std::optional<analyse::PhotoSetCount> photo_set;
   if (field) {
-    const auto used = std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
+    const auto used =
+        std::count_if(dialog.photos.begin(), dialog.photos.end(), [](const auto& p) { return p.use; });
     photo_set = analyse::PhotoSetCount{static_cast<std::size_t>(used), dialog.photos.size()};
   }
   analyse::show_photo_set_tabs(dialog.step, photo_set);
@@ -273,13 +289,12 @@ void show_calibration_body(CalibrationDialog& dialog, const app::EditorState& ed
 void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& adopt, bool& close,
                            const RepaintAfter& repaint, float width) {
   const CalibrationFrame frame = derive_calibration_frame(dialog, width);
-  auto right_aligned = [&](float button_width) {
-    ImGui::SameLine(std::max(0.f, width - button_width));
-  };
+  auto right_aligned = [&](float button_width) { ImGui::SameLine(std::max(0.f, width - button_width)); };
   if (dialog.task) {
-    const std::uint64_t done = dialog.task->progress ? dialog.task->progress->load(std::memory_order_relaxed) : 0;
-    const std::string text = dialog.task->total ? "Fotos lesen und prüfen · " + std::to_string(done) + " von " +
-                                                      std::to_string(dialog.task->total)
+    const std::uint64_t done =
+        dialog.task->progress ? dialog.task->progress->load(std::memory_order_relaxed) : 0;
+    const std::string text = dialog.task->total ? "Fotos lesen und prüfen · " + std::to_string(done) +
+                                                      " von " + std::to_string(dialog.task->total)
                                                 : "Optik und Bildlagen werden berechnet …";
     pieces::coloured_text(text, 14, pieces::kInk);
     right_aligned(110);
@@ -308,10 +323,13 @@ void camera_profile_footer(CalibrationDialog& dialog, std::optional<Profile>& ad
   right_aligned(170);
   if (pieces::highlighted_apply_button(action.label, action.enabled, 170)) {
     if (!frame.candidate) {
-      start_calibration_job(dialog, repaint, ComputeProfile{photos_in_use(dialog),
-                                                       std::string(grundlage::text::trim_white_space(dialog.camera_label)),
-                                                       dialog.spacing_mm,
-                                                       dialog.example ? ProfileOrigin::example : ProfileOrigin::measured});
+      start_calibration_job(
+          dialog,
+          repaint,
+          ComputeProfile{photos_in_use(dialog),
+                         std::string(grundlage::text::trim_white_space(dialog.camera_label)),
+                         dialog.spacing_mm,
+                         dialog.example ? ProfileOrigin::example : ProfileOrigin::measured});
     } else if (frame.check_first) {
       dialog.step = 1;
     } else {
@@ -335,19 +353,23 @@ CalibrationExit show_calibration_window(CalibrationDialog& dialog, app::EditorSt
   if (!ImGui::IsPopupOpen(kName)) ImGui::OpenPopup(kName);
   std::optional<Profile> adopt;
   bool close = false, close_request = false;
-  if (ImGui::BeginPopupModal(kName, nullptr,
+  if (ImGui::BeginPopupModal(kName,
+                             nullptr,
                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_AlwaysAutoResize)) {
     vermessung_rahmen::CameraBlocks blocks;
     blocks.upper_area = [&](float width, float height, bool inputs_enabled) {
-      ImGui::BeginDisabled(!inputs_enabled);
-      show_calibration_body(dialog, editor, host, width, height);
-      ImGui::EndDisabled();
+      treppen_ui::enabled_panel_scope(inputs_enabled,
+                                      [&] { show_calibration_body(dialog, editor, host, width, height); });
     };
     // The body may have changed the tab or the inputs: the footer works on this frame's state.
-    blocks.profile_footer = [&](float width) { camera_profile_footer(dialog, adopt, close, host.repaint, width); };
+    blocks.profile_footer = [&](float width) {
+      camera_profile_footer(dialog, adopt, close, host.repaint, width);
+    };
     vermessung_rahmen::camera_window_content(
-        size, vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard), blocks);
+        size,
+        vermessung_rahmen::camera_inputs_enabled(dialog.task.has_value(), dialog.confirm_discard),
+        blocks);
     if (ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) {
       const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                            !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);

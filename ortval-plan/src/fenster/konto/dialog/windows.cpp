@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/dialog.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::konto {
 namespace {
@@ -30,12 +31,22 @@ void account_task_cancel_row(AccountState& state) {
 
 }  // namespace
 
-float account_settings_width(float w) { return std::clamp(w - 76, 280.0f, 564.0f); }
-float account_settings_scroll_height(float h) { return std::max(h - 245, 176.0f); }
-float transmission_review_width(float w) { return std::clamp(w - 76, 280.0f, 630.0f); }
-float transmission_review_scroll_height(float h) { return std::max(h - 330, 120.0f); }
+float account_settings_width(float w) {
+  return std::clamp(w - 76, 280.0f, 564.0f);
+}
+float account_settings_scroll_height(float h) {
+  return std::max(h - 245, 176.0f);
+}
+float transmission_review_width(float w) {
+  return std::clamp(w - 76, 280.0f, 630.0f);
+}
+float transmission_review_scroll_height(float h) {
+  return std::max(h - 330, 120.0f);
+}
 
-bool account_settings_enabled(const AccountState& state) { return !state.task && !state.order_running; }
+bool account_settings_enabled(const AccountState& state) {
+  return !state.task && !state.order_running;
+}
 
 SettingsFooter account_settings_footer(const AccountState& state) {
   if (state.task) return SettingsFooter::cancel_row;
@@ -66,9 +77,7 @@ bool show_account_settings_window(float screen_width, float screen_height, Accou
   pieces::secondary_label("Einstellungen");
   const bool close = dialog_frames::show_window_title_row("KI und Konto");
   if (ImGui::BeginChild("konto-einstellungen", ImVec2(0, account_settings_scroll_height(screen_height)))) {
-    ImGui::BeginDisabled(!account_settings_enabled(state));
-    show_account_panel(state);
-    ImGui::EndDisabled();
+    treppen_ui::enabled_panel_scope(account_settings_enabled(state), [&] { show_account_panel(state); });
   }
   ImGui::EndChild();
   switch (account_settings_footer(state)) {
@@ -105,14 +114,9 @@ bool show_transmission_review_window(float screen_width, float screen_height, co
   dialog_pieces::spaced_separator(3);
   account_usage_notice();
   ImGui::Dummy(ImVec2(0, 6));
-  // Laid out from the right: the send button last.
-  const float send_width = ImGui::CalcTextSize("Einmal an ChatGPT senden").x + 28;
-  const float back_width = ImGui::CalcTextSize("Zurück zum Bearbeiten").x + 28;
-  ImGui::SetCursorPosX(std::max(ImGui::GetWindowContentRegionMax().x - send_width - back_width - 8,
-                                ImGui::GetCursorPosX()));
-  if (pieces::plain_choice_button("Zurück zum Bearbeiten", back_width)) close = true;
-  ImGui::SameLine();
-  pieces::raise(send, pieces::highlighted_apply_button("Einmal an ChatGPT senden", true, send_width));
+  bool back = false;
+  treppen_ui::transmission_review_buttons(send, back);
+  close = close || back;
   ImGui::PopStyleVar();
   return close;
 }

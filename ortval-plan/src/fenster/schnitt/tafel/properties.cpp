@@ -7,14 +7,15 @@
 #include <cstdio>
 #include <limits>
 
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/plan_editing.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/fenster/raeume/felder/range.hpp"
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
+#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 
 namespace ortval::schnitt {
@@ -34,15 +35,9 @@ std::string padded(std::uint32_t n) {
   return buf;
 }
 
-bool is_opening(Kind k) { return k == Kind::door || k == Kind::window; }
-
-bool metre_field(const char* label, double& value) {
-  const double lo = -100000, hi = 100000;
-  ImGui::SetNextItemWidth(90);
-  return ImGui::DragScalar(label, ImGuiDataType_Double, &value, 0.01f, &lo, &hi, "%.3f",
-                           ImGuiSliderFlags_AlwaysClamp);
+bool is_opening(Kind k) {
+  return k == Kind::door || k == Kind::window;
 }
-
 
 // One full-width row of 34 points: icon, label, status; true on a click.
 bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) {
@@ -60,7 +55,8 @@ bool cut_part_row(const Item& item, bool selected, const CutPartStatus& status) 
   dl->AddText(ImVec2(at.x + 37, at.y + (34 - line) / 2), ink, label.c_str());
   const ImU32 status_ink = status.accent ? IM_COL32(0, 120, 140, 255) : IM_COL32(80, 101, 123, 255);
   const float status_width = ImGui::CalcTextSize(status.text.c_str()).x;
-  dl->AddText(ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2), status_ink, status.text.c_str());
+  dl->AddText(
+      ImVec2(at.x + width - 11 - status_width, at.y + (34 - line) / 2), status_ink, status.text.c_str());
   ImGui::PopID();
   return clicked;
 }
@@ -87,7 +83,8 @@ SectionLine shown_section_line(const SectionPanelState& s, const Items& items) {
 }
 
 std::vector<std::uint32_t> cut_part_ids(const Items& items, const SectionLine& line) {
-  const kontrolle::SectionCut cut = kontrolle::compute_section_cut(items, {line.x1, line.y1}, {line.x2, line.y2});
+  const kontrolle::SectionCut cut =
+      kontrolle::compute_section_cut(items, {line.x1, line.y1}, {line.x2, line.y2});
   std::vector<std::uint32_t> ids;
   for (const kontrolle::CutWall& s : cut.walls) {
     const std::uint32_t id = s.kind == kontrolle::CutKind::opening ? s.opening : s.wall;
@@ -117,15 +114,22 @@ CutPartStatus cut_part_status(const Item& item, const detail_auftrag::DetailOrde
 std::string_view core_material_name(std::optional<int> core, bool concrete_when_unknown) {
   if (!core) return concrete_when_unknown ? "Stahlbeton" : "Mauerwerk";
   switch (*core) {
-    case 1: return "Stahlbeton";
-    case 2: return "Brettsperrholz";
-    case 3: return "Stahlständer";
-    case 4: return "Holz-Beton-Verbund";
-    default: return "Mauerwerk";
+    case 1:
+      return "Stahlbeton";
+    case 2:
+      return "Brettsperrholz";
+    case 3:
+      return "Stahlständer";
+    case 4:
+      return "Holz-Beton-Verbund";
+    default:
+      return "Mauerwerk";
   }
 }
 
-std::string_view insulation_name(bool wood_fibre) { return wood_fibre ? "Holzfaser" : "Mineralwolle"; }
+std::string_view insulation_name(bool wood_fibre) {
+  return wood_fibre ? "Holzfaser" : "Mineralwolle";
+}
 
 void select_cut_part(SectionPanelState& s, std::uint32_t id, const Items& shown) {
   s.edit.reset();
@@ -144,14 +148,21 @@ grundlage::Result<Items> try_part_heights(const Items& items, const Item& edit) 
 
 std::optional<std::string> head_height_line(const Item& edit, const Item& stored) {
   if (!(edit == stored) || !is_opening(edit.kind)) return std::nullopt;
-  return "Oberkante   +" + raeume::felder::format_length_text(edit.sill + edit.height) + " über Fertigfußboden";
+  return "Oberkante   +" + raeume::felder::format_length_text(edit.sill + edit.height) +
+         " über Fertigfußboden";
 }
 
 std::string stored_detail_line(const detail::Spec& spec) {
-  const std::optional<int> core = spec.system ? std::optional<int>(static_cast<int>(*spec.system)) : std::nullopt;
+  const std::optional<int> core =
+      spec.system ? std::optional<int>(static_cast<int>(*spec.system)) : std::nullopt;
   char buf[160];
-  std::snprintf(buf, sizeof buf, "%s %.0f mm   ·   %s %.0f mm", std::string(core_material_name(core, spec.concrete)).c_str(),
-                double(spec.core), std::string(insulation_name(spec.wood)).c_str(), double(spec.insulation));
+  std::snprintf(buf,
+                sizeof buf,
+                "%s %.0f mm   ·   %s %.0f mm",
+                std::string(core_material_name(core, spec.concrete)).c_str(),
+                double(spec.core),
+                std::string(insulation_name(spec.wood)).c_str(),
+                double(spec.insulation));
   return buf;
 }
 
@@ -161,7 +172,9 @@ void section_line_heading(const SectionPanelState& s, SectionPanelRequests& requ
   if (ImGui::SmallButton(s.enlarged ? "Zurück" : "Größer")) requests.toggle_enlarged = true;
 }
 
-void cut_parts_heading(const std::vector<std::uint32_t>& cut) { pieces::cut_parts_count(cut.size()); }
+void cut_parts_heading(const std::vector<std::uint32_t>& cut) {
+  pieces::cut_parts_count(cut.size());
+}
 
 void section_part_apply_row(Item& edit, const Item& stored, const grundlage::Result<Items>& trial,
                             SectionPanelRequests& requests) {
@@ -192,27 +205,22 @@ void section_part_fields(Item& e) {
 }
 
 void show_section_properties(SectionPanelState& s, const gebaeude::Model& model, const Items& items,
-                             const Items& shown,
-                             const detail_auftrag::DetailOrderQueue& queue,
+                             const Items& shown, const detail_auftrag::DetailOrderQueue& queue,
                              const std::function<bool(std::uint32_t)>& proposal_is_current,
                              SectionPanelRequests& requests) {
   section_line_heading(s, requests);
   if (s.enlarged)
     pieces::add_hint_text(
-        "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die Endpunkte.");
+        "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die "
+        "Endpunkte.");
   else
     pieces::add_hint_text("Linie oder Endpunkte ziehen   ·   Shift für 90°");
 
   SectionLine line = shown_section_line(s, items);
-  if (ImGui::CollapsingHeader("Koordinaten in Metern")) {
-    bool changed = metre_field("x1", line.x1);
-    ImGui::SameLine();
-    changed |= metre_field("y1", line.y1);
-    changed |= metre_field("x2", line.x2);
-    ImGui::SameLine();
-    changed |= metre_field("y2", line.y2);
-    if (changed) s.line = line;
-  }
+  treppen_ui::SectionCoordinates typed{line.x1, line.y1, line.x2, line.y2};
+  std::optional<gebaeude::Axis> pending;
+  pieces::framed_group([&] { treppen_ui::section_line_coordinates(typed, pending); });
+  if (pending) s.line = line = SectionLine{pending->a.x, pending->a.y, pending->b.x, pending->b.y};
   ImGui::Dummy(ImVec2(0, 6));
 
   const std::vector<std::uint32_t> cut = cut_part_ids(items, line);
@@ -222,7 +230,8 @@ void show_section_properties(SectionPanelState& s, const gebaeude::Model& model,
   for (std::uint32_t id : cut) {
     const Item* item = find_item(items, id);
     if (!item) continue;
-    if (cut_part_row(*item, s.part_selected && s.selected == id, cut_part_status(*item, queue, proposal_is_current)))
+    if (cut_part_row(
+            *item, s.part_selected && s.selected == id, cut_part_status(*item, queue, proposal_is_current)))
       clicked = id;
   }
   if (clicked) select_cut_part(s, *clicked, shown);
@@ -244,7 +253,8 @@ void show_section_properties(SectionPanelState& s, const gebaeude::Model& model,
   }
   const std::optional<detail::Basis> construction = gebaeude::wall_figures(items, stored->id);
   if (!construction) {
-    if (stored->kind != Kind::door) pieces::secondary_label("Für diesen Aufbau ist keine passende Vorlage hinterlegt.");
+    if (stored->kind != Kind::door)
+      pieces::secondary_label("Für diesen Aufbau ist keine passende Vorlage hinterlegt.");
     return;
   }
   ImGui::Dummy(ImVec2(0, 4));

@@ -8,8 +8,9 @@
 
 #include "ortval-plan/src/fenster/flaeche/baender.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {
@@ -20,8 +21,12 @@ using gebaeude::Pt;
 constexpr ImU32 teal = IM_COL32(0x00, 0x78, 0x8c, 255);
 const ImVec4 grey_blue{0x50 / 255.0f, 0x65 / 255.0f, 0x7b / 255.0f, 1};
 
-ImVec2 to_screen(const LineFit& f, Pt p) { return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)}; }
-Pt to_plan(const LineFit& f, ImVec2 s) { return {(s.x - f.origin_x) / f.scale, (s.y - f.origin_y) / f.scale}; }
+ImVec2 to_screen(const LineFit& f, Pt p) {
+  return {float(f.origin_x + p.x * f.scale), float(f.origin_y + p.y * f.scale)};
+}
+Pt to_plan(const LineFit& f, ImVec2 s) {
+  return {(s.x - f.origin_x) / f.scale, (s.y - f.origin_y) / f.scale};
+}
 
 // Places the pending line once no pointer button is held; `keep_editing` leaves the pane open.
 void place_pending(app::EditorState& state, SectionViewState& view, bool keep_editing) {
@@ -34,7 +39,8 @@ void place_pending(app::EditorState& state, SectionViewState& view, bool keep_ed
 
 }  // namespace
 
-LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x, float y, float width, float height) {
+LineFit fit_line_canvas(const gebaeude::Items& items, const Axis& line, float x, float y, float width,
+                        float height) {
   double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
   const auto add = [&](Pt p, double r) {
     x0 = std::min(x0, p.x - r), x1 = std::max(x1, p.x + r);
@@ -104,7 +110,8 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
   view.canvas_x = origin.x, view.canvas_y = origin.y, view.canvas_width = width, view.canvas_height = height;
   ImGuiIO& io = ImGui::GetIO();
   const Axis line = shown_section_line(state, view);
-  const LineFit fit = view.line_drag ? view.line_drag->fit : fit_line_canvas(state.items, line, origin.x, origin.y, width, height);
+  const LineFit fit = view.line_drag ? view.line_drag->fit
+                                     : fit_line_canvas(state.items, line, origin.x, origin.y, width, height);
   const Pt pointer = to_plan(fit, io.MousePos);
 
   if (view.new_line) {
@@ -114,11 +121,14 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
     const ImVec2 a = to_screen(fit, line.a), b = to_screen(fit, line.b);
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) {
       const LineGrip grip = grip_section_line({a.x, a.y}, {b.x, b.y}, {io.MousePos.x, io.MousePos.y}, width);
-      if (grip != LineGrip::none) view.line_drag = LineDrag{grip, line, io.MousePos.x, io.MousePos.y, fit, false};
+      if (grip != LineGrip::none)
+        view.line_drag = LineDrag{grip, line, io.MousePos.x, io.MousePos.y, fit, false};
     }
     if (view.line_drag && io.MouseDown[ImGuiMouseButton_Left]) {
-      const Pt delta{(io.MousePos.x - view.line_drag->start_x) / fit.scale, (io.MousePos.y - view.line_drag->start_y) / fit.scale};
-      if (auto moved = drag_section_line(view.line_drag->start_line, view.line_drag->grip, delta, io.KeyShift))
+      const Pt delta{(io.MousePos.x - view.line_drag->start_x) / fit.scale,
+                     (io.MousePos.y - view.line_drag->start_y) / fit.scale};
+      if (auto moved =
+              drag_section_line(view.line_drag->start_line, view.line_drag->grip, delta, io.KeyShift))
         view.pending = *moved;
     } else if (view.line_drag) {
       view.line_drag.reset();
@@ -127,18 +137,29 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
 
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(origin, {origin.x + width, origin.y + height}, true);
-  flaeche::paint_plan_image(dl, state.items, &state.model, float(fit.origin_x), float(fit.origin_y), float(fit.scale),
-                            std::nullopt, {}, std::nullopt);
+  flaeche::paint_plan_image(dl,
+                            state.items,
+                            &state.model,
+                            float(fit.origin_x),
+                            float(fit.origin_y),
+                            float(fit.scale),
+                            std::nullopt,
+                            {},
+                            std::nullopt);
   if (state.model.house)
     for (const auto& stair : state.model.house->stairs)
       if (std::size_t(stair.lower) == state.model.house->active)
-        treppen_ui::paint_stair_run_plan(dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false,
-                                         false);
+        treppen_ui::paint_stair_run_plan(
+            dl, float(fit.origin_x), float(fit.origin_y), float(fit.scale), stair, false, false);
   const Axis shown = shown_section_line(state, view);
   const ImVec2 a = to_screen(fit, shown.a), b = to_screen(fit, shown.b);
   // The same A–A symbol as on the plan field, drawn larger on a wide canvas.
-  flaeche::paint_section_marker(dl, flaeche::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
-                                {a.x, a.y}, {b.x, b.y}, width > 500, -1);
+  flaeche::paint_section_marker(dl,
+                                flaeche::Rect{origin.x, origin.y, origin.x + width, origin.y + height},
+                                {a.x, a.y},
+                                {b.x, b.y},
+                                width > 500,
+                                -1);
   if (view.first_point) dl->AddCircleFilled(to_screen(fit, *view.first_point), 4, teal);
   dl->PopClipRect();
 
@@ -146,22 +167,12 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
 }
 
 void show_coordinate_rows(app::EditorState& state, SectionViewState& view) {
-  Axis line = shown_section_line(state, view);
-  bool changed = false;
-  for (int k = 0; k < 2; ++k) {
-    Pt& p = k == 0 ? line.a : line.b;
-    const std::string x = "X" + std::to_string(k + 1), y = "Y" + std::to_string(k + 1);
-    ImGui::SetNextItemWidth(110);
-    changed |= ImGui::InputDouble(x.c_str(), &p.x, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(110);
-    changed |= ImGui::InputDouble(y.c_str(), &p.y, 0, 0, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue);
-  }
-  const auto within = [](double v) { return std::abs(v) <= 300005; };
-  if (changed && within(line.a.x) && within(line.a.y) && within(line.b.x) && within(line.b.y) &&
-      std::hypot(line.b.x - line.a.x, line.b.y - line.a.y) >= 0.05)
-    view.pending = line;
-  if (view.pending && !ImGui::IsAnyMouseDown() && !view.line_drag) place_pending(state, view, true);
+  const Axis line = shown_section_line(state, view);
+  treppen_ui::SectionCoordinates typed{line.a.x, line.a.y, line.b.x, line.b.y};
+  std::optional<Axis> typed_line;
+  treppen_ui::section_line_coordinates(typed, typed_line);
+  if (typed_line) view.pending = *typed_line;
+  if (view.pending && !view.line_drag) place_pending(state, view, true);
 }
 
 }  // namespace ortval::schnitt_ui

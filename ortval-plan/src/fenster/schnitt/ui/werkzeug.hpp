@@ -12,8 +12,8 @@ namespace ortval::schnitt_ui {
 // The extents of the items (walls by half their thickness, lights and outlets by 0.15 m, circles by their
 // radius) and the line's ends, widened by 1.05 m left and right and 0.5 m above and below, fitted into the
 // canvas with a margin of 58 pixels (30 on a canvas 500 pixels wide or less).
-LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line, float x, float y, float width,
-                        float height);
+LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line, float x, float y,
+                        float width, float height);
 
 // "A–A", "Linie zeichnen", "Quer", "Längs", "Blick umkehren" and, wider than 666 pixels, "Schnittblatt".
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
@@ -23,8 +23,8 @@ void show_section_toolbar(app::EditorState& state, SectionViewState& view, float
 // is held (line editing stays on after a move, ends after a new line).
 void show_line_editing_pane(app::EditorState& state, SectionViewState& view);
 
-// X1, Y1, X2, Y2: a value confirmed with Enter, all within ±300005 m and 5 cm apart, becomes the pending
-// line, placed once no button is held.
+// The collapsible "Koordinaten in Metern" with X1, Y1, X2, Y2: a change that keeps all four within ±300005 m
+// and the ends 5 cm apart becomes the pending line, placed once no button is held.
 void show_coordinate_rows(app::EditorState& state, SectionViewState& view);
 
 }  // namespace ortval::schnitt_ui

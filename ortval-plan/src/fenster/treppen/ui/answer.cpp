@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
+#include "ortval-plan/src/modell/treppe/figures.hpp"
 
 namespace ortval::treppen_ui {
 namespace {
@@ -23,7 +23,8 @@ bool blank(std::string_view s) {
 
 grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDesign& snapshot,
                                                           const gebaeude::House& house,
-                                                          const gebaeude::Items& working, const agent::Answer& a) {
+                                                          const gebaeude::Items& working,
+                                                          const agent::Answer& a) {
   using grundlage::fail;
   if (!(snapshot.reference.storey + 1 < house.levels.size()) ||
       !treppe::stair_context_unchanged(snapshot.reference, house, working))
@@ -33,10 +34,10 @@ grundlage::Result<treppe::StairDesign> build_stair_review(const treppe::StairDes
     return fail("Zielwerte oder Prüfpunkt der Antwort sind unbrauchbar.");
   treppe::StairDesign d = snapshot;
   const stufen::Stair before = d.current;
-  d.current.rises = a.steigungen;
   d.clear_target = a.luft_mm / 1000.0;
-  if (auto fitted = treppe::fit_covered_steps(d.current, house, d.clear_target); !fitted)
-    return std::unexpected(fitted.error());
+  auto recomputed = treppe::recompute_stair(d.current, house, a.steigungen, d.clear_target);
+  if (!recomputed) return std::unexpected(recomputed.error());
+  d.current = *recomputed;
   if (auto refused = check_stair_change(d, house, working)) return fail(*refused);
   if (d.current == before)
     return fail("Der Auftrag ergibt dieselbe Treppe. Ändere das Ziel oder die Steigungszahl.");

@@ -121,6 +121,14 @@ TEST(TurnOptions, RowsPerStateInFrames) {
   f(draw, "Links");
   f(draw);
   EXPECT_FALSE(t.right);
+  // The number rows hold their values within range: a pivot from a far click and a tread depth beyond
+  // the table come back clamped.
+  t.pivot = {250000, 3};
+  t.going = 0.9;
+  f(draw);
+  EXPECT_EQ(t.pivot.x, 100000);
+  EXPECT_EQ(t.pivot.y, 3);
+  EXPECT_EQ(t.going, 0.6);
 }
 
 // The id of an entry pushed with `key` in the open combo list.

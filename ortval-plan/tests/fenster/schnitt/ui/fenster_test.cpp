@@ -10,9 +10,11 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -147,6 +149,32 @@ TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
   draw(nullptr);
   EXPECT_EQ(p.state.assistant_fields.section_detail_order, detail_order_example);
   EXPECT_EQ(p.state.selection.copy->id, 5u) << "the copy stays the selection's";
+}
+
+// Typing the last coordinate into the opened "Koordinaten in Metern": a line under 5 cm is not placed, a
+// longer one becomes the model's section line.
+TEST(SectionCoordinateRows, TypedLineIsPlacedOnlyWhenValid) {
+  for (double x2 : {1.04, 1.05}) {
+    app::EditorState state;
+    state.items = fixtures::four_walls(1);
+    state.model.section = gebaeude::Axis{{1, 2}, {x2, 7}};
+    SectionViewState view;
+    fixtures::FieldFrames f(
+        [&] {
+          ImGui::SetNextItemOpen(true);
+          show_coordinate_rows(state, view);
+          // A marker over the last field, "Y2", bottom right of the two rows, for the frames to click.
+          const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+          ImGui::SetCursorScreenPos({lo.x + 0.75f * (hi.x - lo.x) - 5, hi.y - 15});
+          ImGui::Dummy({10, 10});
+          return false;
+        },
+        ImVec2(400, 200));
+    f.enter("2");
+    f.frame();
+    const gebaeude::Axis expected = x2 < 1.05 ? gebaeude::Axis{{1, 2}, {x2, 7}} : gebaeude::Axis{{1, 2}, {x2, 2}};
+    EXPECT_EQ(state.model.section, expected) << x2;
+  }
 }
 
 }  // namespace

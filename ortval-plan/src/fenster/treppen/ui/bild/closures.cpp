@@ -16,17 +16,25 @@ const ImU32 kSlate = IM_COL32(80, 101, 123, 255), kTeal = IM_COL32(0, 120, 140, 
             kWhite = IM_COL32(255, 255, 255, 255);
 
 // The teal button with its label in "Semi" white.
+// The size of a teal button: the label in "Semi" with the frame padding, at least `minimum`.
+ImVec2 teal_button_size(const std::string& text, ImVec2 minimum) {
+  const auto& fonts = plattform::gui::fonts();
+  if (fonts.semi) ImGui::PushFont(fonts.semi);
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
+  if (fonts.semi) ImGui::PopFont();
+  const ImVec2 padding = ImGui::GetStyle().FramePadding;
+  return {std::max(minimum.x, size.x + 2 * padding.x), std::max(minimum.y, size.y + 2 * padding.y)};
+}
+
 bool teal_button(std::string_view label, float rounding, ImVec2 minimum) {
+  const std::string text(label);
+  const ImVec2 size = teal_button_size(text, minimum);
   const auto& fonts = plattform::gui::fonts();
   if (fonts.semi) ImGui::PushFont(fonts.semi);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
   ImGui::PushStyleColor(ImGuiCol_Text, kWhite);
   ImGui::PushStyleColor(ImGuiCol_Button, kTeal);
-  const std::string text(label);
-  const ImVec2 size = ImGui::CalcTextSize(text.c_str());
-  const ImVec2 padding = ImGui::GetStyle().FramePadding;
-  const bool clicked = ImGui::Button(text.c_str(), {std::max(minimum.x, size.x + 2 * padding.x),
-                                                    std::max(minimum.y, size.y + 2 * padding.y)});
+  const bool clicked = ImGui::Button(text.c_str(), size);
   ImGui::PopStyleColor(2);
   ImGui::PopStyleVar();
   if (fonts.semi) ImGui::PopFont();
@@ -49,7 +57,13 @@ void row_label(const char* text) {
 void clear_height_row(double& clear) {
   row_label("Lichte Höhe");
   const double lo = 0.5, hi = 100;
-  ImGui::DragScalar("##lichte_hoehe", ImGuiDataType_Double, &clear, 0.005f, &lo, &hi, "%.3f m",
+  ImGui::DragScalar("##lichte_hoehe",
+                    ImGuiDataType_Double,
+                    &clear,
+                    0.005f,
+                    &lo,
+                    &hi,
+                    "%.3f m",
                     ImGuiSliderFlags_AlwaysClamp);
 }
 
@@ -73,7 +87,8 @@ void width_depth_rows(double& width, double& depth) {
 void storeys_height_rows(std::uint64_t& storeys, double& height) {
   row_label("Geschosse");
   const std::uint64_t lo = 1, hi = 512;
-  ImGui::DragScalar("##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
+  ImGui::DragScalar(
+      "##geschosse", ImGuiDataType_U64, &storeys, 0.25f, &lo, &hi, "%llu", ImGuiSliderFlags_AlwaysClamp);
   row_label("Höhe");
   detail_ui::metre_field("hoehe", height, 1, 20, " m");
 }
@@ -85,7 +100,9 @@ void position_rows(double& x, double& y) {
   detail_ui::metre_field("y", y, -100000, 100000, " m");
 }
 
-void metre_row(double& value, double min, double max) { detail_ui::metre_field("wert", value, min, max, " m"); }
+void metre_row(double& value, double min, double max) {
+  detail_ui::metre_field("wert", value, min, max, " m");
+}
 
 DisabledScope::DisabledScope(bool disabled) : disabled_(disabled) {
   if (disabled_) ImGui::BeginDisabled();
@@ -120,7 +137,8 @@ ClosureButtonLook closure_button_look(ClosureButton b) {
   return looks.at(static_cast<std::size_t>(b));
 }
 
-studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width, bool selected) {
+studio::ButtonResponse enabled_choice_button(bool enabled, std::string_view label, float width,
+                                             bool selected) {
   DisabledScope scope(!enabled);
   return studio::semi_choice_button(width, label, selected);
 }
@@ -165,8 +183,7 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     else if (i)
       ImGui::SameLine();
     ImGui::PushID(int(i));
-    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) &&
-        choice != entries[i].value) {
+    if (ImGui::Selectable(text.c_str(), choice == entries[i].value, 0, size) && choice != entries[i].value) {
       choice = entries[i].value;
       changed = true;
     }
@@ -174,6 +191,10 @@ bool choice_row(std::uint8_t& choice, std::span<const ChoiceEntry> entries, std:
     ImGui::PopID();
   }
   return changed;
+}
+
+bool control_role_list(std::uint8_t& role) {
+  return choice_row(role, control_roles, {}, {}, true, [](std::size_t, float) {});
 }
 
 bool optional_index_entries(std::optional<std::size_t>& index, std::span<const std::string> names) {
@@ -239,12 +260,24 @@ void transitions_page_frame(bool enabled, float page_width, float page_height,
   ImGui::EndChild();
 }
 
-bool primary_action_button(std::string_view label) { return teal_button(label, 6, {120, 34}); }
+bool primary_action_button(std::string_view label) {
+  return teal_button(label, 6, {120, 34});
+}
 
 void transmission_review_buttons(bool& send, bool& back) {
-  send = primary_action_button("Einmal an ChatGPT senden");
-  ImGui::SameLine();
-  if (ImGui::Button("Zurück zum Bearbeiten")) back = true;
+  // Laid out from the right: the send button ends the row, the way back stands left of it.
+  static constexpr const char* send_label = "Einmal an ChatGPT senden";
+  static constexpr const char* back_label = "Zurück zum Bearbeiten";
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float send_width = teal_button_size(send_label, {120, 34}).x;
+  const float back_width = ImGui::CalcTextSize(back_label).x + 2 * style.FramePadding.x;
+  const float left = ImGui::GetCursorPosX();
+  const float back_x =
+      std::max(left, left + ImGui::GetContentRegionAvail().x - send_width - style.ItemSpacing.x - back_width);
+  ImGui::SetCursorPosX(back_x + back_width + style.ItemSpacing.x);
+  send = primary_action_button(send_label);
+  ImGui::SameLine(back_x);
+  if (ImGui::Button(back_label)) back = true;
 }
 
 studio::ButtonResponse check_or_adopt_button(bool enabled, bool adopt_stage, bool italian) {

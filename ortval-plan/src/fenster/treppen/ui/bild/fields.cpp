@@ -8,6 +8,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/number_field.hpp"
 #include "ortval-plan/src/fenster/inspektor/field.hpp"
+#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::treppen_ui {
 
@@ -23,8 +24,8 @@ std::string coordinate_text(double value) {
 
 bool coordinate_field(const char* id, double& value) {
   constexpr double inf = std::numeric_limits<double>::infinity();
-  return plattform::gui::decimal_drag_field(id, value, -inf, inf, 0.001, coordinate_text(value),
-                                            ImGui::GetContentRegionAvail().x, 29);
+  return plattform::gui::decimal_drag_field(
+      id, value, -inf, inf, 0.001, coordinate_text(value), ImGui::GetContentRegionAvail().x, 29);
 }
 
 std::optional<gebaeude::Axis> typed_section_line(double x1, double y1, double x2, double y2) {
@@ -50,6 +51,10 @@ void section_line_entry(SectionCoordinates& c, std::optional<gebaeude::Axis>& pe
   }
   if (changed)
     if (auto line = typed_section_line(c.x1, c.y1, c.x2, c.y2)) pending = line;
+}
+
+bool section_line_coordinates(SectionCoordinates& c, std::optional<gebaeude::Axis>& pending) {
+  return collapsing_section("Koordinaten in Metern", false, [&] { section_line_entry(c, pending); });
 }
 
 }  // namespace ortval::treppen_ui

@@ -22,5 +22,8 @@ struct SectionCoordinates {
 };
 // The two rows "X1"/"Y1" and "X2"/"Y2"; a change that gives a valid line becomes the pending line.
 void section_line_entry(SectionCoordinates& coordinates, std::optional<gebaeude::Axis>& pending);
+// The section panel's collapsible "Koordinaten in Metern", closed until opened, around that entry; true
+// while open.
+bool section_line_coordinates(SectionCoordinates& coordinates, std::optional<gebaeude::Axis>& pending);
 
 }  // namespace ortval::treppen_ui

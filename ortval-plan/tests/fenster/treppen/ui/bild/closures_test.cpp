@@ -28,7 +28,10 @@ struct Frames {
     last_min = ImGui::GetItemRectMin();
     last_max = ImGui::GetItemRectMax();
   }
-  ImVec2 centre() const { return {std::floor((last_min.x + last_max.x) / 2) + 0.5f, std::floor((last_min.y + last_max.y) / 2) + 0.5f}; }
+  ImVec2 centre() const {
+    return {std::floor((last_min.x + last_max.x) / 2) + 0.5f,
+            std::floor((last_min.y + last_max.y) / 2) + 0.5f};
+  }
   void click(const std::function<void(Frames&)>& draw) {
     const ImVec2 at = centre();
     frame(at, false, draw);
@@ -42,7 +45,8 @@ TEST(Closures, DisabledScopeIgnoresClicksOfTheButton) {
     Frames f;
     int clicks = 0;
     auto draw = [&](Frames& fr) {
-      if (treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::offset_check).clicked) ++clicks;
+      if (treppen_ui::enabled_choice_button(enabled, treppen_ui::ClosureButton::offset_check).clicked)
+        ++clicks;
       fr.mark();
     };
     f.frame({0, 0}, false, draw);
@@ -57,8 +61,9 @@ TEST(Closures, DisabledScopeIgnoresClicksOfTheButton) {
 
 // The workspace bar's "L- / U-Treppe": absent at 151 points of row width, 145 wide above, no click disabled.
 TEST(Closures, TurnStairBarButtonNeedsRoomAndEnabling) {
-  for (auto [row, enabled, drawn, clicks] : {std::tuple{151.0f, true, false, 0}, std::tuple{151.5f, false, true, 0},
-                                            std::tuple{400.0f, true, true, 1}}) {
+  for (auto [row, enabled, drawn, clicks] : {std::tuple{151.0f, true, false, 0},
+                                             std::tuple{151.5f, false, true, 0},
+                                             std::tuple{400.0f, true, true, 1}}) {
     Frames f;
     int got = 0;
     auto draw = [&](Frames& fr) {
@@ -112,6 +117,20 @@ TEST(Closures, ChoiceRowWritesOnceAndJournalRequestStays) {
   f.click(placed);
   EXPECT_EQ(language, 0);
 
+  // The role list of the survey's reference distance: the roles one below the other.
+  std::uint8_t role = 0;
+  float first_y = 0, last_y = 0;
+  auto roles = [&](Frames& fr) {
+    first_y = ImGui::GetCursorScreenPos().y;
+    treppen_ui::control_role_list(role);
+    last_y = ImGui::GetItemRectMin().y;
+    fr.mark();  // "Kontrolle Detail"
+  };
+  f.frame({0, 0}, false, roles);
+  EXPECT_GE(last_y, first_y + 2 * ImGui::GetFontSize()) << "a list, not a row";
+  f.click(roles);
+  EXPECT_EQ(role, 2);
+
   bool request = false;
   auto step = [&](Frames& fr) {
     treppen_ui::journal_step_button(true, false, request);
@@ -161,7 +180,9 @@ TEST(Closures, TransitionsPageWideFromItsWidthAndBodyBelowTheHeader) {
   for (const auto& [width, expected] : {std::pair{740.0f, true}, std::pair{739.9f, false}}) {
     f.frame({0, 0}, false, [&](Frames&) {
       treppen_ui::transitions_page_frame(
-          true, width, 300,
+          true,
+          width,
+          300,
           [&](bool w) {
             wide = w;
             header_y = ImGui::GetCursorScreenPos().y;
@@ -173,7 +194,8 @@ TEST(Closures, TransitionsPageWideFromItsWidthAndBodyBelowTheHeader) {
           });
     });
     EXPECT_EQ(wide, expected) << width;
-    EXPECT_GT(body_y, header_y + ImGui::GetFrameHeight()) << "the body starts below the header and its separator";
+    EXPECT_GT(body_y, header_y + ImGui::GetFrameHeight())
+        << "the body starts below the header and its separator";
     EXPECT_NEAR(body_size.x, width, 1.0f);  // the toolkit floors child sizes
     EXPECT_EQ(body_size.y, 300);
   }
@@ -188,14 +210,40 @@ TEST(Closures, NumberRowsStopAtTheirBounds) {
   f.drag(-100, 2);
   EXPECT_EQ(clear, 0.5);
   double x = 0, y = 0;
-  fixtures::FieldFrames g([&] {
-    treppen_ui::position_rows(x, y);
-    return false;
-  }, ImVec2(500, 200));
+  fixtures::FieldFrames g(
+      [&] {
+        treppen_ui::position_rows(x, y);
+        return false;
+      },
+      ImVec2(500, 200));
   g.enter("12,5");
   g.frame();
   EXPECT_EQ(y, 12.5) << "the last field of the row is Y";
   EXPECT_EQ(x, 0);
+}
+
+// The review's send row ends at the right edge with the send button; the way back stands left of it. The
+// send flag follows each frame, the back flag stays once set.
+TEST(Closures, TransmissionRowFromTheRight) {
+  Frames f;
+  bool send = false, back = false;
+  float row_right = 0;
+  auto send_row = [&](Frames& fr) {
+    row_right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    treppen_ui::transmission_review_buttons(send, back);
+    fr.mark();  // the way back, drawn last
+  };
+  f.frame({0, 0}, false, send_row);
+  EXPECT_GT(row_right - f.last_max.x, 120.0f) << "the send button's room at the right";
+  const float y = f.centre().y;
+  for (bool down : {false, true, false}) f.frame({row_right - 5, y}, down, send_row);
+  EXPECT_TRUE(send) << "the click at the right edge hits the send button";
+  EXPECT_FALSE(back);
+  f.click(send_row);
+  EXPECT_FALSE(send) << "written every frame";
+  EXPECT_TRUE(back);
+  f.frame({0, 0}, false, send_row);
+  EXPECT_TRUE(back) << "never cleared";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
+#include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
 using namespace ortval;
@@ -33,6 +34,33 @@ TEST(CoordinateField, DrawsHeadless) {
   gui.end_frame();
   EXPECT_EQ(value, 2);
   EXPECT_FALSE(pending);  // nothing changed this frame
+}
+
+// Typing the last coordinate into the opened section: only a line of at least 5 cm becomes pending.
+TEST(SectionLineEntry, TypedLineBecomesPending) {
+  const struct {
+    double x2;
+    std::optional<gebaeude::Axis> pending;
+  } cases[] = {{1.04, std::nullopt}, {1.05, gebaeude::Axis{{1, 2}, {1.05, 2}}}};
+  for (const auto& c : cases) {
+    treppen_ui::SectionCoordinates typed{1, 2, c.x2, 7};
+    std::optional<gebaeude::Axis> pending;
+    fixtures::FieldFrames f(
+        [&] {
+          ImGui::SetNextItemOpen(true);
+          treppen_ui::section_line_coordinates(typed, pending);
+          // A marker over the last field, "Y2", bottom right of the two rows, for the frames to click.
+          const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+          ImGui::SetCursorScreenPos({lo.x + 0.75f * (hi.x - lo.x) - 5, hi.y - 15});
+          ImGui::Dummy({10, 10});
+          return pending.has_value();
+        },
+        ImVec2(400, 200));
+    f.enter("2");
+    f.frame();
+    EXPECT_EQ(typed.y2, 2) << c.x2;
+    EXPECT_EQ(pending, c.pending) << c.x2;
+  }
 }
 
 TEST(SectionLineEntry, Limits) {
