@@ -88,7 +88,7 @@ struct Search {
 };
 
 // The kNear nearest other entries of one entry within 0.1 m, by the same pruned descent.
-constexpr std::size_t kNear = 8;
+constexpr std::size_t kNear = 12;
 struct Neighbours {
   const std::vector<PointEntry>& e;
   std::size_t self;
