@@ -1316,6 +1316,31 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
   }
 }
 
+// While an assistant output order still runs, the voice window refuses a plan output command already at
+// its check, as the hand-over would.
+TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.model.meta.uid = "O-1-2";
+  e.search("Sprachbefehle");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.voice);
+  // The worker's channel stands open: the order runs until its end is dropped.
+  auto& run = studio_fenster::output_workspace(s).output_run;
+  run.result.emplace();
+  auto worker_end = run.result->sender();
+  e.step();
+  buero::set_voice_order(*held.voice, "Planausgabe Italienisch A2 1:50");
+  buero::check_voice_order(*held.voice, s, false);
+  EXPECT_FALSE(held.voice->proposal);
+  EXPECT_EQ(held.voice->message.value_or(""), "Zuerst den offenen Ausgabevorschlag abschließen.");
+
+  run.result.reset();
+  e.step();
+  buero::check_voice_order(*held.voice, s, false);
+  EXPECT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
+}
+
 TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
   Editor e;
   e.key(290);
