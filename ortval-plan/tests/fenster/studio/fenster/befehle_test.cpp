@@ -215,6 +215,9 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   const auto* w = studio_fenster::find_held_windows(*e.state);
   ASSERT_TRUE(w && w->account);
   EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+  // The frame draws the settings window with the panel "Planungsassistent" inside.
+  const ImGuiWindow* settings = ImGui::FindWindowByName("KI und Konto###einstellungen-konto");
+  EXPECT_TRUE(settings && settings->Active);
 
   // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
   konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
