@@ -100,7 +100,7 @@ void apply_office_template(ausgabe::Meta& meta, Office& office, const Template& 
   }
 }
 
-void apply_south_tyrol_preset(ausgabe::Meta& meta, Office& office, std::size_t preset) {
+void apply_region_preset(ausgabe::Meta& meta, Office& office, std::size_t preset) {
   office.country = "IT";
   office.region = "Südtirol / Alto Adige";
   meta.lang = preset == 1 ? 1 : 0;

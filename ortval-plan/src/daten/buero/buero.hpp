@@ -138,7 +138,7 @@ Template template_of(const Office& office, const ausgabe::Meta& meta);
 void apply_office_template(ausgabe::Meta& meta, Office& office, const Template& t, bool with_targets);
 
 // 0 "Südtirol · DE", 1 "Alto Adige · IT": country, region, language, unit, 1:50 and A2.
-void apply_south_tyrol_preset(ausgabe::Meta& meta, Office& office, std::size_t preset);
+void apply_region_preset(ausgabe::Meta& meta, Office& office, std::size_t preset);
 
 // At most 8 KiB, one template of version 1, whose settings applied to the default project header and an
 // empty office pass the output and the office checks.

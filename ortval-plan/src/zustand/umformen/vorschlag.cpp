@@ -9,6 +9,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/bindungen/auswertung/evaluation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
@@ -332,6 +333,8 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
   auto checked = raeume::check_model_change(editor.items, editor.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
+  if (new_ids.empty())
+    if (auto ok = identitaet::check_item_identities(items, model); !ok) return std::unexpected(ok.error());
   built.summary.rooms = !(model.rooms == editor.model.rooms);
   built.summary.network = !(model.network == editor.model.network);
   built.summary.references = !(model.references == editor.model.references);

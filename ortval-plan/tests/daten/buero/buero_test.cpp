@@ -184,13 +184,13 @@ TEST(OfficeTemplate, TargetsPresetsAndDefaults) {
   apply_office_template(meta, office, t, false);
   EXPECT_EQ(meta.door_mm, 950u);  // a template read from a file leaves the targets alone
   EXPECT_EQ(meta.author, t.author);
-  apply_south_tyrol_preset(meta, office, 1);
+  apply_region_preset(meta, office, 1);
   EXPECT_EQ(office.unit, 1u);
   EXPECT_EQ(meta.lang.value, 1u);
   EXPECT_EQ(office.region, "Südtirol / Alto Adige");
   EXPECT_EQ(meta.format.value, 1u);
   EXPECT_EQ(meta.scale, 50u);
-  apply_south_tyrol_preset(meta, office, 0);
+  apply_region_preset(meta, office, 0);
   EXPECT_EQ(office.unit, 0u);
   EXPECT_EQ(meta.lang.value, 0u);
   EXPECT_EQ(meta.door_mm, 950u);

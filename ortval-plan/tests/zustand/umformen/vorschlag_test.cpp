@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -121,6 +122,32 @@ TEST(TransformProposal, RefusesAChangedPlanOrChangedMeasures) {
   const Items before = e.s.items;
   EXPECT_EQ(message(apply_transform_result(*proposal, e.s, *snap, op)), stale);
   EXPECT_EQ(e.s.items, before);
+}
+
+// A move creates no items, so the model's identities are checked against the moved list as they are: a
+// mapped wall passes, a token of a vanished item or one used twice refuses the proposal.
+TEST(TransformProposal, ChecksTheIdentitiesOfAChangeWithoutNewItems) {
+  const std::string token = identitaet::new_identity_token();
+  const struct {
+    identitaet::Identities map;
+    std::string message;  // empty: the proposal is built
+  } cases[] = {
+      {{{"item/2", token}}, ""},
+      {{{"item/77", token}}, "Objektverweis item/77 ist doppelt, unbekannt oder vom falschen Typ."},
+      {{{"item/1", token}, {"item/2", token}}, "Die Objektkennung für item/2 ist ungültig oder doppelt."},
+  };
+  for (const auto& c : cases) {
+    Editor e;
+    e.s.model.identities = c.map;
+    auto snap = start_transform(e.s);
+    ASSERT_TRUE(snap);
+    auto proposal = transform_proposal_summary(e.s, *snap, e.quarter_turn());
+    if (c.message.empty()) {
+      EXPECT_TRUE(proposal) << proposal.error().text;
+    } else {
+      EXPECT_EQ(message(proposal), c.message);
+    }
+  }
 }
 
 TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"
+#include "ortval-plan/src/fenster/ausgabe/ui/output_panel.hpp"
 
 #include <imgui.h>
 
@@ -243,7 +244,7 @@ void check_list_header(app::EditorState& state, OutputOrder& order, std::size_t 
 // One framed card per deviation: white, 1-point border, corner radius 6, 13 points inside.
 void finding_cards(app::EditorState& state, OutputOrder& order, OutputChecksState& checks,
                    const ausgabe::Meta& shown, const std::vector<ausgabe::Deviation>& deviations) {
-  const bool output_proposal_open = order.draft.has_value() || order.suggestion.has_value();
+  const bool output_proposal_open = plan_output_proposal_open(order);
   if (ImGui::BeginChild("befunde")) {
     // The card's header row and two lines of its note inside the margins.
     const float height = ImGui::GetFrameHeightWithSpacing() + 2 * ImGui::GetTextLineHeightWithSpacing() + 26;

@@ -188,6 +188,10 @@ int draft_decision_row(float width, bool adopt_enabled) {
   return clicked;
 }
 
+bool plan_output_proposal_open(const OutputOrder& order) {
+  return order.running_order || order.draft || order.suggestion;
+}
+
 const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project) {
   return order.draft ? *order.draft : project;
 }

@@ -25,6 +25,10 @@ struct OutputOrder {
   std::optional<std::pair<gebaeude::Model, gebaeude::Items>> base_snapshot;  // model and items of the suggestion
 };
 
+// A plan output proposal is open while an assistant output order runs or a draft or suggestion waits for
+// review; a new output command waits until it is settled.
+bool plan_output_proposal_open(const OutputOrder& order);
+
 // The output settings in effect, as the output window, its orders and the package read them: the window's
 // edited copy (a review's settings once a proposal was taken) while there is one, else the project's.
 const ausgabe::Meta& review_output_settings(const OutputOrder& order, const ausgabe::Meta& project);

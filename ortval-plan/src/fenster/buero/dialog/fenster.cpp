@@ -114,7 +114,7 @@ void show_office_template_row(OfficeDialogState& d, const OfficeFileDialogs& dia
   for (std::size_t preset = 0; preset < 2; ++preset) {
     if (preset) ImGui::SameLine();
     if (dialog_pieces::plain_choice_button(preset ? "Alto Adige · IT" : "Südtirol · DE")) {
-      apply_south_tyrol_preset(d.meta, d.office, preset);
+      apply_region_preset(d.meta, d.office, preset);
       d.loaded.reset();
       d.page = OfficePage::profile;
       d.status.reset();

@@ -259,7 +259,7 @@ void after_routes(app::EditorState& s, const CheckRunBlock& run) {
   reset(s, run);
   studio::open_hooked_window(s, "office_templates");
   if (!held.office) return;
-  buero::apply_south_tyrol_preset(held.office->meta, held.office->office, 1);
+  buero::apply_region_preset(held.office->meta, held.office->office, 1);
   held.office->meta.author = "Studio Hof";
 }
 

@@ -371,7 +371,7 @@ std::optional<std::string> hand_voice_proposal(app::EditorState& s, const buero:
   }
   if (const auto* output = std::get_if<buero::Output>(&proposal.command)) {
     HeldWindows& w = held_windows(s);
-    if (w.output && (w.output->order.running_order || w.output->order.draft))
+    if (w.output && ausgabe_ui::plan_output_proposal_open(w.output->order))
       return "Zuerst den offenen Ausgabevorschlag abschließen.";
     studio::open_output_panel(s);
     if (!s.views.plan_output_view) return std::nullopt;  // refused with its own notice
@@ -614,7 +614,7 @@ bool holds_work(const app::EditorState& s) {
   if (w->services && technik::services_work_changed(w->services->work)) return true;
   if (w->office && buero::office_settings_changed(*w->office)) return true;
   if (w->plan_book && (!(w->plan_book->sheets == w->plan_book->original) || w->plan_book->held)) return true;
-  if (w->output && (w->output->order.draft || w->output->order.running_order)) return true;
+  if (w->output && ausgabe_ui::plan_output_proposal_open(w->output->order)) return true;
   if (w->window_details && !w->window_details->series.prepared.empty()) return true;
   if (w->link && !profilbau::link_editor_untouched(*w->link)) return true;
   if (w->profile_body && !profilbau::page_is_clean(*w->profile_body)) return true;
@@ -936,7 +936,7 @@ void show_tool_windows(app::EditorState& s, HeldWindows& w) {
     bool open = true;
     buero::VoiceRequest request = buero::VoiceRequest::none;
     // An output command waits while the plan output's proposal is still open for review.
-    v.output_proposal_open = w.output && w.output->order.draft.has_value();
+    v.output_proposal_open = w.output && ausgabe_ui::plan_output_proposal_open(w.output->order);
     if (ImGui::Begin("Sprachsteuerung##fenster", &open, ImGuiWindowFlags_NoCollapse))
       request = buero::show_voice_window(v, s, false);
     ImGui::End();

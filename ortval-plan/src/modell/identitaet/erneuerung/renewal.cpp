@@ -1,5 +1,6 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
 
 namespace ortval::identitaet {
 namespace {
@@ -25,6 +26,19 @@ void update_identity_tokens(const std::vector<gebaeude::Item>& old_items, const 
   }
   new_model.identities =
       renew_identity_map(old_model.identities, list_model_element_keys(before), list_model_element_keys(after));
+}
+
+grundlage::Result<void> check_item_identities(const std::vector<gebaeude::Item>& items,
+                                              const projekt::Book& model) {
+  const ElementKeys slots = list_model_element_keys(projekt::model_outline(model, items));
+  std::vector<Entry> entries = projekt::identity_entries(model, items);
+  // A mapped slot the model no longer has goes in as well, so the map check names it instead of it
+  // vanishing silently.
+  for (const auto& [slot, token] : model.identities)
+    if (!slots.contains(slot)) entries.push_back({slot, "", token});
+  auto checked = build_identity_map(entries, slots);
+  if (!checked) return std::unexpected(checked.error());
+  return {};
 }
 
 }  // namespace ortval::identitaet

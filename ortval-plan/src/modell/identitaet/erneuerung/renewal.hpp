@@ -3,6 +3,7 @@
 // model: the edit tools' commit, the store's model transactions, the sample building and the test runs.
 #include <vector>
 
+#include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
@@ -13,5 +14,10 @@ namespace ortval::identitaet {
 // and kind only copy the old map.
 void update_identity_tokens(const std::vector<gebaeude::Item>& old_items, const projekt::Book& old_model,
                             const std::vector<gebaeude::Item>& new_items, projekt::Book& new_model);
+
+// For a change that creates no items: the model's identities still fit its slots with this item list (every
+// mapped slot exists, every token is valid and used once). The first failure is the message.
+grundlage::Result<void> check_item_identities(const std::vector<gebaeude::Item>& items,
+                                              const projekt::Book& model);
 
 }  // namespace ortval::identitaet

@@ -39,7 +39,7 @@ TEST(OfficePreview, ChangeLinesInTheBaseUnit) {
       {"nothing", [](OfficeDialogState&) {}, {}},
       {"unit only", [](OfficeDialogState& d) { d.office.unit = 1; }, {"Einheit   mm → cm"}},
       {"German preset on a blank region",
-       [](OfficeDialogState& d) { apply_south_tyrol_preset(d.meta, d.office, 0); },
+       [](OfficeDialogState& d) { apply_region_preset(d.meta, d.office, 0); },
        {"Land   – → IT", "Region   – → Südtirol / Alto Adige", "Format   A3 → A2"}},
       {"door target in the base unit",
        [](OfficeDialogState& d) {

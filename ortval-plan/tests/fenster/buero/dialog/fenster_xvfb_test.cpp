@@ -62,7 +62,7 @@ plattform::bild::Image shot_of(const char* name, const std::function<void()>& bo
 TEST(OfficeWindows, OfficeSettingsAndKeyHelpPainted) {
   buero::OfficeDialogState d;
   d.open = true;
-  buero::apply_south_tyrol_preset(d.meta, d.office, 1);  // four change lines in the accent colour
+  buero::apply_region_preset(d.meta, d.office, 1);  // four change lines in the accent colour
   const auto office = shot_of("buero", [&] {
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1280, 800});

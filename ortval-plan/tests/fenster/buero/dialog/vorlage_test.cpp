@@ -91,7 +91,7 @@ TEST(OfficeTemplateFile, WrittenAndReadBack) {
   fs::create_directories(dir);
   ausgabe::Meta meta;
   Office office;
-  apply_south_tyrol_preset(meta, office, 1);
+  apply_region_preset(meta, office, 1);
   const Template t = template_of(office, meta);
   const std::string path = (dir / "Studio.ortval-profil.json").string();
   ASSERT_TRUE(write_template_file(path, t));

@@ -215,6 +215,9 @@ TEST(EditorCommands, TheWindowsShareTheAccountOnceItsWindowIsOpen) {
   const auto* w = studio_fenster::find_held_windows(*e.state);
   ASSERT_TRUE(w && w->account);
   EXPECT_EQ(window_hooks().account(*e.state), w->account.get());
+  // The frame draws the settings window with the panel "Planungsassistent" inside.
+  const ImGuiWindow* settings = ImGui::FindWindowByName("KI und Konto###einstellungen-konto");
+  EXPECT_TRUE(settings && settings->Active);
 
   // Leaving the project stops a reading of the local accounts; other tasks are not the project's.
   konto::AccountState& account = *studio_fenster::held_windows(*e.state).account;
@@ -1314,6 +1317,31 @@ TEST(VoiceWindow, HandsEachKindOfCheckedOrderToThePlan) {
     const ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung##fenster");
     EXPECT_TRUE(win && win->Active);
   }
+}
+
+// While an assistant output order still runs, the voice window refuses a plan output command already at
+// its check, as the hand-over would.
+TEST(VoiceWindow, OutputCommandWaitsForARunningOutputOrder) {
+  Editor e;
+  app::EditorState& s = *e.state;
+  s.model.meta.uid = "O-1-2";
+  e.search("Sprachbefehle");
+  auto& held = studio_fenster::held_windows(s);
+  ASSERT_TRUE(held.voice);
+  // The worker's channel stands open: the order runs until its end is dropped.
+  auto& run = studio_fenster::output_workspace(s).output_run;
+  run.result.emplace();
+  auto worker_end = run.result->sender();
+  e.step();
+  buero::set_voice_order(*held.voice, "Planausgabe Italienisch A2 1:50");
+  buero::check_voice_order(*held.voice, s, false);
+  EXPECT_FALSE(held.voice->proposal);
+  EXPECT_EQ(held.voice->message.value_or(""), "Zuerst den offenen Ausgabevorschlag abschließen.");
+
+  run.result.reset();
+  e.step();
+  buero::check_voice_order(*held.voice, s, false);
+  EXPECT_TRUE(held.voice->proposal) << held.voice->message.value_or("");
 }
 
 TEST(KeyboardHelp, F1ShowsTheHelpWindowAndEscClosesIt) {
