@@ -66,7 +66,7 @@ struct Reader {
     return true;
   }
   template <class T>
-  bool get_list(std::vector<T>& list, std::uint64_t limit) {
+  bool read_counted_records(std::vector<T>& list, std::uint64_t limit) {
     std::uint32_t n = 0;
     if (!get(n) || n > limit || (bytes.size() - at) / sizeof(T) < n) return false;
     list.resize(n);
@@ -76,19 +76,32 @@ struct Reader {
   }
 };
 
-// The cluster bounds of one family: ends rising to its instance count, finite boxes.
-bool clusters_fit(const OpeningFamily& f) {
-  std::uint32_t last = 0;
-  for (const ClusterBounds& c : f.clusters) {
-    if (c.end <= last || c.end > f.header.instances) return false;
-    for (float v : c.box)
-      if (!std::isfinite(v)) return false;
-    last = c.end;
-  }
-  return f.clusters.empty() || last == f.header.instances;
+bool within_range(float v) {
+  return std::isfinite(v) && std::abs(v) <= 2e7f;
+}
+
+bool box_in_order(const std::array<float, 6>& b) {
+  for (float v : b)
+    if (!within_range(v)) return false;
+  return b[0] <= b[3] && b[1] <= b[4] && b[2] <= b[5];
 }
 
 }  // namespace
+
+bool check_cluster_context(const std::vector<std::array<float, 6>>& rect_slabs,
+                           const std::vector<ClusterBounds>& clusters, std::uint32_t instances) {
+  for (std::size_t k = 0; k < rect_slabs.size(); ++k) {
+    if (!box_in_order(rect_slabs[k])) return false;
+    if (k > 0 && rect_slabs[k][2] < rect_slabs[k - 1][2]) return false;  // by top ascending
+  }
+  std::uint32_t last = 0;
+  for (const ClusterBounds& c : clusters) {
+    if (c.end <= last || c.end > instances || !box_in_order(c.box)) return false;
+    last = c.end;
+  }
+  // Culling walks the clusters to the family's end; a shorter list would hide its last members.
+  return clusters.empty() || last == instances;
+}
 
 FamilyMesh build_family_mesh(const OpeningRef& o, const std::vector<BlockItem>& blocks, bool large) {
   FamilyMesh mesh;
@@ -282,13 +295,15 @@ std::optional<FamilySet> read_opening_families(std::string_view bytes) {
   Reader r{bytes};
   FamilySet s;
   std::vector<FamilyHeader> headers;
-  if (!r.get_list(s.vertices, 131072) || !r.get_list(s.instances, 1000000) || !r.get_list(headers, 256))
+  if (!r.read_counted_records(s.vertices, 131072) || !r.read_counted_records(s.instances, 1000000) ||
+      !r.read_counted_records(headers, 256))
     return std::nullopt;
   for (const FamilyHeader& h : headers) {
     if (std::uint64_t(h.first_instance) + h.instances > s.instances.size()) return std::nullopt;
     OpeningFamily f;
     f.header = h;
-    if (!r.get_list(f.rect_slabs, 1024) || !r.get_list(f.clusters, h.instances) || !clusters_fit(f))
+    if (!r.read_counted_records(f.rect_slabs, 1024) || !r.read_counted_records(f.clusters, h.instances) ||
+        !check_cluster_context(f.rect_slabs, f.clusters, h.instances))
       return std::nullopt;
     s.families.push_back(std::move(f));
   }

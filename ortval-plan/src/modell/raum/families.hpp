@@ -82,6 +82,10 @@ std::vector<MemberKey> order_family_members(const std::vector<const OpeningRef*>
                                             const std::vector<std::array<float, 6>>& rect_slabs);
 
 bool check_opening_families(const FamilySet& set, std::uint64_t budget);
+// A family's cluster context as read back: rectangular slabs ordered by top, boxes with min ≤ max and finite
+// values of at most 20,000,000 in magnitude, cluster ends rising strictly to the instance count.
+bool check_cluster_context(const std::vector<std::array<float, 6>>& rect_slabs,
+                           const std::vector<ClusterBounds>& clusters, std::uint32_t instances);
 
 // The binary form kept with a saved view; writing gives false beyond 96 MiB, reading none for a form that
 // is short, over a limit or fails the check.

@@ -2,7 +2,9 @@
 // binary form while a damaged form is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "ortval-plan/src/modell/raum/families.hpp"
 
@@ -92,6 +94,41 @@ TEST(OpeningFamilies, BinaryFormRoundTripAndRefusals) {
   ASSERT_TRUE(write_opening_families(broken, b));
   EXPECT_TRUE(refused(b));
   EXPECT_FALSE(check_opening_families(broken, 1u << 20));
+
+  // Cluster data that the check refuses is refused on reading too.
+  FamilySet unordered = set;
+  unordered.families[0].rect_slabs = {{0, 0, 3, 5, 5, 3}, {0, 0, 1, 5, 5, 1}};
+  std::vector<std::uint8_t> u;
+  ASSERT_TRUE(write_opening_families(unordered, u));
+  EXPECT_TRUE(refused(u));
+  std::reverse(unordered.families[0].rect_slabs.begin(), unordered.families[0].rect_slabs.end());
+  u.clear();
+  ASSERT_TRUE(write_opening_families(unordered, u));
+  EXPECT_FALSE(refused(u));
+}
+
+TEST(OpeningFamilies, ClusterContextCheck) {
+  using Slabs = std::vector<std::array<float, 6>>;
+  const Slabs slabs{{0, 0, 0.2f, 10, 8, 0.2f}, {0, 0, 3.0f, 10, 8, 3.0f}};
+  const std::vector<ClusterBounds> clusters{{{0, 0, 0, 4, 1, 2}, 5}, {{4, 0, 0, 9, 1, 2}, 8}};
+  EXPECT_TRUE(check_cluster_context(slabs, clusters, 8));
+  EXPECT_TRUE(check_cluster_context({}, {}, 8));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    Slabs slabs;
+    std::vector<ClusterBounds> clusters;
+  } bad[] = {
+      {"slab min above max", {{0, 9, 0.2f, 10, 8, 0.2f}}, clusters},
+      {"slab not finite", {{0, 0, nan, 10, 8, 0.2f}}, clusters},
+      {"slab too far out", {{0, 0, 0.2f, 3e7f, 8, 0.2f}}, clusters},
+      {"slabs not by top", {slabs[1], slabs[0]}, clusters},
+      {"cluster ends not rising", slabs, {{{0, 0, 0, 4, 1, 2}, 5}, {{4, 0, 0, 9, 1, 2}, 5}}},
+      {"cluster end past the instances", slabs, {{{0, 0, 0, 4, 1, 2}, 9}}},
+      {"cluster min above max", slabs, {{{0, 0, 3, 4, 1, 2}, 8}}},
+      {"cluster too far out", slabs, {{{-3e7f, 0, 0, 4, 1, 2}, 8}}},
+  };
+  for (const auto& c : bad) EXPECT_FALSE(check_cluster_context(c.slabs, c.clusters, 8)) << c.what;
 }
 
 }  // namespace

@@ -61,17 +61,28 @@ void journal_column_left(journal::JournalPanelState& j, const journal::JournalHi
   ImGui::EndChild();
 }
 
+void show_journal_step_changes(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                               float height) {
+  if (const journal::JournalStep* step = journal::selected_journal_step(j, history)) {
+    const float top = ImGui::GetCursorPosY();
+    journal_step_header(*step);
+    height = std::max(height - (ImGui::GetCursorPosY() - top), 1.0f);
+  }
+  journal::show_journal_changed_fields(j, history, height);
+}
+
 void journal_column_right(journal::JournalPanelState& j, const journal::JournalHistory& history, float available,
                           float height) {
   ImGui::BeginChild("Änderungen##pane", ImVec2(std::max(available - 285, 1.0f), height), false);
-  journal::show_journal_changed_fields(j, history, height);
+  show_journal_step_changes(j, history, height);
   ImGui::EndChild();
 }
 
 void journal_column_single(journal::JournalPanelState& j, const journal::JournalHistory& history, float height) {
   const float pane = std::max(height - 31, 1.0f);
   ImGui::BeginChild("Seite##pane", ImVec2(0, pane), false);
-  if (j.show_fields) journal::show_journal_changed_fields(j, history, pane);
+  if (j.show_fields)
+    show_journal_step_changes(j, history, pane);
   else show_journal_list(j, history, pane);
   ImGui::EndChild();
 }

@@ -43,6 +43,9 @@ void show_frame_status_line(const StatusLine& line, float width);
 void journal_page_tabs(bool& details);
 // The journal window's columns: the step list 255 wide; the changed fields in the available width − 285;
 // in the narrow layout one pane 31 lower than `height`, the fields while `details` is set, else the list.
+// The change view of the selected step: its header row ("Stand a  →  b"), then its changed fields.
+void show_journal_step_changes(journal::JournalPanelState& journal, const journal::JournalHistory& history,
+                               float height);
 void journal_column_left(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
 void journal_column_right(journal::JournalPanelState& journal, const journal::JournalHistory& history,
                           float available, float height);

@@ -74,7 +74,7 @@ struct Resources {
   std::vector<ReadBack> in_flight;
 };
 
-IdTarget create_id_targets() {
+IdTarget create_pick_targets() {
   IdTarget t;
   GLuint names[2] = {};
   glGenTextures(2, names);
@@ -108,7 +108,7 @@ IdTarget create_id_targets() {
 
 // The scene resources' pick targets: made by the first request, the same record for every later one.
 IdTarget& pick_targets(Resources& res) {
-  if (!res.pick_targets) res.pick_targets = create_id_targets();
+  if (!res.pick_targets) res.pick_targets = create_pick_targets();
   return *res.pick_targets;
 }
 

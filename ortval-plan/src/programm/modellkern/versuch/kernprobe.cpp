@@ -32,12 +32,6 @@ bool same_model(const Model& a, const Model& b) { return json::equal(a, b); }
 
 double distance(Pt p, Pt q) { return std::hypot(p.x - q.x, p.y - q.y); }
 
-grundlage::Result<Item> item_of_object(const abbild::ModelImage& document, const identitaet::ObjectRef& ref) {
-  auto place = tx::resolve_object_ref(document, ref);
-  if (!place) return std::unexpected(place.error());
-  return tx::item_at(document, *place);
-}
-
 std::uint64_t total_items(const Items& working, const Model& model) {
   std::uint64_t total = working.size();
   if (model.house)
@@ -120,7 +114,7 @@ grundlage::Result<json::Value> slanted_profile_case() {
   const double v1 = net_volume(*after);
   auto moved = tx::opening_placement(*document, *window_ref);
   if (!moved) return std::unexpected(moved.error());
-  auto item = item_of_object(*document, *window_ref);
+  auto item = tx::object_ref_item(*document, *window_ref);
   if (!item) return std::unexpected(item.error());
   const bool exact = std::abs(std::max(v0, 0.0) - 6.75) < 1e-8 && std::abs(std::max(v1, 0.0) - 8.325) < 1e-8 &&
                      std::abs(moved->center - 5) < 1e-8 && distance(item->a, {3.55, 4.4}) < 1e-8 &&
@@ -236,7 +230,7 @@ grundlage::Result<void> measure_office_park_file(const fs::path& campus, const f
   const Pt delta{0.125 * wall->direction.x, 0.125 * wall->direction.y};
   auto w1 = tx::opening_placement(*document, *window_ref);
   if (!w1) return std::unexpected(w1.error());
-  auto moved = item_of_object(*document, *window_ref);
+  auto moved = tx::object_ref_item(*document, *window_ref);
   if (!moved) return std::unexpected(moved.error());
   auto wall_after = tx::wall_with_openings(*document, w0->host);
   if (!wall_after) return std::unexpected(wall_after.error());

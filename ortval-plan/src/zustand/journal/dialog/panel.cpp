@@ -174,11 +174,16 @@ void show_journal_history(JournalPanelState& p, const JournalHistory& h) {
   while (clipper.Step()) paint_history_rows(p, h, std::size_t(clipper.DisplayStart), std::size_t(clipper.DisplayEnd));
 }
 
-void show_journal_changed_fields(JournalPanelState& p, const JournalHistory& h, float height) {
+const JournalStep* selected_journal_step(const JournalPanelState& p, const JournalHistory& h) {
   const std::size_t length = p.from_redo ? h.redo.size() : h.undo.size();
-  if (p.position >= length) return hint("Nach der ersten Übernahme stehen hier die geänderten Felder.");
-  const JournalStep& step = p.from_redo ? h.redo[length - 1 - p.position] : h.undo[length - 1 - p.position];
-  show_step_fields(p, step, height);
+  if (p.position >= length) return nullptr;
+  return p.from_redo ? &h.redo[length - 1 - p.position] : &h.undo[length - 1 - p.position];
+}
+
+void show_journal_changed_fields(JournalPanelState& p, const JournalHistory& h, float height) {
+  const JournalStep* step = selected_journal_step(p, h);
+  if (!step) return hint("Nach der ersten Übernahme stehen hier die geänderten Felder.");
+  show_step_fields(p, *step, height);
 }
 
 void show_step_fields(JournalPanelState& p, const JournalStep& step, float height) {

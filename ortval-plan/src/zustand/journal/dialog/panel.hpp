@@ -59,6 +59,8 @@ bool first_row_is_opening_shift(const JournalPanelState& panel, const JournalSte
 void paint_history_rows(JournalPanelState& panel, const JournalHistory& history, std::size_t first,
                         std::size_t end);
 void show_journal_history(JournalPanelState& panel, const JournalHistory& history);
+// The step the changed-fields view shows; none before the first step or past the end of its list.
+const JournalStep* selected_journal_step(const JournalPanelState& panel, const JournalHistory& history);
 void show_journal_changed_fields(JournalPanelState& panel, const JournalHistory& history, float height);
 void show_step_fields(JournalPanelState& panel, const JournalStep& step, float height);
 void paint_field_rows(const JournalPanelState& panel, const JournalStep& step, std::size_t first, std::size_t end);

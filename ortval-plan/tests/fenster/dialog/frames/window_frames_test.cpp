@@ -99,8 +99,29 @@ TEST(WindowFrames, JournalWindowLayouts) {
       if (w->Active && std::string_view(w->Name).find(child) != std::string_view::npos) return w->Size.x;
     return 0.0f;
   };
+  history.undo.back().states = {3, 4};
+  // The text one frame of the window shows, the changed fields' pane included.
+  const auto shown = [&] {
+    std::string out;
+    d.frame([&] {
+      ImGui::LogToBuffer();
+      window();
+      out = GImGui->LogBuffer.c_str();
+      ImGui::LogFinish();
+    });
+    return out;
+  };
   d.press(window, "Änderungen");
   EXPECT_FALSE(journal.show_fields) << "no tabs in the wide layout";
+  // The change view of the newest step begins with its header row.
+  const std::string wide = shown();
+  EXPECT_NE(wide.find("Stand 3  →  4"), std::string::npos) << wide;
+  EXPECT_NE(wide.find("Maße in mm   ·   X / Y"), std::string::npos);
+  journal.position = 2;  // past the list: no step, no header
+  const std::string none = shown();
+  EXPECT_EQ(none.find("Stand 3  →  4"), std::string::npos);
+  EXPECT_NE(none.find("Nach der ersten Übernahme stehen hier die geänderten Felder."), std::string::npos);
+  journal.position = 0;
   EXPECT_TRUE(active("Schritte##pane") && active("Änderungen##pane"));
   EXPECT_FALSE(active("Seite##pane"));
   EXPECT_FLOAT_EQ(width_of("Schritte##pane"), 255);
@@ -112,6 +133,7 @@ TEST(WindowFrames, JournalWindowLayouts) {
   EXPECT_TRUE(active("Seite##pane"));
   EXPECT_FALSE(active("Schritte##pane"));
   EXPECT_TRUE(active("Statuszeile"));
+  EXPECT_NE(shown().find("Stand 3  →  4"), std::string::npos) << "the narrow page shows it too";
   d.press(window, "Zum Plan");
   EXPECT_TRUE(to_plan);
   EXPECT_FALSE(opening_offset);

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
+#include "ortval-plan/src/zustand/journal/draft_record.hpp"
 
 namespace ortval::aufnahme {
 namespace {
@@ -100,7 +101,8 @@ bool output_request_still_valid(const PendingOutput& snapshot, const app::Editor
     case 1: return context.control_open;
     case 2: {
       const ausgabe_ui::OutputOrder* panel = context.output_panel;
-      return panel && panel->draft == snapshot.draft && panel->suggestion == snapshot.suggestion &&
+      return panel && journal::draft_record_eq(panel->draft, snapshot.draft) &&
+             journal::draft_record_eq(panel->suggestion, snapshot.suggestion) &&
              panel->order_text == snapshot.order_text && !context.output_worker_busy && !panel->running_order;
     }
     case 3: return context.output_panel && check_package_ready(editor, context).has_value();

@@ -224,6 +224,9 @@ TEST_F(OutputOrders, SnapshotFollowsThePanelAndThePlanBook) {
   const std::function<void(OutputOrders&)> changes[] = {
       [](OutputOrders& t) { t.panel.order_text = "Index C"; },
       [](OutputOrders& t) { t.panel.draft->revision = "C"; },
+      [](OutputOrders& t) { t.panel.draft->revision = "B "; },
+      [](OutputOrders& t) { t.panel.draft->scale = 100; },
+      [](OutputOrders& t) { t.panel.draft.reset(); },
       [](OutputOrders& t) { t.panel.suggestion = t.editor.model.meta; },
       [](OutputOrders& t) { t.panel.running_order = true; },
   };
