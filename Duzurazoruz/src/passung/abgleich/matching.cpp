@@ -3,6 +3,7 @@
 #include "Grundlage/numbers/total_order.hpp"
 
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <tbb/parallel_sort.h>
 
 #include <algorithm>
@@ -31,6 +32,12 @@ void arrange(std::vector<PointEntry>& e, std::size_t lo, std::size_t hi, int dep
                      e.begin() + static_cast<std::ptrdiff_t>(mid),
                      e.begin() + static_cast<std::ptrdiff_t>(hi),
                      [axis](const PointEntry& a, const PointEntry& b) { return axis_less(a, b, axis); });
+    // The two halves are independent: large ones are arranged side by side, with the same result.
+    if (hi - lo > 16384) {
+      tbb::parallel_invoke([&e, lo, mid, depth] { arrange(e, lo, mid, depth + 1); },
+                           [&e, mid, hi, depth] { arrange(e, mid + 1, hi, depth + 1); });
+      return;
+    }
     arrange(e, lo, mid, depth + 1);
     lo = mid + 1;
     ++depth;
@@ -177,13 +184,15 @@ PointIndex build_point_index(const std::vector<Point3>& target) {
   index.points = target;
   index.entries.reserve(target.size());
   for (std::size_t i = 0; i < target.size(); ++i) index.entries.push_back({target[i], i});
-  std::stable_sort(index.entries.begin(), index.entries.end(), [](const PointEntry& a, const PointEntry& b) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const auto ka = total_order_key(a.xyz[axis]), kb = total_order_key(b.xyz[axis]);
-      if (ka != kb) return ka < kb;
-    }
-    return false;
-  });
+  // By coordinates, equal ones by position: the order of a stable sort, so the first of equal points stays.
+  tbb::parallel_sort(
+      index.entries.begin(), index.entries.end(), [](const PointEntry& a, const PointEntry& b) {
+        for (int axis = 0; axis < 3; ++axis) {
+          const auto ka = total_order_key(a.xyz[axis]), kb = total_order_key(b.xyz[axis]);
+          if (ka != kb) return ka < kb;
+        }
+        return a.index < b.index;
+      });
   std::size_t kept = 0;
   for (std::size_t i = 0; i < index.entries.size(); ++i) {
     if (kept > 0 && index.entries[i].xyz == index.entries[kept - 1].xyz) continue;
@@ -314,10 +323,11 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
   for (std::size_t j = 0; j < slot.size(); ++j)
     if (slot[j].first != none) order.push_back({total_order_key(slot[j].second), j});
   tbb::parallel_sort(order.begin(), order.end());
-  std::vector<FitPair> pairs;
-  pairs.reserve(order.size());
-  for (const auto& [key, j] : order)
-    pairs.push_back({source[slot[j].first], index.points[j], slot[j].second});
+  std::vector<FitPair> pairs(order.size());
+  tbb::parallel_for(std::size_t{0}, order.size(), [&](std::size_t k) {
+    const std::uint64_t j = order[k].second;
+    pairs[k] = {source[slot[j].first], index.points[j], slot[j].second};
+  });
   return pairs;
 }
 
