@@ -33,7 +33,7 @@ void arrange(std::vector<PointEntry>& e, std::size_t lo, std::size_t hi, int dep
                      e.begin() + static_cast<std::ptrdiff_t>(hi),
                      [axis](const PointEntry& a, const PointEntry& b) { return axis_less(a, b, axis); });
     // The two halves are independent: large ones are arranged side by side, with the same result.
-    if (hi - lo > 16384) {
+    if (hi - lo > 1024) {
       tbb::parallel_invoke([&e, lo, mid, depth] { arrange(e, lo, mid, depth + 1); },
                            [&e, mid, hi, depth] { arrange(e, mid + 1, hi, depth + 1); });
       return;
