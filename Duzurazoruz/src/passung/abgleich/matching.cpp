@@ -49,63 +49,66 @@ double squared(const Point3& a, const Point3& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// The pruned descent both searches share. `off` holds, per axis, how far the slice's cell lies from the query
+// (0 inside), `bound` the sum of their squares: no entry of the slice is nearer, so a slice whose bound
+// exceeds what the visitor still takes (`limit`) is skipped whole; `done` ends the whole descent.
+template <class Visitor>
+void descend(const std::vector<PointEntry>& e, const Point3& q, Visitor& v, std::size_t lo, std::size_t hi,
+             int depth, double bound, Point3& off) {
+  if (v.done() || bound > v.limit()) return;
+  // Small slices are scanned whole: cheaper than descending them, and the answer is the same.
+  if (hi - lo <= 8) {
+    for (std::size_t i = lo; i < hi; ++i) v.visit(i);
+    return;
+  }
+  const std::size_t mid = lo + (hi - lo) / 2;
+  v.visit(mid);
+  if (v.done()) return;
+  const int axis = depth % 3;
+  const double diff = q[axis] - e[mid].xyz[axis];
+  const double was = off[axis];
+  const double far = bound - was * was + diff * diff;
+  const bool above = diff >= 0;
+  descend(e, q, v, above ? mid + 1 : lo, above ? hi : mid, depth + 1, bound, off);
+  if (!v.done() && far <= v.limit()) {
+    off[axis] = diff;
+    descend(e, q, v, above ? lo : mid + 1, above ? mid : hi, depth + 1, far, off);
+    off[axis] = was;
+  }
+}
+
+// The nearest entry to q within 0.1 m, ties to the lower target position; an exact hit ends the search.
 struct Search {
   const std::vector<PointEntry>& e;
   const Point3& q;
   double d2 = 0.1 * 0.1;
   std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
-  bool done = false;
   std::size_t at = 0;  // the entry position of `best`
 
-  void visit(const PointEntry& node) {
-    const double d = squared(q, node.xyz);
-    if (d < d2 || (d == d2 && node.index < best))
-      d2 = d, best = node.index, at = static_cast<std::size_t>(&node - e.data());
+  double limit() const { return d2; }
+  bool done() const { return d2 == 0; }
+  void visit(std::size_t i) {
+    const double d = squared(q, e[i].xyz);
+    if (d < d2 || (d == d2 && e[i].index < best)) d2 = d, best = e[i].index, at = i;
   }
-
-  // `off` holds, per axis, how far the slice's cell lies from the query (0 inside), `bound` the sum of their
-  // squares: no entry of the slice is nearer, so a slice whose bound exceeds the best is skipped whole.
-  void run(std::size_t lo, std::size_t hi, int depth, double bound, Point3& off) {
-    if (done || bound > d2) return;
-    // Small slices are scanned whole: cheaper than descending them, and the answer is the same.
-    if (hi - lo <= 8) {
-      for (std::size_t i = lo; i < hi; ++i) visit(e[i]);
-      done = d2 == 0;
-      return;
-    }
-    const std::size_t mid = lo + (hi - lo) / 2;
-    const PointEntry& node = e[mid];
-    visit(node);
-    if (d2 == 0) {
-      done = true;
-      return;
-    }
-    const int axis = depth % 3;
-    const double diff = q[axis] - node.xyz[axis];
-    const double was = off[axis];
-    const double far = bound - was * was + diff * diff;
-    if (diff >= 0) {
-      run(mid + 1, hi, depth + 1, bound, off);
-      if (!done && far <= d2) off[axis] = diff, run(lo, mid, depth + 1, far, off), off[axis] = was;
-    } else {
-      run(lo, mid, depth + 1, bound, off);
-      if (!done && far <= d2) off[axis] = diff, run(mid + 1, hi, depth + 1, far, off), off[axis] = was;
-    }
+  void run() {
+    Point3 off{};
+    descend(e, q, *this, 0, e.size(), 0, 0.0, off);
   }
 };
 
-// The kNear nearest other entries of one entry within 0.1 m, by the same pruned descent.
+// The kNear nearest other entries of one entry within 0.1 m.
 constexpr std::size_t kNear = 12;
 struct Neighbours {
   const std::vector<PointEntry>& e;
   std::size_t self;
   std::array<std::pair<double, std::uint32_t>, kNear> near{};
   std::size_t n = 0;
-
-  double reach() const { return n == kNear ? near[kNear - 1].first : 0.1 * 0.1; }
-
   std::size_t seen_lo = 0, seen_hi = 0;  // entries already visited before the descent
 
+  double reach() const { return n == kNear ? near[kNear - 1].first : 0.1 * 0.1; }
+  double limit() const { return reach(); }
+  static bool done() { return false; }
   void visit(std::size_t i) {
     if (i == self || (i >= seen_lo && i < seen_hi)) return;
     const double d = squared(e[self].xyz, e[i].xyz);
@@ -114,26 +117,9 @@ struct Neighbours {
     for (; k > 0 && near[k - 1].first > d; --k) near[k] = near[k - 1];
     near[k] = {d, static_cast<std::uint32_t>(i)};
   }
-
-  void run(std::size_t lo, std::size_t hi, int depth, double bound, Point3& off) {
-    if (bound > reach()) return;
-    if (hi - lo <= 8) {
-      for (std::size_t i = lo; i < hi; ++i) visit(i);
-      return;
-    }
-    const std::size_t mid = lo + (hi - lo) / 2;
-    visit(mid);
-    const int axis = depth % 3;
-    const double diff = e[self].xyz[axis] - e[mid].xyz[axis];
-    const double was = off[axis];
-    const double far = bound - was * was + diff * diff;
-    if (diff >= 0) {
-      run(mid + 1, hi, depth + 1, bound, off);
-      if (far <= reach()) off[axis] = diff, run(lo, mid, depth + 1, far, off), off[axis] = was;
-    } else {
-      run(lo, mid, depth + 1, bound, off);
-      if (far <= reach()) off[axis] = diff, run(mid + 1, hi, depth + 1, far, off), off[axis] = was;
-    }
+  void run() {
+    Point3 off{};
+    descend(e, e[self].xyz, *this, 0, e.size(), 0, 0.0, off);
   }
 };
 
@@ -212,10 +198,7 @@ Search search(const PointIndex& index, const Point3& query, std::size_t hint) {
   if (hint < index.entries.size())
     if (const double d = squared(query, index.entries[hint].xyz); d <= s.d2)
       s.d2 = d, s.best = index.entries[hint].index, s.at = hint;
-  if (s.d2 > 0) {
-    Point3 off{};
-    s.run(0, index.entries.size(), 0, 0.0, off);
-  }
+  s.run();
   return s;
 }
 
@@ -253,8 +236,7 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
       const std::size_t lo = i >= kNear ? i - kNear : 0, hi = std::min(index.entries.size(), i + kNear + 1);
       for (std::size_t j = lo; j < hi; ++j) nb.visit(j);
       nb.seen_lo = lo, nb.seen_hi = hi;
-      Point3 off{};
-      nb.run(0, index.entries.size(), 0, 0.0, off);
+      nb.run();
       for (std::size_t k = 0; k < nb.n; ++k) m.around[i * kNear + k] = nb.near[k].second;
       // With a margin for rounding, and none for points a few micrometres apart.
       m.reach[i] = nb.reach() >= 1e-10 ? nb.reach() / 1.0001 : 0.0;
