@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 
 namespace {
@@ -15,28 +15,23 @@ using namespace ortval::dialog_pieces;
 using plattform::zugang::Event;
 
 TEST(DescribeClickable, RailAndSearchFieldReportToTheAccessibilityOutput) {
-  plattform::gui::HeadlessGui gui(900, 600);
+  plattform::testing::HeadlessWindow w(
+      {900, 600}, "Rahmen", {400, 300}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   bool active = true, focus_entry = false;
   PieceResponse entry, search;
   int ring_vertices = 0;
   auto frame = [&](ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-    if (focus_entry) {
-      ImGui::SetKeyboardFocusHere();
-      GImGui->NavDisableHighlight = false;  // as after a key press
-    }
-    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-    entry = show_area_entry(nullptr, {"plan", "Grundriss", 3}, active, true);
-    ring_vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
-    search = show_command_search_field(nullptr, 300);
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame([&] {
+      if (focus_entry) {
+        ImGui::SetKeyboardFocusHere();
+        GImGui->NavDisableHighlight = false;  // as after a key press
+      }
+      const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      entry = show_area_entry(nullptr, {"plan", "Grundriss", 3}, active, true);
+      ring_vertices = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
+      search = show_command_search_field(nullptr, 300);
+    });
   };
   const ImVec2 away(-100, -100), on_entry(40, 20);
 
