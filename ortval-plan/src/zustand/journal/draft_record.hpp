@@ -9,7 +9,7 @@ namespace ortval::journal {
 // Both absent, or both present and equal field by field: the record's own comparison holds only texts
 // (compared byte by byte) and whole numbers (compared exactly), so no tolerance can creep in.
 inline bool draft_record_eq(const std::optional<ausgabe::Meta>& a, const std::optional<ausgabe::Meta>& b) {
-  return a.has_value() == b.has_value() && (!a || *a == *b);
+  return a == b;
 }
 
 }  // namespace ortval::journal
