@@ -4,21 +4,17 @@
 
 namespace ortval::schnitt {
 
-void toggle_enlarged_line_editor(SectionPanelState& panel, schnitt_ui::SectionViewState& view) {
-  if (!panel.enlarged) {
-    panel.enlarged = true;
-    return;
-  }
-  panel.enlarged = false;
+void toggle_enlarged_line_editor(schnitt_ui::SectionViewState& view) {
+  view.enlarged = !view.enlarged;
+  if (view.enlarged) return;
   view.line_drag.reset();
   view.pending.reset();
-  panel.line.reset();
 }
 
-bool enlarge_toggle_button(SectionPanelState& panel, schnitt_ui::SectionViewState& view) {
+bool enlarge_toggle_button(schnitt_ui::SectionViewState& view) {
   const bool clicked =
-      studio::tool_button(98, 30, "fit", panel.enlarged ? "Zurück" : "Größer", panel.enlarged, false).clicked;
-  if (clicked) toggle_enlarged_line_editor(panel, view);
+      studio::tool_button(98, 30, "fit", view.enlarged ? "Zurück" : "Größer", view.enlarged, false).clicked;
+  if (clicked) toggle_enlarged_line_editor(view);
   return clicked;
 }
 

@@ -6,20 +6,23 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/fenster/schnitt/tafel/properties.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
+#include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/ui/base_drawing.hpp"
 #include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
-#include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
-#include "ortval-plan/src/fenster/schnitt/ui/auftraege_panel.hpp"
-#include "ortval-plan/src/fenster/schnitt/ui/werkzeug.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
-#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/modell/schnittbild/marken.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
+#include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {
@@ -115,7 +118,7 @@ std::vector<schnittbild::DetailKind> strip_junctions(const app::EditorState& sta
   return out;
 }
 
-void show_section_component_rows(gebaeude::Item& copy) {
+void section_part_fields(gebaeude::Item& copy) {
   if (copy.kind == gebaeude::Kind::window) {
     ImGui::SetNextItemWidth(120);
     if (ImGui::InputDouble("Brüstung", &copy.sill, 0, 0, "%.3f")) copy.sill = std::clamp(copy.sill, 0.0, 1000.0);
@@ -219,15 +222,106 @@ void show_section_view(app::EditorState& state, SectionViewState& view, const ko
   if (strip) detail_strip(state, *basis, {origin.x, origin.y + height}, width);
 }
 
-void show_section_side_panel(app::EditorState& state, SectionViewState& view, const kontrolle::SectionCut& cut,
-                             const detail_ui::DetailOrderRun& run) {
-  show_coordinate_rows(state, view);
-  if (state.selection.copy) {
-    ImGui::Separator();
-    show_section_component_rows(*state.selection.copy);
+void select_cut_part(app::EditorState& state, SectionViewState& view, std::uint32_t id) {
+  view.drag.reset();
+  state.selection = {};
+  const gebaeude::Items& shown = app::shown_items(state);
+  const auto it = std::ranges::find(shown, id, &gebaeude::Item::id);
+  if (it == shown.end()) return;
+  state.selection.item = it->id;
+  state.selection.copy = *it;
+}
+
+std::optional<std::uint32_t> show_section_properties(app::EditorState& state, SectionViewState& view,
+                                                     const kontrolle::SectionCut& cut,
+                                                     const detail_auftrag::DetailOrderQueue& queue,
+                                                     const detail_ui::DetailOrderRun& run) {
+  namespace pieces = dialog_pieces;
+  std::optional<std::uint32_t> open;
+  schnitt::section_line_heading(view);
+  if (view.enlarged) {
+    pieces::add_hint_text(
+        "Die rote Linie bestimmt Schnitt und Blickrichtung. Verschiebe sie als Ganzes oder ziehe die "
+        "Endpunkte.");
+  } else {
+    const float size = std::min(0.68f * ImGui::GetContentRegionAvail().x, 222.0f);
+    section_line_editor(state, view, size, size);
+    pieces::add_hint_text("Linie oder Endpunkte ziehen   ·   Shift für 90°");
+  }
+  pieces::framed_group([&] { show_coordinate_rows(state, view); });
+  ImGui::Dummy(ImVec2(0, 6));
+
+  const std::vector<std::uint32_t> ids = querschnitt::distinct_cut_ids(cut);
+  schnitt::cut_parts_heading(ids);
+  if (ids.empty()) pieces::secondary_label("Die Linie trifft keine Wand.");
+  std::optional<std::uint32_t> clicked;
+  for (std::uint32_t id : ids) {
+    const auto item = std::ranges::find(state.items, id, &gebaeude::Item::id);
+    if (item == state.items.end()) continue;
+    if (schnitt::cut_part_row(*item, state.selection.item == id, schnitt::cut_part_status(*item, queue)))
+      clicked = id;
+  }
+  if (clicked) select_cut_part(state, view, *clicked);
+
+  const auto stored_at = state.selection.item
+                             ? std::ranges::find(state.items, *state.selection.item, &gebaeude::Item::id)
+                             : state.items.end();
+  if (stored_at != state.items.end()) {
+    const gebaeude::Item stored = *stored_at;
+    ImGui::Dummy(ImVec2(0, 6));
+    char title[64];
+    std::snprintf(
+        title, sizeof title, "%s %02u", std::string(gebaeude::kind_word(stored.kind)).c_str(), stored.id);
+    pieces::heading(title, 14);
+    if (state.selection.copy) {
+      section_part_fields(*state.selection.copy);
+      if (auto head = schnitt::head_height_line(*state.selection.copy, stored)) {
+        pieces::secondary_label(*head);
+      } else if (!(*state.selection.copy == stored)) {
+        const grundlage::Result<gebaeude::Items> trial =
+            schnitt::try_part_heights(state.items, *state.selection.copy);
+        if (!trial) pieces::coloured_text(trial.error().text, 12, pieces::kWarning);
+        switch (schnitt::section_part_apply_row(trial)) {
+          case schnitt::PartHeightsClick::apply:
+            // An open proposal owns the plan until it is settled.
+            if (state.open_proposal) break;
+            if (auto done = app::apply_checked_change(state, *trial); !done)
+              app::show_status_notice(state, done.error().text, 1);
+            break;
+          case schnitt::PartHeightsClick::reset: {
+            view.drag.reset();
+            const gebaeude::Items& shown = app::shown_items(state);
+            const auto again = std::ranges::find(shown, stored.id, &gebaeude::Item::id);
+            if (again != shown.end())
+              state.selection.copy = *again;
+            else
+              state.selection.copy.reset();
+            break;
+          }
+          case schnitt::PartHeightsClick::none:
+            break;
+        }
+      }
+    }
+    if (const auto basis = querschnitt::detail_basis_of_item(state.items, state.model, stored.id)) {
+      ImGui::Dummy(ImVec2(0, 4));
+      const auto proposal = queue.results.find(stored.id);
+      const float width = ImGui::GetContentRegionAvail().x;
+      if (proposal != queue.results.end()) {
+        pieces::heading(proposal->second.ai ? "KI-Vorschlag" : "Eigener Entwurf", 13, pieces::kAccent);
+        if (pieces::highlighted_apply_button("Änderungen prüfen", true, width)) open = stored.id;
+      } else {
+        pieces::secondary_label(
+            schnitt::stored_detail_line(detail::lookup_detail_record(state.model, *basis)));
+        if (pieces::plain_choice_button("Anschluss bearbeiten", width)) open = stored.id;
+      }
+    } else if (stored.kind != gebaeude::Kind::door) {
+      pieces::secondary_label("Für diesen Aufbau ist keine passende Vorlage hinterlegt.");
+    }
   }
   ImGui::Separator();
-  show_detail_order_panel(state, view, querschnitt::distinct_cut_ids(cut), run);
+  show_detail_order_panel(state, view, ids, run);
+  return open;
 }
 
 }  // namespace ortval::schnitt_ui

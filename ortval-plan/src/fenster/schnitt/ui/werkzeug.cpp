@@ -106,8 +106,14 @@ void show_line_editing_pane(app::EditorState& state, SectionViewState& view) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   const float width = std::max(avail.x, 1.0f), height = std::max(avail.y, 60.0f);
-  ImGui::InvisibleButton("##schnittlinie", {width, height});
   view.canvas_x = origin.x, view.canvas_y = origin.y, view.canvas_width = width, view.canvas_height = height;
+  section_line_editor(state, view, width, height);
+}
+
+void section_line_editor(app::EditorState& state, SectionViewState& view, float width, float height) {
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  width = std::max(width, 1.0f), height = std::max(height, 1.0f);
+  ImGui::InvisibleButton("##schnittlinie", {width, height});
   ImGuiIO& io = ImGui::GetIO();
   const Axis line = shown_section_line(state, view);
   const LineFit fit = view.line_drag ? view.line_drag->fit

@@ -19,9 +19,13 @@ LineFit fit_line_canvas(const gebaeude::Items& items, const gebaeude::Axis& line
 void show_section_toolbar(app::EditorState& state, SectionViewState& view, float width,
                           const querschnitt::SaveFileDialog& save_dialog);
 
-// The hint row and the canvas; a changed line becomes the pending line and is placed as soon as no button
-// is held (line editing stays on after a move, ends after a new line).
+// The hint row and the line editor filling the rest of the pane.
 void show_line_editing_pane(app::EditorState& state, SectionViewState& view);
+
+// The line editor canvas of the given size: the floor plan with the red section line; in new-line mode two
+// clicks set a line, else the line or one of its ends is dragged (Shift keeps 90°). A changed line becomes
+// the pending line and is placed once no button is held; line editing stays on after a move.
+void section_line_editor(app::EditorState& state, SectionViewState& view, float width, float height);
 
 // The collapsible "Koordinaten in Metern" with X1, Y1, X2, Y2: a change that keeps all four within ±300005 m
 // and the ends 5 cm apart becomes the pending line, placed once no button is held.

@@ -50,10 +50,14 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
     schnitt_ui::show_section_toolbar(s, w.view, ImGui::GetContentRegionAvail().x, choose_section_sheet_file(s));
     ImGui::SameLine();
     studio::show_header_tools(s, [&s] { show_detail_orders_header_button(s); });
-    if (w.view.line_editing)
+    if (w.view.line_editing) {
       schnitt_ui::show_line_editing_pane(s, w.view);
-    else
+    } else if (w.view.enlarged) {
+      const ImVec2 avail = ImGui::GetContentRegionAvail();
+      schnitt_ui::section_line_editor(s, w.view, avail.x, avail.y);
+    } else {
       schnitt_ui::show_section_view(s, w.view, cut);
+    }
   }
   ImGui::End();
 
@@ -63,7 +67,11 @@ void show_section_workspace(app::EditorState& s, SectionWorkspace& w, float left
     show_detail_orders_or_body(
         s,
         detail_auftrag::section_properties_scroll_id,
-        [&] { schnitt_ui::show_section_side_panel(s, w.view, cut, held_windows(s).detail_run); },
+        [&] {
+          const std::optional<std::uint32_t> junction = schnitt_ui::show_section_properties(
+              s, w.view, cut, current_detail_order_queue(s), held_windows(s).detail_run);
+          if (junction) studio::focus_plan_element(s, *junction);
+        },
         false);
   }
   ImGui::End();

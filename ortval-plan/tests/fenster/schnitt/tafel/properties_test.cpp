@@ -1,6 +1,5 @@
-// The section properties panel: the default line, the cut parts in order, their statuses and the names
-// as tables, selecting a part, trying changed heights, and in headless frames the apply request after a
-// height edit and the junction request.
+// The pieces of the section properties panel: the cut parts' statuses and the names as tables, trying
+// changed heights, and in headless frames the apply row refusing a failed trial.
 #include "ortval-plan/src/fenster/schnitt/tafel/properties.hpp"
 
 #include <gtest/gtest.h>
@@ -25,32 +24,15 @@ Items square() {
   return items;
 }
 
-TEST(SectionProperties, LinesAndCutParts) {
-  EXPECT_EQ(default_section_line({}), (SectionLine{-1, 4, 13, 4}));
-  EXPECT_EQ(default_section_line(square()), (SectionLine{-1, 5, 11, 5}));
-  SectionPanelState s;
-  s.remembered = SectionLine{1, 1, 2, 2};
-  EXPECT_EQ(shown_section_line(s, square()), s.remembered);
-  s.line = SectionLine{0, 0, 1, 1};
-  EXPECT_EQ(shown_section_line(s, square()), s.line);
-
-  const Items items = square();
-  EXPECT_EQ(cut_part_ids(items, {4.6, -2, 4.6, 12}), (std::vector<std::uint32_t>{5, 3}))
-      << "the window stands for its stretch of wall 1";
-  EXPECT_EQ(cut_part_ids(items, {-1, 4.5, 11, 4.5}), (std::vector<std::uint32_t>{6, 2}));
-  EXPECT_TRUE(cut_part_ids(items, {2, 2, 8, 8}).empty());
-}
-
 TEST(SectionProperties, StatusesAndNames) {
   const Items items = square();
   detail_auftrag::DetailOrderQueue q;
-  const auto current = [](std::uint32_t id) { return id != 2; };
-  EXPECT_EQ(cut_part_status(items[0], q, current).text, "175 mm");
-  EXPECT_EQ(cut_part_status(items[4], q, current).text, "Wand 01");
+  EXPECT_EQ(cut_part_status(items[0], q).text, "175 mm");
+  EXPECT_EQ(cut_part_status(items[4], q).text, "Wand 01");
   q.queue = {3};
   q.running = detail_auftrag::RunningDetailOrder{4, 4, 4, std::nullopt, ""};
   q.results[1] = {1, 1, "", false, true};
-  q.results[2] = {2, 2, "", false, true};
+  q.results[2] = {2, 2, "", false, true, true};  // no longer matches the model
   q.results[5] = {5, 1, "Welche Laibung?", false, true};
   struct Case {
     std::size_t index;
@@ -60,7 +42,7 @@ TEST(SectionProperties, StatusesAndNames) {
   const Case cases[] = {{0, "Prüfen", true}, {1, "Rückfrage", true}, {4, "Rückfrage", true},
                         {2, "Vorgemerkt", false}, {3, "KI arbeitet", false}};
   for (const Case& c : cases) {
-    const CutPartStatus got = cut_part_status(items[c.index], q, current);
+    const CutPartStatus got = cut_part_status(items[c.index], q);
     EXPECT_EQ(got.text, c.text) << c.index;
     EXPECT_EQ(got.accent, c.accent) << c.index;
   }
@@ -81,19 +63,10 @@ TEST(SectionProperties, StatusesAndNames) {
   EXPECT_EQ(stored_detail_line(spec), "Brettsperrholz 120 mm   ·   Holzfaser 160 mm");
 }
 
-TEST(SectionProperties, SelectTryAndHeadLine) {
+TEST(SectionProperties, TryAndHeadLine) {
   const Items items = square();
-  SectionPanelState s;
-  select_cut_part(s, 5, items);
-  ASSERT_TRUE(s.edit);
-  EXPECT_TRUE(s.part_selected);
-  EXPECT_EQ(s.selected, 5u);
-  EXPECT_EQ(head_height_line(*s.edit, items[4]), "Oberkante   +2,30 über Fertigfußboden");
+  EXPECT_EQ(head_height_line(items[4], items[4]), "Oberkante   +2,30 über Fertigfußboden");
   EXPECT_FALSE(head_height_line(items[0], items[0])) << "a wall has no head line";
-  select_cut_part(s, 99, items);
-  EXPECT_FALSE(s.edit);
-  EXPECT_FALSE(s.part_selected);
-  EXPECT_FALSE(s.selected) << "a part missing from the list shown leaves the selection cleared";
 
   Item higher = items[4];
   higher.height = 1.6;
@@ -114,70 +87,20 @@ struct Frames {
 };
 
 TEST(SectionProperties, ApplyRowRefusesAFailedTrial) {
-  const Items items = square();
-  Item edit = items[2];
-  edit.height = 9;
-  SectionPanelRequests r;
   Frames f;
   const grundlage::Result<Items> failed = grundlage::fail("Öffnung passt nicht.");
-  const auto row = [&] { section_part_apply_row(edit, items[2], failed, r); };
+  PartHeightsClick click{};
+  const auto row = [&] {
+    if (const PartHeightsClick now = section_part_apply_row(failed); now != PartHeightsClick::none)
+      click = now;
+  };
   f(row);
   f(row, "Höhen anwenden");
   f(row);
-  EXPECT_FALSE(r.apply_heights) << "disabled while the dependent geometry rejects the heights";
+  EXPECT_EQ(click, PartHeightsClick::none) << "disabled while the dependent geometry rejects the heights";
   f(row, "Zurücksetzen");
   f(row);
-  EXPECT_EQ(edit, items[2]);
-}
-
-TEST(SectionProperties, RequestsInFrames) {
-  const Items items = square();
-  detail_auftrag::DetailOrderQueue q;
-  SectionPanelState s;
-  s.line = SectionLine{4.6, -2, 4.6, 12};
-  SectionPanelRequests r;
-  Frames f;
-  const gebaeude::Model model;
-  const auto panel = [&] { show_section_properties(s, model, items, items, q, {}, r); };
-  f(panel);
-  f(panel, "Größer");
-  f(panel);
-  EXPECT_TRUE(r.toggle_enlarged);
-  r = {};
-  select_cut_part(s, 3, items);  // wall 3, the north wall
-  f(panel);
-  f(panel, "Anschluss bearbeiten");
-  f(panel);
-  EXPECT_EQ(r.open_junction, 3u);
-  EXPECT_FALSE(r.apply_heights);
-
-  r = {};
-  s.edit->height = 2.8;
-  f(panel, "Höhen anwenden");
-  f(panel);
-  ASSERT_TRUE(r.apply_heights);
-  EXPECT_EQ(std::find_if(r.apply_heights->begin(), r.apply_heights->end(), [](const Item& i) { return i.id == 3; })
-                ->height,
-            2.8);
-  f(panel, "Zurücksetzen");
-  f(panel);
-  EXPECT_EQ(*s.edit, items[2]);
-
-  r = {};
-  q.results[3] = {3, 3, "", false, true};
-  f(panel, "Anschluss bearbeiten");
-  f(panel);
-  EXPECT_FALSE(r.open_junction) << "with a proposal the button reads differently";
-  f(panel, "Änderungen prüfen");
-  f(panel);
-  EXPECT_EQ(r.open_junction, 3u);
-
-  r = {};
-  s.line = SectionLine{-1, 4.5, 11, 4.5};
-  select_cut_part(s, 6, items);  // the door
-  f(panel, "Anschluss bearbeiten");
-  f(panel);
-  EXPECT_FALSE(r.open_junction) << "a door has no junction to open";
+  EXPECT_EQ(click, PartHeightsClick::reset);
 }
 
 }  // namespace

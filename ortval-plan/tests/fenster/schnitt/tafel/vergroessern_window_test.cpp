@@ -12,8 +12,6 @@ namespace {
 
 TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
   plattform::gui::HeadlessGui gui{500, 300};
-  SectionPanelState panel;
-  panel.remembered = SectionLine{0, 5, 10, 5};
   schnitt_ui::SectionViewState view;
   bool clicked = false;
   const auto frame = [&](const char* activate) {
@@ -22,30 +20,27 @@ TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
     ImGui::SetNextWindowSize(ImVec2(300, 200));
     ImGui::Begin("Schnittführung", nullptr, ImGuiWindowFlags_NoSavedSettings);
     if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    clicked = enlarge_toggle_button(panel, view);
+    clicked = enlarge_toggle_button(view);
     ImGui::End();
     gui.end_frame();
   };
   frame(nullptr);
   frame("##toolfitGrößer");
   frame(nullptr);
-  EXPECT_TRUE(panel.enlarged);
+  EXPECT_TRUE(view.enlarged);
 
-  // A drag in the enlarged editor, then "Zurück": the dragged and the typed line are gone.
+  // A drag in the enlarged editor, then "Zurück": the dragged line is gone.
   view.pending = gebaeude::Axis{{1, 1}, {9, 1}};
   view.line_drag = schnitt_ui::LineDrag{schnitt_ui::LineGrip::end, {}, 0, 0, {}, true};
-  panel.line = SectionLine{1, 1, 9, 1};
   frame("##toolfitZurück");
   frame(nullptr);
   EXPECT_TRUE(clicked);
-  EXPECT_FALSE(panel.enlarged);
+  EXPECT_FALSE(view.enlarged);
   EXPECT_FALSE(view.pending);
   EXPECT_FALSE(view.line_drag);
-  EXPECT_FALSE(panel.line);
-  EXPECT_EQ(panel.remembered, (SectionLine{0, 5, 10, 5}));
   frame(nullptr);
   EXPECT_FALSE(clicked) << "a click is reported in its own frame only";
-  EXPECT_FALSE(panel.enlarged);
+  EXPECT_FALSE(view.enlarged);
 }
 
 }  // namespace

@@ -128,27 +128,58 @@ TEST(SectionViewPane, DetailStrip) {
   EXPECT_EQ(strip_junctions(house, lower), (std::vector<K>{K::base}));
 }
 
-TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
+// The section properties as the side panel draws them: the small line editor under "Schnittführung", the
+// cut parts, the selected window's heights tried and applied as one step, "Zurücksetzen", the junction
+// request, and the detail orders below.
+TEST(SectionProperties, EditorPartsHeightsAndOrders) {
   Pane p;
-  p.state.selection.item = 5;
-  p.state.selection.copy = p.state.items.back();
-  const auto draw = [&](const char* press) {
+  std::optional<std::uint32_t> junction;
+  detail_auftrag::DetailOrderQueue queue;
+  const auto draw = [&](const char* press, ImVec2 mouse = {0, 0}) {
+    p.headless.pointer(mouse);
     p.headless.gui.begin_frame();
     if (press)
       if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
-    // Wide enough that the order row's buttons are not clipped.
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize({1200, 800});
     ImGui::Begin("Seite");
-    show_section_side_panel(p.state, p.view, p.cut(), detail_ui::DetailOrderRun{});
+    if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail_ui::DetailOrderRun{}))
+      junction = asked;
     ImGui::End();
     p.headless.gui.end_frame();
   };
+  // The editor is a square of 222 points right under the heading row.
+  draw(nullptr, {110, 150});
+  draw(nullptr, {110, 150});
+  EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, ImGui::FindWindowByName("Seite")->GetID("##schnittlinie"));
+  p.view.enlarged = true;
+  draw(nullptr, {110, 150});
+  draw(nullptr, {110, 150});
+  EXPECT_NE(ImGui::GetCurrentContext()->HoveredId, ImGui::FindWindowByName("Seite")->GetID("##schnittlinie"))
+      << "only its hint while the editor fills the central area";
+
+  select_cut_part(p.state, p.view, 5);
+  ASSERT_EQ(p.state.selection.item, 5u);
+  p.state.selection.copy->height = 1.2;
+  p.view.drag = WindowDrag{};
+  const std::size_t steps = p.state.history.undo.size();
+  draw("Zurücksetzen");
   draw(nullptr);
+  EXPECT_EQ(*p.state.selection.copy, p.state.items.back());
+  EXPECT_FALSE(p.view.drag) << "a reset ends the handle drag";
+
+  p.state.selection.copy->height = 1.2;
+  draw("Höhen anwenden");
+  draw(nullptr);
+  EXPECT_EQ(p.state.history.undo.size(), steps + 1);
+  EXPECT_DOUBLE_EQ(std::ranges::find(p.state.items, 5u, &gebaeude::Item::id)->height, 1.2);
+
+  draw("Anschluss bearbeiten");
+  draw(nullptr);
+  EXPECT_EQ(junction, 5u);
   draw("Beispiel");
   draw(nullptr);
   EXPECT_EQ(p.state.assistant_fields.section_detail_order, detail_order_example);
-  EXPECT_EQ(p.state.selection.copy->id, 5u) << "the copy stays the selection's";
 }
 
 // Typing the last coordinate into the opened "Koordinaten in Metern": a line under 5 cm is not placed, a

@@ -54,6 +54,8 @@ struct SectionViewState {
   std::optional<gebaeude::Pt> first_point;
   std::optional<gebaeude::Axis> pending;
   std::optional<LineDrag> line_drag;
+  // The line editor fills the central area instead of the section picture.
+  bool enlarged = false;
   // The detail orders' scope: false "Im Schnitt", true "Auswahl".
   bool orders_for_selection = false;
 };
