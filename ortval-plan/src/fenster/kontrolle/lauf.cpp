@@ -566,7 +566,7 @@ void after_stair_adoption(app::EditorState& s, CheckRunBlock& run, std::string_v
   std::string text = read_run_file(run, flag, "Treppe.txt");
 
   const double opening = bezug::stair_void_area(st);
-  const double net = house.levels.size() > 1 ? treppe::slab_net_concrete(house, 1) : 0.0;
+  const double net = treppe::storey_net_volume(house, 1);
   const double rise = bezug::storey_elevation(house, st.lower + 1) - bezug::storey_elevation(house, st.lower);
   const double free_height = house.levels.at(st.lower).clear - rise / double(std::max<std::size_t>(st.rises, 1)) * double(st.covered);
 

@@ -37,18 +37,37 @@ grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, con
   return out;
 }
 
-double slab_net_concrete(const gebaeude::House& house, std::size_t s) {
-  if (s >= house.levels.size()) return 0.0;
-  const gebaeude::Plate& plate = house.levels[s].plate;
-  const double area = std::abs(platte::polygon_signed_area(plate.outline));
-  double opening = 0.0;
+namespace {
+
+// The outline area of storey s and the opening area of the first stair that arrives on it from below.
+struct StoreyAreas {
+  double outline{}, opening{};
+};
+StoreyAreas storey_areas(const gebaeude::House& house, std::size_t s) {
+  StoreyAreas out{std::abs(platte::polygon_signed_area(house.levels[s].plate.outline))};
   if (s > 0)
     for (const stufen::Stair& st : house.stairs)
       if (st.lower + 1 == s) {
-        opening = bezug::stair_void_area(st);
+        out.opening = bezug::stair_void_area(st);
         break;
       }
-  return area * plate.slab - opening * plate.slab;
+  return out;
+}
+
+}  // namespace
+
+double slab_net_concrete(const gebaeude::House& house, std::size_t s) {
+  if (s >= house.levels.size()) return 0.0;
+  const StoreyAreas a = storey_areas(house, s);
+  const double t = house.levels[s].plate.slab;
+  return a.outline * t - a.opening * t;
+}
+
+double storey_net_volume(const gebaeude::House& house, std::size_t s) {
+  if (s >= house.levels.size()) return 0.0;
+  const StoreyAreas a = storey_areas(house, s);
+  const double h = house.levels[s].clear;
+  return a.outline * h - a.opening * h;
 }
 
 }  // namespace ortval::treppe

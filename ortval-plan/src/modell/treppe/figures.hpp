@@ -1,6 +1,6 @@
 #pragma once
-// Stair figures that reach beyond the run: covered treads for a wanted free height and the slab concrete
-// left around a stair opening. The run's own figures are those of gebaeude_bezug.
+// Stair figures that reach beyond the run: covered treads for a wanted free height, and the slab concrete
+// and the storey volume left around a stair opening. The run's own figures are those of gebaeude_bezug.
 #include <cstddef>
 #include <cstdint>
 
@@ -22,5 +22,8 @@ grundlage::Result<stufen::Stair> recompute_stair(const stufen::Stair& stair, con
 // Outline area × slab thickness of storey s, less the opening of the stair that arrives on it ("Beton
 // netto"); storey 0 never loses an opening. Not clamped.
 double slab_net_concrete(const gebaeude::House& house, std::size_t s);
+// Outline area × clear height of storey s, less the opening of the stair that arrives on it over the same
+// height; storey 0 never loses an opening. Not clamped; 0 past the storeys.
+double storey_net_volume(const gebaeude::House& house, std::size_t s);
 
 }  // namespace ortval::treppe

@@ -76,16 +76,30 @@ TEST(RecomputeStair, RisersThenCoveredTreads) {
   EXPECT_EQ(s.covered, 7u);
 }
 
-TEST(SlabNetConcrete, OpeningOnlyAboveTheRun) {
+// Slab concrete goes by the slab thickness, the storey's net volume by its clear height; both lose the
+// opening only on the storey the run arrives on.
+TEST(StoreyFigures, OpeningOnlyAboveTheRun) {
   House h = storeys(3);
+  h.levels[1].clear = 3.0;
   h.stairs = {Stair{0, {0, 0}, {3, 0}, 1.0, 16, 0, 0.0}};  // opening 3 × 1 in the slab of storey 1
-  EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, 0), 150 * 0.2);
-  EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, 1), 150 * 0.2 - 3 * 0.2);
-  EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, 2), 150 * 0.2);
-  // Storey 0 never loses an opening, not even one of a stair that names it as its upper storey.
-  h.stairs[0].lower = 1;
-  EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, 0), 150 * 0.2);
-  EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, 2), 150 * 0.2 - 3 * 0.2);
+  struct Case {
+    std::size_t lower, storey;
+    double concrete, volume;
+  };
+  const Case cases[] = {
+      {0, 0, 150 * 0.2, 150 * 2.5},
+      {0, 1, 150 * 0.2 - 3 * 0.2, 150 * 3.0 - 3 * 3.0},
+      {0, 2, 150 * 0.2, 150 * 2.5},
+      // Storey 0 never loses an opening, not even one of a stair that names it as its upper storey.
+      {1, 0, 150 * 0.2, 150 * 2.5},
+      {1, 2, 150 * 0.2 - 3 * 0.2, 150 * 2.5 - 3 * 2.5},
+      {1, 3, 0, 0},  // past the storeys
+  };
+  for (const Case& c : cases) {
+    h.stairs[0].lower = c.lower;
+    EXPECT_DOUBLE_EQ(treppe::slab_net_concrete(h, c.storey), c.concrete) << c.lower << " " << c.storey;
+    EXPECT_DOUBLE_EQ(treppe::storey_net_volume(h, c.storey), c.volume) << c.lower << " " << c.storey;
+  }
 }
 
 TEST(StairContext, ChangesThatMatter) {
