@@ -9,8 +9,8 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/bildserie/raum/raumtiefe.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/pickers.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
 
 namespace ortval::bildserie {
 namespace {
@@ -63,49 +63,20 @@ void show_evidence_end_points(const Reconstruction& r, MeasureState& state, Rela
     text(*distance, Tone::grey, 12);
 }
 
-// A numeric drag field of the form grid, shown with as few decimals as its value needs.
-void form_number(const char* id, double& value, double low, double high) {
-  const std::string format = "%." + std::to_string(form_decimals(value)) + "f";
-  ImGui::SetNextItemWidth(133);
-  ImGui::DragScalar(
-      id, ImGuiDataType_Double, &value, 0.5f, &low, &high, format.c_str(), ImGuiSliderFlags_AlwaysClamp);
-  value = std::clamp(value, low, high);
-}
-
+// The form's control-distance rows; the reading takes back what they changed.
 void show_evidence_form_grid(MeasureState& state) {
   Reading& f = state.form;
-  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));  // 10 × 6 between cells
-  if (!ImGui::BeginTable("belegformular", 2)) {
-    ImGui::PopStyleVar();
-    return;
-  }
-  ImGui::TableSetupColumn("Feld", ImGuiTableColumnFlags_WidthFixed);
-  ImGui::TableSetupColumn("Wert", ImGuiTableColumnFlags_WidthStretch);
-  const auto row = [](const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableNextColumn();
-    text(label, Tone::grey, 12);
-    ImGui::TableNextColumn();
-  };
-  row("Rolle");
   static_assert(std::uint8_t(Purpose::scale) == 0 && std::uint8_t(Purpose::building) == 1 &&
                 std::uint8_t(Purpose::detail) == 2);
-  auto role = static_cast<std::uint8_t>(f.purpose);
-  if (treppen_ui::choice_row(role, treppen_ui::control_roles)) f.purpose = static_cast<Purpose>(role);
-  row("Vor Ort");
-  if (f.synthetic) {
-    text("Synthetische Referenz", Tone::ink, 13);
-  } else {
-    if (ImGui::RadioButton("Laser", f.laser)) f.laser = true;
-    ImGui::SameLine();
-    if (ImGui::RadioButton("Bandmaß", !f.laser)) f.laser = false;
-  }
-  row("Länge in mm");
-  form_number("##laenge", f.mm, 0, 1'000'000'000);
-  row("Unsicherheit ± mm");
-  form_number("##sigma", f.sigma, 0.001, 100'000);
-  ImGui::EndTable();
+  dialog_frames::ControlDistance d{
+      static_cast<std::uint8_t>(f.purpose), std::uint8_t(f.laser ? 1 : 0), f.synthetic, f.mm, f.sigma};
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));  // 10 × 6 between cells
+  dialog_frames::show_control_distance_rows(d);
   ImGui::PopStyleVar();
+  f.purpose = static_cast<Purpose>(d.role);
+  f.laser = d.instrument == 1;
+  f.mm = d.length_mm;
+  f.sigma = d.uncertainty_mm;
 }
 
 void show_evidence_label(MeasureState& state) {

@@ -179,6 +179,9 @@ TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
     Reconstruction r = small_reconstruction();
     r.measures = {{{1, 3}, Purpose::scale, true, false, 3000, 1, "Laser 1"}};
     SeriesWindow w = window_with(std::move(r));
+    // The editor's control-distance rows bring lengths handed in out of range back into it and keep the
+    // role and the instrument.
+    w.measure_state.form = {{0, 0}, Purpose::detail, false, false, -5, 0, ""};
     for (const SeriesPage page : {SeriesPage::adjustment, SeriesPage::depth, SeriesPage::adjustment}) {
       w.mode = page;
       for (int frame = 0; frame < 2; ++frame) {
@@ -189,6 +192,11 @@ TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
       EXPECT_EQ(w.mode, page) << width;
     }
     EXPECT_TRUE(w.open_series->selection.depth);
+    const Reading& f = w.measure_state.form;
+    EXPECT_EQ(f.purpose, Purpose::detail) << width;
+    EXPECT_FALSE(f.laser) << width;
+    EXPECT_EQ(f.mm, 0) << width;
+    EXPECT_EQ(f.sigma, 0.001) << width;
   }
 }
 
