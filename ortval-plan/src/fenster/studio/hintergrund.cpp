@@ -71,6 +71,7 @@ grundlage::Result<BackgroundOpen> start_background_open(const app::EditorState& 
   open.keep = keep;
   open.stamp = s.stamp;
   open.screen.started = open.started;
+  open.screen.project = std::filesystem::path(open.path).filename().string();
   std::optional<modellkern::speicher::ViewCachePaths> cache;
   if (const ShellState* sh = find_shell_state(s); sh && !sh->work_state_folder.empty())
     if (auto p = raum::work_state_paths(sh->work_state_folder, open.path))
@@ -135,6 +136,7 @@ void poll_background_open(app::EditorState& s) {
   std::optional<modellkern::speicher::OpenOutcome> settled_outcome =
       raum::einstieg::poll_project_open(open.screen, open.channels, open.preview, ImGui::GetCurrentContext(),
                                         sh->start_view_check, saved_view);
+  if (open.screen.cancel) return cancel_project_open(s);
   if (!settled_outcome) return;
   BackgroundOpen done = std::move(open);
   sh->background_open.reset();

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/bodies.hpp"
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
+#include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/modell/raum/prepared.hpp"
 #include "ortval-plan/src/modell/raum/view_fit.hpp"
 
@@ -184,7 +185,7 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
 
 void show_open_screen(ProjectOpening& s, bool view_check_running) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
-  const float top = 60, bottom = 38;
+  const float top = 150, bottom = 38;
   const ImVec2 origin = vp->WorkPos, size = vp->WorkSize;
   ImGui::SetNextWindowPos(origin);
   ImGui::SetNextWindowSize(size);
@@ -198,21 +199,15 @@ void show_open_screen(ProjectOpening& s, bool view_check_running) {
   draw->AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + top), IM_COL32(255, 255, 255, 255));
   draw->AddRectFilled(ImVec2(origin.x, origin.y + size.y - bottom), ImVec2(origin.x + size.x, origin.y + size.y),
                       IM_COL32(255, 255, 255, 255));
-  const char* title = "Projekt wird geöffnet …";
-  const float line = ImGui::GetTextLineHeight();
-  ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + (top - line) / 2));
-  dialog_frames::project_open_header_row([&] {
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(17, 32, 51, 255));
-    ImGui::TextUnformatted(title);
-    ImGui::PopStyleColor();
-    ImGui::SameLine(0, 32);
-    // The strip names the state being verified once the loader reported it, with the preview's controls.
-    dialog_frames::project_open_progress_strip([&] {
-      const std::optional<std::uint64_t> revision =
-          s.identity ? std::optional<std::uint64_t>(s.identity->number) : std::nullopt;
-      dialog_frames::project_open_progress_row(revision, s.timing.objects, [&] {
-        dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 16);
-      });
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + 16, origin.y + 12));
+  dialog_frames::project_open_header_row([&] { netze::show_open_cancel_row(s.project, s.cancel, {}); });
+  // The strip names the state being verified once the loader reported it, with the preview's controls.
+  ImGui::SetCursorPosX(16);
+  dialog_frames::project_open_progress_strip([&] {
+    const std::optional<std::uint64_t> revision =
+        s.identity ? std::optional<std::uint64_t>(s.identity->number) : std::nullopt;
+    dialog_frames::project_open_progress_row(revision, s.timing.objects, [&] {
+      dialog_frames::project_open_navigation_hint(s.scene && s.handle, size.x - 16);
     });
   });
   const float preview_height = std::max(size.y - top - bottom, 1.0f);

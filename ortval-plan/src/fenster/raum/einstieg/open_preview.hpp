@@ -40,6 +40,8 @@ struct ProjectOpening {
   PreviewCamera camera;
   std::uint64_t polls{};  // also the generation of the preview's paint callbacks
   std::optional<std::uint64_t> frame_target;
+  std::string project;  // the file name shown in the title row
+  bool cancel{};        // "Öffnen abbrechen" was clicked
 };
 
 inline constexpr std::string_view open_interrupted_text = "Öffnen wurde unterbrochen.";
@@ -90,7 +92,8 @@ std::optional<modellkern::speicher::OpenOutcome> poll_project_open(
     std::optional<modellkern::speicher::OpenPreview>& progress, ImGuiContext* gui, bool view_check_running,
     const SavedViewLookup& saved_view);
 
-// The whole open screen over the window: the top panel with the title and the progress strip, the bottom
+// The whole open screen over the window: the top panel with the title row ("Öffnen abbrechen" sets
+// `cancel`) and the progress strip, the bottom
 // panel and the preview between them, or the check placeholder while there is no preview. Asks for the
 // next frame after 8 ms, or 65 ms once the first picture is drawn while no saved-view check runs.
 void show_open_screen(ProjectOpening& screen, bool view_check_running);

@@ -1086,33 +1086,7 @@ void take_reference_files(app::EditorState& s, referenzen::ReferenceDialogState&
 
 }  // namespace
 
-// While a large plan is read on its worker: its name, the progress mark and "Öffnen abbrechen" above the
-// status line.
-void show_background_open_row(app::EditorState& s) {
-  const studio::ShellState* sh = studio::find_shell_state(s);
-  if (!sh || !sh->background_open) return;
-  const studio::BackgroundOpen& open = *sh->background_open;
-  const ImVec2 size = ImGui::GetIO().DisplaySize;
-  ImGui::SetNextWindowPos(ImVec2(std::max(0.0f, size.x - 560), std::max(0.0f, size.y - 34 - 52)));
-  ImGui::SetNextWindowSize(ImVec2(std::min(size.x, 540.0f), 44));
-  bool cancel = false;
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
-  if (ImGui::Begin("##projekt_oeffnen", nullptr, flags)) {
-    // Over the open screen, so that the opening can still be cancelled.
-    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
-    const std::string name = std::filesystem::path(open.path).filename().string();
-    netze::show_open_cancel_row(name, cancel, [&] {
-      if (open.preview) ImGui::TextDisabled("%llu Objekte", static_cast<unsigned long long>(open.preview->objects));
-    });
-  }
-  ImGui::End();
-  plattform::fenster::request_repaint_after(std::chrono::milliseconds(100));
-  if (cancel) studio::cancel_project_open(s);
-}
-
 void show_held_windows(app::EditorState& s) {
-  show_background_open_row(s);
   const studio::ShellState* shell = studio::find_shell_state(s);
   const bool site_open = shell && shell->site_dialog.open;
   const bool phases_open = shell && shell->phase_dialog.open;

@@ -1786,6 +1786,8 @@ TEST(OpeningSeries, KeyBOpensTheSeriesOfTheSelectedWindow) {
   e.step();
 }
 
+// While a plan is read the open screen's title row names it and offers "Öffnen abbrechen", which stops the
+// worker and keeps the project.
 TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   Editor e;
   app::EditorState& s = *e.state;
@@ -1793,15 +1795,19 @@ TEST(BackgroundOpenRow, ShowsWhileAPlanIsReadAndGoesWithTheOpen) {
   open.path = "/Projekte/Gross.oplan";
   open.cancel = grundlage::new_cancel_flag();
   open.request = {app::OpenSource::Kind::project_file, open.path};
+  open.screen.project = "Gross.oplan";
   shell_state(s).background_open = std::move(open);  // a worker that has not answered yet
   e.step();
-  const ImGuiWindow* row = ImGui::FindWindowByName("##projekt_oeffnen");
-  ASSERT_TRUE(row && row->Active);
+  ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+  ASSERT_TRUE(screen && screen->Active);
   const grundlage::CancelFlag flag = shell_state(s).background_open->cancel;
-  cancel_background_open(s);
-  EXPECT_TRUE(flag->cancelled.load());
+  ImGui::ActivateItem(screen->GetID("Öffnen abbrechen"));
   e.step(2);
-  EXPECT_FALSE(row->Active);
+  EXPECT_TRUE(flag->cancelled.load());
+  EXPECT_FALSE(background_open_running(s));
+  EXPECT_EQ(e.notice(), "Öffnen abgebrochen. Der bisherige Projektstand bleibt erhalten.");
+  e.step(2);
+  EXPECT_FALSE(screen->Active);
   EXPECT_EQ(s.project_title, "Hof");
 }
 
@@ -1868,7 +1874,7 @@ TEST(BackgroundOpenRow, InstallsThePlanWithItsTimingAndKeepsItsCadView) {
   ASSERT_TRUE(modellkern::speicher::save_without_loaded_store(plan, h.working, h.model, std::nullopt));
   shell_state(s).work_state_folder = dir / "Arbeit";
   ASSERT_NO_FATAL_FAILURE(open_in_background(e, plan, [] {
-    const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
+    ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
     EXPECT_TRUE(screen && screen->Active);
   }));
   ASSERT_TRUE(s.current_file) << e.notice();
