@@ -1,11 +1,13 @@
-// The section view in a program window on the software adapter, read back as PNG: the building section's
-// largest fill shows in its own colour, and selecting the window adds the strip of junction tiles below the
-// picture; drawing changes nothing in the model.
+// The section view and its side panel in a program window on the software adapter, read back as PNG: the
+// building section's largest fill shows in its own colour, selecting the window adds the strip of junction
+// tiles below the picture, and the side panel's small line editor draws the red section line; drawing
+// changes nothing in the model.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "Plattform/bild/png.hpp"
@@ -47,7 +49,8 @@ std::pair<std::uint32_t, double> largest_fill(const detail_ui::Picture& picture)
   return best;
 }
 
-TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
+// Four walls 0.365 m thick with window 5 in the south wall, cut by a line across it.
+app::EditorState cut_house() {
   app::EditorState s;
   s.items = fixtures::four_walls(1);
   for (auto& it : s.items) it.thick = 0.365;
@@ -55,6 +58,42 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   w.thick = 0.365;
   s.items.push_back(w);
   s.model.section = gebaeude::Axis{{4.5, -1}, {4.5, 11}};
+  return s;
+}
+
+// Draws `body` in a full-size window of a program window `width` × 860 until frame 6 and gives that frame.
+std::optional<plattform::bild::Image> window_shot(int width, const std::function<void()>& body) {
+  std::optional<plattform::bild::Image> shot;
+  plattform::fenster::WindowOptions options;
+  options.title = "ORTVAL · Schnitt";
+  options.width = width;
+  options.height = 860;
+  auto ok = plattform::fenster::run_native_window(
+      options,
+      [&](const plattform::fenster::CreationContext&)
+          -> grundlage::Result<std::unique_ptr<plattform::fenster::App>> {
+        return std::make_unique<Frames>([&](int frame) {
+          if (frame == 6) {
+            shot = plattform::fenster::capture_framebuffer();
+            return plattform::fenster::request_close();
+          }
+          if (frame == 1) {
+            studio::apply_theme(ImGui::GetCurrentContext());
+            studio::apply_look(ImGui::GetCurrentContext());
+          }
+          ImGui::SetNextWindowPos({0, 0});
+          ImGui::SetNextWindowSize({float(width), 860});
+          ImGui::Begin("Seite", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+          body();
+          ImGui::End();
+        });
+      });
+  EXPECT_TRUE(ok) << ok.error().text;
+  return shot;
+}
+
+TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
+  app::EditorState s = cut_house();
   const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
   const auto [fill, area] = largest_fill(schnittbild::draw_building_section(s.items, s.model, cut, std::nullopt).items);
   ASSERT_NE(fill, detail_ui::no_colour);
@@ -104,6 +143,24 @@ TEST(SectionViewWindowPng, PictureAndJunctionStrip) {
   // The tiles' frames (#D8E1E9) below the shortened canvas.
   EXPECT_GT(pixels_of(*selected, 0xD8, 0xE1, 0xE9, 0), pixels_of(*plain, 0xD8, 0xE1, 0xE9, 0) + 1000);
   EXPECT_EQ(s.history.undo.size(), steps) << "drawing alone changes nothing";
+}
+
+TEST(SectionViewWindowPng, SidePanelDrawsTheLineEditor) {
+  app::EditorState s = cut_house();
+  const auto cut = kontrolle::compute_section_cut(s.items, s.model.section->a, s.model.section->b);
+  schnitt_ui::SectionViewState view;
+  const auto panel =
+      window_shot(360, [&] { (void)schnitt_ui::show_section_properties(s, view, cut, {}, {}); });
+  ASSERT_TRUE(panel);
+  std::filesystem::create_directories(output_folder);
+  ASSERT_TRUE(plattform::bild::write_png(output_folder / "Schnitteigenschaften.png", *panel));
+  // The dashed red line with its end marks across the editor's 222-point square.
+  EXPECT_GT(pixels_of(*panel, 174, 54, 34, 12), 120u);
+  view.enlarged = true;
+  const auto enlarged =
+      window_shot(360, [&] { (void)schnitt_ui::show_section_properties(s, view, cut, {}, {}); });
+  ASSERT_TRUE(enlarged);
+  EXPECT_LT(pixels_of(*enlarged, 174, 54, 34, 12), 20u) << "only the hint while the editor is enlarged";
 }
 
 }  // namespace
