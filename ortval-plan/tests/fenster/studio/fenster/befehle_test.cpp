@@ -1684,8 +1684,25 @@ TEST(SectionWorkspace, KeySShowsThePictureAndItsPanelsInThePlanArea) {
   e.step(2);
   EXPECT_EQ(s.items.size(), drawn);
 
-  // The view's own keys: Pos1 resets zoom and pan, D wants a wall or window, Esc leaves the view.
+  // "Größer" in the side panel's "Schnittführung" row hands the central area to the line editor.
   auto& view = studio_fenster::held_windows(s).section->view;
+  ImGuiWindow* properties = nullptr;
+  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+    if (w->Active && std::string_view(w->Name).starts_with("##schnitt-seite/Schnitteigenschaften"))
+      properties = w;
+  ASSERT_TRUE(properties);
+  ImGui::ActivateItem(properties->GetID("##toolfitGrößer"));
+  e.step(2);
+  ASSERT_TRUE(view.enlarged);
+  ImGuiWindow* central = ImGui::FindWindowByName("##schnitt");
+  ImGui::GetIO().MousePos = {central->Pos.x + central->Size.x / 2, central->Pos.y + central->Size.y / 2};
+  e.step(2);
+  EXPECT_EQ(ImGui::GetCurrentContext()->HoveredId, central->GetID("##schnittlinie"));
+  view.enlarged = false;
+  ImGui::GetIO().MousePos = {-100, -100};
+  e.step();
+
+  // The view's own keys: Pos1 resets zoom and pan, D wants a wall or window, Esc leaves the view.
   view.zoom = 3;
   view.pan_x = 40;
   e.key(ImGui::GetIO().KeyMap[ImGuiKey_Home]);
