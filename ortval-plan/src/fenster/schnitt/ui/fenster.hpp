@@ -1,7 +1,7 @@
 #pragma once
 // The section view in the editor, per frame: the header with the line's length and the zoom buttons, and
-// the canvas with the section picture, its pan and zoom, the window handles and the detail markers, and the
-// strip of the selected component's junctions.
+// the canvas with the section picture, its pan and zoom, the window handles and the detail markers, the
+// strip of the selected component's junctions, and the section properties of the side panel.
 #include <cstdint>
 #include <optional>
 #include <vector>
