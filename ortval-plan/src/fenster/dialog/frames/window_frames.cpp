@@ -121,7 +121,7 @@ bool scan_check_row(bool enabled) {
   return clicked && enabled;
 }
 
-bool window_series_measures(int& projection_mm, float& slope_deg) {
+bool window_order_options_row(int& projection_mm, float& slope_deg) {
   pieces::coloured_text("Überstand", 13, pieces::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);

@@ -57,8 +57,9 @@ void show_journal_window(journal::JournalPanelState& journal, const journal::Jou
                          bool& opening_offset);
 // "Mit Scan prüfen" with its caption; true on a click while enabled.
 bool scan_check_row(bool enabled);
-// "Überstand" 20–100 mm, "Neigung" 1–12°, then "Maße vorprüfen"; true on its click.
-bool window_series_measures(int& projection_mm, float& slope_deg);
+// The order options row of the window details: "Überstand" 20–100 mm, "Neigung" 1–12°, then
+// "Maße vorprüfen"; true on its click.
+bool window_order_options_row(int& projection_mm, float& slope_deg);
 // "Auswahl übernehmen" once the series is prepared, else "KI-Serie vorbereiten"; true on a click.
 bool window_series_button(bool prepared);
 // The type panel takes the whole available width.

@@ -59,7 +59,7 @@ TEST(WindowFrames, PiecesInFrames) {
 
   int projection = 60, prechecks = 0;
   float slope = 3;
-  d.press([&] { prechecks += window_series_measures(projection, slope); }, "Maße vorprüfen");
+  d.press([&] { prechecks += window_order_options_row(projection, slope); }, "Maße vorprüfen");
   EXPECT_EQ(prechecks, 1);
   EXPECT_EQ(projection, 60);
   for (bool prepared : {false, true}) {
