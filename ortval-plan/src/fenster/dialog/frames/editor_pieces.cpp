@@ -14,7 +14,6 @@
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::dialog_frames {
 
@@ -47,19 +46,6 @@ void right_aligned(std::string_view s, float size, Ink colour, bool semibold, fl
   text(s, size, colour, semibold);
 }
 
-// The editor's vector icon where the area entry would draw its sheet cell, tinted as the entry tints it;
-// the keyboard help, which has no vector icon, gets a question mark.
-void paint_rail_icon(std::string_view icon, bool active, bool expanded, ImVec2 min, ImVec2 max) {
-  const float x = expanded ? min.x + 22 : (min.x + max.x) / 2, y = (min.y + max.y) / 2;
-  const int alpha = static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f);
-  const ImU32 tint = active ? IM_COL32(67, 213, 230, alpha) : IM_COL32(222, 232, 241, alpha);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (!icon.empty()) return symbole::paint_icon(dl, x, y, icon, tint);
-  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  const ImVec2 e = font->CalcTextSizeA(16, FLT_MAX, 0, "?");
-  dl->AddText(font, 16, ImVec2(x - e.x / 2, y - e.y / 2), tint, "?");
-}
-
 }  // namespace
 
 void rail_help_entry(bool expanded, bool& help_request) {
@@ -67,21 +53,12 @@ void rail_help_entry(bool expanded, bool& help_request) {
   const ImVec2 max(min.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f),
                    min.y + dialog_pieces::area_entry_height(ImGui::GetWindowHeight()));
   dialog_pieces::show_help_entry(nullptr, help_request, expanded);
-  paint_rail_icon({}, false, expanded, min, max);
+  dialog_pieces::paint_rail_icon({}, false, expanded, min.x, min.y, max.x, max.y);
 }
 
 std::span<const RailEntry> rail_entries() { return kRail; }
 
-std::string_view rail_icon_name(std::string_view key) {
-  // The editor's vector icons stand in for the rail's icon sheet, which this program does not ship.
-  static constexpr std::pair<std::string_view, std::string_view> icons[] = {
-      {"projekt", "open"}, {"aufmass", "dim"},   {"standort", "fit"},  {"umbau", "wall"},
-      {"entwurf", "plan"}, {"ausbau", "light"},  {"koordination", "cube"}, {"analyse", "check"},
-      {"ausgabe", "export"}, {"mengen", "rect"}, {"baustelle", "save"}};
-  for (const auto& [k, icon] : icons)
-    if (k == key) return icon;
-  return {};
-}
+std::string_view rail_icon_name(std::string_view key) { return dialog_pieces::rail_icon_name(key); }
 
 std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
 
@@ -114,10 +91,9 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
     const bool enabled = rail_entry_enabled(e, proposal_open);
     const bool active = e.key == current_key;
     ImGui::BeginDisabled(!enabled);
-    const bool clicked = dialog_pieces::show_area_entry(
-                             nullptr, {std::string(e.key), std::string(e.label), e.icon}, active, expanded)
-                             .clicked;
-    paint_rail_icon(rail_icon_name(e.key), active, expanded, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    const bool clicked =
+        dialog_pieces::workspace_nav_button({std::string(e.key), std::string(e.label), e.icon}, active, expanded)
+            .clicked;
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");

@@ -91,20 +91,24 @@ namespace {
 void spacer() { ImGui::Dummy(ImVec2(0, 6)); }
 }  // namespace
 
+void JournalCard::lay_out(FrameSize size) const {
+  journal_card_header(journal_state);
+  spacer();
+  if (size.width >= kJournalWide) {
+    journal_column_left(state, history, size.height);
+    ImGui::SameLine();
+    journal_column_right(state, history, size.width, size.height);
+  } else {
+    journal_page_tabs(state.show_fields);
+    journal_column_single(state, history, size.height);
+  }
+}
+
 void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
                          std::uint64_t state_number, float sw, float sh, bool& to_plan, bool& opening_offset) {
   const FrameSize size = journal_window_frame(sw, sh);
   ImGui::Dummy(ImVec2(size.width, 0));
-  dialog_pieces::journal_heading(state_number);
-  spacer();
-  if (size.width >= kJournalWide) {
-    journal_column_left(j, history, size.height);
-    ImGui::SameLine();
-    journal_column_right(j, history, size.width, size.height);
-  } else {
-    journal_page_tabs(j.show_fields);
-    journal_column_single(j, history, size.height);
-  }
+  JournalCard{j, history, state_number}.lay_out(size);
   spacer();
   // The journal keeps no state that blocks a new step, so the hint never shows here.
   show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()), size.width);
