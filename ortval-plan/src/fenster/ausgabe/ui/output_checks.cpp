@@ -8,17 +8,17 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/table_row.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/target_row.hpp"
-#include "ortval-plan/src/dienste/mengen/layers.hpp"
-#include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -70,7 +70,8 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
     for (const float w : widths) table_width += w;
     dialog_pieces::paint_table_row(table_width, widths, table.columns, widths.size(), 0);
     std::size_t number = 0;
-    for (const std::size_t r : rows) dialog_pieces::paint_table_row(table_width, widths, table.rows[r], widths.size(), ++number);
+    for (const std::size_t r : rows)
+      dialog_pieces::paint_table_row(table_width, widths, table.rows[r], widths.size(), ++number);
     ImGui::PopStyleVar();
   }
   ImGui::EndChild();

@@ -58,7 +58,9 @@ void rail_help_entry(bool expanded, bool& help_request) {
 
 std::span<const RailEntry> rail_entries() { return kRail; }
 
-std::string_view rail_icon_name(std::string_view key) { return dialog_pieces::rail_icon_name(key); }
+std::string_view rail_icon_name(std::string_view key) {
+  return dialog_pieces::rail_icon_name(key);
+}
 
 std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
 
@@ -91,9 +93,9 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
     const bool enabled = rail_entry_enabled(e, proposal_open);
     const bool active = e.key == current_key;
     ImGui::BeginDisabled(!enabled);
-    const bool clicked =
-        dialog_pieces::workspace_nav_button({std::string(e.key), std::string(e.label), e.icon}, active, expanded)
-            .clicked;
+    const bool clicked = dialog_pieces::workspace_nav_button(
+                             {std::string(e.key), std::string(e.label), e.icon}, active, expanded)
+                             .clicked;
     ImGui::EndDisabled();
     if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");

@@ -105,7 +105,8 @@ void JournalCard::lay_out(FrameSize size) const {
 }
 
 void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
-                         std::uint64_t state_number, float sw, float sh, bool& to_plan, bool& opening_offset) {
+                         std::uint64_t state_number, float sw, float sh, bool& to_plan,
+                         bool& opening_offset) {
   const FrameSize size = journal_window_frame(sw, sh);
   ImGui::Dummy(ImVec2(size.width, 0));
   JournalCard{j, history, state_number}.lay_out(size);

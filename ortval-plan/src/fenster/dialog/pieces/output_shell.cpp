@@ -98,7 +98,8 @@ void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_
                           const std::function<void(const WorkspaceEntry&)>& send) {
   const bool enabled = entry.plan_view_command || !change_open;
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = workspace_nav_button({entry.key, entry.label, entry.icon}, entry.key == current_key, true).clicked;
+  const bool clicked =
+      workspace_nav_button({entry.key, entry.label, entry.icon}, entry.key == current_key, true).clicked;
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");

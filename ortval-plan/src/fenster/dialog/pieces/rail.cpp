@@ -48,10 +48,17 @@ IconCell icon_cell(int i) {
 }
 
 std::string_view rail_icon_name(std::string_view key) {
-  static constexpr std::pair<std::string_view, std::string_view> icons[] = {
-      {"projekt", "open"},   {"aufmass", "dim"},    {"standort", "fit"},     {"umbau", "wall"},
-      {"entwurf", "plan"},   {"ausbau", "light"},   {"koordination", "cube"}, {"analyse", "check"},
-      {"ausgabe", "export"}, {"mengen", "rect"},    {"baustelle", "save"}};
+  static constexpr std::pair<std::string_view, std::string_view> icons[] = {{"projekt", "open"},
+                                                                            {"aufmass", "dim"},
+                                                                            {"standort", "fit"},
+                                                                            {"umbau", "wall"},
+                                                                            {"entwurf", "plan"},
+                                                                            {"ausbau", "light"},
+                                                                            {"koordination", "cube"},
+                                                                            {"analyse", "check"},
+                                                                            {"ausgabe", "export"},
+                                                                            {"mengen", "rect"},
+                                                                            {"baustelle", "save"}};
   for (const auto& [k, icon] : icons)
     if (k == key) return icon;
   return {};

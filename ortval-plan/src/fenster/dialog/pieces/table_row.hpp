@@ -19,7 +19,7 @@ bool table_cell_right_aligned(std::size_t cell, std::string_view text);
 
 // A row `table_width` wide and 32 points high holding the first `cell_count` cells in their columns; text is
 // clipped 4 points inside its cell, and a cell too narrow for its text shows the full text on hover.
-void paint_table_row(float table_width, std::span<const float> column_widths, std::span<const std::string> cells,
-                     std::size_t cell_count, std::size_t row);
+void paint_table_row(float table_width, std::span<const float> column_widths,
+                     std::span<const std::string> cells, std::size_t cell_count, std::size_t row);
 
 }  // namespace ortval::dialog_pieces

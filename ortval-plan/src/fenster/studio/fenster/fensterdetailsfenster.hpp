@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/fenster/anschlussserie/tafel/panels.hpp"
+#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
+#include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
 #include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/modell/anschlussserie/vorpruefung/vorpruefung.hpp"
-#include "ortval-plan/src/fenster/anschlussserie/tafel/panels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
-#include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
 
 namespace ortval::studio_fenster {
 

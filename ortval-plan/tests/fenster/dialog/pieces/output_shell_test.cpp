@@ -88,8 +88,9 @@ TEST(ShellPieces, WorkspaceListEntriesSendOnlyWhatAChangeAllows) {
   for (const Case& c : {Case{0, false, true}, Case{0, true, false}, Case{4, true, true}}) {
     std::vector<std::string> sent;
     const auto piece = [&] {
-      workspace_list_entry(entries[c.entry], "analyse", c.change_open,
-                           [&](const WorkspaceEntry& e) { sent.push_back(e.key); });
+      workspace_list_entry(entries[c.entry], "analyse", c.change_open, [&](const WorkspaceEntry& e) {
+        sent.push_back(e.key);
+      });
     };
     f.run(piece, ImVec2(-1, -1), false);
     f.click(f.last, piece);

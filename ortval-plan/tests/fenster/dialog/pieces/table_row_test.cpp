@@ -21,8 +21,11 @@ TEST(TableRow, FillsAndAlignment) {
     bool hovered;
     Rgb fill;
   };
-  for (const Fill& f : {Fill{0, false, {16, 27, 44}}, Fill{0, true, {16, 27, 44}}, Fill{1, false, {255, 255, 255}},
-                        Fill{2, false, {248, 250, 252}}, Fill{3, true, {222, 246, 248}}}) {
+  for (const Fill& f : {Fill{0, false, {16, 27, 44}},
+                        Fill{0, true, {16, 27, 44}},
+                        Fill{1, false, {255, 255, 255}},
+                        Fill{2, false, {248, 250, 252}},
+                        Fill{3, true, {222, 246, 248}}}) {
     const Rgb got = table_row_fill(f.row, f.hovered);
     EXPECT_TRUE(got.r == f.fill.r && got.g == f.fill.g && got.b == f.fill.b) << f.row << " " << f.hovered;
   }
@@ -31,8 +34,13 @@ TEST(TableRow, FillsAndAlignment) {
     const char* text;
     bool right;
   };
-  for (const Align& a : {Align{0, "12", false}, Align{1, "-3", false}, Align{2, "12,5 m²", true},
-                         Align{3, "-0,4", true}, Align{2, "EG", false}, Align{2, "", false}, Align{4, "+1", false}}) {
+  for (const Align& a : {Align{0, "12", false},
+                         Align{1, "-3", false},
+                         Align{2, "12,5 m²", true},
+                         Align{3, "-0,4", true},
+                         Align{2, "EG", false},
+                         Align{2, "", false},
+                         Align{4, "+1", false}}) {
     EXPECT_EQ(table_cell_right_aligned(a.cell, a.text), a.right) << a.cell << " '" << a.text << "'";
   }
 }

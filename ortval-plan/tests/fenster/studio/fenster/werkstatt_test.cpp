@@ -1,6 +1,7 @@
 // The window workshop's services: opening it keeps the marked windows the storey still holds, starting its
 // order by hand or through the local model (one queued detail order per window) or refusing with nothing
-// changed, the precheck of the order options' measures, the proposal each window has up for review, and adopting the marked proposals as one group.
+// changed, the precheck of the order options' measures, the proposal each window has up for review, and
+// adopting the marked proposals as one group.
 #include <gtest/gtest.h>
 
 #include <deque>
