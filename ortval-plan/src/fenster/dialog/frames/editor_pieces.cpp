@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -18,20 +17,6 @@
 namespace ortval::dialog_frames {
 
 namespace {
-
-constexpr std::array<RailEntry, 11> kRail{{
-    {"PROJEKT", "projekt", "Projekt", 2},
-    {"PROJEKT", "aufmass", "Aufmaß", 3},
-    {"PROJEKT", "standort", "Grundstück", 7},
-    {"PROJEKT", "umbau", "Bestand und Umbau", 5},
-    {"PLANUNG", "entwurf", "Architektur", 4},
-    {"PLANUNG", "ausbau", "Gebäudetechnik", 6},
-    {"PLANUNG", "koordination", "Koordination", 9},
-    {"PLANUNG", "analyse", "Analyse", 8},
-    {"ERGEBNISSE", "ausgabe", "Planausgabe", 10},
-    {"ERGEBNISSE", "mengen", "Mengen und Kosten", 22},
-    {"ERGEBNISSE", "baustelle", "Baustelle", 23},
-}};
 
 // Text placed at a point of the current window without moving the layout cursor.
 void text_at(ImVec2 at, float size, ImU32 colour, std::string_view s, bool semibold) {
@@ -56,7 +41,9 @@ void rail_help_entry(bool expanded, bool& help_request) {
   dialog_pieces::paint_rail_icon({}, false, expanded, min.x, min.y, max.x, max.y);
 }
 
-std::span<const RailEntry> rail_entries() { return kRail; }
+std::span<const RailEntry> rail_entries() {
+  return dialog_pieces::workspace_entries();
+}
 
 std::string_view rail_icon_name(std::string_view key) {
   return dialog_pieces::rail_icon_name(key);
@@ -64,14 +51,16 @@ std::string_view rail_icon_name(std::string_view key) {
 
 std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
 
-bool rail_entry_enabled(const RailEntry& e, bool proposal_open) { return e.key == "entwurf" || !proposal_open; }
+bool rail_entry_enabled(const RailEntry& e, bool proposal_open) {
+  return e.plan_view_command || !proposal_open;
+}
 
 float rail_scroll_height(float panel_height) { return panel_height > 700 ? panel_height - 80 : panel_height; }
 
 void workspace_rail_list(bool expanded, std::string_view current_key, bool proposal_open,
                          const std::function<void(const RailEntry&)>& choose) {
   std::string_view group;
-  for (const RailEntry& e : kRail) {
+  for (const RailEntry& e : rail_entries()) {
     if (e.group != group) {
       const bool first = group.empty();
       group = e.group;
@@ -90,16 +79,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         text_at(ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2), 10.5f, IM_COL32(157, 181, 200, 255), group, true);
       }
     }
-    const bool enabled = rail_entry_enabled(e, proposal_open);
-    const bool active = e.key == current_key;
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = dialog_pieces::workspace_nav_button(
-                             {std::string(e.key), std::string(e.label), e.icon}, active, expanded)
-                             .clicked;
-    ImGui::EndDisabled();
-    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");
-    if (clicked && enabled && choose) choose(e);
+    dialog_pieces::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
   }
 }
 

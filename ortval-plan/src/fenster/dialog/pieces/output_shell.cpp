@@ -95,11 +95,12 @@ const std::vector<WorkspaceEntry>& workspace_entries() {
 }
 
 void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_key, bool change_open,
-                          const std::function<void(const WorkspaceEntry&)>& send) {
+                          const std::function<void(const WorkspaceEntry&)>& send, bool rail_expanded) {
   const bool enabled = entry.plan_view_command || !change_open;
   ImGui::BeginDisabled(!enabled);
   const bool clicked =
-      workspace_nav_button({entry.key, entry.label, entry.icon}, entry.key == current_key, true).clicked;
+      workspace_nav_button({entry.key, entry.label, entry.icon}, entry.key == current_key, rail_expanded)
+          .clicked;
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");

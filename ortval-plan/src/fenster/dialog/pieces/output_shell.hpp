@@ -33,10 +33,10 @@ struct WorkspaceEntry {
   bool plan_view_command{};       // the floor-plan view command stays available during a change
 };
 const std::vector<WorkspaceEntry>& workspace_entries();
-// The entry's row (`workspace_nav_button`, expanded); a click sends the entry's command. Disabled during a
-// change unless it is the plan view, with the hover text saying why.
+// The entry's row (`workspace_nav_button`); a click sends the entry's command. Disabled during a change
+// unless it is the plan view, with the hover text saying why.
 void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_key, bool change_open,
-                          const std::function<void(const WorkspaceEntry&)>& send);
+                          const std::function<void(const WorkspaceEntry&)>& send, bool rail_expanded = true);
 
 void keyboard_help_heading(bool& italian);
 // Passes the content's result on.
