@@ -1,5 +1,4 @@
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
-#include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
 
 #include <imgui.h>
 
