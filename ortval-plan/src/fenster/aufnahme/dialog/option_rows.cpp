@@ -123,15 +123,15 @@ void choose_shown_scans(PairView& v, int shown) {
 
 void view_from_above(PairView& v) {
   v.yaw = 0;
-  v.pitch = std::numbers::pi / 2;
+  v.pitch = std::numbers::pi_v<float> / 2;
   v.pan = {0, 0};
   v.zoom = 1;
 }
 
 void view_overview(PairView& v) {
   v.pan = {0, 0};
-  v.yaw = -0.49;
-  v.pitch = 0.59;
+  v.yaw = -0.49f;
+  v.pitch = 0.59f;
   v.zoom = 1;
   v.shown = 2;
   v.before = false;

@@ -54,11 +54,11 @@ struct SketchHeader {
 void show_sketch_header_row(const SketchHeader& editor, bool& order_panel, bool& order_copy,
                             bool& fit_request, bool& plan_underlay);
 
-// The point-cloud view of a scan pair.
+// The point-cloud view of a scan pair; angles in radians.
 struct PairView {
   int shown{2};  // 0 A, 1 B, 2 both
   std::array<float, 2> pan{};
-  double yaw{}, pitch{}, zoom{1};
+  float yaw{}, pitch{}, zoom{1};
   bool before{};
   bool first_flag{}, second_flag{};  // the view's two optional state flags
   friend bool operator==(const PairView&, const PairView&) = default;

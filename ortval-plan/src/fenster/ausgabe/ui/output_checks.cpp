@@ -8,16 +8,17 @@
 
 #include "Grundlage/text/plain_text.hpp"
 #include "Grundlage/text/utf8.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
-#include "ortval-plan/src/fenster/korrektur/dialog/target_row.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
-#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/table_row.hpp"
+#include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
+#include "ortval-plan/src/fenster/korrektur/dialog/target_row.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/canvas.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/planblatt/sheet.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
@@ -65,20 +66,12 @@ void filtered_table(int view, const mengen::ScheduleTable& table, const std::str
   ImGui::PushID(view);
   if (ImGui::BeginChild("tabelle", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar)) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    const auto row = [&](const std::vector<std::string>& cells, bool header) {
-      float x = ImGui::GetCursorPosX();
-      for (std::size_t c = 0; c < widths.size(); ++c) {
-        if (c) ImGui::SameLine(x);
-        const std::string& text = c < cells.size() ? cells[c] : std::string();
-        if (header)
-          heading(text, 13);
-        else
-          ImGui::TextUnformatted(text.c_str());
-        x += widths[c];
-      }
-    };
-    row(table.columns, true);
-    for (const std::size_t r : rows) row(table.rows[r], false);
+    float table_width = 0;
+    for (const float w : widths) table_width += w;
+    dialog_pieces::paint_table_row(table_width, widths, table.columns, widths.size(), 0);
+    std::size_t number = 0;
+    for (const std::size_t r : rows)
+      dialog_pieces::paint_table_row(table_width, widths, table.rows[r], widths.size(), ++number);
     ImGui::PopStyleVar();
   }
   ImGui::EndChild();

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <string>
 
@@ -14,25 +13,10 @@
 #include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
-#include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::dialog_frames {
 
 namespace {
-
-constexpr std::array<RailEntry, 11> kRail{{
-    {"PROJEKT", "projekt", "Projekt", 2},
-    {"PROJEKT", "aufmass", "Aufmaß", 3},
-    {"PROJEKT", "standort", "Grundstück", 7},
-    {"PROJEKT", "umbau", "Bestand und Umbau", 5},
-    {"PLANUNG", "entwurf", "Architektur", 4},
-    {"PLANUNG", "ausbau", "Gebäudetechnik", 6},
-    {"PLANUNG", "koordination", "Koordination", 9},
-    {"PLANUNG", "analyse", "Analyse", 8},
-    {"ERGEBNISSE", "ausgabe", "Planausgabe", 10},
-    {"ERGEBNISSE", "mengen", "Mengen und Kosten", 22},
-    {"ERGEBNISSE", "baustelle", "Baustelle", 23},
-}};
 
 // Text placed at a point of the current window without moving the layout cursor.
 void text_at(ImVec2 at, float size, ImU32 colour, std::string_view s, bool semibold) {
@@ -47,19 +31,6 @@ void right_aligned(std::string_view s, float size, Ink colour, bool semibold, fl
   text(s, size, colour, semibold);
 }
 
-// The editor's vector icon where the area entry would draw its sheet cell, tinted as the entry tints it;
-// the keyboard help, which has no vector icon, gets a question mark.
-void paint_rail_icon(std::string_view icon, bool active, bool expanded, ImVec2 min, ImVec2 max) {
-  const float x = expanded ? min.x + 22 : (min.x + max.x) / 2, y = (min.y + max.y) / 2;
-  const int alpha = static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f);
-  const ImU32 tint = active ? IM_COL32(67, 213, 230, alpha) : IM_COL32(222, 232, 241, alpha);
-  ImDrawList* dl = ImGui::GetWindowDrawList();
-  if (!icon.empty()) return symbole::paint_icon(dl, x, y, icon, tint);
-  ImFont* font = plattform::gui::fonts().semi ? plattform::gui::fonts().semi : ImGui::GetFont();
-  const ImVec2 e = font->CalcTextSizeA(16, FLT_MAX, 0, "?");
-  dl->AddText(font, 16, ImVec2(x - e.x / 2, y - e.y / 2), tint, "?");
-}
-
 }  // namespace
 
 void rail_help_entry(bool expanded, bool& help_request) {
@@ -67,32 +38,29 @@ void rail_help_entry(bool expanded, bool& help_request) {
   const ImVec2 max(min.x + std::max(ImGui::GetContentRegionAvail().x, 1.0f),
                    min.y + dialog_pieces::area_entry_height(ImGui::GetWindowHeight()));
   dialog_pieces::show_help_entry(nullptr, help_request, expanded);
-  paint_rail_icon({}, false, expanded, min, max);
+  dialog_pieces::paint_rail_icon({}, false, expanded, min.x, min.y, max.x, max.y);
 }
 
-std::span<const RailEntry> rail_entries() { return kRail; }
+std::span<const RailEntry> rail_entries() {
+  return dialog_pieces::workspace_entries();
+}
 
 std::string_view rail_icon_name(std::string_view key) {
-  // The editor's vector icons stand in for the rail's icon sheet, which this program does not ship.
-  static constexpr std::pair<std::string_view, std::string_view> icons[] = {
-      {"projekt", "open"}, {"aufmass", "dim"},   {"standort", "fit"},  {"umbau", "wall"},
-      {"entwurf", "plan"}, {"ausbau", "light"},  {"koordination", "cube"}, {"analyse", "check"},
-      {"ausgabe", "export"}, {"mengen", "rect"}, {"baustelle", "save"}};
-  for (const auto& [k, icon] : icons)
-    if (k == key) return icon;
-  return {};
+  return dialog_pieces::rail_icon_name(key);
 }
 
 std::pair<int, int> rail_icon_cell(std::uint8_t icon) { return {icon % 8, icon / 8}; }
 
-bool rail_entry_enabled(const RailEntry& e, bool proposal_open) { return e.key == "entwurf" || !proposal_open; }
+bool rail_entry_enabled(const RailEntry& e, bool proposal_open) {
+  return e.plan_view_command || !proposal_open;
+}
 
 float rail_scroll_height(float panel_height) { return panel_height > 700 ? panel_height - 80 : panel_height; }
 
 void workspace_rail_list(bool expanded, std::string_view current_key, bool proposal_open,
                          const std::function<void(const RailEntry&)>& choose) {
   std::string_view group;
-  for (const RailEntry& e : kRail) {
+  for (const RailEntry& e : rail_entries()) {
     if (e.group != group) {
       const bool first = group.empty();
       group = e.group;
@@ -111,17 +79,7 @@ void workspace_rail_list(bool expanded, std::string_view current_key, bool propo
         text_at(ImVec2(top.x + 13, top.y + (25 - 10.5f) / 2), 10.5f, IM_COL32(157, 181, 200, 255), group, true);
       }
     }
-    const bool enabled = rail_entry_enabled(e, proposal_open);
-    const bool active = e.key == current_key;
-    ImGui::BeginDisabled(!enabled);
-    const bool clicked = dialog_pieces::show_area_entry(
-                             nullptr, {std::string(e.key), std::string(e.label), e.icon}, active, expanded)
-                             .clicked;
-    paint_rail_icon(rail_icon_name(e.key), active, expanded, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    ImGui::EndDisabled();
-    if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-      ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");
-    if (clicked && enabled && choose) choose(e);
+    dialog_pieces::workspace_list_entry(e, current_key, proposal_open, choose, expanded);
   }
 }
 

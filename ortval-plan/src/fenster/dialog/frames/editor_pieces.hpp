@@ -7,16 +7,16 @@
 #include <span>
 #include <string_view>
 
+#include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 
 namespace ortval::dialog_frames {
 
 using Body = std::function<void()>;
 
-struct RailEntry {
-  std::string_view group, key, label;  // the key names the workspace and its icon
-  std::uint8_t icon{};                 // index in the rail's icon sheet, 8 columns by 3 rows
-};
+// The rail's entries are the workspace list's: group, label, key (the workspace and its icon), the icon's
+// cell and whether the entry stays available during a change.
+using RailEntry = dialog_pieces::WorkspaceEntry;
 std::span<const RailEntry> rail_entries();
 // The vector icon drawn for a workspace key; empty for an unknown key.
 std::string_view rail_icon_name(std::string_view key);

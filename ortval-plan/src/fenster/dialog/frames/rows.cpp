@@ -87,7 +87,7 @@ bool opening_editable(const OpeningTitleState& s) {
 }
 
 bool opening_result_row_shown(const OpeningTitleState& s) {
-  return s.wide_layout && (s.proposal_open || s.change_prepared);
+  return s.second_row_layout && (s.proposal_open || s.change_prepared);
 }
 
 void opening_dialog_title(const OpeningTitleState& s,

@@ -45,13 +45,13 @@ struct OpeningTitleState {
   bool order_idle{true};
   bool proposal_open{}, change_prepared{};
   bool blocked[3]{};
-  bool wide_layout{};
+  bool second_row_layout{};  // the layout that gives the result a row of its own
 };
 std::string opening_title(const OpeningTitleState& s);
 bool opening_editable(const OpeningTitleState& s);
 bool opening_result_row_shown(const OpeningTitleState& s);
-// The first row gets the title and the editable flag; the result row only in the wide layout while a
-// proposal or a prepared change exists.
+// The first row gets the title and the editable flag; the result row only in the layout with a second row
+// while a proposal or a prepared change exists.
 void opening_dialog_title(const OpeningTitleState& s,
                           const std::function<void(bool editable, const std::string& title)>& actions_row,
                           const std::function<void(const std::string& title)>& result_row);

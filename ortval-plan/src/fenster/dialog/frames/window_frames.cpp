@@ -91,20 +91,25 @@ namespace {
 void spacer() { ImGui::Dummy(ImVec2(0, 6)); }
 }  // namespace
 
-void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
-                         std::uint64_t state_number, float sw, float sh, bool& to_plan, bool& opening_offset) {
-  const FrameSize size = journal_window_frame(sw, sh);
-  ImGui::Dummy(ImVec2(size.width, 0));
-  dialog_pieces::journal_heading(state_number);
+void JournalCard::lay_out(FrameSize size) const {
+  journal_card_header(journal_state);
   spacer();
   if (size.width >= kJournalWide) {
-    journal_column_left(j, history, size.height);
+    journal_column_left(state, history, size.height);
     ImGui::SameLine();
-    journal_column_right(j, history, size.width, size.height);
+    journal_column_right(state, history, size.width, size.height);
   } else {
-    journal_page_tabs(j.show_fields);
-    journal_column_single(j, history, size.height);
+    journal_page_tabs(state.show_fields);
+    journal_column_single(state, history, size.height);
   }
+}
+
+void show_journal_window(journal::JournalPanelState& j, const journal::JournalHistory& history,
+                         std::uint64_t state_number, float sw, float sh, bool& to_plan,
+                         bool& opening_offset) {
+  const FrameSize size = journal_window_frame(sw, sh);
+  ImGui::Dummy(ImVec2(size.width, 0));
+  JournalCard{j, history, state_number}.lay_out(size);
   spacer();
   // The journal keeps no state that blocks a new step, so the hint never shows here.
   show_frame_status_line(journal_status_line(j.message, false, history.undo.size(), history.redo.size()), size.width);
@@ -121,7 +126,7 @@ bool scan_check_row(bool enabled) {
   return clicked && enabled;
 }
 
-bool window_series_measures(int& projection_mm, float& slope_deg) {
+bool window_order_options_row(int& projection_mm, float& slope_deg) {
   pieces::coloured_text("Überstand", 13, pieces::kSecondary);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(110);

@@ -50,15 +50,23 @@ void journal_column_left(journal::JournalPanelState& journal, const journal::Jou
 void journal_column_right(journal::JournalPanelState& journal, const journal::JournalHistory& history,
                           float available, float height);
 void journal_column_single(journal::JournalPanelState& journal, const journal::JournalHistory& history, float height);
-// The change journal's window content: its head, then from 778 wide the steps and their changes side by
-// side, narrower the tabs and the chosen pane, then the status line and the bottom row.
+// The change journal card: its header ("Änderungsverlauf" with the journal state), then from 778 points
+// wide the step list and the changed fields side by side, narrower the page tabs and the chosen pane.
+struct JournalCard {
+  journal::JournalPanelState& state;
+  const journal::JournalHistory& history;
+  std::uint64_t journal_state{};
+  void lay_out(FrameSize size) const;
+};
+// The change journal's window content: its card, then the status line and the bottom row.
 void show_journal_window(journal::JournalPanelState& journal, const journal::JournalHistory& history,
                          std::uint64_t state_number, float screen_width, float screen_height, bool& to_plan,
                          bool& opening_offset);
 // "Mit Scan prüfen" with its caption; true on a click while enabled.
 bool scan_check_row(bool enabled);
-// "Überstand" 20–100 mm, "Neigung" 1–12°, then "Maße vorprüfen"; true on its click.
-bool window_series_measures(int& projection_mm, float& slope_deg);
+// The order options row of the window details: "Überstand" 20–100 mm, "Neigung" 1–12°, then
+// "Maße vorprüfen"; true on its click.
+bool window_order_options_row(int& projection_mm, float& slope_deg);
 // "Auswahl übernehmen" once the series is prepared, else "KI-Serie vorbereiten"; true on a click.
 bool window_series_button(bool prepared);
 // The type panel takes the whole available width.

@@ -8,17 +8,6 @@
 
 namespace ortval::dialog_pieces {
 
-void journal_summary(std::uint64_t state_number) {
-  heading("Stand " + count_text(state_number), 14, kAccent);
-  same_line();
-  secondary_label("Diese Sitzung");
-}
-
-void journal_heading(std::uint64_t state_number) {
-  heading("Änderungsverlauf", 20);
-  framed_group([&] { journal_summary(state_number); });
-}
-
 bool journal_details_shown(bool details, const JournalSelection& selection, std::size_t undo_length,
                            std::size_t redo_length) {
   const std::size_t length = selection.redo ? redo_length : undo_length;

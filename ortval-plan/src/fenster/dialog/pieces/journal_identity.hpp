@@ -8,10 +8,6 @@
 
 namespace ortval::dialog_pieces {
 
-// "Stand {n}" in the accent colour, then "Diese Sitzung".
-void journal_summary(std::uint64_t state_number);
-// "Änderungsverlauf", then the journal summary in a framed group.
-void journal_heading(std::uint64_t state_number);
 struct JournalSelection {
   bool redo{};  // the selection belongs to the redo list
   std::size_t index{};

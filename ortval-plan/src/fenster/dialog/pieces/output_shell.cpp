@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 
 namespace ortval::dialog_pieces {
@@ -78,31 +79,31 @@ void view_switcher(EditorView current, std::size_t storeys, bool change_open,
 
 const std::vector<WorkspaceEntry>& workspace_entries() {
   static const std::vector<WorkspaceEntry> entries{
-      {"PROJEKT", "Projekt", "project", "project", false},
-      {"PROJEKT", "Aufmaß", "survey", "survey", false},
-      {"PROJEKT", "Grundstück", "site", "site", false},
-      {"PROJEKT", "Bestand und Umbau", "phases", "phases", false},
-      {"PLANUNG", "Architektur", "plan", "architecture", true},
-      {"PLANUNG", "Gebäudetechnik", "services", "services", false},
-      {"PLANUNG", "Koordination", "coordination", "coordination", false},
-      {"PLANUNG", "Analyse", "analysis", "analysis", false},
-      {"ERGEBNISSE", "Planausgabe", "output", "output", false},
-      {"ERGEBNISSE", "Mengen und Kosten", "quantities", "quantities", false},
-      {"ERGEBNISSE", "Baustelle", "site_work", "site_work", false},
+      {"PROJEKT", "Projekt", "projekt", 2, false},
+      {"PROJEKT", "Aufmaß", "aufmass", 3, false},
+      {"PROJEKT", "Grundstück", "standort", 7, false},
+      {"PROJEKT", "Bestand und Umbau", "umbau", 5, false},
+      {"PLANUNG", "Architektur", "entwurf", 4, true},
+      {"PLANUNG", "Gebäudetechnik", "ausbau", 6, false},
+      {"PLANUNG", "Koordination", "koordination", 9, false},
+      {"PLANUNG", "Analyse", "analyse", 8, false},
+      {"ERGEBNISSE", "Planausgabe", "ausgabe", 10, false},
+      {"ERGEBNISSE", "Mengen und Kosten", "mengen", 22, false},
+      {"ERGEBNISSE", "Baustelle", "baustelle", 23, false},
   };
   return entries;
 }
 
 void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_key, bool change_open,
-                          const std::function<void(const WorkspaceEntry&)>& send) {
+                          const std::function<void(const WorkspaceEntry&)>& send, bool rail_expanded) {
   const bool enabled = entry.plan_view_command || !change_open;
-  ImGui::PushID(entry.key.c_str());
   ImGui::BeginDisabled(!enabled);
-  const bool clicked = ImGui::Selectable(entry.label.c_str(), entry.key == current_key);
+  const bool clicked =
+      workspace_nav_button({entry.key, entry.label, entry.icon}, entry.key == current_key, rail_expanded)
+          .clicked;
   ImGui::EndDisabled();
   if (!enabled && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("Zuerst die aktuelle Änderung prüfen.");
-  ImGui::PopID();
   if (clicked && enabled && send) send(entry);
 }
 

@@ -28,13 +28,15 @@ void view_switcher(EditorView current, std::size_t storeys, bool change_open,
                    const std::function<void(EditorView)>& send, const std::function<void(bool wide)>& right_part);
 
 struct WorkspaceEntry {
-  std::string group, label, icon, key;
-  bool plan_view_command{};  // the floor-plan view command stays available during a change
+  std::string group, label, key;  // the key names the workspace and its icon
+  int icon{};                     // cell of the rail's icon sheet
+  bool plan_view_command{};       // the floor-plan view command stays available during a change
 };
 const std::vector<WorkspaceEntry>& workspace_entries();
-// A click sends the entry's command; disabled during a change unless it is the plan view.
+// The entry's row (`workspace_nav_button`); a click sends the entry's command. Disabled during a change
+// unless it is the plan view, with the hover text saying why.
 void workspace_list_entry(const WorkspaceEntry& entry, std::string_view current_key, bool change_open,
-                          const std::function<void(const WorkspaceEntry&)>& send);
+                          const std::function<void(const WorkspaceEntry&)>& send, bool rail_expanded = true);
 
 void keyboard_help_heading(bool& italian);
 // Passes the content's result on.

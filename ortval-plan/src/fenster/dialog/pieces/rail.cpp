@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/fonts.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/clickable.hpp"
+#include "ortval-plan/src/fenster/symbole/icons.hpp"
 
 namespace ortval::dialog_pieces {
 
@@ -44,6 +45,43 @@ void text_at(ImDrawList* dl, std::string_view text, bool semi, float size, const
 IconCell icon_cell(int i) {
   const float u = 0.125f * static_cast<float>(i % 8), v = static_cast<float>(i / 8) / 3.0f;
   return {u, v, u + 0.125f, v + 1.0f / 3.0f};
+}
+
+std::string_view rail_icon_name(std::string_view key) {
+  static constexpr std::pair<std::string_view, std::string_view> icons[] = {{"projekt", "open"},
+                                                                            {"aufmass", "dim"},
+                                                                            {"standort", "fit"},
+                                                                            {"umbau", "wall"},
+                                                                            {"entwurf", "plan"},
+                                                                            {"ausbau", "light"},
+                                                                            {"koordination", "cube"},
+                                                                            {"analyse", "check"},
+                                                                            {"ausgabe", "export"},
+                                                                            {"mengen", "rect"},
+                                                                            {"baustelle", "save"}};
+  for (const auto& [k, icon] : icons)
+    if (k == key) return icon;
+  return {};
+}
+
+void paint_rail_icon(std::string_view name, bool active, bool expanded, float min_x, float min_y, float max_x,
+                     float max_y) {
+  const float x = expanded ? min_x + 22 : (min_x + max_x) / 2, y = (min_y + max_y) / 2;
+  const int alpha = static_cast<int>(255 * ImGui::GetStyle().Alpha + 0.5f);
+  const Rgb& c = active ? kRailAccent : kRailText;
+  const ImU32 tint = IM_COL32(c.r, c.g, c.b, alpha);
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  if (!name.empty()) return symbole::paint_icon(dl, x, y, name, tint);
+  ImFont* font = face(true);
+  const ImVec2 e = font->CalcTextSizeA(16, FLT_MAX, 0, "?");
+  dl->AddText(font, 16, ImVec2(x - e.x / 2, y - e.y / 2), tint, "?");
+}
+
+PieceResponse workspace_nav_button(const AreaEntry& entry, bool selected, bool rail_expanded) {
+  const PieceResponse r = show_area_entry(nullptr, entry, selected, rail_expanded);
+  const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+  paint_rail_icon(rail_icon_name(entry.id), selected, rail_expanded, min.x, min.y, max.x, max.y);
+  return r;
 }
 
 float area_entry_height(float window_height) { return window_height < 700 ? 38.0f : 42.0f; }

@@ -31,6 +31,17 @@ struct PieceResponse {
 PieceResponse show_area_entry(void* sheet, const AreaEntry& entry, bool active, bool expanded);
 void show_help_entry(void* sheet, bool& help_request, bool expanded);
 
+// The editor's vector icon that stands in for a workspace's cell of the icon sheet, which this program does
+// not ship; empty for an unknown key.
+std::string_view rail_icon_name(std::string_view key);
+// Paints that icon (a question mark when `icon` is empty) where an area entry between `min` and `max` puts
+// its sheet cell, tinted as the entry tints it.
+void paint_rail_icon(std::string_view icon, bool active, bool expanded, float min_x, float min_y, float max_x,
+                     float max_y);
+// One workspace entry of the rail: the area entry with the workspace's icon and, expanded, its label;
+// highlighted while selected. The caller decides what a click does.
+PieceResponse workspace_nav_button(const AreaEntry& entry, bool selected, bool rail_expanded);
+
 // One tool of the editor's tool palette: its key text ("V"), its label and its cell of the icon sheet.
 struct ToolEntry {
   std::string key;

@@ -48,6 +48,7 @@ struct OpeningEdit {
   Hold hold{Hold::height};
   bool order_mode{}, show_before{}, panel_shown{}, entry_active{}, entry_focus{}, close_requested{},
       dictation{}, stale{}, compact{}, scroll_to_top{};
+  bool chooser_open{};  // the list of "Öffnungen im Geschoss" is open in this frame
   MeasureKind active{MeasureKind::width};
   GripViewState view;  // the grip view's mode, zoom, raster and handle drag
   std::optional<PendingOpeningOrder> pending_local;

@@ -76,63 +76,82 @@ const char* grip_gesture_hint(ViewMode mode) {
                                    : "Punkt ziehen oder Zahl anklicken · Mausrad zum Zoomen · Doppelklick zum Einpassen";
 }
 
-namespace {
+dialog_frames::OpeningTitleState opening_title_state(const OpeningEdit& e, bool compact) {
+  dialog_frames::OpeningTitleState t;
+  t.kind = is_door(e) ? 3 : 4;
+  t.id = static_cast<std::int32_t>(e.context.original.id);
+  t.host = static_cast<std::int32_t>(e.context.wall.id);
+  t.order_idle = !e.order_mode;
+  t.proposal_open = e.proposal.has_value();
+  t.change_prepared = e.check.has_value();
+  // What else keeps the chooser closed: a pending question, a stale edit or an open entry, a check result.
+  t.blocked[0] = e.mode != EditMode::normal;
+  t.blocked[1] = e.stale || e.entry_active;
+  t.blocked[2] = e.check.has_value();
+  t.second_row_layout = compact;
+  return t;
+}
 
-// True while the opening chooser's list is open.
-bool top_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLayout& l) {
-  bool list_open = false;
-  ImGui::BeginGroup();
+void opening_dialog_actions(bool editable, OpeningEdit& e, const std::string& title, std::uint32_t opening_id,
+                            app::EditorState& editor, float width) {
+  const bool compact = width < kOpeningDialogWide;
+  e.chooser_open = false;
   ImGui::TextUnformatted("Am Bauteil ändern");
   ImGui::SameLine();
-  if (freely_editable(e)) {
-    ImGui::SetNextItemWidth(l.compact ? 164 : 239);
-    const std::string shown = l.compact ? opening_short_name(e) : opening_long_name(e);
-    if (ImGui::BeginCombo("##Öffnungen im Geschoss", shown.c_str())) {
-      list_open = true;
-      std::uint32_t chosen = e.context.original.id;
-      for (const auto& [id, name] : e.storey_openings)
-        if (ImGui::Selectable(name.c_str(), id == e.context.original.id)) chosen = id;
+  const std::string name = compact ? opening_short_name(e) : title;
+  if (editable) {
+    ImGui::SetNextItemWidth(compact ? 164 : 239);
+    if (ImGui::BeginCombo("##Öffnungen im Geschoss", name.c_str())) {
+      e.chooser_open = true;
+      std::uint32_t chosen = opening_id;
+      for (const auto& [id, entry] : e.storey_openings)
+        if (ImGui::Selectable(entry.c_str(), id == opening_id)) chosen = id;
       ImGui::EndCombo();
-      if (chosen != e.context.original.id) choose_opening(e, editor, chosen);
+      if (chosen != opening_id) choose_opening(e, editor, chosen);
     }
   } else {
-    ImGui::TextColored(accent, "%s", (l.compact ? opening_short_name(e) : opening_long_name(e)).c_str());
+    ImGui::TextColored(accent, "%s", name.c_str());
   }
-  if (!l.compact) {
+  if (!compact) {
     ImGui::SameLine();
     ImGui::TextColored(muted, "%s · %s", e.context.label.c_str(), format_m_text(e.context.z).c_str());
   }
   const bool reviewed = e.check || e.proposal;
-  if (l.compact) {
+  if (compact) {
     const char* first = e.check ? "Prüfung" : e.order_mode ? "Auftrag" : "Maße";
-    align_right(l.width, 160);
+    align_right(width, 160);
     if (ImGui::Selectable(first, e.panel_shown, 0, ImVec2(70, 0))) e.panel_shown = true;
     ImGui::SameLine();
     if (ImGui::Selectable("Zeichnung", !e.panel_shown, 0, ImVec2(80, 0))) e.panel_shown = false;
-    // The switch gets a row of its own below the tabs (the layout keeps 28 px for it).
-    if (reviewed) proposal_switch_row(e, grip_gesture_hint(e.view.mode));
-  } else if (freely_editable(e)) {
-    const bool wide = l.width > 1090;
-    align_right(l.width, wide ? 182 + 150 : 182);
+  } else if (editable) {
+    const bool wide = width > 1090;
+    align_right(width, wide ? 182 + 150 : 182);
     if (button("Auftrag eingeben", 182)) enter_order_mode(e);
     if (wide) {
       ImGui::SameLine();
       ImGui::TextColored(muted, "Wandlänge %s", format_m_text(e.context.length).c_str());
     }
   } else if (reviewed) {
-    align_right(l.width, 190);
+    align_right(width, 190);
     proposal_switch_row(e, "");
   } else {
-    const char* heading = e.entry_active   ? "Maß eingeben"
+    const char* heading = e.entry_active    ? "Maß eingeben"
                           : release_open(e) ? "Freigabe prüfen"
                           : e.order_mode    ? "Auftrag"
                                             : "Entwurf";
-    align_right(l.width, ImGui::CalcTextSize(heading).x);
+    align_right(width, ImGui::CalcTextSize(heading).x);
     ImGui::TextUnformatted(heading);
   }
-  ImGui::EndGroup();
-  return list_open;
 }
+
+void opening_dialog_result_row(OpeningEdit& e, const std::string& title) {
+  // The layout keeps 28 points for this row below the tabs.
+  ImGui::PushID(title.c_str());
+  proposal_switch_row(e, grip_gesture_hint(e.view.mode));
+  ImGui::PopID();
+}
+
+namespace {
 
 void grip_area(OpeningEdit& e, const app::EditorState& editor, float width, float height) {
   const bool interactive = e.mode == EditMode::normal && !e.order_mode && !e.check && !e.stale && !e.entry_active;
@@ -239,7 +258,7 @@ void bottom_bar(OpeningEdit& e, app::EditorState& editor, const OpeningDialogLay
 OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal) {
   OpeningDialogLayout l;
   l.width = std::clamp(available_width - 60, 551.f, 1510.f);
-  l.compact = l.width < 916;
+  l.compact = l.width < kOpeningDialogWide;
   const float extra = l.compact && check_or_proposal ? 28.f : 0.f;
   l.height = std::clamp(available_height - 212 - extra, 154.f, 930.f);
   l.panel = l.compact ? l.width : std::clamp(0.302f * l.width, 349.f, 415.f);
@@ -339,7 +358,13 @@ void show_opening_window_frame(app::EditorState& editor, const konto::AccountSta
   const ImGuiStyle& style = ImGui::GetStyle();
   ImGui::SetNextWindowSize(ImVec2(l.width + 2 * style.WindowPadding.x, 0), ImGuiCond_Always);
   if (ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoTitleBar)) {
-    const bool list_open = top_bar(e, editor, l);
+    dialog_frames::opening_dialog_title(
+        opening_title_state(e, l.compact),
+        [&](bool editable, const std::string& title) {
+          opening_dialog_actions(editable, e, title, e.context.original.id, editor, l.width);
+        },
+        [&](const std::string& title) { opening_dialog_result_row(e, title); });
+    const bool list_open = e.chooser_open;
     ImGui::Dummy(ImVec2(0, 6));
     if (l.compact) {
       if (e.panel_shown)

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+#include "ortval-plan/src/fenster/dialog/frames/rows.hpp"
+#include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::greifen {
 
@@ -18,6 +19,8 @@ struct OpeningDialogLayout {
 };
 OpeningDialogLayout opening_dialog_layout(float available_width, float available_height, bool check_or_proposal);
 
+// The content width from which the dialog stands in two columns.
+inline constexpr float kOpeningDialogWide = 916;
 enum class Tone : std::uint8_t { ink, accent, muted, red };
 struct ToneText {
   std::string text;
@@ -38,6 +41,16 @@ ShownMeasures shown_measures(const OpeningEdit& edit);
 // The "Vorschlag"/"Bisher" pair on the show-before flag (either choice clears the panel-shown flag),
 // followed by `hint` at 13 px in the muted colour when it is not empty.
 void proposal_switch_row(OpeningEdit& edit, const std::string& hint);
+// What the title line reads of the edit: editable exactly while freely editable; the result row only in the
+// compact layout, the one that keeps a second top-bar row.
+dialog_frames::OpeningTitleState opening_title_state(const OpeningEdit& edit, bool compact);
+// The first row of the top bar for the content width: "Am Bauteil ändern", the chooser "Öffnungen im
+// Geschoss" while `editable` (else the opening's name in the accent colour), the storey line, and at the
+// right end the tabs (compact), "Auftrag eingeben", the "Vorschlag" / "Bisher" switch or the state heading.
+void opening_dialog_actions(bool editable, OpeningEdit& edit, const std::string& title,
+                            std::uint32_t opening_id, app::EditorState& editor, float width);
+// The compact layout's second row with a check result or a proposal: the switch and the gesture hint.
+void opening_dialog_result_row(OpeningEdit& edit, const std::string& title);
 // A button of the dialog's workflow row; true when pressed while enabled.
 bool workflow_button(float width, const char* caption, bool enabled);
 // "Auftrag prüfen" (mode 0: reads the order text directly) or "In den Entwurf" (mode 1: takes the proposal

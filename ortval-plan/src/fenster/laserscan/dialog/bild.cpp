@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Plattform/gui/fonts.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 
 namespace ortval::laserscan {
@@ -122,23 +123,18 @@ void pick_at(ScanDialogState& d, const PickProjection& projection, const std::ar
 }
 
 void pick_view_controls(bool scan_b_open, PickView& v) {
-  if (scan_b_open) {
-    const char* choices[] = {"A", "B", "Beide"};
-    for (std::uint8_t i = 0; i < 3; ++i) {
-      if (i) ImGui::SameLine();
-      if (ImGui::Selectable(choices[i], v.shown == i, 0, ImGui::CalcTextSize(choices[i]))) {
-        v.shown = i;
-        v.pick_target = 2;
-        v.last.reset();
-        v.pan = {0, 0};
-        v.zoom = 1;
-      }
-    }
-    ImGui::SameLine();
-  }
-  if (ImGui::Button("Von oben")) v.pan = {0, 0}, v.yaw = 0, v.pitch = 1.5707963267948966f, v.zoom = 1;
-  ImGui::SameLine();
-  if (ImGui::Button("Übersicht")) v.pan = {0, 0}, v.yaw = -0.49f, v.pitch = 0.59f, v.zoom = 1;
+  // The pair view's toolbar on the pick view: its two optional flags are the pending pick and the last
+  // picked point, which a change of the shown scans or the overview drops.
+  aufnahme::PairView pair{
+      v.shown, v.pan, v.yaw, v.pitch, v.zoom, false, v.pick_target != 2, v.last.has_value()};
+  aufnahme::show_scan_view_toolbar(pair, scan_b_open, false);
+  v.shown = static_cast<std::uint8_t>(pair.shown);
+  v.pan = pair.pan;
+  v.yaw = pair.yaw;
+  v.pitch = pair.pitch;
+  v.zoom = pair.zoom;
+  if (!pair.first_flag) v.pick_target = 2;
+  if (!pair.second_flag) v.last.reset();
 }
 
 void show_point_pick_view(ScanDialogState& d, float width, float height) {

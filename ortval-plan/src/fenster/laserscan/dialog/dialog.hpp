@@ -282,8 +282,9 @@ std::pair<double, std::string> pick_scale_bar(double scale);
 // The click at (x, y): the nearest drawn sample within 13 points, and what a pending pick does with it.
 void pick_at(ScanDialogState& d, const PickProjection& projection, const std::array<float, 4>& rect, float x,
              float y);
-// The row above the pick picture: with B open "A", "B", "Beide" (a choice also drops a pending pick and the
-// last picked point and resets pan and zoom), then "Von oben" and "Übersicht".
+// The row above the pick picture, the scan pair view's toolbar: with B open "A", "B", "Beide" (a choice also
+// drops a pending pick and the last picked point and resets pan and zoom), then "Von oben" and "Übersicht"
+// (which also shows both scans and drops the pick and the point).
 void pick_view_controls(bool scan_b_open, PickView& v);
 void show_point_pick_view(ScanDialogState& d, float width, float height);
 

@@ -10,6 +10,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/option_rows.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/rows.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
@@ -95,9 +96,7 @@ void show_selected_element_actions(SceneWindow& p, const app::EditorState& s) {
 }
 
 void show_section_box_display_toggles(bool& edges, bool& shading) {
-  ImGui::Checkbox("Kanten", &edges);
-  ImGui::SameLine();
-  ImGui::Checkbox("Schattierung", &shading);
+  aufnahme::show_render_toggles(edges, shading);
 }
 
 void slate_note(const char* text) {

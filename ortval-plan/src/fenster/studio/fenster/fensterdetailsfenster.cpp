@@ -112,6 +112,14 @@ void prepare_direct_series(app::EditorState& s, WindowDetailsWindow& w) {
   w.series.review_open = true;
 }
 
+void precheck_window_series(const app::EditorState& s, WindowDetailsWindow& w) {
+  auto checked = anschlussserie::prepare_window_series(w.series, s.items, s.model, w.measures, true);
+  if (!checked)
+    w.state.message = checked.error().text;
+  else
+    w.state.message.clear();
+}
+
 bool adopt_marked_drafts(app::EditorState& s, WindowDetailsWindow& w) {
   if (auto done = adopt_marked_details(s); !done) {
     w.state.message = done.error().text;
@@ -270,7 +278,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
   w.state.marked = w.series.marked;
   // The order field edits the text the model orders are sent with.
   w.state.order_text = w.series.order_text;
-  bool prepare = false, adopt = false;
+  bool prepare = false, adopt = false, precheck = false;
   fensterdetails::WindowDetailBodies bodies;
   bodies.header = [&] { show_heading(w); };
   bodies.filter_row = [&] { show_workshop_bar(s, w, windows); };
@@ -313,6 +321,9 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     eingabezeilen::window_direct_dimension_row(
         in.projection, in.slope, in.gap, in.overlap, in.recess, w.series.reveal_and_lintel);
   };
+  bodies.order_options_row = [&] {
+    precheck = dialog_frames::window_order_options_row(w.measures.projection_mm, w.measures.slope_deg);
+  };
   bodies.footer = [&] {
     if (ImGui::Button("Schließen")) w.close = true;
     ImGui::SameLine();
@@ -341,6 +352,7 @@ bool show_window_details(app::EditorState& s, WindowDetailsWindow& w) {
     fensterdetails::show_window_details_window(screen.x, screen.y, w.state, windows, {}, bodies);
   ImGui::End();
   w.series.order_text = w.state.order_text;
+  if (precheck) precheck_window_series(s, w);
   if (prepare) prepare_direct_series(s, w);
   if (adopt) adopt_marked_drafts(s, w);
   carry_out(s, w);

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/anschlussserie/series.hpp"
 #include "ortval-plan/src/fenster/anschlussserie/tafel/panels.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/fensterdetails/tafel/fensterdetails.hpp"
+#include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
+#include "ortval-plan/src/modell/anschlussserie/series.hpp"
+#include "ortval-plan/src/modell/anschlussserie/vorpruefung/vorpruefung.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/jobs.hpp"
-#include "ortval-plan/src/fenster/werkstatt/leiste.hpp"
 
 namespace ortval::studio_fenster {
 
@@ -20,6 +21,7 @@ struct WindowDetailsWindow {
   fensterdetails::WindowDetailState state;
   anschlussserie::JunctionSeries series = kontrolle::new_window_sill_order();
   anschlussserie::SeriesReview review;
+  anschlussserie::SeriesMeasures measures;  // "Überstand" and "Neigung" of the order options row
   bool close = false;
   // Hidden, not closed: a run that started the workshop's orders keeps its marks and series while the
   // window is off the screen.
@@ -32,6 +34,9 @@ std::vector<std::uint32_t> detail_series_windows(const app::Items& items);
 // "Direkt vorbereiten": drafts every marked window from the direct input; the review opens on success,
 // else the message stays in the window.
 void prepare_direct_series(app::EditorState& state, WindowDetailsWindow& window);
+// "Maße vorprüfen": the marked windows checked against the order options' measures without changing the
+// series; a refusal becomes the window's message, a pass clears it.
+void precheck_window_series(const app::EditorState& state, WindowDetailsWindow& window);
 // "Auswahl übernehmen": the marked windows' prepared drafts into the plan as one undoable step, checked
 // against the plan first; a refusal leaves the plan as it was and becomes the window's message.
 bool adopt_marked_drafts(app::EditorState& state, WindowDetailsWindow& window);

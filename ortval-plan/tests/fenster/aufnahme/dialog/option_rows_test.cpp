@@ -27,7 +27,7 @@ TEST(OptionRows, TextsFollowTheWindowState) {
 }
 
 TEST(OptionRows, ViewResetsToolChoiceAndModes) {
-  PairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
+  PairView v{0, {3, 4}, 0.3f, 0.2f, 2.5f, true, true, true};
   choose_shown_scans(v, 1);
   EXPECT_EQ(v, (PairView{1, {0, 0}, 0.3, 0.2, 1, true, false, false})) << "the rotation stays";
   view_overview(v);
@@ -72,10 +72,10 @@ TEST(OptionRows, ClicksInFrames) {
   EXPECT_TRUE(adjust);
   EXPECT_EQ(direct, stored);
 
-  PairView v{0, {3, 4}, 0.3, 0.2, 2.5, true, true, true};
+  PairView v{0, {3, 4}, 0.3f, 0.2f, 2.5f, true, true, true};
   run([&] { show_scan_view_toolbar(v, true, true); }, "Übersicht");
   EXPECT_EQ(v.shown, 2);
-  EXPECT_EQ(v.yaw, -0.49);
+  EXPECT_FLOAT_EQ(v.yaw, -0.49f);
   run([&] { show_scan_view_toolbar(v, true, true); }, "B");
   EXPECT_EQ(v.shown, 1);
 

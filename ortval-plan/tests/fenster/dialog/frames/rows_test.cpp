@@ -46,8 +46,8 @@ TEST(DialogFrameRows, TextsAndFlags) {
   EXPECT_FALSE(opening_editable(busy));
   OpeningTitleState result = door;
   result.change_prepared = true;
-  EXPECT_FALSE(opening_result_row_shown(result));  // narrow layout
-  result.wide_layout = true;
+  EXPECT_FALSE(opening_result_row_shown(result));  // a layout without the second row
+  result.second_row_layout = true;
   EXPECT_TRUE(opening_result_row_shown(result));
 }
 
@@ -96,7 +96,7 @@ TEST(DialogFrameRows, ChipsFieldsAndTitleInFrames) {
   bool editable = true;
   int results = 0;
   for (bool wide : {false, true}) {
-    s.wide_layout = wide;
+    s.second_row_layout = wide;
     d.frame([&] {
       opening_dialog_title(s, [&](bool e, const std::string& t) { editable = e, title = t; },
                            [&](const std::string&) { ++results; });

@@ -59,7 +59,7 @@ TEST(WindowFrames, PiecesInFrames) {
 
   int projection = 60, prechecks = 0;
   float slope = 3;
-  d.press([&] { prechecks += window_series_measures(projection, slope); }, "Maße vorprüfen");
+  d.press([&] { prechecks += window_order_options_row(projection, slope); }, "Maße vorprüfen");
   EXPECT_EQ(prechecks, 1);
   EXPECT_EQ(projection, 60);
   for (bool prepared : {false, true}) {
@@ -115,6 +115,10 @@ TEST(WindowFrames, JournalWindowLayouts) {
   EXPECT_FALSE(journal.show_fields) << "no tabs in the wide layout";
   // The change view of the newest step begins with its header row.
   const std::string wide = shown();
+  // The card's header: the title and, at its right end, the journal state the window was given.
+  EXPECT_EQ(wide.rfind("Änderungsverlauf", 0), 0u) << wide;
+  EXPECT_NE(wide.find("Diese Sitzung"), std::string::npos);
+  EXPECT_NE(wide.find("Stand 4"), std::string::npos);
   EXPECT_NE(wide.find("Stand 3  →  4"), std::string::npos) << wide;
   EXPECT_NE(wide.find("Maße in mm   ·   X / Y"), std::string::npos);
   journal.position = 2;  // past the list: no step, no header

@@ -2,6 +2,7 @@
 // frames the view switcher's width rule and command, the order panel's example and failed start, and the
 // office templates' two-step apply.
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
+#include "ortval-plan/src/fenster/dialog/pieces/rail.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -73,6 +74,28 @@ TEST(ShellPieces, ViewSwitcherWidthAndCommands) {
   EXPECT_TRUE(sent.empty());
   f.click(plan_button, piece(EditorView::section));
   EXPECT_EQ(sent, std::vector<EditorView>{EditorView::plan});
+}
+
+TEST(ShellPieces, WorkspaceListEntriesSendOnlyWhatAChangeAllows) {
+  Frames f;
+  const auto& entries = workspace_entries();
+  for (const WorkspaceEntry& e : entries) EXPECT_FALSE(rail_icon_name(e.key).empty()) << e.key;
+  struct Case {
+    std::size_t entry;
+    bool change_open;
+    bool sent;
+  };
+  for (const Case& c : {Case{0, false, true}, Case{0, true, false}, Case{4, true, true}}) {
+    std::vector<std::string> sent;
+    const auto piece = [&] {
+      workspace_list_entry(entries[c.entry], "analyse", c.change_open, [&](const WorkspaceEntry& e) {
+        sent.push_back(e.key);
+      });
+    };
+    f.run(piece, ImVec2(-1, -1), false);
+    f.click(f.last, piece);
+    EXPECT_EQ(sent.size(), c.sent ? 1u : 0u) << entries[c.entry].label << " " << c.change_open;
+  }
 }
 
 TEST(ShellPieces, OrderPanelAndOfficeTwoSteps) {

@@ -1,10 +1,12 @@
 // The opening dialog's frame: its layout at the width edges, the footer line's order of cases, the
-// measures the grip view shows under "Bisher", and every bottom-bar state drawn in both layouts.
+// measures the grip view shows under "Bisher", the title rows by layout and state, and every bottom-bar
+// state drawn in both layouts.
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
@@ -236,6 +238,50 @@ TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
     step();
     EXPECT_FALSE(*ed.s.opening_edit);
   }
+}
+
+// The title's rows: editable exactly while freely editable, the result row only in the compact layout
+// while a check result or a proposal is shown; a row that may not edit shows the name instead of the chooser.
+TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
+  Editor ed;
+  start_opening_order(ed.s, 10);
+  OpeningEdit& e = **ed.s.opening_edit;
+  const auto expect_rows = [&](const char* state) {
+    for (const bool compact : {false, true}) {
+      const dialog_frames::OpeningTitleState t = opening_title_state(e, compact);
+      EXPECT_EQ(dialog_frames::opening_title(t), "Fenster #10 · Wand #1") << state;
+      EXPECT_EQ(dialog_frames::opening_editable(t), freely_editable(e)) << state;
+      EXPECT_EQ(dialog_frames::opening_result_row_shown(t), compact && (e.check || e.proposal)) << state;
+    }
+  };
+  expect_rows("fresh");
+  start_measure_entry(e, MeasureKind::width, true);
+  expect_rows("entry");
+  e.entry_active = false;
+  enter_order_mode(e);
+  e.order_text = "Brüstung 90 cm";
+  ASSERT_TRUE(check_order_directly(e));
+  expect_rows("proposal");
+  ASSERT_TRUE(take_proposal_into_draft(e));
+  ASSERT_TRUE(check_opening_edit(e, ed.s));
+  expect_rows("check");
+
+  plattform::gui::HeadlessGui gui{1200, 600};
+  std::string logged;
+  for (int k = 0; k < 2; ++k) {
+    gui.begin_frame();
+    ImGui::SetNextWindowSize(ImVec2(1100, 200));
+    ImGui::Begin("##titel");
+    ImGui::LogToBuffer();
+    opening_dialog_actions(false, e, "Fenster #10 · Wand #1", 10, ed.s, 1000);
+    logged = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    ImGui::End();
+    gui.end_frame();
+  }
+  EXPECT_NE(logged.find("Am Bauteil ändern"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("Fenster #10 · Wand #1"), std::string::npos) << logged;
+  EXPECT_FALSE(e.chooser_open);
 }
 
 // The editor's entry with an order text: the selected opening reads it at once, another selection opens the

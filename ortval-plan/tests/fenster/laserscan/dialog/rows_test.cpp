@@ -1,9 +1,11 @@
 // The station form pieces: what a mark row shows with and without a report, a click selecting a row in a
-// headless frame, and the second-station button with its summary.
+// headless frame, the second-station button with its summary, and the pick view's toolbar.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 
 namespace {
@@ -65,6 +67,38 @@ TEST(MarkRows, AClickSelectsItsRowAndTheButtonAsks) {
   frame(at, true);
   frame(at, false);
   EXPECT_TRUE(requested);
+}
+
+// The pick view draws the pair view's toolbar: a new choice of scans or the overview drops the pending
+// pick and the last point; "Von oben" keeps them.
+TEST(PickViewControls, TheToolbarDropsThePickOnlyWhereItResetsTheView) {
+  plattform::gui::HeadlessGui gui(800, 600);
+  struct Case {
+    const char* press;
+    std::uint8_t shown;
+    bool pick_kept;
+  };
+  for (const Case& c : {Case{"Von oben", 0, true}, Case{"B", 1, false}, Case{"Übersicht", 2, false}}) {
+    PickView v;
+    v.shown = 0;
+    v.pick_target = 1;
+    v.last = PickedPoint{};
+    v.zoom = 3;
+    for (int i = 0; i < 3; ++i) {
+      gui.begin_frame();
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(600, 200));
+      ImGui::Begin("Punktbild");
+      if (i == 1) ImGui::ActivateItem(ImGui::GetID(c.press));
+      pick_view_controls(true, v);
+      ImGui::End();
+      gui.end_frame();
+    }
+    EXPECT_EQ(v.shown, c.shown) << c.press;
+    EXPECT_EQ(v.zoom, 1) << c.press;
+    EXPECT_EQ(v.pick_target == 1, c.pick_kept) << c.press;
+    EXPECT_EQ(v.last.has_value(), c.pick_kept) << c.press;
+  }
 }
 
 }  // namespace

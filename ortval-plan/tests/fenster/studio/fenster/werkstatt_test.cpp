@@ -1,6 +1,7 @@
 // The window workshop's services: opening it keeps the marked windows the storey still holds, starting its
 // order by hand or through the local model (one queued detail order per window) or refusing with nothing
-// changed, the proposal each window has up for review, and adopting the marked proposals as one group.
+// changed, the precheck of the order options' measures, the proposal each window has up for review, and
+// adopting the marked proposals as one group.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -81,6 +82,21 @@ TEST(WindowWorkshop, RefusalsBecomeTheMessageAndStartNothing) {
     EXPECT_TRUE(w.s.detail_orders.queue.empty());
     EXPECT_TRUE(w.window().series.prepared.empty());
   }
+}
+
+TEST(WindowWorkshop, ThePrecheckOfTheOrderOptionsLeavesTheSeriesAlone) {
+  Workshop w;
+  w.mark({10, 11});
+  w.window().state.message = "alt";
+  const anschlussserie::JunctionSeries before = w.window().series;
+  precheck_window_series(w.s, w.window());
+  EXPECT_EQ(w.window().state.message, "");
+  EXPECT_EQ(w.window().series.prepared.size(), before.prepared.size());
+  EXPECT_EQ(w.window().series.order_text, before.order_text);
+  w.mark({10}, " ");
+  precheck_window_series(w.s, w.window());
+  EXPECT_EQ(w.window().state.message, "Beschreibe die gewünschte Änderung.");
+  EXPECT_TRUE(w.s.detail_orders.queue.empty());
 }
 
 TEST(WindowWorkshop, TheModelOrderQueuesOneDetailOrderPerMarkedWindow) {

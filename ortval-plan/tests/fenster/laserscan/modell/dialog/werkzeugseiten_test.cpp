@@ -160,6 +160,27 @@ TEST(AsBuiltToolPages, WallPageChoosesAndRelabelsItsCuts) {
   EXPECT_EQ(t.cut, cuts.size() - 1);
 }
 
+// The titled tool rows "Innenkante korrigieren" and "Lage im Projekt" keep their tools working in their
+// group.
+TEST(AsBuiltToolPages, TitledToolRowsKeepTheirTools) {
+  const AdoptionWorkspace& w = apartment();
+  app::EditorState state;
+  app::install_project(state, {}, projekt::default_book(), "Bestand");
+  Recipe recipe = w.recipe;
+  recipe.rooms[0].walls[0].offset = {0.1, -0.2};
+  recipe.transform.aligned = true;
+  const FaceMap none;
+  ToolState t;
+  dialog_frames::testing::FrameDriver d;
+  const auto page = [&] { show_asbuilt_tools(420, t, {recipe, *w.bundle, none, state}, false); };
+  d.press_id(page, [&] { return d.id("Ecke wie im Scan", {"Werkzeuge"}); });
+  EXPECT_EQ(recipe.rooms[0].walls[0].offset.x, 0);
+  EXPECT_EQ(recipe.rooms[0].walls[0].offset.y, 0);
+  t.page = ToolPage::position;
+  d.press_id(page, [&] { return d.id("Eigene Lage angeben", {"Werkzeuge"}); });
+  EXPECT_FALSE(recipe.transform.aligned);
+}
+
 TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
   const AdoptionWorkspace& w = apartment();
   app::EditorState state;
