@@ -226,7 +226,8 @@ void forget_resources(Resources& res) {
                         &res.made->merged_body,
                         &res.made->merged_matte_body,
                         &res.made->merged_body_id,
-                        &res.made->uncut_triangle})
+                        &res.made->uncut_triangle,
+                        &res.made->uncut_window})
       p->program.release();
   }
   if (res.pick_targets) {

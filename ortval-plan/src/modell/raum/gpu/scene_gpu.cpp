@@ -323,8 +323,11 @@ grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target) {
   auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", srgb_target, true, false);
   auto merged_matte = create_layer_pipeline("MERGED_BODY", "MATTE", srgb_target, true, false);
   auto uncut_triangle = create_layer_pipeline("TRIANGLE", "PLAIN_UNCUT", srgb_target, false, false);
+  auto uncut_window = create_layer_pipeline("WINDOW", "GLAZING_UNCUT", srgb_target, false, true);
   if (!uncut_triangle) return std::unexpected(uncut_triangle.error());
+  if (!uncut_window) return std::unexpected(uncut_window.error());
   r.uncut_triangle = std::move(*uncut_triangle);
+  r.uncut_window = std::move(*uncut_window);
   auto merged_id = create_layer_pipeline("MERGED_BODY", "OBJECT_ID", srgb_target, true, false);
   if (!merged) return std::unexpected(merged.error());
   if (!merged_matte) return std::unexpected(merged_matte.error());
@@ -786,7 +789,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     }
   }
   if (b.pane_count) {
-    use(set[std::size_t(Layer::window)]);
+    use(mode == Mode::colour && !section_on(v) ? r.uncut_window : set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
     glDrawElements(GL_TRIANGLES, GLsizei(6 * b.pane_count), GL_UNSIGNED_INT, nullptr);
     ++counts.draw_calls;

@@ -43,7 +43,7 @@ struct SceneGpuResources {
   Pipeline clipped_body, clipped_family, reference_body, reference_family;
   // The coarse wall pieces: colour, colour without edge lines for the matte ones, and id.
   Pipeline merged_body, merged_matte_body, merged_body_id;
-  Pipeline uncut_triangle;  // slabs and free triangles while no section box is on
+  Pipeline uncut_triangle, uncut_window;  // slabs and free triangles, panes, while no section box is on
   bool srgb_target{};       // the colour programs encode sRGB
 };
 
