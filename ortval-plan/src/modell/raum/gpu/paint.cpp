@@ -219,8 +219,15 @@ void forget_resources(Resources& res) {
     res.made->index.release();
     for (auto* set : {&res.made->colour, &res.made->id})
       for (Pipeline& p : *set) p.program.release();
-    for (Pipeline* p : {&res.made->clipped_body, &res.made->clipped_family, &res.made->reference_body,
-                        &res.made->reference_family, &res.made->merged_body, &res.made->merged_body_id})
+    for (Pipeline* p : {&res.made->clipped_body,
+                        &res.made->clipped_family,
+                        &res.made->reference_body,
+                        &res.made->reference_family,
+                        &res.made->merged_body,
+                        &res.made->merged_matte_body,
+                        &res.made->merged_body_id,
+                        &res.made->uncut_triangle,
+                        &res.made->uncut_window})
       p->program.release();
   }
   if (res.pick_targets) {
@@ -239,13 +246,19 @@ SceneGpuBuffers* prepare_scene_gpu(Resources& res, const SceneCallback& cb) {
     forget_resources(res);
     res.owner = plattform::fenster::window_serial();
   }
-  if (!res.tried) {
+  // The programs are made for the target encoding the view names; a view for the other one remakes them and
+  // keeps the index buffer the scenes' vertex arrays hold.
+  const bool srgb = cb.view.pixels[3] > 0.5f;
+  if (!res.tried || (res.made && res.made->srgb_target != srgb)) {
     res.tried = true;
-    auto made = create_scene_resources();
-    if (made)
+    auto made = create_scene_resources(srgb);
+    if (made) {
+      if (res.made) made->index = std::move(res.made->index);
       res.made = std::move(*made);
-    else
+    } else {
+      res.made.reset();
       res.failure = made.error().text;
+    }
   }
   if (!res.made) return nullptr;
   SceneHandle& scene = *cb.scene;

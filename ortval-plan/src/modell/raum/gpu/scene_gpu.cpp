@@ -38,9 +38,10 @@ namespace {
 
 constexpr std::string_view module_label = "ORTVAL · Architektur";
 
-grundlage::Result<Pipeline> create_layer_pipeline(std::string_view vertex, std::string_view fragment, bool cull, bool blend,
-                                                   bool depth_write = true) {
-  const std::string head = "#version 330 core\n";
+grundlage::Result<Pipeline> create_layer_pipeline(std::string_view vertex, std::string_view fragment,
+                                                  bool srgb_target, bool cull, bool blend,
+                                                  bool depth_write = true) {
+  const std::string head = std::string("#version 330 core\n") + (srgb_target ? "#define TARGET_SRGB\n" : "");
   const std::string vs = head + "#define STAGE_VERTEX\n#define VERTEX_" + std::string(vertex) + "\n";
   const std::string fs = head + "#define STAGE_FRAGMENT\n#define FRAGMENT_" + std::string(fragment) + "\n";
   auto program = gl::link_program(vs, fs, architecture_shader(), module_label);
@@ -272,7 +273,7 @@ bool cluster_culled(const ClusterBounds& c, const std::vector<std::array<float, 
   return false;
 }
 
-grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode) {
+grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode, bool srgb_target) {
   struct Row {
     std::string_view vertex, colour, id;
     bool cull, blend;
@@ -287,41 +288,52 @@ grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode) {
   std::array<Pipeline, 6> set;
   for (std::size_t i = 0; i < 6; ++i) {
     const Row& row = rows[i];
-    auto made = mode == Mode::colour ? create_layer_pipeline(row.vertex, row.colour, row.cull, row.blend)
-                                     : create_layer_pipeline(row.vertex, row.id, row.cull, false);
+    auto made = mode == Mode::colour
+                    ? create_layer_pipeline(row.vertex, row.colour, srgb_target, row.cull, row.blend)
+                    : create_layer_pipeline(row.vertex, row.id, srgb_target, row.cull, false);
     if (!made) return std::unexpected(made.error());
     set[i] = std::move(*made);
   }
   return set;
 }
 
-grundlage::Result<SceneGpuResources> create_scene_resources() {
+grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target) {
   SceneGpuResources r;
+  r.srgb_target = srgb_target;
   const auto indices = profile_indices();
   r.index = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 2, GL_STATIC_DRAW,
                             "ORTVAL · Profil");
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  auto colour = create_scene_pipelines(Mode::colour);
+  auto colour = create_scene_pipelines(Mode::colour, srgb_target);
   if (!colour) return std::unexpected(colour.error());
   r.colour = std::move(*colour);
-  auto id = create_scene_pipelines(Mode::id);
+  auto id = create_scene_pipelines(Mode::id, srgb_target);
   if (!id) return std::unexpected(id.error());
   r.id = std::move(*id);
-  auto clipped_body = create_layer_pipeline("BODY", "CLIPPED", true, false);
-  auto clipped_family = create_layer_pipeline("FAMILY", "CLIPPED", true, false);
-  auto reference_body = create_layer_pipeline("BODY", "REFERENCE", true, true, false);
-  auto reference_family = create_layer_pipeline("FAMILY", "REFERENCE", true, true, false);
+  auto clipped_body = create_layer_pipeline("BODY", "CLIPPED", srgb_target, true, false);
+  auto clipped_family = create_layer_pipeline("FAMILY", "CLIPPED", srgb_target, true, false);
+  auto reference_body = create_layer_pipeline("BODY", "REFERENCE", srgb_target, true, true, false);
+  auto reference_family = create_layer_pipeline("FAMILY", "REFERENCE", srgb_target, true, true, false);
   for (auto* p : {&clipped_body, &clipped_family, &reference_body, &reference_family})
     if (!*p) return std::unexpected(p->error());
   r.clipped_body = std::move(*clipped_body);
   r.clipped_family = std::move(*clipped_family);
   r.reference_body = std::move(*reference_body);
   r.reference_family = std::move(*reference_family);
-  auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", true, false);
-  auto merged_id = create_layer_pipeline("MERGED_BODY", "OBJECT_ID", true, false);
+  auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", srgb_target, true, false);
+  auto merged_matte = create_layer_pipeline("MERGED_BODY", "MATTE", srgb_target, true, false);
+  auto uncut_triangle = create_layer_pipeline("TRIANGLE", "PLAIN_UNCUT", srgb_target, false, false);
+  auto uncut_window = create_layer_pipeline("WINDOW", "GLAZING_UNCUT", srgb_target, false, true);
+  if (!uncut_triangle) return std::unexpected(uncut_triangle.error());
+  if (!uncut_window) return std::unexpected(uncut_window.error());
+  r.uncut_triangle = std::move(*uncut_triangle);
+  r.uncut_window = std::move(*uncut_window);
+  auto merged_id = create_layer_pipeline("MERGED_BODY", "OBJECT_ID", srgb_target, true, false);
   if (!merged) return std::unexpected(merged.error());
+  if (!merged_matte) return std::unexpected(merged_matte.error());
   if (!merged_id) return std::unexpected(merged_id.error());
   r.merged_body = std::move(*merged);
+  r.merged_matte_body = std::move(*merged_matte);
   r.merged_body_id = std::move(*merged_id);
   return r;
 }
@@ -494,27 +506,33 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
   return vertices;
 }
 
-// The box pattern per piece without the side faces that touch another piece; `starts` gets each piece's first
-// index and the end.
+// The box pattern per piece without the side faces that touch another piece: first the list of the matte
+// pieces, then that of the trimmed ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim`
+// get each piece's first index in its list and the end; a piece of the other kind adds nothing there.
 std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
-                                               std::vector<std::uint32_t>& starts) {
+                                               std::vector<std::uint32_t>& matte,
+                                               std::vector<std::uint32_t>& trim) {
   std::vector<std::array<float, 3>> corners;
   corners.reserve(vertices.size());
   for (const MergedVertex& v : vertices) corners.push_back(v.xyz);
   const std::vector<std::uint8_t> hidden = touching_side_faces(corners);
   const auto pattern = profile_indices();
-  std::vector<std::uint32_t> indices;
-  indices.reserve(vertices.size() / 8 * 30);
-  starts.assign(1, 0);
+  std::vector<std::uint32_t> lists[2];
+  matte.assign(1, 0);
+  trim.assign(1, 0);
   for (std::size_t box = 0; box < hidden.size(); ++box) {
+    std::vector<std::uint32_t>& out = lists[vertices[8 * box].rgb[3] >= 128 ? 1 : 0];
     for (std::size_t j = 0; j < 30; ++j) {
       // Triangles 0 and 1 are the top, then two per side face from corner k to corner k + 1.
       const std::size_t triangle = j / 3;
       if (triangle >= 2 && (hidden[box] >> ((triangle - 2) / 2) & 1u)) continue;
-      indices.push_back(std::uint32_t(pattern[j]) + std::uint32_t(8 * box));
+      out.push_back(std::uint32_t(pattern[j]) + std::uint32_t(8 * box));
     }
-    starts.push_back(std::uint32_t(indices.size()));
+    matte.push_back(std::uint32_t(lists[0].size()));
+    trim.push_back(std::uint32_t(lists[1].size()));
   }
+  std::vector<std::uint32_t> indices = std::move(lists[0]);
+  indices.insert(indices.end(), lists[1].begin(), lists[1].end());
   return indices;
 }
 
@@ -584,7 +602,7 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
     const auto vertices = merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
-    const auto indices = merged_body_indices(vertices, b.coarse_index_starts);
+    const auto indices = merged_body_indices(vertices, b.coarse_matte_starts, b.coarse_trim_starts);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
     b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
     float_attribute(0, 3, 24, 0, false);
@@ -689,7 +707,8 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
   DrawCounts counts;
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, b.cameras[std::min<std::size_t>(slot, 2)].id());
   if (b.vertex_count) {
-    use(set[std::size_t(Layer::triangle)]);
+    // Without a section box the slabs take the entry that leaves out its cut line.
+    use(mode == Mode::colour && !section_on(v) ? r.uncut_triangle : set[std::size_t(Layer::triangle)]);
     glBindVertexArray(b.triangle_array.id());
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(b.vertex_count));
     ++counts.draw_calls;
@@ -715,22 +734,36 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
              &p == &set[std::size_t(Layer::body)] && v.keys[1] == 0;
     if (coarse) {
       counts.chosen += std::uint64_t(b.coarse_count) - count;
-      use(mode == Mode::colour ? r.merged_body : r.merged_body_id);
       glBindVertexArray(b.coarse_array.id());
-      draw_visible_runs(
-          b.coarse_clusters, b.rect_slabs, b.coarse_count, v, [&](std::uint32_t first, std::uint32_t end) {
-            // Runs of at most 2,048 pieces keep each call's vertex range within what the driver shades at
-            // once.
-            for (std::uint32_t from = first; from < end; from += 2048) {
-              const std::uint32_t to = std::min(end, from + 2048);
-              const std::uint32_t i0 = b.coarse_index_starts[from], i1 = b.coarse_index_starts[to];
-              if (i1 > i0)
-                glDrawRangeElements(GL_TRIANGLES, 8 * from, 8 * to - 1, GLsizei(i1 - i0), GL_UNSIGNED_INT,
-                                    reinterpret_cast<const void*>(std::size_t(i0) * 4));
-              ++counts.draw_calls;
-            }
-            counts.visible += end - first;
-          });
+      // The matte pieces first, by the entry that draws no edge lines and so carries no corner coordinates,
+      // then the trimmed ones; the id pass takes both lists by its one entry.
+      const std::uint32_t trim_base = b.coarse_matte_starts.back();
+      bool counted = false;
+      for (int list = 0; list < 2; ++list) {
+        const std::vector<std::uint32_t>& starts = list == 0 ? b.coarse_matte_starts : b.coarse_trim_starts;
+        const std::uint32_t base = list == 0 ? 0 : trim_base;
+        if (starts.back() == 0) continue;
+        use(mode == Mode::id ? r.merged_body_id : list == 0 ? r.merged_matte_body : r.merged_body);
+        draw_visible_runs(
+            b.coarse_clusters, b.rect_slabs, b.coarse_count, v, [&](std::uint32_t first, std::uint32_t end) {
+              // Runs of at most 2,048 pieces keep each call's vertex range within what the driver shades at
+              // once.
+              for (std::uint32_t from = first; from < end; from += 2048) {
+                const std::uint32_t to = std::min(end, from + 2048);
+                const std::uint32_t i0 = starts[from], i1 = starts[to];
+                if (i1 <= i0) continue;
+                glDrawRangeElements(GL_TRIANGLES,
+                                    8 * from,
+                                    8 * to - 1,
+                                    GLsizei(i1 - i0),
+                                    GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(std::size_t(base + i0) * 4));
+                ++counts.draw_calls;
+              }
+              if (!counted) counts.visible += end - first;
+            });
+        counted = true;
+      }
       glBindVertexArray(b.box_array.id());
     } else {
       draw_visible_boxes(b, v, count, counts, moved);
@@ -756,7 +789,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
     }
   }
   if (b.pane_count) {
-    use(set[std::size_t(Layer::window)]);
+    use(mode == Mode::colour && !section_on(v) ? r.uncut_window : set[std::size_t(Layer::window)]);
     glBindVertexArray(b.glass_array.id());
     glDrawElements(GL_TRIANGLES, GLsizei(6 * b.pane_count), GL_UNSIGNED_INT, nullptr);
     ++counts.draw_calls;

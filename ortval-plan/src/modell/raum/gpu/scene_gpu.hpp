@@ -16,9 +16,9 @@
 
 namespace ortval::raum::gpu {
 
-// The shader's uniform: clip x, y, z of a point p are right · (p, 1), up · (p, 1), depth · (p, 1); pixels =
-// (2 / W, 2 / H, pixels per metre, sRGB target); lo, hi the section box (lo.w > 0.5: on); keys = (marked id,
-// ignored id, treatment, style bits).
+// The shader's uniform: clip x, y, z of a point p are right · (p, 1), up · (p, 1), depth · (p, 1), the three
+// rows orthogonal; pixels = (2 / W, 2 / H, pixels per metre, sRGB target: chooses the program set); lo, hi
+// the section box (lo.w > 0.5: on); keys = (marked id, ignored id, treatment, style bits).
 struct View {
   std::array<float, 4> right{}, up{}, depth{}, pixels{}, lo{}, hi{};
   std::array<std::uint32_t, 4> keys{};
@@ -41,13 +41,17 @@ struct SceneGpuResources {
   plattform::gpu::Buffer index;  // "ORTVAL · Profil": 64 sub-bodies of 30 indices
   std::array<Pipeline, 6> colour, id;
   Pipeline clipped_body, clipped_family, reference_body, reference_family;
-  Pipeline merged_body, merged_body_id;  // the coarse wall pieces, colour and id
+  // The coarse wall pieces: colour, colour without edge lines for the matte ones, and id.
+  Pipeline merged_body, merged_matte_body, merged_body_id;
+  Pipeline uncut_triangle, uncut_window;  // slabs and free triangles, panes, while no section box is on
+  bool srgb_target{};       // the colour programs encode sRGB
 };
 
-// Every program of the module; a driver that refuses one gives its log.
-grundlage::Result<SceneGpuResources> create_scene_resources();
+// Every program of the module for a target that stores sRGB-encoded values or not; a driver that refuses one
+// gives its log.
+grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target);
 // The six layer programs of one set, in the order of `Layer`.
-grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode);
+grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode, bool srgb_target);
 
 // The 1,920 indices of the shared index buffer.
 std::vector<std::uint16_t> profile_indices();
@@ -82,7 +86,9 @@ struct SceneGpuBuffers : SceneGpuSlot {
   plattform::gpu::Buffer coarse_vertices, coarse_indices;
   plattform::gpu::VertexArray coarse_array;
   std::uint32_t coarse_count{};
-  std::vector<std::uint32_t> coarse_index_starts;  // per piece and one past the last: its first index
+  // Per piece and one past the last: its first index in the list of the matte pieces, which opens the index
+  // buffer, and in that of the trimmed pieces, which follows it.
+  std::vector<std::uint32_t> coarse_matte_starts, coarse_trim_starts;
   std::vector<ClusterBounds> coarse_clusters;
   bool coarse_stale{};
   // Per family: every part of its first class is under 15 cm, so the coarse level leaves it out too.
