@@ -449,6 +449,7 @@ std::uint64_t stated_row_count(sqlite3* db) {
 struct SealedRows {
   std::string digest;
   std::uint64_t count{};
+  DigestMarks marks{};  // of the kept rows, when they came in token order
 };
 
 // Every object row in token order, checked and sealed into the content digest; kept in `keep` when given.
@@ -517,6 +518,7 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
   };
   ContentHasher hasher(body, count);
+  DigestMarks marks;
   std::uint64_t taken = 0, all = 0, total = body.size();
   const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
   std::string previous;
@@ -529,7 +531,10 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // order break; otherwise it is shown the kept rows in place while they neither move nor come out of
   // order, and is stopped before a row beyond the reserved count would move them.
   bool owned = watcher && !watcher->keeps_rows();
-  if (keep && !owned) kept.reserve(std::size_t(count));
+  if (keep && !owned) {
+    kept.reserve(std::size_t(count));
+    hasher.mark_rows(0, marks);
+  }
   constexpr std::size_t run = 16384;
   std::size_t shown = 0;
   // Blocks handed back are filled again, so their pieces are not asked of the system for every block.
@@ -706,7 +711,8 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     for (const auto& [token, row] : *keep) sorted.row(token, row);
     return SealedRows{sorted.finish(), all};
   }
-  return SealedRows{hasher.finish(), all};
+  std::string digest = hasher.finish();
+  return SealedRows{std::move(digest), all, std::move(marks)};
 }
 
 // Why the project row did not come: missing altogether, or there with an empty or oversized body.
@@ -845,6 +851,7 @@ Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFla
     auto rev = read_revisions(c, sealed->count, sealed->digest);
     if (!rev) return std::unexpected(rev.error());
     out.revision = std::move(*rev);
+    out.digest_marks = std::move(sealed->marks);
     return out;
   });
 }

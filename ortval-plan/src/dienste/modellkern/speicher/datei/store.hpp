@@ -104,9 +104,20 @@ struct StoreImage {
   friend bool operator==(const StoreImage&, const StoreImage&) = default;
 };
 
+// The content digest as hashed up to the start of row `row` of the stored rows. A save that changes rows
+// from some place on, and neither the body nor the number of rows, hashes again only from the last mark
+// before the first changed row.
+struct DigestMark {
+  std::size_t row{};
+  grundlage::hashing::Sha256 state;
+};
+using DigestMarks = std::vector<DigestMark>;
+DigestMarks copy_digest_marks(const DigestMarks& marks);
+
 struct VerifiedStore {
   StoreImage image;
   Revision revision;
+  DigestMarks digest_marks{};  // of `image`, when its rows were read in token order
 };
 
 // An open connection to one project file, used by one thread only; closed when dropped.
@@ -133,16 +144,6 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 std::optional<FileStamp> read_file_stamp(const std::string& path);
-
-// The content digest as hashed up to the start of row `row` of the stored rows. A save that changes rows
-// from some place on, and neither the body nor the number of rows, hashes again only from the last mark
-// before the first changed row.
-struct DigestMark {
-  std::size_t row{};
-  grundlage::hashing::Sha256 state;
-};
-using DigestMarks = std::vector<DigestMark>;
-DigestMarks copy_digest_marks(const DigestMarks& marks);
 
 // The digests of the stored state and of one revision row, 64 lowercase hexadecimal digits. With `marks`,
 // the content digest leaves its marks there.
@@ -176,7 +177,7 @@ struct LoadedStore {
   gebaeude::Model model;
   std::uint64_t encoded{}, verified{};
   bool incremental{};
-  DigestMarks digest_marks{};  // of `stored`; none after a load
+  DigestMarks digest_marks{};  // of `stored`
 };
 
 struct WriteSummary {

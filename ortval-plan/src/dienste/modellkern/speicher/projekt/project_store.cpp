@@ -84,7 +84,8 @@ LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, co
                      gebaeude::clone_model(model),
                      0,
                      rows,
-                     false};
+                     false,
+                     std::move(verified.digest_marks)};
 }
 
 namespace {

@@ -309,8 +309,8 @@ TEST(StoreSave, TheMoveIntoPlaceNeverReplacesAndWantsAFileName) {
   EXPECT_FALSE(fs::exists(f.at("a")));
 }
 
-// Incremental saves of a project large enough for digest marks: each revision's content digest is the one
-// a full load computes, wherever in the token order the changed row lies.
+// Incremental saves of a project large enough for digest marks, after a save and after a load: each
+// revision's content digest is the one a full load computes, wherever in the token order the row lies.
 TEST(StoreSave, IncrementalSavesOfALargeProjectGoOnFromTheDigestMarks) {
   Folder f;
   auto h = large_project(19000);
@@ -333,4 +333,16 @@ TEST(StoreSave, IncrementalSavesOfALargeProjectGoOnFromTheDigestMarks) {
     ASSERT_TRUE(back) << back.error().text;
     EXPECT_TRUE(gebaeude::same_items(back->items, items));
   }
+  // A load leaves the marks of the rows it verified, so the first save after it goes on from them too.
+  auto opened = load_project_store(path);
+  ASSERT_TRUE(opened && opened->store);
+  slot = std::move(opened->store);
+  EXPECT_FALSE(slot->digest_marks.empty());
+  items[items.size() / 3].a.x += 0.01;
+  items[items.size() / 3].b.x += 0.01;
+  ASSERT_TRUE(save_project_store(path, items, opened->model, slot->revision, slot));
+  EXPECT_TRUE(slot->incremental);
+  auto back = load_project_file(path);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_TRUE(gebaeude::same_items(back->items, items));
 }
