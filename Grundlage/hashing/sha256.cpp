@@ -27,6 +27,12 @@ void Sha256::update(std::string_view bytes) {
   if (!bytes.empty() && EVP_DigestUpdate(state_->ctx, bytes.data(), bytes.size()) != 1) std::abort();
 }
 
+Sha256 Sha256::copy() const {
+  Sha256 out;
+  if (EVP_MD_CTX_copy_ex(out.state_->ctx, state_->ctx) != 1) std::abort();
+  return out;
+}
+
 Digest Sha256::finish() {
   Digest d{};
   unsigned int len = 0;

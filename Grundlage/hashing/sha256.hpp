@@ -21,6 +21,8 @@ class Sha256 {
   Sha256& operator=(Sha256&&) noexcept;
   void update(std::string_view bytes);
   Digest finish();
+  // A second hash that has seen the same bytes, to go on from here along another path.
+  Sha256 copy() const;
 
  private:
   struct State;

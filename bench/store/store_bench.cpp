@@ -1,7 +1,7 @@
 // The project store on generated projects of 10,176, 107,904 and 500,000 objects: full save into a new file
 // and full load, each beside the raw database baseline in the same run (the same rows inserted, or selected
 // and their JSON bodies decoded, with one prepared statement in one transaction), and the incremental save
-// of one moved window at 5,000 and 500,000 objects. ORTVAL_BENCH_SMOKE=1 shrinks the projects to 600
+// of one moved item at 5,000 and 500,000 objects. ORTVAL_BENCH_SMOKE=1 shrinks the projects to 600
 // objects.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -219,9 +219,12 @@ void BM_RawSelectDecode(benchmark::State& state) {
   state.counters["objects"] = double(n);
 }
 
-// One window moved along its wall and saved on top of the kept state of the last save.
+// One item moved and saved on top of the kept state of the last save: the window with id 2, whose row lies
+// early in the token order, or the light with id 9999 (argument 1), whose row lies near its end; the
+// content digest is hashed again from the row of the change on.
 void BM_IncrementalSave(benchmark::State& state) {
   std::size_t n = scaled(std::size_t(state.range(0)));
+  const std::size_t moved = state.range(1) && n > 9998 ? 9998 : 1;
   auto path = fresh_path();
   const auto& p = project_of(n);
   std::optional<speicher::LoadedStore> slot;
@@ -234,8 +237,8 @@ void BM_IncrementalSave(benchmark::State& state) {
   Model model = clone_model(p.model);
   double dx = 0.25;
   for (auto _ : state) {
-    items[1].a.x += dx;
-    items[1].b.x += dx;
+    items[moved].a.x += dx;
+    items[moved].b.x += dx;
     dx = -dx;
     auto r = speicher::save_project_store(path, items, model, slot->revision, slot);
     if (!r || !slot || !slot->incremental)
@@ -252,7 +255,11 @@ BENCHMARK(BM_SaveNewFile)->Arg(10176)->Arg(107904)->Arg(500000)->Unit(benchmark:
 BENCHMARK(BM_RawInsert)->Arg(10176)->Arg(107904)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(10176)->Arg(107904)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSelectDecode)->Arg(10176)->Arg(107904)->Arg(500000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IncrementalSave)->Arg(5000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncrementalSave)
+    ->Args({5000, 0})
+    ->Args({500000, 0})
+    ->Args({500000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

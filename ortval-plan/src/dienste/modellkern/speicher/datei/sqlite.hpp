@@ -147,6 +147,11 @@ inline grundlage::Result<void> exec(sqlite3* db, const char* sql) {
 class ContentHasher {
  public:
   ContentHasher(std::string_view body, std::uint64_t rows);
+  // Going on from a mark: the rows from the mark's row on are fed next.
+  explicit ContentHasher(const DigestMark& from);
+  // From here on each full buffer that ends a row leaves a mark in `marks`; `row` is the index of the
+  // next row fed.
+  void mark_rows(std::size_t row, DigestMarks& marks);
   void row(std::string_view token, const ObjectRow& row);
   void row(std::string_view token, std::uint32_t storey, std::uint32_t local_id, std::string_view kind,
            std::optional<std::string_view> host, std::string_view body);
@@ -163,11 +168,13 @@ class ContentHasher {
  private:
   void u64(std::uint64_t v);
   void field(std::string_view bytes);
-  void flush();
-  void hash_later(std::string_view bytes);
+  void flush(bool row_end = false);
+  void hash_later(std::string_view bytes, bool mark = false);
   grundlage::hashing::Sha256 hash_;
   std::string buf_, spare_;  // filled here; being hashed on the second thread
   std::future<void> pending_;
+  DigestMarks* marks_ = nullptr;
+  std::size_t next_row_{};
 };
 
 // verify_project_store without keeping the rows: the read-back of a write that trusts nothing it holds.

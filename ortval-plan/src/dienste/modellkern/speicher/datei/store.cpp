@@ -110,6 +110,16 @@ ContentHasher::ContentHasher(std::string_view body, std::uint64_t rows) {
   u64(rows);
 }
 
+ContentHasher::ContentHasher(const DigestMark& from) : hash_(from.state.copy()), next_row_(from.row) {
+  buf_.reserve(1 << 20);
+  spare_.reserve(1 << 20);
+}
+
+void ContentHasher::mark_rows(std::size_t row, DigestMarks& marks) {
+  next_row_ = row;
+  marks_ = &marks;
+}
+
 void ContentHasher::u64(std::uint64_t v) {
   char b[8];
   for (int i = 0; i < 8; ++i) b[i] = char((v >> (8 * i)) & 0xff);
@@ -131,19 +141,23 @@ void ContentHasher::field(std::string_view bytes) {
 }
 
 // A full buffer is hashed on a second thread while the next one fills; the hash sees the buffers in order
-// because each flush first waits for the one before.
-void ContentHasher::flush() {
+// because each flush first waits for the one before. A buffer that ends a row may leave a mark.
+void ContentHasher::flush(bool row_end) {
   settle();
   std::swap(buf_, spare_);
   buf_.clear();
-  hash_later(spare_);
+  hash_later(spare_, row_end && marks_);
 }
 
-void ContentHasher::hash_later(std::string_view bytes) {
-  try {
-    pending_ = std::async(std::launch::async, [this, bytes] { hash_.update(bytes); });
-  } catch (const std::system_error&) {
+void ContentHasher::hash_later(std::string_view bytes, bool mark) {
+  auto run = [this, bytes, mark, row = next_row_] {
     hash_.update(bytes);
+    if (mark) marks_->push_back({row, hash_.copy()});
+  };
+  try {
+    pending_ = std::async(std::launch::async, run);
+  } catch (const std::system_error&) {
+    run();
   }
 }
 
@@ -177,6 +191,7 @@ void ContentHasher::row(std::string_view token, std::uint32_t storey, std::uint3
     field(kind);
     field(via);
     field(body);
+    ++next_row_;
     return;
   }
   // A row of a load is written in one step: the appends of its nine pieces cost more than their bytes.
@@ -200,7 +215,8 @@ void ContentHasher::row(std::string_view token, std::uint32_t storey, std::uint3
     text(body);
     return at + n;
   });
-  if (buf_.size() >= (1 << 20) - (1 << 17)) flush();
+  ++next_row_;
+  if (buf_.size() >= (1 << 20) - (1 << 17)) flush(true);
 }
 
 void ContentHasher::row(std::string_view token, const ObjectRow& r) {
@@ -219,9 +235,35 @@ std::string ContentHasher::finish() {
   return grundlage::hashing::to_hex(hash_.finish());
 }
 
-std::string content_digest(const StoreImage& image) {
+DigestMarks copy_digest_marks(const DigestMarks& marks) {
+  DigestMarks out;
+  out.reserve(marks.size());
+  for (const DigestMark& m : marks) out.push_back({m.row, m.state.copy()});
+  return out;
+}
+
+std::string content_digest(const StoreImage& image, DigestMarks* marks) {
   ContentHasher h(image.body, image.rows.size());
+  if (marks) {
+    marks->clear();
+    h.mark_rows(0, *marks);
+  }
   for (const auto& [token, row] : image.rows) h.row(token, row);
+  return h.finish();
+}
+
+std::string content_digest_from(const StoreImage& image, std::size_t first_changed, DigestMarks& marks) {
+  auto after =
+      std::upper_bound(marks.begin(), marks.end(), first_changed, [](std::size_t row, const DigestMark& m) {
+        return row < m.row;
+      });
+  if (after == marks.begin() || (after - 1)->row > image.rows.size()) return content_digest(image, &marks);
+  marks.erase(after, marks.end());
+  const std::size_t from = marks.back().row;
+  ContentHasher h(marks.back());
+  h.mark_rows(from, marks);
+  for (auto it = image.rows.begin() + std::ptrdiff_t(from); it != image.rows.end(); ++it)
+    h.row(it->first, it->second);
   return h.finish();
 }
 
@@ -407,6 +449,7 @@ std::uint64_t stated_row_count(sqlite3* db) {
 struct SealedRows {
   std::string digest;
   std::uint64_t count{};
+  DigestMarks marks{};  // of the kept rows, when they came in token order
 };
 
 // Every object row in token order, checked and sealed into the content digest; kept in `keep` when given.
@@ -475,6 +518,7 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
   };
   ContentHasher hasher(body, count);
+  DigestMarks marks;
   std::uint64_t taken = 0, all = 0, total = body.size();
   const char* ambiguous = "Die Objektablage ist zu groß oder nicht eindeutig.";
   std::string previous;
@@ -487,7 +531,10 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // order break; otherwise it is shown the kept rows in place while they neither move nor come out of
   // order, and is stopped before a row beyond the reserved count would move them.
   bool owned = watcher && !watcher->keeps_rows();
-  if (keep && !owned) kept.reserve(std::size_t(count));
+  if (keep && !owned) {
+    kept.reserve(std::size_t(count));
+    hasher.mark_rows(0, marks);
+  }
   constexpr std::size_t run = 16384;
   std::size_t shown = 0;
   // Blocks handed back are filled again, so their pieces are not asked of the system for every block.
@@ -664,7 +711,8 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     for (const auto& [token, row] : *keep) sorted.row(token, row);
     return SealedRows{sorted.finish(), all};
   }
-  return SealedRows{hasher.finish(), all};
+  std::string digest = hasher.finish();
+  return SealedRows{std::move(digest), all, std::move(marks)};
 }
 
 // Why the project row did not come: missing altogether, or there with an empty or oversized body.
@@ -803,6 +851,7 @@ Result<VerifiedStore> verify_rows_kept(Connection& c, const grundlage::CancelFla
     auto rev = read_revisions(c, sealed->count, sealed->digest);
     if (!rev) return std::unexpected(rev.error());
     out.revision = std::move(*rev);
+    out.digest_marks = std::move(sealed->marks);
     return out;
   });
 }

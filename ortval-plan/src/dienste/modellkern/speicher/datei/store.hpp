@@ -13,11 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/daten/identitaet/entry.hpp"
 
 namespace ortval::modellkern::speicher {
 
@@ -103,9 +104,20 @@ struct StoreImage {
   friend bool operator==(const StoreImage&, const StoreImage&) = default;
 };
 
+// The content digest as hashed up to the start of row `row` of the stored rows. A save that changes rows
+// from some place on, and neither the body nor the number of rows, hashes again only from the last mark
+// before the first changed row.
+struct DigestMark {
+  std::size_t row{};
+  grundlage::hashing::Sha256 state;
+};
+using DigestMarks = std::vector<DigestMark>;
+DigestMarks copy_digest_marks(const DigestMarks& marks);
+
 struct VerifiedStore {
   StoreImage image;
   Revision revision;
+  DigestMarks digest_marks{};  // of `image`, when its rows were read in token order
 };
 
 // An open connection to one project file, used by one thread only; closed when dropped.
@@ -133,8 +145,12 @@ struct FileStamp {
 };
 std::optional<FileStamp> read_file_stamp(const std::string& path);
 
-// The digests of the stored state and of one revision row, 64 lowercase hexadecimal digits.
-std::string content_digest(const StoreImage& image);
+// The digests of the stored state and of one revision row, 64 lowercase hexadecimal digits. With `marks`,
+// the content digest leaves its marks there.
+std::string content_digest(const StoreImage& image, DigestMarks* marks = nullptr);
+// The content digest of an image that matches the one `marks` were taken on in body, row count and every
+// row before `first_changed`; `marks` become those of the image.
+std::string content_digest_from(const StoreImage& image, std::size_t first_changed, DigestMarks& marks);
 std::string revision_digest(std::uint64_t number, std::string_view parent, std::string_view content,
                             std::uint64_t objects, std::uint64_t written, std::uint64_t removed);
 
@@ -161,6 +177,7 @@ struct LoadedStore {
   gebaeude::Model model;
   std::uint64_t encoded{}, verified{};
   bool incremental{};
+  DigestMarks digest_marks{};  // of `stored`
 };
 
 struct WriteSummary {
@@ -169,6 +186,7 @@ struct WriteSummary {
   std::int64_t data_version{};
   std::uint64_t verified{};
   bool incremental{};
+  DigestMarks digest_marks{};  // of the written image
 };
 
 // The one writer: one revision in one IMMEDIATE transaction, the stored state read back before the commit;

@@ -226,12 +226,26 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     if (auto r = exec(db, "COMMIT"); !r) return std::unexpected(r.error());
     out.revision = last;
     out.verified = incremental ? 0 : stored->rows.size();
+    if (incremental) out.digest_marks = copy_digest_marks(loaded->digest_marks);
     return out;
   }
 
   std::uint64_t number = last.number + 1;
   if (number > max_revision) return fail("Bitte für weitere Revisionen eine neue Projektdatei anlegen.");
-  std::string content = content_digest(image);
+  // A save of changed rows alone hashes again from the last mark of the kept state before the first of them.
+  std::string content;
+  DigestMarks marks;
+  if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
+      !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
+    const ObjectRows::value_type* first_row = &*image.rows.begin();
+    std::size_t first = image.rows.size();
+    for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
+    marks = copy_digest_marks(loaded->digest_marks);
+    content = content_digest_from(image, first, marks);
+  } else {
+    content = content_digest(image, &marks);
+  }
+  out.digest_marks = std::move(marks);
   Revision next{
       number,
       revision_digest(number, last.digest, content, image.rows.size(), written.size(), removed.size())};

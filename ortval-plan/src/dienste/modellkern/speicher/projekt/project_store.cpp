@@ -84,7 +84,8 @@ LoadedStore build_loaded_store(VerifiedStore verified, Connection connection, co
                      gebaeude::clone_model(model),
                      0,
                      rows,
-                     false};
+                     false,
+                     std::move(verified.digest_marks)};
 }
 
 namespace {
@@ -214,6 +215,7 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     taken.reset();  // the old connection is closed only after the write
     slot = build_saved_store(std::move(kept), path, summary, items, model, encoded, *stamp, std::move(keep),
                              data_version);
+    slot->digest_marks = std::move(summary.digest_marks);
   }
   return out;
 }

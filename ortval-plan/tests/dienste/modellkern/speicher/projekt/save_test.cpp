@@ -308,3 +308,41 @@ TEST(StoreSave, TheMoveIntoPlaceNeverReplacesAndWantsAFileName) {
   EXPECT_EQ(read(f.at("c")), "neu");
   EXPECT_FALSE(fs::exists(f.at("a")));
 }
+
+// Incremental saves of a project large enough for digest marks, after a save and after a load: each
+// revision's content digest is the one a full load computes, wherever in the token order the row lies.
+TEST(StoreSave, IncrementalSavesOfALargeProjectGoOnFromTheDigestMarks) {
+  Folder f;
+  auto h = large_project(19000);
+  std::optional<LoadedStore> slot;
+  const std::string path = f.at("p.oplan");
+  ASSERT_TRUE(save_project_store(path, h.working, h.model, std::nullopt, slot));
+  ASSERT_TRUE(slot);
+  EXPECT_FALSE(slot->digest_marks.empty());
+  gebaeude::Items items = h.working;
+  for (std::size_t at : {std::size_t{0}, items.size() / 2, items.size() - 1}) {
+    SCOPED_TRACE(at);
+    items[at].a.x += 0.01;  // along the wall for the window at the end
+    items[at].b.x += 0.01;
+    auto s = save_project_store(path, items, h.model, slot->revision, slot);
+    ASSERT_TRUE(s) << s.error().text;
+    EXPECT_EQ(s->written, 1u);
+    ASSERT_TRUE(slot && slot->incremental);
+    EXPECT_FALSE(slot->digest_marks.empty());
+    auto back = load_project_file(path);
+    ASSERT_TRUE(back) << back.error().text;
+    EXPECT_TRUE(gebaeude::same_items(back->items, items));
+  }
+  // A load leaves the marks of the rows it verified, so the first save after it goes on from them too.
+  auto opened = load_project_store(path);
+  ASSERT_TRUE(opened && opened->store);
+  slot = std::move(opened->store);
+  EXPECT_FALSE(slot->digest_marks.empty());
+  items[items.size() / 3].a.x += 0.01;
+  items[items.size() / 3].b.x += 0.01;
+  ASSERT_TRUE(save_project_store(path, items, opened->model, slot->revision, slot));
+  EXPECT_TRUE(slot->incremental);
+  auto back = load_project_file(path);
+  ASSERT_TRUE(back) << back.error().text;
+  EXPECT_TRUE(gebaeude::same_items(back->items, items));
+}

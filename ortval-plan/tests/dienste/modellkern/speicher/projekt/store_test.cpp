@@ -292,3 +292,47 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
   ASSERT_EQ(raw(path, "UPDATE objects SET local_id=local_id+1000 WHERE kind='WALL'"), "");
   EXPECT_EQ(read_reference_plan(path, grundlage::new_cancel_flag()).error().text, text_digest_mismatch);
 }
+
+// The digest that goes on from the last mark before the first changed row equals the digest hashed from the
+// start, wherever the change falls, and leaves the marks a fresh hash would leave.
+TEST(StoreDigest, MarkedDigestGoesOnFromTheMarkBeforeTheChange) {
+  std::vector<ObjectRows::value_type> rows;
+  for (std::uint32_t k = 0; k < 12000; ++k)
+    rows.push_back({"t" + std::to_string(100000 + k),
+                    {0, k, "LINE", std::nullopt, std::string(250, char('a' + k % 26))}});
+  const StoreImage image{"body", ObjectRows(std::move(rows))};
+  DigestMarks marks;
+  const std::string whole = content_digest(image, &marks);
+  ASSERT_GE(marks.size(), 3u);
+  const std::size_t mark = marks[1].row, last = image.rows.size() - 1;
+
+  struct Case {
+    const char* name;
+    std::size_t row;
+    std::size_t grow;
+  };
+  for (const Case& c : {Case{"first row", 0, 0},
+                        Case{"row of a mark", mark, 0},
+                        Case{"row before a mark", mark - 1, 0},
+                        Case{"middle", last / 2, 0},
+                        Case{"last row", last, 0},
+                        Case{"body grown", mark + 1, 3000}}) {
+    SCOPED_TRACE(c.name);
+    StoreImage changed = image;
+    ObjectRow& row = (changed.rows.begin() + std::ptrdiff_t(c.row))->second;
+    row.body[0] = '#';
+    row.body.append(c.grow, 'x');
+    DigestMarks fresh, resumed = copy_digest_marks(marks);
+    const std::string expected = content_digest(changed, &fresh);
+    ASSERT_NE(expected, whole);
+    EXPECT_EQ(content_digest_from(changed, c.row, resumed), expected);
+    ASSERT_EQ(resumed.size(), fresh.size());
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+      EXPECT_EQ(resumed[k].row, fresh[k].row);
+      EXPECT_EQ(resumed[k].state.copy().finish(), fresh[k].state.copy().finish());
+    }
+  }
+  DigestMarks none;
+  EXPECT_EQ(content_digest_from(image, 5, none), whole);  // without marks from the start
+  EXPECT_FALSE(none.empty());
+}
