@@ -16,6 +16,10 @@
 #include "Grundlage/json/writer.hpp"
 #include "Grundlage/text/utf8.hpp"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace grundlage::json {
 
 namespace {
@@ -878,6 +882,51 @@ inline const char* take_digits(const char* q, const char* end, std::uint64_t& m)
   return q;
 }
 
+#if defined(__x86_64__)
+// The n digits (at most 8) at q as a number; the eight bytes at q must be there.
+inline std::uint64_t digits_at(const char* q, int n) {
+  std::uint64_t x;
+  std::memcpy(&x, q, 8);
+  // The first digit is the lowest byte: shifted to the top, the bytes below read as leading zeros (two
+  // shifts, so that n = 0 needs no branch). Pairs, then fours, then all eight.
+  int shift = 32 - 4 * n;
+  x = ((x & 0x0F0F0F0F0F0F0F0Full) << shift) << shift;
+  x = (x * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// A plain decimal that ends within the 16 bytes at q (which must be there): its length, with the value in
+// out; 0 when it is longer or needs the full grammar. Every position comes from the one load, so that the
+// next read need not wait for one load per part of the number.
+inline int window_decimal(const char* q, double& out) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  unsigned digit = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)))));
+  unsigned dot = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
+  unsigned exp = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))));
+  unsigned other = ~digit;  // bits 16 and up set: the window's end
+  int negative = q[0] == '-';
+  int whole_end = negative + std::countr_zero(other >> negative);
+  int has_dot = static_cast<int>(dot >> whole_end & 1);
+  int frac_begin = whole_end + has_dot;
+  int end = frac_begin + std::countr_zero(other >> frac_begin);
+  int whole = whole_end - negative, fraction = end - frac_begin;
+  // Within the window and at most eight digits a part; no leading zero unless alone, no point without
+  // digits after it, no exponent.
+  if ((end > 15) | (whole == 0) | (whole > 8) | (fraction > 8) | ((whole > 1) & (q[negative] == '0')) |
+      (has_dot & (fraction == 0)) | static_cast<int>(exp >> end & 1))
+    return 0;
+  std::uint64_t m =
+      digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
+  // At most 15 digits: both exact, so the one division rounds correctly.
+  double d = static_cast<double>(m) / pow10_table[fraction];
+  out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t(negative) << 63);
+  return end;
+}
+#endif
+
 // An integer token without sign of at most 19 digits at q, the usual case: its end, with its value in m; or
 // nullptr when it needs the full grammar (a leading zero, more digits, a fraction or an exponent after it).
 inline const char* plain_integer(const char* q, const char* end, std::uint64_t& m) {
@@ -892,53 +941,70 @@ inline const char* plain_integer(const char* q, const char* end, std::uint64_t& 
 
 }  // namespace
 
-bool Reader::read_f64(double& out) {
-  skip_ws();
+namespace {
+
+// Every f64 the window does not take. Apart, so that the usual case keeps to few registers.
+[[gnu::noinline]] bool read_f64_rest(Reader& r, double& out) {
   // Plain decimals of up to 19 digits, the usual case, in one pass; everything else by the full grammar.
   {
-    const char* q = p;
-    bool negative = q < end && *q == '-';
+    const char* q = r.p;
+    bool negative = q < r.end && *q == '-';
     q += negative;
     const char* first = q;
     std::uint64_t m = 0;
-    q = take_digits(q, end, m);
+    q = take_digits(q, r.end, m);
     std::ptrdiff_t whole = q - first;
     std::ptrdiff_t fraction = 0;
     // Without branches where they would follow the digits: no leading zero unless alone.
     bool ok = (whole > 0) & !((whole > 1) & (*first == '0'));
-    if (ok && q < end && *q == '.') {
+    if (ok && q < r.end && *q == '.') {
       const char* f = ++q;
-      q = take_digits(q, end, m);
+      q = take_digits(q, r.end, m);
       fraction = q - f;
       ok = fraction > 0;
     }
-    if (ok && whole + fraction <= 19 && (q >= end || (*q != 'e' && *q != 'E'))) {
+    if (ok && whole + fraction <= 19 && (q >= r.end || (*q != 'e' && *q != 'E'))) {
       // Both exact, so the one division rounds correctly (and costs less than the product of the longer
       // mantissas, which takes the rest).
       if (m <= (std::uint64_t{1} << 53)) {
         double d = static_cast<double>(m) / pow10_table[fraction];
         out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t{negative} << 63);
-        p = q;
+        r.p = q;
         return true;
       }
       if (decimal_to_f64(m, static_cast<int>(-fraction), negative, out) ||
-          std::from_chars(p, q, out).ec == std::errc()) {
-        p = q;
+          std::from_chars(r.p, q, out).ec == std::errc()) {
+        r.p = q;
         return true;
       }
     }
   }
-  if (p < end && (is_digit(*p) || *p == '-')) {
+  if (r.p < r.end && (is_digit(*r.p) || *r.p == '-')) {
     Number n;
-    if (!scan_number(*this, n)) return false;
+    if (!scan_number(r, n)) return false;
     if (!n.is_float && n.mantissa <= (std::uint64_t{1} << 53)) {
       double d = static_cast<double>(n.mantissa);
       out = n.negative ? -d : d;
       return true;
     }
-    return number_to_f64(*this, n, out);
+    return number_to_f64(r, n, out);
   }
-  return fail_type(Expect::text("f64"));
+  return r.fail_type(Expect::text("f64"));
+}
+
+}  // namespace
+
+bool Reader::read_f64(double& out) {
+  skip_ws();
+#if defined(__x86_64__)
+  if (end - p >= 16) {
+    if (int n = window_decimal(p, out)) {
+      p += n;
+      return true;
+    }
+  }
+#endif
+  return read_f64_rest(*this, out);
 }
 
 bool Reader::read_f32(float& out) {
