@@ -736,6 +736,11 @@ std::uint64_t read_bits(const std::string& t) {
   auto v = json::read<double>(t);
   return v ? std::bit_cast<std::uint64_t>(*v) : 0xDEAD;
 }
+// The same inside a document, with room after the number for reads of many bytes at once.
+std::uint64_t read_bits_in_document(const std::string& t) {
+  auto v = json::read<std::vector<double>>("[" + t + ",0                ]");
+  return v ? std::bit_cast<std::uint64_t>((*v)[0]) : 0xDEAD;
+}
 std::uint64_t reference_bits(const std::string& t) {
   double d = 0;
   auto r = std::from_chars(t.data(), t.data() + t.size(), d);
@@ -801,10 +806,13 @@ TEST(JsonValues, HardDecimalsReadAsTheNearestDouble) {
     if (d.size() == 1) t.erase(t.find('.'), 1);
     if (reference_bits(t) != 0xDEAD) {
       ASSERT_EQ(read_bits(t), reference_bits(t)) << t;
+      ASSERT_EQ(read_bits_in_document(t), reference_bits(t)) << t;
     }
     if (e >= -6 && e < 0) {
-      std::string plain = "0." + std::string(static_cast<std::size_t>(-e - 1), '0') + d;
+      std::string plain =
+          (t[0] == '-' ? "-0." : "0.") + std::string(static_cast<std::size_t>(-e - 1), '0') + d;
       ASSERT_EQ(read_bits(plain), reference_bits(plain)) << plain;
+      ASSERT_EQ(read_bits_in_document(plain), reference_bits(plain)) << plain;
     }
   }
 }
@@ -848,6 +856,12 @@ TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
             "expected `,` or `]` at line 1 column 4");
   EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
   EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
+  for (auto [text, message] : {std::pair{"[01.5             ]", "invalid number at line 1 column 3"},
+                               {"[-.5              ]", "invalid number at line 1 column 3"},
+                               {"[1.e5             ]", "invalid number at line 1 column 4"},
+                               {"[1.5E+            ]", "invalid number at line 1 column 7"},
+                               {"[-                ]", "invalid number at line 1 column 3"}})
+    EXPECT_EQ(outcome<std::vector<double>>(text), message) << text;
 }
 
 }  // namespace
