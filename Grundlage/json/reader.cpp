@@ -930,6 +930,14 @@ inline int window_decimal(const char* q, double& out) {
 // An integer token without sign of at most 19 digits at q, the usual case: its end, with its value in m; or
 // nullptr when it needs the full grammar (a leading zero, more digits, a fraction or an exponent after it).
 inline const char* plain_integer(const char* q, const char* end, std::uint64_t& m) {
+  if (end - q >= 8) {
+    // Up to seven digits with the byte after them from one load, and one branch for every refusal.
+    int n = digit_run(q, m);
+    if (n < 8) {
+      bool refused = (n == 0) | ((*q == '0') & (n > 1)) | (q[n] == '.') | ((q[n] | 0x20) == 'e');
+      return refused ? nullptr : q + n;
+    }
+  }
   const char* first = q;
   const char* stop = end - q > 19 ? q + 19 : end;
   m = 0;
