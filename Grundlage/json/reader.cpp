@@ -896,9 +896,13 @@ inline std::uint64_t digits_at(const char* q, int n) {
   return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
 }
 
-// A plain decimal that ends within the 16 bytes at q (which must be there): its length, with the value in
-// out; 0 when it is longer or needs the full grammar. Every position comes from the one load, so that the
-// next read need not wait for one load per part of the number.
+// The bytes window_decimal may read at q: the 16 it looks at, and the eight a part of at most eight digits
+// that begins among them takes.
+constexpr std::ptrdiff_t window_size = 24;
+
+// A plain decimal that ends within the 16 bytes at q: its length, with the value in out; 0 when it is
+// longer or needs the full grammar. Every position comes from the one load, so that the next read need
+// not wait for one load per part of the number.
 inline int window_decimal(const char* q, double& out) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   unsigned digit = static_cast<unsigned>(_mm_movemask_epi8(
@@ -1005,7 +1009,7 @@ namespace {
 bool Reader::read_f64(double& out) {
   skip_ws();
 #if defined(__x86_64__)
-  if (end - p >= 16) {
+  if (end - p >= window_size) {
     if (int n = window_decimal(p, out)) {
       p += n;
       return true;
