@@ -905,22 +905,25 @@ constexpr std::ptrdiff_t window_size = 24;
 // not wait for one load per part of the number.
 inline int window_decimal(const char* q, double& out) {
   __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  unsigned digit = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1)))));
-  unsigned dot = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('.'))));
-  unsigned exp = static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))));
+  auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  unsigned digit = mask(
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1))));
+  unsigned zero = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')));
+  unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
+  // An exponent after the digits, or their end beyond the window: the full grammar takes it.
+  unsigned refused_end =
+      mask(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))) | ~0xFFFFu;
   unsigned other = ~digit;  // bits 16 and up set: the window's end
-  int negative = q[0] == '-';
+  int negative = static_cast<int>(mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))) & 1);
   int whole_end = negative + std::countr_zero(other >> negative);
   int has_dot = static_cast<int>(dot >> whole_end & 1);
   int frac_begin = whole_end + has_dot;
   int end = frac_begin + std::countr_zero(other >> frac_begin);
   int whole = whole_end - negative, fraction = end - frac_begin;
-  // Within the window and at most eight digits a part; no leading zero unless alone, no point without
-  // digits after it, no exponent.
-  if ((end > 15) | (whole == 0) | (whole > 8) | (fraction > 8) | ((whole > 1) & (q[negative] == '0')) |
-      (has_dot & (fraction == 0)) | static_cast<int>(exp >> end & 1))
+  // At most eight digits a part; no leading zero unless alone, no point without digits after it.
+  unsigned leading_zero = zero >> negative & digit >> (negative + 1) & 1;
+  if ((refused_end >> end & 1) | (static_cast<unsigned>(whole - 1) > 7) | (fraction > 8) | leading_zero |
+      (has_dot > fraction))
     return 0;
   std::uint64_t m =
       digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
