@@ -850,6 +850,24 @@ namespace {
 
 constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+// The first n (0 to 8) bytes of x, ASCII digits, as a number. The first digit is the lowest byte: shifted to
+// the top, the bytes below read as leading zeros (two shifts, so that n = 0 needs no branch). Pairs, then
+// fours, then all eight.
+inline std::uint64_t leading_digits(std::uint64_t x, int n) {
+  int shift = 32 - 4 * n;
+  x = ((x & 0x0F0F0F0F0F0F0F0Full) << shift) << shift;
+  x = (x * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// The n digits (at most 8) at q as a number; the eight bytes at q must be there.
+inline std::uint64_t digits_at(const char* q, int n) {
+  std::uint64_t x;
+  std::memcpy(&x, q, 8);
+  return leading_digits(x, n);
+}
+
 // The digits that begin the eight bytes at q: how many (0 to 8), with their value in v. No branch depends on
 // the count, which varies from number to number.
 inline int digit_run(const char* q, std::uint64_t& v) {
@@ -860,12 +878,7 @@ inline int digit_run(const char* q, std::uint64_t& v) {
   std::uint64_t other = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
                         (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
   int n = other ? std::countr_zero(other) >> 3 : 8;
-  // The first digit is the lowest byte: shifted to the top, the bytes below read as leading zeros. Pairs,
-  // then fours, then all eight.
-  x = n ? (x & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - n)) : 0;
-  x = (x * 2561) >> 8;
-  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-  v = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+  v = leading_digits(x, n);
   return n;
 }
 
@@ -883,19 +896,6 @@ inline const char* take_digits(const char* q, const char* end, std::uint64_t& m)
 }
 
 #if defined(__x86_64__)
-// The n digits (at most 8) at q as a number; the eight bytes at q must be there.
-inline std::uint64_t digits_at(const char* q, int n) {
-  std::uint64_t x;
-  std::memcpy(&x, q, 8);
-  // The first digit is the lowest byte: shifted to the top, the bytes below read as leading zeros (two
-  // shifts, so that n = 0 needs no branch). Pairs, then fours, then all eight.
-  int shift = 32 - 4 * n;
-  x = ((x & 0x0F0F0F0F0F0F0F0Full) << shift) << shift;
-  x = (x * 2561) >> 8;
-  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-  return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
-}
-
 // The bytes window_decimal may read at q: the 16 it looks at, and the eight a part of at most eight digits
 // that begins among them takes.
 constexpr std::ptrdiff_t window_size = 24;
