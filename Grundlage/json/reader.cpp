@@ -927,9 +927,10 @@ inline int window_decimal(const char* q, double& out) {
     return 0;
   std::uint64_t m =
       digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
-  // At most 15 digits: both exact, so the one division rounds correctly.
-  double d = static_cast<double>(m) / pow10_table[fraction];
-  out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t(negative) << 63);
+  if (negative & (m == 0)) return 0;  // -0, which no integer holds
+  // At most 15 digits: both exact, so the one division rounds correctly, and alike for either sign.
+  auto signed_m = static_cast<std::int64_t>((m ^ (0 - std::uint64_t(negative))) + std::uint64_t(negative));
+  out = static_cast<double>(signed_m) / pow10_table[fraction];
   return end;
 }
 #endif

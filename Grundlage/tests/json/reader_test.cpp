@@ -792,6 +792,7 @@ TEST(JsonValues, HardDecimalsReadAsTheNearestDouble) {
   EXPECT_EQ(json::read<double>("1e-342").value(), 0.0);
   EXPECT_EQ(json::read<double>("-1e-400").value(), 0.0);
   EXPECT_TRUE(std::signbit(json::read<double>("-0e999999").value()));
+  EXPECT_EQ(read_bits_in_document("-0.0"), std::bit_cast<std::uint64_t>(-0.0));
   EXPECT_EQ(outcome<double>("1.7976931348623159e308"), "number out of range at line 1 column 22");
   EXPECT_EQ(outcome<double>("1e309"), "number out of range at line 1 column 5");
 
