@@ -1,6 +1,8 @@
 #include "Grundlage/json/reader.hpp"
 
 #include <locale.h>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -13,6 +15,10 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/json/writer.hpp"
 #include "Grundlage/text/utf8.hpp"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace grundlage::json {
 
@@ -36,6 +42,115 @@ struct Number {
 constexpr double pow10_table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr float pow10f_table[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// 5^q for every decimal exponent a double of at most 19 significant digits can have, each as its first 128
+// bits (truncated, the top bit set) and the binary exponent of 10^q, so that m * 10^q needs no division.
+constexpr int pow5_min = -342, pow5_max = 308;
+struct Pow5 {
+  std::uint64_t hi = 0, lo = 0;
+  int e2 = 0;          // floor(log2(10^q))
+  bool exact = false;  // the 128 bits are 5^q itself
+};
+
+// Made at compile time from exact multiples: 5^q as a whole number for q >= 0, and floor(2^1024 / 5^-q)
+// by repeated division by 5 for q < 0 (floor division composes exactly).
+constexpr auto pow5_table = [] {
+  constexpr int limbs = 34;  // 32-bit limbs: 1024 bits and a little room
+  using Big = std::array<std::uint32_t, limbs>;
+  auto bit_length = [](const Big& b) -> int {
+    for (int i = limbs - 1; i >= 0; --i)
+      if (b[static_cast<std::size_t>(i)]) return i * 32 + std::bit_width(b[static_cast<std::size_t>(i)]);
+    return 0;
+  };
+  auto limb_at = [](const Big& b, int i) -> std::uint64_t {
+    return i >= 0 && i < limbs ? b[static_cast<std::size_t>(i)] : 0;
+  };
+  auto bits32 = [&](const Big& b, int from) {  // bits [from, from + 32), zero outside the number
+    int limb = from >= 0 ? from / 32 : -((31 - from) / 32);
+    int off = from - limb * 32;
+    return static_cast<std::uint32_t>((limb_at(b, limb + 1) << 32 | limb_at(b, limb)) >> off);
+  };
+  // The 128 bits below the top bit of b (which has `length` bits), and whether they are all of b.
+  auto top128 = [&](const Big& b, int length, Pow5& t) {
+    int from = length - 128;
+    t.hi = std::uint64_t{bits32(b, from + 96)} << 32 | bits32(b, from + 64);
+    t.lo = std::uint64_t{bits32(b, from + 32)} << 32 | bits32(b, from);
+    t.exact = true;
+    for (int i = 0; i < from; ++i)
+      if (b[static_cast<std::size_t>(i / 32)] >> (i % 32) & 1) t.exact = false;
+  };
+  std::array<Pow5, pow5_max - pow5_min + 1> table{};
+  Big b{};
+  b[0] = 1;
+  for (int q = 0; q <= pow5_max; ++q) {
+    int length = bit_length(b);
+    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
+    top128(b, length, t);
+    t.e2 = length - 1 + q;
+    std::uint64_t carry = 0;
+    for (auto& limb : b) {
+      std::uint64_t v = std::uint64_t{limb} * 5 + carry;
+      limb = static_cast<std::uint32_t>(v);
+      carry = v >> 32;
+    }
+  }
+  constexpr int k = 1024;
+  b = Big{};
+  b[k / 32] = 1;
+  for (int q = -1; q >= pow5_min; --q) {
+    std::uint64_t rest = 0;
+    for (int i = limbs - 1; i >= 0; --i) {
+      std::uint64_t v = rest << 32 | b[static_cast<std::size_t>(i)];
+      b[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(v / 5);
+      rest = v % 5;
+    }
+    int length = bit_length(b);
+    Pow5& t = table[static_cast<std::size_t>(q - pow5_min)];
+    top128(b, length, t);
+    t.exact = false;  // 2^1024 / 5^-q is never whole
+    t.e2 = length - 1 - k + q;
+  }
+  return table;
+}();
+
+// m * 10^q (m > 0) correctly rounded. The 192-bit product of m and the truncated 5^q lies below the true
+// value by less than one unit of its low 64 bits, so its top bits decide the rounding unless a halfway
+// point may lie in between: the rounding bit clear and every bit below it set. False then, and for results
+// that are subnormal or overflow: the exact path takes those.
+[[gnu::always_inline]] inline bool decimal_to_f64(std::uint64_t m, int q, bool negative, double& out) {
+  if (q < pow5_min || q > pow5_max) return false;
+  const Pow5& t = pow5_table[static_cast<std::size_t>(q - pow5_min)];
+  int lz = std::countl_zero(m);
+  std::uint64_t w = m << lz;
+  using u128 = unsigned __int128;
+  u128 low = static_cast<u128>(w) * t.lo;
+  u128 high = static_cast<u128>(w) * t.hi + static_cast<std::uint64_t>(low >> 64);
+  auto p2 = static_cast<std::uint64_t>(high >> 64), p1 = static_cast<std::uint64_t>(high);
+  auto p0 = static_cast<std::uint64_t>(low);
+  int upper = static_cast<int>(p2 >> 63);
+  int shift = 9 + upper;  // p2 holds 53 bits, the rounding bit and `shift` bits below it
+  std::uint64_t below_mask = (std::uint64_t{1} << shift) - 1;
+  std::uint64_t below = p2 & below_mask;
+  std::uint64_t m54 = p2 >> shift;
+  // The true value may lie on or above the next halfway point.
+  if (!(m54 & 1) && below == below_mask && p1 == ~std::uint64_t{0}) return false;
+  std::uint64_t mantissa = m54 >> 1;
+  // Exactly halfway only where the product is the true value; then to even. Without branches: the rounding
+  // bit is as good as random.
+  std::uint64_t halfway = t.exact & ((below | p1 | p0) == 0);
+  mantissa += m54 & 1 & ((halfway ^ 1) | mantissa);
+  int e2 = 63 + upper - lz + t.e2;
+  if (mantissa == std::uint64_t{1} << 53) {
+    mantissa >>= 1;
+    ++e2;
+  }
+  int biased = e2 + 1023;
+  if (biased <= 0 || biased >= 2047) return false;
+  std::uint64_t bits = std::uint64_t{negative} << 63 | static_cast<std::uint64_t>(biased) << 52 |
+                       (mantissa & ((std::uint64_t{1} << 52) - 1));
+  out = std::bit_cast<double>(bits);
+  return true;
+}
 
 locale_t c_locale() {
   static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -429,6 +544,7 @@ bool number_to_f64(Reader& r, const Number& n, double& out) {
     out = n.negative ? -d : d;
     return true;
   }
+  if (n.exact && decimal_to_f64(n.mantissa, n.exp10, n.negative, out)) return true;
   auto res = std::from_chars(n.b, n.e, out);
   if (res.ec == std::errc()) return true;
   // Out of range: an underflow reads as the nearest subnormal or zero, an overflow is refused.
@@ -732,23 +848,104 @@ bool Reader::read_string(std::string& out) {
 
 namespace {
 
-// Eight ASCII digits at q as their value, or false when one of them is no digit.
-inline bool eight_digits(const char* q, std::uint64_t& v) {
+constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The first n (0 to 8) bytes of x, ASCII digits, as a number. The first digit is the lowest byte: shifted to
+// the top, the bytes below read as leading zeros (two shifts, so that n = 0 needs no branch). Pairs, then
+// fours, then all eight.
+inline std::uint64_t leading_digits(std::uint64_t x, int n) {
+  int shift = 32 - 4 * n;
+  x = ((x & 0x0F0F0F0F0F0F0F0Full) << shift) << shift;
+  x = (x * 2561) >> 8;
+  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+  return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
+}
+
+// The n digits (at most 8) at q as a number; the eight bytes at q must be there.
+inline std::uint64_t digits_at(const char* q, int n) {
   std::uint64_t x;
   std::memcpy(&x, q, 8);
-  if (((x & 0xF0F0F0F0F0F0F0F0ull) | (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) !=
-      0x3333333333333333ull)
-    return false;
-  // The first digit is the lowest byte: pairs, then fours, then all eight.
-  x = ((x & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
-  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-  v = ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
-  return true;
+  return leading_digits(x, n);
 }
+
+// The digits that begin the eight bytes at q: how many (0 to 8), with their value in v. No branch depends on
+// the count, which varies from number to number.
+inline int digit_run(const char* q, std::uint64_t& v) {
+  std::uint64_t x;
+  std::memcpy(&x, q, 8);
+  // Per byte, nonzero unless an ASCII digit. A carry from a byte above '9' + 6 spoils only the bytes after
+  // it, which lie beyond the first byte that is no digit.
+  std::uint64_t other = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                        (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+  int n = other ? std::countr_zero(other) >> 3 : 8;
+  v = leading_digits(x, n);
+  return n;
+}
+
+// The digit run at q appended to m (which wraps beyond 19 digits); its end.
+inline const char* take_digits(const char* q, const char* end, std::uint64_t& m) {
+  while (end - q >= 8) {
+    std::uint64_t v;
+    int n = digit_run(q, v);
+    m = m * pow10_u64[n] + v;
+    q += n;
+    if (n < 8) return q;
+  }
+  while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+  return q;
+}
+
+#if defined(__x86_64__)
+// The bytes window_decimal may read at q: the 16 it looks at, and the eight a part of at most eight digits
+// that begins among them takes.
+constexpr std::ptrdiff_t window_size = 24;
+
+// A plain decimal that ends within the 16 bytes at q: its length, with the value in out; 0 when it is
+// longer or needs the full grammar. Every position comes from the one load, so that the next read need
+// not wait for one load per part of the number.
+inline int window_decimal(const char* q, double& out) {
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  unsigned digit = mask(
+      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1))));
+  unsigned zero = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')));
+  unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
+  // An exponent after the digits, or their end beyond the window: the full grammar takes it.
+  unsigned refused_end =
+      mask(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))) | ~0xFFFFu;
+  unsigned other = ~digit;  // bits 16 and up set: the window's end
+  int negative = static_cast<int>(mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))) & 1);
+  int whole_end = negative + std::countr_zero(other >> negative);
+  int has_dot = static_cast<int>(dot >> whole_end & 1);
+  int frac_begin = whole_end + has_dot;
+  int end = frac_begin + std::countr_zero(other >> frac_begin);
+  int whole = whole_end - negative, fraction = end - frac_begin;
+  // At most eight digits a part; no leading zero unless alone, no point without digits after it.
+  unsigned leading_zero = zero >> negative & digit >> (negative + 1) & 1;
+  if ((refused_end >> end & 1) | (static_cast<unsigned>(whole - 1) > 7) | (fraction > 8) | leading_zero |
+      (has_dot > fraction))
+    return 0;
+  std::uint64_t m =
+      digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
+  if (negative & (m == 0)) return 0;  // -0, which no integer holds
+  // At most 15 digits: both exact, so the one division rounds correctly, and alike for either sign.
+  auto signed_m = static_cast<std::int64_t>((m ^ (0 - std::uint64_t(negative))) + std::uint64_t(negative));
+  out = static_cast<double>(signed_m) / pow10_table[fraction];
+  return end;
+}
+#endif
 
 // An integer token without sign of at most 19 digits at q, the usual case: its end, with its value in m; or
 // nullptr when it needs the full grammar (a leading zero, more digits, a fraction or an exponent after it).
 inline const char* plain_integer(const char* q, const char* end, std::uint64_t& m) {
+  if (end - q >= 8) {
+    // Up to seven digits with the byte after them from one load, and one branch for every refusal.
+    int n = digit_run(q, m);
+    if (n < 8) {
+      bool refused = (n == 0) | ((*q == '0') & (n > 1)) | (q[n] == '.') | ((q[n] | 0x20) == 'e');
+      return refused ? nullptr : q + n;
+    }
+  }
   const char* first = q;
   const char* stop = end - q > 19 ? q + 19 : end;
   m = 0;
@@ -760,56 +957,70 @@ inline const char* plain_integer(const char* q, const char* end, std::uint64_t& 
 
 }  // namespace
 
-bool Reader::read_f64(double& out) {
-  skip_ws();
+namespace {
+
+// Every f64 the window does not take. Apart, so that the usual case keeps to few registers.
+[[gnu::noinline]] bool read_f64_rest(Reader& r, double& out) {
   // Plain decimals of up to 19 digits, the usual case, in one pass; everything else by the full grammar.
   {
-    const char* q = p;
-    bool negative = q < end && *q == '-';
+    const char* q = r.p;
+    bool negative = q < r.end && *q == '-';
     q += negative;
     const char* first = q;
     std::uint64_t m = 0;
-    while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+    q = take_digits(q, r.end, m);
     std::ptrdiff_t whole = q - first;
     std::ptrdiff_t fraction = 0;
-    bool ok = whole > 0 && !(whole > 1 && *first == '0');
-    if (ok && q < end && *q == '.') {
+    // Without branches where they would follow the digits: no leading zero unless alone.
+    bool ok = (whole > 0) & !((whole > 1) & (*first == '0'));
+    if (ok && q < r.end && *q == '.') {
       const char* f = ++q;
-      std::uint64_t eight;
-      while (end - q >= 8 && eight_digits(q, eight)) {
-        m = m * 100000000 + eight;  // wraps only beyond 19 digits, which are not taken here
-        q += 8;
-      }
-      while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
+      q = take_digits(q, r.end, m);
       fraction = q - f;
       ok = fraction > 0;
     }
-    if (ok && whole + fraction <= 19 && (q >= end || (*q != 'e' && *q != 'E'))) {
-      // Both exact, so the one division rounds correctly; longer mantissas by from_chars, equally exact.
+    if (ok && whole + fraction <= 19 && (q >= r.end || (*q != 'e' && *q != 'E'))) {
+      // Both exact, so the one division rounds correctly (and costs less than the product of the longer
+      // mantissas, which takes the rest).
       if (m <= (std::uint64_t{1} << 53)) {
-        double d = static_cast<double>(m);
-        if (fraction) d /= pow10_table[fraction];
-        out = negative ? -d : d;
-        p = q;
+        double d = static_cast<double>(m) / pow10_table[fraction];
+        out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t{negative} << 63);
+        r.p = q;
         return true;
       }
-      if (std::from_chars(p, q, out).ec == std::errc()) {
-        p = q;
+      if (decimal_to_f64(m, static_cast<int>(-fraction), negative, out) ||
+          std::from_chars(r.p, q, out).ec == std::errc()) {
+        r.p = q;
         return true;
       }
     }
   }
-  if (p < end && (is_digit(*p) || *p == '-')) {
+  if (r.p < r.end && (is_digit(*r.p) || *r.p == '-')) {
     Number n;
-    if (!scan_number(*this, n)) return false;
+    if (!scan_number(r, n)) return false;
     if (!n.is_float && n.mantissa <= (std::uint64_t{1} << 53)) {
       double d = static_cast<double>(n.mantissa);
       out = n.negative ? -d : d;
       return true;
     }
-    return number_to_f64(*this, n, out);
+    return number_to_f64(r, n, out);
   }
-  return fail_type(Expect::text("f64"));
+  return r.fail_type(Expect::text("f64"));
+}
+
+}  // namespace
+
+bool Reader::read_f64(double& out) {
+  skip_ws();
+#if defined(__x86_64__)
+  if (end - p >= window_size) {
+    if (int n = window_decimal(p, out)) {
+      p += n;
+      return true;
+    }
+  }
+#endif
+  return read_f64_rest(*this, out);
 }
 
 bool Reader::read_f32(float& out) {

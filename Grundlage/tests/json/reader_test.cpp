@@ -1,10 +1,12 @@
 // Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -688,7 +690,8 @@ void expect_same_on_every_path(const std::string& text, std::string (*read)(std:
 TEST(JsonScanPaths, EveryPathStopsAtTheSameByteAtEveryOffset) {
   // A byte that ends a plain run at each offset of a string longer than two vector widths, and the same
   // after a long run of blanks: values, messages and positions agree.
-  const std::string ends[] = {"\"", "\\n", "\\u00e4", "\x01", "\x1f", "\xC3\xA4", "\xFF", "\xE2\x82", "\\q", "\x7f"};
+  const std::string ends[] = {
+      "\"", "\\n", "\\u00e4", "\x01", "\x1f", "\xC3\xA4", "\xFF", "\xE2\x82", "\\q", "\x7f"};
   for (const std::string& end : ends) {
     for (std::size_t at = 0; at < 70; ++at) {
       std::string padding(at, 'a');
@@ -720,10 +723,99 @@ TEST(JsonValues, NumbersOnBothSidesOfTheFastPathReadExactly) {
   EXPECT_EQ(json::read<std::uint64_t>("18446744073709551615").value(), 18446744073709551615u);
   EXPECT_EQ(outcome<std::uint64_t>("18446744073709551616"),
             "invalid type: floating point `18446744073709552000.0`, expected u64 at line 1 column 20");
-  EXPECT_EQ(outcome<std::int32_t>("-0"), "invalid type: floating point `-0.0`, expected i32 at line 1 column 2");
+  EXPECT_EQ(outcome<std::int32_t>("-0"),
+            "invalid type: floating point `-0.0`, expected i32 at line 1 column 2");
   EXPECT_EQ(json::read<std::int32_t>("-2147483648").value(), -2147483647 - 1);
-  EXPECT_EQ(outcome<std::int32_t>("-2147483649"), "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
+  EXPECT_EQ(outcome<std::int32_t>("-2147483649"),
+            "invalid value: integer `-2147483649`, expected i32 at line 1 column 11");
   EXPECT_EQ(outcome<std::uint8_t>("0256"), "invalid number at line 1 column 2");
+}
+
+// The bits of the double the text reads as, or of the reference conversion.
+std::uint64_t read_bits(const std::string& t) {
+  auto v = json::read<double>(t);
+  return v ? std::bit_cast<std::uint64_t>(*v) : 0xDEAD;
+}
+// The same inside a document, with room after the number for reads of many bytes at once.
+std::uint64_t read_bits_in_document(const std::string& t) {
+  auto v = json::read<std::vector<double>>("[" + t + ",0                ]");
+  return v ? std::bit_cast<std::uint64_t>((*v)[0]) : 0xDEAD;
+}
+std::uint64_t reference_bits(const std::string& t) {
+  double d = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), d);
+  return r.ec == std::errc() ? std::bit_cast<std::uint64_t>(d) : 0xDEAD;
+}
+
+TEST(JsonValues, HardDecimalsReadAsTheNearestDouble) {
+  const char* hard[] = {// halfway between two doubles, to even; just beside halfway
+                        "9007199254740993",
+                        "9007199254740995",
+                        "9007199254740991",
+                        "9007199254740992.5",
+                        "4503599627370497.5",
+                        "4503599627370498.5",
+                        "18014398509481986",
+                        "18014398509481990",
+                        "1801439850948198.6e1",
+                        "1.00000000000000011102230246251565404236316680908203125",
+                        "1.00000000000000011102230246251565404236316680908203126",
+                        "9007199254740993.0000000001",
+                        // 17 to 20 digits
+                        "0.30000000000000004",
+                        "2.9802322387695312e-8",
+                        "9999999999999999999",
+                        "18446744073709551615",
+                        "1844674407370955161.5",
+                        "7.3177701707893310e15",
+                        "1e23",
+                        "8.41e21",
+                        "5.9604644775390625e-8",
+                        "-3.2857142857142856",
+                        "0.0012857142857142857",
+                        // subnormals and the edges of the exponent
+                        "2.2250738585072011e-308",
+                        "2.2250738585072014e-308",
+                        "2.2250738585072012e-308",
+                        "4.9406564584124654e-324",
+                        "2.4703282292062328e-324",
+                        "1e-320",
+                        "1.7976931348623157e308",
+                        "1.7976931348623158e308",
+                        "1e308",
+                        "1e-307",
+                        "0.1e-306",
+                        "123456789012345678e290",
+                        "0.000001e-300"};
+  for (const char* t : hard) EXPECT_EQ(read_bits(t), reference_bits(t)) << t;
+  EXPECT_EQ(json::read<double>("2.4703282292062327e-324").value(), 0.0);
+  EXPECT_EQ(json::read<double>("1e-342").value(), 0.0);
+  EXPECT_EQ(json::read<double>("-1e-400").value(), 0.0);
+  EXPECT_TRUE(std::signbit(json::read<double>("-0e999999").value()));
+  EXPECT_EQ(read_bits_in_document("-0.0"), std::bit_cast<std::uint64_t>(-0.0));
+  EXPECT_EQ(outcome<double>("1.7976931348623159e308"), "number out of range at line 1 column 22");
+  EXPECT_EQ(outcome<double>("1e309"), "number out of range at line 1 column 5");
+
+  // Random digits at every exponent a double has, written with the point and with an exponent.
+  auto& rng = grundlage::testing::rng();
+  for (int i = 0; i < 30000; ++i) {
+    int digits = 1 + static_cast<int>(rng() % 20);
+    std::string d = std::to_string(1 + rng() % 9);
+    while (static_cast<int>(d.size()) < digits) d += static_cast<char>('0' + rng() % 10);
+    int e = static_cast<int>(rng() % 650) - 340;
+    std::string t = (rng() % 2 ? "-" : "") + d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e);
+    if (d.size() == 1) t.erase(t.find('.'), 1);
+    if (reference_bits(t) != 0xDEAD) {
+      ASSERT_EQ(read_bits(t), reference_bits(t)) << t;
+      ASSERT_EQ(read_bits_in_document(t), reference_bits(t)) << t;
+    }
+    if (e >= -6 && e < 0) {
+      std::string plain =
+          (t[0] == '-' ? "-0." : "0.") + std::string(static_cast<std::size_t>(-e - 1), '0') + d;
+      ASSERT_EQ(read_bits(plain), reference_bits(plain)) << plain;
+      ASSERT_EQ(read_bits_in_document(plain), reference_bits(plain)) << plain;
+    }
+  }
 }
 
 TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
@@ -760,9 +852,17 @@ TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
     }
   }
   // A byte that is no digit ends the number where it stands, also within eight bytes of digits.
-  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF" "3456789]"), "expected `,` or `]` at line 1 column 4");
+  EXPECT_EQ(outcome<std::vector<double>>("[12\xFF"
+                                         "3456789]"),
+            "expected `,` or `]` at line 1 column 4");
   EXPECT_EQ(outcome<std::vector<double>>("[0.5/123456789]"), "expected `,` or `]` at line 1 column 5");
   EXPECT_EQ(outcome<std::vector<std::uint64_t>>("[0123456789]"), "invalid number at line 1 column 3");
+  for (auto [text, message] : {std::pair{"[01.5             ]", "invalid number at line 1 column 3"},
+                               {"[-.5              ]", "invalid number at line 1 column 3"},
+                               {"[1.e5             ]", "invalid number at line 1 column 4"},
+                               {"[1.5E+            ]", "invalid number at line 1 column 7"},
+                               {"[-                ]", "invalid number at line 1 column 3"}})
+    EXPECT_EQ(outcome<std::vector<double>>(text), message) << text;
 }
 
 }  // namespace
