@@ -2,6 +2,7 @@
 // and the identity renewal that a commit of one moved wall runs on that house.
 #include <benchmark/benchmark.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

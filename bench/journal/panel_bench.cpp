@@ -6,6 +6,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "bench/support/smoke.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 

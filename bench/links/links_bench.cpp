@@ -11,6 +11,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #ifdef ORTVAL_BENCH_CGAL
 #include "Geometriekern/tests/verschneiden/cgal_prism.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #endif
 
 namespace {

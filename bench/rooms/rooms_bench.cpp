@@ -8,6 +8,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"
 #ifdef ORTVAL_BENCH_CGAL
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/cgal_rooms.hpp"
 #endif
 

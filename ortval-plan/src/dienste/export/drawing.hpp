@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/profil/skizze.hpp"
 
 namespace ortval::ausgabe_export {

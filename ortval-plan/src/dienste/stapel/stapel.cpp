@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/dienste/stapel/verweise.hpp"

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/umstapeln.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 
 namespace ortval::stapel {

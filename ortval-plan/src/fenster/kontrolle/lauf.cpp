@@ -30,7 +30,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/modell/detail/serie/series_svg.hpp"

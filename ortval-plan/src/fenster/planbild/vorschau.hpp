@@ -11,7 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::planbild {
 

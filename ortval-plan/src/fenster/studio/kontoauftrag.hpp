@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"

@@ -9,6 +9,7 @@
 
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
 namespace ortval::planblatt {

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gelaende/terrain/terrain.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 #include "ortval-plan/src/modell/raum/profile_bodies.hpp"

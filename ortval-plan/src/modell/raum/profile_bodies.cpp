@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"

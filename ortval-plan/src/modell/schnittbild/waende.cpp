@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/schnittbild/maler.hpp"

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/treppe/context.hpp"
 
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::treppe {
 

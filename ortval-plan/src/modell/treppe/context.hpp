@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::treppe {
 

@@ -9,6 +9,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {

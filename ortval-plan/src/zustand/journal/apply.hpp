@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/journal/delta/check.hpp"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/bindungen/link.hpp"
 #include "ortval-plan/src/zustand/umformen/ergebnis.hpp"

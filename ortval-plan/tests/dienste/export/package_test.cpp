@@ -9,6 +9,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/beispiel/examples.hpp"
 #include "ortval-plan/src/daten/vermessung/bericht.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/mengen/plan_language.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

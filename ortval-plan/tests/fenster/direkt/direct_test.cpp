@@ -6,7 +6,7 @@
 
 #include "ortval-plan/src/fenster/direkt/direct.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::direkt {
 namespace {

@@ -13,7 +13,7 @@
 #include "ortval-plan/src/modell/detail/ui/work.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -5,7 +5,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::versatz {
 namespace {

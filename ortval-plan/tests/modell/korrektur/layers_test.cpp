@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/treppe/context.hpp"
 #include "ortval-plan/src/modell/treppe/figures.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -8,7 +8,7 @@
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::app {
 namespace {

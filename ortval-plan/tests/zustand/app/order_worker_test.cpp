@@ -6,7 +6,7 @@
 #include "Grundlage/json/value.hpp"
 
 #include "ortval-plan/src/zustand/app/order_worker.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace ortval::app {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -26,11 +27,17 @@ TEST(SectionChanges, KindsInDocumentOrder) {
   auto changes = record_section_changes(before, after);
   ASSERT_EQ(changes.size(), 4u);
   EXPECT_EQ(changes[0].kind, 0);
-  EXPECT_FALSE(std::get<0>(changes[0].values[0]));  // no coordinates before
+  EXPECT_FALSE(std::get<0>(changes[0].values[0].alternatives()));  // no coordinates before
   EXPECT_EQ(section_display_name(changes[1].kind), "Kosten");
   EXPECT_EQ(section_display_name(changes[2].kind), "Gelände");
   EXPECT_EQ(changes[3].kind, 27);
-  EXPECT_FALSE(std::get<27>(changes[3].values[1]));  // the section cleared
+  EXPECT_FALSE(std::get<27>(changes[3].values[1].alternatives()));  // the section cleared
+  // A copied change keeps its own values once the recorded list is gone.
+  auto copied = changes;
+  changes.clear();
+  Model rewritten = before;
+  write_section(copied[1].values[1], rewritten);
+  EXPECT_EQ(rewritten.costs.rates.count("layer/x"), 1u);
 
   Model bits = before;
   bits.references.tolerance_mm = std::nextafter(bits.references.tolerance_mm, 1e9);

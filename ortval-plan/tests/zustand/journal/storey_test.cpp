@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

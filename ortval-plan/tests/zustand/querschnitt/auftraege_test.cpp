@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -10,7 +10,9 @@
 #include "Grundlage/messages/message.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/baustelle/paket.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/planbuch/blaetter.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/daten/referenzen/references.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/planbuch/manifest.hpp"
 

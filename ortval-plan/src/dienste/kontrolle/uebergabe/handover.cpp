@@ -2,6 +2,7 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
 namespace ortval::kontrolle {

@@ -13,6 +13,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"

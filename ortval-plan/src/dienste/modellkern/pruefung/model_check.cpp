@@ -12,6 +12,7 @@
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/daten/aufmass/zuordnung/mobile.hpp"
 #include "ortval-plan/src/daten/aufnahme/lokal/projects.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/daten/baustelle/paket.hpp"
 #include "ortval-plan/src/daten/bildserie/spur/spur.hpp"

@@ -3,6 +3,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/analyse/folgen/state.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/receipt.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"

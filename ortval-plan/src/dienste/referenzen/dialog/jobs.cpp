@@ -2,6 +2,7 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/daten/referenzen/bcf/bcf.hpp"

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 

@@ -8,7 +8,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/aufmass/observation.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/capture_dialog.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"

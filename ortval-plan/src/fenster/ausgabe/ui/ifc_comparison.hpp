@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/ifc_preview.hpp"
 #include "ortval-plan/src/fenster/ausgabe/ui/output_checks.hpp"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"

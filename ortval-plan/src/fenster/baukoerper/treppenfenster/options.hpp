@@ -9,7 +9,8 @@
 
 #include "ortval-plan/src/daten/baukoerper/turn.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::baukoerper {
 

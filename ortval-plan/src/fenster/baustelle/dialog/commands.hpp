@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/planbuch/blaetter.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/baustelle/dialog/dialog.hpp"

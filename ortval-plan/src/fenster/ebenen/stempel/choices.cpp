@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::ebenen::stempel {
 

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/netze/kinds.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/paint.hpp"
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
 

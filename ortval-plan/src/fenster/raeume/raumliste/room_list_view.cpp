@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/dialog/frames/small_pieces.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
 namespace ortval::raeume {

@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"

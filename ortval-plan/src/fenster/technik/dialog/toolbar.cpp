@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/netze/dialog/pieces.hpp"
 #include "ortval-plan/src/fenster/studio/look/card_buttons.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::technik {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
+
 namespace ortval::agent {
 
 bool is_record_key(std::string_view key) {

@@ -2,7 +2,8 @@
 // The model-wide rules every set of Boolean links between profile bodies must keep: their number, the form
 // of their keys, bodies that exist and one link per target body.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/daten/profil/koerper.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::agent {

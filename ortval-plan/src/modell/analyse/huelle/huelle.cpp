@@ -14,8 +14,10 @@
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 
 namespace ortval::analyse {

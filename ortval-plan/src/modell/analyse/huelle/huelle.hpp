@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 #include "ortval-plan/src/daten/raeume/room_book.hpp"

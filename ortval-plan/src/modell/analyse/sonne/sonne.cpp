@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"

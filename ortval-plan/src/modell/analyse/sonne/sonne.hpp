@@ -9,7 +9,9 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/settings.hpp"
 #include "ortval-plan/src/daten/analyse/ergebnisse/ergebnisse.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/daten/gelaende/site.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/platte/triangulate.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/checks.hpp"

@@ -2,7 +2,7 @@
 // A massing variant of the site study placed as one free slab per storey: on the plot, clear of every
 // storey slab, body and wall that exists, checked with the bodies record as a whole.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 

@@ -11,6 +11,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::buero {
 

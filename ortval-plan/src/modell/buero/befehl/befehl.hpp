@@ -13,7 +13,8 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
 #include "ortval-plan/src/daten/buero/buero.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::buero {
 

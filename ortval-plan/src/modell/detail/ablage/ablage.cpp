@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"

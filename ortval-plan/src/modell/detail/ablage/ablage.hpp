@@ -1,7 +1,8 @@
 #pragma once
 // The effective construction detail of every wall and window, and where an adopted detail is kept: the
-// wall's record, the window's record and the storey plate. Also the review draft of one detail.
+// wall's record, the window's record and the storey plate. The review draft of one detail: draft.hpp.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,7 +11,7 @@
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/daten/gebaeude/grund/point.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/daten/stufen/stair.hpp"
 #include "ortval-plan/src/daten/typen/type_book.hpp"
 
@@ -25,22 +26,6 @@ struct PlateContext {
   double elevation{};
   double clear{};
   friend bool operator==(const PlateContext&, const PlateContext&) = default;
-};
-
-// One detail under review, in memory only. `current` starts equal to `base`.
-struct DetailDraft {
-  projekt::Book snapshot;  // the project when the draft was made
-  Basis basis;
-  std::string request, reason, check;
-  std::string error;  // shown in the review and returned by the adoption when set
-  std::optional<PlateContext> plate;
-  Spec base;
-  Spec current;
-  std::optional<Spec> suggested;  // the model's proposal as it arrived
-  bool ai{};
-  bool edited{};
-  // Impact sound insulation and screed in mm that an order on the floor build-up asks for; none otherwise.
-  std::optional<std::pair<float, float>> floor_target;
 };
 
 // Copies the seven window measures (frame, recess, gap, overlap, glass, projection, slope) of `window`.
@@ -71,8 +56,5 @@ std::optional<TypeBuildup> type_buildup_of(const typen::TypeBook& types, std::ui
 
 // The slab context of the storey holding `item` (see `detail_storey`); none without a building.
 std::optional<PlateContext> plate_context(const projekt::Book& book, std::uint32_t item);
-
-// A fresh draft for `basis`: a snapshot of the project, base and current the effective detail.
-DetailDraft make_detail_draft(const projekt::Book& book, const Basis& basis);
 
 }  // namespace ortval::detail

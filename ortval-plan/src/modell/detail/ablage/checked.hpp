@@ -3,7 +3,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::detail {
 

@@ -2,7 +2,7 @@
 // A detail proposal was worked out on a snapshot of the project. It stays current while the component's
 // figures, its slab context and the part of the project its detail depends on (the junction values kept for
 // its wall and the wall's hosted items, and their identities) are what they were.
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::kontrolle {

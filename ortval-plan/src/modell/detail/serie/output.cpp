@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/serie/series_svg.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_serie {
 namespace {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"

@@ -10,7 +10,8 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::detail {

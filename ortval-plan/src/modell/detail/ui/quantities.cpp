@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 

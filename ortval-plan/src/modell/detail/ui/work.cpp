@@ -8,7 +8,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::detail_ui {

@@ -12,7 +12,7 @@
 
 #include "ortval-plan/src/daten/detail/auftraege.hpp"
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/daten/detail/spec.hpp"
 #include "ortval-plan/src/modell/detail/ui/pane.hpp"
 #include "ortval-plan/src/daten/projekt/book_fwd.hpp"

@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::schichten {
 

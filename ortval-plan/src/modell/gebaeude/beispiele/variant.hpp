@@ -1,7 +1,8 @@
 #pragma once
 // A site variant as a rectangular house of one or more storeys, so that variants compare as buildings.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gelaende/site.hpp"
 
 namespace ortval::gebaeude {

@@ -1,6 +1,7 @@
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 
 #include "Geometriekern/src/verschneiden/prisma.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 

@@ -10,7 +10,9 @@
 
 #include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/daten/profil/koerper.hpp"
+#include "ortval-plan/src/daten/profil/skizze.hpp"
 
 namespace ortval::bezug {
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "ortval-plan/src/daten/detail/basis.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/typen/type_book.hpp"
 
 namespace ortval::gebaeude {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
 namespace ortval::gebaeude {
 
 void swap_storey_items(House& house, Items& working, std::size_t n) {

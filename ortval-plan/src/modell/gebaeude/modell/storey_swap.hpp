@@ -3,7 +3,8 @@
 // plan and the chosen storey's plan becomes the working list.
 #include <cstddef>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gebaeude {
 

@@ -8,6 +8,7 @@
 #include "Grundlage/text/utf8.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/sources.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"

@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/gliederung/structure.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::gliederung {

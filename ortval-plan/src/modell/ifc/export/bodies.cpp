@@ -7,6 +7,7 @@
 #include "ortval-plan/src/modell/baukoerper/geometrie/geometry.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/queries.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"

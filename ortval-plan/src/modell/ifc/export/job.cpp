@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+
 namespace ortval::ifc {
 
 void run_ifc_export_job(IfcExportJob job) {

@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Geometriekern/src/koerper/mesh.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"

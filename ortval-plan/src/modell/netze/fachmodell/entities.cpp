@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
 

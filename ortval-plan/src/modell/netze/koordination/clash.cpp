@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/check.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "ortval-plan/src/modell/gebaeude/trasse/body_clash.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/netze/network.hpp"
 
 namespace ortval::netze {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/src/modell/netze/modell/order.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/netze/koordination/adoption.hpp"
 #include "ortval-plan/src/modell/netze/koordination/route.hpp"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ortval-plan/src/daten/netze/kinds.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 
 namespace ortval::netze {

@@ -6,6 +6,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::netze {
 

@@ -3,7 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::netze {
 

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 
 namespace ortval::planbuch {

@@ -8,11 +8,13 @@
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "Geometriekern/src/verschneiden/verschneiden.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/agent/verknuepfung/links.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
 namespace ortval::profilbau {

@@ -13,7 +13,9 @@
 #include "Geometriekern/src/profil/profil.hpp"
 #include "Geometriekern/src/verschneiden/solid.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/profil/koerper.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/daten/profil/skizze.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/profil/verknuepfung.hpp"
 

@@ -10,6 +10,7 @@
 
 #include "Grundlage/text/typed_name.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::messung {
 namespace {

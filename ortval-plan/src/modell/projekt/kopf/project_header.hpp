@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
 
 namespace ortval::messung {
 

@@ -9,9 +9,11 @@
 
 #include "Grundlage/text/decimal.hpp"
 #include "Grundlage/text/plain_text.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/raeume/info_check.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume {
 namespace {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/daten/gebaeude/house.hpp"
+#include "ortval-plan/src/daten/projekt/book_fwd.hpp"
+#include "ortval-plan/src/daten/raeume/room_book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/raeume/rooms.hpp"

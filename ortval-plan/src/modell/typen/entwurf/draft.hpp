@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/daten/typen/type_book.hpp"

@@ -2,7 +2,7 @@
 // The wall-type change order: a reviewed build-up of one wall carried over to the wall's component type as
 // a type draft, and the history note that saving such a draft leaves behind.
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 
 namespace ortval::typen::entwurf {

@@ -6,6 +6,7 @@
 #include "Grundlage/text/decimal.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 
 namespace ortval::typen::entwurf {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/daten/detail/fields.hpp"

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/detail/ui/changes.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau::lauf {

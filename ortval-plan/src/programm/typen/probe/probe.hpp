@@ -8,7 +8,7 @@
 
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"

@@ -8,6 +8,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/umformen/auftrag.hpp"
 #include "ortval-plan/src/zustand/umformen/modell.hpp"

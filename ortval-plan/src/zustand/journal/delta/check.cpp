@@ -1,6 +1,8 @@
 #include "ortval-plan/src/zustand/journal/delta/check.hpp"
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -30,7 +30,7 @@ bool equal_at(const Book& a, const Book& b) {
 
 template <std::size_t K>
 bool match_at(const SectionValue& v, const Book& b) {
-  return same_section<K>(std::get<K>(v), b.*std::get<K>(section_members));
+  return same_section<K>(std::get<K>(v.alternatives()), b.*std::get<K>(section_members));
 }
 template <std::size_t... K>
 constexpr auto make_match_table(std::index_sequence<K...>) {
@@ -46,7 +46,7 @@ constexpr auto equal_table = make_equal_table(std::make_index_sequence<section_k
 
 template <std::size_t K>
 SectionValue value_at(const Book& b) {
-  return SectionValue(std::in_place_index<K>, b.*std::get<K>(section_members));
+  return SectionValue(SectionAlternatives(std::in_place_index<K>, b.*std::get<K>(section_members)));
 }
 template <std::size_t... K>
 constexpr auto make_value_table(std::index_sequence<K...>) {
@@ -65,6 +65,18 @@ constexpr std::array<std::string_view, section_kind_count> names = {
 
 }  // namespace
 
+SectionValue::SectionValue(SectionAlternatives value)
+    : value_(std::make_unique<SectionAlternatives>(std::move(value))) {}
+SectionValue::SectionValue(const SectionValue& other)
+    : value_(other.value_ ? std::make_unique<SectionAlternatives>(*other.value_) : nullptr) {}
+SectionValue::SectionValue(SectionValue&& other) noexcept = default;
+SectionValue& SectionValue::operator=(const SectionValue& other) {
+  if (this != &other) value_ = other.value_ ? std::make_unique<SectionAlternatives>(*other.value_) : nullptr;
+  return *this;
+}
+SectionValue& SectionValue::operator=(SectionValue&& other) noexcept = default;
+SectionValue::~SectionValue() = default;
+
 std::string_view section_display_name(SectionKind kind) {
   return kind < names.size() ? names[kind] : std::string_view{};
 }
@@ -74,7 +86,7 @@ bool section_equal(SectionKind kind, const Book& a, const Book& b) {
 }
 
 bool section_matches(const SectionValue& value, const Book& book) {
-  return match_table[value.index()](value, book);
+  return match_table[value.alternatives().index()](value, book);
 }
 
 std::vector<SectionChange> record_section_changes(const Book& before, const Book& after) {
@@ -88,8 +100,9 @@ std::vector<SectionChange> record_section_changes(const Book& before, const Book
 }
 
 void write_section(const SectionValue& value, Book& book) {
+  const SectionAlternatives& v = value.alternatives();
   [&]<std::size_t... K>(std::index_sequence<K...>) {
-    ((value.index() == K ? (void)(book.*std::get<K>(section_members) = std::get<K>(value)) : void()), ...);
+    ((v.index() == K ? (void)(book.*std::get<K>(section_members) = std::get<K>(v)) : void()), ...);
   }
   (std::make_index_sequence<section_kind_count>{});
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
+#include "ortval-plan/src/daten/ausgabe/meta.hpp"
+#include "ortval-plan/src/daten/detail/note.hpp"
+#include "ortval-plan/src/daten/detail/spec.hpp"
+#include "ortval-plan/src/daten/profil/koerper.hpp"
+#include "ortval-plan/src/daten/profil/skizze.hpp"
+#include "ortval-plan/src/daten/profil/verknuepfung.hpp"
+#include "ortval-plan/src/daten/serie/profile.hpp"
+#include "ortval-plan/src/zustand/journal/delta/section_change.hpp"
 
 namespace ortval::journal {
 

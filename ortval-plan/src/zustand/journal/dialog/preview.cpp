@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/journal/delta/sections.hpp"
 
 namespace ortval::journal {
 namespace {
@@ -210,14 +211,14 @@ std::vector<PreviewEntry> build_change_preview(const JournalStep& step) {
     if (p.full()) break;
     if (c.kind == kind_costs) {
       walk_keyed(p,
-                 std::get<kind_costs>(c.values[0]).rates,
-                 std::get<kind_costs>(c.values[1]).rates,
+                 std::get<kind_costs>(c.values[0].alternatives()).rates,
+                 std::get<kind_costs>(c.values[1].alternatives()).rates,
                  "Preis  ·  ",
                  rate_caption);
     } else if (c.kind == kind_volumes) {
       walk_keyed(p,
-                 bodies_by_id(std::get<kind_volumes>(c.values[0]).bodies),
-                 bodies_by_id(std::get<kind_volumes>(c.values[1]).bodies),
+                 bodies_by_id(std::get<kind_volumes>(c.values[0].alternatives()).bodies),
+                 bodies_by_id(std::get<kind_volumes>(c.values[1].alternatives()).bodies),
                  "Baukörper  ·  ",
                  building_body_caption);
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ortval-plan/src/daten/baukoerper/volumes.hpp"
+#include "ortval-plan/src/daten/raeume/kosten/cost.hpp"
 #include "ortval-plan/src/zustand/journal/delta/step.hpp"
 
 namespace ortval::journal {

@@ -12,6 +12,7 @@
 
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::journal {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::kontrolle {

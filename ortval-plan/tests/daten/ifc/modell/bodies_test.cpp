@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "ortval-plan/src/daten/ifc/check/check.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

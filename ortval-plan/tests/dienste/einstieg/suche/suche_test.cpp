@@ -7,6 +7,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::einstieg {

@@ -9,7 +9,7 @@
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 

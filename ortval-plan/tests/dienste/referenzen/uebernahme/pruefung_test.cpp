@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "ortval-plan/src/daten/referenzen/pruefung.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

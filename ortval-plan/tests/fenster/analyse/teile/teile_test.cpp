@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/analyse/teile/bindung.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/eingebettet.hpp"
 #include "ortval-plan/src/fenster/analyse/teile/vergleich.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

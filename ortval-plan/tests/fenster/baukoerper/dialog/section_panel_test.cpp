@@ -5,9 +5,10 @@
 
 #include "Plattform/gui/headless.hpp"
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/baukoerper/dialog/section_panel.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -4,10 +4,11 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/draft_start.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/fenster/bindungen/fenster/window.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -6,6 +6,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/removal.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ebenen::stempel {

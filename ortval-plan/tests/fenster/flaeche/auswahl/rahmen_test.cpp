@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ortval-plan/src/fenster/flaeche/rahmen/rahmen.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "ortval-plan/src/fenster/flaeche/feld/feld.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace ortval::flaeche {

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

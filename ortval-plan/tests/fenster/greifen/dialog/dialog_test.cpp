@@ -11,7 +11,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 

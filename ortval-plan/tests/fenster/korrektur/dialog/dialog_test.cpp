@@ -4,7 +4,7 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/korrektur/dialog/dialog.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::korrektur {
 namespace {

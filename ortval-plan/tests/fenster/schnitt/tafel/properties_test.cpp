@@ -9,7 +9,8 @@
 #include <functional>
 
 #include "Plattform/tests/support/headless_window.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,7 +11,7 @@
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

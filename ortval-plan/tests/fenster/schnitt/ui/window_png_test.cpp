@@ -19,7 +19,7 @@
 #include "ortval-plan/src/zustand/schnitt/ui/logik/ansicht.hpp"
 #include "ortval-plan/src/modell/schnittbild/bauteilschnitt.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using plattform::testing::Frames;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::studio_fenster {
 namespace {

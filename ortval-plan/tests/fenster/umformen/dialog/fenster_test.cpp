@@ -12,7 +12,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/agent/kontext/kontext.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 

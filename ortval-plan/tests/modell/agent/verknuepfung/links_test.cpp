@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
 #include "ortval-plan/src/modell/agent/versatz/oeffnung.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/src/modell/agent/versatz/oeffnung.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
+#include "ortval-plan/src/modell/detail/ablage/draft.hpp"
 #include "ortval-plan/src/modell/detail/ablage/checked.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"

@@ -2,8 +2,9 @@
 // a moved window, a changed rate, and a confirmed wall that was deleted.
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/folgen/berechnung/berechnung.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

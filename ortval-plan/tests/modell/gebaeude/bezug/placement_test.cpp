@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/placement.hpp"
 

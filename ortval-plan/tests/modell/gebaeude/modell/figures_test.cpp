@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/services.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

@@ -18,7 +18,7 @@
 #include "ortval-plan/src/modell/ifc/export/export.hpp"
 #include "ortval-plan/src/daten/ifc/modell/bodies.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/turn_body.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/koordination/clash.hpp"
 #include "ortval-plan/src/modell/netze/modell/editing.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/netze/listen/services_table.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 

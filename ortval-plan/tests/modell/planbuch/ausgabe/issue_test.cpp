@@ -9,6 +9,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/planbuch/druck/druck.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/tests/support/houses.hpp"

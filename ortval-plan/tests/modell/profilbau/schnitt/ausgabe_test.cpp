@@ -14,6 +14,7 @@
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/tests/support/svg_check.hpp"
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace {
 using namespace ortval;

@@ -1,5 +1,6 @@
 // Link texts: face sources, edge keys, points, summaries, the order block and the result table against an
 // earlier state.
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/versatz.hpp"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Grundlage/json/codec.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
 
 namespace {

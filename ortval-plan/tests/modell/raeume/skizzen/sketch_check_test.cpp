@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/daten/profil/auftrag/befehl.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ortval-plan/src/programm/modellkern/versuch/kernprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/speicherprobe.hpp"
 #include "ortval-plan/src/programm/modellkern/versuch/werkzeug.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::modellkern::versuch {
 namespace {

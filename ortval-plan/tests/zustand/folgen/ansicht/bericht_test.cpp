@@ -6,7 +6,8 @@
 
 #include <limits>
 
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

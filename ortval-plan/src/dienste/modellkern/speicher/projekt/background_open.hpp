@@ -10,6 +10,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/view_cache.hpp"

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/aufmass/kontrollstand/confirmation.hpp"
 #include "ortval-plan/src/fenster/aufmass/dialog/measure.hpp"

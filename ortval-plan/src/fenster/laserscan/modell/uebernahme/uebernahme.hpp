@@ -11,6 +11,7 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/zeugen.hpp"
 #include "ortval-plan/src/daten/laserscan/record.hpp"

@@ -5,11 +5,13 @@
 #include <tuple>
 #include <map>
 
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/evaluation.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/plans.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::schichten {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Grundlage/json/json.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::schichten {
 

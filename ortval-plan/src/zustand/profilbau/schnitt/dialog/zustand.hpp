@@ -14,6 +14,7 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/journal/ausstattung/link_check.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/massauftrag.hpp"

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
 using namespace ortval;

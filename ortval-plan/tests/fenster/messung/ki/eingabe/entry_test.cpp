@@ -9,7 +9,7 @@
 
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
-#include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::kontrolle {
 namespace {

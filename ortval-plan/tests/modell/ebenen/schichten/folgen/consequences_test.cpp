@@ -3,6 +3,7 @@
 
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/consequences.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/folgen/plans.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::schichten {
