@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/cards.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
@@ -22,19 +21,16 @@ constexpr std::uint32_t kRed = 0xae3622;
 const ImU32 kRedImgui = IM_COL32(0xae, 0x36, 0x22, 255);
 
 struct Canvas {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow gui{{1000, 700}};
   ImDrawList list{ImGui::GetDrawListSharedData()};
   Canvas() {
-    gui.begin_frame();
+    gui.open(false);
     list._ResetForNewFrame();
     list.Flags = ImDrawListFlags_AllowVtxOffset;  // no anti-aliasing: shapes land exactly on their points
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
     list.PushClipRect({0, 0}, {1000, 700});
   }
-  ~Canvas() {
-    ImGui::SetCurrentContext(gui.context());
-    gui.end_frame();
-  }
+  ~Canvas() { gui.close(); }
   std::vector<ImVec2> vertices(ImU32 colour) const {
     std::vector<ImVec2> out;
     for (const ImDrawVert& v : list.VtxBuffer)
