@@ -133,16 +133,16 @@ TEST(SectionSidePanel, DrawsTheComponentRowsAndTheDetailOrders) {
   p.state.selection.item = 5;
   p.state.selection.copy = p.state.items.back();
   const auto draw = [&](const char* press) {
-    p.headless.gui.begin_frame();
-    if (press)
-      if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
-    // Wide enough that the order row's buttons are not clipped.
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 800});
-    ImGui::Begin("Seite");
-    show_section_side_panel(p.state, p.view, p.cut(), detail_ui::DetailOrderRun{});
-    ImGui::End();
-    p.headless.gui.end_frame();
+    p.headless.bare([&] {
+      if (press)
+        if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
+      // Wide enough that the order row's buttons are not clipped.
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({1200, 800});
+      ImGui::Begin("Seite");
+      show_section_side_panel(p.state, p.view, p.cut(), detail_ui::DetailOrderRun{});
+      ImGui::End();
+    });
   };
   draw(nullptr);
   draw("Beispiel");
