@@ -39,33 +39,40 @@ class HeadlessWindow {
   // One frame with `body` inside the host window; gives back what `body` returns.
   template <class Body>
   decltype(auto) frame(Body&& body) {
-    return bare([&]() -> decltype(auto) {
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(size);
-      ImGui::Begin(title, nullptr, flags);
-      window = ImGui::GetCurrentWindow()->ID;
-      origin = ImGui::GetCursorScreenPos();
-      struct Close {
-        HeadlessWindow& w;
-        ~Close() {
-          w.last_item = ImGui::GetItemID();
-          w.item_min = ImGui::GetItemRectMin();
-          w.item_max = ImGui::GetItemRectMax();
-          ImGui::End();
-        }
-      } close{*this};
-      return body();
-    });
+    open();
+    Closing closing{*this};
+    return body();
   }
   // One frame with `body` straight in it: the body opens its own windows.
   template <class Body>
   decltype(auto) bare(Body&& body) {
-    gui.begin_frame();
-    struct End {
-      gui::HeadlessGui& g;
-      ~End() { g.end_frame(); }
-    } end{gui};
+    open(false);
+    Closing closing{*this};
     return body();
+  }
+  // The two halves of `frame` (of `bare` without the host window), for a fixture whose drawing and checks
+  // span several calls or its own lifetime.
+  void open(bool host = true) {
+    gui.begin_frame();
+    hosted_ = host;
+    if (!host) return;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(size);
+    ImGui::Begin(title, nullptr, flags);
+    window = ImGui::GetCurrentWindow()->ID;
+    origin = ImGui::GetCursorScreenPos();
+  }
+  // Ends the open frame; makes this context current first, since fixtures may hold several at once.
+  void close() {
+    ImGui::SetCurrentContext(gui.context());
+    if (hosted_) {
+      last_item = ImGui::GetItemID();
+      item_min = ImGui::GetItemRectMin();
+      item_max = ImGui::GetItemRectMax();
+      ImGui::End();
+      hosted_ = false;
+    }
+    gui.end_frame();
   }
   void frames(int n, auto&& body) {
     for (int i = 0; i < n; ++i) frame(body);
@@ -151,6 +158,13 @@ class HeadlessWindow {
     return out;
   }
   static int count(const ImDrawList& list, ImU32 colour) { return int(vertices(list, colour).size()); }
+
+ private:
+  struct Closing {
+    HeadlessWindow& w;
+    ~Closing() { w.close(); }
+  };
+  bool hosted_ = false;
 };
 
 }  // namespace plattform::testing

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -75,24 +75,24 @@ TEST(CommandRow, SeriesRefusalsAndTheBusyGuard) {
 
 // Draws the row and the question in a 900 × 200 window; a click at `at` in the second frame.
 template <class Draw>
-void frames(plattform::gui::HeadlessGui& gui, Draw draw, std::optional<ImVec2> at) {
+void frames(plattform::testing::HeadlessWindow& gui, Draw draw, std::optional<ImVec2> at) {
   ImGuiIO& io = ImGui::GetIO();
   for (int i = 0; i < 3; ++i) {
     if (at) io.MousePos = *at;
     io.MouseDown[0] = at && i == 1;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 200));
-    ImGui::Begin("zeile", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(900, 200));
+      ImGui::Begin("zeile", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      draw();
+      ImGui::End();
+    });
   }
   io.MouseClickedTime[0] = -10;
 }
 
 TEST(CommandRow, ClicksHeadless) {
-  plattform::gui::HeadlessGui gui{900, 200};
+  plattform::testing::HeadlessWindow gui({900, 200});
   const ImVec2 first = ImGui::GetStyle().WindowPadding;
   const ImVec2 on_first(first.x + 40, first.y + 15);
 

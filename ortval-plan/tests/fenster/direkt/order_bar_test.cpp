@@ -6,7 +6,7 @@
 #include <imgui_internal.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -70,14 +70,14 @@ TEST(OrderBar, ExamplesAndTheSendButton) {
 }
 
 TEST(OrderBar, FacesSendingAndCancelling) {
-  plattform::gui::HeadlessGui gui{1200, 200};
+  plattform::testing::HeadlessWindow gui({1200, 200});
   app::EditorState s = room_with_door();
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::Begin("Auftrag");
-    show_order_bar(s);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Auftrag");
+      show_order_bar(s);
+      ImGui::End();
+    });
   };
   EXPECT_EQ(order_bar_face(s), OrderBarFace::input);
   frame();
@@ -114,20 +114,16 @@ TEST(OrderBar, FacesSendingAndCancelling) {
 // stays out.
 int entry_calls = 0;
 TEST(OrderBar, SendingGoesToTheEntryHandedIn) {
-  plattform::gui::HeadlessGui gui{1200, 200};
+  plattform::testing::HeadlessWindow gui({1200, 200}, "Auftrag");
   app::EditorState s = room_with_door();
   s.assistant_fields.floor_plan_order = "Zeichne einen Flur.";
   auto entry = [](app::EditorState& st) { ++entry_calls, st.assistant_fields.floor_plan_order += " (genommen)"; };
   ASSERT_EQ(send_button(s, true).label, "Vorschlag erstellen");
   for (int i = 0; i < 4; ++i) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 200));
-    ImGui::Begin("Auftrag", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (i == 1) ImGui::ActivateItem(ImGui::GetID("Vorschlag erstellen"));
-    show_order_bar(s, entry);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (i == 1) ImGui::ActivateItem(ImGui::GetID("Vorschlag erstellen"));
+      show_order_bar(s, entry);
+    });
   }
   EXPECT_EQ(entry_calls, 1);
   EXPECT_EQ(s.assistant_fields.floor_plan_order, "Zeichne einen Flur. (genommen)");

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -39,23 +39,19 @@ TEST(ChosenItems, LabelsAndEnabledStates) {
 }
 
 TEST(ChosenItems, UntickDropsOnlyEnabledItems) {
-  plattform::gui::HeadlessGui gui(500, 300);
+  plattform::testing::HeadlessWindow gui({500, 300}, "Auswahl", {400, 200});
   const std::vector<gebaeude::Item> items{item(3, Kind::wall), item(12, Kind::door, 3), item(7, Kind::line)};
   std::set<std::uint32_t> chosen{3, 12};  // the line is not chosen and not listed
   float rows[2]{};
   auto frame = [&](ImVec2 mouse, bool down) {
     ImGui::GetIO().MousePos = mouse;
     ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 200));
-    ImGui::Begin("Auswahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    const float top = ImGui::GetCursorScreenPos().y, step = ImGui::GetFrameHeightWithSpacing();
-    rows[0] = top + ImGui::GetFrameHeight() / 2;
-    rows[1] = rows[0] + step;
-    chosen_items_list(items, chosen, 2);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      const float top = ImGui::GetCursorScreenPos().y, step = ImGui::GetFrameHeightWithSpacing();
+      rows[0] = top + ImGui::GetFrameHeight() / 2;
+      rows[1] = rows[0] + step;
+      chosen_items_list(items, chosen, 2);
+    });
   };
   const auto click = [&](int row) {
     for (bool down : {false, true, false}) frame(ImVec2(18, rows[row]), down);

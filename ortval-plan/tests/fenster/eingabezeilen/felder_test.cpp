@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::eingabezeilen;
@@ -37,16 +37,8 @@ TEST(InputRows, LabelsHintsAndMatches) {
 }
 
 TEST(InputRows, TypedTextStopsAtTheLimitAndEditsClearTheMessage) {
-  plattform::gui::HeadlessGui gui(600, 400);
-  const auto frame = [&](const std::function<void()>& piece) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("Zeilen");
-    piece();
-    ImGui::End();
-    gui.end_frame();
-  };
+  plattform::testing::HeadlessWindow gui({600, 400}, "Zeilen", {}, 0);
+  const auto frame = [&](const std::function<void()>& piece) { gui.frame([&] { piece(); }); };
   std::string date;
   bool focus = true;
   const auto date_field = [&] {

@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -163,7 +163,7 @@ TEST(BodyPreview, DrawingClicksAndApplyRefusals) {
 // Both panels in frames: first display fits the view and sets the line, a wheel turn over the plan zooms,
 // a press on a corner drags it, and the section panel gets the rest of the height.
 TEST(BodyPreview, PanelsInFrames) {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700}, "Körper", {}, ImGuiWindowFlags_NoDecoration);
   Dialog d;
   int bodies_painted = 0;
   std::array<float, 4> section{};
@@ -178,14 +178,10 @@ TEST(BodyPreview, PanelsInFrames) {
     io.MousePos = mouse;
     io.MouseDown[0] = down;
     io.MouseWheel = wheel;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({900, 700});
-    ImGui::Begin("Körper", nullptr, ImGuiWindowFlags_NoDecoration);
-    at = ImGui::GetCursorScreenPos();
-    show_plan_preview(d.fields(), {}, hooks, 600);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      at = ImGui::GetCursorScreenPos();
+      show_plan_preview(d.fields(), {}, hooks, 600);
+    });
   };
   frame({-1, -1}, false, 0);
   ASSERT_TRUE(d.view.view_centre);

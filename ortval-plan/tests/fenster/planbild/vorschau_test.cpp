@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -65,22 +65,19 @@ TEST(PlanThumbnail, PerpendicularExtent) {
 }
 
 TEST(PlanThumbnail, Frames) {
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow gui({600, 400}, "Vorschau", {400, 300});
   gebaeude::Items items = fixtures::four_walls(1);
   items.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
   const std::uint32_t ids[] = {2};
   for (auto [list, mode, id] : {std::tuple{items, 1, 7u}, std::tuple{gebaeude::Items{}, 1, 7u},
                                 std::tuple{items, 1, 99u}, std::tuple{items, 0, 7u}}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Vorschau", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    const int before = draw->VtxBuffer.Size;
-    show_plan_thumbnail(list, std::uint8_t(mode), id, ids, 180);
-    const int drawn = draw->VtxBuffer.Size - before;
-    ImGui::End();
-    gui.end_frame();
+    const int drawn = gui.frame([&] {
+      ImDrawList* draw = ImGui::GetWindowDrawList();
+      const int before = draw->VtxBuffer.Size;
+      show_plan_thumbnail(list, std::uint8_t(mode), id, ids, 180);
+      const int drawn = draw->VtxBuffer.Size - before;
+      return drawn;
+    });
     if (list.empty()) EXPECT_LT(drawn, 40) << "only the background";
     else EXPECT_GT(drawn, 40);
   }

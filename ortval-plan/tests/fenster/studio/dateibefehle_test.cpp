@@ -402,7 +402,7 @@ TEST(FileCommands, EveryNewProjectIsSavedUnderAnIdentityOfItsOwn) {
 // The editor's start state is a project of its own: its JSON copy opens again under the same identity.
 TEST(FileCommands, TheStartStateReopensFromItsJsonCopy) {
   Folder f;
-  plattform::gui::HeadlessGui gui{640, 480};
+  plattform::testing::HeadlessWindow gui({640, 480});
   std::unique_ptr<app::EditorState> s = new_editor_state(gui.context());
   const std::string uid = s->model.meta.uid;
   ASSERT_FALSE(uid.empty());

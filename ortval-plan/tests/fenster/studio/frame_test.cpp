@@ -87,13 +87,11 @@ TEST(EditorFrame, SidePanelNarrowsBesideTheNavigation) {
   EXPECT_EQ(plan_side_panel_width(919), 300);
   EXPECT_EQ(plan_side_panel_width(920), 340);
   for (const auto [screen, side] : {std::pair{990, 300.0f}, std::pair{1000, 340.0f}}) {
-    plattform::gui::HeadlessGui gui{screen, 900};
+    plattform::testing::HeadlessWindow gui({screen, 900});
     auto state = new_editor_state(gui.context());
     shell_state(*state).right_panel_setting = 1;
     for (int i = 0; i < 2; ++i) {
-      gui.begin_frame();
-      run_editor_frame(*state);
-      gui.end_frame();
+      gui.bare([&] { run_editor_frame(*state); });
     }
     const ImGuiWindow* panel = ImGui::FindWindowByName("##seitenleiste");
     ASSERT_TRUE(panel);
@@ -111,14 +109,12 @@ TEST(EditorFrame, BindingsWindowTakesItsSizeFromTheScreen) {
     float screen_x, screen_y, width, height;
   } cases[] = {{700, 400, 715, 350}, {1000, 700, 890, 578}, {1600, 1000, 1170, 720}};
   for (const Case& c : cases) {
-    plattform::gui::HeadlessGui gui{c.screen_x, c.screen_y};
+    plattform::testing::HeadlessWindow gui({c.screen_x, c.screen_y});
     auto state = new_editor_state(gui.context());
     open_bindings(*state);
     ASSERT_TRUE(state->dialogs.bindings_window && *state->dialogs.bindings_window);
     for (int i = 0; i < 2; ++i) {
-      gui.begin_frame();
-      run_editor_frame(*state);
-      gui.end_frame();
+      gui.bare([&] { run_editor_frame(*state); });
     }
     const ImGuiWindow* w = ImGui::FindWindowByName("Maßbindungen##fenster");
     ASSERT_TRUE(w) << c.screen_x;
@@ -283,15 +279,15 @@ TEST(Look, ChoiceButtonsAreThirtyFourPointsHigh) {
   Frames f;
   float heights[3] = {};
   for (int frame = 0; frame < 2; ++frame) {
-    f.headless.gui.begin_frame();
-    ImGui::Begin("Auswahl");
-    for (int i = 0; i < 3; ++i) {
-      ImGui::PushID(i);
-      heights[i] = semi_choice_button(80, "Wahl", i == 1).height;
-      ImGui::PopID();
-    }
-    ImGui::End();
-    f.headless.gui.end_frame();
+    f.headless.bare([&] {
+      ImGui::Begin("Auswahl");
+      for (int i = 0; i < 3; ++i) {
+        ImGui::PushID(i);
+        heights[i] = semi_choice_button(80, "Wahl", i == 1).height;
+        ImGui::PopID();
+      }
+      ImGui::End();
+    });
   }
   for (float h : heights) EXPECT_EQ(h, 34);
 }

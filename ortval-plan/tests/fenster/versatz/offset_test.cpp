@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
@@ -139,16 +139,16 @@ TEST(Offsets, DialogTextsAndSideClicks) {
 }
 
 TEST(Offsets, TheDialogDrawsAHeadlessFrameWithItsVerdict) {
-  plattform::gui::HeadlessGui gui(1000, 800);
+  plattform::testing::HeadlessWindow gui({1000, 800});
   const auto s = plan();
   OffsetRequest r{.source = 3, .distance = 250, .count = 2, .thickness = 300};
   OffsetDialogOutcome out;
   for (int i = 0; i < 2; ++i) {
-    gui.begin_frame();
-    ImGui::Begin("Versatz");
-    out = offset_dialog(r, s);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Versatz");
+      out = offset_dialog(r, s);
+      ImGui::End();
+    });
   }
   ASSERT_FALSE(out.check);
   EXPECT_EQ(out.check.error().text, "Die Wandkopien würden sich überlagern.");

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::werkstatt;
@@ -38,20 +38,16 @@ TEST(WorkshopBar, SelectionsAndTexts) {
 }
 
 TEST(WorkshopBar, Frames) {
-  plattform::gui::HeadlessGui gui(1200, 200);
+  plattform::testing::HeadlessWindow gui({1200, 200}, "Fensterdetails", {1200, 100});
   WorkshopState s = workshop();
   bool queue_button = false;
   const auto frame = [&](const char* press = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 100));
-    ImGui::Begin("Fensterdetails", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (press) ImGui::ActivateItem(ImGui::GetID(press));
-    show_window_workshop_bar(s);
-    queue_button = ImGui::GetItemID() == ImGui::GetID("Pausieren") ||
-                   ImGui::GetItemID() == ImGui::GetID("Warteliste starten");
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      show_window_workshop_bar(s);
+      queue_button = ImGui::GetItemID() == ImGui::GetID("Pausieren") ||
+                     ImGui::GetItemID() == ImGui::GetID("Warteliste starten");
+    });
   };
   frame();
   EXPECT_FALSE(queue_button) << "no queued work, no start or pause button";

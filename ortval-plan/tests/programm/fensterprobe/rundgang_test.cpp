@@ -15,21 +15,21 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
-#include "ortval-plan/src/programm/folgen/probe/probe.hpp"
-#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
-#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
-#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
-#include "ortval-plan/src/programm/fensterprobe/update.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/rundgang/rundgang.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/frame.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
+#include "ortval-plan/src/programm/fensterprobe/szenen.hpp"
+#include "ortval-plan/src/programm/fensterprobe/update.hpp"
+#include "ortval-plan/src/programm/folgen/probe/probe.hpp"
+#include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
+#include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
 
 namespace ortval::fensterprobe {
 namespace {
@@ -121,7 +121,7 @@ struct FakeWindow {
 };
 
 TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   Folder f;
@@ -178,7 +178,7 @@ TEST(WindowTour, ScaledWindowCapturesEveryStationToTheEnd) {
 // The stations of the sources window and of the profile dialog are prepared on the real editor, each
 // leaving its window open for the capture (the niche applied into the plan closes its dialog).
 TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {44, 45, 46}) {
@@ -226,7 +226,7 @@ TEST(WindowTour, SourcesProfileAndRoundingStationsArePrepared) {
 // transition stations close the series window and open theirs; the body tool and fitting-view stations open
 // their windows on the sample house.
 TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
@@ -271,7 +271,7 @@ TEST(WindowTour, SeriesTransitionBodyAndViewStationsArePrepared) {
 // The as-built stations: 56 derives the room from the sample apartment on the house, 57-59 turn the
 // workflow window's pages, 60 confirms the preview; the comparison pane needs the contour probe's check.
 TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   auto room = prepare_tour_station(*s, 56);
@@ -347,17 +347,15 @@ TEST(WindowTour, AsBuiltStationsWalkTheWorkflowWindow) {
 }
 
 // Editor frames drawn over the prepared station, as the tour does before its capture.
-void draw_frames(plattform::gui::HeadlessGui& gui, app::EditorState& s, int frames = 3) {
+void draw_frames(plattform::testing::HeadlessWindow& gui, app::EditorState& s, int frames = 3) {
   for (int i = 0; i < frames; ++i) {
-    gui.begin_frame();
-    studio::run_editor_frame(s);
-    gui.end_frame();
+    gui.bare([&] { studio::run_editor_frame(s); });
   }
 }
 
 // Each station that needs the one before it fails with its text when reached alone.
 TEST(WindowTour, WindowStationsReachedAloneFail) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   Folder f;
@@ -400,7 +398,7 @@ TEST(WindowTour, WindowStationsReachedAloneFail) {
 
 // 13 opens the storey window on the house with a new storey "Tiefkeller" below, 14 shows the stack it gives.
 TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   for (std::size_t n : {13, 14}) {
@@ -436,7 +434,7 @@ TEST(WindowTour, StoreyStationsShowTheNewStoreysStack) {
 // 17 writes the test field into the run's folder and imports it, 18 computes the profile, 19 shows the typed
 // lens, 20 adopts the profile and shows it among the project's.
 TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   Folder f;
@@ -487,7 +485,7 @@ TEST(WindowTour, CameraStationsCalibrateFromTheTestField) {
 // 21 opens "Georeferenzierung" empty; 22 and 23 place the built-in series, on the residual page and on the
 // check of the reference; each station opens the window afresh and closes the camera window.
 TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s));
@@ -517,7 +515,7 @@ TEST(WindowTour, SurveyStationsOpenTheReferenceWindow) {
 // 24 opens "Laserscans" empty, 25 fits the built-in station pair, 26 and 27 show its pass points and its
 // check; 32 and 33 open the corner room in the point-cloud window once the sample measuring room exists.
 TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(install_house_scene(*s));
@@ -572,7 +570,7 @@ TEST(WindowTour, ScanStationsFitAndShowTheClouds) {
 // 63 shows the history after three steps, 64 with the newest taken back; 69 reads the order for window
 // 125 into "Öffnungen versetzen", 70 checks it to the preview without changing the plan.
 TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
@@ -611,7 +609,7 @@ TEST(WindowTour, HistoryStationsShowTheJournalAndTheMoveWindow) {
 // The consequence stations: without the sample the window to widen is missing; on it the window moved by
 // the tool shows as a consequence, and each station opens the review on its own page.
 TEST(WindowTour, ConsequenceStationsOpenTheReview) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
@@ -639,7 +637,7 @@ TEST(WindowTour, ConsequenceStationsOpenTheReview) {
 // The measure-control stations open a fresh window on the open plan each, in the state of the station; an
 // open proposal refuses them with the opener's text.
 TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   ASSERT_TRUE(prepare_tour_station(*s, 48));
@@ -676,7 +674,7 @@ TEST(WindowTour, MeasureControlStationsOpenTheControlWindow) {
 // The terrain stations lead the earthworks window on the sample house from the existing terrain to the
 // adopted formation shown in 3D; only the last one changes the project's site.
 TEST(WindowTour, TerrainStationsWalkTheEarthworksWindow) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   std::optional<gelaende::EarthworksWindow>& w = studio_fenster::held_windows(*s).earthworks;
@@ -731,7 +729,7 @@ TEST(WindowTour, FacadeWallScenes) {
 // wall type on the sample; the transform window holds the station's operation, checked where the station checks it,
 // and 105 asks for the walls instead.
 TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   typen::fenster::open_type_panel(*s, gebaeude::Kind::wall);
@@ -777,7 +775,7 @@ TEST(WindowTour, WallTypeAndTransformStationsArePrepared) {
 // order parsed (113) or taken with the station's offset, the opening dialog the checked order or the
 // station's values, and the breakthrough is adopted into the house.
 TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   studio_fenster::HeldWindows& held = studio_fenster::held_windows(*s);
@@ -830,7 +828,7 @@ TEST(WindowTour, ShaftGripAndBreakthroughStationsArePrepared) {
 // From start station 130 the tour walks the facade probe to its end and closes the window: one capture per
 // station, every scene in the 3D pane.
 TEST(WindowTour, FacadeProbeRunsToTheEnd) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   Folder f;
@@ -866,7 +864,7 @@ TEST(WindowTour, FacadeProbeRunsToTheEnd) {
 
 // From start station 109 the tour walks shaft, grip, breakthrough and facade stations to the end.
 TEST(WindowTour, ShaftStartRunsToTheEnd) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   studio_fenster::install();
   std::unique_ptr<app::EditorState> s = studio::new_editor_state(gui.context());
   Folder f;

@@ -18,17 +18,18 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
+#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/fensterprobe/options.hpp"
 #include "ortval-plan/src/programm/fensterprobe/wolkenprobe.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/programm/main/campus_test.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
-#include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
-#include "ortval-plan/src/fenster/studio/editor_state.hpp"
-#include "ortval-plan/src/fenster/studio/schale.hpp"
-#include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
-#include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -579,31 +580,36 @@ TEST(SelfTestRuns, CampusRotationImagesMatchTheKeptChecksums) {
 TEST(PointCloudProbe, StartTakesTheFirstFreeFolderOrEndsWithItsText) {
   const fs::path base = fresh_folder("wolke");
   const fs::path tests = base / "Test" / "GPU-06";
-  ImGuiContext* gui = ImGui::CreateContext();
-  const plattform::fenster::CreationContext context{gui, std::nullopt};
-  EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe(context, base), ::testing::ExitedWithCode(2), "GPU fehlt.");
-  EXPECT_EQ(read_file(tests / "Fehler.txt"), "GPU fehlt.");
+  {
+    plattform::testing::HeadlessWindow window({1440, 900});
+    ImGuiContext* gui = window.context();
+    const plattform::fenster::CreationContext context{gui, std::nullopt};
+    EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe(context, base),
+                ::testing::ExitedWithCode(2),
+                "GPU fehlt.");
+    EXPECT_EQ(read_file(tests / "Fehler.txt"), "GPU fehlt.");
 
-  ortval::raum::gpu::store_shared_gpu_state(gui, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
-  fs::create_directories(tests / "0.9.9");
-  ortval::fensterprobe::start_point_cloud_probe(context, base);
-  auto run = ortval::laserscan::cloud_gpu_run_state(gui);
-  ASSERT_TRUE(run);
-  EXPECT_EQ(run->state.folder, tests / "0.9.9-01");
-  EXPECT_TRUE(fs::is_directory(tests / "0.9.9-01"));
-  ImGui::DestroyContext(gui);
+    ortval::raum::gpu::store_shared_gpu_state(
+        gui, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
+    fs::create_directories(tests / "0.9.9");
+    ortval::fensterprobe::start_point_cloud_probe(context, base);
+    auto run = ortval::laserscan::cloud_gpu_run_state(gui);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->state.folder, tests / "0.9.9-01");
+    EXPECT_TRUE(fs::is_directory(tests / "0.9.9-01"));
+  }
 
   for (int n = 2; n <= 999; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "0.9.9-%02d", n);
     fs::create_directory(tests / name);
   }
-  ImGuiContext* second = ImGui::CreateContext();
+  plattform::testing::HeadlessWindow fresh({1440, 900});
+  ImGuiContext* second = fresh.context();
   ortval::raum::gpu::store_shared_gpu_state(second, ortval::raum::SharedGpuState{ortval::raum::gpu::default_max_buffer_size, false, true});
   EXPECT_EXIT(ortval::fensterprobe::start_point_cloud_probe({second, std::nullopt}, base), ::testing::ExitedWithCode(2),
               "Prüfordner belegt.");
   EXPECT_EQ(read_file(tests / "Fehler.txt"), "Prüfordner belegt.");
-  ImGui::DestroyContext(second);
   fs::remove_all(base);
 }
 

@@ -4,18 +4,18 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::analyse;
 
 TEST(KeyFigures, AStripWithAnEmptyColumn) {
-  plattform::gui::HeadlessGui gui{600, 400};
-  gui.begin_frame();
-  ImGui::Begin("Hilfe");
-  key_figure_strip({KeyFigure{"Sonnenhöhe", "42,0°"}, KeyFigure{"Azimut ab Nord", "180,0°"}, std::nullopt});
-  ImGui::End();
-  gui.end_frame();
+  plattform::testing::HeadlessWindow gui({600, 400});
+  gui.bare([&] {
+    ImGui::Begin("Hilfe");
+    key_figure_strip({KeyFigure{"Sonnenhöhe", "42,0°"}, KeyFigure{"Azimut ab Nord", "180,0°"}, std::nullopt});
+    ImGui::End();
+  });
 }
 
 }  // namespace

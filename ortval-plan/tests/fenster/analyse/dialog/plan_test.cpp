@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/analyse/eingaben/inputs.hpp"
 #include "ortval-plan/src/modell/analyse/huelle/huelle.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -125,19 +125,14 @@ TEST(AnalysisPlan, EmptyCases) {
 
 TEST(AnalysisPlan, PressSelectsTheNearestZone) {
   auto w = two_rooms();
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui(
+      {800, 600}, "Analyse", {620, 420}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
   const std::size_t left = w.zone;
   const std::size_t right = 1 - left;
   auto frame = [&](ImVec2 mouse, bool down) {
     ImGui::GetIO().MousePos = mouse;
     ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({620, 420});
-    ImGui::Begin("Analyse", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove);
-    paint_analysis_plan(w, 354);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { paint_analysis_plan(w, 354); });
   };
   frame({0, 0}, false);
   // The right zone's centre in the view: find it from a layout at the same place.

@@ -150,7 +150,7 @@ TEST(AnalysisWindowBody, StatusZoneFiguresAndGapLines) {
 // The storey entries choose the storey and its first zone (0 without one); the value rows keep their own
 // state per group and row, and "Wert setzen" opens a number inside the table row's range.
 TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600});
   analyse::EnvelopeModel model;
   for (std::uint64_t floor : {0u, 2u, 2u}) {
     model.zones.emplace_back();
@@ -159,13 +159,13 @@ TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
   std::size_t storey = 0, zone = 0;
   auto frame = [&](const char* activate) {
     for (int pass = 0; pass < 2; ++pass) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos({0, 0});
-      ImGui::Begin("Liste##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (pass == 0 && activate) ImGui::ActivateItem(ImHashStr(activate, 0, ImGui::GetCurrentWindow()->ID));
-      analyse::show_storey_choice_list(3, storey, zone, model, std::nullopt);
-      ImGui::End();
-      gui.end_frame();
+      gui.bare([&] {
+        ImGui::SetNextWindowPos({0, 0});
+        ImGui::Begin("Liste##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        if (pass == 0 && activate) ImGui::ActivateItem(ImHashStr(activate, 0, ImGui::GetCurrentWindow()->ID));
+        analyse::show_storey_choice_list(3, storey, zone, model, std::nullopt);
+        ImGui::End();
+      });
     }
   };
   frame("2. OG");
@@ -177,17 +177,17 @@ TEST(AnalysisWindowBody, StoreyChoiceAndValueRows) {
 
   analyse::Value value{"Dämmung", "mm", std::nullopt};
   for (int pass = 0; pass < 3; ++pass) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::Begin("Werte##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    ImGuiID set = 0;
-    analyse::input_row_scope(1, 4, [&] {
-      set = ImGui::GetID("Wert setzen");
-      analyse::show_input_value_row(1, 4, {40, 400}, value);
+    gui.bare([&] {
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::Begin("Werte##probe", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      ImGuiID set = 0;
+      analyse::input_row_scope(1, 4, [&] {
+        set = ImGui::GetID("Wert setzen");
+        analyse::show_input_value_row(1, 4, {40, 400}, value);
+      });
+      if (pass == 0) ImGui::ActivateItem(set);
+      ImGui::End();
     });
-    if (pass == 0) ImGui::ActivateItem(set);
-    ImGui::End();
-    gui.end_frame();
   }
   EXPECT_EQ(value.number, 40.0);
 }

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/aufmass/field_book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/daten/gliederung/structure.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -239,18 +239,18 @@ TEST(MeasurePanel, HeadlessFrames) {
   open_new_measurement(d, editor);
   d.form.measured_mm = 1000;
   d.form.evidence = "M-01";
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   for (int frame = 0; frame < 3; ++frame) {
-    gui.begin_frame();
-    ImGui::Begin("Aufmaß");
-    std::vector<ControlRow> rows;
-    ImGui::Columns(3);
-    show_control_cards(d.observations, rows);
-    ImGui::Columns(1);
-    measure_search_field(d, rows, 300);
-    measure_panel_content(d, editor, rows);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Aufmaß");
+      std::vector<ControlRow> rows;
+      ImGui::Columns(3);
+      show_control_cards(d.observations, rows);
+      ImGui::Columns(1);
+      measure_search_field(d, rows, 300);
+      measure_panel_content(d, editor, rows);
+      ImGui::End();
+    });
     if (frame == 1) ASSERT_TRUE(mark_measurement(d)) << d.message;
   }
   EXPECT_EQ(d.observations.size(), 1u);

@@ -8,11 +8,11 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 using namespace ortval;
@@ -79,20 +79,20 @@ TEST(SurveyWorkspace, TakeOverAndFrames) {
   MeasureDialog d = open_survey_workspace(editor);
   mark_free(d, editor, "M-01", 2.5);
 
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   WorkspaceRequests requests;
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize({1290, 890});
-    ImGui::Begin("Aufmaß##fenster");
-    show_survey_workspace(d, editor, requests);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowSize({1290, 890});
+      ImGui::Begin("Aufmaß##fenster");
+      show_survey_workspace(d, editor, requests);
+      ImGui::End();
+    });
   };
   frame();
-  gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Übernehmen", 0, ImGui::FindWindowByName("Aufmaß##fenster")->ID));
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::ActivateItem(ImHashStr("Übernehmen", 0, ImGui::FindWindowByName("Aufmaß##fenster")->ID));
+  });
   frame();
   ASSERT_TRUE(requests.take_over);
 

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -20,21 +20,16 @@ struct Host {
 };
 
 // Draws `row` for a few frames, activating the item `press` (a label at the window's root) once.
-void run(plattform::gui::HeadlessGui& gui, const std::function<void()>& row, const char* press) {
-  for (int i = 0; i < 3; ++i) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 300));
-    ImGui::Begin("Zeilen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (i == 0 && press) ImGui::ActivateItem(ImGui::GetID(press));
-    row();
-    ImGui::End();
-    gui.end_frame();
-  }
+void run(plattform::testing::HeadlessWindow& w, const std::function<void()>& row, const char* press) {
+  for (int i = 0; i < 3; ++i)
+    w.frame([&] {
+      if (i == 0 && press) ImGui::ActivateItem(ImGui::GetID(press));
+      row();
+    });
 }
 
 TEST(ButtonRows, EachButtonSetsItsHostFlag) {
-  plattform::gui::HeadlessGui gui(900, 400);
+  plattform::testing::HeadlessWindow gui({900, 400}, "Zeilen", {800, 300});
   struct Case {
     const char* name;
     std::function<void(Host&)> row;
@@ -86,23 +81,18 @@ TEST(ButtonRows, EachButtonSetsItsHostFlag) {
 }
 
 TEST(ButtonRows, CorrectionMovesOnlyWhenComputed) {
-  plattform::gui::HeadlessGui gui(900, 400);
+  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
   bool discard = false;
   std::optional<int> computed = 7, applied = 3;
   // The framed area is found by its middle and clicked with the pointer.
   ImVec2 centre{-100, -100};
   auto frame = [&](ImVec2 mouse, bool down) {
-    ImGui::GetIO().MousePos = mouse;
-    ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 300));
-    ImGui::Begin("Zeilen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    correction_discard_row<int>(discard, computed, applied, [] { ImGui::TextUnformatted("Korrektur übernehmen"); });
-    centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame([&] {
+      correction_discard_row<int>(
+          discard, computed, applied, [] { ImGui::TextUnformatted("Korrektur übernehmen"); });
+    });
+    centre = w.item_centre();
   };
   auto click = [&] {
     frame(ImVec2(-100, -100), false);

@@ -10,12 +10,12 @@
 
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 using namespace ortval;
@@ -101,16 +101,16 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   EXPECT_TRUE(f.editor.model.survey.observations.empty());
 
   // The detail in headless frames: the typed number, then the assignment requested.
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   dialog.item_input = "#" + std::to_string(f.wall);
   std::optional<PendingAssignment> pending;
   for (std::size_t row : {0u, 1u, 2u, 0u}) {
     dialog.selected_row = row;
-    gui.begin_frame();
-    ImGui::Begin("Maße");
-    show_measure_detail(dialog, f.editor, manifest, &f.study, pending);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Maße");
+      show_measure_detail(dialog, f.editor, manifest, &f.study, pending);
+      ImGui::End();
+    });
   }
   EXPECT_FALSE(pending);
 
@@ -119,22 +119,13 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
   dialog.tab = CaptureTab::measures;
   dialog.selected_row = 0;
   CaptureWindowHost host;
-  for (int frame = 0; frame < 2; ++frame) {
-    gui.begin_frame();
-    show_capture_dialog(dialog, f.editor, host);
-    gui.end_frame();
-  }
+  const auto capture = [&] { show_capture_dialog(dialog, f.editor, host); };
+  for (int frame = 0; frame < 2; ++frame) gui.bare(capture);
   // The detail is drawn in its own column beside the list.
-  ImGuiWindow* detail = nullptr;
-  for (ImGuiWindow* win : GImGui->Windows)
-    if (std::string_view(win->Name).find("##aufnahme-detail") != std::string_view::npos) detail = win;
+  const ImGuiWindow* detail = gui.holding("##aufnahme-detail");
   ASSERT_NE(detail, nullptr);
-  gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, detail->ID));
-  gui.end_frame();
-  gui.begin_frame();
-  show_capture_dialog(dialog, f.editor, host);
-  gui.end_frame();
+  gui.bare([&] { ImGui::ActivateItem(ImHashStr("Dem Bauteil zuordnen", 0, detail->ID)); });
+  gui.bare(capture);
   EXPECT_EQ(dialog.message, "Eine Messung für #" + std::to_string(f.wall) + " im Feldbuch ergänzt. Projekt speichern.");
   EXPECT_EQ(f.editor.model.survey.observations.size(), 1u);
 }

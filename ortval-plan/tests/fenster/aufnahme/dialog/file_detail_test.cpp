@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/aufnahme/depot/depot.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -111,13 +111,13 @@ TEST(CaptureFileDetail, UsableOnlyWhileCheckedAndUntouched) {
   dialog.check_report = report;
   EXPECT_TRUE(report_confirms_original(dialog, editor, digest));
 
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::Begin("Dateien");
-    show_capture_file_detail(dialog, editor, study.data, editor.model.media[0].get(), 400, {});
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Dateien");
+      show_capture_file_detail(dialog, editor, study.data, editor.model.media[0].get(), 400, {});
+      ImGui::End();
+    });
   };
   frame();
 

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -29,25 +29,22 @@ TEST(LayoutPieces, ZoomStaysWithinItsLimits) {
 }
 
 TEST(LayoutPieces, ClicksAndPanes) {
-  plattform::gui::HeadlessGui gui(900, 600);
+  plattform::testing::HeadlessWindow w({900, 600}, "Fenster", {800, 500});
   bool close = false;
   DetailZoom z{2, {5, 5}};
   int exported = 0, images = 0, profiles = 0;
   float left = 0, right = 0;
   auto frame = [&](const char* press, bool image_mode) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 500));
-    ImGui::Begin("Fenster", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (press) ImGui::ActivateItem(ImGui::GetID(press));
-    show_panel_header("Anschluss", close);
-    show_detail_zoom_bar(z, [&] { ++exported; });
-    show_camera_left_pane(240, image_mode, 200, [&] { ++images; }, [&] { ++profiles; });
-    left = ImGui::GetItemRectSize().x;
-    show_camera_right_pane(300, 200, nullptr);
-    right = ImGui::GetItemRectSize().x;
-    ImGui::End();
-    gui.end_frame();
+    w.frame([&] {
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      show_panel_header("Anschluss", close);
+      show_detail_zoom_bar(z, [&] { ++exported; });
+      show_camera_left_pane(
+          240, image_mode, 200, [&] { ++images; }, [&] { ++profiles; });
+      left = ImGui::GetItemRectSize().x;
+      show_camera_right_pane(300, 200, nullptr);
+      right = ImGui::GetItemRectSize().x;
+    });
   };
   frame(nullptr, true);
   frame("##toolfit", false);

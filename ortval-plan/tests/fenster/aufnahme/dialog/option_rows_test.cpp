@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -52,18 +52,13 @@ TEST(OptionRows, ViewResetsToolChoiceAndModes) {
 }
 
 TEST(OptionRows, ClicksInFrames) {
-  plattform::gui::HeadlessGui gui(900, 400);
+  plattform::testing::HeadlessWindow w({900, 400}, "Zeilen", {800, 300});
   auto run = [&](const std::function<void()>& row, const char* press) {
-    for (int i = 0; i < 3; ++i) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 300));
-      ImGui::Begin("Zeilen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (i == 0) ImGui::ActivateItem(ImGui::GetID(press));
-      row();
-      ImGui::End();
-      gui.end_frame();
-    }
+    for (int i = 0; i < 3; ++i)
+      w.frame([&] {
+        if (i == 0) ImGui::ActivateItem(ImGui::GetID(press));
+        row();
+      });
   };
   bool adjust = false;
   const std::array<double, 5> stored{0.1, 0.2, 0.3, 0.4, 0.5};

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ifc/guid.hpp"
 
 namespace {
@@ -49,21 +49,12 @@ TEST(PanelRows, ProposalStatusTexts) {
 }
 
 TEST(PanelRows, CloseRowAndCellInFrames) {
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow w({600, 400}, "Zeilen", {}, 0);
   ImVec2 first_item{};
   auto frame = [&](const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("Zeilen");
-    const ImVec2 start = ImGui::GetCursorScreenPos();
-    piece();
-    first_item = ImVec2(start.x + 10, start.y + 8);
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame(piece);
+    first_item = ImVec2(w.origin.x + 10, w.origin.y + 8);
   };
   const auto click = [&](const std::function<void()>& piece) {
     frame(piece, ImVec2(-100, -100), false);
@@ -103,14 +94,14 @@ TEST(PanelRows, IdentityRowsGiveGlobalIdsOnlyToModelObjects) {
   for (const char* drawing : {"DIM", "CIRCLE", "LINE"})
     EXPECT_EQ(identity_row(model, {drawing, "item/9", "item/9"}).global_id, std::nullopt) << drawing;
 
-  plattform::gui::HeadlessGui gui(500, 300);
-  gui.begin_frame();
-  ImGui::Begin("Identität");
-  ASSERT_TRUE(ImGui::BeginTable("t", 3));
-  object_identity_table(model, {{"WALL", "item/7", "item/7"}, {"DIM", "item/9", "item/9"}});
-  ImGui::EndTable();
-  ImGui::End();
-  gui.end_frame();
+  plattform::testing::HeadlessWindow w({500, 300});
+  w.bare([&] {
+    ImGui::Begin("Identität");
+    ASSERT_TRUE(ImGui::BeginTable("t", 3));
+    object_identity_table(model, {{"WALL", "item/7", "item/7"}, {"DIM", "item/9", "item/9"}});
+    ImGui::EndTable();
+    ImGui::End();
+  });
 }
 
 }  // namespace

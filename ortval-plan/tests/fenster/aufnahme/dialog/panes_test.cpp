@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -40,23 +40,17 @@ TEST(Panes, SizesByDialog) {
 }
 
 TEST(Panes, DrawnWithTheirContent) {
-  plattform::gui::HeadlessGui gui(1200, 800);
+  plattform::testing::HeadlessWindow w({1200, 800}, "Paneele", {1100, 760});
   PaneRects survey, control;
   int left = 0, right = 0;
-  for (int i = 0; i < 2; ++i) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 760));
-    ImGui::Begin("Paneele", nullptr, ImGuiWindowFlags_NoSavedSettings);
+  w.frames(2, [&] {
     survey = show_panes("bezug", survey_system_panes(1000, 300), [&] { ++left; }, [&] { ++right; });
     const float available = ImGui::GetContentRegionAvail().x;
     control = show_panes("kontrolle", control_state_panes(available, 200), nullptr, nullptr);
     show_separator();
     EXPECT_EQ(ImGui::GetItemRectSize().x, 9);
     EXPECT_EQ(ImGui::GetItemRectSize().y, 25);
-    ImGui::End();
-    gui.end_frame();
-  }
+  });
   EXPECT_EQ(left, 2);
   EXPECT_EQ(right, 2);
   EXPECT_EQ(survey.left_width, 620);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufnahme;
@@ -54,22 +54,23 @@ TEST(TablePieces, RowsAndColumns) {
 }
 
 TEST(TablePieces, ListsDrawOnlyWhatIsThere) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow w({900, 700}, "Typen", {600, 500});
   std::size_t rows = 0, quick = 0;
   float first = 0;
   auto frame = [&](std::size_t count) {
     rows = 0;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 500));
-    ImGui::Begin("Typen", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_type_assignment_list(0, count, 4, [&] { ++quick; }, [&](std::size_t, const AssignmentTable& t) {
-      ++rows;
-      first = t.first;
+    w.frame([&] {
+      show_type_assignment_list(
+          0,
+          count,
+          4,
+          [&] { ++quick; },
+          [&](std::size_t, const AssignmentTable& t) {
+            ++rows;
+            first = t.first;
+          });
+      draw_table_row(560, {200, 120, 120, 120}, 4, {"IFC-Klasse", "IfcWall", "12", "-1"}, 1);
     });
-    draw_table_row(560, {200, 120, 120, 120}, 4, {"IFC-Klasse", "IfcWall", "12", "-1"}, 1);
-    ImGui::End();
-    gui.end_frame();
   };
   frame(0);
   EXPECT_EQ(rows, 0u);

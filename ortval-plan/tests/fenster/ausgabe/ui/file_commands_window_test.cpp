@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -78,18 +78,14 @@ TEST_F(FileCommands, ADraftOrInvalidDataStopsTheCommandBeforeTheDialog) {
   EXPECT_TRUE(asked.empty());
 
   // The button in a headless frame: silent while the draft is open, the dialog once it is gone.
-  plattform::gui::HeadlessGui gui{600, 300};
+  plattform::testing::HeadlessWindow gui({600, 300}, "Ausgabe", {500, 200}, 0);
   ImVec2 min, max;
   const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 200));
-    ImGui::Begin("Ausgabe");
-    check_list_commands(state, order, dialog);
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      check_list_commands(state, order, dialog);
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   };
   for (const bool draft : {true, false}) {
     order.draft.reset();

@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -39,22 +39,18 @@ TEST(IfcComparison, SnapshotOfTheUnchangedModelMatchesAndTheCacheFollowsTheOutpu
   EXPECT_TRUE(refresh_comparison_cache(reference.comparison_cache, state.items, state.model, state.model.meta));
   ASSERT_TRUE(reference.comparison_cache->exported) << reference.comparison_cache->exported.error().text;
 
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow gui({1200, 900}, "IFC", {1100, 850}, 0);
   int frames = 0, commands = 0;
   const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 850));
-    ImGui::Begin("IFC");
-    const float title_row = ImGui::GetCursorPosY();
-    ++frames;
-    // The file commands stand in the title row in every mode, also while the reference loads.
-    show_ifc_comparison_view(state, reference, state.model.meta, [&] {
-      ++commands;
-      EXPECT_NEAR(ImGui::GetCursorPosY(), title_row, 0.5f);
+    gui.frame([&] {
+      const float title_row = ImGui::GetCursorPosY();
+      ++frames;
+      // The file commands stand in the title row in every mode, also while the reference loads.
+      show_ifc_comparison_view(state, reference, state.model.meta, [&] {
+        ++commands;
+        EXPECT_NEAR(ImGui::GetCursorPosY(), title_row, 0.5f);
+      });
     });
-    ImGui::End();
-    gui.end_frame();
   };
   frame();
   ASSERT_TRUE(take_model_snapshot(reference, state.items, state.model));
@@ -87,19 +83,18 @@ TEST(ReferenceComponents, FilterListAndChosenDetail) {
   } cases[] = {{0, {0, 1, 3, 4, 5}}, {1, {0, 4, 5}}, {2, {0, 4}}, {3, {2}}, {9, {0, 1, 3, 4, 5}}};
   for (const Case& c : cases) EXPECT_EQ(listed_components(model, c.filter), c.listed) << c.filter;
 
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700}, "Bauteile", {800, 600}, 0);
   ifc::ReferenceViewState view;
   std::vector<std::size_t> rows, details;
   const auto frame = [&](float height) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Bauteile");
-    reference_component_area(
-        240, view, height, [&](const ifc::IfcBody&, std::size_t index) { rows.push_back(index); },
-        [&](ifc::ReferenceViewState&, std::size_t index) { details.push_back(index); });
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      reference_component_area(
+          240,
+          view,
+          height,
+          [&](const ifc::IfcBody&, std::size_t index) { rows.push_back(index); },
+          [&](ifc::ReferenceViewState&, std::size_t index) { details.push_back(index); });
+    });
   };
   frame(400);  // no model: the heading and the hint only
   EXPECT_TRUE(rows.empty());

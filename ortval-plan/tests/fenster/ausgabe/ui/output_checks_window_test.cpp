@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -79,15 +79,10 @@ TEST(OutputChecks, EveryViewDrawsInAHeadlessFrame) {
   OutputChecksState checks;
   const auto deviations = ausgabe_export::output_check_labels(state.items, state.model, state.model.meta);
   EXPECT_FALSE(deviations.empty());
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow gui({1200, 900}, "Ausgabe", {1100, 850}, 0);
   for (const int view : {0, 1, 2, 3, 4, 6}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 850));
-    ImGui::Begin("Ausgabe");
-    show_output_checks_panel(state, order, checks, view, state.model.meta, deviations, {});
-    ImGui::End();
-    gui.end_frame();
+    gui.frame(
+        [&] { show_output_checks_panel(state, order, checks, view, state.model.meta, deviations, {}); });
   }
   EXPECT_FALSE(order.draft);
   EXPECT_FALSE(checks.plan_book_requested);
@@ -102,18 +97,18 @@ TEST(OutputChecks, TheSheetHeaderOffersTheStoreyPickList) {
   app::install_project(state, f.working, f.model, "Test");
   OutputOrder order;
   OutputChecksState checks;
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow gui({1200, 900});
   bool open = false;
   for (int pass = 0; pass < 3; ++pass) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 850));
-    ImGui::Begin("Ausgabe");
-    if (pass == 1) ImGui::ActivateItem(ImGui::GetID("##geschosswahl"));
-    show_output_checks_panel(state, order, checks, 0, state.model.meta, {}, {});
-    ImGui::End();
-    open = open || ImGui::IsPopupOpen("##ComboPopup", ImGuiPopupFlags_AnyPopupId);
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(1100, 850));
+      ImGui::Begin("Ausgabe");
+      if (pass == 1) ImGui::ActivateItem(ImGui::GetID("##geschosswahl"));
+      show_output_checks_panel(state, order, checks, 0, state.model.meta, {}, {});
+      ImGui::End();
+      open = open || ImGui::IsPopupOpen("##ComboPopup", ImGuiPopupFlags_AnyPopupId);
+    });
   }
   EXPECT_TRUE(open);
 }
@@ -139,28 +134,28 @@ TEST(OutputChecks, ACardsCorrectionIsDroppedOrAdoptedAsOneStep) {
   const int card_index = static_cast<int>(card - deviations.begin());
   const std::size_t undo_before = state.history.undo.size();
 
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow gui({1200, 900});
   // Three frames of the check list and the correction window; `press` names a button of the card (its
   // child window's name part) or of the window, activated in the second frame.
   const auto frames = [&](std::string_view window_part, const char* press, bool in_card) {
     for (int pass = 0; pass < 3; ++pass) {
-      gui.begin_frame();
-      if (pass == 1 && press)
-        if (ImGuiWindow* w = window_named(window_part)) {
-          ImGuiID seed = w->ID;
-          if (in_card) {
-            const int id = static_cast<int>(card->id), storey = static_cast<int>(card->storey_index);
-            seed = ImHashData(&storey, sizeof storey, ImHashData(&id, sizeof id, seed));
+      gui.bare([&] {
+        if (pass == 1 && press)
+          if (ImGuiWindow* w = window_named(window_part)) {
+            ImGuiID seed = w->ID;
+            if (in_card) {
+              const int id = static_cast<int>(card->id), storey = static_cast<int>(card->storey_index);
+              seed = ImHashData(&storey, sizeof storey, ImHashData(&id, sizeof id, seed));
+            }
+            ImGui::ActivateItem(ImHashStr(press, 0, seed));
           }
-          ImGui::ActivateItem(ImHashStr(press, 0, seed));
-        }
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1100, 850));
-      ImGui::Begin("Ausgabe");
-      show_output_checks_panel(state, order, checks, 4, state.model.meta, deviations, {});
-      ImGui::End();
-      show_target_correction(state, checks);
-      gui.end_frame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1100, 850));
+        ImGui::Begin("Ausgabe");
+        show_output_checks_panel(state, order, checks, 4, state.model.meta, deviations, {});
+        ImGui::End();
+        show_target_correction(state, checks);
+      });
     }
   };
   // Only this card's child window: the cards are pushed by their index.

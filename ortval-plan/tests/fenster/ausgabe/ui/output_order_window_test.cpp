@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {
 
 TEST(OutputProposal, DiscardButtonKeepsTheOrderText) {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow gui({600, 400}, "Ausgabe", {500, 300});
   OutputOrder order;
   ausgabe::Meta proposal;
   proposal.revision = "B";
@@ -22,15 +22,11 @@ TEST(OutputProposal, DiscardButtonKeepsTheOrderText) {
   ImVec2 centre;
   const auto frame = [&](bool down) {
     ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Ausgabe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    clicked = discard_output_button(order, 200) || clicked;
-    const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-    centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      clicked = discard_output_button(order, 200) || clicked;
+      const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+      centre = ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+    });
   };
   frame(false);
   frame(false);

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/export/package.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::ausgabe_ui {
@@ -67,13 +67,13 @@ TEST_F(ReferenceCommands, OpensAFileAsReferenceAndRemovesIt) {
   EXPECT_TRUE(open_reference_model(reference, dialog));
   EXPECT_EQ(reference.reference_name, "Bestand Süd.ifc");
 
-  plattform::gui::HeadlessGui gui{1200, 900};
+  plattform::testing::HeadlessWindow gui({1200, 900});
   OutputOrder order;
-  gui.begin_frame();
-  ImGui::Begin("IFC");
-  ifc_commands(state, order, reference, {}, dialog);
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("IFC");
+    ifc_commands(state, order, reference, {}, dialog);
+    ImGui::End();
+  });
 
   const grundlage::CancelFlag running = reference.view.cancel;
   remove_reference_model(reference);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <variant>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/baukoerper/dialog/dialog.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/src/modell/baukoerper/mehrlauf/headroom.hpp"
@@ -271,19 +271,14 @@ TEST(BodyDialog, LandingStairWindowAdoptedOrDiscarded) {
 }
 
 TEST(BodyWindow, DrawnHeadless) {
-  plattform::gui::HeadlessGui gui(1300, 900);
+  plattform::testing::HeadlessWindow gui(
+      {1300, 900}, "freier_baukoerper", {1200, 800}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = house_editor();
   std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   for (int step = 0; step < 3; ++step) {
     if (step == 1) load_example_bodies(*d, s.model);
     if (step == 2) d->drawing = 2;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 800});
-    ImGui::Begin("freier_baukoerper", nullptr, ImGuiWindowFlags_NoDecoration);
-    const BodyWindowFlags flags = show_body_window(*d, s);
-    ImGui::End();
-    gui.end_frame();
+    const BodyWindowFlags flags = gui.frame([&] { return show_body_window(*d, s); });
     EXPECT_FALSE(flags.adopt || flags.discard || flags.close || flags.turn_tool);
   }
   ImDrawList list(ImGui::GetDrawListSharedData());
@@ -295,7 +290,8 @@ TEST(BodyWindow, DrawnHeadless) {
 
 // Mode 0: a press near a corner picks it, dragging moves it by the pointer's travel in plan metres.
 TEST(BodyWindow, CornerDraggedInThePreview) {
-  plattform::gui::HeadlessGui gui(1300, 900);
+  plattform::testing::HeadlessWindow gui(
+      {1300, 900}, "freier_baukoerper", {1200, 800}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = house_editor();
   std::optional<BodyDialog> d = new_building_body_state(s.items, s);
   load_example_bodies(*d, s.model);
@@ -303,13 +299,7 @@ TEST(BodyWindow, CornerDraggedInThePreview) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = at;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 800});
-    ImGui::Begin("freier_baukoerper", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_body_window(*d, s);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { show_body_window(*d, s); });
   };
   frame({1, 1}, false);
   const Pt corner = d->working.bodies[2].ring[1];

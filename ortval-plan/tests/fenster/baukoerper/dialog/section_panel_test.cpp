@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/baukoerper/dialog/section_panel.hpp"
@@ -56,21 +56,21 @@ TEST(BodySectionPanel, SlabPieceFittedIntoThePanel) {
   EXPECT_TRUE(dot.quads.empty());
 
   // Painted: the hint alone without bodies, background, zero line and the piece with them.
-  plattform::gui::HeadlessGui gui(800, 600);
-  gui.begin_frame();
-  auto vertices = [&](const std::vector<Body>& bodies) {
-    ImDrawList list(ImGui::GetDrawListSharedData());
-    list._ResetForNewFrame();
-    list.PushClipRectFullScreen();
-    list.PushTextureID(ImGui::GetIO().Fonts->TexID);
-    paint_body_section_panel(&list, bodies, none, line, 0, 0, 666, 333);
-    return list.VtxBuffer.Size;
-  };
-  const int hint = vertices({});
-  EXPECT_GT(hint, 0);
-  EXPECT_GT(vertices({slab}), 0);
-  EXPECT_NE(vertices({slab}), hint);
-  gui.end_frame();
+  plattform::testing::HeadlessWindow gui({800, 600});
+  gui.bare([&] {
+    auto vertices = [&](const std::vector<Body>& bodies) {
+      ImDrawList list(ImGui::GetDrawListSharedData());
+      list._ResetForNewFrame();
+      list.PushClipRectFullScreen();
+      list.PushTextureID(ImGui::GetIO().Fonts->TexID);
+      paint_body_section_panel(&list, bodies, none, line, 0, 0, 666, 333);
+      return list.VtxBuffer.Size;
+    };
+    const int hint = vertices({});
+    EXPECT_GT(hint, 0);
+    EXPECT_GT(vertices({slab}), 0);
+    EXPECT_NE(vertices({slab}), hint);
+  });
 }
 
 }  // namespace

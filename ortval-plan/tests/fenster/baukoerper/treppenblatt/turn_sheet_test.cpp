@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 
 namespace {
@@ -169,7 +169,8 @@ TEST(TurnSheet, RailingOnlyWithAGuard) {
 }
 
 TEST(TurnSheet, DrawnHeadlessAClickReturnsTheRoundedPivot) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui(
+      {900, 700}, "Treppe", {800, 600}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   const Fixture f = fixture();
   auto frame = [&](const Turn& turn, std::optional<ImVec2> click) {
     std::optional<Pt> out;
@@ -177,13 +178,9 @@ TEST(TurnSheet, DrawnHeadlessAClickReturnsTheRoundedPivot) {
       ImGuiIO& io = ImGui::GetIO();
       if (click) io.MousePos = *click;
       io.MouseDown[0] = click && step == 1;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 600));
-      ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-      if (auto p = draw_turn_sheet(f.bodies, turn, f.layout, std::nullopt, 500)) out = p;
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (auto p = draw_turn_sheet(f.bodies, turn, f.layout, std::nullopt, 500)) out = p;
+      });
     }
     return out;
   };

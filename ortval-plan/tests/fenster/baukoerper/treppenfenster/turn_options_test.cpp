@@ -141,18 +141,14 @@ TEST(TurnOptions, ChoicesInFrames) {
   auto house = fixtures::house_of(3, 0);
   std::size_t lower = 0;
   bool enabled = true;
-  plattform::gui::HeadlessGui gui(600, 600);
+  plattform::testing::HeadlessWindow gui({600, 600}, "Treppe", {400, 500});
   ImGuiID activate = 0;
   const auto frame = [&](const std::function<void()>& draw) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 500));
-    ImGui::Begin("Treppe", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate);
-    activate = 0;
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      activate = 0;
+      draw();
+    });
   };
   const auto pick = [&](const std::function<void()>& draw, const char* box, int key, const char* text) {
     frame(draw);

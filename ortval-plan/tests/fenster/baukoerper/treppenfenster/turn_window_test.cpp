@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
-#include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
+#include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"
+#include "ortval-plan/src/modell/baukoerper/geometrie/bodies.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 
@@ -257,7 +257,8 @@ TEST(StairVariantOrder, StartOnlyWhenOfferedAndIdle) {
 }
 
 TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui(
+      {900, 700}, "Vorschau", {800, 600}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   const gebaeude::Model none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
@@ -268,13 +269,7 @@ TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
       ImGuiIO& io = ImGui::GetIO();
       io.MousePos = ImVec2(400, 150);
       io.MouseDown[0] = step == 1;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 600));
-      ImGui::Begin("Vorschau", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-      plan_view_cell(w, v, frame, 500);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] { plan_view_cell(w, v, frame, 500); });
     }
   };
   const Pt before = w.edited.pivot;
@@ -291,20 +286,15 @@ TEST(TurnWindowBody, PlanViewCellStoresThePickedPivotOrShowsTheError) {
 }
 
 TEST(TurnWindowBody, DrawnHeadlessWithItsRequests) {
-  plattform::gui::HeadlessGui gui(1300, 900);
+  plattform::testing::HeadlessWindow gui(
+      {1300, 900}, "Podesttreppe", {1170, 900}, ImGuiWindowFlags_NoDecoration);
   const gebaeude::Model none;
   Volumes v = upper_slab(none);
   TurnWindow w = open_turn_window(v, {}, none, false);
   ASSERT_EQ(make_turn_variants(w, std::nullopt), std::nullopt);
   for (bool remove : {false, true}) {
     w.remove = remove;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1170, 900});
-    ImGui::Begin("Podesttreppe", nullptr, ImGuiWindowFlags_NoDecoration);
-    const TurnWindowRequests r = show_turn_window(w, v, none, nullptr, false);
-    ImGui::End();
-    gui.end_frame();
+    const TurnWindowRequests r = gui.frame([&] { return show_turn_window(w, v, none, nullptr, false); });
     EXPECT_FALSE(r.adopt || r.discard || r.close);
   }
   EXPECT_EQ(w.variants.size(), 4u);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/baukoerper/vorschlag/comparison.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -93,18 +93,12 @@ TEST(ProposalComparison, AnEditOfAnItemTheProposalKeepsDoesNotHoldThePick) {
 }
 
 TEST(ProposalComparison, PanelDrawnHeadless) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Vorschlag", {420, 680}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s = with_proposal();
   select_proposal_item(s, 1);
   s.open_proposal->adjusted = true;
   for (int step = 0; step < 2; ++step) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({420, 680});
-    ImGui::Begin("Vorschlag", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_proposal_comparison(s);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { show_proposal_comparison(s); });
   }
   EXPECT_EQ(item_change_description(s.items[1]),
             "A 1,00; 0,00   B 2,00; 0,00   ·   d 0,24 m   ·   h 2,10 m   ·   Brüstung 0,00 m");

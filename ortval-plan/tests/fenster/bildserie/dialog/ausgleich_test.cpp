@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -174,7 +174,7 @@ TEST(ScaleRequests, ReadingsReplaceTheDraftsOnlyWhenTheirScaleSolves) {
 
 TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
   for (const int width : {1280, 700}) {
-    plattform::gui::HeadlessGui gui(width, 900);
+    plattform::testing::HeadlessWindow gui({width, 900});
     auto state = ortval::studio::new_editor_state(gui.context());
     Reconstruction r = small_reconstruction();
     r.measures = {{{1, 3}, Purpose::scale, true, false, 3000, 1, "Laser 1"}};
@@ -185,9 +185,7 @@ TEST(AdjustmentPage, DrawnInBothLayoutsAndOnTheRelativeView) {
     for (const SeriesPage page : {SeriesPage::adjustment, SeriesPage::depth, SeriesPage::adjustment}) {
       w.mode = page;
       for (int frame = 0; frame < 2; ++frame) {
-        gui.begin_frame();
-        show_series_window(w, *state);
-        gui.end_frame();
+        gui.bare([&] { show_series_window(w, *state); });
       }
       EXPECT_EQ(w.mode, page) << width;
     }

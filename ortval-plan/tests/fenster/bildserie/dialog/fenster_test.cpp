@@ -10,23 +10,24 @@
 #include <functional>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/fenster.hpp"
+#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/tests/daten/bildserie/media_support.hpp"
 
 namespace {
 using namespace ortval::bildserie;
 
 // Draws frames until the running job's outcome is installed.
-void frames_until_done(plattform::gui::HeadlessGui& gui, SeriesWindow& w, ortval::app::EditorState& state) {
+void frames_until_done(plattform::testing::HeadlessWindow& gui, SeriesWindow& w,
+                       ortval::app::EditorState& state) {
   for (int i = 0; i < 6000 && w.work; ++i) {
-    gui.begin_frame();
-    take_series_outcome(w);
-    show_series_window(w, state);
-    gui.end_frame();
+    gui.bare([&] {
+      take_series_outcome(w);
+      show_series_window(w, state);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_FALSE(w.work) << "the job did not finish";
@@ -34,7 +35,7 @@ void frames_until_done(plattform::gui::HeadlessGui& gui, SeriesWindow& w, ortval
 
 // The built-in example comes with its own synthetic camera, so its camera path is solved without a profile.
 TEST(SeriesWindow, ExampleLoadsAndSolves) {
-  plattform::gui::HeadlessGui gui(1280, 900);
+  plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   request_series_job(w, series_job(SeriesJob::Kind::example));
@@ -62,7 +63,7 @@ TEST(SeriesWindow, ExampleLoadsAndSolves) {
 }
 
 TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
-  plattform::gui::HeadlessGui gui(1280, 900);
+  plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   EXPECT_EQ(w.mode, SeriesPage::fresh);
@@ -92,9 +93,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   // Without a camera path the adjustment and map pages fall back to the depth page.
   for (const SeriesPage page : {SeriesPage::adjustment, SeriesPage::map}) {
     w.mode = page;
-    gui.begin_frame();
-    show_series_window(w, *state);
-    gui.end_frame();
+    gui.bare([&] { show_series_window(w, *state); });
     EXPECT_EQ(w.mode, SeriesPage::depth) << static_cast<int>(page);
   }
   w.open_series->selection.lens = ortval::testing::kRoomLens;
@@ -152,9 +151,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   for (const SeriesPage page : {SeriesPage::comparison, SeriesPage::images, SeriesPage::depth, SeriesPage::adjustment,
                                 SeriesPage::map}) {
     w.mode = page;
-    gui.begin_frame();
-    show_series_window(w, *state);
-    gui.end_frame();
+    gui.bare([&] { show_series_window(w, *state); });
     EXPECT_EQ(w.mode, page);
   }
   EXPECT_TRUE(w.depth_view.picked);
@@ -264,9 +261,7 @@ TEST(SeriesWindow, EvaluateSolveCloseAndAdopt) {
   for (int page = 0; page <= 8; ++page) {
     picked.mode = static_cast<SeriesPage>(page);
     picked.checking = page == 8;
-    gui.begin_frame();
-    show_series_window(picked, *state);
-    gui.end_frame();
+    gui.bare([&] { show_series_window(picked, *state); });
   }
   EXPECT_TRUE(picked.open);
   for (const auto& [fps, note] : {std::pair{10u, "max. 6 s · bis zu 60 Bilder"}, {1u, "max. 60 s · bis zu 60 Bilder"}})
@@ -307,7 +302,7 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
 
   // In the window: "Zur Auswahl" leaves the check step, "Zum Aufmaß" asks for the changed draft and closes an
   // unchanged one.
-  plattform::gui::HeadlessGui gui(1280, 900);
+  plattform::testing::HeadlessWindow gui({1280, 900});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   w.open_series = matched;
@@ -316,9 +311,7 @@ TEST(SeriesWindow, LeavingAsksOnlyWhereWorkWouldBeLost) {
   auto frame = [&](ImVec2 mouse, bool down) {
     ImGui::GetIO().MousePos = mouse;
     ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    show_series_window(w, *state);
-    gui.end_frame();
+    gui.bare([&] { show_series_window(w, *state); });
   };
   // Hovers down the window's left content edge, where each foot row begins, until the button is under the
   // pointer; then presses and releases it there.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/massstab.hpp"
 
 namespace {
@@ -193,22 +193,22 @@ TEST(AdjustmentOverview, WhereTheAdjustmentStandsAndTheDistances) {
 }
 
 TEST(ControlComparison, DrawnInAFrame) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   MeasureState state;
   state.history = std::vector<ControlStage>{stage(State::evaluated, 2, 2, 1.0, "Ausgangslage"),
                                             stage(State::evaluated, 2, 1, 1.5)};
   for (int frame = 0; frame < 2; ++frame) {
-    gui.begin_frame();
-    ImGui::Begin("Maße");
-    scale_status_label(scale(2, 2, 1));
-    show_control_comparison(state);
-    show_control_comparison(MeasureState{});
-    if (ImGui::BeginTable("bilder", 5)) {
-      show_image_residual_table({{1, 40, 0.5, 0.9}}, {{1, 40, 0.6, 0.9}});
-      ImGui::EndTable();
-    }
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Maße");
+      scale_status_label(scale(2, 2, 1));
+      show_control_comparison(state);
+      show_control_comparison(MeasureState{});
+      if (ImGui::BeginTable("bilder", 5)) {
+        show_image_residual_table({{1, 40, 0.5, 0.9}}, {{1, 40, 0.6, 0.9}});
+        ImGui::EndTable();
+      }
+      ImGui::End();
+    });
   }
   EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
 }

@@ -3,7 +3,7 @@
 // cell's partner image; stations without their precondition change nothing or say what is missing.
 #include <gtest/gtest.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/rundgang.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -12,7 +12,7 @@ namespace {
 using namespace ortval::bildserie;
 
 TEST(SeriesTourStations, WithoutAnOpenSeries) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   EXPECT_EQ(run_series_tour_station(w, *state, 36).error().text, "Bildfolge fehlt.");
@@ -24,7 +24,7 @@ TEST(SeriesTourStations, WithoutAnOpenSeries) {
 }
 
 TEST(SeriesTourStations, ExampleSequences) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   w.video_fps = 10;
@@ -65,7 +65,7 @@ TEST(SeriesTourStations, ExampleSequences) {
 
 // Station 40 opens the map page on a cross-checked depth map; station 41 shows a picked cell's partner image.
 TEST(SeriesTourStations, DepthMapAndItsPartnerImage) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   auto state = ortval::studio::new_editor_state(gui.context());
   SeriesWindow w = open_series_window(*state);
   auto mapped = run_series_tour_station(w, *state, 40);

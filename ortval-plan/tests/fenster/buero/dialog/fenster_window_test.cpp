@@ -207,7 +207,7 @@ TEST(OfficePreview, TargetsCheckedAgainstTheDrawing) {
 // The form's pieces drawn on their own: a choice out of range shows "?" and stores nothing, the source
 // fields give back every field in its place, and the columns keep 179 points for the rows below them.
 TEST(OfficePieces, ChoiceSourceFieldsAndColumns) {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900}, "Stücke", {1200, 850});
   OfficeDialogState d = fresh();
   Source& source = d.office.references[0];
   source = Source{"a", "b", "c", "d", "2024-01-01", "2030-12-31", "g", "h"};
@@ -218,19 +218,15 @@ TEST(OfficePieces, ChoiceSourceFieldsAndColumns) {
   };
   for (const Case c : {Case{700, 521}, Case{150, 40}}) {
     std::size_t index = 7;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 850));
-    ImGui::Begin("Stücke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (ImGui::BeginTable("raster", 2)) {
-      EXPECT_FALSE(labelled_choice("##format", "Format", index, entries));
-      ImGui::EndTable();
-    }
-    show_source_fields(source, true);
-    show_plan_stamp_preview(d.meta);
-    show_office_columns(d, {}, nullptr, c.height);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (ImGui::BeginTable("raster", 2)) {
+        EXPECT_FALSE(labelled_choice("##format", "Format", index, entries));
+        ImGui::EndTable();
+      }
+      show_source_fields(source, true);
+      show_plan_stamp_preview(d.meta);
+      show_office_columns(d, {}, nullptr, c.height);
+    });
     EXPECT_EQ(index, 7u);
     EXPECT_EQ(source, before);
     int columns = 0;
@@ -249,18 +245,18 @@ TEST(OfficePieces, ChoiceSourceFieldsAndColumns) {
 // The profile page's grids drawn on their own: an unlisted scale is stored as 50 by the stamp grid alone, and
 // the grids leave every other value as it was.
 TEST(OfficePieces, GridsStoreAnUnlistedScaleAs50) {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   OfficeDialogState d = fresh();
   d.meta.scale = 75;
   d.meta.door_mm = 885;
   d.office.unit = 1;
   const OfficeDialogState before = d;
   for (void (*grid)(OfficeDialogState&) : {show_profile_grid, show_target_grid, show_stamp_grid}) {
-    gui.begin_frame();
-    ImGui::Begin("Raster", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    grid(d);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Raster", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      grid(d);
+      ImGui::End();
+    });
     EXPECT_EQ(d.meta.scale, grid == show_stamp_grid ? 50u : 75u);
   }
   d.meta.scale = 75;

@@ -113,10 +113,10 @@ TEST(KeyHelp, CloseSearchAndEscape) {
     ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
     ASSERT_NE(win, nullptr);
     // The window stays submitted in the frame that asks for the activation.
-    f.headless.gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
-    body();
-    f.headless.gui.end_frame();
+    f.headless.bare([&] {
+      ImGui::ActivateItem(ImHashStr(label, 0, win->ID));
+      body();
+    });
     for (int i = 0; i < 2 && open; ++i) f(body);
   };
   click("Befehl suchen …");
@@ -134,10 +134,10 @@ TEST(KeyHelp, CloseSearchAndEscape) {
   f(body);
   ImGuiWindow* win = ImGui::FindWindowByName("###tastaturhilfe-fenster");
   ASSERT_NE(win, nullptr);
-  f.headless.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("IT", 0, win->ID));
-  body();
-  f.headless.gui.end_frame();
+  f.headless.bare([&] {
+    ImGui::ActivateItem(ImHashStr("IT", 0, win->ID));
+    body();
+  });
   f(body);
   f(body);
   click("Chiudi · Esc");

@@ -14,7 +14,7 @@
 #include <functional>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -140,24 +140,18 @@ TEST_F(Voice, OrdersAgainstTheSelectionTheWindowOpenedWith) {
 }
 
 TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
-  plattform::gui::HeadlessGui gui{800, 400};
+  plattform::testing::HeadlessWindow gui({800, 400}, "Sprachsteuerung", {760, 300});
   VoiceCommandState v = open_voice_commands(s);
   VoiceRequest last = VoiceRequest::none;
   const auto frame = [&](const char* activate = nullptr) {
     ImGuiWindow* win = ImGui::FindWindowByName("Sprachsteuerung");
     if (activate && win) {
-      gui.begin_frame();
-      ImGui::ActivateItem(ImHashStr(activate, 0, win->ID));
-      gui.end_frame();
+      gui.bare([&] { ImGui::ActivateItem(ImHashStr(activate, 0, win->ID)); });
     }
     for (int i = 0; i < (activate ? 2 : 1); ++i) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(760, 300));
-      ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (const VoiceRequest r = show_voice_buttons(v, false); r != VoiceRequest::none) last = r;
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (const VoiceRequest r = show_voice_buttons(v, false); r != VoiceRequest::none) last = r;
+      });
     }
   };
   grundlage::OneShot<DictationResult> running;
@@ -185,7 +179,7 @@ TEST_F(Voice, ButtonsWhileADictationRunsAndWithAProposal) {
 }
 
 TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
-  plattform::gui::HeadlessGui gui{1000, 1100};
+  plattform::testing::HeadlessWindow gui({1000, 1100});
   s.selection.item = 4;
   VoiceCommandState v = open_voice_commands(s);
   EXPECT_EQ(voice_reference_text(v, s, false), "Bezug   ·   EG   ·   Tür T04");
@@ -199,14 +193,14 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
   }
   const auto frame = [&](ImGuiID activate = 0) {
     for (int i = 0; i < (activate ? 3 : 1); ++i) {
-      gui.begin_frame();
-      if (activate && i == 0) ImGui::ActivateItem(activate);
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(960, 1060));
-      ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      show_voice_window(v, s, false);
-      ImGui::End();
-      gui.end_frame();
+      gui.bare([&] {
+        if (activate && i == 0) ImGui::ActivateItem(activate);
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(960, 1060));
+        ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        show_voice_window(v, s, false);
+        ImGui::End();
+      });
     }
   };
   frame();
@@ -249,22 +243,22 @@ TEST_F(Voice, TheWholeWindowFromExampleToProposal) {
 
 // The heading's right end chooses the language of the next dictation; while one runs the choice is locked.
 TEST_F(Voice, DictationLanguageInTheHeading) {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow gui({1000, 700});
   VoiceCommandState v = open_voice_commands(s);
   const auto pick = [&](const char* label, int position) {
     for (int i = 0; i < 3; ++i) {
-      gui.begin_frame();
-      if (i == 1) {
-        const ImGuiWindow* w = ImGui::FindWindowByName("Sprachsteuerung");
-        const ImGuiID row = ImHashStr("diktatsprache", 0, w->ID);
-        ImGui::ActivateItem(ImHashStr(label, 0, ImHashData(&position, sizeof position, row)));
-      }
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(960, 660));
-      ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      show_voice_window(v, s, false);
-      ImGui::End();
-      gui.end_frame();
+      gui.bare([&] {
+        if (i == 1) {
+          const ImGuiWindow* w = ImGui::FindWindowByName("Sprachsteuerung");
+          const ImGuiID row = ImHashStr("diktatsprache", 0, w->ID);
+          ImGui::ActivateItem(ImHashStr(label, 0, ImHashData(&position, sizeof position, row)));
+        }
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(960, 660));
+        ImGui::Begin("Sprachsteuerung", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        show_voice_window(v, s, false);
+        ImGui::End();
+      });
     }
   };
   EXPECT_EQ(v.dictation_language, 0);
@@ -305,7 +299,7 @@ TEST(OfficeLabels, AffectedItemsAreNewOrDifferInAnyField) {
 // The two columns keep 104 points below them for the buttons, never shrinking under 40; the badge beside
 // the heading only changes its dot while a dictation runs.
 TEST_F(Voice, ColumnsLeaveRoomForTheButtons) {
-  plattform::gui::HeadlessGui gui{1000, 900};
+  plattform::testing::HeadlessWindow gui({1000, 900}, "Spalten", {960, 860});
   VoiceCommandState v = open_voice_commands(s);
   struct Case {
     float height, column;
@@ -315,14 +309,10 @@ TEST_F(Voice, ColumnsLeaveRoomForTheButtons) {
     grundlage::OneShot<DictationResult> running;
     auto sender = running.sender();
     if (c.running) v.dictation = running;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(960, 860));
-    ImGui::Begin("Spalten", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_dictation_badge(c.running, false);
-    show_voice_columns(v, s, false, c.height);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_dictation_badge(c.running, false);
+      show_voice_columns(v, s, false, c.height);
+    });
     int columns = 0;
     for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
       const std::string_view name(w->Name);

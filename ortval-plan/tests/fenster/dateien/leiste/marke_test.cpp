@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Plattform/bild/png.hpp"
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dateien/leiste/leiste.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval::dateien::leiste;
@@ -75,7 +75,7 @@ TEST(BrandImages, AtlasCellRectangles) {
 }
 
 TEST(BrandImages, FaultyBytesAreABuildFault) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   const auto plan = built_in_png(".plan");
   const std::vector<std::uint8_t> cut(plan.begin(), plan.begin() + plan.size() / 2);
   std::vector<std::uint8_t> flipped(plan.begin(), plan.end());
@@ -101,7 +101,7 @@ TEST(BrandImages, FaultyBytesAreABuildFault) {
 TEST(BrandImages, NamedTexturesLiveWithTheirContext) {
   std::weak_ptr<void> first, second;
   {
-    plattform::gui::HeadlessGui gui(800, 600);
+    plattform::testing::HeadlessWindow gui({800, 600});
     ASSERT_FALSE(load_brand_images(gui.context()));
     const auto mark = plattform::gui::named_texture(gui.context(), "ORTVAL Farbe");
     ASSERT_TRUE(mark);
@@ -119,7 +119,8 @@ TEST(BrandImages, NamedTexturesLiveWithTheirContext) {
 }
 
 TEST(BrandImages, TopBarDrawsTheBrandTextures) {
-  plattform::gui::HeadlessGui gui(1600, 600);
+  plattform::testing::HeadlessWindow gui(
+      {1600, 600}, "##kopf", {1600, 60}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   ASSERT_FALSE(load_brand_images(gui.context()));
   std::set<ImTextureID> wanted;
   for (const BrandImage& b : brand_images) wanted.insert(ImTextureID(plattform::gui::named_texture(gui.context(), b.name)->id));
@@ -127,13 +128,7 @@ TEST(BrandImages, TopBarDrawsTheBrandTextures) {
   const ImTextureID atlas = ImTextureID(plattform::gui::named_texture(gui.context(), "ORTVAL Bereiche")->id);
 
   ortval::app::EditorState s;
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(1600, 60));
-  ImGui::Begin("##kopf", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-  top_bar_navigation(s, 1600, false, true);
-  ImGui::End();
-  gui.end_frame();
+  gui.frame([&] { top_bar_navigation(s, 1600, false, true); });
 
   std::set<ImTextureID> drawn;
   std::vector<ImVec2> atlas_uvs;

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "Bibliothek/src/library.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
 #include "ortval-plan/src/modell/detail/aufbau/wall_build_up.hpp"
 #include "ortval-plan/src/modell/detail/check/check.hpp"
-#include "ortval-plan/src/fenster/typen/aufbau/zeilen/zeilen.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace ortval::detail {
@@ -36,14 +36,14 @@ TypeDialogRow row(std::uint32_t element, std::uint8_t flags = 0, double stored_l
 }
 
 // Runs the section inside one window for one frame.
-void frame(plattform::gui::HeadlessGui& gui, ComponentTypeDialog& d) {
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(420, 800));
-  ImGui::Begin("Bauteiltypen");
-  library_panel(d);
-  ImGui::End();
-  gui.end_frame();
+void frame(plattform::testing::HeadlessWindow& gui, ComponentTypeDialog& d) {
+  gui.bare([&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(420, 800));
+    ImGui::Begin("Bauteiltypen");
+    library_panel(d);
+    ImGui::End();
+  });
 }
 
 TEST(SharedBuildUp, SwitchingOnStartsFromTheFocusedWallElseTheStandardBuildUp) {
@@ -96,7 +96,7 @@ TEST(SharedBuildUp, LibraryWallIsTakenAndLetGoWhenTheLayersNoLongerFit) {
   EXPECT_EQ(a.recess, 120);
   EXPECT_EQ(library_wall_text(*a.catalogue), "DEMO-03 · v1 · 345 mm");
 
-  plattform::gui::HeadlessGui gui(1000, 900);
+  plattform::testing::HeadlessWindow gui({1000, 900});
   const struct {
     const char* name;
     float Assembly::*member;
@@ -148,14 +148,14 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
     std::ofstream out(big);
     out << std::string(3 * 1024 * 1024, ' ');
   }
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   ComponentTypeDialog d;
   auto in_window = [&](auto&& fn) {
-    gui.begin_frame();
-    ImGui::Begin("Bauteiltypen");
-    fn();
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Bauteiltypen");
+      fn();
+      ImGui::End();
+    });
   };
   in_window([&] { EXPECT_FALSE(recall_loaded_library()); });
   d.library_error = "alt";
@@ -169,11 +169,11 @@ TEST(SharedBuildUp, LoadedLibraryStaysWithTheWindowAndAFailedLoadKeepsIt) {
     EXPECT_EQ(*kept, bibliothek::builtin_library());
   });
   in_window([] {});
-  gui.begin_frame();
-  ImGui::Begin("Anderes Fenster");
-  EXPECT_FALSE(recall_loaded_library());
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("Anderes Fenster");
+    EXPECT_FALSE(recall_loaded_library());
+    ImGui::End();
+  });
   std::filesystem::remove_all(folder);
 }
 
@@ -192,7 +192,7 @@ TEST(BuildUpRows, TypedMeasuresTakeACommaAndStayInRange) {
 }
 
 TEST(BuildUpRows, DraggingStaysInTheMeasuresRangeAndAClickOpensTypedInput) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Zeilen", {400, 300}, 0);
   float core = 175;
   ImVec2 centre;
   bool typing = false;
@@ -200,19 +200,15 @@ TEST(BuildUpRows, DraggingStaysInTheMeasuresRangeAndAClickOpensTypedInput) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Zeilen");
-    if (ImGui::BeginTable("t", 2)) {
-      typen::aufbau::show_parameter_row(2, core);
-      typing = ImGui::IsItemActive();
-      centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-      ImGui::EndTable();
-    }
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (ImGui::BeginTable("t", 2)) {
+        typen::aufbau::show_parameter_row(2, core);
+        typing = ImGui::IsItemActive();
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::EndTable();
+      }
+    });
   };
   step(ImVec2(-100, -100), false);  // lays the row out
   const ImVec2 at = centre;

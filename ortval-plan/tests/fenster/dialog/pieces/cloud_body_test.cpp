@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -24,21 +24,23 @@ TEST(CloudBody, PanelByPrecedence) {
       {{false, false, true, "", false}, CloudBodyPanel::discard_question, "discard"},
       {{false, false, false, "", false}, CloudBodyPanel::main_view, "status main"},
   };
-  plattform::gui::HeadlessGui gui(500, 400);
+  plattform::testing::HeadlessWindow w({500, 400});
   for (const Case& c : cases) {
     EXPECT_EQ(cloud_body_panel(c.state), c.panel);
     std::string drawn;
     const auto note = [&drawn](const char* what) {
       return [&drawn, what] { drawn += drawn.empty() ? what : std::string(" ") + what; };
     };
-    gui.begin_frame();
-    ImGui::Begin("Punktwolke");
-    // The status line comes only with the main view: it is the one text item the body draws itself.
-    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-    show_pointcloud_body(c.state, {note("job"), note("replace"), note("discard"), note("main")});
-    const bool status_drawn = ImGui::GetWindowDrawList()->VtxBuffer.Size > before;
-    ImGui::End();
-    gui.end_frame();
+    // The window keeps the toolkit's own place and size.
+    const bool status_drawn = w.bare([&] {
+      ImGui::Begin("Punktwolke");
+      // The status line comes only with the main view: it is the one text item the body draws itself.
+      const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      show_pointcloud_body(c.state, {note("job"), note("replace"), note("discard"), note("main")});
+      const bool drawn_here = ImGui::GetWindowDrawList()->VtxBuffer.Size > before;
+      ImGui::End();
+      return drawn_here;
+    });
     if (status_drawn) drawn = "status " + drawn;
     EXPECT_EQ(drawn, c.drawn);
   }
@@ -47,13 +49,13 @@ TEST(CloudBody, PanelByPrecedence) {
 }
 
 TEST(CloudBody, ViewColumnWidth) {
-  plattform::gui::HeadlessGui gui(1200, 800);
+  plattform::testing::HeadlessWindow w({1200, 800});
   float width = 0, height = 0;
-  gui.begin_frame();
-  ImGui::Begin("Punktwolke");
-  show_cloud_view_column(900, 280, 420, [&](float w, float h) { width = w, height = h; });
-  ImGui::End();
-  gui.end_frame();
+  w.bare([&] {
+    ImGui::Begin("Punktwolke");
+    show_cloud_view_column(900, 280, 420, [&](float cw, float ch) { width = cw, height = ch; });
+    ImGui::End();
+  });
   EXPECT_EQ(width, 900 - 280 - 14);
   EXPECT_EQ(height, 420);
 }

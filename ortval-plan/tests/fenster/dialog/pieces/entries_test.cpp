@@ -7,29 +7,26 @@
 
 #include <array>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
 
 TEST(DropDownEntries, ClickSelectsUnmarkedOnly) {
-  plattform::gui::HeadlessGui gui(400, 300);
+  plattform::testing::HeadlessWindow w({400, 300}, "Liste", {300, 200});
   const std::array<std::string_view, 3> names{"Bestand EG", "Neubau", "Garage"};
   std::size_t selected = 1;
   int changes = 0;
   std::array<float, 3> rows{};
   auto frame = [&](ImVec2 mouse, bool down) {
-    ImGui::GetIO().MousePos = mouse;
-    ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 200));
-    ImGui::Begin("Liste", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    const float top = ImGui::GetCursorScreenPos().y, step = ImGui::GetTextLineHeightWithSpacing();
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = top + step * (static_cast<float>(i) + 0.5f);
-    if (drop_down_entries(names.size(), [&](std::size_t i) { return names[i]; }, selected)) ++changes;
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame([&] {
+      const float top = ImGui::GetCursorScreenPos().y, step = ImGui::GetTextLineHeightWithSpacing();
+      for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = top + step * (static_cast<float>(i) + 0.5f);
+      if (drop_down_entries(
+              names.size(), [&](std::size_t i) { return names[i]; }, selected))
+        ++changes;
+    });
   };
   const auto click = [&](std::size_t row) {
     for (bool down : {false, true, false}) frame(ImVec2(40, rows[row]), down);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 
 namespace {
@@ -18,29 +18,23 @@ TEST(JournalIdentityPieces, DetailsRule) {
     bool shown;
   };
   const Case cases[] = {
-      {true, {false, 2, 0}, true},  {false, {false, 2, 1}, true}, {false, {false, 2, 0}, false},
+      {true, {false, 2, 0}, true},
+      {false, {false, 2, 1}, true},
+      {false, {false, 2, 0}, false},
       {true, {false, 3, 0}, false},  // the index equals the undo list's length
-      {true, {true, 0, 0}, true},    {true, {true, 1, 0}, false},
+      {true, {true, 0, 0}, true},
+      {true, {true, 1, 0}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(journal_details_shown(c.details, c.selection, 3, 1), c.shown);
 }
 
 TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
-  plattform::gui::HeadlessGui gui(600, 300);
+  plattform::testing::HeadlessWindow w({600, 300}, "Stücke", {}, 0);
   ImVec2 second{};
   const auto frame = [&](const std::function<void()>& piece, ImVec2 mouse, bool down) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.MousePos = mouse;
-    io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 300));
-    ImGui::Begin("Stücke");
-    piece();
-    second = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame(piece);
+    second = w.item_centre();
   };
   bool apply = false, discard = false, close = false;
   bool changed = true;
@@ -64,7 +58,8 @@ TEST(JournalIdentityPieces, BodyRowAndWindowHead) {
     // filler of the item spacing beneath).
     const ImVec2 end = ImGui::GetItemRectMax();
     const float button = ImGui::CalcTextSize("Schließen").x + ImGui::GetStyle().FramePadding.x * 2;
-    close_at = ImVec2(end.x - 8 - button / 2, end.y - ImGui::GetStyle().ItemSpacing.y - 6 - ImGui::GetFrameHeight() / 2);
+    close_at = ImVec2(end.x - 8 - button / 2,
+                      end.y - ImGui::GetStyle().ItemSpacing.y - 6 - ImGui::GetFrameHeight() / 2);
   };
   frame(head, ImVec2(-1, -1), false);
   EXPECT_GT(close_at.x, 450);  // the close button sits at the right end of the full-width row

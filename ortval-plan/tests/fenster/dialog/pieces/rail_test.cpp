@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -25,7 +25,9 @@ TEST(RailPieces, SizesCellsAndWidths) {
     bool icon;
     const char* placeholder;
   };
-  for (const Case& c : {Case{149, true, "Suchen"}, Case{150, false, "Suchen"}, Case{241, false, "Suchen"},
+  for (const Case& c : {Case{149, true, "Suchen"},
+                        Case{150, false, "Suchen"},
+                        Case{241, false, "Suchen"},
                         Case{242, false, "Befehl oder Bauteil"}}) {
     EXPECT_EQ(command_search_is_icon(c.granted), c.icon) << c.granted;
     EXPECT_EQ(command_search_placeholder(c.granted), c.placeholder) << c.granted;
@@ -36,24 +38,21 @@ TEST(RailPieces, SizesCellsAndWidths) {
 }
 
 TEST(RailPieces, HelpClickAndCollapsedLabel) {
-  plattform::gui::HeadlessGui gui(900, 800);
+  plattform::testing::HeadlessWindow w(
+      {900, 800}, "Leiste", {64, 760}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   bool help = false;
   PieceResponse response;
   auto frame = [&](bool press, ImVec2 mouse) {
-    ImGui::GetIO().MousePos = mouse;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(64, 760));
-    ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-    if (press) {
-      ImGui::PushID("ORTVAL-Bereich");
-      ImGui::ActivateItem(ImGui::GetID("hilfe"));
-      ImGui::PopID();
-    }
-    response = show_area_entry(nullptr, {"plan", "Grundriss", 3}, true, false);
-    show_help_entry(nullptr, help, false);
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse);
+    w.frame([&] {
+      if (press) {
+        ImGui::PushID("ORTVAL-Bereich");
+        ImGui::ActivateItem(ImGui::GetID("hilfe"));
+        ImGui::PopID();
+      }
+      response = show_area_entry(nullptr, {"plan", "Grundriss", 3}, true, false);
+      show_help_entry(nullptr, help, false);
+    });
   };
   frame(false, ImVec2(-100, -100));
   EXPECT_FALSE(response.hovered);
@@ -68,7 +67,7 @@ TEST(RailPieces, HelpClickAndCollapsedLabel) {
 
 // Palette tiles: the height of each layout, a click on an enabled tile, none inside a disabled scope.
 TEST(RailPieces, PaletteTileClicks) {
-  plattform::gui::HeadlessGui gui(500, 400);
+  plattform::testing::HeadlessWindow w({500, 400}, "Palette", {220, 300});
   struct Case {
     bool list, enabled, clicked;
   };
@@ -77,21 +76,16 @@ TEST(RailPieces, PaletteTileClicks) {
     ImVec2 size{}, centre{};
     bool clicked = false;
     auto frame = [&](ImVec2 mouse, bool down) {
-      ImGui::GetIO().MousePos = mouse;
-      ImGui::GetIO().MouseDown[0] = down;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(220, 300));
-      ImGui::Begin("Palette", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      ImGui::BeginDisabled(!c.enabled);
-      response = entry_tile(nullptr, {"W", "Wand", 2}, true, c.list);
-      clicked = clicked || response.clicked;
-      size = ImGui::GetItemRectSize();
-      centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-      ImGui::EndDisabled();
-      ImGui::End();
-      gui.end_frame();
+      w.pointer(mouse, down);
+      w.frame([&] {
+        ImGui::BeginDisabled(!c.enabled);
+        response = entry_tile(nullptr, {"W", "Wand", 2}, true, c.list);
+        clicked = clicked || response.clicked;
+        size = ImGui::GetItemRectSize();
+        centre = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                        (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::EndDisabled();
+      });
     };
     frame(ImVec2(-100, -100), false);
     for (bool down : {false, true, false}) frame(centre, down);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -16,8 +16,11 @@ TEST(SectionPicker, TileWidthsAndOfferedKinds) {
     float available, tile;
     bool card;
   };
-  for (const Width& w : {Width{900, 130, false}, Width{1100, 170, true}, Width{600, 115, false},
-                         Width{1500, 177, true}, Width{950, 140, true}}) {
+  for (const Width& w : {Width{900, 130, false},
+                         Width{1100, 170, true},
+                         Width{600, 115, false},
+                         Width{1500, 177, true},
+                         Width{950, 140, true}}) {
     EXPECT_FLOAT_EQ(section_tile_width(w.available), w.tile) << w.available;
     EXPECT_EQ(section_tile_has_card(section_tile_width(w.available)), w.card) << w.available;
   }
@@ -44,7 +47,7 @@ TEST(SectionPicker, TileWidthsAndOfferedKinds) {
 }
 
 TEST(SectionPicker, ClickResetsTheView) {
-  plattform::gui::HeadlessGui gui(1300, 300);
+  plattform::testing::HeadlessWindow w({1300, 300}, "Detail", {1200, 200});
   app::EditorState s;  // no house: "Sockel" and "Deckenrand"
   s.detail_focus.junction = 3;
   s.detail_focus.zoom = 2.5f;
@@ -53,16 +56,9 @@ TEST(SectionPicker, ClickResetsTheView) {
   s.detail_focus.correction_pending = true;
   ImVec2 first{};
   auto frame = [&](ImVec2 mouse, bool down) {
-    ImGui::GetIO().MousePos = mouse;
-    ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1200, 200));
-    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    first = ImVec2(ImGui::GetCursorScreenPos().x + 20, ImGui::GetCursorScreenPos().y + 27);
-    show_section_picker(s, false, {});
-    ImGui::End();
-    gui.end_frame();
+    w.pointer(mouse, down);
+    w.frame([&] { show_section_picker(s, false, {}); });
+    first = ImVec2(w.origin.x + 20, w.origin.y + 27);
   };
   frame(ImVec2(-100, -100), false);
   for (bool down : {false, true, false}) frame(first, down);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -75,23 +75,20 @@ TEST(SurveyPieces, LeaveDecisionAndViewTabs) {
 }
 
 TEST(SurveyPieces, FooterInAFrame) {
-  plattform::gui::HeadlessGui gui(900, 300);
+  plattform::testing::HeadlessWindow w({900, 300}, "Vermessung", {}, 0);
   SurveyDialog d;
   d.open = true;
   d.confirm_step = true;
   d.removal = true;
   bool close = false, apply = false;
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(900, 300));
-  ImGui::Begin("Vermessung");
-  survey_dialog_heading([] {});
-  survey_dialog_footer(d, close, apply, nullptr, nullptr);
-  ScanModelView v;
-  scan_model_view_tabs(v, true);
-  scan_station_footer(2, d.confirm_step, false, close, apply, [] {}, [] {});
-  ImGui::End();
-  gui.end_frame();
+  w.frame([&] {
+    survey_dialog_heading([] {});
+    survey_dialog_footer(d, close, apply, nullptr, nullptr);
+    ScanModelView v;
+    scan_model_view_tabs(v, true);
+    scan_station_footer(
+        2, d.confirm_step, false, close, apply, [] {}, [] {});
+  });
   EXPECT_FALSE(close);
   EXPECT_FALSE(apply);
 }

@@ -1,7 +1,7 @@
 // The voice panel: headings and note in both languages, the thumbnail's width rule and items, and in a
 // headless frame the thumbnail drawn at that width.
-#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/voice_panel.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
@@ -37,19 +37,14 @@ TEST(VoicePanel, TextsWidthsAndItems) {
 }
 
 TEST(VoicePanel, ThumbnailAtItsWidth) {
-  plattform::gui::HeadlessGui gui(800, 500);
+  plattform::testing::HeadlessWindow w({800, 500}, "Sprache", {466, 400});  // 450 points of content
   gebaeude::Items storey(1);
   storey[0].b = {4, 0};
   ImVec2 thumb{};
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(466, 400));  // 450 points of content
-  ImGui::Begin("Sprache", nullptr, ImGuiWindowFlags_NoSavedSettings);
-  voice_selection_panel({false, &storey, {}, nullptr, {}, false, 90});
-  for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-    if (std::string_view(w->Name).find("##sprachvorschau") != std::string_view::npos) thumb = w->Size;
-  ImGui::End();
-  gui.end_frame();
+  w.frame([&] {
+    voice_selection_panel({false, &storey, {}, nullptr, {}, false, 90});
+    if (const ImGuiWindow* t = w.holding("##sprachvorschau")) thumb = t->Size;
+  });
   EXPECT_FLOAT_EQ(thumb.x, 211);
   EXPECT_FLOAT_EQ(thumb.y, 90);
 }

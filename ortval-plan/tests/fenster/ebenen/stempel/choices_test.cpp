@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/choices.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -34,17 +34,17 @@ TEST(StoreyChoices, AxisButtons) {
   const gebaeude::Pt down = point_along_axis({1, 1}, 3, 2.5);
   EXPECT_EQ(down, (gebaeude::Pt{1, 3.5}));
 
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow gui({600, 400});
   auto f = fixtures::house_of(2);
   std::optional<std::size_t> slot = 0;
   gebaeude::Pt b{3, 0};
-  gui.begin_frame();
-  ImGui::Begin("Geschosse");
-  EXPECT_FALSE(storey_pair_choices(*f.model.house, slot));
-  EXPECT_FALSE(axis_buttons({0, 0}, b, 3));
-  storey_caption(*f.model.house, 1, 2.8);
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("Geschosse");
+    EXPECT_FALSE(storey_pair_choices(*f.model.house, slot));
+    EXPECT_FALSE(axis_buttons({0, 0}, b, 3));
+    storey_caption(*f.model.house, 1, 2.8);
+    ImGui::End();
+  });
 }
 
 // As in the stair inspector: a run pointing left, "↓" (the row's last button) clicked with a length of 2.5 m.

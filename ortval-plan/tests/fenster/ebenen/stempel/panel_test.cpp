@@ -204,15 +204,15 @@ TEST(StoreyPanel, ReferenceSectionDrawnOpenChangesNothing) {
   s.model.house->datum.planes.push_back({"Bezug 1", std::size_t{1}, 1.2});
   Frames frame;
   for (int k = 0; k < 3; ++k) {
-    frame.headless.gui.begin_frame();
-    ImGui::Begin("Geschosse");
-    show_building_model_header(*s.model.house);
-    StoreyInputs inputs = inputs_from_house(*s.model.house);
-    ImGui::SetNextItemOpen(true);
-    EXPECT_FALSE(show_height_reference_section(inputs, *s.model.house));
-    EXPECT_TRUE(inputs == inputs_from_house(*s.model.house));
-    ImGui::End();
-    frame.headless.gui.end_frame();
+    frame.headless.bare([&] {
+      ImGui::Begin("Geschosse");
+      show_building_model_header(*s.model.house);
+      StoreyInputs inputs = inputs_from_house(*s.model.house);
+      ImGui::SetNextItemOpen(true);
+      EXPECT_FALSE(show_height_reference_section(inputs, *s.model.house));
+      EXPECT_TRUE(inputs == inputs_from_house(*s.model.house));
+      ImGui::End();
+    });
   }
   frame(s);
   EXPECT_FALSE(s.pending_storey_inputs);
@@ -269,21 +269,18 @@ TEST(StoreyPanel, ElementEditingFormLeavesOnlyUnchanged) {
   moved.erase(moved.begin());
   EXPECT_TRUE(element_edit_changed(moved, remembered));
 
-  plattform::gui::HeadlessGui gui(500, 400);
+  plattform::testing::HeadlessWindow gui({500, 400}, "Geschosse", {420, 380}, ImGuiWindowFlags_NoTitleBar);
   ImVec2 button;
   ElementEditRequests asked;
   bool palette_drawn = false;
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 380));
-    ImGui::Begin("Geschosse", nullptr, ImGuiWindowFlags_NoTitleBar);
-    button = ImVec2(ImGui::GetCursorScreenPos().x + 20, ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight() / 2);
-    const ElementEditRequests r = show_element_edit_form(s, remembered, [&] { palette_drawn = true; });
-    asked.back |= r.back;
-    asked.edit_in_plan |= r.edit_in_plan;
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      button = ImVec2(ImGui::GetCursorScreenPos().x + 20,
+                      ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight() / 2);
+      const ElementEditRequests r = show_element_edit_form(s, remembered, [&] { palette_drawn = true; });
+      asked.back |= r.back;
+      asked.edit_in_plan |= r.edit_in_plan;
+    });
   };
   auto click = [&] {
     ImGuiIO& io = ImGui::GetIO();
@@ -422,22 +419,18 @@ TEST(StoreyPanel, ChangedElementKeepsTheForm) {
 // The view tab stores the region below its header, shows the active storey alone without changing the
 // plan's own scope, and books its time as "Ansicht"; without a house it draws nothing.
 TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
-  plattform::gui::HeadlessGui gui(500, 900);
+  plattform::testing::HeadlessWindow gui({500, 900}, "Ansicht", {420, 880}, ImGuiWindowFlags_NoTitleBar);
   app::EditorState s = installed(1);
   s.view3d.single_storey = false;
   std::optional<app::Rect> shown;
   bool single_while_shown = false;
   auto frame = [&](app::EditorState& state) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 880));
-    ImGui::Begin("Ansicht", nullptr, ImGuiWindowFlags_NoTitleBar);
-    show_view_tab(state, [&](const app::Rect& r) {
-      shown = r;
-      single_while_shown = state.view3d.single_storey;
+    gui.frame([&] {
+      show_view_tab(state, [&](const app::Rect& r) {
+        shown = r;
+        single_while_shown = state.view3d.single_storey;
+      });
     });
-    ImGui::End();
-    gui.end_frame();
   };
   frame(s);
   ASSERT_TRUE(shown);
@@ -461,18 +454,15 @@ TEST(StoreyPanel, ViewTabStoresItsRegionAndTiming) {
 
 // The tab row: the storey tab first, with the storey panel and its requests.
 TEST(StoreyPanel, SidePanelOpensOnTheStoreyTab) {
-  plattform::gui::HeadlessGui gui(500, 900);
+  plattform::testing::HeadlessWindow gui({500, 900}, "Seite", {420, 880}, ImGuiWindowFlags_NoTitleBar);
   app::EditorState s = installed(1);
   bool palette_drawn = false, view_drawn = false;
   pick(s, 0);
   for (int k = 0; k < 2; ++k) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(420, 880));
-    ImGui::Begin("Seite", nullptr, ImGuiWindowFlags_NoTitleBar);
-    (void)show_storey_side_panel(s, [&] { palette_drawn = true; }, [&](const app::Rect&) { view_drawn = true; });
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      (void)show_storey_side_panel(
+          s, [&] { palette_drawn = true; }, [&](const app::Rect&) { view_drawn = true; });
+    });
   }
   EXPECT_TRUE(palette_drawn);
   EXPECT_FALSE(view_drawn);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/removal.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -84,17 +84,17 @@ TEST(StoreyRemovalDialog, SizesInfoLineAndDiagram) {
 }
 
 TEST(StoreyRemovalDialog, DrawsAHeadlessFrame) {
-  plattform::gui::HeadlessGui gui(1000, 800);
+  plattform::testing::HeadlessWindow gui({1000, 800});
   auto f = fixtures::house_of(3, 0);
   const std::optional<gebaeude::Model> plan = without_top(f.model);
   float width = 0;
   for (const std::optional<std::string>& message : {std::optional<std::string>{}, std::optional<std::string>{"Nein."}}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize(ImVec2(700, 700));
-    ImGui::Begin("Geschoss löschen");
-    EXPECT_EQ(show_storey_removal_dialog(f.model, f.working, 2, plan, message, width), RemovalButton::none);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowSize(ImVec2(700, 700));
+      ImGui::Begin("Geschoss löschen");
+      EXPECT_EQ(show_storey_removal_dialog(f.model, f.working, 2, plan, message, width), RemovalButton::none);
+      ImGui::End();
+    });
   }
   EXPECT_GE(width, 340);
 }

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/paint.hpp"
 #include "ortval-plan/src/fenster/ebenen/stempel/slab_rows.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
@@ -116,7 +116,7 @@ Items storey_of(std::size_t count) {
 }
 
 TEST(StoreyStamp, RasterOnlyForLargeStoreysAndRebuiltOnChange) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600});
   int uploads = 0;
   TextureUpload fake = [&](const StampImage&) {
     return plattform::gui::Texture{std::uintptr_t(++uploads), {}};
@@ -143,51 +143,48 @@ TEST(StoreyStamp, RasterOnlyForLargeStoreysAndRebuiltOnChange) {
   // One headless frame paints both modes and the whole section without tripping the toolkit.
   auto house = *fixtures::house_of(2, 1).model.house;
   ebenen::StoreyInputs inputs = ebenen::inputs_from_house(house);
-  gui.begin_frame();
-  ImGui::Begin("Geschoss");
-  paint_storey_stamp(square, large, 85, house, fake);
-  paint_storey_stamp(square, storey_of(4), 85, house, fake);
-  show_slab_height_rows(inputs, 1);
-  show_clear_height_steps(inputs, 1, 2);
-  show_apply_buttons();
-  show_outline_body(inputs, 1, 2);
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("Geschoss");
+    paint_storey_stamp(square, large, 85, house, fake);
+    paint_storey_stamp(square, storey_of(4), 85, house, fake);
+    show_slab_height_rows(inputs, 1);
+    show_clear_height_steps(inputs, 1, 2);
+    show_apply_buttons();
+    show_outline_body(inputs, 1, 2);
+    ImGui::End();
+  });
 }
 
 // The filled triangles of the outline cover its area at the stamp's scale; a broken outline is not filled.
 TEST(StoreyStamp, FillCoversTheOutline) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Geschoss", {300, 400}, 0);
   ImGui::GetStyle().AntiAliasedFill = false;  // one plain triangle per fill triangle
   const ImU32 fill = IM_COL32(outline_fill_colour.r, outline_fill_colour.g, outline_fill_colour.b, 255);
   const std::vector<Pt> l_shape{{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}};
   const std::vector<Pt> bow_tie{{0, 0}, {1, 1}, {1, 0}, {0, 1}};
   auto house = *fixtures::house_of(1, 0).model.house;
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(300, 400));
-  ImGui::Begin("Geschoss");
-  ImDrawList* draw = ImGui::GetWindowDrawList();
-  auto filled_area = [&](const std::vector<Pt>& outline) {
-    const float width = ImGui::GetContentRegionAvail().x;
-    const int first = draw->IdxBuffer.Size;
-    paint_storey_stamp(outline, {}, 85, house);
-    double area = 0;
-    for (int i = first; i + 2 < draw->IdxBuffer.Size; i += 3) {
-      const ImDrawVert &a = draw->VtxBuffer[draw->IdxBuffer[i]], &b = draw->VtxBuffer[draw->IdxBuffer[i + 1]],
-                       &c = draw->VtxBuffer[draw->IdxBuffer[i + 2]];
-      if (a.col == fill && b.col == fill && c.col == fill)
-        area +=
-            std::abs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x)) /
-            2;
-    }
-    const double scale = vector_view(outline, {}, width, 85).scale;
-    return area / (scale * scale);
-  };
-  EXPECT_NEAR(filled_area(l_shape), 12, 1e-3);
-  EXPECT_EQ(filled_area(bow_tie), 0);
-  ImGui::End();
-  gui.end_frame();
+  gui.frame([&] {
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    auto filled_area = [&](const std::vector<Pt>& outline) {
+      const float width = ImGui::GetContentRegionAvail().x;
+      const int first = draw->IdxBuffer.Size;
+      paint_storey_stamp(outline, {}, 85, house);
+      double area = 0;
+      for (int i = first; i + 2 < draw->IdxBuffer.Size; i += 3) {
+        const ImDrawVert &a = draw->VtxBuffer[draw->IdxBuffer[i]],
+                         &b = draw->VtxBuffer[draw->IdxBuffer[i + 1]],
+                         &c = draw->VtxBuffer[draw->IdxBuffer[i + 2]];
+        if (a.col == fill && b.col == fill && c.col == fill)
+          area += std::abs((b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) -
+                           (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x)) /
+                  2;
+      }
+      const double scale = vector_view(outline, {}, width, 85).scale;
+      return area / (scale * scale);
+    };
+    EXPECT_NEAR(filled_area(l_shape), 12, 1e-3);
+    EXPECT_EQ(filled_area(bow_tie), 0);
+  });
 }
 
 TEST(SlabRows, ValuesAndTexts) {

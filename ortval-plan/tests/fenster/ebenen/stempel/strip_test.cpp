@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/detail_orders.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -39,18 +39,12 @@ TEST(DetailStrip, LabelsAndVariant) {
 }
 
 TEST(DetailStrip, DrawsEachForm) {
-  plattform::gui::HeadlessGui gui(1000, 200);
+  plattform::testing::HeadlessWindow gui({1000, 200}, "Detail-KI", {900, 60}, 0);
   auto house = *fixtures::house_of(2, 0).model.house;
   for (const DetailStripReadings& r :
        {DetailStripReadings{}, DetailStripReadings{std::nullopt, 2},
         DetailStripReadings{RunningDetailOrder{"EG", false, 3, std::chrono::steady_clock::now()}, 0}}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 60));
-    ImGui::Begin("Detail-KI");
-    const DetailStripRequests asked = show_detail_assistant_strip(house, r);
-    ImGui::End();
-    gui.end_frame();
+    const DetailStripRequests asked = gui.frame([&] { return show_detail_assistant_strip(house, r); });
     EXPECT_FALSE(asked.back_to_plan || asked.detail_review_requested);
   }
 }

@@ -204,7 +204,7 @@ TEST(Plan3dPick, GuardsAndWhatAHitSelects) {
 // Frames until the pane has had no build or picture on its way for ten frames, then a moment for threads it
 // abandoned on the way to end: the pane builds on detached threads.
 template <class Frame>
-void settle(plattform::gui::HeadlessGui& gui, app::EditorState& s, Frame frame) {
+void settle(plattform::testing::HeadlessWindow& gui, app::EditorState& s, Frame frame) {
   ImGui::SetCurrentContext(gui.context());
   ImGui::GetIO().MouseDown[0] = false;
   int quiet = 0;
@@ -248,14 +248,14 @@ struct Panel {
   void click(ImVec2 at) { drag(at, at); }
   // The pane builds on detached threads; they finish before the test ends.
   ~Panel() {
-    settle(headless.gui, s, [this] { frame(); });
+    settle(headless, s, [this] { frame(); });
   }
 };
 
 // The scene goes to the GPU only as an uploaded GPU scene with a requested view, and a rectangle of no size
 // still gives a finite uniform.
 TEST(Plan3dSceneHandOver, CallbackOnlyForAGpuSceneInView) {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700});
   const app::EditorState s = house(2);
   fenster::SceneWindow pane;
   pane.inputs = std::make_shared<fenster::SceneInputs>(fenster::capture_scene_inputs(s, false));
@@ -381,19 +381,12 @@ TEST(Plan3dPanelFrames, ClickRefusedWhileTheInspectorHoldsInput) {
 }
 
 TEST(Plan3dPanelFrames, FieldInThreeDModeShowsThePanel) {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow gui(
+      {1000, 700}, "feld", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   app::EditorState s = house(2);
   s.three_d_mode = true;
   Plan3dPanel panel;
-  const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("feld", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    show_floor_plan_canvas(s, panel);
-    ImGui::End();
-    gui.end_frame();
-  };
+  const auto frame = [&] { gui.frame([&] { show_floor_plan_canvas(s, panel); }); };
   for (int i = 0; i < 3; ++i) frame();
   EXPECT_TRUE(s.scene_window);
   EXPECT_FALSE(s.last_field_rect.known);
@@ -411,24 +404,21 @@ namespace {
 // The reference button opened with a click; a choice in its menu sets the reference, and the label follows
 // from the next frame on while the menu stays open.
 TEST(ReferenceMenuButton, LabelFollowsTheReference) {
-  plattform::gui::HeadlessGui gui{600, 400};
+  plattform::testing::HeadlessWindow gui(
+      {600, 400}, "mass", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   bool reference = false, open = false, shown_active = false;
   int frame = 0;
   const auto run = [&](bool press) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(20, 20);
     io.MouseDown[0] = press;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 400));
-    ImGui::Begin("mass", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::SetCursorScreenPos(ImVec2(10, 10));
-    open = show_reference_menu_button(true, reference, [&] {
-      if (frame == 3) reference = true;  // the menu's "Bezugspunkt setzen" in a later frame
+    gui.frame([&] {
+      ImGui::SetCursorScreenPos(ImVec2(10, 10));
+      open = show_reference_menu_button(true, reference, [&] {
+        if (frame == 3) reference = true;  // the menu's "Bezugspunkt setzen" in a later frame
+      });
+      shown_active = ImGui::GetItemRectSize().x > 0 && reference;
     });
-    shown_active = ImGui::GetItemRectSize().x > 0 && reference;
-    ImGui::End();
-    gui.end_frame();
     ++frame;
   };
   EXPECT_EQ(reference_menu_label(false), "Bezug");

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
+#include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 
 namespace ortval::flaeche {
 namespace {
@@ -74,14 +74,10 @@ TEST(SelectionPanel, AssistantBlockAndMoveNotes) {
 
 // Three walls of the sample plan copied through the panel's offset and its accept, as one step.
 TEST(SelectionPanel, ThreeWallsCopiedInTheEditorFrame) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  auto step = [&] {
-    gui.begin_frame();
-    studio::run_editor_frame(s);
-    gui.end_frame();
-  };
+  auto step = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   step();
   std::vector<std::uint32_t> walls;
   for (const app::Item& it : s.items)

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::flaeche {
@@ -75,18 +75,13 @@ TEST(StoreyStrip, ArrangementAgainstTheSingleStoreyView) {
 }
 
 TEST(StoreyStrip, DrawsHeadlessWithAndWithoutABuilding) {
-  plattform::gui::HeadlessGui gui{1200, 200};
+  plattform::testing::HeadlessWindow gui(
+      {1200, 200}, "leiste", {}, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
   for (std::size_t storeys : {0, 3}) {
     app::EditorState s = storeys ? house(storeys) : app::EditorState{};
     bool removal = true;
     for (int i = 0; i < 2; ++i) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1200, 200));
-      ImGui::Begin("leiste", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      removal = show_storey_strip(s);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] { removal = show_storey_strip(s); });
     }
     EXPECT_FALSE(removal);
     EXPECT_FLOAT_EQ(s.view3d.storey_spacing_m, 0);

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -150,14 +150,10 @@ TEST(StatusLine, WordsStoreyAndSelectionCaption) {
 // The editor frame draws the palette of every tool, the building block and the status line, on the
 // sample plan and with a proposal under review.
 TEST(ToolPalette, DrawnByTheEditorFrame) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
-  auto step = [&] {
-    gui.begin_frame();
-    studio::run_editor_frame(s);
-    gui.end_frame();
-  };
+  auto step = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   for (std::uint8_t tool : {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11}) {
     s.tool = app::EditorTool(tool);
     step();
@@ -173,7 +169,7 @@ TEST(ToolPalette, DrawnByTheEditorFrame) {
 // wall from the proposal and leaves the proposal open. The pointer walks up from the panel's foot, so the
 // review strip's buttons above the lines are never reached.
 TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
   s.items = fixtures::four_walls(1);
@@ -190,9 +186,7 @@ TEST(ToolPalette, ProposalChangesPickedInTheSidePanel) {
   auto step = [&](float x, float y, bool down) {
     ImGui::GetIO().MousePos = {x, y};
     ImGui::GetIO().MouseDown[0] = down;
-    gui.begin_frame();
-    studio::run_editor_frame(s);
-    gui.end_frame();
+    gui.bare([&] { studio::run_editor_frame(s); });
   };
   step(0, 0, false);
   for (float y = 890; y > 60 && s.selection.item != added && s.open_proposal; y -= 6) {

@@ -209,23 +209,23 @@ TEST(ChoiceWidgets, RasterChipsAndSeriesFooter) {
   EXPECT_EQ(filter_chip_count(60, rows), 2u) << "a row flagged only new is not changed";
   EXPECT_EQ(filter_chip_count(1, rows), 1u);
 
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600});
   double raster = 0.02;  // stored by other means: no entry selected, a click stores the entry
   std::uint8_t filter = 0;
   bool close = false, all = true;
   app::EditorState editor;
   auto frame = [&](const char* click) {
     for (int pass = 0; pass < 3; ++pass) {
-      gui.begin_frame();
-      if (pass == 1 && click) ImGui::ActivateItem(ImHashStr(click, 0, ImGui::FindWindowByName("Wahl")->ID));
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(700, 500));
-      ImGui::Begin("Wahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      raster_choice_list(raster);
-      comparison_filter_chips(filter, rows);
-      series_dialog_footer(close, editor, all);
-      ImGui::End();
-      gui.end_frame();
+      gui.bare([&] {
+        if (pass == 1 && click) ImGui::ActivateItem(ImHashStr(click, 0, ImGui::FindWindowByName("Wahl")->ID));
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(700, 500));
+        ImGui::Begin("Wahl", nullptr, ImGuiWindowFlags_NoSavedSettings);
+        raster_choice_list(raster);
+        comparison_filter_chips(filter, rows);
+        series_dialog_footer(close, editor, all);
+        ImGui::End();
+      });
     }
   };
   frame(nullptr);
@@ -281,16 +281,16 @@ TEST(VariantPanel, AddNameFiguresAndPlot) {
   EXPECT_FALSE(variant_inside_plot(house, ring));
 
   // Drawn in a frame with the example's three variants.
-  plattform::gui::HeadlessGui gui{800, 800};
+  plattform::testing::HeadlessWindow gui({800, 800});
   TerrainDialogState example = new_terrain_dialog_state(build_courtyard_terrain_examples());
   example.picked_point = 3;
   for (int i = 0; i < 2; ++i) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize(ImVec2(400, 760));
-    ImGui::Begin("Varianten", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_variant_panel(example);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowSize(ImVec2(400, 760));
+      ImGui::Begin("Varianten", nullptr, ImGuiWindowFlags_NoSavedSettings);
+      show_variant_panel(example);
+      ImGui::End();
+    });
   }
   EXPECT_EQ(example.site.variants.size(), 3u);
 }

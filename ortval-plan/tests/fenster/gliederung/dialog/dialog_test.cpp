@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -205,19 +205,11 @@ TEST(StructureDialog, RowsActOnTheirClick) {
 }
 
 TEST(StructureDialog, PanesDrawAndApplyIsOneUndoableStep) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Projektstruktur", {800, 600}, 0);
   app::EditorState s = installed();
   StructureDialog d = with_tree(s);
   d.structure.assignments["element/404"] = *d.selected;  // a vanished object: "Bezug prüfen"
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Projektstruktur");
-    show_structure_columns(d, 400);
-    ImGui::End();
-    gui.end_frame();
-  };
+  auto frame = [&] { gui.frame([&] { show_structure_columns(d, 400); }); };
   const Structure before_frames = d.structure;
   frame();
   // The tree column takes 0.36 of the width inside the window's padding, the details the rest.

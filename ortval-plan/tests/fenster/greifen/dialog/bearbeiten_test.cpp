@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/commit.hpp"
+#include "Grundlage/json/json.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
+#include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "Grundlage/json/json.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 
@@ -164,13 +164,9 @@ TEST(OpeningEdit, StaleWhenThePlanChanges) {
 }
 
 TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
-  auto step = [&] {
-    gui.begin_frame();
-    show_opening_window_frame(ed.s);
-    gui.end_frame();
-  };
+  auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s); }); };
   start_opening_order(ed.s, 77);
   EXPECT_EQ(ed.s.status_notice->text, "Im aktiven Geschoss ein Fenster oder eine Tür wählen.");
   start_opening_order(ed.s, 10);
@@ -196,15 +192,13 @@ TEST(OpeningDialog, OpensDrawsAndClosesOnAdoption) {
 }
 
 TEST(OpeningDialog, DragsTheWidthHandleInRasterSteps) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
   auto step = [&](ViewPt at, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(static_cast<float>(at.x), static_cast<float>(at.y));
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    show_opening_window_frame(ed.s);
-    gui.end_frame();
+    gui.bare([&] { show_opening_window_frame(ed.s); });
   };
   start_opening_order(ed.s, 10);
   OpeningEdit& e = **ed.s.opening_edit;
@@ -398,14 +392,10 @@ TEST(OpeningEdit, AccountOrderReleaseAndReply) {
 
 // The release face in the dialog: drawn while the release fits, ended when the account state is gone.
 TEST(OpeningDialog, ReleaseFaceFollowsTheAccount) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   Editor ed;
   const konto::AccountState account = ready_account();
-  auto step = [&](const konto::AccountState* a) {
-    gui.begin_frame();
-    show_opening_window_frame(ed.s, a);
-    gui.end_frame();
-  };
+  auto step = [&](const konto::AccountState* a) { gui.bare([&] { show_opening_window_frame(ed.s, a); }); };
   start_opening_order(ed.s, 10);
   OpeningEdit& e = **ed.s.opening_edit;
   enter_order_mode(e);

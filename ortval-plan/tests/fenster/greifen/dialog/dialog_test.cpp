@@ -8,7 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -31,20 +31,20 @@ struct Editor {
 
 // Draws `draw` in a window over four frames and clicks, pressed and released, the last item it drew.
 template <class Draw>
-void click_last_item(plattform::gui::HeadlessGui& gui, Draw draw) {
+void click_last_item(plattform::testing::HeadlessWindow& gui, Draw draw) {
   ImVec2 lo, hi;
   for (int k = 0; k < 4; ++k) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = k == 0 ? ImVec2(-1, -1) : ImVec2((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
     io.MouseDown[0] = k == 2;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 200));
-    ImGui::Begin("##klick");
-    draw();
-    lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(800, 200));
+      ImGui::Begin("##klick");
+      draw();
+      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+      ImGui::End();
+    });
   }
 }
 
@@ -127,26 +127,27 @@ TEST(OpeningDialog, BeforeSwitchChoosesTheShownMeasures) {
 
 // A click on "Bisher" shows the state before and brings the drawing back; the hint follows at 13 px.
 TEST(OpeningDialog, ProposalSwitchRowTogglesTheShownState) {
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow gui({900, 600});
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   e.panel_shown = true;
   click_last_item(gui, [&] { proposal_switch_row(e, ""); });  // without a hint "Bisher" is last
   EXPECT_TRUE(e.show_before);
   EXPECT_FALSE(e.panel_shown);
-  gui.begin_frame();
-  ImGui::Begin("##zeile");
-  proposal_switch_row(e, grip_gesture_hint(ViewMode::plan));
-  const ImVec2 hint = ImGui::GetItemRectSize();
-  ImGui::End();
-  gui.end_frame();
+  const ImVec2 hint = gui.bare([&] {
+    ImGui::Begin("##zeile");
+    proposal_switch_row(e, grip_gesture_hint(ViewMode::plan));
+    const ImVec2 hint = ImGui::GetItemRectSize();
+    ImGui::End();
+    return hint;
+  });
   EXPECT_NEAR(hint.y, 13, 0.5);
 }
 
 // The bottom bar's order button: a click reads the order into a proposal, is ignored under "Bisher", and
 // then takes the proposal into the draft.
 TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow gui({900, 600});
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   enter_order_mode(e);
@@ -168,7 +169,7 @@ TEST(OpeningDialog, OrderCheckButtonReadsAndTakesTheOrder) {
 // The anchor choice: the anchor already set changes nothing; another one makes the position the active
 // measure with the new anchor's distance from A in the entry text.
 TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow gui({900, 600});
   Editor ed;
   OpeningEdit e = *open_opening_edit(ed.s, 10);
   const auto click_end = [&] { click_last_item(gui, [&] { opening_anchor_choice(e); }); };  // "Ende" is last
@@ -189,13 +190,9 @@ TEST(OpeningDialog, AnchorChoiceKeepsTheEntryForTheCurrentAnchor) {
 // Every sub-state drawn in the compact and in the wide layout; Escape steps back one sub-state at a time.
 TEST(OpeningDialog, DrawsEachStateInBothLayouts) {
   for (const float screen : {900.f, 1600.f}) {
-    plattform::gui::HeadlessGui gui{screen, 900};
+    plattform::testing::HeadlessWindow gui({screen, 900});
     Editor ed;
-    auto step = [&] {
-      gui.begin_frame();
-      show_opening_window_frame(ed.s);
-      gui.end_frame();
-    };
+    auto step = [&] { gui.bare([&] { show_opening_window_frame(ed.s); }); };
     start_opening_order(ed.s, 10);
     ASSERT_TRUE(ed.s.opening_edit && *ed.s.opening_edit);
     OpeningEdit& e = **ed.s.opening_edit;

@@ -11,7 +11,7 @@
 #include <array>
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/greifen/dialog/seite.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -206,7 +206,7 @@ TEST(GripScene, ProjectQuadTakesDifferencesInDoublePrecision) {
 // Every mode drawn headless with a valid and an unfit working size; the CPU picture is rendered once while
 // the camera stays.
 TEST(GripScene, DrawsEveryMode) {
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow gui({1400, 900}, "##griff", {1000, 700}, 0);
   Editor ed;
   const OpeningEdit e = *open_opening_edit(ed.s, 10);
   GripViewState s;
@@ -214,14 +214,20 @@ TEST(GripScene, DrawsEveryMode) {
   Size unfit = e.context.prior;
   unfit.width = 9;
   const auto frame = [&](const Size& size) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("##griff");
-    const GripViewResult r =
-        draw_grip_view(s, e.context, ed.s.items, ed.s.model, size, Anchor::center, Hold::height, label_width, true, 900, 600);
-    ImGui::End();
-    gui.end_frame();
+    const GripViewResult r = gui.frame([&] {
+      const GripViewResult r = draw_grip_view(s,
+                                              e.context,
+                                              ed.s.items,
+                                              ed.s.model,
+                                              size,
+                                              Anchor::center,
+                                              Hold::height,
+                                              label_width,
+                                              true,
+                                              900,
+                                              600);
+      return r;
+    });
     return r;
   };
   for (ViewMode mode : {ViewMode::three_d, ViewMode::elevation, ViewMode::section, ViewMode::plan}) {
@@ -237,7 +243,7 @@ TEST(GripScene, DrawsEveryMode) {
 
 // In 3D the width handle sits on the painted wall and a drag reads the pointer along the projected axis.
 TEST(GripScene, DragsTheWidthHandleIn3D) {
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow gui({1400, 900}, "##griff", {1000, 700}, 0);
   Editor ed;
   const OpeningEdit e = *open_opening_edit(ed.s, 10);
   GripViewState s;
@@ -247,14 +253,11 @@ TEST(GripScene, DragsTheWidthHandleIn3D) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(float(at.x), float(at.y));
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("##griff");
-    const GripViewResult r =
-        draw_grip_view(s, e.context, ed.s.items, ed.s.model, size, Anchor::start, Hold::height, no_label, true, 900, 600);
-    ImGui::End();
-    gui.end_frame();
+    const GripViewResult r = gui.frame([&] {
+      const GripViewResult r = draw_grip_view(
+          s, e.context, ed.s.items, ed.s.model, size, Anchor::start, Hold::height, no_label, true, 900, 600);
+      return r;
+    });
     if (r.changed) size = r.size;
   };
   frame({0, 0}, false);

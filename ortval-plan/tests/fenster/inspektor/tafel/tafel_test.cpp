@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/gliederung/rules.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
-#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raeume/felder/geometry.hpp"
+#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/frame.hpp"
-#include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::inspektor {
@@ -267,15 +267,11 @@ TEST(ObjectInspector, StructureLabelOfTheElementOrItsHostWall) {
 }
 
 TEST(ObjectInspector, DrawnInTheSidePanelOfEditorFrames) {
-  plattform::gui::HeadlessGui gui{1440, 900};
+  plattform::testing::HeadlessWindow gui({1440, 900});
   auto state = studio::new_editor_state(gui.context());
   app::EditorState& s = *state;
   const app::Items plan = s.items;
-  auto frame = [&] {
-    gui.begin_frame();
-    studio::run_editor_frame(s);
-    gui.end_frame();
-  };
+  auto frame = [&] { gui.bare([&] { studio::run_editor_frame(s); }); };
   for (const Item& it : plan) {
     studio::select_plan_element(s, it.id);
     frame();

@@ -272,9 +272,10 @@ TEST(CalibrationWindow, ExampleSetComputedAndAdopted) {
   EXPECT_EQ(d.message, "Kamerastand geändert oder Planungsauftrag offen. Vor der Übernahme erneut prüfen.");
   editor.model.cameras = seen;
 
-  w.headless.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Profil übernehmen", 0, ImGui::FindWindowByName("Kameraprofil##kalibrierung")->ID));
-  w.headless.gui.end_frame();
+  w.headless.bare([&] {
+    ImGui::ActivateItem(
+        ImHashStr("Profil übernehmen", 0, ImGui::FindWindowByName("Kameraprofil##kalibrierung")->ID));
+  });
   w.frame(d, editor);
   ASSERT_EQ(w.exit, CalibrationExit::adopted) << d.message;
   ASSERT_EQ(editor.model.cameras.items.size(), 1u);

@@ -299,9 +299,7 @@ TEST_F(EmptyStore, OpeningTheWindowReadsTheStoreOnce) {
   f(body);
   ImGuiWindow* win = ImGui::FindWindowByName("Kontoeinstellungen###einstellungen-konto");
   ASSERT_NE(win, nullptr);
-  f.headless.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Schließen", 0, win->ID));
-  f.headless.gui.end_frame();
+  f.headless.bare([&] { ImGui::ActivateItem(ImHashStr("Schließen", 0, win->ID)); });
   f(body);
   f(body);
   EXPECT_FALSE(s.window_open);

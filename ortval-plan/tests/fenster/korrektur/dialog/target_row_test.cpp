@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -62,27 +62,23 @@ TEST(TargetRow, TheTargetFollowsTheItemKind) {
 // the door to the target about its centre. While an output proposal is open neither button acts.
 TEST(TargetRow, ADoorCorrectedFromItsRow) {
   app::EditorState s = house_with_narrow_door();
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow gui({600, 400}, "Ausgabe", {560, 300}, ImGuiWindowFlags_NoTitleBar);
   std::optional<CorrectionDialog> correction;
   const TargetRow row = row_of(0, 10);
   bool proposal_open = false;
   // Two frames; in the first one the button `press` of the row is clicked.
   auto click = [&](const char* press) {
     for (int pass = 0; pass < 2; ++pass) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(560, 300));
-      ImGui::Begin("Ausgabe", nullptr, ImGuiWindowFlags_NoTitleBar);
-      if (pass == 0 && press) {
-        ImGui::PushID(static_cast<int>(row.id));
-        ImGui::PushID(static_cast<int>(row.storey_index));
-        ImGui::ActivateItem(ImGui::GetID(press));
-        ImGui::PopID();
-        ImGui::PopID();
-      }
-      show_target_row(s, row, s.model.meta, correction, proposal_open);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (pass == 0 && press) {
+          ImGui::PushID(static_cast<int>(row.id));
+          ImGui::PushID(static_cast<int>(row.storey_index));
+          ImGui::ActivateItem(ImGui::GetID(press));
+          ImGui::PopID();
+          ImGui::PopID();
+        }
+        show_target_row(s, row, s.model.meta, correction, proposal_open);
+      });
     }
   };
   click(nullptr);

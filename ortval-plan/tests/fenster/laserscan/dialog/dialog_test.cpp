@@ -384,7 +384,7 @@ bool press(const char* window_path, const char* label) {
 
 // "Öffnen" of a saved station hands a copy of that station on, the newest listed first.
 TEST(SavedStations, OpenButtonRequestsItsStation) {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600});
   app::EditorState editor;
   std::vector<Record> stations(2);
   stations[0].reference.hash = std::string(64, 'a');
@@ -392,14 +392,15 @@ TEST(SavedStations, OpenButtonRequestsItsStation) {
   std::optional<Record> request;
   std::unique_ptr<laserscan::modell::AsBuiltWindow> comparison;
   auto frame = [&](std::optional<int> press_row) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::Begin("Gespeichert");
-    const ImGuiID window = ImGui::GetCurrentWindow()->ID;
-    if (press_row) ImGui::ActivateItem(ImHashStr("Öffnen", 0, ImHashData(&*press_row, sizeof(int), window)));
-    saved_stations_list(editor, stations, comparison, false, request);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::Begin("Gespeichert");
+      const ImGuiID window = ImGui::GetCurrentWindow()->ID;
+      if (press_row)
+        ImGui::ActivateItem(ImHashStr("Öffnen", 0, ImHashData(&*press_row, sizeof(int), window)));
+      saved_stations_list(editor, stations, comparison, false, request);
+      ImGui::End();
+    });
   };
   frame(std::nullopt);
   EXPECT_FALSE(request);
@@ -412,7 +413,7 @@ TEST(SavedStations, OpenButtonRequestsItsStation) {
 // The as-built receipts stand above the stations, newest first; "Scanvergleich" opens the comparison of
 // its receipt into the one slot, replacing the view there, and does nothing while the new scan is unsaved.
 TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600});
   app::EditorState editor;
   auto receipt = [](std::vector<std::pair<const char*, bool>> rooms) {
     laserscan::modell::Receipt r;
@@ -429,15 +430,15 @@ TEST(SavedStations, ComparisonRowsOpenTheirReceiptIntoTheSlot) {
   std::optional<Record> request;
   bool changed = true;
   auto frame = [&](std::optional<int> press_row) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::Begin("Gespeichert");
-    const ImGuiID rows = ImHashStr("belege", 0, ImGui::GetCurrentWindow()->ID);
-    if (press_row)
-      ImGui::ActivateItem(ImHashStr("Scanvergleich", 0, ImHashData(&*press_row, sizeof(int), rows)));
-    saved_stations_list(editor, stations, comparison, changed, request);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::Begin("Gespeichert");
+      const ImGuiID rows = ImHashStr("belege", 0, ImGui::GetCurrentWindow()->ID);
+      if (press_row)
+        ImGui::ActivateItem(ImHashStr("Scanvergleich", 0, ImHashData(&*press_row, sizeof(int), rows)));
+      saved_stations_list(editor, stations, comparison, changed, request);
+      ImGui::End();
+    });
   };
   auto click = [&](int row) {
     frame(row);
@@ -713,9 +714,7 @@ TEST_F(ScanDialogWindow, StationPanesAndFootAct) {
     ImGuiWindow* w = window_named(part);
     if (!w) return false;
     const ImGuiID seed = row ? ImHashData(&*row, sizeof(int), w->ID) : w->ID;
-    headless.gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, seed));
-    headless.gui.end_frame();
+    headless.bare([&] { ImGui::ActivateItem(ImHashStr(label, 0, seed)); });
     frame();
     return true;
   };

@@ -4,8 +4,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/dialog.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/dialog/rows.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ TEST(MarkRows, RoleOrDistanceAndColour) {
 }
 
 TEST(MarkRows, AClickSelectsItsRowAndTheButtonAsks) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Punktpaare", {400, 300}, 0);
   std::optional<std::size_t> selection;
   bool requested = false;
   ImVec2 second_row, button;
@@ -42,17 +42,13 @@ TEST(MarkRows, AClickSelectsItsRowAndTheButtonAsks) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Punktpaare");
-    show_mark_rows(marks, selection, std::nullopt);
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY());
-    second_station_button(std::nullopt, std::nullopt, requested);
-    button = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
-                    (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_mark_rows(marks, selection, std::nullopt);
+      ImGui::SetCursorPosY(ImGui::GetCursorPosY());
+      second_station_button(std::nullopt, std::nullopt, requested);
+      button = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+    });
   };
   frame(ImVec2(-100, -100), false);
   // The rows follow each other at one line's height; the second one's middle.

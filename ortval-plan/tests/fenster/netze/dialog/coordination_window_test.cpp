@@ -133,9 +133,7 @@ TEST(CoordinationWindow, SidePanelRequests) {
   ImGuiWindow* win = ImGui::FindWindowByName("Trassen");
   const int row = 0;
   const ImGuiID remove = ImHashStr("Anfrage entfernen", 0, ImHashData(&row, sizeof row, win->ID));
-  frames.headless.gui.begin_frame();
-  ImGui::ActivateItem(remove);
-  frames.headless.gui.end_frame();
+  frames.headless.bare([&] { ImGui::ActivateItem(remove); });
   frames.frame();
   frames.frame();
   EXPECT_EQ(request.kind, Kind::remove);

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::netze;
@@ -39,22 +39,12 @@ TEST(FieldBookList, ClickInAFrame) {
                                                {"m-3", "Keller", "Laser", "", 900}};
   const std::vector<std::uint8_t> checks = {0, 3};  // the shorter list decides: m-3 is not listed
   FieldBookListState s;
-  plattform::gui::HeadlessGui gui{600, 400};
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(580, 380));
-    ImGui::Begin("Feldbuch", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_field_book_list(entries, checks, "", true, s);
-    ImGui::End();
-    gui.end_frame();
-  };
+  plattform::testing::HeadlessWindow gui({600, 400}, "Feldbuch", {580, 380});
+  auto frame = [&] { gui.frame([&] { show_field_book_list(entries, checks, "", true, s); }); };
   auto click = [&](int row) {
     frame();
     ImGuiWindow* win = ImGui::FindWindowByName("Feldbuch");
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr("entry", 0, ImHashData(&row, sizeof row, win->ID)));
-    gui.end_frame();
+    gui.bare([&] { ImGui::ActivateItem(ImHashStr("entry", 0, ImHashData(&row, sizeof row, win->ID))); });
     frame();
     frame();
   };

@@ -80,9 +80,7 @@ TEST(NetworkDialogState, ChangeStepBackSaveAndAdopt) {
   p.editor.view = 2;
   frame(p, s);
   ImGuiWindow* win = ImGui::FindWindowByName("Leitungsnetze");
-  frame.headless.gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr("Zeichnen", 0, win->ID));
-  frame.headless.gui.end_frame();
+  frame.headless.bare([&] { ImGui::ActivateItem(ImHashStr("Zeichnen", 0, win->ID)); });
   frame(p, s);
   EXPECT_TRUE(p.editor.drawing);
   EXPECT_EQ(p.editor.view, 0) << "drawing returns to the plan";
@@ -162,23 +160,17 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   EXPECT_NE(room_balance_line("R", open).find("Saldo offen"), std::string::npos);
 
   // A click on a segment row reports its number.
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700}, "Schema", {880, 680});
   std::optional<std::uint32_t> picked;
   const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(880, 680));
-    ImGui::Begin("Schema", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (auto id = show_network_schema_list(check, n, std::nullopt, nullptr)) picked = id;
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (auto id = show_network_schema_list(check, n, std::nullopt, nullptr)) picked = id;
+    });
   };
   frame();
   const int key = 3 + 0x40000000;
   const ImGuiID seed = ImHashData(&key, sizeof key, ImGui::FindWindowByName("Schema")->ID);
-  gui.begin_frame();
-  ImGui::ActivateItem(ImHashStr(schema_link_row(link, n, check).c_str(), 0, seed));
-  gui.end_frame();
+  gui.bare([&] { ImGui::ActivateItem(ImHashStr(schema_link_row(link, n, check).c_str(), 0, seed)); });
   frame();
   frame();
   EXPECT_EQ(picked, 3u);
@@ -188,25 +180,17 @@ TEST(NetworkSchemaList, RowsAndPicking) {
   NetworkEditor e;
   e.network = n;
   e.view = 2;
-  const auto mode = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(880, 680));
-    ImGui::Begin("Schema", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_network_schema_mode(e, {}, 500, model);
-    ImGui::End();
-    gui.end_frame();
-  };
+  const auto mode = [&] { gui.frame([&] { show_network_schema_mode(e, {}, 500, model); }); };
   mode();
   ImGuiWindow* list = nullptr;
   for (ImGuiWindow* w : GImGui->Windows)
     if (std::string_view(w->Name).find("network.schema") != std::string_view::npos) list = w;
   ASSERT_NE(list, nullptr);
   const int point = 2;
-  gui.begin_frame();
-  ImGui::ActivateItem(
-      ImHashStr(schema_point_label(n.points.at(2)).c_str(), 0, ImHashData(&point, sizeof point, list->ID)));
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::ActivateItem(
+        ImHashStr(schema_point_label(n.points.at(2)).c_str(), 0, ImHashData(&point, sizeof point, list->ID)));
+  });
   mode();
   mode();
   EXPECT_EQ(e.selection, 2u);

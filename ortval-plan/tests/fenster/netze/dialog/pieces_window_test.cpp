@@ -10,34 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::netze;
 
 TEST(PanelPieces, StartActionsAndInertButtons) {
-  plattform::gui::HeadlessGui gui{800, 400};
+  plattform::testing::HeadlessWindow gui({800, 400}, "Start", {700, 300});
   StartAction pending = StartAction::none;
   bool inserted = false, apply = false, discard = false;
   bool complete = false, changed = false;
   const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(700, 300));
-    ImGui::Begin("Start", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_start_actions(pending);
-    inserted = show_insert_route_button(complete) || inserted;
-    bool a = false, d = false;
-    show_apply_discard_bar(changed, a, d);
-    apply = apply || a;
-    discard = discard || d;
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_start_actions(pending);
+      inserted = show_insert_route_button(complete) || inserted;
+      bool a = false, d = false;
+      show_apply_discard_bar(changed, a, d);
+      apply = apply || a;
+      discard = discard || d;
+    });
   };
   const auto click = [&](const char* id) {
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Start")->ID));
-    gui.end_frame();
+    gui.bare([&] { ImGui::ActivateItem(ImHashStr(id, 0, ImGui::FindWindowByName("Start")->ID)); });
     frame();
     frame();
   };
@@ -82,7 +76,7 @@ TEST(PanelPieces, ListDetailSplits) {
 }
 
 TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
-  plattform::gui::HeadlessGui gui{1200, 400};
+  plattform::testing::HeadlessWindow gui({1200, 400}, "Owner", {1100, 300});
   std::vector<std::string> drawn;
   float detail_width = 0;
   const auto list = [&] { drawn.push_back("list"); };
@@ -92,13 +86,7 @@ TEST(PanelPieces, ListDetailPiecesDrawWhatTheirLayoutAllows) {
   };
   const auto frame = [&](const std::function<void()>& piece) {
     drawn.clear();
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 300));
-    ImGui::Begin("Owner", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    piece();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { piece(); });
   };
   using Strings = std::vector<std::string>;
   frame([&] { show_consequence_list_detail(true, true, 300, 120, list, detail); });

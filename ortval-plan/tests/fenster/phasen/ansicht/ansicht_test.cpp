@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/picker.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
 
@@ -54,7 +54,8 @@ TEST(PhasePlan, NearestWithinTwelvePointsLaterWinsTies) {
 }
 
 TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui(
+      {800, 600}, "Phasen", {600, 400}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   PhaseComparison c;
   c.rows = {row("w1", Kind::wall, {0, 0}, {4, 0}, 0), row("w2", Kind::wall, {0, 3}, {4, 3}, 2, "neu"),
             row("l1", Kind::light, {2, 1.5}, {2, 1.5}, 2, "neu")};
@@ -66,14 +67,10 @@ TEST(PhasePlan, ClickSelectsAndClearsHeadless) {
       ImGuiIO& io = ImGui::GetIO();
       if (click) io.MousePos = *click;
       io.MouseDown[0] = click && step == 1;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(600, 400));
-      ImGui::Begin("Phasen", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-      show_phase_plan(c, view, 2, 300);
-      lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        show_phase_plan(c, view, 2, 300);
+        lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
+      });
     }
   };
   frame(std::nullopt);
@@ -120,7 +117,8 @@ TEST(DetailPicker, HitsAndTheirWallFigures) {
 }
 
 TEST(DetailPicker, DrawnHeadless) {
-  plattform::gui::HeadlessGui gui(400, 300);
+  plattform::testing::HeadlessWindow gui(
+      {400, 300}, "Detail", {300, 200}, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   const gebaeude::Items items = storey();
   std::pair<bool, std::uint32_t> got;
   ImVec2 lo;
@@ -129,15 +127,11 @@ TEST(DetailPicker, DrawnHeadless) {
       ImGuiIO& io = ImGui::GetIO();
       if (click) io.MousePos = *click;
       io.MouseDown[0] = click && step == 1;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(300, 200));
-      ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-      const auto r = pick_detail_object(list, 5);
-      if (step == 1 || !click) got = r;
-      lo = ImGui::GetItemRectMin();
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        const auto r = pick_detail_object(list, 5);
+        if (step == 1 || !click) got = r;
+        lo = ImGui::GetItemRectMin();
+      });
     }
   };
   frame(items, std::nullopt);

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace ortval::planbuch_editor {
@@ -59,18 +59,14 @@ TEST(PlaceViewMenu, ButtonOpensTheList) {
   auto house = fixtures::house_of(1);
   PlanBookWorkspace ws;
   ws.sheets.pages = {planbuch::Sheet{"A-01", "Übersicht", "A", 0, {}}};
-  plattform::gui::HeadlessGui gui{600, 700};
+  plattform::testing::HeadlessWindow gui({600, 700}, "Planbuch", {300, 600});
   bool open = false;
   for (const char* activate : {static_cast<const char*>(nullptr), "+ Ansicht platzieren", static_cast<const char*>(nullptr)}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 600));
-    ImGui::Begin("Planbuch", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    show_place_view_menu(ws, house.model.meta, house.model, house.working);
-    open = ImGui::IsPopupOpen("ansicht.platzieren");
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      show_place_view_menu(ws, house.model.meta, house.model, house.working);
+      open = ImGui::IsPopupOpen("ansicht.platzieren");
+    });
   }
   EXPECT_TRUE(open);
   EXPECT_TRUE(ws.sheets.pages[0].views.empty()) << "opening places nothing";

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/planblatt/sheet.hpp"
 #include "ortval-plan/src/modell/planbuch/layout/layout.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -96,17 +96,15 @@ TEST(SheetCanvas, DraggingAViewMovesItAndKeepsItOnThePage) {
   ws.sheets.pages = {planbuch::Sheet{"A-01", "EG", "A", 0, {planbuch::View{planbuch::Source::plan_of(0), "0", 20, 30, 100, 0.25f, {}}}}};
   auto layout = planbuch::layout_plan_book_sheets(house.working, house.model, ws.sheets, 0);
   ASSERT_TRUE(layout);
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow gui(
+      {1000, 800}, "Blatt", {900, 700}, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
   const float x0 = 0, y0 = 0, x1 = 444, y1 = 321;  // scale 1: a sheet millimetre is a point
   const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
-    ImGui::Begin("Blatt", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    show_sheet_canvas(ws, house.model.meta, house.model, house.working, at.x + x0, at.y + y0, at.x + x1, at.y + y1);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      show_sheet_canvas(
+          ws, house.model.meta, house.model, house.working, at.x + x0, at.y + y0, at.x + x1, at.y + y1);
+    });
   };
   frame();
   const ImVec2 origin = ImGui::GetStyle().WindowPadding;
@@ -134,18 +132,14 @@ TEST(SheetPreview, ComposesTheActiveStoreyOrPaintsNothing) {
   auto house = fixtures::house_of(2, 1);
   house.model.meta = ausgabe::Meta{};
   house.model.meta.scale = 100;
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700}, "Vorschau", {800, 600}, 0);
   const auto painted = [&](const gebaeude::Items& working, const gebaeude::Model& model) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Vorschau");
-    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-    auto done = compose_active_sheet_for_preview(working, model, model.meta, 10, 10, 790, 590);
-    const int added = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
-    ImGui::End();
-    gui.end_frame();
-    return std::make_pair(done.has_value() ? std::string() : done.error().text, added);
+    return gui.frame([&] {
+      const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      auto done = compose_active_sheet_for_preview(working, model, model.meta, 10, 10, 790, 590);
+      const int added = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
+      return std::make_pair(done.has_value() ? std::string() : done.error().text, added);
+    });
   };
   const auto [ok, drawn] = painted(house.working, house.model);
   EXPECT_EQ(ok, "");

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -64,20 +64,16 @@ TEST(PlanBookTile, DrawsBothPagesAndTheFlagsStayWithTheOwner) {
   ws.sheets = blatt::new_plan_book(house.model);
   ws.sheets.pages[0].views[0].marks = {planbuch::Addition{{0, 0}, {1000, 1000}, "Hinweis", "AB", ""}};
   ws.original = ws.sheets;
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow gui({1400, 900}, "Planbuch", {1300, 850}, 0);
   WorkspaceRequests requests;
   for (const int mode : {2, 0}) {
     ws.mode = mode;
     if (mode != 2) ws.held = planbuch::IssuePackage{};
     ws.issue_heading = "Ausgabe 01";
     ws.issue_lines = {"A-01 · Übersicht · neu → A"};
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1300, 850));
-    ImGui::Begin("Planbuch");
-    show_plan_book_tile(ws, house.model.meta, house.model, house.working, 1280, 820, requests, {});
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_plan_book_tile(ws, house.model.meta, house.model, house.working, 1280, 820, requests, {});
+    });
   }
   EXPECT_FALSE(requests.close);
   EXPECT_TRUE(requests.keep_open);
@@ -100,16 +96,13 @@ TEST(PlanBookIssuePage, ShowsTheHeldIssueAndChecksIssuedFolders) {
   EXPECT_EQ(ws.issue_heading, package->title);
   EXPECT_EQ(ws.issue_lines, package->changes);
 
-  plattform::gui::HeadlessGui gui{1400, 900};
+  plattform::testing::HeadlessWindow gui({1400, 900}, "Planbuch", {1300, 850}, 0);
   const auto frame = [&](WorkspaceRequests& requests) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1300, 850));
-    ImGui::Begin("Planbuch");
-    show_plan_book_tile(ws, house.model.meta, house.model, house.working, 1280, 820, requests, {},
-                        [] { return std::optional<std::string>("/tmp"); });
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_plan_book_tile(ws, house.model.meta, house.model, house.working, 1280, 820, requests, {}, [] {
+        return std::optional<std::string>("/tmp");
+      });
+    });
   };
   WorkspaceRequests requests;
   frame(requests);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/planbuch/editor/editor.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -52,17 +52,13 @@ TEST(LanguageSettings, SectionDrawsInTheSideColumnAndChangesNothingByItself) {
   ws.sheets.pages = {planbuch::Sheet{"A-01", "Übersicht", "A", 0, {}}};
   ws.sheets.terms = 2;
   const planbuch::Sheets before = ws.sheets;
-  plattform::gui::HeadlessGui gui{800, 900};
+  plattform::testing::HeadlessWindow gui({800, 900}, "Planbuch", {300, 880}, 0);
   for (int frame = 0; frame < 2; ++frame) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 880));
-    ImGui::Begin("Planbuch");
-    // Open the section, as a click on its header does.
-    ImGui::SetNextItemOpen(true);
-    show_plan_book_editor(ws, house.model.meta, house.model, house.working);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      // Open the section, as a click on its header does.
+      ImGui::SetNextItemOpen(true);
+      show_plan_book_editor(ws, house.model.meta, house.model, house.working);
+    });
   }
   EXPECT_EQ(ws.sheets, before);
 }

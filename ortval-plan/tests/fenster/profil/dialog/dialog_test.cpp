@@ -291,21 +291,17 @@ TEST(ProfileDialogActionRow, EachStateOffersItsButton) {
                      {false, true, "Änderung prüfen", false, false},  // locked: disabled
                      {true, false, "Zur Zeichnung", false, false},
                      {true, false, "Änderung prüfen", false, true}};  // not offered in the order entry
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600}, "Zeile", {780, 580});
   for (const Case& c : cases) {
     ProfileEditor e = editor_on(s);
     e.order_mode = c.order_mode;
     e.model_changed = c.model_changed;
     bool review = false;
     for (const char* press : {c.press, static_cast<const char*>(nullptr)}) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos({0, 0});
-      ImGui::SetNextWindowSize({780, 580});
-      ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (press) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(press));
-      review = show_profile_action_row(e) || review;
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (press) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(press));
+        review = show_profile_action_row(e) || review;
+      });
     }
     EXPECT_EQ(review, c.review) << c.press << c.order_mode << c.model_changed;
     EXPECT_EQ(e.order_mode, c.order_after) << c.press << c.order_mode << c.model_changed;
@@ -352,21 +348,16 @@ TEST(StoredProfileRows, KindFilterAndClick) {
   sketches["K-3"].floor = "storey-anderswo";  // storeys are not filtered
   EXPECT_FALSE(profil::dialog::drawing_is_closed(sketches["K-2"]));
 
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600}, "Körper", {400, 300});
   std::optional<std::string> current = "K-1";
   auto frame = [&](profil::dialog::DrawingKind kind, const char* click) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({400, 300});
-    ImGui::Begin("Körper", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (click) {
-      ImGuiWindow* w = ImGui::GetCurrentWindow();
-      ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
-    }
-    const bool changed = profil::dialog::stored_profile_rows(sketches, kind, current);
-    ImGui::End();
-    gui.end_frame();
-    return changed;
+    return gui.frame([&] {
+      if (click) {
+        ImGuiWindow* w = ImGui::GetCurrentWindow();
+        ImGui::ActivateItem(ImHashStr(click, 0, w->GetID(click == std::string("Leitweg") ? "K-2" : "K-3")));
+      }
+      return profil::dialog::stored_profile_rows(sketches, kind, current);
+    });
   };
   frame(profil::dialog::DrawingKind::Closed, "Sockel");
   EXPECT_TRUE(frame(profil::dialog::DrawingKind::Closed, nullptr));

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 #include "Geometriekern/src/profil/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/ansicht.hpp"
@@ -293,16 +293,12 @@ TEST(ProfileCanvasPainting, RingsAndLabels) {
 
 TEST(ProfileCanvasReference, PanelArmsAndReleases) {
   ProfileEditor e = editor_with(rectangle(2, 1));
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600}, "Bezug", {400, 500});
   auto frame = [&](const char* click) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({400, 500});
-    ImGui::Begin("Bezug", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (click) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click));
-    show_reference_panel(e);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (click) ImGui::ActivateItem(ImGui::GetCurrentWindow()->GetID(click));
+      show_reference_panel(e);
+    });
   };
   frame(nullptr);
   frame("Achsen an Kante legen    R");
@@ -321,7 +317,7 @@ TEST(ProfileCanvasReference, PanelArmsAndReleases) {
 // The header's menu "Bezug" holds the reference panel; arming a pick from it closes the menu for the canvas.
 TEST(ProfileCanvasReference, MeasureLineMenuArmsAPickAndGivesWay) {
   ProfileEditor e = editor_with(rectangle(2, 1));
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow gui({900, 600}, "Kopf", {800, 300});
   ImGuiContext& g = *ImGui::GetCurrentContext();
   auto popup = [&]() -> ImGuiWindow* {
     for (ImGuiWindow* w : g.Windows)
@@ -330,14 +326,10 @@ TEST(ProfileCanvasReference, MeasureLineMenuArmsAPickAndGivesWay) {
   };
   ImGuiID activate = 0;
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({800, 300});
-    ImGui::Begin("Kopf", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate);
-    show_sketch_measure_line(e, 780);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      show_sketch_measure_line(e, 780);
+    });
     activate = 0;
   };
   frame();
@@ -360,22 +352,18 @@ TEST(ProfileCanvasMeasureRow, ChoosingAFormStartsItsTextsAfresh) {
   ASSERT_TRUE(profil::praezision::open_measure_row(e, false));
   ASSERT_TRUE(e.measure_row && e.measure_row->point_entry);
   e.measure_row->anchor = Point{1.2, 0.3};
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600}, "Profil");
   auto frame = [&](const char* entry, int value) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({800, 600});
-    ImGui::Begin("Profil", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (entry) {
-      ImGui::PushID("Maßform");
-      ImGui::PushID(value);
-      ImGui::ActivateItem(ImGui::GetID(entry));
-      ImGui::PopID();
-      ImGui::PopID();
-    }
-    show_profile_canvas_frame(e, project, 780, 560);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (entry) {
+        ImGui::PushID("Maßform");
+        ImGui::PushID(value);
+        ImGui::ActivateItem(ImGui::GetID(entry));
+        ImGui::PopID();
+        ImGui::PopID();
+      }
+      show_profile_canvas_frame(e, project, 780, 560);
+    });
   };
   frame(nullptr, 0);
   e.measure_row->first_text = "1200";

@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::profilbau::plan;
@@ -48,14 +48,11 @@ TEST(ProfilePlan, DimensionLabels) {
 
 // Counts the vertices of one colour in the frame's window draw list.
 struct Painted {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui{{900, 700}, "Schnitt"};
   ImDrawList* list{};
   double scale{};
   void paint(ScreenRect r, std::optional<double> axis, bool selected) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({900, 700});
-    ImGui::Begin("Schnitt", nullptr, ImGuiWindowFlags_NoSavedSettings);
+    gui.open();
     list = ImGui::GetWindowDrawList();
     list->VtxBuffer.clear();
     const geometriekern::Profile square{{{0, 0}, {Line{{2, 0}}, Line{{2, 1}}, Line{{0, 1}}, Line{{0, 0}}}}, {}};
@@ -66,10 +63,7 @@ struct Painted {
     for (const ImDrawVert& v : list->VtxBuffer) n += v.col == colour;
     return n;
   }
-  void done() {
-    ImGui::End();
-    gui.end_frame();
-  }
+  void done() { gui.close(); }
 };
 
 constexpr std::uint32_t rgb(unsigned r, unsigned g, unsigned b) { return r | (g << 8) | (b << 16) | (255u << 24); }

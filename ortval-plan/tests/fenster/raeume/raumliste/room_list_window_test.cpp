@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/raeume/abgleich/room_sync.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -124,16 +124,12 @@ ImGuiID row_id(int row) {
 
 TEST(RoomListView, ClicksSelectRowsAndOpenTheArchive) {
   Scene s;
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Raumbuch", {320, 600});
   auto frame = [&](ImGuiID activate = 0) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(320, 600));
-    ImGui::Begin("Raumbuch", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate);
-    show_room_list(s.view, s.state, s.model, 560);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      show_room_list(s.view, s.state, s.model, 560);
+    });
   };
   auto click = [&](int row) {
     frame(row_id(row));

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/open_preview.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -141,7 +141,7 @@ TEST(OpenPreview, OnlyTheReportedProjectStateIsHandedOn) {
 // The open screen draws its strip in every stage of an opening: before the loader reported, with the state
 // but no preview (the check placeholder) and with the preview.
 TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
-  plattform::gui::HeadlessGui gui(1280, 800);
+  plattform::testing::HeadlessWindow gui({1280, 800});
   ProjectOpening waiting, without_preview, with_preview;
   take_open_progress(without_preview, progress_of_a_house(), std::nullopt);
   take_open_progress(with_preview, progress_of_a_house(), gpu);
@@ -149,9 +149,7 @@ TEST(OpenPreview, OpenScreenFramesBeforeAndAfterTheLoadersReport) {
   EXPECT_FALSE(without_preview.scene);
   for (ProjectOpening* s : {&waiting, &without_preview, &with_preview}) {
     for (int frame = 0; frame < 2; ++frame) {
-      gui.begin_frame();
-      show_open_screen(*s, false);
-      gui.end_frame();
+      gui.bare([&] { show_open_screen(*s, false); });
     }
     const ImGuiWindow* screen = ImGui::FindWindowByName("Projekt wird geprüft");
     ASSERT_TRUE(screen);

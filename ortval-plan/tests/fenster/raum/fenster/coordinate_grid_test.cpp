@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/coordinate_grid.hpp"
 
 namespace {
@@ -11,23 +11,19 @@ namespace {
 using namespace ortval::raum::fenster;
 
 TEST(CoordinatePairGrid, DragSetsTheFlagAndFarValuesStay) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Vermessung", {600, 300}, 0);
   std::array<double, 3> project{1, 2, 3}, national{1e9, 5.6e6, 120.25};
   bool changed = false;
   auto step = [&](ImVec2 mouse, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 300));
-    ImGui::Begin("Vermessung");
-    if (ImGui::BeginTable("paar", 4)) {
-      show_coordinate_pair_grid(project, national, changed);
-      ImGui::EndTable();
-    }
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (ImGui::BeginTable("paar", 4)) {
+        show_coordinate_pair_grid(project, national, changed);
+        ImGui::EndTable();
+      }
+    });
   };
   step(ImVec2(-100, -100), false);
   step(ImVec2(-100, -100), false);

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "Grundlage/json/json.hpp"
-#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/view_run.hpp"
+#include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 
 namespace {
 
@@ -161,13 +162,9 @@ TEST(ViewRunModel, EnduranceKeepsTheRoomDetectionBusy) {
 }
 
 struct ViewRunStep : ::testing::Test {
-  ImGuiContext* gui = nullptr;
-  void SetUp() override {
-    gui = ImGui::CreateContext();
-    ImGui::GetIO().DisplaySize = ImVec2(1920, 1200);
-    ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1);
-  }
-  void TearDown() override { ImGui::DestroyContext(gui); }
+  plattform::testing::HeadlessWindow window{{1920, 1200}};
+  ImGuiContext* gui = window.context();
+  void SetUp() override { ImGui::GetIO().DisplayFramebufferScale = ImVec2(1, 1); }
 };
 
 // A run in its camera motion that has just ended, with `frames` paint times recorded.

@@ -455,17 +455,17 @@ TEST(ReferenceWindow, CounterCheckFormCountsItsRows) {
       {"one beyond", off, 1, "Manuell erfasst · 10/10 · 1 Abweichungen", true},
       {"metre values read as mm", metres, 0, "Manuell erfasst · 10/10 · 10 Abweichungen", true},
   };
-  plattform::gui::HeadlessGui gui{800, 900};
+  plattform::testing::HeadlessWindow gui({800, 900});
   for (const Case& c : cases) {
     std::array<Trial, 2> trials;
     trials[1] = Trial{"2024.1", c.unit, "Standardimport", c.values};
     TrialState counts;
-    gui.begin_frame();
-    ImGui::Begin("Gegenprobe");
-    for (std::size_t row = 0; row < 10; ++row) show_counter_check_row(row, trials[1], 2.0, counts);
-    show_selected_trial(trials, 1, 2.0);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Gegenprobe");
+      for (std::size_t row = 0; row < 10; ++row) show_counter_check_row(row, trials[1], 2.0, counts);
+      show_selected_trial(trials, 1, 2.0);
+      ImGui::End();
+    });
     const CounterCheckStatus status = counter_check_status(trials[1], counts);
     EXPECT_EQ(status.text, c.status) << c.name;
     EXPECT_EQ(status.alarm, c.alarm) << c.name;

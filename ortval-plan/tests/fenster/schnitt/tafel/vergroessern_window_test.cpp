@@ -5,24 +5,20 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace ortval::schnitt {
 namespace {
 
 TEST(EnlargeToggle, EnlargesAndReturnsWithoutTheDraggedLine) {
-  plattform::gui::HeadlessGui gui{500, 300};
+  plattform::testing::HeadlessWindow gui({500, 300}, "Schnittführung", {300, 200});
   schnitt_ui::SectionViewState view;
   bool clicked = false;
   const auto frame = [&](const char* activate) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(300, 200));
-    ImGui::Begin("Schnittführung", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    clicked = enlarge_toggle_button(view);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      clicked = enlarge_toggle_button(view);
+    });
   };
   frame(nullptr);
   frame("##toolfitGrößer");

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
@@ -29,21 +29,13 @@ app::EditorState room_state() {
 }
 
 TEST(DetailOrderPanel, TextsByState) {
-  plattform::gui::HeadlessGui gui{1200, 300};
+  plattform::testing::HeadlessWindow gui({1200, 300}, "Detail-KI", {}, ImGuiWindowFlags_NoDecoration);
   app::EditorState state = room_state();
   SectionViewState view;
   detail_ui::DetailOrderRun run;
   const auto components = querschnitt::distinct_cut_ids(
       kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
-  const auto draw = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 300});
-    ImGui::Begin("Detail-KI", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_detail_order_panel(state, view, components, run);
-    ImGui::End();
-    gui.end_frame();
-  };
+  const auto draw = [&] { gui.frame([&] { show_detail_order_panel(state, view, components, run); }); };
   draw();
   auto text = detail_order_panel_text(state, view, components);
   EXPECT_EQ(text.open, 2u);
@@ -89,18 +81,18 @@ TEST(DetailOrderPanel, TextsByState) {
 }
 
 TEST(DetailOrderPanel, EnterStartsTheOrdersOnlyWhenTheEditorIsFree) {
-  plattform::gui::HeadlessGui gui{1200, 300};
+  plattform::testing::HeadlessWindow gui({1200, 300});
   app::EditorState state = room_state();
   const SectionViewState view;
   const auto components = querschnitt::distinct_cut_ids(
       kontrolle::compute_section_cut(state.items, state.model.section->a, state.model.section->b));
   const auto press_enter = [&] {
-    gui.begin_frame();
-    ImGui::Begin("Detail-KI");
-    show_elaborate_button(state, view, components, "2 × ausarbeiten", true);
-    show_detail_order_buttons(state);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Detail-KI");
+      show_elaborate_button(state, view, components, "2 × ausarbeiten", true);
+      show_detail_order_buttons(state);
+      ImGui::End();
+    });
   };
   state.open_proposal.emplace();
   press_enter();

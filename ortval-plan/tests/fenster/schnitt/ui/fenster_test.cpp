@@ -137,16 +137,16 @@ TEST(SectionProperties, EditorPartsHeightsAndOrders) {
   detail_auftrag::DetailOrderQueue queue;
   const auto draw = [&](const char* press, ImVec2 mouse = {0, 0}) {
     p.headless.pointer(mouse);
-    p.headless.gui.begin_frame();
-    if (press)
-      if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 800});
-    ImGui::Begin("Seite");
-    if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail_ui::DetailOrderRun{}))
-      junction = asked;
-    ImGui::End();
-    p.headless.gui.end_frame();
+    p.headless.bare([&] {
+      if (press)
+        if (ImGuiWindow* w = ImGui::FindWindowByName("Seite")) ImGui::ActivateItem(w->GetID(press));
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({1200, 800});
+      ImGui::Begin("Seite");
+      if (auto asked = show_section_properties(p.state, p.view, p.cut(), queue, detail_ui::DetailOrderRun{}))
+        junction = asked;
+      ImGui::End();
+    });
   };
   // The editor is a square of 222 points right under the heading row.
   draw(nullptr, {110, 150});

@@ -7,7 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -94,21 +94,17 @@ TEST(SeriesTargetForm, OpeningFromItsStoreyOrTheSnapshot) {
 }
 
 TEST(SeriesTargetForm, DrawnHeadlessTheHoldBoxSwitches) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Serie", {500, 600});
   auto f = fixtures::house_of(1, 0);
   f.working.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
   auto state = new_opening_series(f.working, f.model, 7);
   ASSERT_TRUE(state);
   state->template_name = "Fenster K";
   auto frame = [&](const char* press) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 600));
-    ImGui::Begin("Serie", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (press) ImGui::ActivateItem(ImGui::GetID(press));
-    show_series_target_form(*state, f.model, f.working, {}, 500);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      show_series_target_form(*state, f.model, f.working, {}, 500);
+    });
   };
   frame(nullptr);
   frame("Sturz je Öffnung halten");
@@ -123,7 +119,7 @@ TEST(SeriesTargetForm, DrawnHeadlessTheHoldBoxSwitches) {
 // Each of the three fields can be taken for typing, except the height while the lintel is held: then the
 // target's height is only shown.
 TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Serie", {500, 600});
   auto f = fixtures::house_of(1, 0);
   f.working.push_back(fixtures::window(7, {2, 0}, {3, 0}, 1));
   auto state = new_opening_series(f.working, f.model, 7);
@@ -138,17 +134,13 @@ TEST(SeriesTargetForm, TargetFieldsAndTheHeldHeight) {
     state->keep_head = c.keep_head;
     ImGuiID field = 0;
     for (int i = 0; i < 3; ++i) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(500, 600));
-      ImGui::Begin("Serie", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      ImGui::PushID(c.field);
-      field = ImGui::GetID("##mm");
-      ImGui::PopID();
-      if (i == 0) ImGui::ActivateItem(field);
-      series_target_fields(*state, target);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        ImGui::PushID(c.field);
+        field = ImGui::GetID("##mm");
+        ImGui::PopID();
+        if (i == 0) ImGui::ActivateItem(field);
+        series_target_fields(*state, target);
+      });
     }
     EXPECT_EQ(ImGui::GetActiveID() == field, c.editable) << c.field << " " << c.keep_head;
     ImGui::ClearActiveID();

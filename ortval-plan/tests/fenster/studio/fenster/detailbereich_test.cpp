@@ -16,7 +16,7 @@
 #include <filesystem>
 
 #include "Grundlage/json/json.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
@@ -40,9 +40,9 @@ namespace ortval::studio_fenster {
 namespace {
 
 struct Editor {
-  plattform::gui::HeadlessGui gui;
+  plattform::testing::HeadlessWindow gui;
   std::unique_ptr<app::EditorState> state = studio::new_editor_state(gui.context());
-  explicit Editor(float width = 1440) : gui(int(width), 900) {
+  explicit Editor(float width = 1440) : gui(ImVec2(int(width), 900)) {
     install();
     auto h = fixtures::house_of(2);
     app::install_project(*state, h.working, std::move(h.model), "Hof");
@@ -51,9 +51,7 @@ struct Editor {
   ~Editor() { studio::release_shell_state(*state); }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      studio::run_editor_frame(*state);
-      gui.end_frame();
+      gui.bare([&] { studio::run_editor_frame(*state); });
     }
   }
   void open_detail(std::uint32_t id) {
@@ -533,10 +531,10 @@ TEST(DetailOrdersPanelWiring, HeadingRowsHoldTheDetailOrdersButton) {
       const ImGuiWindow* host = window_named(window);
       ASSERT_TRUE(host) << window;
       const ImGuiID id = button_in(host);
-      e.gui.begin_frame();
-      ImGui::ActivateItem(id);
-      studio::run_editor_frame(*e.state);
-      e.gui.end_frame();
+      e.gui.bare([&] {
+        ImGui::ActivateItem(id);
+        studio::run_editor_frame(*e.state);
+      });
       e.step(2);
     };
     click(w.side);
@@ -558,10 +556,10 @@ TEST(DetailOrdersPanelWiring, QueueButtonsActOnTheEditorsQueue) {
   const auto click = [&](const char* label) {
     const ImGuiWindow* side = window_named("##schnitt-seite");
     ASSERT_TRUE(side);
-    f.e.gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
-    studio::run_editor_frame(f.s);
-    f.e.gui.end_frame();
+    f.e.gui.bare([&] {
+      ImGui::ActivateItem(ImHashStr(label, 0, side->ID));
+      studio::run_editor_frame(f.s);
+    });
     f.e.step(2);
   };
   f.s.detail_orders.selected = 9;

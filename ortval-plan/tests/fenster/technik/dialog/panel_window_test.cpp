@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
 namespace {
@@ -85,22 +85,13 @@ TEST(ServicesPanel, ReorderAssignOpenAndCompare) {
 }
 
 TEST(ServicesPanel, ButtonsInHeadlessFrames) {
-  plattform::gui::HeadlessGui gui{600, 900};
+  plattform::testing::HeadlessWindow gui({600, 900}, "Technik", {330, 880});
   ServicesWorkState w = three_lights();
   ServicesViewState v;
-  const auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(330, 880));
-    ImGui::Begin("Technik", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    show_services_panel(v, w);
-    ImGui::End();
-    gui.end_frame();
-  };
+  const auto frame = [&] { gui.frame([&] { show_services_panel(v, w); }); };
   const auto click = [&](const std::string& label) {
-    gui.begin_frame();
-    ImGui::ActivateItem(ImHashStr(label.c_str(), 0, ImGui::FindWindowByName("Technik")->ID));
-    gui.end_frame();
+    gui.bare(
+        [&] { ImGui::ActivateItem(ImHashStr(label.c_str(), 0, ImGui::FindWindowByName("Technik")->ID)); });
     frame();
     frame();
   };
@@ -149,18 +140,14 @@ TEST(ServicesPanel, ValueColumnEditsTheSelectedPoint) {
 // The panel's parts alone in a window: the bend choice, the order buttons, the open point labels, the
 // route rows and the group drop-down act on what they are handed.
 TEST(ServicesPanel, PartsActInHeadlessFrames) {
-  plattform::gui::HeadlessGui gui{600, 600};
+  plattform::testing::HeadlessWindow gui({600, 600}, "Teil", {330, 500});
   ImGuiID activate = 0;
   const auto frame = [&](const std::function<void()>& draw) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(330, 500));
-    ImGui::Begin("Teil", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(activate);
-    activate = 0;
-    draw();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(activate);
+      activate = 0;
+      draw();
+    });
   };
   const auto press = [&](const std::function<void()>& draw, ImGuiID id) {
     frame(draw);

@@ -10,10 +10,10 @@
 #include <limits>
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/window.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::treppen_ui {
@@ -53,13 +53,13 @@ TEST(StairHeader, DrawsOnTheExampleStair) {
   app::EditorState s;
   ASSERT_TRUE(load_example_stair(s));
   ASSERT_TRUE(s.stair_design);
-  plattform::gui::HeadlessGui gui(700, 300);
+  plattform::testing::HeadlessWindow gui({700, 300});
   for (int k = 0; k < 2; ++k) {
-    gui.begin_frame();
-    ImGui::Begin("Treppe");
-    show_stair_panel_header(s);
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::Begin("Treppe");
+      show_stair_panel_header(s);
+      ImGui::End();
+    });
   }
   EXPECT_TRUE(s.stair_design);
   EXPECT_EQ(s.stair_design->current.lower, 0u);
@@ -74,22 +74,24 @@ TEST(StairHeader, CubeShowsTheAdoptedStateIn3d) {
   s.tool = app::EditorTool(3);
   s.view3d.camera.zoom = 2.5f;
   s.view3d.camera.focus_target = std::array<double, 3>{1, 2, 1.5};
-  plattform::gui::HeadlessGui gui(1400, 900);
+  plattform::testing::HeadlessWindow gui({1400, 900});
   ImVec2 cube{-100, -100};
   const auto frame = [&](ImVec2 mouse, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1400, 900});
-    ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
-    const bool shown = show_stair_workspace(s, {0, 0}, {1400, 900});
-    ImGui::End();
-    for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
-      if (const std::string_view name = w->Name; w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_"))
-        cube = {w->WorkRect.Max.x - 16, w->WorkRect.Min.y + 12};
-    gui.end_frame();
+    const bool shown = gui.bare([&] {
+      ImGui::SetNextWindowPos({0, 0});
+      ImGui::SetNextWindowSize({1400, 900});
+      ImGui::Begin("Rahmen", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+      const bool shown = show_stair_workspace(s, {0, 0}, {1400, 900});
+      ImGui::End();
+      for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (const std::string_view name = w->Name;
+            w->Active && name.substr(name.rfind('/') + 1).starts_with("##seite_"))
+          cube = {w->WorkRect.Max.x - 16, w->WorkRect.Min.y + 12};
+      return shown;
+    });
     return shown;
   };
   ASSERT_TRUE(frame({-100, -100}, false));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_bar.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
@@ -27,19 +27,11 @@ TEST(StairOrderBar, TextsAndLimits) {
 }
 
 TEST(StairOrderBar, DrawsEachState) {
-  plattform::gui::HeadlessGui gui(1200, 200);
+  plattform::testing::HeadlessWindow gui({1200, 200}, "Leiste", {}, ImGuiWindowFlags_NoDecoration);
   app::EditorState s;
   s.assistant_fields.stair_order = "Nur 16 Steigungen.";
   treppen_ui::StairOrderBar bar;
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 200});
-    ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoDecoration);
-    treppen_ui::show_stair_order_bar(s, bar);
-    ImGui::End();
-    gui.end_frame();
-  };
+  auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_bar(s, bar); }); };
   frame();
   EXPECT_EQ(s.assistant_fields.stair_order, "Nur 16 Steigungen.");
   EXPECT_FALSE(bar.variant_requested);

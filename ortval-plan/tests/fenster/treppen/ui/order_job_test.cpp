@@ -8,7 +8,7 @@
 
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
@@ -175,17 +175,10 @@ TEST_F(StairOrderJobTest, ProjectSwitchDropsTheOldAnswer) {
 
 // The bar follows the job and the proposal as the frame draws it.
 TEST_F(StairOrderJobTest, PanelShowsTheRunningJobAndTheProposal) {
-  plattform::gui::HeadlessGui gui(1200, 200);
+  plattform::testing::HeadlessWindow gui(
+      {1200, 200}, "Treppen-KI", {1200, 65}, ImGuiWindowFlags_NoDecoration);
   treppen_ui::StairOrderBar bar;
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({1200, 65});
-    ImGui::Begin("Treppen-KI", nullptr, ImGuiWindowFlags_NoDecoration);
-    treppen_ui::show_stair_order_panel(s, orders, bar);
-    ImGui::End();
-    gui.end_frame();
-  };
+  auto frame = [&] { gui.frame([&] { treppen_ui::show_stair_order_panel(s, orders, bar); }); };
   ASSERT_EQ(treppen_ui::start_stair_review(s, orders), std::nullopt);
   frame();
   EXPECT_TRUE(bar.running);

@@ -8,10 +8,10 @@
 #include <set>
 #include <string_view>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
@@ -19,12 +19,8 @@ namespace {
 using namespace ortval;
 
 // Presses one of the panel's buttons in one frame and draws one more.
-void press(plattform::gui::HeadlessGui& gui, app::EditorState& s, const char* label) {
-  const auto frame = [&] {
-    gui.begin_frame();
-    typen::fenster::show_type_window(s);
-    gui.end_frame();
-  };
+void press(plattform::testing::HeadlessWindow& gui, app::EditorState& s, const char* label) {
+  const auto frame = [&] { gui.bare([&] { typen::fenster::show_type_window(s); }); };
   frame();
   ImGuiID button{};
   for (ImGuiWindow* w : GImGui->Windows)
@@ -35,12 +31,12 @@ void press(plattform::gui::HeadlessGui& gui, app::EditorState& s, const char* la
   frame();
 }
 
-void press_update(plattform::gui::HeadlessGui& gui, app::EditorState& s) {
+void press_update(plattform::testing::HeadlessWindow& gui, app::EditorState& s) {
   press(gui, s, "Bauteiltypen aktualisieren");
 }
 
 TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
-  plattform::gui::HeadlessGui gui(1280, 800);
+  plattform::testing::HeadlessWindow gui({1280, 800});
   const fixtures::HouseFixture house = fixtures::house_of(1, 0);
   struct Case {
     gebaeude::Items items;
@@ -74,7 +70,7 @@ TEST(TypeUpdateButton, TypesEveryComponentOrRefusesAnEmptyPlan) {
 
 // A list row's request selects the elements of its type in the plan, on top of the current selection.
 TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
-  plattform::gui::HeadlessGui gui(1280, 800);
+  plattform::testing::HeadlessWindow gui({1280, 800});
   fixtures::HouseFixture house = fixtures::house_of(1, 0);
   gebaeude::Item line = fixtures::wall(50, {2, 2}, {3, 2});
   line.kind = gebaeude::Kind::line;
@@ -87,9 +83,7 @@ TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
   s.plan_interaction.selected = {50};
   ASSERT_TRUE(s.type_draft && *s.type_draft);
   (*s.type_draft)->select_request = s.model.types.links.at(1).source;
-  gui.begin_frame();
-  typen::fenster::show_type_window(s);
-  gui.end_frame();
+  gui.bare([&] { typen::fenster::show_type_window(s); });
   std::set<std::uint32_t> want{50};
   for (const auto& [id, link] : s.model.types.links)
     if (link.source == s.model.types.links.at(1).source) want.insert(id);
@@ -100,7 +94,7 @@ TEST(TypeUpdateButton, RowRequestSelectsTheTypesElements) {
 
 // "Neuer Typ" in the type row leaves the saved type and starts a new one of the same kind.
 TEST(TypeUpdateButton, NewTypeButtonStartsAFreshTypeOfTheKind) {
-  plattform::gui::HeadlessGui gui(1280, 800);
+  plattform::testing::HeadlessWindow gui({1280, 800});
   const fixtures::HouseFixture house = fixtures::house_of(1, 0);
   app::EditorState s;
   app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
@@ -118,7 +112,7 @@ TEST(TypeUpdateButton, NewTypeButtonStartsAFreshTypeOfTheKind) {
 
 // The type row's choice opens the chosen type of the current kind; the current type again changes nothing.
 TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
-  plattform::gui::HeadlessGui gui(1280, 800);
+  plattform::testing::HeadlessWindow gui({1280, 800});
   const fixtures::HouseFixture house = fixtures::house_of(1, 0);
   app::EditorState s;
   app::install_project(s, house.working, gebaeude::clone_model(house.model), "Test");
@@ -126,10 +120,10 @@ TEST(TypeUpdateButton, TypeChoiceOpensTheChosenType) {
   s.model.types.definitions[7] = {gebaeude::Kind::wall, "Innenwand", {115, 2500, 0}, std::nullopt};
   typen::fenster::open_type_panel(s, gebaeude::Kind::wall);
   const auto frame = [&](ImGuiID activate) {
-    gui.begin_frame();
-    typen::fenster::show_type_window(s);
-    if (activate) ImGui::ActivateItem(activate);
-    gui.end_frame();
+    gui.bare([&] {
+      typen::fenster::show_type_window(s);
+      if (activate) ImGui::ActivateItem(activate);
+    });
   };
   const auto choose = [&](int number, const char* name) {
     ImGuiID combo{};

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/daten/uebergaenge/modell.hpp"
-#include "ortval-plan/src/fenster/uebergaenge/dialog/eingabe.hpp"
 
 namespace {
 using namespace ortval;
@@ -253,17 +253,13 @@ TEST_F(Transitions, FailedScanRowReadReplacesItsButton) {
   d.draft.bindings.push_back(scan);
   d.sources.push_back(PointSource{SourceKind::scan, scan, false, "Keller.e57", {}, {}});
   d.selected = d.draft.nodes.size() - 1;
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Marke", {860, 640});
   InputAction action;
   auto frame = [&](const char* press) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(860, 640));
-    ImGui::Begin("Marke", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (press) ImGui::ActivateItem(ImGui::GetID(press));
-    action = draw_mark_input(d);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      action = draw_mark_input(d);
+    });
   };
   for (const char* label : {"###cell", "###cell"}) frame(label);
   EXPECT_EQ(action.kind, Kind::read_scan_row) << "the reason is clickable";
@@ -303,18 +299,14 @@ TEST(TransitionTour, StationsOpenTheExampleAndTakeOutTwoMarks) {
 
 // The window in headless frames: buttons are pressed by keyboard activation of their id.
 TEST_F(Transitions, WindowLoadsTheTourAndAsksBeforeDiscarding) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Aufmaß · Übergänge", {860, 640});
   TransitionHost host;
   TransitionWindowResult last;
   auto frame = [&](const char* press = nullptr) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(860, 640));
-    ImGui::Begin("Aufmaß · Übergänge", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (press) ImGui::ActivateItem(ImGui::GetID(press));
-    last = draw_transition_window(d, editor, host, 860);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (press) ImGui::ActivateItem(ImGui::GetID(press));
+      last = draw_transition_window(d, editor, host, 860);
+    });
   };
   auto click = [&](const char* label) {
     frame(label);

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
@@ -28,9 +28,9 @@ const Item& by_id(const Items& items, std::uint32_t id) {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui;
+  plattform::testing::HeadlessWindow gui;
   app::EditorState s;
-  explicit Frames(float width = 1440) : gui(width, 900) {
+  explicit Frames(float width = 1440) : gui({width, 900}) {
     s.items = {fixtures::wall(1, {0, 0}, {4, 0}),
                fixtures::wall(2, {4, 0}, {4, 3}),
                fixtures::wall(3, {4, 3}, {8, 3}),
@@ -41,9 +41,7 @@ struct Frames {
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      gui.begin_frame();
-      show_transform_window(s);
-      gui.end_frame();
+      gui.bare([&] { show_transform_window(s); });
     }
   }
   TransformWindowState& window() { return **s.transform_window; }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST(ToolHeaderRows, ScrollIdentitiesFollowTheirKeys) {
 }
 
 TEST(ToolHeaderRows, DrawHeadless) {
-  plattform::gui::HeadlessGui gui{1200, 800};
+  plattform::testing::HeadlessWindow gui({1200, 800});
   bool show_form = false, order = false, draw = false, point_input = false, cleared = true;
   std::uint8_t page = 2;
   WorkpieceView view;
@@ -80,25 +80,25 @@ TEST(ToolHeaderRows, DrawHeadless) {
   caption.mode_caption = "Punktwerte";
   int bodies = 0;
   for (int frame = 0; frame < 2; ++frame) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize(ImVec2(1000, 700));
-    ImGui::Begin("Kopfzeilen");
-    for (bool narrow : {true, false}) {
-      profile_body_title_switches({narrow, false, false, true, 7}, true, show_form, order, draw);
-      profile_body_title_switches({narrow, true, true, true, 7}, false, show_form, order, draw);
-      body_link_title_switches(narrow, show_form, narrow, 7);
-    }
-    model_state_label(7);
-    workpiece_view_fit_row(view, 900);
-    profile_dimension_caption_row(caption, point_input, 900);
-    camera_profile_header(page, false, true, cleared);
-    storey_change_table_header(900);
-    stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
-    state_keyed_scroll_area(300, 100, 1, 2, 3, true, false, [&] { ++bodies; });
-    keyed_scroll_area(300, 100, 1, "a", "b", [&] { ++bodies; });
-    photo_evidence_scroll_area(10, 10, 1, [&] { ++bodies; });
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowSize(ImVec2(1000, 700));
+      ImGui::Begin("Kopfzeilen");
+      for (bool narrow : {true, false}) {
+        profile_body_title_switches({narrow, false, false, true, 7}, true, show_form, order, draw);
+        profile_body_title_switches({narrow, true, true, true, 7}, false, show_form, order, draw);
+        body_link_title_switches(narrow, show_form, narrow, 7);
+      }
+      model_state_label(7);
+      workpiece_view_fit_row(view, 900);
+      profile_dimension_caption_row(caption, point_input, 900);
+      camera_profile_header(page, false, true, cleared);
+      storey_change_table_header(900);
+      stock_check_scroll_area(300, 100, 1, [&] { ++bodies; });
+      state_keyed_scroll_area(300, 100, 1, 2, 3, true, false, [&] { ++bodies; });
+      keyed_scroll_area(300, 100, 1, "a", "b", [&] { ++bodies; });
+      photo_evidence_scroll_area(10, 10, 1, [&] { ++bodies; });
+      ImGui::End();
+    });
   }
   EXPECT_EQ(bodies, 8);
   EXPECT_FALSE(order || draw || point_input);

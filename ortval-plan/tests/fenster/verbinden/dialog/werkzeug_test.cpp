@@ -231,7 +231,7 @@ TEST(JoinField, PicksTargetsAndTexts) {
 // The field in frames of its own: a press on handle "1B" keeps end b of the first component and passes the
 // next pick to the second; a press on empty paper changes nothing.
 TEST(JoinField, PressesInTheDrawnField) {
-  plattform::gui::HeadlessGui gui{900, 600};
+  plattform::testing::HeadlessWindow gui({900, 600}, "Feld", {}, ImGuiWindowFlags_NoDecoration);
   const app::Items items = join_working_items({});
   WallJoinState tool;
   tool.command = choose_kept_ends(Command{.first = 1, .second = 2, .shape = JoinShape::corner, .run_mm = 1000}, items);
@@ -243,15 +243,11 @@ TEST(JoinField, PressesInTheDrawnField) {
     for (bool down : {false, true, false}) {
       if (!press && down) continue;
       io.MouseDown[0] = down;
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(900, 600));
-      ImGui::Begin("Feld", nullptr, ImGuiWindowFlags_NoDecoration);
-      at = ImGui::GetCursorScreenPos();
-      avail = ImGui::GetContentRegionAvail();
-      show_wall_join_tool(items, tool, compute_wall_join(tool.command, items), 400);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        at = ImGui::GetCursorScreenPos();
+        avail = ImGui::GetContentRegionAvail();
+        show_wall_join_tool(items, tool, compute_wall_join(tool.command, items), 400);
+      });
     }
   };
   frame(std::nullopt);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
 
 namespace {
@@ -33,15 +33,12 @@ TEST(SurveyFrames, ContentSizesClampToEachWindowsRange) {
 
 // One frame of a window of the given size whose content is `content`; the content group's size.
 ImVec2 frame(float w, float h, const std::function<void()>& content) {
-  plattform::gui::HeadlessGui gui(w + 40, h + 40);
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(w, h));
-  ImGui::Begin("Fenster", nullptr, ImGuiWindowFlags_NoDecoration);
-  content();
-  const ImVec2 size = ImGui::GetItemRectSize();
-  ImGui::End();
-  gui.end_frame();
+  plattform::testing::HeadlessWindow gui({w + 40, h + 40}, "Fenster", {w, h}, ImGuiWindowFlags_NoDecoration);
+  const ImVec2 size = gui.frame([&] {
+    content();
+    const ImVec2 size = ImGui::GetItemRectSize();
+    return size;
+  });
   return size;
 }
 

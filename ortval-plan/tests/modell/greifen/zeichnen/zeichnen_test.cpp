@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "Plattform/tests/support/headless_window.hpp"
+
 namespace ortval::greifen {
 namespace {
 
@@ -23,26 +25,18 @@ struct Box {
 class Painter : public ::testing::Test {
  protected:
   void SetUp() override {
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // leave no settings file behind
-    io.Fonts->AddFontDefault();
-    unsigned char* pixels{};
-    int w{}, h{};
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    io.DisplaySize = ImVec2(800, 600);
-    ImGui::NewFrame();
+    gui.open(false);
     list = new ImDrawList(ImGui::GetDrawListSharedData());
     list->_ResetForNewFrame();
     list->PushClipRectFullScreen();
-    list->PushTextureID(io.Fonts->TexID);
+    list->PushTextureID(ImGui::GetIO().Fonts->TexID);
     list->Flags = ImDrawListFlags_None;
   }
   void TearDown() override {
     delete list;
-    ImGui::EndFrame();
-    ImGui::DestroyContext();
+    gui.close();
   }
+  plattform::testing::HeadlessWindow gui{{800, 600}};
   Box quad(int n) const {  // the n-th line's quad
     Box b{1e9f, 1e9f, -1e9f, -1e9f};
     for (int k = 4 * n; k < 4 * n + 4; ++k) {

@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::raum::werkstueck;
@@ -99,7 +99,7 @@ struct PainterCall {
 };
 
 TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Zeilen", {800, 600}, 0);
   struct Case {
     float width;
     const char* press;
@@ -116,15 +116,11 @@ TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
     v.values.bottom = 0, v.values.top = 0.3, v.values.span = 0.3;
     bool changed = false;
     for (const char* press : {c.press, static_cast<const char*>(nullptr)}) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(800, 600));
-      ImGui::Begin("Zeilen");
-      if (press) ImGui::ActivateItem(ImGui::GetID(press));
-      show_fit_button(v, c.width);
-      changed = show_section_height_row(v, c.width) || changed;
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (press) ImGui::ActivateItem(ImGui::GetID(press));
+        show_fit_button(v, c.width);
+        changed = show_section_height_row(v, c.width) || changed;
+      });
     }
     EXPECT_EQ(v.camera == WorkpieceCamera{}, c.reset) << c.press << " " << c.width;
     EXPECT_EQ(v.section_fraction, c.fraction) << c.press << " " << c.width;
@@ -133,7 +129,7 @@ TEST(WorkpieceViewRows, FitResetsTheCameraAndMiddleOnlyWhereItFits) {
 }
 
 TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Werkstück", {800, 600}, 0);
   std::vector<PainterCall> calls;
   const ProfileFacesPainter painter = [&](ImDrawList*, ImVec2, ImVec2, const geometriekern::Bounds& b,
                                           std::span<const Profile> f, std::optional<double> axis, ImVec2, float,
@@ -142,15 +138,12 @@ TEST(WorkpieceViewFrame, EachModeAndStatusDraws) {
     return 40.0;
   };
   auto frame = [&](WorkpieceView& v, const std::optional<std::string>& status) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Werkstück");
-    const ImDrawList* dl = ImGui::GetWindowDrawList();
-    show_profile_workpiece(v, 760, 420, status, painter);
-    const int drawn = dl->VtxBuffer.Size;
-    ImGui::End();
-    gui.end_frame();
+    const int drawn = gui.frame([&] {
+      const ImDrawList* dl = ImGui::GetWindowDrawList();
+      show_profile_workpiece(v, 760, 420, status, painter);
+      const int drawn = dl->VtxBuffer.Size;
+      return drawn;
+    });
     return drawn;
   };
 

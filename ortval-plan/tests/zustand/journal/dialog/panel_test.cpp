@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -99,17 +99,13 @@ TEST(JournalPanel, CategoriesAndLinesCutToTheirWidth) {
 }
 
 TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
-  plattform::gui::HeadlessGui gui{1000, 800};
+  plattform::testing::HeadlessWindow gui({1000, 800}, "Änderungsverlauf", {600, 700}, 0);
   JournalPanelState panel;
   auto frame = [&](float height) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(600, 700));
-    ImGui::Begin("Änderungsverlauf");
-    show_journal_history(panel, s.history);
-    show_journal_changed_fields(panel, s.history, height);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_journal_history(panel, s.history);
+      show_journal_changed_fields(panel, s.history, height);
+    });
   };
   frame(400);
   EXPECT_EQ(panel.cached, s.history.undo.back().states);  // position 0 of the undo list
@@ -122,12 +118,12 @@ TEST_F(ThreeSteps, ViewsInHeadlessFrames) {
 
   JournalHistory empty;
   JournalPanelState fresh;
-  gui.begin_frame();
-  ImGui::Begin("leer");
-  show_journal_history(fresh, empty);
-  show_journal_changed_fields(fresh, empty, 400);
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("leer");
+    show_journal_history(fresh, empty);
+    show_journal_changed_fields(fresh, empty, 400);
+    ImGui::End();
+  });
   EXPECT_FALSE(fresh.cached);
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::aufmass::belege;
@@ -73,18 +73,18 @@ TEST(PartSketch, PreviewShowsOldAndNewPosition) {
 }
 
 TEST(PartSketch, PaintsIntoAFrame) {
-  plattform::gui::HeadlessGui gui{800, 600};
+  plattform::testing::HeadlessWindow gui({800, 600});
   const ortval::gebaeude::Items context{item(1, Kind::wall, 0, 0, 4, 0, 0.3), item(3, Kind::door, 1, 0, 2, 0, 0.3, 1)};
   int drawn = 0;
   for (const ortval::gebaeude::Items& items : {context, ortval::gebaeude::Items{}}) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize({600, 400});
-    ImGui::Begin("Quellen am Bauteil");
-    const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
-    paint_part_sketch(items, 1, 254, nullptr);
-    drawn = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
-    ImGui::End();
-    gui.end_frame();
+    gui.bare([&] {
+      ImGui::SetNextWindowSize({600, 400});
+      ImGui::Begin("Quellen am Bauteil");
+      const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+      paint_part_sketch(items, 1, 254, nullptr);
+      drawn = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
+      ImGui::End();
+    });
     if (!items.empty()) EXPECT_GT(drawn, 0);
   }
   EXPECT_EQ(drawn, 0);

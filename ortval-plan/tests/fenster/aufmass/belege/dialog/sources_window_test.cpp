@@ -18,7 +18,7 @@
 #include <string_view>
 #include <utility>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
@@ -176,17 +176,18 @@ TEST(SourcesWindow, FramesReportAndStatusLine) {
   ASSERT_TRUE(w);
   EXPECT_EQ(sources_status_line(*w).first, "Angaben gelten je Eigenschaft. Fertigungsmaße im Feldbuch gesondert prüfen.");
 
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   SourcesWindowHost host;
   float content_width = 0;
   auto frame = [&](float width) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize({width, 860});
-    ImGui::Begin("Quellen am Bauteil");
-    content_width = ImGui::GetContentRegionAvail().x;
-    const bool leave = draw_sources_window(*w, editor, host);
-    ImGui::End();
-    gui.end_frame();
+    const bool leave = gui.bare([&] {
+      ImGui::SetNextWindowSize({width, 860});
+      ImGui::Begin("Quellen am Bauteil");
+      content_width = ImGui::GetContentRegionAvail().x;
+      const bool leave = draw_sources_window(*w, editor, host);
+      ImGui::End();
+      return leave;
+    });
     return leave;
   };
   // The panes drawn this frame: the values pane's width and whether the detail stands beside it.

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufmass/kontrollstand/dialog/control.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
@@ -106,15 +106,16 @@ TEST(ControlWindow, ConfirmationAndFrames) {
   ASSERT_TRUE(d);
   EXPECT_FALSE(control_status_text(*d).second);
 
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   ControlWindowHost host;
   auto frame = [&](float width) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize({width, 880});
-    ImGui::Begin("Bestandskontrolle");
-    const ControlResult r = measurement_control_window(*d, editor, host);
-    ImGui::End();
-    gui.end_frame();
+    const ControlResult r = gui.bare([&] {
+      ImGui::SetNextWindowSize({width, 880});
+      ImGui::Begin("Bestandskontrolle");
+      const ControlResult r = measurement_control_window(*d, editor, host);
+      ImGui::End();
+      return r;
+    });
     return r;
   };
   frame(1290);

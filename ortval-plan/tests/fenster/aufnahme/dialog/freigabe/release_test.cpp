@@ -12,13 +12,13 @@
 #include <fstream>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/ausgabe/output.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/src/modell/blatt/blatt.hpp"
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -418,7 +418,7 @@ TEST_F(ReleaseWithCapture, PlanBookIssueWaitsForTheCheckAndAChangedOriginalBlock
 // Escape on the release window cancels the check as "Abbrechen" does; the order is then refused with the
 // check's cancellation text and the window closes.
 TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
-  plattform::gui::HeadlessGui gui{1300, 900};
+  plattform::testing::HeadlessWindow gui({1300, 900});
   app::EditorState editor = sample_editor();
   CaptureDialogState dialog;
   dialog.open = true;
@@ -433,23 +433,20 @@ TEST(EvidenceRelease, EscapeOnTheReleaseWindowCancelsTheCheck) {
   workspace.editing = true;
   const ReleaseContext context{&workspace, false, {}};
   const auto frame = [&] {
-    gui.begin_frame();
-    if (parked) {
+    gui.bare([&] {
+      if (!parked) return;
       const bool cancel = show_release_window(parked->order, dialog);
       drive_output_release(editor, dialog, parked, context, {}, cancel);
       if (!parked) close_release_window();
-    }
-    gui.end_frame();
+    });
   };
   frame();
   frame();
   ASSERT_TRUE(parked);
   EXPECT_TRUE(ImGui::IsPopupOpen("Belege vor der Ausgabe", ImGuiPopupFlags_AnyPopupId));
-  ImGuiIO& io = ImGui::GetIO();
-  io.KeyMap[ImGuiKey_Escape] = 300;
-  io.KeysDown[300] = true;
+  gui.hold_key(ImGuiKey_Escape);
   frame();
-  io.KeysDown[300] = false;
+  gui.hold_key(ImGuiKey_Escape, false);
   for (int n = 0; parked && n < 5000; ++n) {
     frame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/karte/tafel.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/karte/zelle.hpp"
 
@@ -192,7 +192,7 @@ TEST(DepthMapView, NewMapsDefaultsAndTexts) {
 }
 
 TEST(DepthMapView, DrawnWithItsOverlayRebuiltOnlyForANewLayer) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Karte", {}, 0);
   LoadedSeries series;
   series.selection.depth.emplace();
   series.selection.depth->model.poses.resize(3);
@@ -217,13 +217,7 @@ TEST(DepthMapView, DrawnWithItsOverlayRebuiltOnlyForANewLayer) {
                                DepthLayer::gaps, DepthLayer::cross_check, DepthLayer::original};
   for (const DepthLayer layer : layers) {
     s.layer = layer;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
-    ImGui::Begin("Karte");
-    show_depth_map_column(s, series, w.get(), 600, 500, false, photos, upload);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { show_depth_map_column(s, series, w.get(), 600, 500, false, photos, upload); });
   }
   EXPECT_EQ(uploads, 3);  // Gegenprobe, Lücken, Gegenprobe again; nothing for the photo alone
   EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
@@ -355,7 +349,7 @@ TEST(DepthCellInspection, GapHitCrossCheckAndScale) {
 }
 
 TEST(DepthCellInspection, DrawnInThePanelForTheMapsChoice) {
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Zelle", {}, 0);
   const LoadedSeries series = path_series();
   auto w = work(true);
   const_cast<dichte::DepthMap&>(*w->map).pose.frame.number = 2;
@@ -363,13 +357,7 @@ TEST(DepthCellInspection, DrawnInThePanelForTheMapsChoice) {
   s.reference = 1, s.spacing = 8;  // the map's choice: the inspection stands in the panel
   s.picked = 2;
   for (int frame = 0; frame < 2; ++frame) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
-    ImGui::Begin("Zelle");
-    show_depth_panel(s, w.get(), series, nullptr);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { show_depth_panel(s, w.get(), series, nullptr); });
   }
   EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
   EXPECT_FALSE(s.counter);

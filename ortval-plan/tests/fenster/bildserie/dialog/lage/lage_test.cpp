@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/lage/sicht.hpp"
 
 namespace {
@@ -311,7 +311,7 @@ TEST(SightInspection, PairNavigationAndCleanSelection) {
 }
 
 TEST(RelativeView, DrawnAndOperatedInAFrame) {
-  plattform::gui::HeadlessGui gui(1100, 700);
+  plattform::testing::HeadlessWindow gui({1100, 700}, "Lage", {}, ImGuiWindowFlags_NoMove);
   raumlage::Solution s;
   for (std::uint32_t i = 0; i < 5; ++i) s.poses.push_back(camera(i + 1, {0.25 * i, 0, 0}));
   for (int i = 0; i < 60; ++i) s.points.push_back(track({(i % 6) * 0.2, (i / 6) * 0.1, 2}, {0, 2, 4}));
@@ -326,15 +326,11 @@ TEST(RelativeView, DrawnAndOperatedInAFrame) {
     ImGuiIO& io = ImGui::GetIO();
     if (frame >= 1) io.MousePos = ImVec2(300, frame == 3 ? 250 : 300);
     io.MouseDown[0] = frame >= 2;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1100, 700));
-    ImGui::Begin("Lage", nullptr, ImGuiWindowFlags_NoMove);
-    relative_view_header(s, 1000, clean_count(v.visibility), v);
-    relative_view_panel(v, s, series, 260, 500, nullptr);
-    point_card(v, s.points[v.selected_point], 1000, clean_count(v.visibility));
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      relative_view_header(s, 1000, clean_count(v.visibility), v);
+      relative_view_panel(v, s, series, 260, 500, nullptr);
+      point_card(v, s.points[v.selected_point], 1000, clean_count(v.visibility));
+    });
   }
   EXPECT_GT(ImGui::GetIO().MetricsRenderVertices, 0);
   EXPECT_GT(v.pitch, pitch);  // dragged upwards inside the canvas: tilted

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/bildserie/dialog/vergleich/vergleich.hpp"
 
 namespace {
@@ -157,7 +157,7 @@ TEST(ImageList, TitlesStatesAndAdvice) {
 }
 
 TEST(ImageComparison, PanelsDrawnAndClickedInAFrame) {
-  plattform::gui::HeadlessGui gui(1000, 800);
+  plattform::testing::HeadlessWindow gui({1000, 800}, "Vergleich", {}, 0);
   LoadedSeries s = series();
   SeriesTextureCache cache;
   std::uint64_t link = 0, image = 0;
@@ -165,19 +165,15 @@ TEST(ImageComparison, PanelsDrawnAndClickedInAFrame) {
   std::set<std::uint64_t> excluded;
   bool toggled = false, changed = false;
   for (int frame = 0; frame < 3; ++frame) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 800));
-    ImGui::Begin("Vergleich");
-    pair_navigation(link, match, s.selection, 950);
-    pair_titles(s, s.selection.links[link]);
-    image_pair_view(cache, s, s.selection.links[link], match, 950, 300);
-    toggled = match_navigation(s, link, match) || toggled;
-    pair_geometry_line(s.selection.links[link]);
-    changed = image_list_column(300, 300, s, image, excluded) || changed;
-    image_card(cache, s, image, 300);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      pair_navigation(link, match, s.selection, 950);
+      pair_titles(s, s.selection.links[link]);
+      image_pair_view(cache, s, s.selection.links[link], match, 950, 300);
+      toggled = match_navigation(s, link, match) || toggled;
+      pair_geometry_line(s.selection.links[link]);
+      changed = image_list_column(300, 300, s, image, excluded) || changed;
+      image_card(cache, s, image, 300);
+    });
   }
   EXPECT_EQ(match, 1u);  // the best match chosen by default
   EXPECT_FALSE(toggled);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/buildup_tab.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/queue_controls.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -20,19 +20,19 @@ detail::Basis wall_basis(float thickness) {
 }
 
 // One frame of the tab in a window filling the display.
-void frame(plattform::gui::HeadlessGui& gui, const fixtures::HouseFixture& f, std::uint8_t kind, bool editable,
-           detail::Spec& working, const detail::Spec& reference, const detail::Basis& target) {
-  gui.begin_frame();
-  ImGui::SetNextWindowPos({0, 0});
-  ImGui::SetNextWindowSize({380, 1400});
-  ImGui::Begin("Aufbau", nullptr, ImGuiWindowFlags_NoDecoration);
-  detail_ui::show_buildup_tab(editable, f.model, kind, f.working, working, reference, target);
-  ImGui::End();
-  gui.end_frame();
+void frame(plattform::testing::HeadlessWindow& gui, const fixtures::HouseFixture& f, std::uint8_t kind,
+           bool editable, detail::Spec& working, const detail::Spec& reference, const detail::Basis& target) {
+  gui.bare([&] {
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({380, 1400});
+    ImGui::Begin("Aufbau", nullptr, ImGuiWindowFlags_NoDecoration);
+    detail_ui::show_buildup_tab(editable, f.model, kind, f.working, working, reference, target);
+    ImGui::End();
+  });
 }
 
 TEST(BuildupTab, EveryKindDrawsWithoutChangingTheWorkingCopy) {
-  plattform::gui::HeadlessGui gui(400, 1400);
+  plattform::testing::HeadlessWindow gui({400, 1400});
   auto f = fixtures::house_of(2, 0);
   const detail::Spec reference;
   for (std::uint8_t kind = 0; kind < 5; ++kind)

@@ -12,8 +12,8 @@
 #include <string>
 #include <utility>
 
-#include "Plattform/gui/headless.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval;
@@ -39,18 +39,14 @@ TEST(DetailElementRows, TextsAndTabs) {
 }
 
 TEST(DetailElementRows, TabClicksInFrames) {
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {340, 300});
   std::uint8_t tab = 0;
   bool proposal = true;
   const auto frame = [&](const char* activate) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(340, 300));
-    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
-    detail_tab_row(tab, proposal);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) ImGui::ActivateItem(ImGui::GetID(activate));
+      detail_tab_row(tab, proposal);
+    });
   };
   frame(nullptr);
   frame("###detailtab1");
@@ -69,21 +65,17 @@ TEST(DetailElementRows, ObjectListPicksByClick) {
   for (gebaeude::Item& wall : items) wall.thick = 0.24;
   items.push_back(fixtures::window(3, {1, 0}, {2.2, 0}, 7));
   items.push_back(fixtures::window(20, {1, 5}, {2, 5}, 99));
-  plattform::gui::HeadlessGui gui(600, 400);
+  plattform::testing::HeadlessWindow gui({600, 400}, "Detail", {500, 300});
   ElementPick pick;
   const auto frame = [&](std::optional<std::pair<int, std::string>> activate) {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(500, 300));
-    ImGui::Begin("Detail", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    if (activate) {
-      ImGui::PushID(activate->first);
-      ImGui::ActivateItem(ImGui::GetID(activate->second.c_str()));
-      ImGui::PopID();
-    }
-    detail_object_list(pick, items, 7);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (activate) {
+        ImGui::PushID(activate->first);
+        ImGui::ActivateItem(ImGui::GetID(activate->second.c_str()));
+        ImGui::PopID();
+      }
+      detail_object_list(pick, items, 7);
+    });
   };
   const auto click = [&](int id, const std::string& entry) {
     pick = {};

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
+#include <cmath>
+
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/cards.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/painter.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/rows.hpp"
-#include <cmath>
+#include "ortval-plan/src/modell/detail/ui/wall_drawing.hpp"
 
 namespace {
 using namespace ortval;
@@ -20,19 +21,16 @@ constexpr std::uint32_t kRed = 0xae3622;
 const ImU32 kRedImgui = IM_COL32(0xae, 0x36, 0x22, 255);
 
 struct Canvas {
-  plattform::gui::HeadlessGui gui{1000, 700};
+  plattform::testing::HeadlessWindow gui{{1000, 700}};
   ImDrawList list{ImGui::GetDrawListSharedData()};
   Canvas() {
-    gui.begin_frame();
+    gui.open(false);
     list._ResetForNewFrame();
     list.Flags = ImDrawListFlags_AllowVtxOffset;  // no anti-aliasing: shapes land exactly on their points
     list.PushTextureID(ImGui::GetIO().Fonts->TexID);
     list.PushClipRect({0, 0}, {1000, 700});
   }
-  ~Canvas() {
-    ImGui::SetCurrentContext(gui.context());
-    gui.end_frame();
-  }
+  ~Canvas() { gui.close(); }
   std::vector<ImVec2> vertices(ImU32 colour) const {
     std::vector<ImVec2> out;
     for (const ImDrawVert& v : list.VtxBuffer)
@@ -124,23 +122,19 @@ TEST(PaintDetailPicture, PolygonsCirclesAndTexts) {
 TEST(JunctionPreviewCards, LabelsAndTheClickedCard) {
   EXPECT_EQ(junction_card_label(0), "D01   Fensterbank");
   EXPECT_EQ(junction_card_label(4), "D05   Deckenrand");
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Anschlüsse", {}, ImGuiWindowFlags_NoDecoration);
   std::uint8_t selected = no_junction;
   auto frame = [&](ImVec2 mouse, bool down) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({900, 700});
-    ImGui::Begin("Anschlüsse", nullptr, ImGuiWindowFlags_NoDecoration);
-    if (ImGui::BeginTable("karten", 3)) {
-      ImGui::TableNextRow();
-      junction_preview_cards(detail::Spec{}, detail::Basis{}, selected);
-      ImGui::EndTable();
-    }
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      if (ImGui::BeginTable("karten", 3)) {
+        ImGui::TableNextRow();
+        junction_preview_cards(detail::Spec{}, detail::Basis{}, selected);
+        ImGui::EndTable();
+      }
+    });
   };
   frame({450, 100}, false);
   EXPECT_EQ(selected, no_junction);
@@ -166,23 +160,19 @@ TEST(BuildupValueRows, LabelsHintsAndLines) {
   EXPECT_EQ(lines[1], std::vector<std::size_t>{2});
 
   // A frame of rows leaves the working build-up alone while nobody drags.
-  plattform::gui::HeadlessGui gui(900, 700);
+  plattform::testing::HeadlessWindow gui({900, 700}, "Aufbau", {}, ImGuiWindowFlags_NoDecoration);
   detail::Spec model, working;
   working.overlap = 0;
-  gui.begin_frame();
-  ImGui::SetNextWindowPos({0, 0});
-  ImGui::SetNextWindowSize({900, 700});
-  ImGui::Begin("Aufbau", nullptr, ImGuiWindowFlags_NoDecoration);
-  for (const auto& line : buildup_row_lines(three)) {
-    if (ImGui::BeginTable("zeile", 2)) {
-      ImGui::TableNextRow();
-      buildup_value_rows(line, model, working);
-      ImGui::EndTable();
+  gui.frame([&] {
+    for (const auto& line : buildup_row_lines(three)) {
+      if (ImGui::BeginTable("zeile", 2)) {
+        ImGui::TableNextRow();
+        buildup_value_rows(line, model, working);
+        ImGui::EndTable();
+      }
     }
-  }
-  key_value_row("Quelle", "Bibliothek");
-  ImGui::End();
-  gui.end_frame();
+    key_value_row("Quelle", "Bibliothek");
+  });
   EXPECT_EQ(working.overlap, 0);
   EXPECT_EQ(working.core, model.core);
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/review.hpp"
 #include "ortval-plan/src/fenster/detail/ui/bild/side_panel.hpp"
 #include "ortval-plan/src/modell/detail/ablage/ablage.hpp"
@@ -196,21 +196,17 @@ TEST(DetailReview, ThickerWallShrinksTheRoomsItBounds) {
 // Every state of the review tab draws and closes its stacks: no order, a current order, an order whose
 // wall moved on (restart offered), a failed order.
 TEST(DetailReview, ReviewTabDrawsInEveryState) {
-  plattform::gui::HeadlessGui gui(420, 1200);
+  plattform::testing::HeadlessWindow gui({420, 1200}, "Prüfung", {}, ImGuiWindowFlags_NoDecoration);
   Review r;
   r.work.tab = 1;
   const auto frame = [&] {
     const detail::Basis target = *gebaeude::wall_figures(r.s.items, 1);
     const detail::Spec reference = detail::lookup_detail_record(r.s.model, target);
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({420, 1200});
-    ImGui::Begin("Prüfung", nullptr, ImGuiWindowFlags_NoDecoration);
-    detail_ui::show_detail_side_panel(r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference),
-                                      reference);
-    detail_ui::detail_action_row(r.work, r.s, target);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      detail_ui::show_detail_side_panel(
+          r.work, r.s, target, detail_ui::shown_detail_spec(r.work, target, reference), reference);
+      detail_ui::detail_action_row(r.work, r.s, target);
+    });
   };
   frame();
   EXPECT_FALSE(r.work.series_request);
@@ -227,19 +223,13 @@ TEST(DetailReview, ReviewTabDrawsInEveryState) {
 
 // Without an order the bottom row offers only the detail series, which the frame then writes.
 TEST(DetailReview, BottomRowWithoutAnOrderRequestsTheSeries) {
-  plattform::gui::HeadlessGui gui(420, 200);
+  plattform::testing::HeadlessWindow gui({420, 200}, "Zeile", {}, ImGuiWindowFlags_NoDecoration);
   Review r;
   for (bool down : {false, true, false}) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = {60.5f, 20.5f};
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos({0, 0});
-    ImGui::SetNextWindowSize({420, 200});
-    ImGui::Begin("Zeile", nullptr, ImGuiWindowFlags_NoDecoration);
-    detail_ui::detail_action_row(r.work, r.s, r.target);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] { detail_ui::detail_action_row(r.work, r.s, r.target); });
   }
   EXPECT_TRUE(r.work.series_request);
   EXPECT_TRUE(r.work.orders.empty());

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 
 namespace {
@@ -19,8 +19,10 @@ TEST(PlanBars, ToolBarWidthsAndGroups) {
     bool narrow;
     float button;
   };
-  for (const Case& c : {Case{789, true, (789 - 176) / 11.0f}, Case{790, false, (790 - 252) / 11.0f},
-                        Case{2000, false, 72}, Case{500, true, 35}}) {
+  for (const Case& c : {Case{789, true, (789 - 176) / 11.0f},
+                        Case{790, false, (790 - 252) / 11.0f},
+                        Case{2000, false, 72},
+                        Case{500, true, 35}}) {
     const ToolBarLayout l = tool_bar_layout(c.width);
     EXPECT_EQ(l.narrow, c.narrow) << c.width;
     EXPECT_FLOAT_EQ(l.button_width, c.button) << c.width;
@@ -58,8 +60,14 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
       {"chain, full", chain_tool_drawing, 661, "Nächster Punkt oder Maß   ·   Esc beendet"},
       {"select at 660", [](app::EditorState&) {}, 660, "Auswahl"},
       {"select at 380", [](app::EditorState&) {}, 380, std::nullopt},
-      {"door, full", [](app::EditorState& s) { s.tool = app::EditorTool(3); }, 900, "Position anklicken   ·   Esc beendet"},
-      {"dim, full", [](app::EditorState& s) { s.tool = app::EditorTool(5); }, 900, "Ersten Punkt setzen   ·   Umschalt für Achsen"},
+      {"door, full",
+       [](app::EditorState& s) { s.tool = app::EditorTool(3); },
+       900,
+       "Position anklicken   ·   Esc beendet"},
+      {"dim, full",
+       [](app::EditorState& s) { s.tool = app::EditorTool(5); },
+       900,
+       "Ersten Punkt setzen   ·   Umschalt für Achsen"},
       {"pan, short", [](app::EditorState& s) { s.tool = app::EditorTool::Pan; }, 381, "Verschieben"},
       {"typed at 300", typing, 300, "3,25   Enter"},
   };
@@ -79,22 +87,12 @@ TEST(PlanBars, HintTextsByStateAndWidth) {
 }
 
 TEST(PlanBars, ToolButtonFollowsEditingEnabled) {
-  plattform::gui::HeadlessGui gui(1200, 300);
+  plattform::testing::HeadlessWindow w({1200, 300}, "Leiste", {1100, 200});
   for (bool editing : {false, true}) {
     app::EditorState s;
     auto frame = [&](bool press) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1100, 200));
-      ImGui::Begin("Leiste", nullptr, ImGuiWindowFlags_NoSavedSettings);
-      if (press) {
-        ImGui::PushID("werkzeugleiste");
-        ImGui::ActivateItem(ImGui::GetID("##toolwallWand"));
-        ImGui::PopID();
-      }
-      show_tool_bar(s, editing, {}, {});
-      ImGui::End();
-      gui.end_frame();
+      if (press) w.activate(w.id("##toolwallWand", {"werkzeugleiste"}));
+      w.frame([&] { show_tool_bar(s, editing, {}, {}); });
     };
     frame(true);
     frame(false);

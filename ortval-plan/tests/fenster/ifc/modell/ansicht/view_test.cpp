@@ -133,7 +133,7 @@ TEST(ReferenceView, PictureSizeAndPickPixel) {
   EXPECT_EQ(reference_pick_pixel(500, 400, 100, 0, 400, 400, 640, 640), (Size{639, 639}));  // the far edges
   EXPECT_EQ(reference_pick_pixel(50, -3, 100, 0, 400, 400, 640, 640), (Size{0, 0}));
   EXPECT_EQ(reference_pick_pixel(300, 200, 100, 0, 400, 400, 640, 640), (Size{320, 320}));
-  plattform::gui::HeadlessGui gui{300, 200};
+  plattform::testing::HeadlessWindow gui({300, 200});
   EXPECT_EQ(reference_view_width(150, 100), 100.0f);
 }
 

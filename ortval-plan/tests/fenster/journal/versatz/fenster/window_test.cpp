@@ -9,10 +9,10 @@
 
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace {
@@ -256,17 +256,18 @@ TEST(OpeningMoveWindow, CheckResultsThatAreNotAdopted) {
 // Headless frames: editing view with the order panel and the prompt, the busy view, the preview view;
 // "Abbrechen" closes.
 TEST(OpeningMoveWindow, FramesOfEachView) {
-  plattform::gui::HeadlessGui gui(1200, 800);
+  plattform::testing::HeadlessWindow gui({1200, 800});
   app::EditorState s = sample_house();
   JournalPanelState view;
   auto w = opened(s, "Fenster 125 um 125 mm zum Wandende");
   w->order_panel_open = true;
   w->pending = OrderResult{"x", {}};
   const auto frame = [&](ImGuiID press = 0) {
-    gui.begin_frame();
-    if (press) ImGui::ActivateItem(press);
-    const bool open = show_opening_move_window(*w, s, view);
-    gui.end_frame();
+    const bool open = gui.bare([&] {
+      if (press) ImGui::ActivateItem(press);
+      const bool open = show_opening_move_window(*w, s, view);
+      return open;
+    });
     return open;
   };
   for (int k = 0; k < 3; ++k) EXPECT_TRUE(frame());

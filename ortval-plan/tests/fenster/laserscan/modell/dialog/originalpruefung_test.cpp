@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::laserscan::modell;
@@ -72,7 +72,7 @@ TEST(OriginalPhotoCheck, CropScaleAndLine) {
 }
 
 TEST(OriginalPhotoCheck, WhileOneGapIsCheckedTheOthersWait) {
-  plattform::gui::HeadlessGui gui{900, 700};
+  plattform::testing::HeadlessWindow gui({900, 700}, "Belege", {800, 600}, 0);
   const ImageProof a = example_proof();
   ImageProof b = a;
   b.bounds[1] += 2;
@@ -91,16 +91,12 @@ TEST(OriginalPhotoCheck, WhileOneGapIsCheckedTheOthersWait) {
   ASSERT_TRUE(s.panel.pending);
   ImVec2 min, max;
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(800, 600));
-    ImGui::Begin("Belege");
-    show_original_check(s, da, waiting, {});
-    show_original_check(s, db, waiting, {});
-    min = ImGui::GetItemRectMin();
-    max = ImGui::GetItemRectMax();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_original_check(s, da, waiting, {});
+      show_original_check(s, db, waiting, {});
+      min = ImGui::GetItemRectMin();
+      max = ImGui::GetItemRectMax();
+    });
   };
   frame();
   ImGuiIO& io = ImGui::GetIO();

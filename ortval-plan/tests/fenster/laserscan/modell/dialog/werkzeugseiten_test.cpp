@@ -9,14 +9,14 @@
 
 #include <cmath>
 
-#include "Plattform/gui/headless.hpp"
-#include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
-#include "ortval-plan/src/zustand/app/project.hpp"
-#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
+#include "ortval-plan/src/programm/laserscan/modell/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
 
 namespace {
 using namespace ortval;
@@ -185,7 +185,7 @@ TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
   const AdoptionWorkspace& w = apartment();
   app::EditorState state;
   app::install_project(state, {}, projekt::default_book(), "Bestand");
-  plattform::gui::HeadlessGui gui{1100, 800};
+  plattform::testing::HeadlessWindow gui({1100, 800});
   Recipe recipe = w.recipe;
   recipe.rooms[0].walls[0].cuts.push_back(Cut{std::nullopt, GapClass::door, 0.2, 0.9, 0, 2.0, std::nullopt});
   const Recipe before = recipe;
@@ -196,12 +196,12 @@ TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
         for (ToolPage page : {ToolPage::plan, ToolPage::wall, ToolPage::position}) {
           ToolState t;
           t.area = i, t.wall = j, t.page = page, t.cut = 9;  // the page clamps a cut past the end
-          gui.begin_frame();
-          ImGui::SetNextWindowSize(ImVec2(420, 760));
-          ImGui::Begin("Werkzeuge");
-          show_asbuilt_tools(narrow ? 300 : 420, t, {recipe, *w.bundle, none, state}, narrow);
-          ImGui::End();
-          gui.end_frame();
+          gui.bare([&] {
+            ImGui::SetNextWindowSize(ImVec2(420, 760));
+            ImGui::Begin("Werkzeuge");
+            show_asbuilt_tools(narrow ? 300 : 420, t, {recipe, *w.bundle, none, state}, narrow);
+            ImGui::End();
+          });
           const std::size_t cuts = recipe.rooms[i].walls[j].cuts.size();
           EXPECT_EQ(t.cut, page == ToolPage::wall && cuts ? cuts - 1 : 9);
           EXPECT_FALSE(t.image_check);
@@ -209,11 +209,11 @@ TEST(AsBuiltToolPages, EveryPageDrawsWithoutChangingTheRecipe) {
   EXPECT_EQ(recipe, before);
   ToolState stale;
   stale.area = 7;
-  gui.begin_frame();
-  ImGui::Begin("Werkzeuge");
-  show_asbuilt_tools(420, stale, {recipe, *w.bundle, none, state}, false);  // draws nothing
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("Werkzeuge");
+    show_asbuilt_tools(420, stale, {recipe, *w.bundle, none, state}, false);  // draws nothing
+    ImGui::End();
+  });
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/laserscan/wolken/fenster/fenster.hpp"
 
 namespace {
@@ -46,17 +46,9 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   auto w = open_scan_cloud_window(*scan, 0, dir.string(), false);
   ASSERT_TRUE(w->job);
 
-  plattform::gui::HeadlessGui gui(1000, 800);
+  plattform::testing::HeadlessWindow gui({1000, 800}, "Punktwolke", {900, 700}, 0);
   ImGuiIO& io = ImGui::GetIO();
-  auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(900, 700));
-    ImGui::Begin("Punktwolke");
-    show_point_cloud_window(*w, 800, 560);
-    ImGui::End();
-    gui.end_frame();
-  };
+  auto frame = [&] { gui.frame([&] { show_point_cloud_window(*w, 800, 560); }); };
   for (int i = 0; i < 200000 && (w->job || !w->view); ++i) {
     frame();
     std::this_thread::yield();
@@ -169,13 +161,7 @@ TEST(CloudWindow, ImportedThenTwoPointsPickedAndMeasured) {
   bool closed = false;
   for (ImGuiWindow* win : GImGui->Windows)
     if (std::string_view(win->Name) == "Punktwolke") ImGui::ActivateItem(win->GetID("Zum Scanvergleich"));
-  gui.begin_frame();
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImVec2(900, 700));
-  ImGui::Begin("Punktwolke");
-  closed = show_point_cloud_window(*w, 800, 560);
-  ImGui::End();
-  gui.end_frame();
+  gui.frame([&] { closed = show_point_cloud_window(*w, 800, 560); });
   EXPECT_TRUE(closed);
   w.reset();
   fs::remove_all(dir);
@@ -206,20 +192,16 @@ TEST(PlanePanel, DecimalCommaAndDistanceTexts) {
 // The head row and the finding's action row without a cloud: typed tolerances, the enabling rules of save and
 // room derivation, and the room request handed to the host.
 TEST(PlanePanel, TypedToleranceAndFindingActions) {
-  plattform::gui::HeadlessGui gui(800, 300);
+  plattform::testing::HeadlessWindow gui({800, 300}, "Flächen", {760, 200}, ImGuiWindowFlags_NoTitleBar);
   ImGuiIO& io = ImGui::GetIO();
   io.KeyMap[ImGuiKey_Enter] = 13;
   CloudWindowState w;
   w.planes.plane_mode = true;
   auto frame = [&] {
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(760, 200));
-    ImGui::Begin("Flächen", nullptr, ImGuiWindowFlags_NoTitleBar);
-    show_plane_panel_head(w);
-    finding_actions_row(w);
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      show_plane_panel_head(w);
+      finding_actions_row(w);
+    });
   };
   auto id_of = [&](const char* label) {
     for (ImGuiWindow* win : GImGui->Windows)

@@ -6,7 +6,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -24,24 +24,23 @@ app::EditorState house_editor() {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui;
+  plattform::testing::HeadlessWindow gui;
   ProfileBodyEditor& e;
   app::EditorState& s;
   // `pane`: the child pane that holds the item ("seite" for the page), else the window itself.
   bool frame(const char* press = nullptr, const char* pane = nullptr) {
-    gui.begin_frame();
-    if (press)
-      if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle)) {
-        ImGuiWindow* target = w;
-        if (pane)
-          for (ImGuiWindow* child : w->DC.ChildWindows)
-            if (std::string_view(child->Name).find(pane) != std::string_view::npos) target = child;
-        ImGui::ActivateItem(target->GetID(press));
-      }
-    poll_body_dialog(e, s);
-    const bool open = show_profile_body_window(e, s, true, nullptr);
-    gui.end_frame();
-    return open;
+    return gui.bare([&] {
+      if (press)
+        if (ImGuiWindow* w = ImGui::FindWindowByName(kBodyWindowTitle)) {
+          ImGuiWindow* target = w;
+          if (pane)
+            for (ImGuiWindow* child : w->DC.ChildWindows)
+              if (std::string_view(child->Name).find(pane) != std::string_view::npos) target = child;
+          ImGui::ActivateItem(target->GetID(press));
+        }
+      poll_body_dialog(e, s);
+      return show_profile_body_window(e, s, true, nullptr);
+    });
   }
   bool press(const char* label, const char* pane = nullptr) {
     frame(label, pane);
@@ -52,7 +51,7 @@ struct Frames {
 TEST(BodyWindowFrames, ExampleFromTheEmptyStartReviewedAndAdopted) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  Frames f{{1400, 900}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   EXPECT_TRUE(f.frame());
   EXPECT_FALSE(e.narrow);
   ASSERT_TRUE(f.press("Sitzring", "seite"));
@@ -73,7 +72,7 @@ TEST(BodyWindowFrames, AnExampleOverEditedInputWaitsForTheBarsChoice) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
   apply_body_example(e, s, 0);
-  Frames f{{1400, 900}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Gartenkante"));
   ASSERT_TRUE(e.pending);
@@ -115,7 +114,7 @@ namespace {
 TEST(BodyWorkpieceView, EachModeDrawsTheExampleAndTheCpuPictureIsKept) {
   app::EditorState s = house_editor();
   ProfileBodyEditor e = *open_body_dialog(s, std::nullopt);
-  Frames f{{1400, 900}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({1400, 900}), e, s};
   ASSERT_TRUE(f.frame());
   ASSERT_TRUE(f.press("Terrasse", "seite"));
   ASSERT_TRUE(f.frame());

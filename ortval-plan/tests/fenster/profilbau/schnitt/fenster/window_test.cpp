@@ -11,12 +11,12 @@
 #include <tuple>
 
 #include "Geometriekern/src/verschneiden/prisma.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/daten/profilbau/texte.hpp"
+#include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/daten/profilbau/texte.hpp"
-#include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 
 namespace {
@@ -31,18 +31,17 @@ app::EditorState house_editor() {
 }
 
 struct Frames {
-  plattform::gui::HeadlessGui gui;
+  plattform::testing::HeadlessWindow gui;
   LinkEditorState& e;
   app::EditorState& s;
   const konto::AccountState* account = nullptr;
   bool frame(const char* press = nullptr) {
-    gui.begin_frame();
-    if (press)
-      if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
-    poll_link_dialog(e, s, account);
-    const bool open = show_body_link_frame(e, s, nullptr, account);
-    gui.end_frame();
-    return open;
+    return gui.bare([&] {
+      if (press)
+        if (ImGuiWindow* w = ImGui::FindWindowByName(kLinkWindowTitle)) ImGui::ActivateItem(w->GetID(press));
+      poll_link_dialog(e, s, account);
+      return show_body_link_frame(e, s, nullptr, account);
+    });
   }
   // A press lands in the frame after the one that activates the item.
   bool press(const char* label) {
@@ -55,7 +54,7 @@ TEST(LinkWindowFrames, ExampleOrderReviewAndAdoption) {
   app::EditorState s = house_editor();
   const gebaeude::Model before = gebaeude::clone_model(s.model);
   LinkEditorState e = *open_link_editor(s, std::nullopt, false);
-  Frames f{{1200, 800}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s};
   EXPECT_TRUE(f.frame());
   ASSERT_TRUE(e.preview.evaluation);
   EXPECT_EQ(e.preview.evaluation->error().text, "Einen Profilkörper als Werkzeug auswählen.");
@@ -112,7 +111,7 @@ TEST(LinkWindowFrames, OutsideCheckPanel) {
   account.models = {{"gpt-test", "GPT Test"}};
   account.chatgpt_chosen = true;
   account.passed_test = konto::PassedTest{{"client-1", "g1"}, "gpt-test"};
-  Frames f{{1200, 800}, e, s, &account};
+  Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s, &account};
   e.order_stage = true;
   e.task = "Schacht abziehen, X 240 mm, Y 80 mm und Z 0 mm";
   EXPECT_TRUE(f.frame());
@@ -127,7 +126,7 @@ TEST(LinkWindowFrames, OutsideCheckPanel) {
 TEST(LinkWindowFrames, NarrowLayoutAndClosing) {
   app::EditorState s = house_editor();
   LinkEditorState e = *open_link_editor(s, std::nullopt, true);
-  Frames f{{900, 700}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({900, 700}), e, s};
   e.narrow_page = true;
   for (int k = 0; k < 2; ++k) EXPECT_TRUE(f.frame());
   EXPECT_TRUE(e.narrow);
@@ -150,7 +149,7 @@ namespace {
 TEST(LinkWindowFrames, CutViewIn3D) {
   app::EditorState s = house_editor();
   LinkEditorState e = *open_link_editor(s, std::nullopt, true);
-  Frames f{{1200, 800}, e, s};
+  Frames f{plattform::testing::HeadlessWindow({1200, 800}), e, s};
   for (int k = 0; k < 2; ++k) ASSERT_TRUE(f.frame());
   const LinkResult* result = e.preview.evaluation && *e.preview.evaluation ? &**e.preview.evaluation : nullptr;
   ASSERT_TRUE(result);

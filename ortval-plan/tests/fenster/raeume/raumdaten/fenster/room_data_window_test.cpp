@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/raeume/raumdaten/fenster/room_book_window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -23,25 +23,21 @@ TEST(RoomDataColumn, ControlsAreKeyedBySelection) {
   for (const auto& s : selections) keys.insert(room_data_scope_key(s));
   EXPECT_EQ(keys.size(), std::size(selections)) << "different entries give different keys";
 
-  plattform::gui::HeadlessGui gui(900, 600);
+  plattform::testing::HeadlessWindow gui({900, 600}, "Raumdaten", {400, 500});
   app::EditorState state;
   for (const auto& selection : {selections[1], selections[2]}) {
     RoomDataState d;
     d.selection = selection;
     ImGuiID last{}, expected{};
     int depth_before{}, depth_after{};
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 500));
-    ImGui::Begin("Raumdaten", nullptr, ImGuiWindowFlags_NoSavedSettings);
-    ImGuiWindow* window = ImGui::GetCurrentWindow();
-    depth_before = window->IDStack.Size;
-    show_room_data_scope(state, d, 380);
-    depth_after = window->IDStack.Size;
-    last = ImGui::GetItemID();
-    expected = ImHashStr("##bezug", 0, ImHashStr(room_data_scope_key(selection).c_str(), 0, window->ID));
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      ImGuiWindow* window = ImGui::GetCurrentWindow();
+      depth_before = window->IDStack.Size;
+      show_room_data_scope(state, d, 380);
+      depth_after = window->IDStack.Size;
+      last = ImGui::GetItemID();
+      expected = ImHashStr("##bezug", 0, ImHashStr(room_data_scope_key(selection).c_str(), 0, window->ID));
+    });
     EXPECT_EQ(depth_after, depth_before);
     EXPECT_EQ(last, expected) << "the body's last field sits inside the selection's scope";
   }

@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "Grundlage/text/decimal.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
 #include "ortval-plan/tests/support/field_frames.hpp"
 
@@ -22,16 +22,16 @@ TEST(CoordinateField, TextBetweenThreeAndEightDecimals) {
 }
 
 TEST(CoordinateField, DrawsHeadless) {
-  plattform::gui::HeadlessGui gui(400, 300);
+  plattform::testing::HeadlessWindow gui({400, 300});
   double value = 2;
   treppen_ui::SectionCoordinates c{0, 0, 5, 0};
   std::optional<gebaeude::Axis> pending;
-  gui.begin_frame();
-  ImGui::Begin("Koordinaten");
-  EXPECT_FALSE(treppen_ui::coordinate_field("x", value));
-  treppen_ui::section_line_entry(c, pending);
-  ImGui::End();
-  gui.end_frame();
+  gui.bare([&] {
+    ImGui::Begin("Koordinaten");
+    EXPECT_FALSE(treppen_ui::coordinate_field("x", value));
+    treppen_ui::section_line_entry(c, pending);
+    ImGui::End();
+  });
   EXPECT_EQ(value, 2);
   EXPECT_FALSE(pending);  // nothing changed this frame
 }

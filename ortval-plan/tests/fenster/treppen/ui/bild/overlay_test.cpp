@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/overlay.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
@@ -56,24 +56,24 @@ TEST(PlanBodiesOverlay, WhatTheActiveStoreyShows) {
 }
 
 TEST(PlanBodiesOverlay, PaintsOutlinesAndSkipsShortRings) {
-  plattform::gui::HeadlessGui gui(400, 300);
-  gui.begin_frame();
-  auto f = fixtures::house_of(2, 0);
-  Body slab = body("own", BodyKind::slab, std::nullopt, 0);
-  slab.cuts = {baukoerper::Cut{"cut-1", {1, 1}, {2, 2}}};
-  f.model.volumes.bodies = {slab};
-  ImDrawList list(ImGui::GetDrawListSharedData());
-  list._ResetForNewFrame();
-  list.PushClipRect({0, 0}, {400, 300});
-  treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
-  const auto painted = list.VtxBuffer.Size;
-  EXPECT_GT(painted, 0);
-  f.model.volumes.bodies[0].ring.resize(2);
-  list._ResetForNewFrame();
-  list.PushClipRect({0, 0}, {400, 300});
-  treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
-  EXPECT_EQ(list.VtxBuffer.Size, 0);
-  gui.end_frame();
+  plattform::testing::HeadlessWindow gui({400, 300});
+  gui.bare([&] {
+    auto f = fixtures::house_of(2, 0);
+    Body slab = body("own", BodyKind::slab, std::nullopt, 0);
+    slab.cuts = {baukoerper::Cut{"cut-1", {1, 1}, {2, 2}}};
+    f.model.volumes.bodies = {slab};
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect({0, 0}, {400, 300});
+    treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
+    const auto painted = list.VtxBuffer.Size;
+    EXPECT_GT(painted, 0);
+    f.model.volumes.bodies[0].ring.resize(2);
+    list._ResetForNewFrame();
+    list.PushClipRect({0, 0}, {400, 300});
+    treppen_ui::paint_plan_bodies_and_turns(&list, f.model, 10, 10, 20);
+    EXPECT_EQ(list.VtxBuffer.Size, 0);
+  });
 }
 
 }  // namespace

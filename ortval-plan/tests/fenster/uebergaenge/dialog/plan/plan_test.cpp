@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "Duzurazoruz/src/uebergang/network.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/fenster/uebergaenge/dialog/plan/plan.hpp"
 
@@ -186,7 +186,7 @@ TEST(TransitionPlan, AdoptionPreview) {
 TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
   const Atlas draft = example_transition_atlas();
   const auto net = solve(draft);
-  plattform::gui::HeadlessGui gui(1000, 800);
+  plattform::testing::HeadlessWindow gui({1000, 800}, "Übergänge", {}, 0);
   std::size_t area = 99;
   int step = 0, view = 0;
   ImVec2 line;
@@ -194,22 +194,18 @@ TEST(TransitionPlan, HeadlessFrameDrawsAndAClickSelectsAnArea) {
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = mouse;
     io.MouseDown[0] = down;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1000, 800));
-    ImGui::Begin("Übergänge");
-    draw_transition_overview_header(net, draft, view, false);
-    ImGui::SetCursorPosY(ImGui::GetStyle().WindowPadding.y);
-    draw_transition_plan(draft, net.transforms, false, 500, 300);
-    ImGui::BeginChild("Übersicht", ImVec2(400, 460));
-    transition_plan_list(draft, net, area, step);
-    ImGui::EndChild();
-    ImGui::SameLine();
-    ImGui::BeginChild("Vorschau", ImVec2(400, 460));
-    show_adoption_preview(draft, Atlas{}, net);
-    ImGui::EndChild();
-    ImGui::End();
-    gui.end_frame();
+    gui.frame([&] {
+      draw_transition_overview_header(net, draft, view, false);
+      ImGui::SetCursorPosY(ImGui::GetStyle().WindowPadding.y);
+      draw_transition_plan(draft, net.transforms, false, 500, 300);
+      ImGui::BeginChild("Übersicht", ImVec2(400, 460));
+      transition_plan_list(draft, net, area, step);
+      ImGui::EndChild();
+      ImGui::SameLine();
+      ImGui::BeginChild("Vorschau", ImVec2(400, 460));
+      show_adoption_preview(draft, Atlas{}, net);
+      ImGui::EndChild();
+    });
   };
   frame(ImVec2(250, 150), false);  // hovering the plan
   // The overview's lines start below the plan: heading, then "P  Projektachsen", its note, then area 01.

@@ -12,7 +12,7 @@
 
 #include "Duzurazoruz/src/passung/beispiel/beispiel.hpp"
 #include "Grundlage/hashing/sha256.hpp"
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
@@ -87,11 +87,9 @@ TEST(CloudGpuRun, TestCloudWrittenOnceThenReopenedAndNeverRegenerated) {
 // Frames of the run in a headless GUI of the given size, until `done` or a failure.
 grundlage::Result<void> run_frames(CloudGpuRunState& run, ortval::app::EditorState& state, float w, float h,
                                    const std::function<bool()>& done) {
-  plattform::gui::HeadlessGui gui(w, h);
+  plattform::testing::HeadlessWindow gui({w, h});
   for (int i = 0; i < 400'000 && !done(); ++i) {
-    gui.begin_frame();
-    auto ok = advance_cloud_gpu_run(run, state);
-    gui.end_frame();
+    auto ok = gui.bare([&] { return advance_cloud_gpu_run(run, state); });
     if (!ok) return ok;
     std::this_thread::yield();
   }
