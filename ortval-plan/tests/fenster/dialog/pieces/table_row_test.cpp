@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "Plattform/gui/headless.hpp"
+#include "Plattform/tests/support/headless_window.hpp"
 
 namespace {
 using namespace ortval::dialog_pieces;
@@ -46,25 +46,22 @@ TEST(TableRow, FillsAndAlignment) {
 }
 
 TEST(TableRow, RowHeightAndClippedCellHover) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Tabelle", {400, 300},
+                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
   const std::array<float, 3> widths{60, 40, 100};
   const std::array<std::string, 3> header{"Nr.", "Raum", "Fläche"};
   const std::array<std::string, 3> row{"1", "Wohnzimmer mit Essplatz", "24,5 m²"};
   float after = 0;
   auto frame = [&](ImVec2 mouse) {
-    ImGui::GetIO().MousePos = mouse;
-    gui.begin_frame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(400, 300));
-    ImGui::Begin("Tabelle", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoDecoration);
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-    const float top = ImGui::GetCursorPosY();
-    paint_table_row(200, widths, header, 3, 0);
-    paint_table_row(200, widths, row, 3, 1);
-    after = ImGui::GetCursorPosY() - top;
-    ImGui::PopStyleVar();
-    ImGui::End();
-    gui.end_frame();
+    gui.pointer(mouse);
+    gui.frame([&] {
+      ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
+      const float top = ImGui::GetCursorPosY();
+      paint_table_row(200, widths, header, 3, 0);
+      paint_table_row(200, widths, row, 3, 1);
+      after = ImGui::GetCursorPosY() - top;
+      ImGui::PopStyleVar();
+    });
   };
   frame(ImVec2(-100, -100));
   EXPECT_FLOAT_EQ(after, 2 * kTableRowHeight);

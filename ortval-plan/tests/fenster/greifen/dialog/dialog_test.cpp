@@ -263,19 +263,18 @@ TEST(OpeningDialog, TitleRowsFollowTheLayoutAndTheEditState) {
   ASSERT_TRUE(check_opening_edit(e, ed.s));
   expect_rows("check");
 
-  plattform::gui::HeadlessGui gui{1200, 600};
+  plattform::testing::HeadlessWindow gui({1200, 600});
   std::string logged;
-  for (int k = 0; k < 2; ++k) {
-    gui.begin_frame();
-    ImGui::SetNextWindowSize(ImVec2(1100, 200));
-    ImGui::Begin("##titel");
-    ImGui::LogToBuffer();
-    opening_dialog_actions(false, e, "Fenster #10 · Wand #1", 10, ed.s, 1000);
-    logged = GImGui->LogBuffer.c_str();
-    ImGui::LogFinish();
-    ImGui::End();
-    gui.end_frame();
-  }
+  for (int k = 0; k < 2; ++k)
+    gui.bare([&] {
+      ImGui::SetNextWindowSize(ImVec2(1100, 200));
+      ImGui::Begin("##titel");
+      ImGui::LogToBuffer();
+      opening_dialog_actions(false, e, "Fenster #10 · Wand #1", 10, ed.s, 1000);
+      logged = GImGui->LogBuffer.c_str();
+      ImGui::LogFinish();
+      ImGui::End();
+    });
   EXPECT_NE(logged.find("Am Bauteil ändern"), std::string::npos) << logged;
   EXPECT_NE(logged.find("Fenster #10 · Wand #1"), std::string::npos) << logged;
   EXPECT_FALSE(e.chooser_open);

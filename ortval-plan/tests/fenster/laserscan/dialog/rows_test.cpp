@@ -68,7 +68,7 @@ TEST(MarkRows, AClickSelectsItsRowAndTheButtonAsks) {
 // The pick view draws the pair view's toolbar: a new choice of scans or the overview drops the pending
 // pick and the last point; "Von oben" keeps them.
 TEST(PickViewControls, TheToolbarDropsThePickOnlyWhereItResetsTheView) {
-  plattform::gui::HeadlessGui gui(800, 600);
+  plattform::testing::HeadlessWindow gui({800, 600}, "Punktbild", {600, 200}, 0);
   struct Case {
     const char* press;
     std::uint8_t shown;
@@ -81,14 +81,10 @@ TEST(PickViewControls, TheToolbarDropsThePickOnlyWhereItResetsTheView) {
     v.last = PickedPoint{};
     v.zoom = 3;
     for (int i = 0; i < 3; ++i) {
-      gui.begin_frame();
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(600, 200));
-      ImGui::Begin("Punktbild");
-      if (i == 1) ImGui::ActivateItem(ImGui::GetID(c.press));
-      pick_view_controls(true, v);
-      ImGui::End();
-      gui.end_frame();
+      gui.frame([&] {
+        if (i == 1) ImGui::ActivateItem(ImGui::GetID(c.press));
+        pick_view_controls(true, v);
+      });
     }
     EXPECT_EQ(v.shown, c.shown) << c.press;
     EXPECT_EQ(v.zoom, 1) << c.press;
