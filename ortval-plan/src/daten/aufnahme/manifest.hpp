@@ -122,10 +122,14 @@ constexpr auto json_enumeration(const MeasureRole*) {
 // The field book's role of an observation taken over from a measure: a building control stays one.
 constexpr aufmass::ObservationRole observation_role(MeasureRole role) {
   switch (role) {
-    case MeasureRole::scale: return aufmass::ObservationRole::scale;
-    case MeasureRole::control: return aufmass::ObservationRole::building;
-    case MeasureRole::detail: return aufmass::ObservationRole::detail;
-    case MeasureRole::fabrication: return aufmass::ObservationRole::fabrication;
+    case MeasureRole::scale:
+      return aufmass::ObservationRole::scale;
+    case MeasureRole::control:
+      return aufmass::ObservationRole::building;
+    case MeasureRole::detail:
+      return aufmass::ObservationRole::detail;
+    case MeasureRole::fabrication:
+      return aufmass::ObservationRole::fabrication;
   }
   return aufmass::ObservationRole::building;
 }

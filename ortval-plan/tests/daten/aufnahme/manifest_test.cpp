@@ -125,7 +125,8 @@ const Row rows[] = {
      R"({"role": "Fertigung"})",
      "unknown variant `Fertigung`, expected one of `scale`, `control`, `detail`, `fabrication` at line 1 "
      "column 20"},
-    // Saved projects may hold a building control under the field book's name; it is written anew as "control".
+    // Saved projects may hold a building control under the field book's name; it is written anew as
+    // "control".
     {"measure_role_building",
      outcome<Measure>,
      R"(["q1", "p1", "building", "A", "B", 1, 0.5, "Laser", null, 2])",

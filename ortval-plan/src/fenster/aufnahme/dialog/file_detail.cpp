@@ -78,10 +78,14 @@ std::string capture_side_label(CaptureSide side) {
 
 std::string capture_role_label(MeasureRole role) {
   switch (role) {
-    case MeasureRole::scale: return "Skalierung";
-    case MeasureRole::control: return "Gebäudekontrolle";
-    case MeasureRole::detail: return "Anschlussdetail";
-    case MeasureRole::fabrication: return "Fertigungsmaß";
+    case MeasureRole::scale:
+      return "Skalierung";
+    case MeasureRole::control:
+      return "Gebäudekontrolle";
+    case MeasureRole::detail:
+      return "Anschlussdetail";
+    case MeasureRole::fabrication:
+      return "Fertigungsmaß";
   }
   return "";
 }

@@ -12,12 +12,12 @@
 
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/daten/aufnahme/check.hpp"
+#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
-#include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 
 namespace {
 using namespace ortval;
