@@ -109,11 +109,36 @@ constexpr auto json_record(const Capture*) {
                       json::field("motion", &Capture::motion));
 }
 
+// What a measured distance serves for.
+enum class MeasureRole : std::uint8_t { scale, control, detail, fabrication };
+constexpr auto json_enumeration(const MeasureRole*) {
+  return grundlage::json::names<MeasureRole>("MeasureRole",
+                                             {{MeasureRole::scale, "scale"},
+                                              {MeasureRole::control, "control"},
+                                              {MeasureRole::detail, "detail"},
+                                              {MeasureRole::fabrication, "fabrication"}});
+}
+
+// The field book's role of an observation taken over from a measure: a building control stays one.
+constexpr aufmass::ObservationRole observation_role(MeasureRole role) {
+  switch (role) {
+    case MeasureRole::scale:
+      return aufmass::ObservationRole::scale;
+    case MeasureRole::control:
+      return aufmass::ObservationRole::building;
+    case MeasureRole::detail:
+      return aufmass::ObservationRole::detail;
+    case MeasureRole::fabrication:
+      return aufmass::ObservationRole::fabrication;
+  }
+  return aufmass::ObservationRole::building;
+}
+
 // A distance measured between two labelled points of a place.
 struct Measure {
   std::string id;
   std::string area;  // id of the place
-  aufmass::ObservationRole role{};  // the field book's roles
+  MeasureRole role{};
   std::string a, b;  // labels of the end points
   double mm{};
   double sigma{};  // standard uncertainty of mm, millimetres
@@ -179,14 +204,17 @@ using Media = std::vector<std::shared_ptr<const Study>>;
 
 }  // namespace ortval::aufnahme
 
-// The writer of a measure puts its role member through write_role_field, as the field book's does.
+// Projects saved before measures had their own roles hold a building control as "building"; the reader
+// takes that as "control", and the writer gives "control" from then on.
 namespace grundlage::json::detail {
 static_assert(record<ortval::aufnahme::Measure>.keys[2] == "role");
 template <>
-inline bool write_field<ortval::aufnahme::Measure, 2>(Writer& w, const ortval::aufnahme::Measure& v,
-                                                      bool& first) {
-  ortval::aufmass::write_role_field(w, "role", v.role, first);
-  first = false;
-  return true;
+inline bool read_field<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
+  r.skip_ws();
+  if (r.p < r.end && *r.p == '"' && r.match_key("building")) {
+    out.role = ortval::aufnahme::MeasureRole::control;
+    return true;
+  }
+  return detail::read(r, out.role);
 }
 }  // namespace grundlage::json::detail

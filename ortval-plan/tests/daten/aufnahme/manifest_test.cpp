@@ -123,8 +123,15 @@ const Row rows[] = {
     {"measure_role_german",
      outcome<Measure>,
      R"({"role": "Fertigung"})",
-     "unknown variant `Fertigung`, expected one of `scale`, `building`, `detail`, `fabrication` at line 1 "
+     "unknown variant `Fertigung`, expected one of `scale`, `control`, `detail`, `fabrication` at line 1 "
      "column 20"},
+    // Saved projects may hold a building control under the field book's name; it is written anew as
+    // "control".
+    {"measure_role_building",
+     outcome<Measure>,
+     R"(["q1", "p1", "building", "A", "B", 1, 0.5, "Laser", null, 2])",
+     R"({"id":"q1","area":"p1","role":"control","a":"A","b":"B","mm":1.0,"sigma":0.5,"evidence":"Laser",)"
+     R"("image":null,"recorded":2})"},
     {"measure_array_nine",
      outcome<Measure>,
      R"(["q1", "p1", "scale", "A", "B", 1, 0.1, "", null])",
@@ -238,7 +245,7 @@ Study filled() {
                {}}},
              {{std::string(32, 'f'),
                place_b,
-               ortval::aufmass::ObservationRole::building,
+               ortval::aufnahme::MeasureRole::control,
                "A1",
                "B1",
                2415.5,

@@ -71,8 +71,9 @@ grundlage::Result<void> check_mobile_links(const Survey& survey, CaptureProjects
     if (!measure) return grundlage::fail("Das ursprüngliche mobile Maß fehlt.");
     bool first = taken.emplace(o.mobile->project, o.mobile->measure).second;
     // Exact comparison: the observation must carry the measure's figures unchanged.
-    bool same = first && o.source == Source::mobile && o.measured_mm == measure->mm && o.sigma_mm == measure->sigma &&
-                o.role == measure->role && o.evidence == mobile_evidence_label(project->data, *measure) &&
+    bool same = first && o.source == Source::mobile && o.measured_mm == measure->mm &&
+                o.sigma_mm == measure->sigma && o.role == aufnahme::observation_role(measure->role) &&
+                o.evidence == mobile_evidence_label(project->data, *measure) &&
                 o.location == mobile_location_label(project->data, *measure) && !o.verification;
     if (!same) return grundlage::fail("Die Zuordnung widerspricht dem unveränderten mobilen Messbeleg.");
   }

@@ -61,7 +61,7 @@ std::optional<std::string> find_linked_observation(const std::vector<aufmass::Su
 grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capture_measure(
     std::vector<aufmass::SurveyObservation> observations, const app::EditorState& editor, const Manifest& manifest,
     const Measure& measure, std::uint32_t number) {
-  if (measure.role == aufmass::ObservationRole::scale)
+  if (measure.role == MeasureRole::scale)
     return grundlage::fail("Eine Skalierungsstrecke gehört zur Rekonstruktion. Das metrische Bauteil bleibt unverändert.");
   if (find_linked_observation(observations, manifest, measure))
     return grundlage::fail("Die Strecke ist schon im Feldbuch. Vor einer Neuzuordnung die vorhandene Zuordnung lösen.");
@@ -74,7 +74,7 @@ grundlage::Result<std::vector<aufmass::SurveyObservation>> observation_from_capt
     return grundlage::fail("Eine Wand, Öffnung, Linie oder Maßlinie wählen.");
   aufmass::SurveyObservation o;
   o.id = aufmass::new_observation_id();
-  o.role = measure.role;
+  o.role = observation_role(measure.role);
   o.source = aufmass::Source::mobile;
   o.evidence = aufmass::mobile_evidence_label(manifest, measure);
   o.location = aufmass::mobile_location_label(manifest, measure);
@@ -137,7 +137,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
     pieces::coloured_text(*linked, 11, pieces::kSecondary);
     return;
   }
-  if (m.role == aufmass::ObservationRole::scale) {
+  if (m.role == MeasureRole::scale) {
     pieces::add_hint_text("Nur für die Rekonstruktion. Das CAD-Modell ist bereits metrisch.");
     return;
   }
@@ -171,7 +171,7 @@ void show_measure_detail(CaptureDialogState& dialog, const app::EditorState& edi
     return;
   }
   pieces::add_hint_text("Eine neue Messung im Feldbuch. Die Geometrie bleibt unverändert.");
-  if (m.role == aufmass::ObservationRole::fabrication)
+  if (m.role == MeasureRole::fabrication)
     pieces::coloured_text("Fertigungsmaß separat vor Ort prüfen.", 13, pieces::kWarning);
   if (pieces::highlighted_apply_button("Dem Bauteil zuordnen", true)) pending = PendingAssignment{dialog.selected_row, *number};
 }

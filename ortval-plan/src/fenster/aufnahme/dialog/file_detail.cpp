@@ -76,12 +76,16 @@ std::string capture_side_label(CaptureSide side) {
   return i < std::size(labels) ? labels[i] : labels[6];
 }
 
-std::string capture_role_label(aufmass::ObservationRole role) {
+std::string capture_role_label(MeasureRole role) {
   switch (role) {
-    case aufmass::ObservationRole::scale: return "Skalierung";
-    case aufmass::ObservationRole::building: return "Gebäudekontrolle";
-    case aufmass::ObservationRole::detail: return "Anschlussdetail";
-    case aufmass::ObservationRole::fabrication: return "Fertigungsmaß";
+    case MeasureRole::scale:
+      return "Skalierung";
+    case MeasureRole::control:
+      return "Gebäudekontrolle";
+    case MeasureRole::detail:
+      return "Anschlussdetail";
+    case MeasureRole::fabrication:
+      return "Fertigungsmaß";
   }
   return "";
 }

@@ -24,7 +24,7 @@ struct OriginalActions {
 // "Nord" … "Richtung offen"; "Datei" … "Unterbrochen · Wiedergabe prüfen".
 std::string capture_side_label(CaptureSide side);
 // The role of a capture measure as the capture dialog names it ("Gebäudekontrolle", "Anschlussdetail", …).
-std::string capture_role_label(aufmass::ObservationRole role);
+std::string capture_role_label(MeasureRole role);
 std::string capture_source_label(CaptureSource source);
 // The status item of the facts line: interruption, weak contour, else the source.
 std::string capture_status_text(const Capture& capture);

@@ -25,7 +25,7 @@ aufnahme::Study capture() {
   aufnahme::Measure m;
   m.id = "fedcba9876543210fedcba9876543210";
   m.area = "p3";
-  m.role = ObservationRole::detail;
+  m.role = aufnahme::MeasureRole::detail;
   m.mm = 2410.5;
   m.sigma = 1.5;
   m.evidence = "  Laser Fensterleibung links ";
@@ -37,7 +37,7 @@ SurveyObservation taken_over(const aufnahme::Study& s) {
   const auto& m = s.data.controls[0];
   SurveyObservation o;
   o.id = "m1";
-  o.role = m.role;
+  o.role = aufnahme::observation_role(m.role);
   o.source = Source::mobile;
   o.evidence = mobile_evidence_label(s.data, m);
   o.location = mobile_location_label(s.data, m);

@@ -184,7 +184,7 @@ TEST(CaptureWindow, ListRowTexts) {
   r.a = "Ecke A";
   r.b = "Ecke B";
   r.mm = 2437.456;
-  r.role = ortval::aufmass::ObservationRole::detail;
+  r.role = ortval::aufnahme::MeasureRole::detail;
   m.controls = {r};
   EXPECT_EQ(capture_row_text(m, true, 0), "IMG_0042.jpg\nWest  ·  3,25 MiB");
   EXPECT_EQ(capture_row_text(m, false, 0), "Ecke A – Ecke B\n2437,46 mm  ·  Anschlussdetail");

@@ -12,7 +12,9 @@
 
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/daten/aufnahme/check.hpp"
 #include "ortval-plan/src/fenster/aufnahme/dialog/body.hpp"
+#include "ortval-plan/src/fenster/aufnahme/dialog/file_detail.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
@@ -43,7 +45,7 @@ struct Fixture {
     Measure m;
     m.id = "m-1";
     m.area = std::string(32, 'a');
-    m.role = aufmass::ObservationRole::building;
+    m.role = MeasureRole::control;
     m.a = "P1";
     m.b = "P2";
     m.mm = 1000;
@@ -51,7 +53,7 @@ struct Fixture {
     m.evidence = "Laser 3";
     study.data.controls = {m, m, m};
     study.data.controls[1].id = "m-2";
-    study.data.controls[1].role = aufmass::ObservationRole::scale;
+    study.data.controls[1].role = MeasureRole::scale;
     study.data.controls[2].id = "m-3";
     study.data.controls[2].image = "c-9";
     study.hashes["c-9"] = std::string(64, 'c');
@@ -131,3 +133,21 @@ TEST(CaptureMeasureAssignment, NumbersRefusalsAndCommit) {
 }
 
 }  // namespace
+
+// A control distance as the capture app writes it: shown as a building control, taken over as one.
+TEST(CaptureMeasureAssignment, ControlMeasureBecomesBuildingObservation) {
+  Fixture f;
+  auto manifest = grundlage::json::read<Manifest>(
+      R"({"version": 1, "id": "3f1c0a9e2b7d4c6f8a1e5d3b9c7f2a40", "name": "Altbau", "revision": 2,
+          "changed": 1, "areas": [{"id": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "name": "Küche", "kind": "room"}],
+          "captures": [], "controls": [{"id": "m-1", "area": "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+          "role": "control", "a": "P1", "b": "P2", "mm": 1000, "sigma": 2, "evidence": "Laser 3",
+          "recorded": 5}]})");
+  ASSERT_TRUE(manifest) << manifest.error().text;
+  const Measure& m = manifest->controls[0];
+  EXPECT_EQ(capture_role_label(m.role), "Gebäudekontrolle");
+  EXPECT_TRUE(row_matches_filter(fold_name("gebäudekontrolle"), false, *manifest, 0));
+  auto taken = observation_from_capture_measure({}, f.editor, *manifest, m, f.wall);
+  ASSERT_TRUE(taken) << taken.error().text;
+  EXPECT_EQ(taken->at(0).role, aufmass::ObservationRole::building);
+}

@@ -65,7 +65,7 @@ TEST(CaptureFileDetail, RowFilter) {
   r.a = "Ecke A";
   r.b = "Ecke B";
   r.evidence = "Laser Fenster";
-  r.role = ortval::aufmass::ObservationRole::detail;
+  r.role = ortval::aufnahme::MeasureRole::detail;
   m.controls = {r};
   struct Case {
     const char* filter;

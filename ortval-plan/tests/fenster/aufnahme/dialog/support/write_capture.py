@@ -44,7 +44,7 @@ def write_capture(out, password, originals, controls=None, revision=1, mm=1250.0
             "motion": [[0, 0.1, None, 9.81, None, None, None], [5, None, None, None, None, None, None]],
         })
     if controls is None:
-        controls = [{"role": "building", "a": "P1", "b": "P2", "mm": mm, "sigma": 2.0,
+        controls = [{"role": "control", "a": "P1", "b": "P2", "mm": mm, "sigma": 2.0,
                      "evidence": "Laser Küche Nordwand", "image": 0 if captures else None}]
     filled = []
     for n, c in enumerate(controls):

@@ -110,7 +110,7 @@ def main():
 
         cloud = original("Raum-gross.ply", room_cloud(250000))
         write(os.path.join(base, "target", "Aufnahmeproben", "Raum-gross.oaufnahme"), password, [cloud],
-              [{"role": "building", "a": "Ecke NO", "b": "Ecke NW", "mm": 4200.0, "sigma": 3.0,
+              [{"role": "control", "a": "Ecke NO", "b": "Ecke NW", "mm": 4200.0, "sigma": 3.0,
                 "evidence": "Laser Raum Nordwand", "image": None}],
               "Raum gross", size=(0, 0))
 
@@ -120,15 +120,15 @@ def main():
         write(os.path.join(references, "Chromium-Probe.oaufnahme"), password, [picture, detail],
               [{"role": "scale", "a": "M1", "b": "M2", "mm": 1000.0, "sigma": 0.5,
                 "evidence": "Maßstab an der Wand", "image": None},
-               {"role": "building", "a": "P1", "b": "P2", "mm": 2300.0, "sigma": 2.0,
+               {"role": "control", "a": "P1", "b": "P2", "mm": 2300.0, "sigma": 2.0,
                 "evidence": "Laser Wandlänge", "image": None},
-               {"role": "building", "a": "F1", "b": "F2", "mm": 1010.0, "sigma": 2.0,
+               {"role": "control", "a": "F1", "b": "F2", "mm": 1010.0, "sigma": 2.0,
                 "evidence": "Laser Fensterbreite", "image": 0}],
               "Chromium-Probe")
 
         room = original("Raum.png", png(640, 480, room_picture))
         write(os.path.join(references, "Raum.oaufnahme"), password, [room],
-              [{"role": "building", "a": "T1", "b": "T2", "mm": 885.0, "sigma": 2.0,
+              [{"role": "control", "a": "T1", "b": "T2", "mm": 885.0, "sigma": 2.0,
                 "evidence": "Laser Türbreite", "image": 0}],
               "Raum", revision=2)
 
