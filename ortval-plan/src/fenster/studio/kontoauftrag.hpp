@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
 

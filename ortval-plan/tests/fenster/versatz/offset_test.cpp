@@ -6,6 +6,7 @@
 #include "Plattform/gui/headless.hpp"
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::versatz {
 namespace {

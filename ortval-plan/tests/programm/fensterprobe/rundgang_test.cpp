@@ -30,6 +30,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 namespace {

@@ -31,6 +31,7 @@
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 extern char** environ;
 

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/zustand/app/support.hpp"
 #include "ortval-plan/src/modell/beispiel/example_plan.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 namespace {

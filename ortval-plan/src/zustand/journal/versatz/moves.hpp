@@ -12,7 +12,8 @@
 
 #include "Grundlage/jobs/result_slot.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 
 namespace ortval::journal {
 

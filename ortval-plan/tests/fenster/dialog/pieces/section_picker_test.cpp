@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/gui/headless.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/studio/frame.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

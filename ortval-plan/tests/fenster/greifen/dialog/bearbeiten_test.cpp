@@ -16,6 +16,7 @@
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

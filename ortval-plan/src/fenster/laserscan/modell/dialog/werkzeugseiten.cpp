@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

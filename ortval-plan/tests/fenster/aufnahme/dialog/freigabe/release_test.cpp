@@ -20,6 +20,7 @@
 #include "ortval-plan/src/modell/planbuch/ausgabe/issue.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

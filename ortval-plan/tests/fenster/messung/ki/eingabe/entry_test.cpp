@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/bearbeiten.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {
