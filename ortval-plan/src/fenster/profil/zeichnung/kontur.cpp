@@ -15,7 +15,6 @@
 #include "ortval-plan/src/fenster/flaeche/feld/bezug.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/closures.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/bildpruefung_seite.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {
