@@ -28,6 +28,7 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/fenster/planbild/vorschau.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/dienste/mengen/schedule.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/versatz/offset.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

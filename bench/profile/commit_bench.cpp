@@ -8,6 +8,7 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/aenderung.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

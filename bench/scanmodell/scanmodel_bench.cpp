@@ -14,6 +14,7 @@
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #ifdef ORTVAL_BENCH_CGAL
 #include <CGAL/Polygon_2_algorithms.h>

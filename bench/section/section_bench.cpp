@@ -8,6 +8,7 @@
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

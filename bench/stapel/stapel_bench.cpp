@@ -7,6 +7,7 @@
 #include "bench/support/smoke.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/dienste/stapel/stapel.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/vorschlag.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/identitaet/identity.hpp"
 #include "ortval-plan/src/daten/profil/skizze/linien.hpp"
 #include "ortval-plan/src/modell/ebenen/schichten/layer_record.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::flaeche {
 namespace {

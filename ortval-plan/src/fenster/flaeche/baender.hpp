@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
+#include "ortval-plan/src/daten/stufen/stair.hpp"
 
 namespace ortval::flaeche {
 

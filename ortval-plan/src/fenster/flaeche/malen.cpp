@@ -22,6 +22,7 @@
 #include "ortval-plan/src/fenster/raeume/raumstempel/stamps.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/overlay.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

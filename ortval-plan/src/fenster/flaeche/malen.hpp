@@ -10,7 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/fenster/flaeche/netzanzeige.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
 

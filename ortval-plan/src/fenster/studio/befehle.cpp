@@ -20,6 +20,7 @@
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {

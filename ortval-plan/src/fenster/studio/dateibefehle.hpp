@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
 
 namespace ortval::studio {
 

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/studio/fokus.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <algorithm>
 #include <cmath>

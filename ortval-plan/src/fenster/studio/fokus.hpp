@@ -3,7 +3,8 @@
 // air outlet, from the side with more free room in front of it.
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 
 namespace ortval::studio {
 

@@ -56,6 +56,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/dialog.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {

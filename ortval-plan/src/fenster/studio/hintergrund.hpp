@@ -6,7 +6,9 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/background_open.hpp"
 #include "ortval-plan/src/fenster/raum/einstieg/open_preview.hpp"
 

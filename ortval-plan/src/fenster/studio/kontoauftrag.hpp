@@ -13,7 +13,8 @@
 
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/agent/versatz/auftrag.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/konto/auftrag/auftrag.hpp"
 #include "ortval-plan/src/fenster/konto/dialog/windows.hpp"
 

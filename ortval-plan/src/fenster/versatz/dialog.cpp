@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/versatz/dialog.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <imgui.h>
 

@@ -32,6 +32,7 @@
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 

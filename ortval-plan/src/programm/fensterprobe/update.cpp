@@ -25,6 +25,7 @@
 #include "ortval-plan/src/programm/fensterprobe/rundgang.hpp"
 #include "ortval-plan/src/programm/laserscan/wolken/lauf/lauf.hpp"
 #include "ortval-plan/src/zustand/schnitt/fokus/fokus.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 

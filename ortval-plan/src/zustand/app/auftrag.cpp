@@ -5,6 +5,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
 #include "ortval-plan/src/zustand/app/order_worker.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "Grundlage/jobs/channel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 
 namespace ortval::app {
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/identitaet/erneuerung/renewal.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::app {
 

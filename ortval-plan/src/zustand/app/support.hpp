@@ -4,7 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
 
 namespace ortval::app {
 

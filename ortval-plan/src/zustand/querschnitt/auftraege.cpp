@@ -9,6 +9,7 @@
 #include "ortval-plan/src/zustand/app/detail_jobs.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/zustand/querschnitt/basis.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::querschnitt {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "ortval-plan/tests/fenster/flaeche/feld/painter.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -30,6 +30,7 @@
 #include "ortval-plan/src/programm/folgen/probe/probe.hpp"
 #include "ortval-plan/src/zustand/gelaende/erdarbeit/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/fenster.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::fensterprobe {
 namespace {

@@ -32,6 +32,7 @@
 #include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 extern char** environ;
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/flaeche/feld/ansicht.hpp"
 #include "ortval-plan/src/programm/main/entry.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/ifc/modell/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

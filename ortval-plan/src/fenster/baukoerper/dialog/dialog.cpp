@@ -26,6 +26,7 @@
 #include "ortval-plan/src/modell/platte/outline.hpp"
 #include "ortval-plan/src/modell/platte/plate.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::baukoerper {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/baukoerper/volumes.hpp"
 #include "ortval-plan/src/fenster/baukoerper/treppenfenster/turn_window.hpp"
 #include "ortval-plan/src/fenster/planbild/koerpervorschau.hpp"

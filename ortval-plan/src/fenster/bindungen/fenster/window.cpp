@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/bindungen/fenster/slot_row.hpp"
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::bindungen {
 namespace {

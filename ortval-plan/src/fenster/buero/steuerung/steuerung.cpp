@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/korrektur/correction.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/modell/mikro/diktat.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::buero {
 

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 
 namespace ortval::ebenen::stempel {
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/ebenen/reference.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ebenen::stempel {
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 
 namespace ortval::einstieg {

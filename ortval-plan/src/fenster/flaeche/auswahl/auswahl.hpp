@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/plan_interaction.hpp"
 
 namespace ortval::flaeche {
 

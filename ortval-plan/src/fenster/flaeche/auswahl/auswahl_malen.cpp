@@ -10,6 +10,7 @@
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/fenster/umformen/pfeil/pfeil.hpp"
 #include "ortval-plan/src/zustand/gruppe/gruppe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

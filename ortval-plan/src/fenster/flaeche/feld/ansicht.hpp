@@ -4,7 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 #include "ortval-plan/src/fenster/flaeche/screen.hpp"
 
 namespace ortval::flaeche {

@@ -1,4 +1,5 @@
 #include "ortval-plan/src/fenster/flaeche/feld/fang.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <cmath>
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 

@@ -9,6 +9,8 @@
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
+#include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 
 struct ImGuiContext;
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/plan_interaction.hpp"
 
 namespace ortval::flaeche {
 

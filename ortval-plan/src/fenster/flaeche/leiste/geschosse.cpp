@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/flaeche/leiste/geschosse.hpp"
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::flaeche {
 namespace {

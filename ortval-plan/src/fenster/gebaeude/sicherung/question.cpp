@@ -6,6 +6,7 @@
 
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/fenster/dialog/pieces/forms.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gebaeude {
 namespace {

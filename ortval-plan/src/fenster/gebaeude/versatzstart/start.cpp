@@ -1,6 +1,7 @@
 #include "ortval-plan/src/fenster/gebaeude/versatzstart/start.hpp"
 
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gebaeude {
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/daten/gelaende/freiform.hpp"
 #include "ortval-plan/src/fenster/gelaende/dialog/variante.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::gelaende {
 namespace {

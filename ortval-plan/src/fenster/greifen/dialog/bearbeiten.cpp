@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/greifen/dialog/pruefen.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::greifen {
 namespace {

@@ -10,6 +10,7 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::greifen {
 namespace {

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 #include "ortval-plan/src/fenster/umformen/dialog/fenster.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::inspektor {
 namespace {

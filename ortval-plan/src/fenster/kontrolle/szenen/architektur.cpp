@@ -55,6 +55,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/gelaendefenster.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

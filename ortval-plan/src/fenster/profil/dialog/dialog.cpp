@@ -18,6 +18,7 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::dialog {
 namespace {

@@ -22,6 +22,7 @@
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::dialog {
 namespace {

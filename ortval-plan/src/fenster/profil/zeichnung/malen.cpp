@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/profil/skizze/werkzeug.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::zeichnung {
 namespace {

@@ -12,8 +12,9 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Plattform/gui/texture.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/raum/gpu/paint.hpp"
 #include "ortval-plan/src/modell/raum/aenderung.hpp"
 #include "ortval-plan/src/modell/raum/navigation_scene.hpp"

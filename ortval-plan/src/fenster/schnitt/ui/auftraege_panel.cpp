@@ -11,6 +11,7 @@
 #include "ortval-plan/src/zustand/app/reply.hpp"
 #include "ortval-plan/src/zustand/querschnitt/auftraege.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {

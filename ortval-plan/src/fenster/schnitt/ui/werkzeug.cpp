@@ -11,6 +11,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/bild/fields.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
 #include "ortval-plan/src/zustand/schnitt/ui/logik/linie.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::schnitt_ui {
 namespace {

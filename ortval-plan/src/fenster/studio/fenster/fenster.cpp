@@ -74,6 +74,7 @@
 #include "ortval-plan/src/fenster/inspektor/tafel/tafel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/window.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio_fenster {
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/daten/phasen/compare.hpp"
 #include "ortval-plan/src/fenster/phasen/ansicht/view.hpp"
 #include "ortval-plan/src/fenster/umbau/tafel/umbau.hpp"

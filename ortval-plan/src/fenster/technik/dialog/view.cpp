@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/symbole/icons.hpp"
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::technik {
 

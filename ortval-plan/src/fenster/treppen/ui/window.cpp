@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/review_panel.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/workspace.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::treppen_ui {
 namespace {

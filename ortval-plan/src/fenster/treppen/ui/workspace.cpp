@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/treppe/handles.hpp"
 #include "ortval-plan/src/modell/treppe/texts.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/bild/paint.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 
 namespace ortval::treppen_ui {
 namespace {

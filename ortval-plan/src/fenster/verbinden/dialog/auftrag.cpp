@@ -11,6 +11,7 @@
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/modell/lokal/chat.hpp"
 #include "ortval-plan/src/modell/lokal/massrolle.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::verbinden {
 namespace {

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/modell/korrektur/layers.hpp"
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::verbinden {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
 #include "ortval-plan/src/modell/verbinden/geometrie.hpp"
 

@@ -19,7 +19,6 @@
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/fenster/vermessung/rahmen/rahmen.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::vermessung {
 namespace {

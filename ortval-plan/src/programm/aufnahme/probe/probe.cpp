@@ -16,6 +16,7 @@
 #include "ortval-plan/src/dienste/dateien/lokal.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufnahme {
 namespace {

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/uebung.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::probe {
 namespace {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::probe {
 namespace {

@@ -1,5 +1,6 @@
 #include "ortval-plan/src/programm/profilbau/probe/lauf.hpp"
 #include "Grundlage/messages/system_error.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 #include <cstdio>
 

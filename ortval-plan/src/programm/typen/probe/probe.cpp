@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/typen/fenster/panel.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::typen::probe {
 

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/daten/vermessung/fit.hpp"
 #include "ortval-plan/src/fenster/vermessung/dialog/state.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::vermessung {
 namespace {

@@ -22,16 +22,20 @@
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/jobs/channel.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/agent/operationen.hpp"
 #include "ortval-plan/src/modell/lokal/dienst.hpp"
+#include "ortval-plan/src/zustand/app/zustand/assistant_order.hpp"
+#include "ortval-plan/src/zustand/app/zustand/detail_order_state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
+#include "ortval-plan/src/zustand/app/zustand/file_chooser.hpp"
+#include "ortval-plan/src/zustand/app/zustand/open_source.hpp"
+#include "ortval-plan/src/zustand/app/zustand/plan_interaction.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/app/zustand/view3d.hpp"
 #include "ortval-plan/src/dienste/dateien/arbeitsstand/arbeitsstand.hpp"
-#include "ortval-plan/src/daten/detail/basis.hpp"
 #include "ortval-plan/src/daten/einstieg/katalog.hpp"
 #include "ortval-plan/src/modell/ebenen/inputs.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/gebaeude/uebernahme/order.hpp"
 #include "ortval-plan/src/modell/treppe/design.hpp"
 #include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -70,119 +74,10 @@ namespace ortval::app {
 // draw codes compare with Kind bytes directly.
 enum EditorTool : std::uint8_t { Select = 8, WallRectangle = 10, Pan = 11 };
 
-// The assistant's proposal under review: the complete item list of the active storey after the change,
-// shown instead of the model until it is accepted as one change or discarded.
-struct PlanProposal {
-  std::string order_text;
-  Items items;
-  std::string original_commands;  // the answer's operations, pretty JSON
-  std::string title;
-  std::optional<std::uint32_t> focus;
-  bool adjusted = false;  // edited inside the proposal; the review then shows "Angepasst"
-  std::optional<std::string> note;
-  bool had_selection = false;  // one element was selected when the order was made
-  std::uint32_t selected_id{};
-};
-
-// What an assistant order was built from; only the validity test looks beyond the named fields.
-struct ContextSnapshot {
-  std::string project_uid;
-  Items items;    // the context items: the active list when the order is about the whole plan
-  Items cut_out;  // the wall group of the selected object when sent as a cut-out
-  std::string label;
-  std::uint32_t selection_kind{}, selection_id{};  // kind 1: one object
-  std::size_t storey{};
-  bool group_mode = false;
-};
-
-// A reply that moves or copies a held group of objects.
-struct GroupMoveReply {
-  std::vector<std::uint32_t> ids;
-  Model model;
-  double dx{}, dy{};
-  bool copy = false;
-};
-
-// The one message of a floor-plan order worker: operations, a failure text, or a group move.
-using OrderReply = std::variant<std::vector<agent::Op>, grundlage::Message, GroupMoveReply>;
-
-// An order to the drawing assistant that has not finished.
-struct FloorPlanOrder {
-  std::string text;
-  grundlage::OneShot<OrderReply> reply;
-  Items items_at_start;
-  std::optional<ContextSnapshot> context;
-  std::uint32_t selection_kind{}, selection_id{};
-  std::chrono::steady_clock::time_point started_at{};
-  bool carry_wall_junctions = false;
-  // A local model service the worker started, handed back so that later orders reuse it.
-  std::optional<grundlage::OneShot<lokal::SharedLocalModelService>> started_service;
-};
-
-// The assistant panel's order that moves or copies the held group.
-struct GroupMoveOrder {
-  bool group_held = false;
-  struct Pending {
-    double dx{}, dy{};
-    bool copy = false;
-  };
-  std::optional<Pending> pending;  // taken, not yet applied
-  bool preview_pending = false;
-  struct Last {
-    double dx{}, dy{};
-    bool copy = false;
-    std::string order;
-  };
-  std::optional<Last> last;
-};
-
-// A dictation hands back the recognised sentence or a failure text.
-using DictationMessage = grundlage::Result<std::string>;
-
-// The assistant panel's text fields that a dictation can fill, and the one-shot flags choosing them.
-struct AssistantFields {
-  std::string floor_plan_order;
-  std::string plan_output_order, stair_order, section_detail_order, window_detail_order;
-  bool to_plan_output = false, to_stair = false, to_section_detail = false, to_window_detail = false;
-};
-
 struct StatusNotice {
   std::string text;
   std::uint8_t kind{};  // 0 information, any other value a warning
   std::chrono::steady_clock::time_point shown_at;
-};
-
-// A screen rectangle in points; empty while nothing has been laid out.
-struct Rect {
-  float min_x = std::numeric_limits<float>::infinity(), min_y = std::numeric_limits<float>::infinity();
-  float max_x = -std::numeric_limits<float>::infinity(), max_y = -std::numeric_limits<float>::infinity();
-  bool empty() const { return !(max_x >= min_x && max_y >= min_y); }
-  float width() const { return max_x - min_x; }
-  float height() const { return max_y - min_y; }
-};
-
-// The plan field's rectangle of the previous frame and the size of the region around it; `known` is
-// cleared in the 3D view so that the first plan frame after it does not compensate.
-struct FieldRect {
-  bool known = false;
-  Rect rect;
-  float region_width = 0, region_height = 0;
-};
-
-// What the editor is asked to open, by the kind numbers of the editor's commands; `path` only for a
-// project file or a work-state file. Closing the window is the last kind.
-struct OpenSource {
-  enum class Kind : std::uint8_t {
-    blank,
-    example,
-    office_park,
-    sample_house,
-    project_file,
-    work_state_file,
-    close
-  } kind = Kind::blank;
-  std::string path;
-  friend bool operator==(const OpenSource&, const OpenSource&) = default;
 };
 
 // An optional resource that belongs to one editor state: a copy of the state starts without it, so no two
@@ -208,86 +103,12 @@ struct CurrentFile {
   identitaet::Revision revision;
 };
 
-// A JSON project file with exactly the bytes read from it or last written to it.
-struct ImportSource {
-  std::string path;
-  std::string bytes;
-};
-
-// The editor's own file chooser: a modal over the folders and files of one folder.
-struct ChooserFilter {
-  std::string label;
-  std::vector<std::string> endings;  // without the full stop
-};
-struct ChooserEntry {
-  std::string name;
-  bool folder{};
-  friend bool operator==(const ChooserEntry&, const ChooserEntry&) = default;
-};
-struct FileChooser {
-  // pick_file: one existing file for the dialog named by `tag`, which takes it from `picked`.
-  enum class Purpose : std::uint8_t { open_project, save_project, pick_file } purpose = Purpose::open_project;
-  bool open = false;
-  std::string tag;
-  std::optional<std::string> picked;
-  std::string title;
-  std::string format;  // the format word of a save
-  std::vector<ChooserFilter> filters;
-  std::size_t filter = 0;
-  std::string folder;  // absolute
-  std::string name;    // the path field: a name in the folder or a whole path
-  std::vector<ChooserEntry> entries;
-  std::optional<std::string> problem;
-};
-
 // The "Projekt starten" window.
 struct StartWindowState {
   std::string search, filter;
   std::optional<std::size_t> selection;
   bool open = false, new_project_mode = false, third_mode = false;
   einstieg::StartWindowAction pending_action{};  // set by the action row, carried out by the start window
-};
-
-// A detail job for one wall or window: its figures, the order text for the local model, and its state
-// (0 noted; the job runner counts on from there).
-struct DetailJob {
-  detail::Basis basis;
-  std::string text;
-  std::uint32_t state{};
-  friend bool operator==(const DetailJob&, const DetailJob&) = default;
-};
-
-// One handed-over detail job in the schedule. `stamp` orders the hand-overs (larger is later); `result`
-// holds the finished job's text until it is taken; `origin` 1 for automatic detailing, 0 for dialogs.
-struct DetailScheduleEntry {
-  std::uint64_t stamp{};
-  std::optional<std::string> result;
-  std::uint32_t state{};
-  std::uint32_t origin{};
-  friend bool operator==(const DetailScheduleEntry&, const DetailScheduleEntry&) = default;
-};
-
-// The automatic detail orders fed by the commit path, and the schedule of handed-over jobs.
-struct DetailOrderState {
-  std::deque<std::uint32_t> queue;  // the pending queue, first in, first out
-  std::set<std::uint32_t> ordered, pending, finished;
-  std::optional<std::uint32_t> in_progress;
-  bool enabled = false;  // automatic detailing ("KI parallel"), off when the editor starts
-  std::uint8_t template_mode{};      // 1: a project window is the window orders' template
-  std::uint32_t template_window{};
-  bool busy = false;
-  std::chrono::system_clock::time_point last_change{};
-  std::set<std::uint32_t> in_work;              // jobs taken into work
-  std::map<std::uint32_t, DetailJob> jobs;      // the job map, at most one job per item id
-  std::optional<std::uint32_t> under_review;    // the job whose proposal is open
-  std::map<std::uint32_t, DetailScheduleEntry> schedule;
-  bool paused = false;
-  // The order picked in the detail orders list: a paused queue still starts it at its head.
-  std::optional<std::uint32_t> selected;
-  // The snapshots of the orders made from the model (a slab-edge variant), by wall id, and the earliest
-  // time the queue may start its next job.
-  std::map<std::uint32_t, gebaeude::DetailOrder> orders;
-  std::optional<std::chrono::steady_clock::time_point> next_start;
 };
 
 // The storey panel's element editing: on while the panel edits one element picked in the plan, with the
@@ -309,42 +130,6 @@ struct Selection {
   std::optional<std::uint32_t> item;  // set exactly while an element is selected
   std::optional<Item> copy;
   bool empty() const { return !item; }
-};
-
-// The selection window of the plan field, in model coordinates.
-struct SelectionWindow {
-  gebaeude::Pt start, current;
-  bool add = false;  // Shift was held when it opened: toggle within the current selection
-  friend bool operator==(const SelectionWindow&, const SelectionWindow&) = default;
-};
-
-// The offset input of copy and move. `following`: the offset follows the pointer from `start`;
-// `open`: the offset is fixed until executed.
-struct OffsetInput {
-  enum class State : std::uint8_t { closed, open, following } state = State::closed;
-  gebaeude::Pt start;
-  double dx{}, dy{};
-  bool copy = false;
-  bool pick_in_plan = false;  // the offset is still to be taken from the plan
-  struct AssistantOrder {
-    std::string text;
-    double dx{}, dy{};
-    bool copy = false;
-    friend bool operator==(const AssistantOrder&, const AssistantOrder&) = default;
-  };
-  std::optional<AssistantOrder> assistant;
-  bool active() const { return state != State::closed; }
-  friend bool operator==(const OffsetInput&, const OffsetInput&) = default;
-};
-
-// The plan field's interaction state; its empty value is the reset state.
-struct PlanInteraction {
-  bool press_pending = false;
-  gebaeude::Pt press;  // model point of the last primary press inside the field
-  std::optional<SelectionWindow> window;
-  OffsetInput offset;
-  std::set<std::uint32_t> selected;  // the multiple selection
-  friend bool operator==(const PlanInteraction&, const PlanInteraction&) = default;
 };
 
 // Which part of an element a drag moves.
@@ -528,10 +313,5 @@ struct EditorState {
   Jobs jobs;
   Dialogs dialogs;
 };
-
-// The items the plan shows: the proposal's while one is open and not switched to the state before it.
-const Items& shown_items(const EditorState& state);
-
-void show_status_notice(EditorState& state, std::string text, std::uint8_t kind);
 
 }  // namespace ortval::app

@@ -1,6 +1,9 @@
 #pragma once
-// The editor state by name only, with the model names its declarations use: for the many declarations that
-// take it by reference and never look inside.
+// The editor state by name only, with the model names its declarations use and the two helpers every window
+// part calls: for the many declarations that take it by reference and never look inside.
+#include <cstdint>
+#include <string>
+
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::app {
@@ -10,5 +13,10 @@ struct EditorState;
 using gebaeude::Item;
 using gebaeude::Items;
 using gebaeude::Model;
+
+// The items the plan shows: the proposal's while one is open and not switched to the state before it.
+const Items& shown_items(const EditorState& state);
+
+void show_status_notice(EditorState& state, std::string text, std::uint8_t kind);
 
 }  // namespace ortval::app

@@ -18,6 +18,7 @@
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::dateien {
 namespace {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/modell/ebenen/inputs.hpp"
 
 namespace ortval::ebenen {
 

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::journal {
 namespace {

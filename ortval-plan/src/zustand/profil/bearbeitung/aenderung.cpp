@@ -10,6 +10,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/dienste/stapel/verweise.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profil::bearbeitung {
 namespace {

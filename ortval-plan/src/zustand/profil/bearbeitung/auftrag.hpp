@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/editor.hpp"
+#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
 
 namespace ortval::profil::bearbeitung {
 

@@ -7,6 +7,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/journal/delta/step.hpp"
 #include "ortval-plan/src/daten/profilbau/modell.hpp"
 
 namespace ortval::profilbau {

@@ -23,6 +23,7 @@
 #include "ortval-plan/src/daten/profilbau/ausgabe/ausgabe.hpp"
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/src/modell/profilbau/schnitt/beispiel.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -10,6 +10,7 @@
 #include "Plattform/tests/support/headless_window.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/dienste/export/package.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "Plattform/tests/support/headless_window.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

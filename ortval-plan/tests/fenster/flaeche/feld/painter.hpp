@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "Plattform/gui/headless.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/zustand/app/zustand/rect.hpp"
 
 namespace ortval::fixtures {
 

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/kontrolle/uebergabe/handover.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/profil/zeichnung/kontur.hpp"
 #include "ortval-plan/src/fenster/profil/zeichnung/malen.hpp"
 #include "ortval-plan/src/zustand/profil/praezision/praezision.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/raum/einstieg/cad_view.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

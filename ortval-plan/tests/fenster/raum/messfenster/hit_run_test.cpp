@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/raum/messfenster/hit_run.hpp"
 #include "ortval-plan/src/fenster/raum/messfenster/zoom_run.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

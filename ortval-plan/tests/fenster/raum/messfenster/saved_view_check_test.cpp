@@ -12,6 +12,7 @@
 
 #include "ortval-plan/src/fenster/raum/messfenster/saved_view_check.hpp"
 #include "ortval-plan/src/fenster/studio/schale.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 
 namespace ortval::studio {

@@ -8,6 +8,7 @@
 
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::studio {
 namespace {

@@ -27,6 +27,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "Plattform/tests/support/idle_watch.hpp"  // last: Xlib's macros
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

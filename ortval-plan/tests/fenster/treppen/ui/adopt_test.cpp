@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/adopt.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/answer.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/order_job.hpp"
 #include "ortval-plan/src/fenster/treppen/ui/start.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -10,6 +10,7 @@
 
 #include "Grundlage/json/json.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::verbinden {
 namespace {

@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/verbinden/dialog/dialog.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::verbinden {
 namespace {

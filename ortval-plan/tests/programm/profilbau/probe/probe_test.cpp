@@ -24,6 +24,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/profil/bearbeitung/ausformung.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/fenster/studio/paket/package.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {

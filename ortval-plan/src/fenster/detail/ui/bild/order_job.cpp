@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/assistenz/baustoff/anfrage.hpp"
 #include "ortval-plan/src/modell/detail/uebernahme/adopt.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::detail_ui {
 namespace {

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/fenster/flaeche/leiste/palette.hpp"
 #include "ortval-plan/src/fenster/studio/werkzeug/palette_button.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::dialog_pieces {
 

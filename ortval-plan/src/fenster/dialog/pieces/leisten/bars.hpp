@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
+#include "ortval-plan/src/daten/gebaeude/item.hpp"
 
 namespace ortval::dialog_pieces {
 

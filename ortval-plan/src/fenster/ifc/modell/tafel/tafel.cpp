@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::ifc {
 namespace {

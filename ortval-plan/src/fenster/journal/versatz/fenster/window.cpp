@@ -23,6 +23,7 @@
 #include "ortval-plan/src/fenster/journal/versatz/fenster/row.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/sprache/order.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -12,6 +12,7 @@
 #include "Grundlage/messages/message.hpp"
 #include "ortval-plan/src/zustand/journal/dialog/panel.hpp"
 #include "ortval-plan/src/zustand/journal/versatz/moves.hpp"
+#include "ortval-plan/src/zustand/app/zustand/dictation.hpp"
 
 namespace ortval::journal {
 

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/laserscan/modell/beleg/beleg.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/laserscan/modell/vergleich/vergleich.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/dienste/laserscan/quelle/quelle.hpp"
 #include "ortval-plan/src/zustand/laserscan/station/station.hpp"
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

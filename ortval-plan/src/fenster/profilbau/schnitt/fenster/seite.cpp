@@ -13,6 +13,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/texte.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/profilbau/schnitt/fenster/teile.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau {
 namespace {

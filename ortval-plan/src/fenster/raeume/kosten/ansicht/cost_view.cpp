@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/mengen/layers.hpp"
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/position_panel.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::raeume::kosten {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/raeume/kosten/billing.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
 

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::kontrollstand {
 namespace {

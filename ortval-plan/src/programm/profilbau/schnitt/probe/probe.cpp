@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/raum/fenster/view_cut_check.hpp"
 #include "ortval-plan/src/programm/typen/probe/probe.hpp"
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::profilbau::schacht {
 namespace {

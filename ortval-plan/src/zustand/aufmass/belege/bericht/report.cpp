@@ -9,6 +9,7 @@
 #include "ortval-plan/src/zustand/aufmass/belege/eingabe/step.hpp"
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::aufmass::belege {
 namespace {

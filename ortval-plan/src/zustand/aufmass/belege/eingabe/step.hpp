@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/aufmass/belege/entry.hpp"
 #include "ortval-plan/src/modell/gebaeude/uebernahme/adoption.hpp"
 

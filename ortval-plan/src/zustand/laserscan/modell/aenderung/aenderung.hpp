@@ -10,8 +10,8 @@
 #include <string>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state_fwd.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 #include "ortval-plan/src/daten/laserscan/modell/snapshot.hpp"
 
 namespace ortval::laserscan::modell {

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/dienste/modellkern/transaktion/transaction.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::kontrolle {
 namespace {

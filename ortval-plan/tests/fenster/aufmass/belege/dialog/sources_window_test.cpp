@@ -22,6 +22,7 @@
 
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -11,6 +11,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
 #include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

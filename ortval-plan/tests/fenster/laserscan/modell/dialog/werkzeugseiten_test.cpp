@@ -17,6 +17,7 @@
 #include "ortval-plan/src/zustand/laserscan/station/beispiel.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
 #include "ortval-plan/tests/fenster/dialog/frames/frame_driver.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ableitung.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

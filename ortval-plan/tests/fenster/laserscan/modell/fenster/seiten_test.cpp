@@ -19,6 +19,7 @@
 #include "ortval-plan/src/fenster/laserscan/modell/fenster/seiten.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_room.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;

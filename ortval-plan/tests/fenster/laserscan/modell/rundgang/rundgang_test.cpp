@@ -10,6 +10,7 @@
 
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace ortval::laserscan::modell {
 namespace {

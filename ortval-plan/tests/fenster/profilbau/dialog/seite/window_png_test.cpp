@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/profilbau/dialog/seite/seite.hpp"
 #include "ortval-plan/src/fenster/studio/look/look.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using plattform::testing::Frames;

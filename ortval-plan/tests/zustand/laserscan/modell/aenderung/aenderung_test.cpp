@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/laserscan/modell/ursprung/ursprung.hpp"
 #include "ortval-plan/src/daten/projekt/file.hpp"
 #include "ortval-plan/tests/daten/laserscan/scanned_media.hpp"
+#include "ortval-plan/src/zustand/app/zustand/state.hpp"
 
 namespace {
 using namespace ortval;
