@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -97,29 +98,31 @@ struct Search {
   }
 };
 
-// The kNear nearest other entries of one entry within 0.1 m.
-constexpr std::size_t kNear = 12;
-struct Neighbours {
+// The nearest entry as Search finds it, and how near to q every other entry may lie at most: the descent
+// prunes by the second nearest distance, so that is known too (0.1 m when no second lies within it).
+struct SearchTwo {
   const std::vector<PointEntry>& e;
-  std::size_t self;
-  std::array<std::pair<double, std::uint32_t>, kNear> near{};
-  std::size_t n = 0;
-  std::size_t seen_lo = 0, seen_hi = 0;  // entries already visited before the descent
+  const Point3& q;
+  double d2 = 0.1 * 0.1;
+  double second = 0.1 * 0.1;
+  std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
+  std::size_t at = 0;
 
-  double reach() const { return n == kNear ? near[kNear - 1].first : 0.1 * 0.1; }
-  double limit() const { return reach(); }
+  double limit() const { return second; }
   static bool done() { return false; }
   void visit(std::size_t i) {
-    if (i == self || (i >= seen_lo && i < seen_hi)) return;
-    const double d = squared(e[self].xyz, e[i].xyz);
-    if (n == kNear ? !(d < near[kNear - 1].first) : !(d <= 0.1 * 0.1)) return;
-    std::size_t k = n < kNear ? n++ : kNear - 1;
-    for (; k > 0 && near[k - 1].first > d; --k) near[k] = near[k - 1];
-    near[k] = {d, static_cast<std::uint32_t>(i)};
+    if (i == at && best != std::numeric_limits<std::uint64_t>::max()) return;
+    const double d = squared(q, e[i].xyz);
+    if (d < d2 || (d == d2 && e[i].index < best)) {
+      if (best != std::numeric_limits<std::uint64_t>::max()) second = d2;
+      d2 = d, best = e[i].index, at = i;
+    } else if (d < second) {
+      second = d;
+    }
   }
   void run() {
     Point3 off{};
-    descend(e, e[self].xyz, *this, 0, e.size(), 0, 0.0, off);
+    descend(e, q, *this, 0, e.size(), 0, 0.0, off);
   }
 };
 
@@ -193,8 +196,9 @@ namespace {
 
 // A hint (an entry position, or none) only narrows the search: what is skipped then is farther than the
 // hint, and equal distances are still visited, so the answer is the same as without it.
-Search search(const PointIndex& index, const Point3& query, std::size_t hint) {
-  Search s{index.entries, query};
+template <class S>
+S search(const PointIndex& index, const Point3& query, std::size_t hint) {
+  S s{index.entries, query};
   if (hint < index.entries.size())
     if (const double d = squared(query, index.entries[hint].xyz); d <= s.d2)
       s.d2 = d, s.best = index.entries[hint].index, s.at = hint;
@@ -205,7 +209,7 @@ Search search(const PointIndex& index, const Point3& query, std::size_t hint) {
 }  // namespace
 
 std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query) {
-  const Search s = search(index, query, std::numeric_limits<std::size_t>::max());
+  const Search s = search<Search>(index, query, std::numeric_limits<std::size_t>::max());
   if (s.best == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
   return Nearest{s.best, s.d2};
 }
@@ -224,29 +228,17 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     for (std::size_t k = 0; k < source.size(); ++k) m.points[k] = source[m.order[k]];
     m.at.clear();
   }
-  const bool hinted = m.at.size() == source.size();
-  if (m.reach.size() != index.entries.size()) {
-    // Each entry's nearest others and how far that list is complete: a query nearer to the entry than half
-    // that has its nearest point among them, since every point as near to it lies within twice the distance.
-    m.around.assign(index.entries.size() * kNear, std::numeric_limits<std::uint32_t>::max());
-    m.reach.assign(index.entries.size(), 0.0);
-    tbb::parallel_for(std::size_t{0}, index.entries.size(), [&](std::size_t i) {
-      Neighbours nb{index.entries, i};
-      // Entries beside it in the tree's order lie near it: taken first, they narrow the descent.
-      const std::size_t lo = i >= kNear ? i - kNear : 0, hi = std::min(index.entries.size(), i + kNear + 1);
-      for (std::size_t j = lo; j < hi; ++j) nb.visit(j);
-      nb.seen_lo = lo, nb.seen_hi = hi;
-      nb.run();
-      for (std::size_t k = 0; k < nb.n; ++k) m.around[i * kNear + k] = nb.near[k].second;
-      // With a margin for rounding, and none for points a few micrometres apart.
-      m.reach[i] = nb.reach() >= 1e-10 ? nb.reach() / 1.0001 : 0.0;
-    });
+  if (m.at.size() != source.size() || m.entries != index.entries.data() || m.count != index.entries.size()) {
+    m.at.assign(source.size(), std::numeric_limits<std::uint32_t>::max());
+    m.searched.assign(source.size(), Point3{});
+    m.clear.assign(source.size(), 0.0);
+    m.entries = index.entries.data();
+    m.count = index.entries.size();
   }
   // The searches run in parallel blocks, in the spatial order; the slots then keep, per target point, the
   // nearest source point and of equal ones the first in the source list, as one pass through it would.
   // The callback runs once a block, one call at a time.
   std::vector<Nearest> hits(source.size(), Nearest{none, 0});
-  std::vector<std::uint32_t> at(source.size(), std::numeric_limits<std::uint32_t>::max());
   std::mutex calling;
   std::optional<grundlage::Message> stopped;
   std::atomic<bool> stop{false};
@@ -264,29 +256,31 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     const std::size_t last = std::min(source.size(), (b + 1) * block);
     for (std::size_t k = b * block; k < last; ++k) {
       const Point3 moved = transform_point(pose, m.points[k]);
-      std::size_t hint = hinted ? m.at[k] : std::numeric_limits<std::size_t>::max();
-      // Without a hit of its own from the last call, the last query's hit lies near: any entry may hint.
-      if (hint >= index.entries.size() && k > b * block) hint = at[k - 1];
+      std::size_t hint = m.at[k];
       if (hint < index.entries.size()) {
+        // The point has moved by `shift` since its last search found the entry `hint`, every other entry
+        // lying at least `clear` away then: while the entry is nearer than clear - shift, it is still the
+        // nearest, and nothing ties with it. The margin covers the rounding of the distances.
         const PointEntry& h = index.entries[hint];
-        if (const double d = squared(moved, h.xyz); d <= 0.1 * 0.1 && 4 * d < m.reach[hint]) {
-          Nearest best{h.index, d};
-          std::uint32_t best_at = static_cast<std::uint32_t>(hint);
-          for (std::size_t j = hint * kNear;
-               j < (hint + 1) * kNear && m.around[j] != std::numeric_limits<std::uint32_t>::max();
-               ++j) {
-            const PointEntry& o = index.entries[m.around[j]];
-            const double od = squared(moved, o.xyz);
-            if (od < best.d2 || (od == best.d2 && o.index < best.index))
-              best = {o.index, od}, best_at = m.around[j];
-          }
-          hits[k] = best;
-          at[k] = best_at;
+        const double d = squared(moved, h.xyz);
+        const double shift = std::sqrt(squared(moved, m.searched[k]));
+        if (d <= 0.1 * 0.1 && (std::sqrt(d) + shift) * (1 + 1e-9) < m.clear[k]) {
+          hits[k] = Nearest{h.index, d};
           continue;
         }
+      } else if (k > b * block) {
+        // Without a hit of its own, the last query's hit lies near: any entry may hint.
+        hint = m.at[k - 1];
       }
-      const Search s = search(index, moved, hint);
-      if (s.best != none) hits[k] = Nearest{s.best, s.d2}, at[k] = static_cast<std::uint32_t>(s.at);
+      const auto s = search<SearchTwo>(index, moved, hint);
+      m.searched[k] = moved;
+      m.clear[k] = std::sqrt(s.second);
+      if (s.best != none) {
+        hits[k] = Nearest{s.best, s.d2};
+        m.at[k] = static_cast<std::uint32_t>(s.at);
+      } else {
+        m.at[k] = std::numeric_limits<std::uint32_t>::max();
+      }
     }
   });
   if (stopped) return std::unexpected(*stopped);
@@ -298,7 +292,6 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     auto& [i, d2] = slot[hit.index];
     if (hit.d2 < d2 || (hit.d2 == d2 && m.order[k] < i)) i = m.order[k], d2 = hit.d2;
   }
-  if (memory) m.at = std::move(at);
   // Nearest first, equal distances in target order: the key is unique, so a parallel sort gives the order
   // of a stable one.
   std::vector<std::pair<std::int64_t, std::uint64_t>> order;

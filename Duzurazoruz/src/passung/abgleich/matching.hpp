@@ -38,14 +38,17 @@ struct Nearest {
   double d2{};
 };
 
-// What one matching of a source scan leaves to the next: the order its points are searched in and their
-// hits. It changes how fast the search is, never what it finds.
+// What one matching of a source scan leaves to the next, kept for the same index and source points: the
+// order its points are searched in, and per point where it was last searched, the entry it found and how
+// far every other entry lay at least. It changes how fast the search is, never what it finds.
 struct MatchMemory {
-  std::vector<std::uint32_t> order;   // source positions
-  std::vector<Point3> points;         // the source points in that order
-  std::vector<std::uint32_t> at;      // the entry each found, in that order too
-  std::vector<std::uint32_t> around;  // per entry, its nearest other entries
-  std::vector<double> reach;          // per entry, how far that list is complete (squared)
+  std::vector<std::uint32_t> order;     // source positions
+  std::vector<Point3> points;           // the source points in that order
+  std::vector<Point3> searched;         // in that order too
+  std::vector<std::uint32_t> at;        // an entry position, or none
+  std::vector<double> clear;            // metres
+  const PointEntry* entries = nullptr;  // the index these belong to
+  std::size_t count = 0;
 };
 
 PointIndex build_point_index(const std::vector<Point3>& target);
