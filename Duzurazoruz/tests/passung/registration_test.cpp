@@ -43,26 +43,45 @@ TEST(PointIndex, NearestMatchesBruteForce) {
 }
 
 // The parallel, spatially ordered and hinted matching gives the pairs of one plain pass through the source
-// points, over sweeps that reuse their memory. A lattice of 2 cm makes many equal distances.
+// points, over sweeps that reuse their memory: moves small enough for the last finds to stand, larger ones,
+// exact hits, and another index under the same memory. A lattice of 2 cm makes many equal distances.
 TEST(PointMatching, SameAsOnePlainPassAcrossSweeps) {
   auto& rng = grundlage::testing::rng();
   std::uniform_int_distribution<int> cell(0, 60);
   std::vector<Point3> target, source;
   for (int i = 0; i < 6000; ++i) target.push_back({cell(rng) * 0.02, cell(rng) * 0.02, cell(rng) * 0.02});
-  for (int i = 0; i < 9000; ++i) source.push_back({cell(rng) * 0.02 + 0.01, cell(rng) * 0.02, cell(rng) * 0.02});
-  const PointIndex index = build_point_index(target);
+  for (int i = 0; i < 9000; ++i)
+    source.push_back({cell(rng) * 0.02 + 0.01, cell(rng) * 0.02, cell(rng) * 0.02});
+  const std::vector<Point3> other_target(target.begin() + 3000, target.end());
+  const PointIndex index = build_point_index(target), other = build_point_index(other_target);
   MatchMemory memory;
-  for (const double shift : {0.0, 0.004, 0.0, 0.05}) {
+  const struct {
+    double shift;
+    bool other;
+  } steps[] = {{0.0, false},
+               {0.0001, false},
+               {0.0003, false},
+               {0.004, false},
+               {-0.01, false},
+               {0.0, false},
+               {0.05, false},
+               {0.0001, true},
+               {0.0002, false}};
+  for (const auto& [shift, use_other] : steps) {
+    const PointIndex& idx = use_other ? other : index;
+    const std::vector<Point3>& tgt = use_other ? other_target : target;
     const Rigid pose{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, {shift, -shift, 0}};
-    std::vector<std::pair<std::uint64_t, double>> slot(target.size(), {source.size(), 1e9});
+    std::vector<std::pair<std::uint64_t, double>> slot(tgt.size(), {source.size(), 1e9});
     for (std::size_t i = 0; i < source.size(); ++i)
-      if (const auto hit = nearest_point(index, transform_point(pose, source[i])); hit && hit->d2 < slot[hit->index].second)
+      if (const auto hit = nearest_point(idx, transform_point(pose, source[i]));
+          hit && hit->d2 < slot[hit->index].second)
         slot[hit->index] = {i, hit->d2};
     std::vector<FitPair> plain;
     for (std::size_t j = 0; j < slot.size(); ++j)
-      if (slot[j].first < source.size()) plain.push_back({source[slot[j].first], target[j], slot[j].second});
-    std::stable_sort(plain.begin(), plain.end(), [](const FitPair& a, const FitPair& b) { return a.weight < b.weight; });
-    auto got = match_points(index, source, pose, nullptr, &memory);
+      if (slot[j].first < source.size()) plain.push_back({source[slot[j].first], tgt[j], slot[j].second});
+    std::stable_sort(
+        plain.begin(), plain.end(), [](const FitPair& a, const FitPair& b) { return a.weight < b.weight; });
+    auto got = match_points(idx, source, pose, nullptr, &memory);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, plain) << shift;
   }

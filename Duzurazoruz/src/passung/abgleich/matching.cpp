@@ -235,10 +235,23 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     m.entries = index.entries.data();
     m.count = index.entries.size();
   }
-  // The searches run in parallel blocks, in the spatial order; the slots then keep, per target point, the
-  // nearest source point and of equal ones the first in the source list, as one pass through it would.
-  // The callback runs once a block, one call at a time.
-  std::vector<Nearest> hits(source.size(), Nearest{none, 0});
+  constexpr std::uint32_t free = std::numeric_limits<std::uint32_t>::max();
+  if (m.winner.size() != index.points.size()) m.winner.assign(index.points.size(), free);
+  m.hits.resize(source.size());
+  // Of the source points on one target point the nearest wins, of equal ones the first in the source list,
+  // as one pass through it would keep: a point that finds its target held by a worse one takes it over.
+  const auto better = [&](std::uint32_t k, std::uint32_t than) {
+    return m.hits[k].d2 < m.hits[than].d2 || (m.hits[k].d2 == m.hits[than].d2 && m.order[k] < m.order[than]);
+  };
+  const auto claim = [&](std::uint32_t k) {
+    std::atomic_ref<std::uint32_t> held(m.winner[m.hits[k].index]);
+    std::uint32_t was = held.load(std::memory_order_acquire);
+    while ((was == free || better(k, was)) &&
+           !held.compare_exchange_weak(was, k, std::memory_order_acq_rel, std::memory_order_acquire)) {
+    }
+  };
+  // The searches run in parallel blocks, in the spatial order; the callback runs once a block, one call at
+  // a time.
   std::mutex calling;
   std::optional<grundlage::Message> stopped;
   std::atomic<bool> stop{false};
@@ -257,6 +270,8 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     for (std::size_t k = b * block; k < last; ++k) {
       const Point3 moved = transform_point(pose, m.points[k]);
       std::size_t hint = m.at[k];
+      Nearest& hit = m.hits[k];
+      hit = Nearest{none, 0};
       if (hint < index.entries.size()) {
         // The point has moved by `shift` since its last search found the entry `hint`, every other entry
         // lying at least `clear` away then: while the entry is nearer than clear - shift, it is still the
@@ -265,7 +280,8 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
         const double d = squared(moved, h.xyz);
         const double shift = std::sqrt(squared(moved, m.searched[k]));
         if (d <= 0.1 * 0.1 && (std::sqrt(d) + shift) * (1 + 1e-9) < m.clear[k]) {
-          hits[k] = Nearest{h.index, d};
+          hit = Nearest{h.index, d};
+          claim(static_cast<std::uint32_t>(k));
           continue;
         }
       } else if (k > b * block) {
@@ -275,33 +291,68 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
       const auto s = search<SearchTwo>(index, moved, hint);
       m.searched[k] = moved;
       m.clear[k] = std::sqrt(s.second);
+      m.at[k] = s.best != none ? static_cast<std::uint32_t>(s.at) : free;
       if (s.best != none) {
-        hits[k] = Nearest{s.best, s.d2};
-        m.at[k] = static_cast<std::uint32_t>(s.at);
-      } else {
-        m.at[k] = std::numeric_limits<std::uint32_t>::max();
+        hit = Nearest{s.best, s.d2};
+        claim(static_cast<std::uint32_t>(k));
       }
     }
   });
-  if (stopped) return std::unexpected(*stopped);
-  std::vector<std::pair<std::uint64_t, double>> slot(index.points.size(),
-                                                     {none, std::numeric_limits<double>::infinity()});
-  for (std::size_t k = 0; k < source.size(); ++k) {
-    const Nearest& hit = hits[k];
-    if (hit.index == none) continue;
-    auto& [i, d2] = slot[hit.index];
-    if (hit.d2 < d2 || (hit.d2 == d2 && m.order[k] < i)) i = m.order[k], d2 = hit.d2;
+  if (stopped) {
+    for (std::uint32_t& w : m.winner) w = free;
+    return std::unexpected(*stopped);
   }
-  // Nearest first, equal distances in target order: the key is unique, so a parallel sort gives the order
-  // of a stable one.
-  std::vector<std::pair<std::int64_t, std::uint64_t>> order;
-  for (std::size_t j = 0; j < slot.size(); ++j)
-    if (slot[j].first != none) order.push_back({total_order_key(slot[j].second), j});
-  tbb::parallel_sort(order.begin(), order.end());
-  std::vector<FitPair> pairs(order.size());
-  tbb::parallel_for(std::size_t{0}, order.size(), [&](std::size_t k) {
-    const std::uint64_t j = order[k].second;
-    pairs[k] = {source[slot[j].first], index.points[j], slot[j].second};
+  // Nearest first, equal distances in target order. The winners are dealt into buckets by the leading bits
+  // of their distance (a bucket holds one sixteenth of a binary order of magnitude, the nearest ones all in
+  // the first), each bucket then sorted on its own: the keys are unique, so this is the order of one stable
+  // sort, from parallel passes alone.
+  constexpr int buckets = 512;
+  const std::int64_t top = total_order_key(0.1 * 0.1) >> 48;
+  const auto bucket_of = [&](std::int64_t key) {
+    return static_cast<int>(std::clamp<std::int64_t>((key >> 48) - (top - (buckets - 1)), 0, buckets - 1));
+  };
+  const std::size_t chunks = std::clamp<std::size_t>((source.size() + block - 1) / block, 1, 64);
+  const std::size_t per = (source.size() + chunks - 1) / chunks;
+  std::vector<std::uint32_t> counts(chunks * buckets, 0);
+  const auto wins = [&](std::size_t k) { return m.hits[k].index != none && m.winner[m.hits[k].index] == k; };
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
+    std::uint32_t* count = &counts[c * buckets];
+    for (std::size_t k = c * per; k < std::min(source.size(), (c + 1) * per); ++k)
+      if (wins(k)) ++count[bucket_of(total_order_key(m.hits[k].d2))];
+  });
+  std::vector<std::uint32_t> starts(buckets + 1, 0);
+  std::uint32_t total = 0;
+  for (int bk = 0; bk < buckets; ++bk) {
+    starts[bk] = total;
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const std::uint32_t n = counts[c * buckets + bk];
+      counts[c * buckets + bk] = total;
+      total += n;
+    }
+  }
+  starts[buckets] = total;
+  m.ranked.resize(total);
+  tbb::parallel_for(std::size_t{0}, chunks, [&](std::size_t c) {
+    std::uint32_t* next = &counts[c * buckets];
+    for (std::size_t k = c * per; k < std::min(source.size(), (c + 1) * per); ++k)
+      if (wins(k)) {
+        const std::int64_t key = total_order_key(m.hits[k].d2);
+        m.ranked[next[bucket_of(key)]++] = {
+            key, static_cast<std::uint32_t>(m.hits[k].index), static_cast<std::uint32_t>(k)};
+      }
+  });
+  std::vector<FitPair> pairs = std::move(m.spare);
+  pairs.resize(total);
+  tbb::parallel_for(0, buckets, [&](int bk) {
+    const auto first = m.ranked.begin() + starts[bk], end = m.ranked.begin() + starts[bk + 1];
+    std::sort(first, end, [](const MatchMemory::Ranked& a, const MatchMemory::Ranked& b) {
+      return a.key != b.key ? a.key < b.key : a.target < b.target;
+    });
+    for (auto it = first; it != end; ++it) {
+      pairs[static_cast<std::size_t>(it - m.ranked.begin())] = {
+          source[m.order[it->at]], index.points[it->target], m.hits[it->at].d2};
+      m.winner[it->target] = free;
+    }
   });
   return pairs;
 }

@@ -42,6 +42,10 @@ struct Nearest {
 // order its points are searched in, and per point where it was last searched, the entry it found and how
 // far every other entry lay at least. It changes how fast the search is, never what it finds.
 struct MatchMemory {
+  struct Ranked {
+    std::int64_t key{};  // of the squared distance
+    std::uint32_t target{}, at{};
+  };
   std::vector<std::uint32_t> order;     // source positions
   std::vector<Point3> points;           // the source points in that order
   std::vector<Point3> searched;         // in that order too
@@ -49,6 +53,12 @@ struct MatchMemory {
   std::vector<double> clear;            // metres
   const PointEntry* entries = nullptr;  // the index these belong to
   std::size_t count = 0;
+  // Buffers of one call, kept so that the next needs no fresh memory: this call's hits (in that order),
+  // per target point the source point holding it, the pairs ranked, and a pair list handed back.
+  std::vector<Nearest> hits;
+  std::vector<std::uint32_t> winner;
+  std::vector<Ranked> ranked;
+  std::vector<FitPair> spare;
 };
 
 PointIndex build_point_index(const std::vector<Point3>& target);

@@ -227,6 +227,7 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
     pairs.resize(kept);
     for (FitPair& p : pairs) p.weight = c / std::max(std::sqrt(p.weight), c);
     auto next = fit_rigid(pairs);
+    memory.spare = std::move(pairs);  // the next sweep fills it again
     if (!next) break;
     pose = *next;
   }
@@ -266,9 +267,13 @@ Result<void> validate_registration_report(const Report& r) {
   return {};
 }
 
-Rigid final_pose(const Report& r) { return r.sweeps.empty() ? identity() : r.sweeps.back().pose; }
+Rigid final_pose(const Report& r) {
+  return r.sweeps.empty() ? identity() : r.sweeps.back().pose;
+}
 
-double rotation_angle_deg(const Rigid& pose) { return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 57.29577951308232; }
+double rotation_angle_deg(const Rigid& pose) {
+  return std::atan2(pose.rotation[1][0], pose.rotation[0][0]) * 57.29577951308232;
+}
 
 MarkStatistics final_check_statistics(const Report& r) {
   const Rigid id = identity();
