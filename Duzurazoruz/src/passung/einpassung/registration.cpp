@@ -1,6 +1,9 @@
 #include "Duzurazoruz/src/passung/einpassung/registration.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 #include <Eigen/Dense>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -225,7 +228,10 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
     if (rms < 1e-6 || kept < 12 || converged || !refine || k == 24) break;
     const double c = std::clamp(1.5 * rms / 1000.0, 0.001, 0.03);
     pairs.resize(kept);
-    for (FitPair& p : pairs) p.weight = c / std::max(std::sqrt(p.weight), c);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, kept, 8192), [&](const auto& range) {
+      for (std::size_t i = range.begin(); i != range.end(); ++i)
+        pairs[i].weight = c / std::max(std::sqrt(pairs[i].weight), c);
+    });
     auto next = fit_rigid(pairs);
     memory.spare = std::move(pairs);  // the next sweep fills it again
     if (!next) break;
