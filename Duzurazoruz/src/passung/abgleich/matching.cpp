@@ -2,6 +2,7 @@
 
 #include "Grundlage/numbers/total_order.hpp"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 #include <tbb/parallel_sort.h>
@@ -126,6 +127,15 @@ struct SearchTwo {
   }
 };
 
+// f(i) for i = 0 … n-1 on all threads, in blocks large enough to outweigh the hand-over.
+template <class F>
+void parallel_each(std::size_t n, const F& f) {
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192),
+                    [&](const tbb::blocked_range<std::size_t>& r) {
+                      for (std::size_t i = r.begin(); i != r.end(); ++i) f(i);
+                    });
+}
+
 // The source points in the order of a Morton curve over a 1 cm grid: neighbouring queries then walk the
 // same part of the tree.
 std::vector<std::uint32_t> spatial_order(const std::vector<Point3>& pts) {
@@ -144,17 +154,17 @@ std::vector<std::uint32_t> spatial_order(const std::vector<Point3>& pts) {
     return v;
   };
   std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
+  parallel_each(pts.size(), [&](std::size_t i) {
     std::uint64_t key = 0;
     for (int c = 0; c < 3; ++c) {
       const double cell = std::min((pts[i][c] - low[c]) * 100.0, 2097151.0);
       key |= spread(static_cast<std::uint64_t>(cell)) << c;
     }
     keyed[i] = {key, static_cast<std::uint32_t>(i)};
-  }
+  });
   tbb::parallel_sort(keyed.begin(), keyed.end());
   std::vector<std::uint32_t> order(pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) order[i] = keyed[i].second;
+  parallel_each(pts.size(), [&](std::size_t i) { order[i] = keyed[i].second; });
   return order;
 }
 
@@ -170,9 +180,12 @@ Point3 transform_point(const Rigid& pose, const Point3& p) {
 
 PointIndex build_point_index(const std::vector<Point3>& target) {
   PointIndex index;
-  index.points = target;
-  index.entries.reserve(target.size());
-  for (std::size_t i = 0; i < target.size(); ++i) index.entries.push_back({target[i], i});
+  index.entries.resize(target.size());
+  tbb::parallel_invoke(
+      [&] { index.points = target; },
+      [&] { parallel_each(target.size(), [&](std::size_t i) {
+              index.entries[i] = {target[i], i};
+            }); });
   // By coordinates, equal ones by position: the order of a stable sort, so the first of equal points stays.
   tbb::parallel_sort(
       index.entries.begin(), index.entries.end(), [](const PointEntry& a, const PointEntry& b) {
@@ -214,6 +227,13 @@ std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& quer
   return Nearest{s.best, s.d2};
 }
 
+void order_source_points(const std::vector<Point3>& source, MatchMemory& m) {
+  m.order = spatial_order(source);
+  m.points.resize(source.size());
+  parallel_each(source.size(), [&](std::size_t k) { m.points[k] = source[m.order[k]]; });
+  m.at.clear();
+}
+
 grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
                                                      const std::vector<Point3>& source, const Rigid& pose,
                                                      const std::function<grundlage::Result<void>()>& progress,
@@ -222,12 +242,7 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
   constexpr std::size_t block = 1024;
   MatchMemory local;
   MatchMemory& m = memory ? *memory : local;
-  if (m.order.size() != source.size()) {
-    m.order = spatial_order(source);
-    m.points.resize(source.size());
-    for (std::size_t k = 0; k < source.size(); ++k) m.points[k] = source[m.order[k]];
-    m.at.clear();
-  }
+  if (m.order.size() != source.size()) order_source_points(source, m);
   if (m.at.size() != source.size() || m.entries != index.entries.data() || m.count != index.entries.size()) {
     m.at.assign(source.size(), std::numeric_limits<std::uint32_t>::max());
     m.searched.assign(source.size(), Point3{});

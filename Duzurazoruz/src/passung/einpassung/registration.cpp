@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 #include <Eigen/Dense>
 
 #include <algorithm>
@@ -190,10 +191,12 @@ Result<Report> register_scan(const std::vector<Point3>& source, const std::vecto
   auto fit = check_control_marks(marks);
   if (!fit) return std::unexpected(fit.error());
   Rigid pose = *fit;
-  const PointIndex index = build_point_index(target);
+  PointIndex index;
+  MatchMemory memory;  // each sweep's hits, the next one's hints
+  tbb::parallel_invoke([&] { index = build_point_index(target); },
+                       [&] { order_source_points(source, memory); });
   const double base = mark_statistics(marks, pose, Role::anchor).rms_mm;
   std::vector<Sweep> sweeps;
-  MatchMemory memory;  // each sweep's hits, the next one's hints
   const auto check = [&progress]() { return grundlage::check_cancelled(progress.flag); };
   for (std::uint64_t k = 0; k < 25; ++k) {
     if (k > progress.last) {
