@@ -251,7 +251,7 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
     m.count = index.entries.size();
   }
   constexpr std::uint32_t free = std::numeric_limits<std::uint32_t>::max();
-  if (m.winner.size() != index.points.size()) m.winner.assign(index.points.size(), free);
+  if (m.winner.size() != index.entries.size()) m.winner.assign(index.entries.size(), free);
   m.hits.resize(source.size());
   // Of the source points on one target point the nearest wins, of equal ones the first in the source list,
   // as one pass through it would keep: a point that finds its target held by a worse one takes it over.
@@ -291,11 +291,10 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
         // The point has moved by `shift` since its last search found the entry `hint`, every other entry
         // lying at least `clear` away then: while the entry is nearer than clear - shift, it is still the
         // nearest, and nothing ties with it. The margin covers the rounding of the distances.
-        const PointEntry& h = index.entries[hint];
-        const double d = squared(moved, h.xyz);
+        const double d = squared(moved, index.entries[hint].xyz);
         const double shift = std::sqrt(squared(moved, m.searched[k]));
         if (d <= 0.1 * 0.1 && (std::sqrt(d) + shift) * (1 + 1e-9) < m.clear[k]) {
-          hit = Nearest{h.index, d};
+          hit = Nearest{hint, d};
           claim(static_cast<std::uint32_t>(k));
           continue;
         }
@@ -308,7 +307,7 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
       m.clear[k] = std::sqrt(s.second);
       m.at[k] = s.best != none ? static_cast<std::uint32_t>(s.at) : free;
       if (s.best != none) {
-        hit = Nearest{s.best, s.d2};
+        hit = Nearest{s.at, s.d2};
         claim(static_cast<std::uint32_t>(k));
       }
     }
@@ -360,13 +359,13 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
   pairs.resize(total);
   tbb::parallel_for(0, buckets, [&](int bk) {
     const auto first = m.ranked.begin() + starts[bk], end = m.ranked.begin() + starts[bk + 1];
-    std::sort(first, end, [](const MatchMemory::Ranked& a, const MatchMemory::Ranked& b) {
-      return a.key != b.key ? a.key < b.key : a.target < b.target;
+    std::sort(first, end, [&](const MatchMemory::Ranked& a, const MatchMemory::Ranked& b) {
+      return a.key != b.key ? a.key < b.key : index.entries[a.entry].index < index.entries[b.entry].index;
     });
     for (auto it = first; it != end; ++it) {
       pairs[static_cast<std::size_t>(it - m.ranked.begin())] = {
-          source[m.order[it->at]], index.points[it->target], m.hits[it->at].d2};
-      m.winner[it->target] = free;
+          m.points[it->at], index.entries[it->entry].xyz, m.hits[it->at].d2};
+      m.winner[it->entry] = free;
     }
   });
   return pairs;

@@ -44,7 +44,7 @@ struct Nearest {
 struct MatchMemory {
   struct Ranked {
     std::int64_t key{};  // of the squared distance
-    std::uint32_t target{}, at{};
+    std::uint32_t entry{}, at{};
   };
   std::vector<std::uint32_t> order;     // source positions
   std::vector<Point3> points;           // the source points in that order
@@ -53,8 +53,8 @@ struct MatchMemory {
   std::vector<double> clear;            // metres
   const PointEntry* entries = nullptr;  // the index these belong to
   std::size_t count = 0;
-  // Buffers of one call, kept so that the next needs no fresh memory: this call's hits (in that order),
-  // per target point the source point holding it, the pairs ranked, and a pair list handed back.
+  // Buffers of one call, kept so that the next needs no fresh memory: this call's hits (entry position and
+  // d², in that order), per entry the source point holding it, the pairs ranked, and a pair list handed back.
   std::vector<Nearest> hits;
   std::vector<std::uint32_t> winner;
   std::vector<Ranked> ranked;
