@@ -115,20 +115,41 @@ Result<void> validate_rigid(const Rigid& pose) {
 
 Result<Rigid> fit_rigid(const std::vector<FitPair>& pairs) {
   if (pairs.size() < 3) return fail(kNoPlacement);
+  // Every sum runs through the list in order, so the fit is the same to the last bit however it is split:
+  // for long lists the three coordinates (rows of h) are summed side by side.
+  const auto per_coordinate = [&pairs](const auto& sum) {
+    if (pairs.size() < 16384) {
+      for (int c = 0; c < 3; ++c) sum(c);
+    } else {
+      tbb::parallel_invoke([&] { sum(0); }, [&] { sum(1); }, [&] { sum(2); });
+    }
+  };
   double w = 0;
-  Eigen::Vector3d s0(pairs[0].source.data()), t0(pairs[0].target.data());
-  Eigen::Vector3d ds = Eigen::Vector3d::Zero(), dt = Eigen::Vector3d::Zero();
-  for (const FitPair& p : pairs) {
-    w += p.weight;
-    ds += p.weight * (Eigen::Vector3d(p.source.data()) - s0);
-    dt += p.weight * (Eigen::Vector3d(p.target.data()) - t0);
-  }
+  const Point3 s0 = pairs[0].source, t0 = pairs[0].target;
+  Point3 ds{}, dt{};
+  per_coordinate([&](int c) {
+    double a = 0, b = 0, weights = 0;
+    for (const FitPair& p : pairs) {
+      a += p.weight * (p.source[c] - s0[c]);
+      b += p.weight * (p.target[c] - t0[c]);
+      if (c == 0) weights += p.weight;
+    }
+    ds[c] = a, dt[c] = b;
+    if (c == 0) w = weights;
+  });
   if (!(w > 0) || !std::isfinite(w)) return fail(kNoPlacement);
-  const Eigen::Vector3d sbar = s0 + ds / w, tbar = t0 + dt / w;
-  Eigen::Matrix3d h = Eigen::Matrix3d::Zero();
-  for (const FitPair& p : pairs)
-    h += p.weight * (Eigen::Vector3d(p.source.data()) - sbar) *
-         (Eigen::Vector3d(p.target.data()) - tbar).transpose();
+  const Eigen::Vector3d sbar = Eigen::Vector3d(s0.data()) + Eigen::Vector3d(ds.data()) / w,
+                        tbar = Eigen::Vector3d(t0.data()) + Eigen::Vector3d(dt.data()) / w;
+  // h(i, j) = Σ (w·(s_i − s̄_i))·(t_j − t̄_j)
+  Eigen::Matrix3d h;
+  per_coordinate([&](int i) {
+    double row[3] = {0, 0, 0};
+    for (const FitPair& p : pairs) {
+      const double a = p.weight * (p.source[i] - sbar(i));
+      for (int j = 0; j < 3; ++j) row[j] += a * (p.target[j] - tbar(j));
+    }
+    for (int j = 0; j < 3; ++j) h(i, j) = row[j];
+  });
   if (!h.allFinite()) return fail(kNoPlacement);
   Eigen::JacobiSVD<Eigen::Matrix3d> svd;
   svd.setThreshold(1e-13);
