@@ -99,8 +99,8 @@ struct Search {
   }
 };
 
-// The nearest entry as Search finds it, and how near to q every other entry may lie at most: the descent
-// prunes by the second nearest distance, so that is known too (0.1 m when no second lies within it).
+// The nearest entry as Search finds it, and the squared distance no other entry comes nearer than: the
+// descent prunes by the second nearest distance, so that is known too (0.1 m when no second lies within).
 struct SearchTwo {
   const std::vector<PointEntry>& e;
   const Point3& q;
@@ -318,8 +318,8 @@ grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
   }
   // Nearest first, equal distances in target order. The winners are dealt into buckets by the leading bits
   // of their distance (a bucket holds one sixteenth of a binary order of magnitude, the nearest ones all in
-  // the first), each bucket then sorted on its own: the keys are unique, so this is the order of one stable
-  // sort, from parallel passes alone.
+  // the first), each bucket then sorted on its own: distance and target together are unique, so this is the
+  // order of one stable sort, from parallel passes alone.
   constexpr int buckets = 512;
   const std::int64_t top = total_order_key(0.1 * 0.1) >> 48;
   const auto bucket_of = [&](std::int64_t key) {

@@ -64,11 +64,11 @@ struct MatchMemory {
 PointIndex build_point_index(const std::vector<Point3>& target);
 // Within 0.1 m, the boundary included; ties go to the lower target position.
 std::optional<Nearest> nearest_point(const PointIndex& index, const Point3& query);
-// Pairs sorted by squared distance, equal ones in target order; the searches run on all threads, and the
-// progress callback before each block of 1024 source points, one call at a time. `memory`, kept between
-// calls for the same source points, lets each call start from the last one's hits.
 // The first step of the first matching, which may run beside build_point_index.
 void order_source_points(const std::vector<Point3>& source, MatchMemory& memory);
+// Pairs sorted by squared distance, equal ones in target order; the searches run on all threads, and the
+// progress callback before each block of 1024 source points, one call at a time. `memory`, kept between
+// calls for the same index and source points, lets each call start from the last one's finds.
 grundlage::Result<std::vector<FitPair>> match_points(const PointIndex& index,
                                                      const std::vector<Point3>& source, const Rigid& pose,
                                                      const std::function<grundlage::Result<void>()>& progress,
