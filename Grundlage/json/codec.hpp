@@ -1,6 +1,7 @@
 #pragma once
 // Reading, writing, the value tree and equality of every value kind, derived from the declarations.
 #include <array>
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cmath>
@@ -200,6 +201,85 @@ bool fill_all_absent(Reader& r, T& out, const Seen<sizeof...(I)>& seen, std::ind
   return ((seen.test(I) || fill_absent<T, I>(r, out)) && ...);
 }
 
+// A member's key as compact text has it, with the bytes around it: `"key":` for a record's first field,
+// `,"key":` for the others, as little-endian words to compare with the text a word at a time. No words for
+// a key of more than 28 bytes or on a big-endian machine: such keys take the general path.
+struct KeyWords {
+  std::array<std::uint64_t, 4> word{}, mask{};
+  std::size_t size = 0;   // bytes
+  std::size_t words = 0;  // words to compare
+};
+
+constexpr KeyWords key_words(std::string_view key, bool comma) {
+  KeyWords k;
+  std::size_t size = key.size() + 3 + (comma ? 1 : 0);
+  if (size > 32 || std::endian::native != std::endian::little) return k;
+  std::array<char, 32> b{};
+  std::size_t n = 0;
+  if (comma) b[n++] = ',';
+  b[n++] = '"';
+  for (char c : key) b[n++] = c;
+  b[n++] = '"';
+  b[n++] = ':';
+  for (std::size_t i = 0; i < n; ++i) {
+    k.word[i / 8] |= std::uint64_t{static_cast<unsigned char>(b[i])} << (8 * (i % 8));
+    k.mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+  }
+  k.size = n;
+  k.words = (n + 7) / 8;
+  return k;
+}
+
+template <class T, std::size_t I>
+inline constexpr KeyWords member_key = key_words(detail::get<I>(record<T>.list).key, I > 0);
+
+// Field I's key with its separator and colon, when the text has exactly those bytes at p: passes them and
+// the whitespace after the colon. What the general path (next member, key, colon) would do with them,
+// in a few word compares; false, with p unmoved, for anything else.
+template <class T, std::size_t I>
+[[gnu::always_inline]] inline bool take_member_key(Reader& r) {
+  constexpr const KeyWords& k = member_key<T, I>;
+  if constexpr (k.words == 0) {
+    return false;
+  } else {
+    // One byte beyond the words, so that p stays before the end.
+    if (r.end - r.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
+    std::uint64_t diff = 0;
+    [&]<std::size_t... W>(std::index_sequence<W...>) {
+      ((diff |=
+        [&] {
+          std::uint64_t x;
+          std::memcpy(&x, r.p + 8 * W, 8);
+          return (x ^ k.word[W]) & k.mask[W];
+        }()),
+       ...);
+    }
+    (std::make_index_sequence<member_key<T, I>.words>{});
+    if (diff) return false;
+    r.p += k.size;
+    r.skip_ws();
+    return true;
+  }
+}
+
+// Field I read where the declaration order puts it: true when it was read; false when it is not next
+// (s then says what follows: 1 another key at p, 0 the closing brace passed, -1 an error) or failed (ok
+// false). pending: the separator before the next key is still to be read.
+template <class T, std::size_t I>
+[[gnu::always_inline]] inline bool read_in_order(Reader& r, T& out, int& s, bool& pending, bool& ok) {
+  constexpr std::string_view key = detail::get<I>(record<T>.list).key;
+  if (take_member_key<T, I>(r)) {
+    if (r.p >= r.end) return ok = r.fail(r.p, "EOF while parsing a value");
+  } else {
+    s = I == 0 ? r.first_member() : r.next_member();
+    pending = false;
+    if (s <= 0 || !r.match_key(key)) return false;
+    if (!r.colon()) return ok = false;
+  }
+  pending = true;
+  return ok = read_field<T, I>(r, out);
+}
+
 // The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
 // an internally tagged enumeration).
 template <class T>
@@ -210,16 +290,17 @@ bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   Seen<n> seen;
   std::string_view k;
   std::size_t hint = 0;
-  int s = r.first_member();
+  int s = 1;
+  bool pending = true;
   // The usual case, straight through: every key in declaration order, written without escapes, each field
   // read by its own reader. The first key out of order leaves the rest to the loop below.
   bool ok = true;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((s > 0 && r.match_key(detail::get<I>(d.list).key) &&
-            (seen.set(I), ok = r.colon() && read_field<T, I>(r, out)) && (hint = I + 1, s = r.next_member(), true)) &&
-           ...);
-  }(std::make_index_sequence<n>{});
+    (void)((read_in_order<T, I>(r, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
+  }
+  (std::make_index_sequence<n>{});
   if (!ok) return false;
+  if (pending) s = hint == 0 ? r.first_member() : r.next_member();
   while (s > 0) {
     std::size_t i;
     if (hint < n && r.match_key(d.keys[hint])) {
@@ -423,8 +504,9 @@ Value elements_to_value(const T& v, std::index_sequence<I...>) {
 
 template <class T, std::size_t... I>
 bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
-  return (detail::equal(a.*(detail::get<I>(record<T>.list).member), b.*(detail::get<I>(record<T>.list).member)) &&
-          ...);
+  return (
+      detail::equal(a.*(detail::get<I>(record<T>.list).member), b.*(detail::get<I>(record<T>.list).member)) &&
+      ...);
 }
 
 // ---- enumerations ----
@@ -440,7 +522,8 @@ bool read_names(Reader& r, E& out) {
     std::size_t found = n;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)((r.match_key(d.names[I]) ? (found = I, false) : true) && ...);
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
     if (found < n) {
       out = d.values[found];
       return true;
@@ -960,7 +1043,8 @@ bool write(Writer& w, const T& v) {
       else if (!detail::write(w, x))
         return false;
       // A streaming sink may have taken the bytes so far while the first element was written.
-      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
+      if (++done == 1 && v.size() > 2 && w.written() > start)
+        w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_array(first);
     return true;
@@ -989,7 +1073,8 @@ bool write(Writer& w, const T& v) {
       first = false;
       if (!detail::write(w, value)) return false;
       // A streaming sink may have taken the bytes so far while the first element was written.
-      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
+      if (++done == 1 && v.size() > 2 && w.written() > start)
+        w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_object(first);
     return true;
