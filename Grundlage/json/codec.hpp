@@ -167,10 +167,44 @@ constexpr Expect record_expect() {
   return Expect::record(record<T>.name, DeclOf<T>::size);
 }
 
+template <bool InKey, class T>
+bool read_integer(Reader& r, T& out);
+template <class T>
+[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore);
+template <class M>
+constexpr bool is_flat_record();
+
+// The kinds read_field reads inline.
+template <class M>
+inline constexpr bool reads_inline =
+    !custom<M> && (std::is_same_v<M, double> || std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
+                   is_integer<M> || std::is_same_v<M, usize> || is_flat_record<M>());
+
+// A field's value: numbers, literals and texts inline in the record's reader, so that the position stays
+// in a register.
 template <class T, std::size_t I>
-bool read_field(Reader& r, T& out) {
+[[gnu::always_inline]] inline bool read_field(Reader& r, T& out) {
   constexpr const auto& f = detail::get<I>(record<T>.list);
-  return detail::read(r, out.*(f.member));
+  using M = typename FieldOf<T, I>::Member;
+  auto& m = out.*(f.member);
+  if constexpr (custom<M>)
+    return detail::read(r, m);
+  else if constexpr (std::is_same_v<M, double>)
+    return r.read_f64(m);
+  else if constexpr (std::is_same_v<M, bool>)
+    return r.read_bool(m);
+  else if constexpr (std::is_same_v<M, std::string>)
+    return r.read_string(m);
+  else if constexpr (is_integer<M> || std::is_same_v<M, usize>)
+    return read_integer<false>(r, m);
+  else if constexpr (is_flat_record<M>()) {
+    // The object form inline; the array form and every error as read_record has them.
+    if constexpr (record<M>.record_default) m = M{};
+    r.skip_ws();
+    if (r.p < r.end && *r.p == '{') return r.enter() && read_members_inline(r, m, {});
+    return detail::read(r, m);
+  } else
+    return detail::read(r, m);
 }
 
 template <class T, std::size_t... I>
@@ -233,9 +267,9 @@ constexpr KeyWords key_words(std::string_view key, bool comma) {
 template <class T, std::size_t I>
 inline constexpr KeyWords member_key = key_words(detail::get<I>(record<T>.list).key, I > 0);
 
-// Field I's key with its separator and colon, when the text has exactly those bytes at p: passes them and
-// the whitespace after the colon. What the general path (next member, key, colon) would do with them,
-// in a few word compares; false, with p unmoved, for anything else.
+// Field I's key with its separator and colon, when the text has exactly those bytes at p: passes them,
+// as the general path (next member, key, colon) would, in a few word compares; false, with p unmoved, for
+// anything else.
 template <class T, std::size_t I>
 [[gnu::always_inline]] inline bool take_member_key(Reader& r) {
   constexpr const KeyWords& k = member_key<T, I>;
@@ -244,20 +278,12 @@ template <class T, std::size_t I>
   } else {
     // One byte beyond the words, so that p stays before the end.
     if (r.end - r.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
+    std::uint64_t x[member_key<T, I>.words];
+    std::memcpy(x, r.p, sizeof x);
     std::uint64_t diff = 0;
-    [&]<std::size_t... W>(std::index_sequence<W...>) {
-      ((diff |=
-        [&] {
-          std::uint64_t x;
-          std::memcpy(&x, r.p + 8 * W, 8);
-          return (x ^ k.word[W]) & k.mask[W];
-        }()),
-       ...);
-    }
-    (std::make_index_sequence<member_key<T, I>.words>{});
+    for (std::size_t w = 0; w < k.words; ++w) diff |= (x[w] ^ k.word[w]) & k.mask[w];
     if (diff) return false;
     r.p += k.size;
-    r.skip_ws();
     return true;
   }
 }
@@ -269,7 +295,12 @@ template <class T, std::size_t I>
 [[gnu::always_inline]] inline bool read_in_order(Reader& r, T& out, int& s, bool& pending, bool& ok) {
   constexpr std::string_view key = detail::get<I>(record<T>.list).key;
   if (take_member_key<T, I>(r)) {
-    if (r.p >= r.end) return ok = r.fail(r.p, "EOF while parsing a value");
+    // The inline readers pass the blanks before their value and name the end of the text themselves, with
+    // the same message and position.
+    if constexpr (!reads_inline<typename FieldOf<T, I>::Member>) {
+      r.skip_ws();
+      if (r.p >= r.end) return ok = r.fail(r.p, "EOF while parsing a value");
+    }
   } else {
     s = I == 0 ? r.first_member() : r.next_member();
     pending = false;
@@ -280,27 +311,15 @@ template <class T, std::size_t I>
   return ok = read_field<T, I>(r, out);
 }
 
-// The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
-// an internally tagged enumeration).
+// The members after those read in declaration order: keys out of order, unknown keys, absent fields; s as
+// read_in_order left it.
 template <class T>
-bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+bool read_members_rest(Reader& r, T& out, std::string_view ignore, Seen<DeclOf<T>::size> seen,
+                       std::size_t hint, int s) {
   constexpr const auto& d = record<T>;
   constexpr std::size_t n = DeclOf<T>::size;
   static constexpr auto readers = field_readers<T>(std::make_index_sequence<n>{});
-  Seen<n> seen;
   std::string_view k;
-  std::size_t hint = 0;
-  int s = 1;
-  bool pending = true;
-  // The usual case, straight through: every key in declaration order, written without escapes, each field
-  // read by its own reader. The first key out of order leaves the rest to the loop below.
-  bool ok = true;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((read_in_order<T, I>(r, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
-  }
-  (std::make_index_sequence<n>{});
-  if (!ok) return false;
-  if (pending) s = hint == 0 ? r.first_member() : r.next_member();
   while (s > 0) {
     std::size_t i;
     if (hint < n && r.match_key(d.keys[hint])) {
@@ -326,6 +345,57 @@ bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   if (s < 0) return false;
   if (seen.all()) return true;
   return fill_all_absent<T>(r, out, seen, std::make_index_sequence<n>{});
+}
+
+// The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
+// an internally tagged enumeration). The usual case, straight through: every key in declaration order,
+// written without escapes, each field read by its own reader, then the closing brace. The first key out of
+// order leaves the rest to read_members_rest.
+template <class T>
+[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore) {
+  constexpr std::size_t n = DeclOf<T>::size;
+  Seen<n> seen;
+  std::size_t hint = 0;
+  int s = 1;
+  bool pending = true;
+  bool ok = true;
+  [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+    (void)((read_in_order<T, I>(r, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
+  }
+  (std::make_index_sequence<n>{});
+  if (!ok) return false;
+  if (pending) {
+    if (hint == n && r.p < r.end && *r.p == '}') {
+      ++r.p;
+      --r.depth;
+      return true;
+    }
+    s = hint == 0 ? r.first_member() : r.next_member();
+  }
+  return read_members_rest(r, out, ignore, seen, hint, s);
+}
+
+template <class T>
+bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+  return read_members_inline(r, out, ignore);
+}
+
+// A record of at most four numbers and flags, such as a point: read inline in its holder's reader.
+template <class M>
+constexpr bool is_flat_record() {
+  if constexpr (!is_record<M> || custom<M>) {
+    return false;
+  } else if constexpr (!std::is_same_v<typename DeclOf<M>::ReadForm, NoReadForm> || DeclOf<M>::size > 4 ||
+                       DeclOf<M>::size == 0) {
+    return false;
+  } else {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return ((std::is_same_v<typename FieldOf<M, I>::Member, double> ||
+               std::is_same_v<typename FieldOf<M, I>::Member, bool> ||
+               is_integer<typename FieldOf<M, I>::Member>)&&...);
+    }
+    (std::make_index_sequence<DeclOf<M>::size>{});
+  }
 }
 
 template <class T, std::size_t... I>
@@ -843,7 +913,7 @@ bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
 
 // An integer kind within its range: a value, or (InKey) the number that fills a map key's quotes.
 template <bool InKey, class T>
-bool read_integer(Reader& r, T& out) {
+[[gnu::always_inline]] inline bool read_integer(Reader& r, T& out) {
   using I = std::conditional_t<std::is_same_v<T, usize>, std::size_t, T>;
   constexpr std::string_view name = integer_name<T>();
   if constexpr (std::is_unsigned_v<I>) {
