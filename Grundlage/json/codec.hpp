@@ -207,9 +207,17 @@ template <class T, std::size_t I>
     return detail::read(r, m);
 }
 
+// The same read apart, where it is not the usual case (keys out of order, the array form): one call per
+// field there rather than another inline copy of every value's reader.
+template <class T, std::size_t I>
+bool read_field_apart(Reader& r, T& out) {
+  constexpr const auto& f = detail::get<I>(record<T>.list);
+  return detail::read(r, out.*(f.member));
+}
+
 template <class T, std::size_t... I>
 constexpr auto field_readers(std::index_sequence<I...>) {
-  return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field<T, I>...};
+  return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field_apart<T, I>...};
 }
 
 // An absent field takes its missing rule.
@@ -405,7 +413,7 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
     if (s > 0) {
       s = (J == 0 && first) ? r.first_element() : r.next_element();
       if (s < 0) return false;
-      if (s > 0) return read_field<T, J>(r, out);
+      if (s > 0) return read_field_apart<T, J>(r, out);
     }
     constexpr const auto& f = detail::get<J>(record<T>.list);
     if constexpr (has_default(f.missing))
