@@ -1,6 +1,7 @@
 #pragma once
 // Reading, writing, the value tree and equality of every value kind, derived from the declarations.
 #include <array>
+#include <bit>
 #include <bitset>
 #include <charconv>
 #include <cmath>
@@ -166,15 +167,57 @@ constexpr Expect record_expect() {
   return Expect::record(record<T>.name, DeclOf<T>::size);
 }
 
+template <bool InKey, class T>
+bool read_integer(Reader& r, T& out);
+template <class T>
+[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore);
+template <class M>
+constexpr bool is_flat_record();
+
+// The kinds read_field reads inline.
+template <class M>
+inline constexpr bool reads_inline =
+    !custom<M> && (std::is_same_v<M, double> || std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
+                   is_integer<M> || std::is_same_v<M, usize> || is_flat_record<M>());
+
+// A field's value: numbers, literals and texts inline in the record's reader, so that the position stays
+// in a register.
 template <class T, std::size_t I>
-bool read_field(Reader& r, T& out) {
+[[gnu::always_inline]] inline bool read_field(Reader& r, T& out) {
+  constexpr const auto& f = detail::get<I>(record<T>.list);
+  using M = typename FieldOf<T, I>::Member;
+  auto& m = out.*(f.member);
+  if constexpr (custom<M>)
+    return detail::read(r, m);
+  else if constexpr (std::is_same_v<M, double>)
+    return r.read_f64(m);
+  else if constexpr (std::is_same_v<M, bool>)
+    return r.read_bool(m);
+  else if constexpr (std::is_same_v<M, std::string>)
+    return r.read_string(m);
+  else if constexpr (is_integer<M> || std::is_same_v<M, usize>)
+    return read_integer<false>(r, m);
+  else if constexpr (is_flat_record<M>()) {
+    // The object form inline; the array form and every error as read_record has them.
+    if constexpr (record<M>.record_default) m = M{};
+    r.skip_ws();
+    if (r.p < r.end && *r.p == '{') return r.enter() && read_members_inline(r, m, {});
+    return detail::read(r, m);
+  } else
+    return detail::read(r, m);
+}
+
+// The same read apart, where it is not the usual case (keys out of order, the array form): one call per
+// field there rather than another inline copy of every value's reader.
+template <class T, std::size_t I>
+bool read_field_apart(Reader& r, T& out) {
   constexpr const auto& f = detail::get<I>(record<T>.list);
   return detail::read(r, out.*(f.member));
 }
 
 template <class T, std::size_t... I>
 constexpr auto field_readers(std::index_sequence<I...>) {
-  return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field<T, I>...};
+  return std::array<bool (*)(Reader&, T&), sizeof...(I)>{&read_field_apart<T, I>...};
 }
 
 // An absent field takes its missing rule.
@@ -200,26 +243,91 @@ bool fill_all_absent(Reader& r, T& out, const Seen<sizeof...(I)>& seen, std::ind
   return ((seen.test(I) || fill_absent<T, I>(r, out)) && ...);
 }
 
-// The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
-// an internally tagged enumeration).
+// A member's key as compact text has it, with the bytes around it: `"key":` for a record's first field,
+// `,"key":` for the others, as little-endian words to compare with the text a word at a time. No words for
+// a key of more than 28 bytes or on a big-endian machine: such keys take the general path.
+struct KeyWords {
+  std::array<std::uint64_t, 4> word{}, mask{};
+  std::size_t size = 0;   // bytes
+  std::size_t words = 0;  // words to compare
+};
+
+constexpr KeyWords key_words(std::string_view key, bool comma) {
+  KeyWords k;
+  std::size_t size = key.size() + 3 + (comma ? 1 : 0);
+  if (size > 32 || std::endian::native != std::endian::little) return k;
+  std::array<char, 32> b{};
+  std::size_t n = 0;
+  if (comma) b[n++] = ',';
+  b[n++] = '"';
+  for (char c : key) b[n++] = c;
+  b[n++] = '"';
+  b[n++] = ':';
+  for (std::size_t i = 0; i < n; ++i) {
+    k.word[i / 8] |= std::uint64_t{static_cast<unsigned char>(b[i])} << (8 * (i % 8));
+    k.mask[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+  }
+  k.size = n;
+  k.words = (n + 7) / 8;
+  return k;
+}
+
+template <class T, std::size_t I>
+inline constexpr KeyWords member_key = key_words(detail::get<I>(record<T>.list).key, I > 0);
+
+// Field I's key with its separator and colon, when the text has exactly those bytes at p: passes them,
+// as the general path (next member, key, colon) would, in a few word compares; false, with p unmoved, for
+// anything else.
+template <class T, std::size_t I>
+[[gnu::always_inline]] inline bool take_member_key(Reader& r) {
+  constexpr const KeyWords& k = member_key<T, I>;
+  if constexpr (k.words == 0) {
+    return false;
+  } else {
+    // One byte beyond the words, so that p stays before the end.
+    if (r.end - r.p <= static_cast<std::ptrdiff_t>(8 * k.words)) return false;
+    std::uint64_t x[member_key<T, I>.words];
+    std::memcpy(x, r.p, sizeof x);
+    std::uint64_t diff = 0;
+    for (std::size_t w = 0; w < k.words; ++w) diff |= (x[w] ^ k.word[w]) & k.mask[w];
+    if (diff) return false;
+    r.p += k.size;
+    return true;
+  }
+}
+
+// Field I read where the declaration order puts it: true when it was read; false when it is not next
+// (s then says what follows: 1 another key at p, 0 the closing brace passed, -1 an error) or failed (ok
+// false). pending: the separator before the next key is still to be read.
+template <class T, std::size_t I>
+[[gnu::always_inline]] inline bool read_in_order(Reader& r, T& out, int& s, bool& pending, bool& ok) {
+  constexpr std::string_view key = detail::get<I>(record<T>.list).key;
+  if (take_member_key<T, I>(r)) {
+    // The inline readers pass the blanks before their value and name the end of the text themselves, with
+    // the same message and position.
+    if constexpr (!reads_inline<typename FieldOf<T, I>::Member>) {
+      r.skip_ws();
+      if (r.p >= r.end) return ok = r.fail(r.p, "EOF while parsing a value");
+    }
+  } else {
+    s = I == 0 ? r.first_member() : r.next_member();
+    pending = false;
+    if (s <= 0 || !r.match_key(key)) return false;
+    if (!r.colon()) return ok = false;
+  }
+  pending = true;
+  return ok = read_field<T, I>(r, out);
+}
+
+// The members after those read in declaration order: keys out of order, unknown keys, absent fields; s as
+// read_in_order left it.
 template <class T>
-bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+bool read_members_rest(Reader& r, T& out, std::string_view ignore, Seen<DeclOf<T>::size> seen,
+                       std::size_t hint, int s) {
   constexpr const auto& d = record<T>;
   constexpr std::size_t n = DeclOf<T>::size;
   static constexpr auto readers = field_readers<T>(std::make_index_sequence<n>{});
-  Seen<n> seen;
   std::string_view k;
-  std::size_t hint = 0;
-  int s = r.first_member();
-  // The usual case, straight through: every key in declaration order, written without escapes, each field
-  // read by its own reader. The first key out of order leaves the rest to the loop below.
-  bool ok = true;
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((s > 0 && r.match_key(detail::get<I>(d.list).key) &&
-            (seen.set(I), ok = r.colon() && read_field<T, I>(r, out)) && (hint = I + 1, s = r.next_member(), true)) &&
-           ...);
-  }(std::make_index_sequence<n>{});
-  if (!ok) return false;
   while (s > 0) {
     std::size_t i;
     if (hint < n && r.match_key(d.keys[hint])) {
@@ -247,6 +355,57 @@ bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
   return fill_all_absent<T>(r, out, seen, std::make_index_sequence<n>{});
 }
 
+// The members of the object form; p after the opening brace. A key equal to `ignore` is skipped (the tag of
+// an internally tagged enumeration). The usual case, straight through: every key in declaration order,
+// written without escapes, each field read by its own reader, then the closing brace. The first key out of
+// order leaves the rest to read_members_rest.
+template <class T>
+[[gnu::always_inline]] inline bool read_members_inline(Reader& r, T& out, std::string_view ignore) {
+  constexpr std::size_t n = DeclOf<T>::size;
+  Seen<n> seen;
+  std::size_t hint = 0;
+  int s = 1;
+  bool pending = true;
+  bool ok = true;
+  [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
+    (void)((read_in_order<T, I>(r, out, s, pending, ok) && (seen.set(I), hint = I + 1, true)) && ...);
+  }
+  (std::make_index_sequence<n>{});
+  if (!ok) return false;
+  if (pending) {
+    if (hint == n && r.p < r.end && *r.p == '}') {
+      ++r.p;
+      --r.depth;
+      return true;
+    }
+    s = hint == 0 ? r.first_member() : r.next_member();
+  }
+  return read_members_rest(r, out, ignore, seen, hint, s);
+}
+
+template <class T>
+bool read_members(Reader& r, T& out, std::string_view ignore = {}) {
+  return read_members_inline(r, out, ignore);
+}
+
+// A record of at most four numbers and flags, such as a point: read inline in its holder's reader.
+template <class M>
+constexpr bool is_flat_record() {
+  if constexpr (!is_record<M> || custom<M>) {
+    return false;
+  } else if constexpr (!std::is_same_v<typename DeclOf<M>::ReadForm, NoReadForm> || DeclOf<M>::size > 4 ||
+                       DeclOf<M>::size == 0) {
+    return false;
+  } else {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+      return ((std::is_same_v<typename FieldOf<M, I>::Member, double> ||
+               std::is_same_v<typename FieldOf<M, I>::Member, bool> ||
+               is_integer<typename FieldOf<M, I>::Member>)&&...);
+    }
+    (std::make_index_sequence<DeclOf<M>::size>{});
+  }
+}
+
 template <class T, std::size_t... I>
 bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::index_sequence<I...>) {
   int s = 1;
@@ -254,7 +413,7 @@ bool read_elements_impl(Reader& r, T& out, const Expect& e, bool first, std::ind
     if (s > 0) {
       s = (J == 0 && first) ? r.first_element() : r.next_element();
       if (s < 0) return false;
-      if (s > 0) return read_field<T, J>(r, out);
+      if (s > 0) return read_field_apart<T, J>(r, out);
     }
     constexpr const auto& f = detail::get<J>(record<T>.list);
     if constexpr (has_default(f.missing))
@@ -423,8 +582,9 @@ Value elements_to_value(const T& v, std::index_sequence<I...>) {
 
 template <class T, std::size_t... I>
 bool equal_members(const T& a, const T& b, std::index_sequence<I...>) {
-  return (detail::equal(a.*(detail::get<I>(record<T>.list).member), b.*(detail::get<I>(record<T>.list).member)) &&
-          ...);
+  return (
+      detail::equal(a.*(detail::get<I>(record<T>.list).member), b.*(detail::get<I>(record<T>.list).member)) &&
+      ...);
 }
 
 // ---- enumerations ----
@@ -440,7 +600,8 @@ bool read_names(Reader& r, E& out) {
     std::size_t found = n;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)((r.match_key(d.names[I]) ? (found = I, false) : true) && ...);
-    }(std::make_index_sequence<n>{});
+    }
+    (std::make_index_sequence<n>{});
     if (found < n) {
       out = d.values[found];
       return true;
@@ -760,7 +921,7 @@ bool equal_variants(const V& a, const V& b, std::index_sequence<I...>) {
 
 // An integer kind within its range: a value, or (InKey) the number that fills a map key's quotes.
 template <bool InKey, class T>
-bool read_integer(Reader& r, T& out) {
+[[gnu::always_inline]] inline bool read_integer(Reader& r, T& out) {
   using I = std::conditional_t<std::is_same_v<T, usize>, std::size_t, T>;
   constexpr std::string_view name = integer_name<T>();
   if constexpr (std::is_unsigned_v<I>) {
@@ -960,7 +1121,8 @@ bool write(Writer& w, const T& v) {
       else if (!detail::write(w, x))
         return false;
       // A streaming sink may have taken the bytes so far while the first element was written.
-      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
+      if (++done == 1 && v.size() > 2 && w.written() > start)
+        w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_array(first);
     return true;
@@ -989,7 +1151,8 @@ bool write(Writer& w, const T& v) {
       first = false;
       if (!detail::write(w, value)) return false;
       // A streaming sink may have taken the bytes so far while the first element was written.
-      if (++done == 1 && v.size() > 2 && w.written() > start) w.expect((w.written() - start) * (v.size() - 1));
+      if (++done == 1 && v.size() > 2 && w.written() > start)
+        w.expect((w.written() - start) * (v.size() - 1));
     }
     w.end_object(first);
     return true;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Grundlage/json/codec.hpp"
+#include "Grundlage/json/decimal.hpp"
 #include "Grundlage/json/value.hpp"
 #include "Grundlage/json/writer.hpp"
 #include "Grundlage/text/utf8.hpp"
@@ -39,8 +40,6 @@ struct Number {
   int exp10 = 0;  // value = mantissa * 10^exp10 when exact
 };
 
-constexpr double pow10_table[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr float pow10f_table[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // 5^q for every decimal exponent a double of at most 19 significant digits can have, each as its first 128
@@ -540,7 +539,7 @@ bool scan_number(Reader& r, Number& n) {
 bool number_to_f64(Reader& r, const Number& n, double& out) {
   if (n.exact && n.mantissa <= (std::uint64_t{1} << 53) && n.exp10 >= -22 && n.exp10 <= 22) {
     double d = static_cast<double>(n.mantissa);
-    d = n.exp10 < 0 ? d / pow10_table[-n.exp10] : d * pow10_table[n.exp10];
+    d = n.exp10 < 0 ? d / decimal::pow10_f64[-n.exp10] : d * decimal::pow10_f64[n.exp10];
     out = n.negative ? -d : d;
     return true;
   }
@@ -812,7 +811,7 @@ bool Reader::take_null_literal() {
   return scan_literal(*this, "ull");
 }
 
-bool Reader::read_bool(bool& out) {
+bool Reader::read_bool_rest(bool& out) {
   skip_ws();
   if (p < end) {
     if (*p == 't') {
@@ -835,7 +834,7 @@ bool Reader::read_string_view(std::string_view& out) {
   return fail_type(Expect::text("a string"));
 }
 
-bool Reader::read_string(std::string& out) {
+bool Reader::read_string_rest(std::string& out) {
   skip_ws();
   if (p < end && *p == '"') {
     std::string_view v;
@@ -848,39 +847,10 @@ bool Reader::read_string(std::string& out) {
 
 namespace {
 
-constexpr std::uint64_t pow10_u64[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+using decimal::leading_digits;
+using decimal::pow10_u64;
 
-// The first n (0 to 8) bytes of x, ASCII digits, as a number. The first digit is the lowest byte: shifted to
-// the top, the bytes below read as leading zeros (two shifts, so that n = 0 needs no branch). Pairs, then
-// fours, then all eight.
-inline std::uint64_t leading_digits(std::uint64_t x, int n) {
-  int shift = 32 - 4 * n;
-  x = ((x & 0x0F0F0F0F0F0F0F0Full) << shift) << shift;
-  x = (x * 2561) >> 8;
-  x = ((x & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
-  return ((x & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
-}
-
-// The n digits (at most 8) at q as a number; the eight bytes at q must be there.
-inline std::uint64_t digits_at(const char* q, int n) {
-  std::uint64_t x;
-  std::memcpy(&x, q, 8);
-  return leading_digits(x, n);
-}
-
-// The digits that begin the eight bytes at q: how many (0 to 8), with their value in v. No branch depends on
-// the count, which varies from number to number.
-inline int digit_run(const char* q, std::uint64_t& v) {
-  std::uint64_t x;
-  std::memcpy(&x, q, 8);
-  // Per byte, nonzero unless an ASCII digit. A carry from a byte above '9' + 6 spoils only the bytes after
-  // it, which lie beyond the first byte that is no digit.
-  std::uint64_t other = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-                        (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
-  int n = other ? std::countr_zero(other) >> 3 : 8;
-  v = leading_digits(x, n);
-  return n;
-}
+using decimal::digit_run;
 
 // The digit run at q appended to m (which wraps beyond 19 digits); its end.
 inline const char* take_digits(const char* q, const char* end, std::uint64_t& m) {
@@ -894,46 +864,6 @@ inline const char* take_digits(const char* q, const char* end, std::uint64_t& m)
   while (q < end && is_digit(*q)) m = m * 10 + static_cast<unsigned>(*q++ - '0');
   return q;
 }
-
-#if defined(__x86_64__)
-// The bytes window_decimal may read at q: the 16 it looks at, and the eight a part of at most eight digits
-// that begins among them takes.
-constexpr std::ptrdiff_t window_size = 24;
-
-// A plain decimal that ends within the 16 bytes at q: its length, with the value in out; 0 when it is
-// longer or needs the full grammar. Every position comes from the one load, so that the next read need
-// not wait for one load per part of the number.
-inline int window_decimal(const char* q, double& out) {
-  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-  unsigned digit = mask(
-      _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(x, _mm_set1_epi8('9' + 1))));
-  unsigned zero = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')));
-  unsigned dot = mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('.')));
-  // An exponent after the digits, or their end beyond the window: the full grammar takes it.
-  unsigned refused_end =
-      mask(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('e'))) | ~0xFFFFu;
-  unsigned other = ~digit;  // bits 16 and up set: the window's end
-  int negative = static_cast<int>(mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('-'))) & 1);
-  int whole_end = negative + std::countr_zero(other >> negative);
-  int has_dot = static_cast<int>(dot >> whole_end & 1);
-  int frac_begin = whole_end + has_dot;
-  int end = frac_begin + std::countr_zero(other >> frac_begin);
-  int whole = whole_end - negative, fraction = end - frac_begin;
-  // At most eight digits a part; no leading zero unless alone, no point without digits after it.
-  unsigned leading_zero = zero >> negative & digit >> (negative + 1) & 1;
-  if ((refused_end >> end & 1) | (static_cast<unsigned>(whole - 1) > 7) | (fraction > 8) | leading_zero |
-      (has_dot > fraction))
-    return 0;
-  std::uint64_t m =
-      digits_at(q + negative, whole) * pow10_u64[fraction] + digits_at(q + frac_begin, fraction);
-  if (negative & (m == 0)) return 0;  // -0, which no integer holds
-  // At most 15 digits: both exact, so the one division rounds correctly, and alike for either sign.
-  auto signed_m = static_cast<std::int64_t>((m ^ (0 - std::uint64_t(negative))) + std::uint64_t(negative));
-  out = static_cast<double>(signed_m) / pow10_table[fraction];
-  return end;
-}
-#endif
 
 // An integer token without sign of at most 19 digits at q, the usual case: its end, with its value in m; or
 // nullptr when it needs the full grammar (a leading zero, more digits, a fraction or an exponent after it).
@@ -959,8 +889,8 @@ inline const char* plain_integer(const char* q, const char* end, std::uint64_t& 
 
 namespace {
 
-// Every f64 the window does not take. Apart, so that the usual case keeps to few registers.
-[[gnu::noinline]] bool read_f64_rest(Reader& r, double& out) {
+// Every f64 the inline window does not take.
+bool f64_rest(Reader& r, double& out) {
   // Plain decimals of up to 19 digits, the usual case, in one pass; everything else by the full grammar.
   {
     const char* q = r.p;
@@ -983,7 +913,7 @@ namespace {
       // Both exact, so the one division rounds correctly (and costs less than the product of the longer
       // mantissas, which takes the rest).
       if (m <= (std::uint64_t{1} << 53)) {
-        double d = static_cast<double>(m) / pow10_table[fraction];
+        double d = static_cast<double>(m) / decimal::pow10_f64[fraction];
         out = std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) | std::uint64_t{negative} << 63);
         r.p = q;
         return true;
@@ -1010,17 +940,8 @@ namespace {
 
 }  // namespace
 
-bool Reader::read_f64(double& out) {
-  skip_ws();
-#if defined(__x86_64__)
-  if (end - p >= window_size) {
-    if (int n = window_decimal(p, out)) {
-      p += n;
-      return true;
-    }
-  }
-#endif
-  return read_f64_rest(*this, out);
+bool Reader::read_f64_rest(double& out) {
+  return f64_rest(*this, out);
 }
 
 bool Reader::read_f32(float& out) {
@@ -1033,7 +954,7 @@ bool Reader::read_f32(float& out) {
   return fail_type(Expect::text("f32"));
 }
 
-bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name) {
+bool Reader::read_unsigned_rest(std::uint64_t& out, std::uint64_t max, std::string_view name) {
   skip_ws();
   std::uint64_t m;
   if (const char* q = p < end ? plain_integer(p, end, m) : nullptr; q && m <= max) {
@@ -1048,7 +969,7 @@ bool Reader::read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_vi
   return fail_type(Expect::text(name));
 }
 
-bool Reader::read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {
+bool Reader::read_signed_rest(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name) {
   skip_ws();
   {
     // -0 is no integer (the full grammar names it a float), so a minus needs a magnitude above 0.

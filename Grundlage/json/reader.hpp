@@ -17,13 +17,20 @@
 // end itself. The end of the text where a value is due (outside of any array or object, after a ":" and after
 // an array's ","; also inside a number or literal) is "EOF while parsing a value"; where a key, ":", "," or a
 // closing bracket is due, it names the object or the list.
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "Grundlage/json/decimal.hpp"
 #include "Grundlage/json/scan.hpp"
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace grundlage::json {
 
@@ -59,6 +66,11 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n) {
   for (; n; ++a, ++b, --n)
     if (*a != *b) return false;
   return true;
+}
+
+// Four bytes of a literal as they lie in memory.
+consteval std::uint32_t literal_word(const char (&s)[5]) {
+  return std::bit_cast<std::uint32_t>(std::array<char, 4>{s[0], s[1], s[2], s[3]});
 }
 
 class Reader {
@@ -125,6 +137,11 @@ class Reader {
       ++p;
       return 1;
     }
+    if (p < end && *p == '}') {
+      ++p;
+      --depth;
+      return 0;
+    }
     return next_member_spaced();
   }
   // The same, with the key read (p after its closing quote; the view lives until the next key is read).
@@ -135,7 +152,8 @@ class Reader {
   // declared name has no quote, backslash or control character).
   [[gnu::always_inline]] bool match_key(std::string_view name) {
     std::size_t n = name.size();
-    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' || __builtin_memcmp(p + 1, name.data(), n))
+    if (static_cast<std::size_t>(end - p) < n + 2 || p[n + 1] != '"' ||
+        __builtin_memcmp(p + 1, name.data(), n))
       return false;
     p += n + 2;
     return true;
@@ -207,13 +225,89 @@ class Reader {
   bool end_fixed_array(std::size_t read);
 
   // Values. Each skips the whitespace before its value.
-  bool read_bool(bool& out);
-  bool read_string(std::string& out);
-  bool read_f64(double& out);
+  // The usual forms of each (a literal, a short string without escapes, a short integer, a plain decimal)
+  // inline, where the record's reader keeps the position in a register; everything else out of line.
+  [[gnu::always_inline]] bool read_bool(bool& out) {
+    skip_ws();
+    if (end - p >= 5) {
+      std::uint32_t w, w1;
+      std::memcpy(&w, p, 4);
+      std::memcpy(&w1, p + 1, 4);
+      bool t = w == literal_word("true"), f = (*p == 'f') & (w1 == literal_word("alse"));
+      if (t | f) {
+        out = t;
+        p += 5 - t;
+        return true;
+      }
+    }
+    return read_bool_rest(out);
+  }
+  [[gnu::always_inline]] bool read_string(std::string& out) {
+    skip_ws();
+#if defined(__x86_64__)
+    if (end - p >= 17 && *p == '"') {
+      // A quote, a backslash, a control character or a byte of a longer UTF-8 sequence (below 0x20 as a
+      // signed byte); the string is done here when the first of them is its closing quote.
+      __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      __m128i special = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('"')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\\'))),
+          _mm_cmplt_epi8(x, _mm_set1_epi8(0x20)));
+      if (unsigned m = static_cast<unsigned>(_mm_movemask_epi8(special))) {
+        int n = __builtin_ctz(m);
+        if (p[1 + n] == '"') {
+          out.assign(p + 1, static_cast<std::size_t>(n));
+          p += n + 2;
+          return true;
+        }
+      }
+    }
+#endif
+    return read_string_rest(out);
+  }
+  // A plain decimal of the usual length inline; every other number out of line.
+  [[gnu::always_inline]] bool read_f64(double& out) {
+    skip_ws();
+#if defined(__x86_64__)
+    if (end - p >= decimal::window_size) {
+      if (int n = decimal::window_f64(p, out)) {
+        p += n;
+        return true;
+      }
+    }
+#endif
+    return read_f64_rest(out);
+  }
   bool read_f32(float& out);
   // An integer within [min, max]; name is the kind's name for messages.
-  bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name);
-  bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
+  [[gnu::always_inline]] bool read_unsigned(std::uint64_t& out, std::uint64_t max, std::string_view name) {
+    skip_ws();
+    if (end - p >= 8) {
+      std::uint64_t m;
+      if (int n = decimal::short_integer(p, m); n && m <= max) {
+        out = m;
+        p += n;
+        return true;
+      }
+    }
+    return read_unsigned_rest(out, max, name);
+  }
+  [[gnu::always_inline]] bool read_signed(std::int64_t& out, std::int64_t min, std::int64_t max,
+                                          std::string_view name) {
+    skip_ws();
+    if (end - p >= 9) {
+      // -0 is no integer (the full grammar names it a float), so a minus needs a magnitude above 0.
+      int negative = *p == '-';
+      std::uint64_t m;
+      int n = decimal::short_integer(p + negative, m);
+      if (n && (negative ? m != 0 && m - 1 <= static_cast<std::uint64_t>(-(min + 1))
+                         : m <= static_cast<std::uint64_t>(max))) {
+        out = negative ? static_cast<std::int64_t>(0 - m) : static_cast<std::int64_t>(m);
+        p += negative + n;
+        return true;
+      }
+    }
+    return read_signed_rest(out, min, max, name);
+  }
   // True when the next value is null, which is then passed.
   [[gnu::always_inline]] bool take_null() {
     skip_ws();
@@ -230,6 +324,11 @@ class Reader {
 
  private:
   void skip_ws_run();
+  bool read_f64_rest(double& out);
+  bool read_bool_rest(bool& out);
+  bool read_string_rest(std::string& out);
+  bool read_unsigned_rest(std::uint64_t& out, std::uint64_t max, std::string_view name);
+  bool read_signed_rest(std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view name);
   int next_member_spaced();
   bool colon_failed();
   int next_element_failed();

@@ -1,6 +1,7 @@
 // Reading: every message with its position, the object and array forms with their defaults, maps, nesting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -863,6 +864,73 @@ TEST(JsonValues, DigitRunsOfEveryLengthReadExactlyInsideADocument) {
                                {"[1.5E+            ]", "invalid number at line 1 column 7"},
                                {"[-                ]", "invalid number at line 1 column 3"}})
     EXPECT_EQ(outcome<std::vector<double>>(text), message) << text;
+}
+
+// Every kind of field a record's reader takes inline, with a point read inline in it (and one in the
+// array form, which is read apart).
+struct Inline {
+  std::uint32_t id{};
+  Kind kind{};
+  Pt at, end;
+  double width{};
+  std::int32_t shift{};
+  bool open{};
+  std::string label;
+  friend bool operator==(const Inline&, const Inline&) = default;
+};
+constexpr auto json_record(const Inline*) {
+  return json::fields("Inline",
+                      json::field("id", &Inline::id),
+                      json::field("kind", &Inline::kind),
+                      json::field("at", &Inline::at),
+                      json::field("end", &Inline::end),
+                      json::field("width", &Inline::width),
+                      json::field("shift", &Inline::shift),
+                      json::field("open", &Inline::open),
+                      json::field("label", &Inline::label));
+}
+
+TEST(JsonRecordForms, FieldsReadInlineAgreeWithTheGeneralPathAtEveryCut) {
+  const std::string compact = R"({"id":7,"kind":"door","at":{"x":-12.345,"y":0.5},"end":[1.5,-2],)"
+                              R"("width":0.875,"shift":-40,"open":false,"label":"T\u00fcr \"A\" ä"})";
+  const Inline expected{
+      7, Kind::door, {-12.345, 0.5}, {1.5, -2}, 0.875, -40, false, "T\xC3\xBCr \"A\" \xC3\xA4"};
+  // Blanks after the brackets, commas and colons, an escaped key and keys out of order take the general
+  // path where the compact text takes the inline one.
+  std::string spaced;
+  for (char c : compact) {
+    spaced += c;
+    if (c == '{' || c == '[' || c == ',' || c == ':') spaced += " \n\t";
+  }
+  std::string escaped = compact;
+  escaped.replace(escaped.find("\"width\""), 7, R"("w\u0069dth")");
+  std::string reordered = compact;
+  reordered.replace(reordered.find("\"width\":0.875,\"shift\":-40"), 25, "\"shift\":-40,\"width\":0.875");
+  for (const std::string& text : {compact, spaced, escaped, reordered}) {
+    auto r = json::read<Inline>(text);
+    ASSERT_TRUE(r) << r.error().text << " for " << text;
+    EXPECT_TRUE(*r == expected) << text;
+    // Cut anywhere, the text ends where a value, key, bracket or the rest of a string is due.
+    for (std::size_t n = 0; n < text.size(); ++n) {
+      std::string cut = text.substr(0, n);
+      std::size_t newline = cut.rfind('\n');
+      std::size_t line = 1 + static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+      std::size_t column = newline == std::string::npos ? n : n - newline - 1;
+      std::string got = outcome<Inline>(cut);
+      EXPECT_TRUE(got.starts_with("EOF while parsing")) << got << " for " << cut;
+      EXPECT_TRUE(got.ends_with(" at line " + std::to_string(line) + " column " + std::to_string(column)))
+          << got << " for " << cut;
+    }
+  }
+  // A wrong byte in an inline key or literal is refused as before.
+  EXPECT_EQ(
+      outcome<Inline>(R"({"id":7,"kinD":"door"})"),
+      "unknown field `kinD`, expected one of `id`, `kind`, `at`, `end`, `width`, `shift`, `open`, `label` at "
+      "line 1 column 14");
+  std::string flipped = compact;
+  flipped.replace(flipped.find("false"), 5, "falsy");
+  EXPECT_EQ(outcome<Inline>(flipped),
+            "expected ident at line 1 column " + std::to_string(flipped.find("falsy") + 5));
 }
 
 }  // namespace
