@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Duzurazoruz/src/wolke/laz/laz.hpp"
@@ -106,8 +111,25 @@ Result<void> check_layout(unsigned format, std::size_t record_length) {
 // every point black. So the records are read as 8-bit until a value above 255 turns up; `restart` is set when
 // a sink got points by then (`handed_on` counts them from the batch's start), and the read has to start over
 // with the upper bytes. The summary's counts do not depend on how colours are read.
+using Pair = double __attribute__((vector_size(16)));
+
+// The two little-endian 32-bit integers at p, converted exactly.
+inline Pair integer_pair(const std::uint8_t* p) {
+#if defined(__SSE2__)
+  return reinterpret_cast<Pair>(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+#else
+  return Pair{static_cast<double>(le<std::int32_t>(p)), static_cast<double>(le<std::int32_t>(p + 4))};
+#endif
+}
+
+static_assert(offsetof(CloudPoint, y) == offsetof(CloudPoint, x) + 8 &&
+              offsetof(CloudPoint, colour) == offsetof(CloudPoint, station) + 4 && sizeof(CloudPoint) == 40);
+
 class RecordDecoder {
  public:
+  // Bytes a block needs after its last record for the decoder's wide loads.
+  static constexpr std::size_t kSlack = 8;
+
   RecordDecoder(unsigned format, std::size_t length, const std::array<double, 3>& scale,
                 const std::array<double, 3>& offset, std::uint16_t station)
       : length_(length),
@@ -147,39 +169,67 @@ class RecordDecoder {
   static constexpr std::size_t kRun = 1024;
 
   std::size_t decode(const PointBatch& batch, const std::uint8_t* r, std::size_t k, RunSummary& summary) {
+    const bool unit = batch.factor() == 1.0;
+    if (rgb_ < 0)
+      return unit ? decode<-1, true>(batch, r, k, summary) : decode<-1, false>(batch, r, k, summary);
+    if (eight_bit_)
+      return unit ? decode<0, true>(batch, r, k, summary) : decode<0, false>(batch, r, k, summary);
+    return unit ? decode<1, true>(batch, r, k, summary) : decode<1, false>(batch, r, k, summary);
+  }
+
+  // kByte: which byte of each 16-bit colour value is taken, -1 without colour. kUnit: metres, where the
+  // factor 1 changes no value and its multiplication is left out. x and y go as a pair through the same
+  // operations as z, so every value is the one the plain expression gives.
+  template <int kByte, bool kUnit>
+  std::size_t decode(const PointBatch& batch, const std::uint8_t* r, std::size_t k, RunSummary& summary) {
     constexpr double inf = std::numeric_limits<double>::infinity();
-    const auto [sx, sy, sz] = scale_;
-    const auto [ox, oy, oz] = offset_;
-    const double f = batch.factor();
-    const int rgb = rgb_, byte = eight_bit_ ? 0 : 1;
+    const Pair sxy = {scale_[0], scale_[1]}, oxy = {offset_[0], offset_[1]};
+    const double sz = scale_[2], oz = offset_[2], f = batch.factor();
+    const Pair fxy = {f, f};
+    const std::size_t length = length_;
     const std::uint8_t withheld = withheld_bit_;
-    // Named scalars rather than arrays keep the box in registers.
-    double lx = inf, ly = inf, lz = inf, hx = -inf, hy = -inf, hz = -inf;
-    unsigned upper = 0;
+    const int rgb = rgb_;
+    const std::uint64_t station = station_;
+    // Named values rather than arrays keep the box in registers.
+    Pair lxy = {inf, inf}, hxy = {-inf, -inf};
+    double lz = inf, hz = -inf;
+    std::uint64_t upper = 0;
     std::uint64_t record = batch.records() + 1;
     CloudPoint* out = out_.data();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < k; ++i, r += length_, ++record) {
-      std::uint32_t colour = 0;
-      if (rgb >= 0) {
-        const std::uint8_t* c = r + rgb;
-        upper |= c[1] | c[3] | c[5];
-        colour = 1u + 256u * c[byte] + 65536u * c[2 + byte] + 16777216u * c[4 + byte];
+    const CloudPoint* const first = out;
+    for (std::size_t i = 0; i < k; ++i, r += length, ++record) {
+      std::uint64_t colour = 0;
+      if constexpr (kByte >= 0) {
+        // Red, green and blue in one load; the block has room for the bytes read past the last record.
+        std::uint64_t v;
+        std::memcpy(&v, r + rgb, sizeof v);
+        if constexpr (kByte == 0) upper |= v & 0x0000'FF00'FF00'FF00u;
+        const std::uint64_t bytes = (v >> (8 * kByte)) & 0x0000'00FF'00FF'00FFu;
+        colour = 1u | (bytes & 0xFFu) << 8 | (bytes & 0xFF'0000u) | (bytes >> 8 & 0xFF00'0000u);
       }
       if (r[15] & withheld) [[unlikely]]
         continue;
-      const double x = (le<std::int32_t>(r) * sx + ox) * f;
-      const double y = (le<std::int32_t>(r + 4) * sy + oy) * f;
-      const double z = (le<std::int32_t>(r + 8) * sz + oz) * f;
-      lx = x < lx ? x : lx, ly = y < ly ? y : ly, lz = z < lz ? z : lz;
-      hx = x > hx ? x : hx, hy = y > hy ? y : hy, hz = z > hz ? z : hz;
-      out[n++] = CloudPoint{x, y, z, record, station_, colour};
+      Pair xy = integer_pair(r) * sxy + oxy;
+      double z = le<std::int32_t>(r + 8) * sz + oz;
+      if constexpr (!kUnit) xy *= fxy, z *= f;
+      lxy = xy < lxy ? xy : lxy;
+      hxy = xy > hxy ? xy : hxy;
+      lz = z < lz ? z : lz;
+      hz = z > hz ? z : hz;
+      // x and y side by side; station, the padding after it and colour as one word.
+      std::memcpy(&out->x, &xy, sizeof xy);
+      out->z = z;
+      out->record = record;
+      const std::uint64_t tail = station | colour << 32;
+      std::memcpy(&out->station, &tail, sizeof tail);
+      ++out;
     }
+    const std::size_t n = static_cast<std::size_t>(out - first);
     upper_ = upper;
     summary.records = k;
-    summary.colours = rgb >= 0 ? n : 0;
-    summary.low = {lx, ly, lz};
-    summary.high = {hx, hy, hz};
+    summary.colours = kByte >= 0 ? n : 0;
+    summary.low = {lxy[0], lxy[1], lz};
+    summary.high = {hxy[0], hxy[1], hz};
     return n;
   }
 
@@ -189,7 +239,7 @@ class RecordDecoder {
   bool eight_bit_;
   std::array<double, 3> scale_, offset_;
   std::uint16_t station_;
-  unsigned upper_{0};
+  std::uint64_t upper_{0};
   std::vector<CloudPoint> out_;
 };
 
@@ -200,7 +250,7 @@ template <class Fetch, class Rewind>
 Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t length,
                             const std::array<double, 3>& scale, const std::array<double, 3>& offset,
                             Fetch& fetch, Rewind& rewind) {
-  std::vector<std::uint8_t> block(16'384 * length);
+  std::vector<std::uint8_t> block(16'384 * length + RecordDecoder::kSlack);
   RecordDecoder decoder(format, length, scale, offset, c.station);
   const Info start = c.info;
   for (;;) {
