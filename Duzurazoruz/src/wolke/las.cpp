@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Duzurazoruz/src/wolke/laz/laz.hpp"
 
@@ -106,25 +102,102 @@ Result<void> check_layout(unsigned format, std::size_t record_length) {
   return {};
 }
 
+// One run of records to decode and where its points go.
+struct RunInput {
+  const std::uint8_t* r;
+  std::size_t records, length;
+  int rgb;  // offset of the colour fields, -1 without colour
+  std::uint8_t withheld;
+  std::array<double, 3> scale, offset;
+  double factor;
+  std::uint64_t station, record;  // the station and the number of the run's first record
+  CloudPoint* out;
+};
+
+struct RunOutput {
+  std::size_t points;
+  std::uint64_t upper;  // the upper bytes of the colour values, or-ed (8-bit reading only)
+  std::array<double, 3> low, high;
+};
+
+static_assert(offsetof(CloudPoint, y) == 8 && offsetof(CloudPoint, z) == 16 &&
+              offsetof(CloudPoint, record) == 24 &&
+              offsetof(CloudPoint, colour) == offsetof(CloudPoint, station) + 4 && sizeof(CloudPoint) == 40);
+
+// kByte: which byte of each 16-bit colour value is taken, -1 without colour. kUnit: metres, where the
+// factor 1 changes no value and its multiplication is left out. x, y and z go side by side through the same
+// operations, so every value is the one the plain expression (integer · scale + offset) · factor gives; the
+// fourth lane takes the four bytes after z times 0, and only its place in the store (under the record) is
+// used.
+template <int kByte, bool kUnit>
+[[gnu::always_inline]] inline RunOutput decode_run(const RunInput& in) {
+  using Quad = double __attribute__((vector_size(32)));
+  using Ints = std::int32_t __attribute__((vector_size(16)));
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const Quad scale = {in.scale[0], in.scale[1], in.scale[2], 0};
+  const Quad offset = {in.offset[0], in.offset[1], in.offset[2], 0};
+  const Quad factor = {in.factor, in.factor, in.factor, 1};
+  const std::size_t length = in.length;
+  const std::uint8_t withheld = in.withheld;
+  const int rgb = in.rgb;
+  const std::uint64_t station = in.station;
+  Quad low = {inf, inf, inf, inf}, high = {-inf, -inf, -inf, -inf};
+  std::uint64_t upper = 0, record = in.record;
+  const std::uint8_t* r = in.r;
+  CloudPoint* out = in.out;
+  const std::size_t records = in.records;
+  // Station, the padding after it and colour as one word: bit 32 says coloured, red, green and blue follow.
+  const std::uint64_t tail_base = station | (kByte >= 0 ? std::uint64_t{1} << 32 : 0);
+  for (std::size_t i = 0; i < records; ++i, r += length, ++record) {
+    std::uint64_t tail = tail_base;
+    if constexpr (kByte >= 0) {
+      // Red, green and blue in one load; the block has room for the bytes read past the last record.
+      std::uint64_t v;
+      std::memcpy(&v, r + rgb, sizeof v);
+      if constexpr (kByte == 0) upper |= v & 0x0000'FF00'FF00'FF00u;
+      v >>= 8 * kByte;
+      tail |= (v << 40 & 0x0000'FF00'0000'0000u) | (v << 32 & 0x00FF'0000'0000'0000u) |
+              (v << 24 & 0xFF00'0000'0000'0000u);
+    }
+    if (r[15] & withheld) [[unlikely]]
+      continue;
+    Ints integers;  // x, y, z and the four bytes after them
+    std::memcpy(&integers, r, sizeof integers);
+    Quad p = __builtin_convertvector(integers, Quad) * scale + offset;
+    if constexpr (!kUnit) p *= factor;
+    low = p < low ? p : low;
+    high = p > high ? p : high;
+    std::memcpy(static_cast<void*>(out), &p, sizeof p);
+    out->record = record;
+    std::memcpy(&out->station, &tail, sizeof tail);
+    ++out;
+  }
+  return {
+      static_cast<std::size_t>(out - in.out), upper, {low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
+}
+
+// The same code for processors with 256-bit vectors, picked at run time; the values are the same.
+#if defined(__x86_64__)
+template <int kByte, bool kUnit>
+[[gnu::target("avx2")]] RunOutput decode_run_wide(const RunInput& in) {
+  return decode_run<kByte, kUnit>(in);
+}
+#endif
+
+template <int kByte, bool kUnit>
+RunOutput decode_run_any(const RunInput& in) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return decode_run_wide<kByte, kUnit>(in);
+#endif
+  return decode_run<kByte, kUnit>(in);
+}
+
 // One block's records, decoded into runs for the batch. Many writers store 8-bit colours in the 16-bit
 // fields: a file whose colour values all stay within 0..255 is read as such, where the upper bytes would turn
 // every point black. So the records are read as 8-bit until a value above 255 turns up; `restart` is set when
 // a sink got points by then (`handed_on` counts them from the batch's start), and the read has to start over
 // with the upper bytes. The summary's counts do not depend on how colours are read.
-using Pair = double __attribute__((vector_size(16)));
-
-// The two little-endian 32-bit integers at p, converted exactly.
-inline Pair integer_pair(const std::uint8_t* p) {
-#if defined(__SSE2__)
-  return reinterpret_cast<Pair>(_mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-#else
-  return Pair{static_cast<double>(le<std::int32_t>(p)), static_cast<double>(le<std::int32_t>(p + 4))};
-#endif
-}
-
-static_assert(offsetof(CloudPoint, y) == offsetof(CloudPoint, x) + 8 &&
-              offsetof(CloudPoint, colour) == offsetof(CloudPoint, station) + 4 && sizeof(CloudPoint) == 40);
-
 class RecordDecoder {
  public:
   // Bytes a block needs after its last record for the decoder's wide loads.
@@ -169,68 +242,23 @@ class RecordDecoder {
   static constexpr std::size_t kRun = 1024;
 
   std::size_t decode(const PointBatch& batch, const std::uint8_t* r, std::size_t k, RunSummary& summary) {
-    const bool unit = batch.factor() == 1.0;
+    const double f = batch.factor();
+    const RunInput in{
+        r, k, length_, rgb_, withheld_bit_, scale_, offset_, f, station_, batch.records() + 1, out_.data()};
+    const bool unit = f == 1.0;
+    RunOutput run;
     if (rgb_ < 0)
-      return unit ? decode<-1, true>(batch, r, k, summary) : decode<-1, false>(batch, r, k, summary);
-    if (eight_bit_)
-      return unit ? decode<0, true>(batch, r, k, summary) : decode<0, false>(batch, r, k, summary);
-    return unit ? decode<1, true>(batch, r, k, summary) : decode<1, false>(batch, r, k, summary);
-  }
-
-  // kByte: which byte of each 16-bit colour value is taken, -1 without colour. kUnit: metres, where the
-  // factor 1 changes no value and its multiplication is left out. x and y go as a pair through the same
-  // operations as z, so every value is the one the plain expression gives.
-  template <int kByte, bool kUnit>
-  std::size_t decode(const PointBatch& batch, const std::uint8_t* r, std::size_t k, RunSummary& summary) {
-    constexpr double inf = std::numeric_limits<double>::infinity();
-    const Pair sxy = {scale_[0], scale_[1]}, oxy = {offset_[0], offset_[1]};
-    const double sz = scale_[2], oz = offset_[2], f = batch.factor();
-    const Pair fxy = {f, f};
-    const std::size_t length = length_;
-    const std::uint8_t withheld = withheld_bit_;
-    const int rgb = rgb_;
-    const std::uint64_t station = station_;
-    // Named values rather than arrays keep the box in registers.
-    Pair lxy = {inf, inf}, hxy = {-inf, -inf};
-    double lz = inf, hz = -inf;
-    std::uint64_t upper = 0;
-    std::uint64_t record = batch.records() + 1;
-    CloudPoint* out = out_.data();
-    const CloudPoint* const first = out;
-    for (std::size_t i = 0; i < k; ++i, r += length, ++record) {
-      std::uint64_t colour = 0;
-      if constexpr (kByte >= 0) {
-        // Red, green and blue in one load; the block has room for the bytes read past the last record.
-        std::uint64_t v;
-        std::memcpy(&v, r + rgb, sizeof v);
-        if constexpr (kByte == 0) upper |= v & 0x0000'FF00'FF00'FF00u;
-        const std::uint64_t bytes = (v >> (8 * kByte)) & 0x0000'00FF'00FF'00FFu;
-        colour = 1u | (bytes & 0xFFu) << 8 | (bytes & 0xFF'0000u) | (bytes >> 8 & 0xFF00'0000u);
-      }
-      if (r[15] & withheld) [[unlikely]]
-        continue;
-      Pair xy = integer_pair(r) * sxy + oxy;
-      double z = le<std::int32_t>(r + 8) * sz + oz;
-      if constexpr (!kUnit) xy *= fxy, z *= f;
-      lxy = xy < lxy ? xy : lxy;
-      hxy = xy > hxy ? xy : hxy;
-      lz = z < lz ? z : lz;
-      hz = z > hz ? z : hz;
-      // x and y side by side; station, the padding after it and colour as one word.
-      std::memcpy(&out->x, &xy, sizeof xy);
-      out->z = z;
-      out->record = record;
-      const std::uint64_t tail = station | colour << 32;
-      std::memcpy(&out->station, &tail, sizeof tail);
-      ++out;
-    }
-    const std::size_t n = static_cast<std::size_t>(out - first);
-    upper_ = upper;
+      run = unit ? decode_run_any<-1, true>(in) : decode_run_any<-1, false>(in);
+    else if (eight_bit_)
+      run = unit ? decode_run_any<0, true>(in) : decode_run_any<0, false>(in);
+    else
+      run = unit ? decode_run_any<1, true>(in) : decode_run_any<1, false>(in);
+    upper_ = run.upper;
     summary.records = k;
-    summary.colours = kByte >= 0 ? n : 0;
-    summary.low = {lxy[0], lxy[1], lz};
-    summary.high = {hxy[0], hxy[1], hz};
-    return n;
+    summary.colours = rgb_ >= 0 ? run.points : 0;
+    summary.low = run.low;
+    summary.high = run.high;
+    return run.points;
   }
 
   std::size_t length_;
