@@ -133,6 +133,8 @@ template <int kByte, bool kUnit>
 [[gnu::always_inline]] inline RunOutput decode_run(const RunInput& in) {
   using Quad = double __attribute__((vector_size(32)));
   using Ints = std::int32_t __attribute__((vector_size(16)));
+  using Bytes = std::uint8_t __attribute__((vector_size(16)));
+  using Words = std::uint64_t __attribute__((vector_size(16)));
   constexpr double inf = std::numeric_limits<double>::infinity();
   const Quad scale = {in.scale[0], in.scale[1], in.scale[2], 0};
   const Quad offset = {in.offset[0], in.offset[1], in.offset[2], 0};
@@ -140,24 +142,25 @@ template <int kByte, bool kUnit>
   const std::size_t length = in.length;
   const std::uint8_t withheld = in.withheld;
   const int rgb = in.rgb;
-  const std::uint64_t station = in.station;
   Quad low = {inf, inf, inf, inf}, high = {-inf, -inf, -inf, -inf};
-  std::uint64_t upper = 0, record = in.record;
+  // The last 16 bytes of a point: the record, then station, the padding after it and the colour word (bit 0
+  // says coloured, red, green and blue follow in the next bytes, taken from the record's colour fields).
+  Words last = {in.record, in.station | (kByte >= 0 ? std::uint64_t{1} << 32 : 0)};
+  const Words next = {1, 0};
+  Bytes seen = {};  // every colour byte or-ed (8-bit reading only)
   const std::uint8_t* r = in.r;
   CloudPoint* out = in.out;
-  const std::size_t records = in.records;
-  // Station, the padding after it and colour as one word: bit 32 says coloured, red, green and blue follow.
-  const std::uint64_t tail_base = station | (kByte >= 0 ? std::uint64_t{1} << 32 : 0);
-  for (std::size_t i = 0; i < records; ++i, r += length, ++record) {
-    std::uint64_t tail = tail_base;
+  const std::uint8_t* const end = r + in.records * length;
+  for (; r != end; r += length, last += next) {
+    Words colour = {};
     if constexpr (kByte >= 0) {
-      // Red, green and blue in one load; the block has room for the bytes read past the last record.
-      std::uint64_t v;
-      std::memcpy(&v, r + rgb, sizeof v);
-      if constexpr (kByte == 0) upper |= v & 0x0000'FF00'FF00'FF00u;
-      v >>= 8 * kByte;
-      tail |= (v << 40 & 0x0000'FF00'0000'0000u) | (v << 32 & 0x00FF'0000'0000'0000u) |
-              (v << 24 & 0xFF00'0000'0000'0000u);
+      // The colour fields and what follows them; the block has room for the bytes read past its last record.
+      Bytes c;
+      std::memcpy(&c, r + rgb, sizeof c);
+      if constexpr (kByte == 0) seen |= c;
+      constexpr int z = 16, b = kByte;
+      colour = reinterpret_cast<Words>(
+          __builtin_shufflevector(c, Bytes{}, z, z, z, z, z, z, z, z, z, z, z, z, z, b, b + 2, b + 4));
     }
     if (r[15] & withheld) [[unlikely]]
       continue;
@@ -168,12 +171,14 @@ template <int kByte, bool kUnit>
     low = p < low ? p : low;
     high = p > high ? p : high;
     std::memcpy(static_cast<void*>(out), &p, sizeof p);
-    out->record = record;
-    std::memcpy(&out->station, &tail, sizeof tail);
+    const Words tail = last | colour;
+    std::memcpy(&out->record, &tail, sizeof tail);
     ++out;
   }
-  return {
-      static_cast<std::size_t>(out - in.out), upper, {low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
+  return {static_cast<std::size_t>(out - in.out),
+          std::uint64_t{seen[1]} | seen[3] | seen[5],
+          {low[0], low[1], low[2]},
+          {high[0], high[1], high[2]}};
 }
 
 // The same code for processors with 256-bit vectors, picked at run time; the values are the same.
@@ -201,7 +206,7 @@ RunOutput decode_run_any(const RunInput& in) {
 class RecordDecoder {
  public:
   // Bytes a block needs after its last record for the decoder's wide loads.
-  static constexpr std::size_t kSlack = 8;
+  static constexpr std::size_t kSlack = 16;
 
   RecordDecoder(unsigned format, std::size_t length, const std::array<double, 3>& scale,
                 const std::array<double, 3>& offset, std::uint16_t station)
