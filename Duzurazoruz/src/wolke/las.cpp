@@ -128,13 +128,15 @@ static_assert(offsetof(CloudPoint, y) == 8 && offsetof(CloudPoint, z) == 16 &&
 // factor 1 changes no value and its multiplication is left out. x, y and z go side by side through the same
 // operations, so every value is the one the plain expression (integer · scale + offset) · factor gives; the
 // fourth lane takes the four bytes after z times 0, and only its place in the store (under the record) is
-// used.
-template <int kByte, bool kUnit>
+// used. kWide: compiled for byte shuffles (SSSE3 and up), which the colour takes; else it goes through a
+// 64-bit word.
+template <int kByte, bool kUnit, bool kWide>
 [[gnu::always_inline]] inline RunOutput decode_run(const RunInput& in) {
   using Quad = double __attribute__((vector_size(32)));
   using Ints = std::int32_t __attribute__((vector_size(16)));
   using Bytes = std::uint8_t __attribute__((vector_size(16)));
   using Words = std::uint64_t __attribute__((vector_size(16)));
+  using Pair = double __attribute__((vector_size(16)));
   constexpr double inf = std::numeric_limits<double>::infinity();
   const Quad scale = {in.scale[0], in.scale[1], in.scale[2], 0};
   const Quad offset = {in.offset[0], in.offset[1], in.offset[2], 0};
@@ -143,11 +145,14 @@ template <int kByte, bool kUnit>
   const std::uint8_t withheld = in.withheld;
   const int rgb = in.rgb;
   Quad low = {inf, inf, inf, inf}, high = {-inf, -inf, -inf, -inf};
+  // Without 256-bit vectors the box goes in halves, which stay in registers.
+  Pair low_xy = {inf, inf}, low_z = {inf, inf}, high_xy = {-inf, -inf}, high_z = {-inf, -inf};
   // The last 16 bytes of a point: the record, then station, the padding after it and the colour word (bit 0
   // says coloured, red, green and blue follow in the next bytes, taken from the record's colour fields).
   Words last = {in.record, in.station | (kByte >= 0 ? std::uint64_t{1} << 32 : 0)};
   const Words next = {1, 0};
-  Bytes seen = {};  // every colour byte or-ed (8-bit reading only)
+  Bytes seen = {};              // every colour byte or-ed (8-bit reading only)
+  std::uint64_t word_seen = 0;  // the same through 64-bit words
   const std::uint8_t* r = in.r;
   CloudPoint* out = in.out;
   const std::uint8_t* const end = r + in.records * length;
@@ -155,12 +160,22 @@ template <int kByte, bool kUnit>
     Words colour = {};
     if constexpr (kByte >= 0) {
       // The colour fields and what follows them; the block has room for the bytes read past its last record.
-      Bytes c;
-      std::memcpy(&c, r + rgb, sizeof c);
-      if constexpr (kByte == 0) seen |= c;
-      constexpr int z = 16, b = kByte;
-      colour = reinterpret_cast<Words>(
-          __builtin_shufflevector(c, Bytes{}, z, z, z, z, z, z, z, z, z, z, z, z, z, b, b + 2, b + 4));
+      if constexpr (kWide) {
+        Bytes c;
+        std::memcpy(&c, r + rgb, sizeof c);
+        if constexpr (kByte == 0) seen |= c;
+        constexpr int z = 16, b = kByte;
+        colour = reinterpret_cast<Words>(
+            __builtin_shufflevector(c, Bytes{}, z, z, z, z, z, z, z, z, z, z, z, z, z, b, b + 2, b + 4));
+      } else {
+        std::uint64_t v;
+        std::memcpy(&v, r + rgb, sizeof v);
+        if constexpr (kByte == 0) word_seen |= v;
+        v >>= 8 * kByte;
+        colour = Words{0,
+                       (v << 40 & 0x0000'FF00'0000'0000u) | (v << 32 & 0x00FF'0000'0000'0000u) |
+                           (v << 24 & 0xFF00'0000'0000'0000u)};
+      }
     }
     if (r[15] & withheld) [[unlikely]]
       continue;
@@ -168,15 +183,27 @@ template <int kByte, bool kUnit>
     std::memcpy(&integers, r, sizeof integers);
     Quad p = __builtin_convertvector(integers, Quad) * scale + offset;
     if constexpr (!kUnit) p *= factor;
-    low = p < low ? p : low;
-    high = p > high ? p : high;
+    if constexpr (kWide) {
+      low = p < low ? p : low;
+      high = p > high ? p : high;
+    } else {
+      const Pair xy = __builtin_shufflevector(p, p, 0, 1), z = __builtin_shufflevector(p, p, 2, 3);
+      low_xy = xy < low_xy ? xy : low_xy;
+      high_xy = xy > high_xy ? xy : high_xy;
+      low_z = z < low_z ? z : low_z;
+      high_z = z > high_z ? z : high_z;
+    }
     std::memcpy(static_cast<void*>(out), &p, sizeof p);
     const Words tail = last | colour;
     std::memcpy(&out->record, &tail, sizeof tail);
     ++out;
   }
+  if constexpr (!kWide) {
+    low = Quad{low_xy[0], low_xy[1], low_z[0], low_z[1]};
+    high = Quad{high_xy[0], high_xy[1], high_z[0], high_z[1]};
+  }
   return {static_cast<std::size_t>(out - in.out),
-          std::uint64_t{seen[1]} | seen[3] | seen[5],
+          (std::uint64_t{seen[1]} | seen[3] | seen[5]) | (word_seen & 0x0000'FF00'FF00'FF00u),
           {low[0], low[1], low[2]},
           {high[0], high[1], high[2]}};
 }
@@ -185,7 +212,7 @@ template <int kByte, bool kUnit>
 #if defined(__x86_64__)
 template <int kByte, bool kUnit>
 [[gnu::target("avx2")]] RunOutput decode_run_wide(const RunInput& in) {
-  return decode_run<kByte, kUnit>(in);
+  return decode_run<kByte, kUnit, true>(in);
 }
 #endif
 
@@ -195,7 +222,7 @@ RunOutput decode_run_any(const RunInput& in) {
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return decode_run_wide<kByte, kUnit>(in);
 #endif
-  return decode_run<kByte, kUnit>(in);
+  return decode_run<kByte, kUnit, false>(in);
 }
 
 // One block's records, decoded into runs for the batch. Many writers store 8-bit colours in the 16-bit
