@@ -128,8 +128,8 @@ static_assert(offsetof(CloudPoint, y) == 8 && offsetof(CloudPoint, z) == 16 &&
 // factor 1 changes no value and its multiplication is left out. x, y and z go side by side through the same
 // operations, so every value is the one the plain expression (integer · scale + offset) · factor gives; the
 // fourth lane takes the four bytes after z times 0, and only its place in the store (under the record) is
-// used. kWide: compiled for byte shuffles (SSSE3 and up), which the colour takes; else it goes through a
-// 64-bit word.
+// used. kWide: the copy built for AVX2, where the box is one 256-bit value and a byte shuffle places the
+// colour; the plain copy keeps the box in 128-bit halves and takes the colour through a 64-bit word.
 template <int kByte, bool kUnit, bool kWide>
 [[gnu::always_inline]] inline RunOutput decode_run(const RunInput& in) {
   using Quad = double __attribute__((vector_size(32)));
