@@ -156,20 +156,21 @@ template <int kByte, bool kUnit, bool kWide>
   const std::uint8_t* r = in.r;
   CloudPoint* out = in.out;
   const std::uint8_t* const end = r + in.records * length;
-  for (; r != end; r += length, last += next) {
+  // The colour word of the record at q (nothing without colour), and the 8-bit check's bytes.
+  auto colour_of = [&](const std::uint8_t* q) [[gnu::always_inline]] {
     Words colour = {};
     if constexpr (kByte >= 0) {
       // The colour fields and what follows them; the block has room for the bytes read past its last record.
       if constexpr (kWide) {
         Bytes c;
-        std::memcpy(&c, r + rgb, sizeof c);
+        std::memcpy(&c, q + rgb, sizeof c);
         if constexpr (kByte == 0) seen |= c;
         constexpr int z = 16, b = kByte;
         colour = reinterpret_cast<Words>(
             __builtin_shufflevector(c, Bytes{}, z, z, z, z, z, z, z, z, z, z, z, z, z, b, b + 2, b + 4));
       } else {
         std::uint64_t v;
-        std::memcpy(&v, r + rgb, sizeof v);
+        std::memcpy(&v, q + rgb, sizeof v);
         if constexpr (kByte == 0) word_seen |= v;
         v >>= 8 * kByte;
         colour = Words{0,
@@ -177,10 +178,12 @@ template <int kByte, bool kUnit, bool kWide>
                            (v << 24 & 0xFF00'0000'0000'0000u)};
       }
     }
-    if (r[15] & withheld) [[unlikely]]
-      continue;
+    return colour;
+  };
+  // The point of the record at q, with its last 16 bytes.
+  auto put = [&](const std::uint8_t* q, Words tail) [[gnu::always_inline]] {
     Ints integers;  // x, y, z and the four bytes after them
-    std::memcpy(&integers, r, sizeof integers);
+    std::memcpy(&integers, q, sizeof integers);
     Quad p = __builtin_convertvector(integers, Quad) * scale + offset;
     if constexpr (!kUnit) p *= factor;
     if constexpr (kWide) {
@@ -194,9 +197,25 @@ template <int kByte, bool kUnit, bool kWide>
       high_z = z > high_z ? z : high_z;
     }
     std::memcpy(static_cast<void*>(out), &p, sizeof p);
-    const Words tail = last | colour;
     std::memcpy(&out->record, &tail, sizeof tail);
     ++out;
+  };
+  // Two records a step, in order; a withheld one (rare) yields no point.
+  const Words two = next + next;
+  for (; static_cast<std::size_t>(end - r) >= 2 * length; r += 2 * length, last += two) {
+    const std::uint8_t* const q = r + length;
+    const Words first = last | colour_of(r), second = (last + next) | colour_of(q);
+    if (((r[15] | q[15]) & withheld) == 0) [[likely]] {
+      put(r, first);
+      put(q, second);
+    } else {
+      if (!(r[15] & withheld)) put(r, first);
+      if (!(q[15] & withheld)) put(q, second);
+    }
+  }
+  if (r != end) {
+    const Words only = last | colour_of(r);
+    if (!(r[15] & withheld)) put(r, only);
   }
   if constexpr (!kWide) {
     low = Quad{low_xy[0], low_xy[1], low_z[0], low_z[1]};
