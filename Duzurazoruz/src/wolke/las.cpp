@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Duzurazoruz/src/wolke/laz/laz.hpp"
 
@@ -124,124 +128,31 @@ static_assert(offsetof(CloudPoint, y) == 8 && offsetof(CloudPoint, z) == 16 &&
               offsetof(CloudPoint, record) == 24 &&
               offsetof(CloudPoint, colour) == offsetof(CloudPoint, station) + 4 && sizeof(CloudPoint) == 40);
 
-// kByte: which byte of each 16-bit colour value is taken, -1 without colour. kUnit: metres, where the
-// factor 1 changes no value and its multiplication is left out. x, y and z go side by side through the same
-// operations, so every value is the one the plain expression (integer · scale + offset) · factor gives; the
-// fourth lane takes the four bytes after z times 0, and only its place in the store (under the record) is
-// used. kWide: the copy built for AVX2, where the box is one 256-bit value and a byte shuffle places the
-// colour; the plain copy keeps the box in 128-bit halves and takes the colour through a 64-bit word.
-template <int kByte, bool kUnit, bool kWide>
-[[gnu::always_inline]] inline RunOutput decode_run(const RunInput& in) {
-  using Quad = double __attribute__((vector_size(32)));
-  using Ints = std::int32_t __attribute__((vector_size(16)));
-  using Bytes = std::uint8_t __attribute__((vector_size(16)));
-  using Words = std::uint64_t __attribute__((vector_size(16)));
-  using Pair = double __attribute__((vector_size(16)));
-  constexpr double inf = std::numeric_limits<double>::infinity();
-  const Quad scale = {in.scale[0], in.scale[1], in.scale[2], 0};
-  const Quad offset = {in.offset[0], in.offset[1], in.offset[2], 0};
-  const Quad factor = {in.factor, in.factor, in.factor, 1};
-  const std::size_t length = in.length;
-  const std::uint8_t withheld = in.withheld;
-  const int rgb = in.rgb;
-  Quad low = {inf, inf, inf, inf}, high = {-inf, -inf, -inf, -inf};
-  // Without 256-bit vectors the box goes in halves, which stay in registers.
-  Pair low_xy = {inf, inf}, low_z = {inf, inf}, high_xy = {-inf, -inf}, high_z = {-inf, -inf};
-  // The last 16 bytes of a point: the record, then station, the padding after it and the colour word (bit 0
-  // says coloured, red, green and blue follow in the next bytes, taken from the record's colour fields).
-  Words last = {in.record, in.station | (kByte >= 0 ? std::uint64_t{1} << 32 : 0)};
-  const Words next = {1, 0};
-  Bytes seen = {};              // every colour byte or-ed (8-bit reading only)
-  std::uint64_t word_seen = 0;  // the same through 64-bit words
-  const std::uint8_t* r = in.r;
-  CloudPoint* out = in.out;
-  const std::uint8_t* const end = r + in.records * length;
-  // The colour word of the record at q (nothing without colour), and the 8-bit check's bytes.
-  auto colour_of = [&](const std::uint8_t* q) [[gnu::always_inline]] {
-    Words colour = {};
-    if constexpr (kByte >= 0) {
-      // The colour fields and what follows them; the block has room for the bytes read past its last record.
-      if constexpr (kWide) {
-        Bytes c;
-        std::memcpy(&c, q + rgb, sizeof c);
-        if constexpr (kByte == 0) seen |= c;
-        constexpr int z = 16, b = kByte;
-        colour = reinterpret_cast<Words>(
-            __builtin_shufflevector(c, Bytes{}, z, z, z, z, z, z, z, z, z, z, z, z, z, b, b + 2, b + 4));
-      } else {
-        std::uint64_t v;
-        std::memcpy(&v, q + rgb, sizeof v);
-        if constexpr (kByte == 0) word_seen |= v;
-        v >>= 8 * kByte;
-        colour = Words{0,
-                       (v << 40 & 0x0000'FF00'0000'0000u) | (v << 32 & 0x00FF'0000'0000'0000u) |
-                           (v << 24 & 0xFF00'0000'0000'0000u)};
-      }
-    }
-    return colour;
-  };
-  // The point of the record at q, with its last 16 bytes.
-  auto put = [&](const std::uint8_t* q, Words tail) [[gnu::always_inline]] {
-    Ints integers;  // x, y, z and the four bytes after them
-    std::memcpy(&integers, q, sizeof integers);
-    Quad p = __builtin_convertvector(integers, Quad) * scale + offset;
-    if constexpr (!kUnit) p *= factor;
-    if constexpr (kWide) {
-      low = p < low ? p : low;
-      high = p > high ? p : high;
-    } else {
-      const Pair xy = __builtin_shufflevector(p, p, 0, 1), z = __builtin_shufflevector(p, p, 2, 3);
-      low_xy = xy < low_xy ? xy : low_xy;
-      high_xy = xy > high_xy ? xy : high_xy;
-      low_z = z < low_z ? z : low_z;
-      high_z = z > high_z ? z : high_z;
-    }
-    std::memcpy(static_cast<void*>(out), &p, sizeof p);
-    std::memcpy(&out->record, &tail, sizeof tail);
-    ++out;
-  };
-  // Two records a step, in order; a withheld one (rare) yields no point.
-  const Words two = next + next;
-  for (; static_cast<std::size_t>(end - r) >= 2 * length; r += 2 * length, last += two) {
-    const std::uint8_t* const q = r + length;
-    const Words first = last | colour_of(r), second = (last + next) | colour_of(q);
-    if (((r[15] | q[15]) & withheld) == 0) [[likely]] {
-      put(r, first);
-      put(q, second);
-    } else {
-      if (!(r[15] & withheld)) put(r, first);
-      if (!(q[15] & withheld)) put(q, second);
-    }
-  }
-  if (r != end) {
-    const Words only = last | colour_of(r);
-    if (!(r[15] & withheld)) put(r, only);
-  }
-  if constexpr (!kWide) {
-    low = Quad{low_xy[0], low_xy[1], low_z[0], low_z[1]};
-    high = Quad{high_xy[0], high_xy[1], high_z[0], high_z[1]};
-  }
-  return {static_cast<std::size_t>(out - in.out),
-          (std::uint64_t{seen[1]} | seen[3] | seen[5]) | (word_seen & 0x0000'FF00'FF00'FF00u),
-          {low[0], low[1], low[2]},
-          {high[0], high[1], high[2]}};
-}
+namespace plain {
+#define LAS_RUNS_WIDE 0
+#include "Duzurazoruz/src/wolke/las_runs.inc"
+#undef LAS_RUNS_WIDE
+}  // namespace plain
 
-// The same code for processors with 256-bit vectors, picked at run time; the values are the same.
 #if defined(__x86_64__)
-template <int kByte, bool kUnit>
-[[gnu::target("avx2")]] RunOutput decode_run_wide(const RunInput& in) {
-  return decode_run<kByte, kUnit, true>(in);
-}
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#define LAS_RUNS_WIDE 1
+#include "Duzurazoruz/src/wolke/las_runs.inc"
+#undef LAS_RUNS_WIDE
+}  // namespace wide
+#pragma GCC pop_options
 #endif
 
+// The wide copy where the processor has AVX2, picked at run time.
 template <int kByte, bool kUnit>
 RunOutput decode_run_any(const RunInput& in) {
 #if defined(__x86_64__)
   static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide) return decode_run_wide<kByte, kUnit>(in);
+  if (wide) return wide::decode_run<kByte, kUnit>(in);
 #endif
-  return decode_run<kByte, kUnit, false>(in);
+  return plain::decode_run<kByte, kUnit>(in);
 }
 
 // One block's records, decoded into runs for the batch. Many writers store 8-bit colours in the 16-bit
