@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
-#if defined(__x86_64__)
+// A copy of the record loop under the AVX2 target needs GCC's target pragma.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LAS_RUNS_HAVE_WIDE 1
 #include <immintrin.h>
+#else
+#define LAS_RUNS_HAVE_WIDE 0
 #endif
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
@@ -134,7 +138,7 @@ namespace plain {
 #undef LAS_RUNS_WIDE
 }  // namespace plain
 
-#if defined(__x86_64__)
+#if LAS_RUNS_HAVE_WIDE
 #pragma GCC push_options
 #pragma GCC target("avx2")
 namespace wide {
@@ -148,7 +152,7 @@ namespace wide {
 // The wide copy where the processor has AVX2, picked at run time.
 template <int kByte, bool kUnit>
 RunOutput decode_run_any(const RunInput& in) {
-#if defined(__x86_64__)
+#if LAS_RUNS_HAVE_WIDE
   static const bool wide = __builtin_cpu_supports("avx2");
   if (wide) return wide::decode_run<kByte, kUnit>(in);
 #endif
