@@ -34,16 +34,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
   if (reseal && format == PointFormat::e57) file = with_page_checksums(std::move(file));
   std::uint64_t points = 0, last = 0, colours = 0;
-  auto info = read_point_cloud(
-      memory_source(std::move(file)), format, unit, {}, [&](const CloudPoint& p) -> grundlage::Result<void> {
-        if (p.record <= last || std::abs(p.x) > 1e8 || std::abs(p.y) > 1e8 || std::abs(p.z) > 1e8 ||
-            std::isnan(p.x))
-          std::abort();
-        last = p.record;
-        ++points;
-        colours += p.colour & 1;
-        return {};
-      });
+  PointSink sink{[&](std::span<const CloudPoint> run) -> grundlage::Result<void> {
+                   if (run.empty()) std::abort();
+                   for (const CloudPoint& p : run) {
+                     if (p.record <= last || std::abs(p.x) > 1e8 || std::abs(p.y) > 1e8 ||
+                         std::abs(p.z) > 1e8 || std::isnan(p.x))
+                       std::abort();
+                     last = p.record;
+                     ++points;
+                     colours += p.colour & 1;
+                   }
+                   return {};
+                 },
+                 [&]() -> grundlage::Result<void> {
+                   points = last = colours = 0;
+                   return {};
+                 }};
+  auto info = read_point_cloud(memory_source(std::move(file)), format, unit, {}, std::move(sink));
   if (info) {
     if (info->points != points || info->colors != colours || info->records < last || !check_cloud_info(*info))
       std::abort();

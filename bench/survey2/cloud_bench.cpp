@@ -130,14 +130,19 @@ void BM_ReadLas(benchmark::State& state) {
   reset_peak();
   for (auto _ : state) {
     double sum = 0;
-    auto info = wolke::read_point_cloud(*wolke::open_file_source(path),
-                                        wolke::PointFormat::las,
-                                        wolke::PointUnit::metre,
-                                        {},
-                                        [&sum](const wolke::CloudPoint& p) -> grundlage::Result<void> {
-                                          sum += p.x;
-                                          return {};
-                                        });
+    auto info =
+        wolke::read_point_cloud(*wolke::open_file_source(path),
+                                wolke::PointFormat::las,
+                                wolke::PointUnit::metre,
+                                {},
+                                {[&sum](std::span<const wolke::CloudPoint> run) -> grundlage::Result<void> {
+                                   for (const wolke::CloudPoint& p : run) sum += p.x;
+                                   return {};
+                                 },
+                                 [&sum]() -> grundlage::Result<void> {
+                                   sum = 0;
+                                   return {};
+                                 }});
     if (!info) state.SkipWithError(info.error().text.c_str());
     points = info ? info->points : 0;
     benchmark::DoNotOptimize(sum);
@@ -157,12 +162,11 @@ void BM_BuildTiles(benchmark::State& state) {
     const kacheln::Source source = kacheln::tile_source_from_info(std::string(64, '0'), *info);
     auto writer = kacheln::create_tile_writer(
         kacheln::TileFile(::open(out.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600)), source);
-    auto read = wolke::read_point_cloud(
-        *wolke::open_file_source(path),
-        wolke::PointFormat::las,
-        wolke::PointUnit::metre,
-        {},
-        [&writer](const wolke::CloudPoint& p) { return kacheln::push_tile_point(*writer, p); });
+    auto read = wolke::read_point_cloud(*wolke::open_file_source(path),
+                                        wolke::PointFormat::las,
+                                        wolke::PointUnit::metre,
+                                        {},
+                                        kacheln::tile_point_sink(*writer));
     auto file = read ? kacheln::finish_tile_writer(std::move(*writer)) : std::unexpected(read.error());
     if (!file) state.SkipWithError(file.error().text.c_str());
     points = info->points;

@@ -34,7 +34,7 @@ void BM_LazDecode(benchmark::State& state) {
   std::uint64_t points = 0;
   for (auto _ : state) {
     auto info = wolke::read_point_cloud(
-        wolke::memory_source(bytes), wolke::PointFormat::laz, wolke::PointUnit::metre, nullptr, nullptr);
+        wolke::memory_source(bytes), wolke::PointFormat::laz, wolke::PointUnit::metre, nullptr, {});
     if (!info) {
       state.SkipWithError(info.error().text.c_str());
       return;
@@ -291,12 +291,13 @@ void BM_LasEightBitColourRead(benchmark::State& state) {
       state.SkipWithError(source.error().text.c_str());
       break;
     }
-    auto info =
-        wolke::read_point_cloud(std::move(*source),
-                                wolke::PointFormat::las,
-                                wolke::PointUnit::metre,
-                                nullptr,
-                                [](const wolke::CloudPoint&) -> grundlage::Result<void> { return {}; });
+    auto info = wolke::read_point_cloud(
+        std::move(*source),
+        wolke::PointFormat::las,
+        wolke::PointUnit::metre,
+        nullptr,
+        {[](std::span<const wolke::CloudPoint>) -> grundlage::Result<void> { return {}; },
+         []() -> grundlage::Result<void> { return {}; }});
     if (!info) {
       state.SkipWithError(info.error().text.c_str());
       break;

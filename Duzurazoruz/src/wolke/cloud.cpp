@@ -79,43 +79,51 @@ void PointBatch::store() {
   c_.info.max = max_;
 }
 
-Result<void> PointBatch::records(StagedRecord* staged, std::size_t n) {
-  std::size_t bad = n;  // the first point outside the coordinate range
-  {
-    // Named scalars rather than arrays keep the box in registers.
-    double lx = min_[0], ly = min_[1], lz = min_[2], hx = max_[0], hy = max_[1], hz = max_[2];
-    const double f = factor_, limit = kCoordinateLimit;
-    for (std::size_t i = 0; i < n; ++i) {
-      StagedRecord& r = staged[i];
-      if (!r.point) continue;
-      const double x = r.x * f, y = r.y * f, z = r.z * f;
-      r.x = x, r.y = y, r.z = z;
-      lx = x < lx ? x : lx, ly = y < ly ? y : ly, lz = z < lz ? z : lz;
-      hx = x > hx ? x : hx, hy = y > hy ? y : hy, hz = z > hz ? z : hz;
-      // Written so that NaN is outside too.
-      if (!(x <= limit && x >= -limit && y <= limit && y >= -limit && z <= limit && z >= -limit))
-          [[unlikely]] {
-        bad = i;
-        break;
-      }
-    }
-    min_ = {lx, ly, lz};
-    max_ = {hx, hy, hz};
+Result<void> PointBatch::run(std::span<const CloudPoint> points, const RunSummary& summary) {
+  const double limit = kCoordinateLimit;
+  const auto& low = summary.low;
+  const auto& high = summary.high;
+  bool inside = true;
+  for (int a = 0; a < 3; ++a) inside = inside && low[a] >= -limit && high[a] <= limit;
+  // A run that breaks a limit goes record by record for the exact message.
+  if (!inside || records_ + summary.records > kMaxRecords) [[unlikely]]
+    return run_by_record(points, summary.records);
+  for (int a = 0; a < 3; ++a) {
+    min_[a] = low[a] < min_[a] ? low[a] : min_[a];
+    max_[a] = high[a] > max_[a] ? high[a] : max_[a];
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (auto ok = record(); !ok) [[unlikely]]
-      return ok;
-    if (i == bad) [[unlikely]]
-      return outside();
-    const StagedRecord& r = staged[i];
-    if (!r.point) continue;
-    ++points_;
-    colors_ += r.colour & 1u;
-    if (sink_)
-      if (auto ok = (*sink_)(CloudPoint{r.x, r.y, r.z, records_, c_.station, r.colour}); !ok) [[unlikely]]
-        return ok;
-  }
+  records_ += summary.records;
+  points_ += points.size();
+  colors_ += summary.colours;
+  const std::uint64_t first = records_ - summary.records + 1;
+  if ((first & 4095) == 0 && c_.progress) [[unlikely]]
+    if (auto ok = c_.progress(first, c_.declared); !ok) return ok;
+  if (sink_ && !points.empty()) return sink_->take(points);
   return {};
+}
+
+Result<void> PointBatch::run_by_record(std::span<const CloudPoint> points, std::size_t records) {
+  std::size_t next = 0, taken = 0;  // points counted; points handed on
+  auto hand_on = [&]() -> Result<void> {
+    if (!sink_ || taken == next) return {};
+    auto ok = sink_->take(points.subspan(taken, next - taken));
+    taken = next;
+    return ok;
+  };
+  for (std::size_t i = 0; i < records; ++i) {
+    if (auto ok = record(); !ok) [[unlikely]] {
+      if (auto sunk = hand_on(); !sunk) return sunk;
+      return ok;
+    }
+    if (next < points.size() && points[next].record == records_) {
+      if (auto ok = count(points[next]); !ok) [[unlikely]] {
+        if (auto sunk = hand_on(); !sunk) return sunk;
+        return ok;
+      }
+      ++next;
+    }
+  }
+  return hand_on();
 }
 
 Result<void> PointBatch::too_many_records() const {
@@ -203,6 +211,11 @@ void sample_cloud_point(SampleBuffer& s, const CloudPoint& point) {
   }
   const std::uint64_t j = splitmix64_finalise(s.offered * 0x9E3779B97F4A7C15ull) % s.offered;
   if (j < s.limit) s.points[j] = point;
+}
+
+void clear_sample(SampleBuffer& s) {
+  s.points.clear();
+  s.offered = 0;
 }
 
 std::vector<CloudPoint> sort_tile_sample(std::vector<CloudPoint> points) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Duzurazoruz/src/wolke/info.hpp"
@@ -23,7 +24,14 @@ struct CloudPoint {
   friend bool operator==(const CloudPoint&, const CloudPoint&) = default;
 };
 
-using PointSink = std::function<grundlage::Result<void>(const CloudPoint&)>;
+// Takes the points in runs, in reading order. A reader that learns only late how a file's colours are to be
+// read starts over at the first record once: it calls `restart`, and the sink drops what `take` got so far.
+// A sink with `take` needs `restart` too.
+struct PointSink {
+  std::function<grundlage::Result<void>(std::span<const CloudPoint>)> take;
+  std::function<grundlage::Result<void>()> restart;
+  explicit operator bool() const { return static_cast<bool>(take); }
+};
 // (records so far, records the source announced or 0)
 using ReadProgress = std::function<grundlage::Result<void>(std::uint64_t, std::uint64_t)>;
 
@@ -49,11 +57,13 @@ grundlage::Result<void> add_cloud_point(CloudReadContext& context, double x, dou
 // One record that yields no point.
 grundlage::Result<void> count_cloud_record(CloudReadContext& context);
 
-// One record of a block decoded ahead: coordinates in source units, and whether it yields a point.
-struct StagedRecord {
-  double x, y, z;
-  std::uint32_t colour;
-  bool point;
+// A run of records decoded ahead, as a reader hands it to `PointBatch::run`: how many records it spans and
+// the bounds and colour count of its points. The box does not see NaN, so only readers whose arithmetic
+// cannot make one use runs (scaled integers).
+struct RunSummary {
+  std::size_t records{};
+  std::uint64_t colours{};
+  std::array<double, 3> low{}, high{};
 };
 
 // The per-record bookkeeping of add_cloud_point and count_cloud_record for a reader's inner loop: counts and
@@ -62,9 +72,16 @@ class PointBatch {
  public:
   explicit PointBatch(CloudReadContext& context);
   void store();
-  // Records decoded ahead, with the same results and messages as one `record` or `point` call per record in
-  // order. The coordinates are checked and boxed in a pass without calls, so they stay in registers there.
-  grundlage::Result<void> records(StagedRecord* staged, std::size_t n);
+  std::uint64_t records() const { return records_; }
+  std::uint64_t points() const { return points_; }
+  double factor() const { return factor_; }
+  // How many records the next run may span: a record number that is a multiple of 4,096 (where progress is
+  // reported) only ever starts a run.
+  std::size_t run_room() const { return 4096 - static_cast<std::size_t>((records_ + 1) & 4095); }
+  // The records records()+1 … records()+summary.records, at most run_room() of them, whose points are
+  // `points` in order (record numbers set, coordinates in metres). Same results, messages and order of
+  // progress and sink calls as one `record` or `point` call per record.
+  grundlage::Result<void> run(std::span<const CloudPoint> points, const RunSummary& summary);
   grundlage::Result<void> record() {
     if (records_ >= kMaxRecords) [[unlikely]]
       return too_many_records();
@@ -76,20 +93,28 @@ class PointBatch {
   grundlage::Result<void> point(double x, double y, double z, std::uint32_t colour) {
     if (auto ok = record(); !ok) [[unlikely]]
       return ok;
-    const double p[3] = {x * factor_, y * factor_, z * factor_};
-    for (int a = 0; a < 3; ++a) {
-      if (!(p[a] <= kCoordinateLimit && p[a] >= -kCoordinateLimit)) [[unlikely]]
-        return outside();  // NaN included
-      min_[a] = p[a] < min_[a] ? p[a] : min_[a];
-      max_[a] = p[a] > max_[a] ? p[a] : max_[a];
-    }
-    ++points_;
-    colors_ += colour & 1u;
+    const CloudPoint p{x * factor_, y * factor_, z * factor_, records_, c_.station, colour};
+    if (auto ok = count(p); !ok) [[unlikely]]
+      return ok;
     if (!sink_) return {};
-    return (*sink_)(CloudPoint{p[0], p[1], p[2], records_, c_.station, colour});
+    return sink_->take(std::span(&p, 1));
   }
 
  private:
+  // The box and counts of one point already counted as a record.
+  grundlage::Result<void> count(const CloudPoint& p) {
+    const double xyz[3] = {p.x, p.y, p.z};
+    for (int a = 0; a < 3; ++a) {
+      if (!(xyz[a] <= kCoordinateLimit && xyz[a] >= -kCoordinateLimit)) [[unlikely]]
+        return outside();  // NaN included
+      min_[a] = xyz[a] < min_[a] ? xyz[a] : min_[a];
+      max_[a] = xyz[a] > max_[a] ? xyz[a] : max_[a];
+    }
+    ++points_;
+    colors_ += p.colour & 1u;
+    return {};
+  }
+  grundlage::Result<void> run_by_record(std::span<const CloudPoint> points, std::size_t records);
   grundlage::Result<void> too_many_records() const;
   grundlage::Result<void> outside() const;
   CloudReadContext& c_;
@@ -119,6 +144,8 @@ struct SampleBuffer {
 };
 SampleBuffer point_buffer_with_capacity(std::uint64_t limit);
 void sample_cloud_point(SampleBuffer& sample, const CloudPoint& point);
+// Empty again, as when made, for a read that starts over.
+void clear_sample(SampleBuffer& sample);
 // Stable, by record number.
 std::vector<CloudPoint> sort_tile_sample(std::vector<CloudPoint> points);
 std::uint64_t splitmix64_finalise(std::uint64_t z);

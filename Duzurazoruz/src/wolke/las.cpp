@@ -2,11 +2,22 @@
 // decoder turns their points back into LAS records, which go the same way.
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+// A copy of the record loop under the AVX2 target needs GCC's target pragma.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define LAS_RUNS_HAVE_WIDE 1
+#include <immintrin.h>
+#else
+#define LAS_RUNS_HAVE_WIDE 0
+#endif
 
 #include "Duzurazoruz/src/wolke/cloud.hpp"
 #include "Duzurazoruz/src/wolke/laz/laz.hpp"
@@ -99,68 +110,167 @@ Result<void> check_layout(unsigned format, std::size_t record_length) {
   return {};
 }
 
-// Many writers store 8-bit colours in the 16-bit fields; a file whose colour values all stay within 0..255
-// is read as such, where the upper bytes would turn every point black.
-template <class Fetch>
-Result<bool> colours_are_eight_bit(unsigned format, std::size_t length, std::uint64_t n, Fetch& fetch) {
-  const int rgb = point_layout(format)->rgb;
-  std::vector<std::uint8_t> block(16'384 * length);
-  bool eight_bit = true;
-  for (std::uint64_t records = 0; records < n && eight_bit;) {
-    const std::uint64_t want = std::min<std::uint64_t>(n - records, 16'384);
-    auto got = fetch(block.data(), want, length);
-    if (!got) return std::unexpected(got.error());
-    const std::size_t whole = *got / length;
-    if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
-    for (std::size_t i = 0; i < whole && eight_bit; ++i) {
-      const std::uint8_t* colour = block.data() + i * length + rgb;
-      eight_bit = colour[1] == 0 && colour[3] == 0 && colour[5] == 0;
-    }
-    records += whole;
-  }
-  return eight_bit;
+// One run of records to decode and where its points go.
+struct RunInput {
+  const std::uint8_t* r;
+  std::size_t records, length;
+  int rgb;  // offset of the colour fields, -1 without colour
+  std::uint8_t withheld;
+  std::array<double, 3> scale, offset;
+  double factor;
+  std::uint64_t station, record;  // the station and the number of the run's first record
+  CloudPoint* out;
+};
+
+struct RunOutput {
+  std::size_t points;
+  std::uint64_t upper;  // the upper bytes of the colour values, or-ed (8-bit reading only)
+  std::array<double, 3> low, high;
+};
+
+static_assert(offsetof(CloudPoint, y) == 8 && offsetof(CloudPoint, z) == 16 &&
+              offsetof(CloudPoint, record) == 24 &&
+              offsetof(CloudPoint, colour) == offsetof(CloudPoint, station) + 4 && sizeof(CloudPoint) == 40);
+
+namespace plain {
+#define LAS_RUNS_WIDE 0
+#include "Duzurazoruz/src/wolke/las_runs.inc"
+#undef LAS_RUNS_WIDE
+}  // namespace plain
+
+#if LAS_RUNS_HAVE_WIDE
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#define LAS_RUNS_WIDE 1
+#include "Duzurazoruz/src/wolke/las_runs.inc"
+#undef LAS_RUNS_WIDE
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
+// The wide copy where the processor has AVX2, picked at run time.
+template <int kByte, bool kUnit>
+RunOutput decode_run_any(const RunInput& in) {
+#if LAS_RUNS_HAVE_WIDE
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide) return wide::decode_run<kByte, kUnit>(in);
+#endif
+  return plain::decode_run<kByte, kUnit>(in);
 }
 
-// Blocks of at most 16,384 records up to the declared count.
-template <class Fetch>
+// One block's records, decoded into runs for the batch. Many writers store 8-bit colours in the 16-bit
+// fields: a file whose colour values all stay within 0..255 is read as such, where the upper bytes would turn
+// every point black. So the records are read as 8-bit until a value above 255 turns up; `restart` is set when
+// a sink got points by then (`handed_on` counts them from the batch's start), and the read has to start over
+// with the upper bytes. The summary's counts do not depend on how colours are read.
+class RecordDecoder {
+ public:
+  // Bytes a block needs after its last record for the decoder's wide loads.
+  static constexpr std::size_t kSlack = 16;
+
+  RecordDecoder(unsigned format, std::size_t length, const std::array<double, 3>& scale,
+                const std::array<double, 3>& offset, std::uint16_t station)
+      : length_(length),
+        withheld_bit_(format >= 6 ? 0x04 : 0x80),
+        rgb_(point_layout(format)->rgb),
+        eight_bit_(rgb_ >= 0),
+        scale_(scale),
+        offset_(offset),
+        station_(station),
+        out_(kRun) {}
+
+  void read_upper_bytes() { eight_bit_ = false; }
+
+  Result<void> block(PointBatch& batch, const std::uint8_t* r, std::size_t records, bool sink,
+                     std::uint64_t handed_on, bool& restart) {
+    while (records > 0) {
+      const std::size_t k = std::min({records, batch.run_room(), kRun});
+      RunSummary summary;
+      std::size_t points = decode(batch, r, k, summary);
+      if (eight_bit_ && upper_ != 0) [[unlikely]] {
+        if (sink && batch.points() != handed_on) {
+          restart = true;
+          return {};
+        }
+        eight_bit_ = false;
+        summary = {};
+        points = decode(batch, r, k, summary);
+      }
+      if (auto ok = batch.run(std::span(out_.data(), points), summary); !ok) return ok;
+      r += k * length_;
+      records -= k;
+    }
+    return {};
+  }
+
+ private:
+  static constexpr std::size_t kRun = 1024;
+
+  std::size_t decode(const PointBatch& batch, const std::uint8_t* r, std::size_t k, RunSummary& summary) {
+    const double f = batch.factor();
+    const RunInput in{
+        r, k, length_, rgb_, withheld_bit_, scale_, offset_, f, station_, batch.records() + 1, out_.data()};
+    const bool unit = f == 1.0;
+    RunOutput run;
+    if (rgb_ < 0)
+      run = unit ? decode_run_any<-1, true>(in) : decode_run_any<-1, false>(in);
+    else if (eight_bit_)
+      run = unit ? decode_run_any<0, true>(in) : decode_run_any<0, false>(in);
+    else
+      run = unit ? decode_run_any<1, true>(in) : decode_run_any<1, false>(in);
+    upper_ = run.upper;
+    summary.records = k;
+    summary.colours = rgb_ >= 0 ? run.points : 0;
+    summary.low = run.low;
+    summary.high = run.high;
+    return run.points;
+  }
+
+  std::size_t length_;
+  std::uint8_t withheld_bit_;
+  int rgb_;
+  bool eight_bit_;
+  std::array<double, 3> scale_, offset_;
+  std::uint16_t station_;
+  std::uint64_t upper_{0};
+  std::vector<CloudPoint> out_;
+};
+
+// Blocks of at most 16,384 records up to the declared count, in one pass unless a colour value above 255
+// turns up after points were handed on: then `rewind` puts the point reader back to the first record and
+// the sink starts over.
+template <class Fetch, class Rewind>
 Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t length,
                             const std::array<double, 3>& scale, const std::array<double, 3>& offset,
-                            bool eight_bit, Fetch& fetch) {
-  std::vector<std::uint8_t> block(16'384 * length);
-  const unsigned withheld_byte = 15;
-  const std::uint8_t withheld_bit = format >= 6 ? 0x04 : 0x80;
-  const int rgb = point_layout(format)->rgb;
-  const auto [sx, sy, sz] = scale;
-  const auto [ox, oy, oz] = offset;
-  PointBatch batch(c);
-  std::vector<StagedRecord> staged(1024);
-  for (std::uint64_t records = c.info.records; records < c.declared;) {
-    const std::uint64_t want = std::min<std::uint64_t>(c.declared - records, 16'384);
-    auto got = fetch(block.data(), want, length);
-    if (!got) return std::unexpected(got.error());
-    const std::size_t whole = *got / length;
-    if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
-    const std::uint8_t* r = block.data();
-    for (std::size_t first = 0; first < whole; first += staged.size()) {
-      const std::size_t k = std::min(staged.size(), whole - first);
-      for (std::size_t i = 0; i < k; ++i, r += length) {
-        StagedRecord& out = staged[i];
-        out.point = (r[withheld_byte] & withheld_bit) == 0;
-        out.x = le<std::int32_t>(r) * sx + ox;
-        out.y = le<std::int32_t>(r + 4) * sy + oy;
-        out.z = le<std::int32_t>(r + 8) * sz + oz;
-        const int byte = eight_bit ? 0 : 1;
-        out.colour =
-            rgb >= 0 ? 1u + 256u * r[rgb + byte] + 65536u * r[rgb + 2 + byte] + 16777216u * r[rgb + 4 + byte]
-                     : 0u;
-      }
-      if (auto ok = batch.records(staged.data(), k); !ok) return ok;
+                            Fetch& fetch, Rewind& rewind) {
+  std::vector<std::uint8_t> block(16'384 * length + RecordDecoder::kSlack);
+  RecordDecoder decoder(format, length, scale, offset, c.station);
+  const Info start = c.info;
+  for (;;) {
+    PointBatch batch(c);
+    bool restart = false;
+    for (std::uint64_t records = c.info.records; records < c.declared && !restart;) {
+      const std::uint64_t want = std::min<std::uint64_t>(c.declared - records, 16'384);
+      auto got = fetch(block.data(), want, length);
+      if (!got) return std::unexpected(got.error());
+      const std::size_t whole = *got / length;
+      if (whole == 0) return fail("Unvollständige LAS-Punktdaten.");
+      if (auto ok = decoder.block(batch, block.data(), whole, bool(c.sink), start.points, restart); !ok)
+        return ok;
+      records += whole;
+      if (!restart && whole * length != *got) return fail("Unvollständige LAS-Punktdaten.");
     }
-    records += whole;
-    if (whole * length != *got) return fail("Unvollständige LAS-Punktdaten.");
+    if (!restart) {
+      batch.store();
+      return {};
+    }
+    c.info = start;
+    decoder.read_upper_bytes();
+    if (c.sink)
+      if (auto ok = c.sink.restart(); !ok) return ok;
+    if (auto ok = rewind(); !ok) return ok;
   }
-  batch.store();
-  return {};
 }
 
 // The decoder holds the whole file in its 32-bit memory beside its own heap.
@@ -179,30 +289,32 @@ Result<LazDecoder> open_laz(BufferedSource& s, std::uint64_t size) {
 
 Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h) {
   std::optional<LazDecoder> decoder;
-  if (auto d = open_laz(s, c.info.bytes); d) decoder.emplace(std::move(*d));
-  else return std::unexpected(d.error());
+  if (auto d = open_laz(s, c.info.bytes); d)
+    decoder.emplace(std::move(*d));
+  else
+    return std::unexpected(d.error());
   const LazHeader head = decoder->header();
   c.info.las = LasScale{h.scale, h.offset};
   if (head.count < 1 || head.count > kMaxRecords) return fail("Unbekannte oder nicht lesbare Punktdatei.");
   c.declared = head.count;
   const unsigned format = head.format & 0x3F;
   if (auto ok = check_layout(format, head.length); !ok) return ok;
-  auto fetch = [&decoder](std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
+  auto fetch = [&decoder](
+                   std::uint8_t* out, std::uint64_t records, std::size_t length) -> Result<std::size_t> {
     if (auto ok = decoder->read(out, static_cast<std::uint32_t>(records)); !ok)
       return std::unexpected(read_failure(ok.error().text));
     return records * length;
   };
-  bool eight_bit = false;
-  if (point_layout(format)->rgb >= 0) {
-    auto found = colours_are_eight_bit(format, head.length, c.declared, fetch);
-    if (!found) return std::unexpected(found.error());
-    eight_bit = *found;
-    // The decoder reads forward only: the first one goes before a fresh one reads the points.
+  // The decoder reads forward only: the first one goes before a fresh one starts over.
+  auto rewind = [&]() -> Result<void> {
     decoder.reset();
-    if (auto d = open_laz(s, c.info.bytes); d) decoder.emplace(std::move(*d));
-    else return std::unexpected(d.error());
-  }
-  return decode_records(c, format, head.length, h.scale, h.offset, eight_bit, fetch);
+    if (auto d = open_laz(s, c.info.bytes); d)
+      decoder.emplace(std::move(*d));
+    else
+      return std::unexpected(d.error());
+    return {};
+  };
+  return decode_records(c, format, head.length, h.scale, h.offset, fetch, rewind);
 }
 
 }  // namespace
@@ -275,16 +387,9 @@ Result<void> read_las_points(BufferedSource& s, CloudReadContext& c) {
   c.declared = n;
   if (auto ok = check_layout(h.format_byte & 0x3F, h.record_length); !ok) return ok;
   c.info.las = LasScale{h.scale, h.offset};
-  bool eight_bit = false;
-  if (point_layout(h.format_byte & 0x3F)->rgb >= 0) {
-    if (auto ok = s.seek(h.point_offset); !ok) return ok;
-    auto found = colours_are_eight_bit(h.format_byte & 0x3F, h.record_length, n, fetch);
-    if (!found) return std::unexpected(found.error());
-    eight_bit = *found;
-  }
-  if (auto ok = s.seek(h.point_offset); !ok) return ok;
-  return decode_records(c, h.format_byte & 0x3F, h.record_length, h.scale, h.offset, eight_bit, fetch);
+  auto rewind = [&]() { return s.seek(h.point_offset); };
+  if (auto ok = rewind(); !ok) return ok;
+  return decode_records(c, h.format_byte & 0x3F, h.record_length, h.scale, h.offset, fetch, rewind);
 }
-
 
 }  // namespace duzurazoruz::wolke

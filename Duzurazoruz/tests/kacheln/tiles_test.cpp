@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,30 @@ TEST(TileWriter, RefusesPointsThatDoNotBelong) {
   CloudPoint extra = pts.back();
   extra.record += 0;
   EXPECT_EQ(push_tile_point(*full, extra).error().text, changed);  // one point more than announced
+}
+
+// A source read that starts over restarts the writer through its sink: pages already written and the
+// points waiting are dropped, and the file comes out as if the first pass had never been.
+TEST(TileWriter, RestartGivesTheFileOfOnePass) {
+  auto pts = lattice(30'000);
+  for (CloudPoint& p : pts) p.x = p.y = p.z = 0;  // one cell: full pages leave early
+  const Source s = source_of(pts);
+  TempFile once, twice;
+  ASSERT_TRUE(build(once, pts, s));
+  auto w = create_tile_writer(twice.open_write(), s);
+  ASSERT_TRUE(w);
+  const auto sink = tile_point_sink(*w);
+  std::vector<CloudPoint> first(pts.begin(), pts.begin() + 25'000);
+  for (CloudPoint& p : first) p.colour = 1;  // what a first pass may have read otherwise
+  ASSERT_TRUE(sink.take(first));
+  ASSERT_FALSE(w->pages().empty());
+  ASSERT_TRUE(sink.restart());
+  EXPECT_TRUE(w->pages().empty());
+  EXPECT_EQ(w->buffered(), 0u);
+  for (std::size_t at = 0; at < pts.size(); at += 1000)
+    ASSERT_TRUE(sink.take(std::span(pts).subspan(at, std::min<std::size_t>(1000, pts.size() - at))));
+  ASSERT_TRUE(finish_tile_writer(std::move(*w)));
+  EXPECT_TRUE(twice.bytes() == once.bytes());
 }
 
 TEST(TileGrid, PlanRules) {

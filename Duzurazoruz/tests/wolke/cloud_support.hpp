@@ -10,6 +10,7 @@ namespace duzurazoruz::testing {
 struct CloudRead {
   grundlage::Result<wolke::Info> info;
   std::vector<wolke::CloudPoint> points;
+  int restarts = 0;
   std::string error() const { return info ? std::string() : info.error().text; }
 };
 
@@ -17,14 +18,20 @@ inline CloudRead read_cloud(std::string bytes, wolke::PointFormat format,
                             wolke::PointUnit unit = wolke::PointUnit::metre,
                             wolke::ReadProgress progress = {}) {
   CloudRead out{grundlage::fail("nicht gelesen"), {}};
-  out.info = wolke::read_point_cloud(wolke::memory_source(std::move(bytes)),
-                                     format,
-                                     unit,
-                                     std::move(progress),
-                                     [&out](const wolke::CloudPoint& p) -> grundlage::Result<void> {
-                                       out.points.push_back(p);
-                                       return {};
-                                     });
+  out.info =
+      wolke::read_point_cloud(wolke::memory_source(std::move(bytes)),
+                              format,
+                              unit,
+                              std::move(progress),
+                              {[&out](std::span<const wolke::CloudPoint> run) -> grundlage::Result<void> {
+                                 out.points.insert(out.points.end(), run.begin(), run.end());
+                                 return {};
+                               },
+                               [&out]() -> grundlage::Result<void> {
+                                 out.points.clear();
+                                 ++out.restarts;
+                                 return {};
+                               }});
   return out;
 }
 

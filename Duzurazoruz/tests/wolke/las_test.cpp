@@ -130,6 +130,49 @@ TEST(LasRead, EightBitColoursInSixteenBitFields) {
   EXPECT_EQ(r.points.back().colour, 1u + 16777216u * 1);
 }
 
+// The colours are read as 8-bit until a value above 255 turns up. Found after points went to the sink, the
+// read starts over once (the sink restarts and gets every point once, all 16-bit); found in a withheld
+// record or in the first point, it just goes on with the upper bytes. The summary is the same either way.
+TEST(LasRead, LateSixteenBitColourStartsOverOnce) {
+  struct Case {
+    const char* name;
+    std::size_t at;  // record index holding blue 256
+    bool withheld;   // that record is withheld, and so are all before it
+    int restarts;
+    std::uint64_t progress_calls;  // start and end, and every 4,096 records of each pass
+  };
+  const Case cases[] = {{"first point", 0, false, 0, 9},
+                        {"withheld records first", 5000, true, 0, 9},
+                        {"the first run, nothing handed on yet", 700, false, 0, 9},
+                        {"the second run", 1500, false, 1, 9},
+                        {"last record", 29'999, false, 1, 16}};
+  for (const Case& c : cases) {
+    LasFile f;
+    f.format = 3;
+    for (int i = 0; i < 30'000; ++i)
+      f.points.push_back(
+          {i, 2 * i, -i, c.withheld && i <= int(c.at), std::uint16_t(i % 256), 9, std::uint16_t(i % 200)});
+    f.points[c.at].b = 256;
+    std::uint64_t progress_calls = 0;
+    const auto r =
+        read_cloud(f.bytes(), PointFormat::las, PointUnit::metre, [&](std::uint64_t, std::uint64_t) {
+          ++progress_calls;
+          return grundlage::Result<void>{};
+        });
+    ASSERT_TRUE(r.info) << c.name << ": " << r.error();
+    EXPECT_EQ(r.restarts, c.restarts) << c.name;
+    EXPECT_EQ(r.info->records, 30'000u) << c.name;
+    ASSERT_EQ(r.points.size(), r.info->points) << c.name;
+    EXPECT_EQ(r.info->colors, r.info->points) << c.name;
+    EXPECT_EQ(r.points.front().record, c.withheld ? c.at + 2 : 1) << c.name;
+    for (const CloudPoint& p : r.points)
+      ASSERT_EQ(p.colour, p.record - 1 == c.at ? 1u + 16777216u : 1u) << c.name << " record " << p.record;
+    EXPECT_EQ(r.info->min[0], c.withheld ? (double(c.at + 1) * 0.01 + 1000) : 1000) << c.name;
+    EXPECT_EQ(r.info->max[2], c.withheld ? -double(c.at + 1) * 0.001 : 0) << c.name;
+    EXPECT_EQ(progress_calls, c.progress_calls) << c.name;
+  }
+}
+
 // Records decoded block by block (16,384 per read, 1,024 per pass) behave like one record at a time: order,
 // gaps of withheld records, the box, the progress calls before the record they count, and which message wins.
 TEST(LasRead, ManyRecordsAcrossBlocks) {

@@ -34,10 +34,14 @@ Read read_bytes(std::string bytes, PointFormat format) {
                             format,
                             PointUnit::metre,
                             nullptr,
-                            [&r](const CloudPoint& p) -> grundlage::Result<void> {
-                              r.points.push_back(p);
-                              return {};
-                            });
+                            {[&r](std::span<const CloudPoint> run) -> grundlage::Result<void> {
+                               r.points.insert(r.points.end(), run.begin(), run.end());
+                               return {};
+                             },
+                             [&r]() -> grundlage::Result<void> {
+                               r.points.clear();
+                               return {};
+                             }});
   return r;
 }
 

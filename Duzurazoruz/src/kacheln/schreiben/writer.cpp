@@ -128,17 +128,33 @@ Result<void> TileWriter::flush_tile_cell(std::size_t cell) {
   return {};
 }
 
+void TileWriter::start() {
+  out_.reserve(kWriteBuffer);
+  out_ = "OPLTILE1";
+  offset_ = 8;
+  grid_ = plan_tile_grid(source_);
+  cells_.assign(std::size_t{grid_.count[0]} * grid_.count[1] * grid_.count[2], {});
+  sample_ = wolke::point_buffer_with_capacity(kOverviewPoints);
+  pages_.clear();
+  buffered_ = accepted_ = last_record_ = 0;
+}
+
 Result<TileWriter> create_tile_writer(TileFile file, const Source& source) {
   if (!tile_source_is_valid(source)) return fail(kRebuildText);  // dropping `file` closes it
   TileWriter w;
   w.file_ = std::move(file);
-  w.out_.reserve(kWriteBuffer);
-  w.out_ = "OPLTILE1";
   w.source_ = source;
-  w.grid_ = plan_tile_grid(source);
-  w.cells_.resize(std::size_t{w.grid_.count[0]} * w.grid_.count[1] * w.grid_.count[2]);
-  w.sample_ = wolke::point_buffer_with_capacity(kOverviewPoints);
+  w.start();
   return w;
+}
+
+Result<void> restart_tile_writer(TileWriter& w) {
+  if (::ftruncate(w.file_.fd(), 0) != 0 || ::lseek(w.file_.fd(), 0, SEEK_SET) < 0) {
+    w.out_.clear();
+    return std::unexpected(tile_io_error(grundlage::system_error_text(errno)));
+  }
+  w.start();
+  return {};
 }
 
 Result<void> push_tile_point(TileWriter& w, const CloudPoint& p) {
@@ -195,8 +211,17 @@ Result<TileFile> finish_tile_writer(TileWriter w) {
 grundlage::Result<wolke::Info> stream_point_source(std::unique_ptr<wolke::ByteSource> source,
                                                    wolke::PointFormat format, wolke::PointUnit unit,
                                                    const grundlage::CancelFlag& flag, TileWriter& writer) {
-  return wolke::read_point_cloud(std::move(source), format, unit, wolke::accumulating_progress(flag),
-                                 [&writer](const wolke::CloudPoint& p) { return push_tile_point(writer, p); });
+  return wolke::read_point_cloud(
+      std::move(source), format, unit, wolke::accumulating_progress(flag), tile_point_sink(writer));
+}
+
+wolke::PointSink tile_point_sink(TileWriter& writer) {
+  return {[&writer](std::span<const CloudPoint> run) -> Result<void> {
+            for (const CloudPoint& p : run)
+              if (auto ok = push_tile_point(writer, p); !ok) return ok;
+            return {};
+          },
+          [&writer] { return restart_tile_writer(writer); }};
 }
 
 }  // namespace duzurazoruz::kacheln

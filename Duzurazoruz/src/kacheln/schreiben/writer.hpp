@@ -39,7 +39,10 @@ class TileWriter {
   friend grundlage::Result<TileWriter> create_tile_writer(TileFile file, const Source& source);
   friend grundlage::Result<void> push_tile_point(TileWriter& writer, const wolke::CloudPoint& point);
   friend grundlage::Result<TileFile> finish_tile_writer(TileWriter writer);
+  friend grundlage::Result<void> restart_tile_writer(TileWriter& writer);
   TileWriter() = default;
+  // Empty, with only the file's magic waiting to be written.
+  void start();
   grundlage::Result<void> write(const std::string& bytes);
   grundlage::Result<void> flush_buffer();
   grundlage::Result<void> flush_tile_cell(std::size_t cell);
@@ -59,6 +62,10 @@ class TileWriter {
 grundlage::Result<TileWriter> create_tile_writer(TileFile file, const Source& source);
 // The point sink of a source read; a refused point leaves the writer unchanged.
 grundlage::Result<void> push_tile_point(TileWriter& writer, const wolke::CloudPoint& point);
+// Back to the state just after creation, the file emptied: for a source read that starts over.
+grundlage::Result<void> restart_tile_writer(TileWriter& writer);
+// push_tile_point over a read's runs, restarting the writer with the read.
+wolke::PointSink tile_point_sink(TileWriter& writer);
 // The file flushed and still open; syncing, closing and moving it into place are the caller's.
 grundlage::Result<TileFile> finish_tile_writer(TileWriter writer);
 // Reads the whole source into the writer, metres after the unit; the flag's `done` grows by the records read.

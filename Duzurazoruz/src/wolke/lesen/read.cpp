@@ -59,11 +59,16 @@ Result<Info> read_point_cloud(std::unique_ptr<ByteSource> source, PointFormat fo
 Result<SourcePoints> read_source_points(std::unique_ptr<ByteSource> source, PointFormat format,
                                         PointUnit unit, const grundlage::CancelFlag& flag) {
   SourcePoints out;
-  auto info = read_point_cloud(std::move(source), format, unit, resetting_progress(flag, true),
-                               [&out](const CloudPoint& p) -> Result<void> {
-                                 out.points.push_back(p);
-                                 return {};
-                               });
+  PointSink sink{[&out](std::span<const CloudPoint> run) -> Result<void> {
+                   out.points.insert(out.points.end(), run.begin(), run.end());
+                   return {};
+                 },
+                 [&out]() -> Result<void> {
+                   out.points.clear();
+                   return {};
+                 }};
+  auto info =
+      read_point_cloud(std::move(source), format, unit, resetting_progress(flag, true), std::move(sink));
   if (!info) return std::unexpected(info.error());
   out.info = std::move(*info);
   return out;

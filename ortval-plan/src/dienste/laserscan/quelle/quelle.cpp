@@ -160,10 +160,15 @@ Result<LoadedScan> open_scan_source(ScanSourceDescriptor descriptor, wolke::Poin
                                       *format,
                                       unit,
                                       wolke::resetting_progress(flag, true),
-                                      [sample](const wolke::CloudPoint& p) -> Result<void> {
-                                        wolke::sample_cloud_point(*sample, p);
-                                        return {};
-                                      });
+                                      {[sample](std::span<const wolke::CloudPoint> run) -> Result<void> {
+                                         for (const wolke::CloudPoint& p : run)
+                                           wolke::sample_cloud_point(*sample, p);
+                                         return {};
+                                       },
+                                       [sample]() -> Result<void> {
+                                         wolke::clear_sample(*sample);
+                                         return {};
+                                       }});
   if (!info) return std::unexpected(info.error());
   if (info->bytes != source->bytes) return fail("Die Punktdatei wurde beim Lesen verändert.");
   auto preview = std::make_shared<const std::vector<wolke::CloudPoint>>(

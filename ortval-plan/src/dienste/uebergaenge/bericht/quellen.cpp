@@ -192,11 +192,18 @@ Result<ScanRows> read_scan_rows(const std::string& capture_folder, const aufnahm
                                       described->format,
                                       scan.info.unit,
                                       wolke::cancel_only_progress(cancel),
-                                      [&](const wolke::CloudPoint& p) -> Result<void> {
-                                        if (rows.contains(p.record)) out.rows.emplace(p.record, p);
-                                        wolke::sample_cloud_point(sample, p);
-                                        return {};
-                                      });
+                                      {[&](std::span<const wolke::CloudPoint> run) -> Result<void> {
+                                         for (const wolke::CloudPoint& p : run) {
+                                           if (rows.contains(p.record)) out.rows.emplace(p.record, p);
+                                           wolke::sample_cloud_point(sample, p);
+                                         }
+                                         return {};
+                                       },
+                                       [&]() -> Result<void> {
+                                         out.rows.clear();
+                                         wolke::clear_sample(sample);
+                                         return {};
+                                       }});
   if (!info) return std::unexpected(info.error());
   if (fingerprinted->sha256 != scan.hash || !laserscan::scan_info_equals(*info, scan.info))
     return fail("Der Scan weicht vom gespeicherten Original ab.");
