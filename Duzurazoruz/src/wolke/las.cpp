@@ -267,8 +267,11 @@ Result<void> decode_records(CloudReadContext& c, unsigned format, std::size_t le
     }
     c.info = start;
     decoder.read_upper_bytes();
-    if (c.sink)
+    if (c.sink) {
+      // A sink that cannot drop what it took would get every point twice.
+      if (!c.sink.restart) return fail("Die Punkte lassen sich nicht mit 16-Bit-Farben neu einlesen.");
       if (auto ok = c.sink.restart(); !ok) return ok;
+    }
     if (auto ok = rewind(); !ok) return ok;
   }
 }
