@@ -694,8 +694,7 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
   }
   ChangedRows out;
   if (changed.empty()) return out;
-  if (auto r = check_loaded_model(items, model); !r) return std::unexpected(r.error());
-  if (auto r = check_derived_parts(items, model); !r) return std::unexpected(r.error());
+  if (auto r = check_changed_items(items, model); !r) return std::unexpected(r.error());
 
   auto walls = walls_by_id(items);
   std::uint32_t active = std::uint32_t(active_storey(model));

@@ -13,11 +13,11 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::modellkern::abbild {
 
@@ -63,6 +63,8 @@ grundlage::Result<void> decode_model_image(const StoreImage& store, const ModelI
 grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model);
 
 // Only item values changed: the rows to write; a changed order, kind or host asks for a full encoding.
+// `stored_items` with `model` passed the model checks (a load or a save proved them), so only what the
+// change touched is checked again.
 struct FullEncodingNeeded {};
 using ChangedRows = std::vector<std::pair<std::string, ObjectRow>>;
 grundlage::Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(
