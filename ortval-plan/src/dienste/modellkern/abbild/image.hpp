@@ -52,7 +52,12 @@ grundlage::Result<gebaeude::Opening> place_opening_on_wall(const Item& wall, con
                                                            identitaet::ObjectRef wall_ref);
 
 grundlage::Result<ModelImage> build_model_image(Items items, Model model);
+// The checks of build_model_image alone, without the copies and indexes of an image: what encoding the
+// model into a store image needs first.
+grundlage::Result<void> check_image_model(const Items& items, const Model& model);
 grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);
+// The same for a model that passed check_image_model.
+grundlage::Result<StoreImage> encode_store_image(const Items& working, const Model& model);
 
 struct Decoded {
   Items items;
@@ -60,6 +65,7 @@ struct Decoded {
 };
 grundlage::Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel);
 grundlage::Result<void> decode_model_image(const StoreImage& store, const ModelImage& image);
+grundlage::Result<void> decode_model_image(const StoreImage& store, const Items& working, const Model& model);
 grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model);
 
 // Only item values changed: the rows to write; a changed order, kind or host asks for a full encoding.

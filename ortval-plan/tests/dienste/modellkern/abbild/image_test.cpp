@@ -274,6 +274,31 @@ TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
   }
 }
 
+// A save checks the model without building an image's indexes: the same verdict as building the image,
+// an item token taken twice in the house included, and the same rows as encoding the image.
+TEST(ModelImage, TheCheckBeforeEncodingRefusesWhatTheImageRefuses) {
+  auto h = store_testing::project(3);
+  auto image = build_model_image(h.working, gebaeude::clone_model(h.model));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(encode_store_image(h.working, h.model), encode_store_image(*image));
+  const char* twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
+  struct Case {
+    identitaet::Identities mapped;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"item/1", "kfresh"}}, "ok"},
+      {{{"item/1", "2"}}, twice},                         // item 2's own token
+      {{{"item/1", "k-a"}, {"item/201", "k-a"}}, twice},  // on two storeys
+  };
+  for (const auto& c : cases) {
+    auto m = gebaeude::clone_model(h.model);
+    for (const auto& [slot, token] : c.mapped) m.identities[slot] = token;
+    EXPECT_EQ(fixtures::message(build_model_image(h.working, gebaeude::clone_model(m))), c.expected);
+    EXPECT_EQ(fixtures::message(check_image_model(h.working, m)), c.expected);
+  }
+}
+
 TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {
   auto h = store_testing::project();
   auto store = encoded(h);

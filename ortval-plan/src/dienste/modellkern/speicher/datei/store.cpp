@@ -19,21 +19,26 @@ ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
         return a.first == b.first;
       }) == rows_.end())
     return;
-  std::stable_sort(rows_.begin(), rows_.end(), by_token);
-  // Of equal tokens the last one given stays.
-  auto out = rows_.begin();
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    auto next = std::find_if(it, rows_.end(), [&](const value_type& v) { return v.first != it->first; });
-    if (out != next - 1) *out = std::move(*(next - 1));
-    ++out;
-    it = next;
-  }
-  rows_.erase(out, rows_.end());
+  // Positions are sorted rather than the rows, which would be moved many times each; equal tokens keep
+  // the order given, and of them the last one stays.
+  std::vector<std::size_t> order(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    int c = rows_[a].first.compare(rows_[b].first);
+    return c < 0 || (c == 0 && a < b);
+  });
+  std::vector<value_type> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k)
+    if (k + 1 == order.size() || rows_[order[k + 1]].first != rows_[order[k]].first)
+      sorted.push_back(std::move(rows_[order[k]]));
+  rows_ = std::move(sorted);
 }
 
 ObjectRows::iterator ObjectRows::lower_bound(std::string_view token) {
-  return std::lower_bound(rows_.begin(), rows_.end(), token,
-                          [](const value_type& v, std::string_view t) { return std::string_view(v.first) < t; });
+  return std::lower_bound(rows_.begin(), rows_.end(), token, [](const value_type& v, std::string_view t) {
+    return std::string_view(v.first) < t;
+  });
 }
 
 ObjectRows::iterator ObjectRows::find(std::string_view token) {
@@ -51,7 +56,9 @@ ObjectRow& ObjectRows::at(std::string_view token) {
   return it->second;
 }
 
-const ObjectRow& ObjectRows::at(std::string_view token) const { return const_cast<ObjectRows*>(this)->at(token); }
+const ObjectRow& ObjectRows::at(std::string_view token) const {
+  return const_cast<ObjectRows*>(this)->at(token);
+}
 
 std::pair<ObjectRows::iterator, bool> ObjectRows::emplace(std::string token, ObjectRow row) {
   if (rows_.empty() || rows_.back().first < token) {
@@ -492,8 +499,8 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_type(st, 3) == SQLITE_TEXT &&
         (host_type == SQLITE_TEXT || host_type == SQLITE_NULL) && body_type == SQLITE_BLOB) {
       std::size_t body_bytes = std::size_t(sqlite3_column_bytes(st, 5));
-      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) && text_within(3, 0, 32) &&
-             (host_type == SQLITE_NULL || text_within(4, 1, 64));
+      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) &&
+             text_within(3, 0, 32) && (host_type == SQLITE_NULL || text_within(4, 1, 64));
     }
     if (!limits) {
       auto l = Statement::prepare(db,
@@ -547,15 +554,21 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // block is handed on.
   const char* unhashed = nullptr;
   auto hash_unhashed = [&] {
-    if (unhashed && unhashed != free_at) hasher.laid_out(std::string_view(unhashed, std::size_t(free_at - unhashed)));
+    if (unhashed && unhashed != free_at)
+      hasher.laid_out(std::string_view(unhashed, std::size_t(free_at - unhashed)));
     unhashed = free_at;
   };
   struct Settle {
     ContentHasher& h;
     ~Settle() { h.settle(); }  // before the block's bytes go
   };
-  auto put_row = [&](std::string_view token, std::uint32_t storey, std::uint32_t local_id, std::string_view kind,
-                     std::optional<std::string_view> host, std::string_view row_body) {
+  auto put_row = [&](std::string_view token,
+                     std::uint32_t storey,
+                     std::uint32_t local_id,
+                     std::string_view kind,
+                     std::optional<std::string_view>
+                         host,
+                     std::string_view row_body) {
     std::string_view via = host ? *host : std::string_view();
     std::size_t n = 40 + token.size() + kind.size() + via.size() + row_body.size();
     if (std::size_t(free_end - free_at) < n) {

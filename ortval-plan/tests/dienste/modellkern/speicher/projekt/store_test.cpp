@@ -122,20 +122,30 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
        "UPDATE objects SET token=CAST(x'C3' AS TEXT)||replace(printf('%.100c','a'),'a',CAST(x'80' AS TEXT)) "
        "WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"token_empty", "UPDATE objects SET token='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"token_empty",
+       "UPDATE objects SET token='' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"token_nul_first",
        "UPDATE objects SET token=char(0)||'x' WHERE token='1'",
        "Eine Objektzeile ist unvollständig oder zu groß."},
-      {"kind_33", "UPDATE objects SET kind=printf('%.33c','K') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"kind_33",
+       "UPDATE objects SET kind=printf('%.33c','K') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"kind_32_umlauts",
        "UPDATE objects SET kind=replace(printf('%.32c','a'),'a','ö') WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"host_empty", "UPDATE objects SET host='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
-      {"host_65", "UPDATE objects SET host=printf('%.65c','h') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_empty",
+       "UPDATE objects SET host='' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_65",
+       "UPDATE objects SET host=printf('%.65c','h') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"host_64_umlauts",
        "UPDATE objects SET host=replace(printf('%.64c','a'),'a','ü') WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"body_empty", "UPDATE objects SET body=x'' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"body_empty",
+       "UPDATE objects SET body=x'' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"body_at_limit",
        "UPDATE objects SET body=zeroblob(4096) WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
@@ -282,7 +292,8 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
   for (std::size_t s = 0; s < plan->storeys.size(); ++s) {
     std::multiset<std::uint32_t> want, got;
     for (const auto& it : *ortval::gebaeude::model_storey_items(h.model, h.working, s))
-      if (it.kind == ortval::gebaeude::Kind::wall || it.kind == ortval::gebaeude::Kind::window || it.kind == ortval::gebaeude::Kind::door)
+      if (it.kind == ortval::gebaeude::Kind::wall || it.kind == ortval::gebaeude::Kind::window ||
+          it.kind == ortval::gebaeude::Kind::door)
         want.insert(it.id);
     for (const auto& it : plan->storeys[s]) got.insert(it.id);
     EXPECT_EQ(got, want) << "storey " << s;
@@ -291,6 +302,16 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
 
   ASSERT_EQ(raw(path, "UPDATE objects SET local_id=local_id+1000 WHERE kind='WALL'"), "");
   EXPECT_EQ(read_reference_plan(path, grundlage::new_cancel_flag()).error().text, text_digest_mismatch);
+}
+
+// Rows given in any order come out in token order; of equal tokens the last one given stays.
+TEST(StoreRows, RowsGivenInAnyOrderAreSortedAndTheLastOfEqualTokensStays) {
+  auto row = [](std::uint32_t id) { return ObjectRow{0, id, "LINE", std::nullopt, "{}"}; };
+  const ObjectRows rows(
+      {{"b", row(1)}, {"a", row(2)}, {"c", row(3)}, {"a", row(4)}, {"b", row(5)}, {"a", row(6)}});
+  std::vector<std::pair<std::string, std::uint32_t>> got;
+  for (const auto& [token, r] : rows) got.emplace_back(token, r.local_id);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::uint32_t>>{{"a", 6}, {"b", 5}, {"c", 3}}));
 }
 
 // The digest that goes on from the last mark before the first changed row equals the digest hashed from the
