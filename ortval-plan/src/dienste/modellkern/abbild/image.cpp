@@ -186,8 +186,20 @@ Result<void> check_image_model(const Items& items, const Model& model) {
   for (std::size_t s = 0; s < n; ++s)
     if (const Items* list = gebaeude::model_storey_items(model, items, s))
       for (const Item& it : *list) tokens.push_back(item_token(model.identities, it.id));
-  std::sort(tokens.begin(), tokens.end());
-  if (std::adjacent_find(tokens.begin(), tokens.end()) != tokens.end()) return fail(text_token_twice);
+  // Positions of the tokens in an open-addressing table at most two thirds full.
+  std::size_t cap = 16;
+  while (cap < tokens.size() + tokens.size() / 2) cap *= 2;
+  constexpr std::size_t empty = std::size_t(-1);
+  std::vector<std::size_t> table(cap, empty);
+  const std::hash<std::string_view> hash;
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    for (std::size_t h = hash(tokens[i]) & (cap - 1);; h = (h + 1) & (cap - 1)) {
+      if (table[h] == empty) {
+        table[h] = i;
+        break;
+      }
+      if (tokens[table[h]] == tokens[i]) return fail(text_token_twice);
+    }
   return {};
 }
 
@@ -239,6 +251,7 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model) 
 
   StoreImage out;
   std::vector<ObjectRows::value_type> rows_by_item;
+  rows_by_item.reserve(model.house ? gebaeude::house_item_count(*model.house, working) : working.size());
   std::uint64_t sum = 0;
   std::size_t n = gebaeude::storey_count(model);
   header.levels.resize(n);

@@ -19,19 +19,32 @@ ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
         return a.first == b.first;
       }) == rows_.end())
     return;
-  // Positions are sorted rather than the rows, which would be moved many times each; equal tokens keep
-  // the order given, and of them the last one stays.
-  std::vector<std::size_t> order(rows_.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    int c = rows_[a].first.compare(rows_[b].first);
-    return c < 0 || (c == 0 && a < b);
+  // Positions are sorted rather than the rows, which would be moved many times each, by the first eight
+  // bytes of the token first (zero-padded, an order the bytes' order refines); equal tokens keep the order
+  // given, and of them the last one stays.
+  struct Key {
+    std::uint64_t head;
+    std::size_t at;
+  };
+  std::vector<Key> keys(rows_.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& t = rows_[i].first;
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      head = head << 8 | (k < t.size() ? std::uint64_t(static_cast<unsigned char>(t[k])) : 0);
+    keys[i] = {head, i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    int c = rows_[a.at].first.compare(rows_[b.at].first);
+    return c < 0 || (c == 0 && a.at < b.at);
   });
   std::vector<value_type> sorted;
-  sorted.reserve(order.size());
-  for (std::size_t k = 0; k < order.size(); ++k)
-    if (k + 1 == order.size() || rows_[order[k + 1]].first != rows_[order[k]].first)
-      sorted.push_back(std::move(rows_[order[k]]));
+  sorted.reserve(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (k + 1 == keys.size() || keys[k + 1].head != keys[k].head ||
+        rows_[keys[k + 1].at].first != rows_[keys[k].at].first)
+      sorted.push_back(std::move(rows_[keys[k].at]));
   rows_ = std::move(sorted);
 }
 

@@ -304,14 +304,37 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
   EXPECT_EQ(read_reference_plan(path, grundlage::new_cancel_flag()).error().text, text_digest_mismatch);
 }
 
-// Rows given in any order come out in token order; of equal tokens the last one given stays.
+// Rows given in any order come out in byte order of their tokens, those alike in their first eight bytes
+// included; of equal tokens the last one given stays.
 TEST(StoreRows, RowsGivenInAnyOrderAreSortedAndTheLastOfEqualTokensStays) {
   auto row = [](std::uint32_t id) { return ObjectRow{0, id, "LINE", std::nullopt, "{}"}; };
-  const ObjectRows rows(
-      {{"b", row(1)}, {"a", row(2)}, {"c", row(3)}, {"a", row(4)}, {"b", row(5)}, {"a", row(6)}});
-  std::vector<std::pair<std::string, std::uint32_t>> got;
-  for (const auto& [token, r] : rows) got.emplace_back(token, r.local_id);
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::uint32_t>>{{"a", 6}, {"b", 5}, {"c", 3}}));
+  auto listed = [](const ObjectRows& rows) {
+    std::vector<std::pair<std::string, std::uint32_t>> out;
+    for (const auto& [token, r] : rows) out.emplace_back(token, r.local_id);
+    return out;
+  };
+  using Listed = std::vector<std::pair<std::string, std::uint32_t>>;
+  EXPECT_EQ(listed(ObjectRows(
+                {{"b", row(1)}, {"a", row(2)}, {"c", row(3)}, {"a", row(4)}, {"b", row(5)}, {"a", row(6)}})),
+            (Listed{{"a", 6}, {"b", 5}, {"c", 3}}));
+
+  const std::string tokens[] = {"10",
+                                "1",
+                                std::string("1\0", 2),
+                                "item-ab-2",
+                                "item-ab-10",
+                                "item-ab-",
+                                "\xc3\xa4",
+                                "9",
+                                "item-aa",
+                                "2"};
+  std::vector<ObjectRows::value_type> given;
+  for (std::uint32_t k = 0; k < 40; ++k)
+    given.push_back({tokens[k * 7 % 10] + std::to_string(k / 10), row(k)});
+  Listed want;
+  for (const auto& [token, r] : given) want.emplace_back(token, r.local_id);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(listed(ObjectRows(std::move(given))), want);
 }
 
 // The digest that goes on from the last mark before the first changed row equals the digest hashed from the
