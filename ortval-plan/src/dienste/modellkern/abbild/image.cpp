@@ -14,14 +14,14 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
+#include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
-#include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
-#include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
+#include "ortval-plan/src/modell/kern/items.hpp"
 
 namespace ortval::modellkern::abbild {
 namespace {
@@ -166,13 +166,45 @@ void in_parallel(std::size_t n, const F& fn) {
   for (auto& t : threads) t.join();
 }
 
+namespace {
+
+const char* const text_token_twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
+
+Result<void> check_model_and_storeys(const Items& items, const Model& model) {
+  if (auto r = pruefung::check_model(items, model); !r) return r;
+  if (!model.house) return kern::check_storey_items(items);
+  return gebaeude::validate_house(*model.house, items);
+}
+
+}  // namespace
+
+Result<void> check_image_model(const Items& items, const Model& model) {
+  if (auto r = check_model_and_storeys(items, model); !r) return r;
+  std::vector<std::string> tokens;
+  tokens.reserve(model.house ? gebaeude::house_item_count(*model.house, items) : items.size());
+  std::size_t n = gebaeude::storey_count(model);
+  for (std::size_t s = 0; s < n; ++s)
+    if (const Items* list = gebaeude::model_storey_items(model, items, s))
+      for (const Item& it : *list) tokens.push_back(item_token(model.identities, it.id));
+  // Positions of the tokens in an open-addressing table at most two thirds full.
+  std::size_t cap = 16;
+  while (cap < tokens.size() + tokens.size() / 2) cap *= 2;
+  constexpr std::size_t empty = std::size_t(-1);
+  std::vector<std::size_t> table(cap, empty);
+  const std::hash<std::string_view> hash;
+  for (std::size_t i = 0; i < tokens.size(); ++i)
+    for (std::size_t h = hash(tokens[i]) & (cap - 1);; h = (h + 1) & (cap - 1)) {
+      if (table[h] == empty) {
+        table[h] = i;
+        break;
+      }
+      if (tokens[table[h]] == tokens[i]) return fail(text_token_twice);
+    }
+  return {};
+}
+
 Result<ModelImage> build_model_image(Items items, Model model) {
-  if (auto r = pruefung::check_model(items, model); !r) return std::unexpected(r.error());
-  if (!model.house) {
-    if (auto r = kern::check_storey_items(items); !r) return std::unexpected(r.error());
-  } else if (auto r = gebaeude::validate_house(*model.house, items); !r) {
-    return std::unexpected(r.error());
-  }
+  if (auto r = check_model_and_storeys(items, model); !r) return std::unexpected(r.error());
   ModelImage image;
   image.model = std::move(model);
   image.working = std::move(items);
@@ -183,7 +215,7 @@ Result<ModelImage> build_model_image(Items items, Model model) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       const Item& it = (*list)[i];
       if (!image.token_index.emplace(item_token(image.model.identities, it.id), Place{s, i}).second)
-        return fail("Eine Objektkennung ist im Gebäude doppelt belegt.");
+        return fail(text_token_twice);
       if (is_opening(it.kind)) image.openings_by_host[it.host].push_back({s, i});
     }
   }
@@ -205,7 +237,11 @@ Result<std::string> encode_project_header(const speicher::Header& header) {
 }  // namespace
 
 Result<StoreImage> encode_store_image(const ModelImage& image) {
-  Model copy = gebaeude::clone_model(image.model);
+  return encode_store_image(image.working, image.model);
+}
+
+Result<StoreImage> encode_store_image(const Items& working, const Model& model) {
+  Model copy = gebaeude::clone_model(model);
   if (copy.house)
     for (auto& floor : copy.house->levels) gebaeude::store_plan(floor, {});
   speicher::Header header;
@@ -215,11 +251,12 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
 
   StoreImage out;
   std::vector<ObjectRows::value_type> rows_by_item;
+  rows_by_item.reserve(model.house ? gebaeude::house_item_count(*model.house, working) : working.size());
   std::uint64_t sum = 0;
-  std::size_t n = gebaeude::storey_count(image.model);
+  std::size_t n = gebaeude::storey_count(model);
   header.levels.resize(n);
   for (std::size_t s = 0; s < n; ++s) {
-    const Items* list = gebaeude::model_storey_items(image.model, image.working, s);
+    const Items* list = gebaeude::model_storey_items(model, working, s);
     if (!list) continue;
     auto walls = walls_by_id(*list);
     header.levels[s].reserve(list->size());
@@ -227,7 +264,7 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
     std::vector<Result<ObjectRow>> rows(list->size());
     in_parallel(list->size(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i != end; ++i)
-        rows[i] = encode_row((*list)[i], std::uint32_t(s), *list, walls, image.model);
+        rows[i] = encode_row((*list)[i], std::uint32_t(s), *list, walls, model);
     });
     for (std::size_t i = 0; i < list->size(); ++i) {
       const Item& it = (*list)[i];
@@ -235,7 +272,7 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
       if (!row) return std::unexpected(row.error());
       sum += row->body.size();
       if (sum > speicher::max_body_total) return fail("Die Objektparameter sind zu groß.");
-      rows_by_item.emplace_back(item_token(image.model.identities, it.id), std::move(*row));
+      rows_by_item.emplace_back(item_token(model.identities, it.id), std::move(*row));
       header.levels[s].push_back(it.id);
     }
   }
@@ -663,9 +700,13 @@ Result<Decoded> StreamedDecode::finish(const StoreImage& verified) {
 }
 
 Result<void> decode_model_image(const StoreImage& store, const ModelImage& image) {
+  return decode_model_image(store, image.working, image.model);
+}
+
+Result<void> decode_model_image(const StoreImage& store, const Items& working, const Model& model) {
   auto d = decode_project_store(store, nullptr);
   if (!d) return std::unexpected(d.error());
-  if (!gebaeude::same_items(d->items, image.working) || !gebaeude::models_equal(d->model, image.model))
+  if (!gebaeude::same_items(d->items, working) || !gebaeude::models_equal(d->model, model))
     return fail(
         "Die Rückprüfung hat eine Abweichung im Modell gefunden. Der vorherige Stand bleibt erhalten.");
   return {};
@@ -694,8 +735,7 @@ Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(const 
   }
   ChangedRows out;
   if (changed.empty()) return out;
-  if (auto r = check_loaded_model(items, model); !r) return std::unexpected(r.error());
-  if (auto r = check_derived_parts(items, model); !r) return std::unexpected(r.error());
+  if (auto r = check_changed_items(items, model); !r) return std::unexpected(r.error());
 
   auto walls = walls_by_id(items);
   std::uint32_t active = std::uint32_t(active_storey(model));

@@ -13,11 +13,11 @@
 
 #include "Grundlage/jobs/cancel_flag.hpp"
 #include "Grundlage/messages/message.hpp"
-#include "ortval-plan/src/daten/projekt/book.hpp"
-#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 #include "ortval-plan/src/daten/gebaeude/oeffnung/opening.hpp"
 #include "ortval-plan/src/daten/identitaet/entry.hpp"
+#include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/store.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::modellkern::abbild {
 
@@ -52,7 +52,12 @@ grundlage::Result<gebaeude::Opening> place_opening_on_wall(const Item& wall, con
                                                            identitaet::ObjectRef wall_ref);
 
 grundlage::Result<ModelImage> build_model_image(Items items, Model model);
+// The checks of build_model_image alone, without the copies and indexes of an image: what encoding the
+// model into a store image needs first.
+grundlage::Result<void> check_image_model(const Items& items, const Model& model);
 grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);
+// The same for a model that passed check_image_model.
+grundlage::Result<StoreImage> encode_store_image(const Items& working, const Model& model);
 
 struct Decoded {
   Items items;
@@ -60,9 +65,12 @@ struct Decoded {
 };
 grundlage::Result<Decoded> decode_project_store(const StoreImage& store, const grundlage::CancelFlag& cancel);
 grundlage::Result<void> decode_model_image(const StoreImage& store, const ModelImage& image);
+grundlage::Result<void> decode_model_image(const StoreImage& store, const Items& working, const Model& model);
 grundlage::Result<ModelImage> roundtrip_model_image(const Items& items, const Model& model);
 
 // Only item values changed: the rows to write; a changed order, kind or host asks for a full encoding.
+// `stored_items` with `model` passed the model checks (a load or a save proved them), so only what the
+// change touched is checked again.
 struct FullEncodingNeeded {};
 using ChangedRows = std::vector<std::pair<std::string, ObjectRow>>;
 grundlage::Result<std::variant<FullEncodingNeeded, ChangedRows>> encode_changed_rows(

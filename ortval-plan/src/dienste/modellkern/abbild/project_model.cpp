@@ -7,15 +7,15 @@
 
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/text/utf8.hpp"
+#include "ortval-plan/src/daten/projekt/file.hpp"
+#include "ortval-plan/src/daten/technik/upkeep.hpp"
+#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/derived.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/modell/projekt/kopf/project_header.hpp"
-#include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
-#include "ortval-plan/src/daten/projekt/file.hpp"
-#include "ortval-plan/src/daten/technik/upkeep.hpp"
 
 namespace ortval::modellkern::abbild {
 namespace {
@@ -54,14 +54,31 @@ bool section_line_valid(const gebaeude::Axis& line) {
   return std::hypot(line.b.x - line.a.x, line.b.y - line.a.y) >= 0.05;
 }
 
-Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model) {
+namespace {
+
+Result<void> check_model_parts(const gebaeude::Items& items, const gebaeude::Model& model,
+                               bool working_only) {
   if (auto r = kern::check_storey_items(items); !r) return r;
   if (model.releases.size() > 100) return fail("Zu viele Planstände.");
   if (model.house)
-    if (auto r = gebaeude::validate_house(*model.house, items); !r) return r;
+    if (auto r = working_only ? gebaeude::validate_working_storey(*model.house, items)
+                              : gebaeude::validate_house(*model.house, items);
+        !r)
+      return r;
   if (model.section && !section_line_valid(*model.section))
     return fail("Die gespeicherte Schnittlinie ist ungültig.");
   return gebaeude::check_type_book(model.types, items, model.house);
+}
+
+}  // namespace
+
+Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model) {
+  return check_model_parts(items, model, false);
+}
+
+Result<void> check_changed_items(const gebaeude::Items& items, const gebaeude::Model& model) {
+  if (auto r = check_model_parts(items, model, true); !r) return r;
+  return check_derived_parts(items, model);
 }
 
 Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model) {

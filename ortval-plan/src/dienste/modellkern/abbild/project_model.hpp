@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "Grundlage/messages/message.hpp"
+#include "ortval-plan/src/daten/identitaet/entry.hpp"
 #include "ortval-plan/src/daten/projekt/book.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
-#include "ortval-plan/src/daten/identitaet/entry.hpp"
 
 namespace ortval::modellkern::abbild {
 
@@ -20,6 +20,10 @@ grundlage::Result<LoadedModel> load_project_model(std::string_view text);
 
 grundlage::Result<void> check_loaded_model(const gebaeude::Items& items, const gebaeude::Model& model);
 grundlage::Result<void> check_derived_parts(const gebaeude::Items& items, const gebaeude::Model& model);
+// check_loaded_model, then check_derived_parts, with the same verdict and message, for a model that passed
+// both and has since changed only in values of working items (ids, kinds, hosts and order kept): the
+// storeys it did not touch are not walked again.
+grundlage::Result<void> check_changed_items(const gebaeude::Items& items, const gebaeude::Model& model);
 // Rebuilds the identities map from element entries after the checks.
 grundlage::Result<void> apply_identities(const gebaeude::Items& items, gebaeude::Model& model,
                                          const std::vector<identitaet::Entry>& entries);

@@ -6,17 +6,47 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
-#include "ortval-plan/src/modell/platte/plate.hpp"
+#include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/datum.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/stair.hpp"
-#include "ortval-plan/src/daten/gebaeude/names.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
+#include "ortval-plan/src/modell/platte/plate.hpp"
 
 namespace ortval::gebaeude {
 
 using grundlage::fail;
+
+namespace {
+
+// Storey j's clear height, plate, items and wall heights; with `ids`, each item's id is also taken there
+// and a repeat refused, in the same walk, so the first fault of the list decides.
+grundlage::Result<void> check_storey_in_house(const House& house, const Items& working, std::size_t j,
+                                              kern::IdIndex* ids) {
+  const Floor& f = house.levels[j];
+  if (!(f.clear >= 0.5 && f.clear <= 100))
+    return fail(prefix_storey_label(house, j, "Die lichte Höhe muss zwischen 0,50 und 100 m liegen."));
+  if (auto ok = platte::check_plate(f.plate, false); !ok) return ok;
+  const Items& items = *storey_items_of(house, working, j);
+  if (auto ok = kern::check_storey_items(items); !ok)
+    return fail(prefix_storey_label(house, j, ok.error().text));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
+    if (ids && !ids->insert(it.id, i)) return fail("Doppelte Gebäudekennung " + std::to_string(it.id) + ".");
+    if (it.kind == Kind::wall && it.height > f.clear + 0.0000001) {
+      char clear[32];
+      std::snprintf(clear, sizeof clear, "%.3f", f.clear);
+      return fail(prefix_storey_label(house,
+                                      j,
+                                      "Wand " + std::to_string(it.id) + " ragt über die lichte Höhe von " +
+                                          clear + " m. Zuerst die Geschosshöhe ändern."));
+    }
+  }
+  return {};
+}
+
+}  // namespace
 
 grundlage::Result<void> validate_house(const House& house, const Items& working) {
   std::size_t count = house.levels.size();
@@ -24,33 +54,21 @@ grundlage::Result<void> validate_house(const House& house, const Items& working)
     return fail("Die Gebäudedatei muss zwischen einem und " + std::to_string(max_storeys) +
                 " Geschossen enthalten.");
   if (auto ok = bezug::check_datum(house.datum, count); !ok) return ok;
-  if (house_item_count(house, working) > max_house_items)
-    return fail("Die aktuelle Projektgröße liegt über einer Million Objekten.");
+  std::size_t total = house_item_count(house, working);
+  if (total > max_house_items) return fail("Die aktuelle Projektgröße liegt über einer Million Objekten.");
   const auto& active_plan = house.levels[house.active].plan;
   if (active_plan && !active_plan->items.empty()) return fail("Doppelte Zeichnung im aktiven Geschoss.");
   if (auto ok = platte::check_plate(house.roof, true); !ok) return ok;
-  std::unordered_set<std::uint32_t> ids;
-  ids.reserve(house_item_count(house, working));
-  for (std::size_t j = 0; j < count; ++j) {
-    const Floor& f = house.levels[j];
-    if (!(f.clear >= 0.5 && f.clear <= 100))
-      return fail(prefix_storey_label(house, j, "Die lichte Höhe muss zwischen 0,50 und 100 m liegen."));
-    if (auto ok = platte::check_plate(f.plate, false); !ok) return ok;
-    const Items& items = *storey_items_of(house, working, j);
-    if (auto ok = kern::check_storey_items(items); !ok)
-      return fail(prefix_storey_label(house, j, ok.error().text));
-    for (const Item& it : items) {
-      if (!ids.insert(it.id).second) return fail("Doppelte Gebäudekennung " + std::to_string(it.id) + ".");
-      if (it.kind == Kind::wall && it.height > f.clear + 0.0000001) {
-        char clear[32];
-        std::snprintf(clear, sizeof clear, "%.3f", f.clear);
-        return fail(prefix_storey_label(house,
-                                        j,
-                                        "Wand " + std::to_string(it.id) + " ragt über die lichte Höhe von " +
-                                            clear + " m. Zuerst die Geschosshöhe ändern."));
-      }
-    }
-  }
+  // check_storey_items refuses id 0, the index's empty slot, before any id of its storey is taken.
+  kern::IdIndex ids(total);
+  for (std::size_t j = 0; j < count; ++j)
+    if (auto ok = check_storey_in_house(house, working, j, &ids); !ok) return ok;
+  return bezug::check_house_stairs(house, working);
+}
+
+grundlage::Result<void> validate_working_storey(const House& house, const Items& working) {
+  if (house.active >= house.levels.size()) return validate_house(house, working);
+  if (auto ok = check_storey_in_house(house, working, house.active, nullptr); !ok) return ok;
   return bezug::check_house_stairs(house, working);
 }
 
@@ -147,7 +165,8 @@ grundlage::Result<void> release_storey_references(House& house, std::size_t top)
     return fail("Das Erdgeschoss gibt den Höhenbezug vor. Erst eine verbleibende Ebene als EG festlegen.");
   for (const Plane& p : house.datum.planes)
     if (p.anchor && *p.anchor >= top)
-      return fail("Die Bezugsebene „" + p.label + "“ folgt diesem Geschoss. Vor dem Löschen den Bezug ändern.");
+      return fail("Die Bezugsebene „" + p.label +
+                  "“ folgt diesem Geschoss. Vor dem Löschen den Bezug ändern.");
   std::erase_if(house.datum.names, [&](const auto& name) { return name.first >= top; });
   return {};
 }

@@ -13,6 +13,10 @@ namespace ortval::gebaeude {
 // Storey count and active index, datum, item count, the active stored list, roof, every storey's clear
 // height, plate, items and wall heights with ids unique across the house, then the stairs.
 grundlage::Result<void> validate_house(const House& house, const Items& working);
+// What validate_house finds for a house that passed it and changed since only in values of working items,
+// ids, order and count kept: the storeys it did not touch and the ids across the house give the verdict
+// they gave, so only the active storey and the stairs are checked again.
+grundlage::Result<void> validate_working_storey(const House& house, const Items& working);
 
 // Appends a storey on top, empty or copying the top storey with fresh ids after the house's highest id.
 // Every refusal, the final validation of the grown house included, leaves the house as it was.

@@ -8,8 +8,10 @@
 
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
+#include "ortval-plan/tests/support/outcome.hpp"
 
 using namespace ortval;
 using namespace ortval::modellkern;
@@ -232,6 +234,69 @@ TEST(ModelImage, ChangedRowsAreTheWallAndItsOpenings) {
   items.pop_back();
   EXPECT_TRUE(
       std::holds_alternative<FullEncodingNeeded>(*encode_changed_rows(s.rows, h.working, items, h.model)));
+}
+
+// The rows of a change are checked only where the change touched the model, with the whole check's
+// verdict: a fault in a changed item is still found and named as the whole check names it.
+TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
+  auto h = store_testing::project(3);
+  auto s = encoded(h);
+  auto whole = [&](const Items& items) {
+    auto r = check_loaded_model(items, h.model);
+    return r ? fixtures::message(check_derived_parts(items, h.model)) : fixtures::message(r);
+  };
+  struct Case {
+    std::function<void(Items&)> change;
+    const char* expected;  // empty: a fault, named as the whole check names it
+  };
+  const Case cases[] = {
+      {[](Items& w) { w[0].height = 2.4; }, "ok"},
+      {[](Items& w) { w[0].height = 2.6; },
+       "EG · Wand 1 ragt über die lichte Höhe von 2.500 m. Zuerst die Geschosshöhe ändern."},
+      {[](Items& w) {
+         w.back().a.x = 9.5;  // the window past its wall's end
+         w.back().b.x = 10.5;
+       },
+       ""},
+      {[](Items& w) { w[1].b = w[1].a; }, ""},  // a wall too short
+  };
+  for (const auto& c : cases) {
+    Items items = h.working;
+    c.change(items);
+    std::string expected = whole(items);
+    if (*c.expected)
+      EXPECT_EQ(expected, c.expected);
+    else
+      EXPECT_NE(expected, "ok");
+    auto r = encode_changed_rows(s.rows, h.working, items, h.model);
+    EXPECT_EQ(r ? "ok" : r.error().text, expected);
+    if (r) EXPECT_FALSE(std::get<ChangedRows>(*r).empty());
+  }
+}
+
+// A save checks the model without building an image's indexes: the same verdict as building the image,
+// an item token taken twice in the house included, and the same rows as encoding the image.
+TEST(ModelImage, TheCheckBeforeEncodingRefusesWhatTheImageRefuses) {
+  auto h = store_testing::project(3);
+  auto image = build_model_image(h.working, gebaeude::clone_model(h.model));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(encode_store_image(h.working, h.model), encode_store_image(*image));
+  const char* twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
+  struct Case {
+    identitaet::Identities mapped;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{{"item/1", "kfresh"}}, "ok"},
+      {{{"item/1", "2"}}, twice},                         // item 2's own token
+      {{{"item/1", "k-a"}, {"item/201", "k-a"}}, twice},  // on two storeys
+  };
+  for (const auto& c : cases) {
+    auto m = gebaeude::clone_model(h.model);
+    for (const auto& [slot, token] : c.mapped) m.identities[slot] = token;
+    EXPECT_EQ(fixtures::message(build_model_image(h.working, gebaeude::clone_model(m))), c.expected);
+    EXPECT_EQ(fixtures::message(check_image_model(h.working, m)), c.expected);
+  }
 }
 
 TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {

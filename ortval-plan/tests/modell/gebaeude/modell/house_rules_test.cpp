@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -60,6 +61,30 @@ TEST(ValidateHouse, Messages) {
     Items low = fixtures::four_walls(1);
     for (Item& w : low) w.height = 0.5;
     EXPECT_EQ(message(validate_house(h, low)), expected[i]) << clears[i];
+  }
+}
+
+// Values of working items changed, ids and order kept: the active storey and the stairs give the verdict
+// and message of the whole check, whichever storey is active.
+TEST(ValidateHouse, TheWorkingStoreyAloneGivesTheWholeVerdict) {
+  for (std::size_t active : {0u, 1u, 2u}) {
+    auto f = fixtures::house_of(3, active);
+    const House& h = *f.model.house;
+    const std::pair<std::function<void(Items&)>, bool> changes[] = {
+        {[](Items&) {}, false},
+        {[](Items& w) { w[0].height = 2.4; }, false},
+        {[](Items& w) { w[1].height = 2.6; }, true},  // over the clear height
+        {[](Items& w) { w[2].b = w[2].a; }, true},    // too short
+        {[](Items& w) { w[3].a.x = 1e6; }, true},     // off the drawing
+        {[](Items& w) { w[0].id = w[1].id; }, true},  // an id twice in the storey
+    };
+    for (const auto& [change, fault] : changes) {
+      Items w = f.working;
+      change(w);
+      std::string whole = message(validate_house(h, w));
+      EXPECT_EQ(whole != "ok", fault) << whole;
+      EXPECT_EQ(message(validate_working_storey(h, w)), whole) << active;
+    }
   }
 }
 
@@ -170,7 +195,6 @@ TEST(ClearHeight, WallsFollowAndRefusalsChangeNothing) {
             "Lichte Höhe im Zeichenbereich von 0,50 bis 100 m wählen.");
   EXPECT_EQ(set_storey_clear_height(h, f.working, 2, 2.5).error().text, "Geschoss fehlt.");
 }
-
 
 TEST(RemoveTopStorey, TakesTheStoreyItsStairNameAndDetailsAndKeepsTheRest) {
   auto f = fixtures::house_of(3, 2);  // the top storey is active

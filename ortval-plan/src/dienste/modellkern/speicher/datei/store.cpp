@@ -19,21 +19,39 @@ ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
         return a.first == b.first;
       }) == rows_.end())
     return;
-  std::stable_sort(rows_.begin(), rows_.end(), by_token);
-  // Of equal tokens the last one given stays.
-  auto out = rows_.begin();
-  for (auto it = rows_.begin(); it != rows_.end();) {
-    auto next = std::find_if(it, rows_.end(), [&](const value_type& v) { return v.first != it->first; });
-    if (out != next - 1) *out = std::move(*(next - 1));
-    ++out;
-    it = next;
+  // Positions are sorted rather than the rows, which would be moved many times each, by the first eight
+  // bytes of the token first (zero-padded, an order the bytes' order refines); equal tokens keep the order
+  // given, and of them the last one stays.
+  struct Key {
+    std::uint64_t head;
+    std::size_t at;
+  };
+  std::vector<Key> keys(rows_.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string& t = rows_[i].first;
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      head = head << 8 | (k < t.size() ? std::uint64_t(static_cast<unsigned char>(t[k])) : 0);
+    keys[i] = {head, i};
   }
-  rows_.erase(out, rows_.end());
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    int c = rows_[a.at].first.compare(rows_[b.at].first);
+    return c < 0 || (c == 0 && a.at < b.at);
+  });
+  std::vector<value_type> sorted;
+  sorted.reserve(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (k + 1 == keys.size() || keys[k + 1].head != keys[k].head ||
+        rows_[keys[k + 1].at].first != rows_[keys[k].at].first)
+      sorted.push_back(std::move(rows_[keys[k].at]));
+  rows_ = std::move(sorted);
 }
 
 ObjectRows::iterator ObjectRows::lower_bound(std::string_view token) {
-  return std::lower_bound(rows_.begin(), rows_.end(), token,
-                          [](const value_type& v, std::string_view t) { return std::string_view(v.first) < t; });
+  return std::lower_bound(rows_.begin(), rows_.end(), token, [](const value_type& v, std::string_view t) {
+    return std::string_view(v.first) < t;
+  });
 }
 
 ObjectRows::iterator ObjectRows::find(std::string_view token) {
@@ -51,7 +69,9 @@ ObjectRow& ObjectRows::at(std::string_view token) {
   return it->second;
 }
 
-const ObjectRow& ObjectRows::at(std::string_view token) const { return const_cast<ObjectRows*>(this)->at(token); }
+const ObjectRow& ObjectRows::at(std::string_view token) const {
+  return const_cast<ObjectRows*>(this)->at(token);
+}
 
 std::pair<ObjectRows::iterator, bool> ObjectRows::emplace(std::string token, ObjectRow row) {
   if (rows_.empty() || rows_.back().first < token) {
@@ -492,8 +512,8 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_type(st, 3) == SQLITE_TEXT &&
         (host_type == SQLITE_TEXT || host_type == SQLITE_NULL) && body_type == SQLITE_BLOB) {
       std::size_t body_bytes = std::size_t(sqlite3_column_bytes(st, 5));
-      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) && text_within(3, 0, 32) &&
-             (host_type == SQLITE_NULL || text_within(4, 1, 64));
+      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) &&
+             text_within(3, 0, 32) && (host_type == SQLITE_NULL || text_within(4, 1, 64));
     }
     if (!limits) {
       auto l = Statement::prepare(db,
@@ -547,15 +567,21 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
   // block is handed on.
   const char* unhashed = nullptr;
   auto hash_unhashed = [&] {
-    if (unhashed && unhashed != free_at) hasher.laid_out(std::string_view(unhashed, std::size_t(free_at - unhashed)));
+    if (unhashed && unhashed != free_at)
+      hasher.laid_out(std::string_view(unhashed, std::size_t(free_at - unhashed)));
     unhashed = free_at;
   };
   struct Settle {
     ContentHasher& h;
     ~Settle() { h.settle(); }  // before the block's bytes go
   };
-  auto put_row = [&](std::string_view token, std::uint32_t storey, std::uint32_t local_id, std::string_view kind,
-                     std::optional<std::string_view> host, std::string_view row_body) {
+  auto put_row = [&](std::string_view token,
+                     std::uint32_t storey,
+                     std::uint32_t local_id,
+                     std::string_view kind,
+                     std::optional<std::string_view>
+                         host,
+                     std::string_view row_body) {
     std::string_view via = host ? *host : std::string_view();
     std::size_t n = 40 + token.size() + kind.size() + via.size() + row_body.size();
     if (std::size_t(free_end - free_at) < n) {

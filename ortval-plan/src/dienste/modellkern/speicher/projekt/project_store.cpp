@@ -146,7 +146,7 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   slot.reset();
 
   StoreImage full;
-  std::optional<abbild::ModelImage> model_image;
+  bool proven = false;  // the full image, proven by decoding it
   std::vector<std::string> changed_tokens;
   std::uint64_t encoded = 0;
   if (changes) {
@@ -158,21 +158,20 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     }
     encoded = changed_tokens.size();
   } else {
-    auto image = abbild::build_model_image(items, gebaeude::clone_model(model));
-    if (!image) return std::unexpected(image.error());
-    auto store = abbild::encode_store_image(*image);
+    if (auto r = abbild::check_image_model(items, model); !r) return std::unexpected(r.error());
+    auto store = abbild::encode_store_image(items, model);
     if (!store) return std::unexpected(store.error());
     full = std::move(*store);
-    model_image = std::move(*image);
+    proven = true;
     encoded = full.rows.size();
   }
   const StoreImage& image = changes ? taken->stored : full;
   // The full image is proven by decoding it on a second thread while the write runs; the write waits for
   // the proof before its commit, and a failed proof is the save's message, as if it had run first.
   Proof proof;
-  if (model_image) proof.start([&] { return abbild::decode_model_image(full, *model_image); });
+  if (proven) proof.start([&] { return abbild::decode_model_image(full, items, model); });
   BeforeCommit before_commit;
-  if (model_image) before_commit = [&] { return proof.result(); };
+  if (proven) before_commit = [&] { return proof.result(); };
   auto failed = [&](const grundlage::Message& m) -> std::unexpected<grundlage::Message> {
     if (auto p = proof.result(); !p) return std::unexpected(p.error());
     return std::unexpected(m);
@@ -211,10 +210,11 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   }
   SaveSummary out{summary.revision, summary.objects, summary.written, summary.removed};
   if (stamp && keep) {
-    StoreImage kept = take_committed_image(changes ? std::nullopt : std::optional<StoreImage>(std::move(full)), taken);
+    StoreImage kept =
+        take_committed_image(changes ? std::nullopt : std::optional<StoreImage>(std::move(full)), taken);
     taken.reset();  // the old connection is closed only after the write
-    slot = build_saved_store(std::move(kept), path, summary, items, model, encoded, *stamp, std::move(keep),
-                             data_version);
+    slot = build_saved_store(
+        std::move(kept), path, summary, items, model, encoded, *stamp, std::move(keep), data_version);
     slot->digest_marks = std::move(summary.digest_marks);
   }
   return out;
@@ -234,8 +234,9 @@ StoreImage take_committed_image(std::optional<StoreImage> full, std::optional<Lo
 }
 
 LoadedStore build_saved_store(StoreImage kept, const std::string& path, const WriteSummary& summary,
-                              const gebaeude::Items& items, const gebaeude::Model& model, std::uint64_t encoded,
-                              const FileStamp& stamp, Connection connection, std::int64_t data_version) {
+                              const gebaeude::Items& items, const gebaeude::Model& model,
+                              std::uint64_t encoded, const FileStamp& stamp, Connection connection,
+                              std::int64_t data_version) {
   return LoadedStore{path,
                      std::move(connection),
                      std::move(kept),

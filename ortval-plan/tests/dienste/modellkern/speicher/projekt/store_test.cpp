@@ -122,20 +122,30 @@ TEST(StoreVerify, RefusesEveryAlteredFile) {
        "UPDATE objects SET token=CAST(x'C3' AS TEXT)||replace(printf('%.100c','a'),'a',CAST(x'80' AS TEXT)) "
        "WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"token_empty", "UPDATE objects SET token='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"token_empty",
+       "UPDATE objects SET token='' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"token_nul_first",
        "UPDATE objects SET token=char(0)||'x' WHERE token='1'",
        "Eine Objektzeile ist unvollständig oder zu groß."},
-      {"kind_33", "UPDATE objects SET kind=printf('%.33c','K') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"kind_33",
+       "UPDATE objects SET kind=printf('%.33c','K') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"kind_32_umlauts",
        "UPDATE objects SET kind=replace(printf('%.32c','a'),'a','ö') WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"host_empty", "UPDATE objects SET host='' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
-      {"host_65", "UPDATE objects SET host=printf('%.65c','h') WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_empty",
+       "UPDATE objects SET host='' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"host_65",
+       "UPDATE objects SET host=printf('%.65c','h') WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"host_64_umlauts",
        "UPDATE objects SET host=replace(printf('%.64c','a'),'a','ü') WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
-      {"body_empty", "UPDATE objects SET body=x'' WHERE token='1'", "Eine Objektzeile ist unvollständig oder zu groß."},
+      {"body_empty",
+       "UPDATE objects SET body=x'' WHERE token='1'",
+       "Eine Objektzeile ist unvollständig oder zu groß."},
       {"body_at_limit",
        "UPDATE objects SET body=zeroblob(4096) WHERE token='1'",
        "Der Prüfwert der Projektdatei stimmt nicht. Bitte eine intakte Kopie öffnen."},
@@ -282,7 +292,8 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
   for (std::size_t s = 0; s < plan->storeys.size(); ++s) {
     std::multiset<std::uint32_t> want, got;
     for (const auto& it : *ortval::gebaeude::model_storey_items(h.model, h.working, s))
-      if (it.kind == ortval::gebaeude::Kind::wall || it.kind == ortval::gebaeude::Kind::window || it.kind == ortval::gebaeude::Kind::door)
+      if (it.kind == ortval::gebaeude::Kind::wall || it.kind == ortval::gebaeude::Kind::window ||
+          it.kind == ortval::gebaeude::Kind::door)
         want.insert(it.id);
     for (const auto& it : plan->storeys[s]) got.insert(it.id);
     EXPECT_EQ(got, want) << "storey " << s;
@@ -291,6 +302,39 @@ TEST(StoreReferencePlan, TakesTheBuildingAndTheWallsWindowsAndDoors) {
 
   ASSERT_EQ(raw(path, "UPDATE objects SET local_id=local_id+1000 WHERE kind='WALL'"), "");
   EXPECT_EQ(read_reference_plan(path, grundlage::new_cancel_flag()).error().text, text_digest_mismatch);
+}
+
+// Rows given in any order come out in byte order of their tokens, those alike in their first eight bytes
+// included; of equal tokens the last one given stays.
+TEST(StoreRows, RowsGivenInAnyOrderAreSortedAndTheLastOfEqualTokensStays) {
+  auto row = [](std::uint32_t id) { return ObjectRow{0, id, "LINE", std::nullopt, "{}"}; };
+  auto listed = [](const ObjectRows& rows) {
+    std::vector<std::pair<std::string, std::uint32_t>> out;
+    for (const auto& [token, r] : rows) out.emplace_back(token, r.local_id);
+    return out;
+  };
+  using Listed = std::vector<std::pair<std::string, std::uint32_t>>;
+  EXPECT_EQ(listed(ObjectRows(
+                {{"b", row(1)}, {"a", row(2)}, {"c", row(3)}, {"a", row(4)}, {"b", row(5)}, {"a", row(6)}})),
+            (Listed{{"a", 6}, {"b", 5}, {"c", 3}}));
+
+  const std::string tokens[] = {"10",
+                                "1",
+                                std::string("1\0", 2),
+                                "item-ab-2",
+                                "item-ab-10",
+                                "item-ab-",
+                                "\xc3\xa4",
+                                "9",
+                                "item-aa",
+                                "2"};
+  std::vector<ObjectRows::value_type> given;
+  for (std::uint32_t k = 0; k < 40; ++k)
+    given.push_back({tokens[k * 7 % 10] + std::to_string(k / 10), row(k)});
+  Listed want;
+  for (const auto& [token, r] : given) want.emplace_back(token, r.local_id);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(listed(ObjectRows(std::move(given))), want);
 }
 
 // The digest that goes on from the last mark before the first changed row equals the digest hashed from the
