@@ -25,8 +25,11 @@ std::string_view architecture_shader() {
 }
 
 std::vector<std::uint16_t> profile_indices() {
-  static constexpr std::uint16_t pattern[30] = {4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6,
-                                                1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+  // The top, then the side faces from corner k to corner k + 1. Both triangles of a face end on the same
+  // corner, which no other face ends on (corner 4 for the top, corner k for side k): with the last corner
+  // provoking, the box entry gives every face its own flat shade terms.
+  static constexpr std::uint16_t pattern[30] = {5, 6, 4, 6, 7, 4, 1, 5, 0, 5, 4, 0, 2, 6, 1,
+                                                6, 5, 1, 3, 7, 2, 7, 6, 2, 0, 4, 3, 4, 7, 3};
   std::vector<std::uint16_t> out;
   out.reserve(64 * 30);
   for (std::uint16_t k = 0; k < 64; ++k)
@@ -280,7 +283,7 @@ grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode, boo
   };
   // The two sets share vertex entries; the id set writes the object id unblended.
   static constexpr Row rows[] = {{"CUT_BODY", "SECTION", "SECTION_ID", true, false},
-                                 {"BODY", "SURFACE", "OBJECT_ID", true, false},
+                                 {"BODY", "FACE", "OBJECT_ID", true, false},
                                  {"FAMILY", "SURFACE", "OBJECT_ID", true, false},
                                  {"TRIANGLE", "PLAIN", "BLOCK_ID", false, false},
                                  {"WINDOW", "GLAZING", "PANE_ID", false, true},
