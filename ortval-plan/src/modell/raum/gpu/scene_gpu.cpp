@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -509,30 +510,141 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
   return vertices;
 }
 
-// The box pattern per piece without the side faces that touch another piece: first the list of the matte
-// pieces, then that of the trimmed ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim`
-// get each piece's first index in its list and the end; a piece of the other kind adds nothing there.
+bool matte_piece(const MergedVertex* piece) { return piece[0].rgb[3] < 128; }
+
+// The near end edge of a piece's flat top (corners 4 and 7) or its far end edge (corners 5 and 6), with the
+// height, kind and cluster the top must share with the one it continues.
+struct TopEdge {
+  std::array<float, 5> at{};  // x, y of both corners, height
+  std::uint64_t kind{};
+  std::uint32_t cluster{};
+  bool operator==(const TopEdge&) const = default;
+};
+struct TopEdgeHash {
+  std::size_t operator()(const TopEdge& e) const {
+    std::uint64_t h = e.kind ^ (std::uint64_t(e.cluster) << 17);
+    for (float f : e.at) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, 4);
+      h = (h ^ bits) * 0x9E3779B97F4A7C15ull;
+    }
+    return std::size_t(h ^ (h >> 29));
+  }
+};
+
+// Whether m lies on the segment from a to b, to a millionth of its length.
+bool on_segment(const std::array<float, 3>& a, const std::array<float, 3>& m, const std::array<float, 3>& b) {
+  const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+  const double vx = double(m[0]) - a[0], vy = double(m[1]) - a[1];
+  const double length2 = ux * ux + uy * uy, along = ux * vx + uy * vy;
+  return length2 > 0 && along > 0 && along < length2 && std::abs(ux * vy - uy * vx) <= 1e-6 * length2;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& corners,
+                                       const std::vector<std::uint64_t>& kinds,
+                                       const std::vector<ClusterBounds>& clusters) {
+  const std::size_t pieces = std::min(corners.size() / 8, kinds.size());
+  std::vector<std::uint32_t> cluster_of(pieces, 0), ends(pieces), next(pieces, no_top);
+  std::vector<std::uint8_t> continued(pieces, 0);
+  for (std::size_t piece = 0, c = 0; piece < pieces; ++piece) {
+    while (c < clusters.size() && clusters[c].end <= piece) ++c;
+    cluster_of[piece] = std::uint32_t(c);
+    ends[piece] = std::uint32_t(piece);
+  }
+  auto at = [&](std::size_t piece, int k) -> const std::array<float, 3>& { return corners[8 * piece + std::size_t(k)]; };
+  auto mergeable = [&](std::size_t piece) {
+    const float z = at(piece, 4)[2];
+    return kinds[piece] != 0 && at(piece, 5)[2] == z && at(piece, 6)[2] == z && at(piece, 7)[2] == z;
+  };
+  auto edge = [&](std::size_t piece, int first, int second) {
+    const auto& p = at(piece, first);
+    const auto& q = at(piece, second);
+    return TopEdge{{p[0], p[1], q[0], q[1], p[2]}, kinds[piece], cluster_of[piece]};
+  };
+  std::unordered_map<TopEdge, std::uint32_t, TopEdgeHash> starts;
+  for (std::size_t piece = 0; piece < pieces; ++piece)
+    if (mergeable(piece)) starts.try_emplace(edge(piece, 4, 7), std::uint32_t(piece));
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
+    if (!mergeable(piece)) continue;
+    const auto found = starts.find(edge(piece, 5, 6));
+    if (found == starts.end() || found->second == piece || continued[found->second]) continue;
+    next[piece] = found->second;
+    continued[found->second] = 1;
+  }
+  for (std::size_t head = 0; head < pieces; ++head) {
+    if (continued[head] || next[head] == no_top) continue;
+    // Follow the run while every joint stays in line with the first piece's near corners and the next one's
+    // far corners; every joint is checked against the run's ends, so a run is kept to 64 pieces.
+    std::vector<std::uint32_t> run{std::uint32_t(head)};
+    for (std::uint32_t n = next[head]; n != no_top; n = next[n]) {
+      bool in_line = run.size() < 64;
+      for (std::size_t k = 1; k <= run.size() && in_line; ++k) {
+        const std::size_t joint = k < run.size() ? run[k] : n;
+        in_line = on_segment(at(head, 4), at(joint, 4), at(n, 5)) && on_segment(at(head, 7), at(joint, 7), at(n, 6));
+      }
+      if (!in_line) {
+        continued[n] = 0;  // the piece opens a run of its own
+        break;
+      }
+      run.push_back(n);
+    }
+    ends[head] = run.back();
+    for (std::size_t k = 1; k < run.size(); ++k) ends[run[k]] = no_top;
+  }
+  return ends;
+}
+
+namespace {
+
+// The box pattern per piece without the side faces that touch another piece, the tops of a run of pieces
+// merged (`merged_tops`): first the list of the matte pieces, then that of the trimmed ones (tint alpha from
+// 128 on, as the shader reads it). `matte` and `trim` get each piece's first index in its list and the end;
+// a piece of the other kind adds nothing there. `reach` gets per piece one past the highest vertex that its
+// indices or those of any piece before it use.
 std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
+                                               const std::vector<ClusterBounds>& clusters,
                                                std::vector<std::uint32_t>& matte,
-                                               std::vector<std::uint32_t>& trim) {
+                                               std::vector<std::uint32_t>& trim,
+                                               std::vector<std::uint32_t>& reach) {
   std::vector<std::array<float, 3>> corners;
   corners.reserve(vertices.size());
   for (const MergedVertex& v : vertices) corners.push_back(v.xyz);
   const std::vector<std::uint8_t> hidden = touching_side_faces(corners);
+  std::vector<std::uint64_t> kinds(hidden.size(), 0);
+  for (std::size_t box = 0; box < hidden.size(); ++box) {
+    const MergedVertex& v = vertices[8 * box];
+    std::uint32_t rgb = 0;
+    std::memcpy(&rgb, v.rgb.data(), 4);
+    // Only matte tops merge: a trimmed top draws its edge lines from its own corner coordinates. (A nameless
+    // piece in transparent black has kind 0 and keeps its own top.)
+    if (matte_piece(&v)) kinds[box] = std::uint64_t(v.name) << 32 | rgb;
+  }
+  const std::vector<std::uint32_t> top_ends = merged_tops(corners, kinds, clusters);
   const auto pattern = profile_indices();
   std::vector<std::uint32_t> lists[2];
   matte.assign(1, 0);
   trim.assign(1, 0);
+  reach.clear();
+  reach.reserve(hidden.size());
+  std::uint32_t highest = 0;
   for (std::size_t box = 0; box < hidden.size(); ++box) {
-    std::vector<std::uint32_t>& out = lists[vertices[8 * box].rgb[3] >= 128 ? 1 : 0];
+    std::vector<std::uint32_t>& out = lists[matte_piece(&vertices[8 * box]) ? 0 : 1];
     for (std::size_t j = 0; j < 30; ++j) {
       // Triangles 0 and 1 are the top, then two per side face from corner k to corner k + 1.
       const std::size_t triangle = j / 3;
       if (triangle >= 2 && (hidden[box] >> ((triangle - 2) / 2) & 1u)) continue;
-      out.push_back(std::uint32_t(pattern[j]) + std::uint32_t(8 * box));
+      if (triangle < 2 && top_ends[box] == no_top) continue;
+      const std::uint32_t corner = pattern[j];
+      // The top's far corners are those of the run's last piece.
+      const std::size_t owner = triangle < 2 && (corner == 5 || corner == 6) ? top_ends[box] : box;
+      out.push_back(corner + std::uint32_t(8 * owner));
+      highest = std::max(highest, out.back() + 1);
     }
     matte.push_back(std::uint32_t(lists[0].size()));
     trim.push_back(std::uint32_t(lists[1].size()));
+    reach.push_back(std::max(highest, std::uint32_t(8 * box + 8)));
   }
   std::vector<std::uint32_t> indices = std::move(lists[0]);
   indices.insert(indices.end(), lists[1].begin(), lists[1].end());
@@ -605,7 +717,8 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
     const auto vertices = merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
-    const auto indices = merged_body_indices(vertices, b.coarse_matte_starts, b.coarse_trim_starts);
+    const auto indices = merged_body_indices(
+        vertices, packed.coarse_clusters, b.coarse_matte_starts, b.coarse_trim_starts, b.coarse_reach);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
     b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
     float_attribute(0, 3, 24, 0, false);
@@ -757,7 +870,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
                 if (i1 <= i0) continue;
                 glDrawRangeElements(GL_TRIANGLES,
                                     8 * from,
-                                    8 * to - 1,
+                                    b.coarse_reach[to - 1] - 1,
                                     GLsizei(i1 - i0),
                                     GL_UNSIGNED_INT,
                                     reinterpret_cast<const void*>(std::size_t(base + i0) * 4));
