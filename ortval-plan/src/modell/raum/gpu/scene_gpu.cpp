@@ -324,7 +324,7 @@ grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target) {
   r.clipped_family = std::move(*clipped_family);
   r.reference_body = std::move(*reference_body);
   r.reference_family = std::move(*reference_family);
-  auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", srgb_target, true, false);
+  auto merged = create_layer_pipeline("MERGED_BODY", "FACE", srgb_target, true, false);
   auto merged_matte = create_layer_pipeline("MERGED_BODY", "MATTE", srgb_target, true, false);
   auto uncut_triangle = create_layer_pipeline("TRIANGLE", "PLAIN_UNCUT", srgb_target, false, false);
   auto uncut_window = create_layer_pipeline("WINDOW", "GLAZING_UNCUT", srgb_target, false, true);
@@ -442,8 +442,34 @@ struct MergedVertex {
   std::array<float, 3> xyz;
   std::array<std::uint8_t, 4> uvw, rgb;
   std::uint32_t name;
+  std::array<std::uint16_t, 2> face;  // the shade terms of the face this corner provokes, 0 … 1 in 16 bits
 };
-static_assert(sizeof(MergedVertex) == 24);
+static_assert(sizeof(MergedVertex) == 28);
+
+// The shade terms the fragment entries give a face from its unit normal n, taken from the face's winding:
+// a front face's depth-slope normal is its winding normal whatever the view. Corner k < 4 provokes side k,
+// corner 4 the top (see `profile_indices`); each normal is the cross of the face's diagonals in winding
+// order, which holds for a face with two corners fallen together too.
+void provoke_face_terms(MergedVertex* piece) {
+  auto at = [&](int k) { return piece[k].xyz; };
+  auto terms = [](const std::array<float, 3>& p, const std::array<float, 3>& q, const std::array<float, 3>& r,
+                  const std::array<float, 3>& t) {
+    const double ux = double(q[0]) - p[0], uy = double(q[1]) - p[1], uz = double(q[2]) - p[2];
+    const double vx = double(t[0]) - r[0], vy = double(t[1]) - r[1], vz = double(t[2]) - r[2];
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length)) return std::array<std::uint16_t, 2>{};
+    const double side = 1 - std::abs(nz / length), sun = (nx * -0.49 + ny * 0.81) / length;
+    auto unorm = [](double v) { return std::uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    return std::array<std::uint16_t, 2>{unorm(side), unorm(0.25 - 0.17 * sun)};
+  };
+  // Side k runs over corners k, k + 1, k + 5, k + 4; the top over 4, 5, 6, 7.
+  for (int k = 0; k < 4; ++k) {
+    const int j = (k + 1) & 3;
+    piece[k].face = terms(at(k), at(j + 4), at(j), at(k + 4));
+  }
+  piece[4].face = terms(at(4), at(6), at(5), at(7));
+}
 
 float median_of(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
@@ -466,8 +492,9 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
       const float x = i == 0 ? box.a[0] : i == 1 ? box.a[2] : i == 2 ? box.b[0] : box.b[2];
       const float y = i == 0 ? box.a[1] : i == 1 ? box.a[3] : i == 2 ? box.b[1] : box.b[3];
       const float z = ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
-      vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name});
+      vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name, {}});
     }
+    provoke_face_terms(&vertices[vertices.size() - 8]);
   }
   if (!families) return vertices;
   for (const OpeningFamily& family : families->families) {
@@ -491,8 +518,9 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
           const auto& l = q[ix].local;
           const float x = at.origin[0] + l[0] * at.axis[0] - l[1] * at.axis[1];
           const float y = at.origin[1] + l[0] * at.axis[1] + l[1] * at.axis[0];
-          vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number});
+          vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number, {}});
         }
+        provoke_face_terms(&vertices[vertices.size() - 8]);
       }
       // The family's clusters end at instance counts; the merged clusters end at box counts.
       while (cluster < family.clusters.size() && family.clusters[cluster].end == n + 1) {
@@ -721,10 +749,12 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
         vertices, packed.coarse_clusters, b.coarse_matte_starts, b.coarse_trim_starts, b.coarse_reach);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
     b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
-    float_attribute(0, 3, 24, 0, false);
-    colour_attribute(1, 24, 12, false);
-    colour_attribute(2, 24, 16, false);
-    id_attribute(3, 24, 20, false);
+    float_attribute(0, 3, 28, 0, false);
+    colour_attribute(1, 28, 12, false);
+    colour_attribute(2, 28, 16, false);
+    id_attribute(3, 28, 20, false);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_UNSIGNED_SHORT, GL_TRUE, 28, reinterpret_cast<const void*>(std::size_t(24)));
     b.coarse_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
                                        "ORTVAL · Grobe Bauteile");
     b.coarse_count = std::uint32_t(vertices.size() / 8);
