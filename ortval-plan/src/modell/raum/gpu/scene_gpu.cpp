@@ -626,11 +626,20 @@ std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& 
 
 namespace {
 
-// The box pattern per piece without the side faces that touch another piece, the tops of a run of pieces
-// merged (`merged_tops`): first the list of the matte pieces, then that of the trimmed ones (tint alpha from
-// 128 on, as the shader reads it). `matte` and `trim` get each piece's first index in its list and the end;
-// a piece of the other kind adds nothing there. `reach` gets per piece one past the highest vertex that its
-// indices or those of any piece before it use.
+// The coarse level is drawn at under 2.7 pixels per metre: a side face under 2 cm high at both ends (the front
+// of a sill board) is a band under 0.06 pixels wide in every view, which covers a pixel's centre only now and
+// then, so it is left out like the blocks under 15 cm.
+constexpr float thin_face_height = 0.02f;
+bool thin_side(const MergedVertex* piece, int k) {
+  const int j = (k + 1) & 3;
+  return std::max(piece[k + 4].xyz[2] - piece[k].xyz[2], piece[j + 4].xyz[2] - piece[j].xyz[2]) < thin_face_height;
+}
+
+// The box pattern per piece without the side faces that touch another piece or are thin (`thin_side`), the
+// tops of a run of pieces merged (`merged_tops`): first the list of the matte pieces, then that of the trimmed
+// ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim` get each piece's first index in
+// its list and the end; a piece of the other kind adds nothing there. `reach` gets per piece one past the
+// highest vertex that its indices or those of any piece before it use.
 std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
                                                const std::vector<ClusterBounds>& clusters,
                                                std::vector<std::uint32_t>& matte,
@@ -663,6 +672,7 @@ std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& 
       // Triangles 0 and 1 are the top, then two per side face from corner k to corner k + 1.
       const std::size_t triangle = j / 3;
       if (triangle >= 2 && (hidden[box] >> ((triangle - 2) / 2) & 1u)) continue;
+      if (triangle >= 2 && thin_side(&vertices[8 * box], int(triangle - 2) / 2)) continue;
       if (triangle < 2 && top_ends[box] == no_top) continue;
       const std::uint32_t corner = pattern[j];
       // The top's far corners are those of the run's last piece.
