@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -100,14 +101,25 @@ constexpr SharedGpuState software_gpu{gpu::default_max_buffer_size, false, true}
 // --- window runs -------------------------------------------------------------------------------------------
 
 Clock::time_point painted_from, painted_to;
+// The CPU time of every thread of the process between the two marks: under load the software adapter's
+// threads wait for cores, so this shows the work a change saves apart from the wait.
+double process_cpu_from = 0, process_cpu_to = 0;
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void finish_and_mark_start(const ImDrawList*, const ImDrawCmd*) {
   glFinish();
   painted_from = Clock::now();
+  process_cpu_from = process_cpu_seconds();
 }
 void finish_and_mark_end(const ImDrawList*, const ImDrawCmd*) {
   glFinish();
   painted_to = Clock::now();
+  process_cpu_to = process_cpu_seconds();
 }
 
 class FrameApp : public plattform::fenster::App {
@@ -175,11 +187,17 @@ void frame_time(benchmark::State& state, const char* picture, const Scene& scene
   if (!handle) return state.SkipWithError("scene over the buffer budget");
   auto stats = std::make_shared<gpu::GpuFrameStats>();
   bool started = false, done = false;
+  double cpu_seconds = 0;
+  std::uint64_t measured = 0;
   const bool ok = run_frames([&](int frame) {
     if (done) return plattform::fenster::request_close();
     // The first frames upload the buffers and compile the programs.
     if (frame > 3) {
-      if (started) state.SetIterationTime(std::chrono::duration<double>(painted_to - painted_from).count());
+      if (started) {
+        state.SetIterationTime(std::chrono::duration<double>(painted_to - painted_from).count());
+        cpu_seconds += process_cpu_to - process_cpu_from;
+        ++measured;
+      }
       started = true;
       if (!state.KeepRunning()) {
         keep_picture(picture);
@@ -193,6 +211,7 @@ void frame_time(benchmark::State& state, const char* picture, const Scene& scene
   state.counters["boxes"] = double(scene.source.blocks.size());
   state.counters["visible"] = double(stats->visible);
   state.counters["draw_calls"] = double(stats->draw_calls);
+  state.counters["cpu_ms_all_threads"] = measured ? 1000 * cpu_seconds / double(measured) : 0;
 }
 
 void BM_View3d_Frame_SampleHouse(benchmark::State& s) { frame_time(s, "haus", house_scene(), false, 1440, 900); }

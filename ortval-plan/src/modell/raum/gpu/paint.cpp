@@ -317,6 +317,8 @@ void paint_scene_gpu(const Resources& res, const SceneGpuBuffers& buffers, const
   glDepthFunc(GL_LEQUAL);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
+  // The box entry's face terms come from each triangle's last corner (GL's default, stated here).
+  glProvokingVertex(GL_LAST_VERTEX_CONVENTION);
   const bool full = cb.stats && cb.stats->full_detail.load() != 0;
   const DetailLevels levels = choose_detail_levels(*buffers.level_table, cb.view, pane->width, pane->height, slot, full);
   const DrawCounts counts =

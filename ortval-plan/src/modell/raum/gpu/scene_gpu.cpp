@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -25,8 +26,11 @@ std::string_view architecture_shader() {
 }
 
 std::vector<std::uint16_t> profile_indices() {
-  static constexpr std::uint16_t pattern[30] = {4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 1, 2, 6,
-                                                1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+  // The top, then the side faces from corner k to corner k + 1. Both triangles of a face end on the same
+  // corner, which no other face ends on (corner 4 for the top, corner k for side k): with the last corner
+  // provoking, the box entry gives every face its own flat shade terms.
+  static constexpr std::uint16_t pattern[30] = {5, 6, 4, 6, 7, 4, 1, 5, 0, 5, 4, 0, 2, 6, 1,
+                                                6, 5, 1, 3, 7, 2, 7, 6, 2, 0, 4, 3, 4, 7, 3};
   std::vector<std::uint16_t> out;
   out.reserve(64 * 30);
   for (std::uint16_t k = 0; k < 64; ++k)
@@ -280,7 +284,7 @@ grundlage::Result<std::array<Pipeline, 6>> create_scene_pipelines(Mode mode, boo
   };
   // The two sets share vertex entries; the id set writes the object id unblended.
   static constexpr Row rows[] = {{"CUT_BODY", "SECTION", "SECTION_ID", true, false},
-                                 {"BODY", "SURFACE", "OBJECT_ID", true, false},
+                                 {"BODY", "FACE", "OBJECT_ID", true, false},
                                  {"FAMILY", "SURFACE", "OBJECT_ID", true, false},
                                  {"TRIANGLE", "PLAIN", "BLOCK_ID", false, false},
                                  {"WINDOW", "GLAZING", "PANE_ID", false, true},
@@ -320,7 +324,7 @@ grundlage::Result<SceneGpuResources> create_scene_resources(bool srgb_target) {
   r.clipped_family = std::move(*clipped_family);
   r.reference_body = std::move(*reference_body);
   r.reference_family = std::move(*reference_family);
-  auto merged = create_layer_pipeline("MERGED_BODY", "SURFACE", srgb_target, true, false);
+  auto merged = create_layer_pipeline("MERGED_BODY", "FACE", srgb_target, true, false);
   auto merged_matte = create_layer_pipeline("MERGED_BODY", "MATTE", srgb_target, true, false);
   auto uncut_triangle = create_layer_pipeline("TRIANGLE", "PLAIN_UNCUT", srgb_target, false, false);
   auto uncut_window = create_layer_pipeline("WINDOW", "GLAZING_UNCUT", srgb_target, false, true);
@@ -438,8 +442,34 @@ struct MergedVertex {
   std::array<float, 3> xyz;
   std::array<std::uint8_t, 4> uvw, rgb;
   std::uint32_t name;
+  std::array<std::uint16_t, 2> face;  // the shade terms of the face this corner provokes, 0 … 1 in 16 bits
 };
-static_assert(sizeof(MergedVertex) == 24);
+static_assert(sizeof(MergedVertex) == 28);
+
+// The shade terms the fragment entries give a face from its unit normal n, taken from the face's winding:
+// a front face's depth-slope normal is its winding normal whatever the view. Corner k < 4 provokes side k,
+// corner 4 the top (see `profile_indices`); each normal is the cross of the face's diagonals in winding
+// order, which holds for a face with two corners fallen together too.
+void provoke_face_terms(MergedVertex* piece) {
+  auto at = [&](int k) { return piece[k].xyz; };
+  auto terms = [](const std::array<float, 3>& p, const std::array<float, 3>& q, const std::array<float, 3>& r,
+                  const std::array<float, 3>& t) {
+    const double ux = double(q[0]) - p[0], uy = double(q[1]) - p[1], uz = double(q[2]) - p[2];
+    const double vx = double(t[0]) - r[0], vy = double(t[1]) - r[1], vz = double(t[2]) - r[2];
+    const double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length)) return std::array<std::uint16_t, 2>{};
+    const double side = 1 - std::abs(nz / length), sun = (nx * -0.49 + ny * 0.81) / length;
+    auto unorm = [](double v) { return std::uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
+    return std::array<std::uint16_t, 2>{unorm(side), unorm(0.25 - 0.17 * sun)};
+  };
+  // Side k runs over corners k, k + 1, k + 5, k + 4; the top over 4, 5, 6, 7.
+  for (int k = 0; k < 4; ++k) {
+    const int j = (k + 1) & 3;
+    piece[k].face = terms(at(k), at(j + 4), at(j), at(k + 4));
+  }
+  piece[4].face = terms(at(4), at(6), at(5), at(7));
+}
 
 float median_of(float a, float b, float c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
@@ -462,8 +492,9 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
       const float x = i == 0 ? box.a[0] : i == 1 ? box.a[2] : i == 2 ? box.b[0] : box.b[2];
       const float y = i == 0 ? box.a[1] : i == 1 ? box.a[3] : i == 2 ? box.b[1] : box.b[3];
       const float z = ix < 4 ? (far_end ? box.levels[1] : box.levels[0]) : (far_end ? box.levels[3] : box.levels[2]);
-      vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name});
+      vertices.push_back({{x, y, z}, corner_uvw(ix), box.rgb, box.name, {}});
     }
+    provoke_face_terms(&vertices[vertices.size() - 8]);
   }
   if (!families) return vertices;
   for (const OpeningFamily& family : families->families) {
@@ -487,8 +518,9 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
           const auto& l = q[ix].local;
           const float x = at.origin[0] + l[0] * at.axis[0] - l[1] * at.axis[1];
           const float y = at.origin[1] + l[0] * at.axis[1] + l[1] * at.axis[0];
-          vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number});
+          vertices.push_back({{x, y, at.origin[2] + l[2]}, corner_uvw(ix), q[ix].tint, at.number, {}});
         }
+        provoke_face_terms(&vertices[vertices.size() - 8]);
       }
       // The family's clusters end at instance counts; the merged clusters end at box counts.
       while (cluster < family.clusters.size() && family.clusters[cluster].end == n + 1) {
@@ -506,30 +538,151 @@ std::vector<MergedVertex> merged_body_vertices(const std::vector<BoxInstance>& b
   return vertices;
 }
 
-// The box pattern per piece without the side faces that touch another piece: first the list of the matte
-// pieces, then that of the trimmed ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim`
-// get each piece's first index in its list and the end; a piece of the other kind adds nothing there.
+bool matte_piece(const MergedVertex* piece) { return piece[0].rgb[3] < 128; }
+
+// The near end edge of a piece's flat top (corners 4 and 7) or its far end edge (corners 5 and 6), with the
+// height, kind and cluster the top must share with the one it continues.
+struct TopEdge {
+  std::array<float, 5> at{};  // x, y of both corners, height
+  std::uint64_t kind{};
+  std::uint32_t cluster{};
+  bool operator==(const TopEdge&) const = default;
+};
+struct TopEdgeHash {
+  std::size_t operator()(const TopEdge& e) const {
+    std::uint64_t h = e.kind ^ (std::uint64_t(e.cluster) << 17);
+    for (float f : e.at) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &f, 4);
+      h = (h ^ bits) * 0x9E3779B97F4A7C15ull;
+    }
+    return std::size_t(h ^ (h >> 29));
+  }
+};
+
+// Whether m lies on the segment from a to b, to a millionth of its length.
+bool on_segment(const std::array<float, 3>& a, const std::array<float, 3>& m, const std::array<float, 3>& b) {
+  const double ux = double(b[0]) - a[0], uy = double(b[1]) - a[1];
+  const double vx = double(m[0]) - a[0], vy = double(m[1]) - a[1];
+  const double length2 = ux * ux + uy * uy, along = ux * vx + uy * vy;
+  return length2 > 0 && along > 0 && along < length2 && std::abs(ux * vy - uy * vx) <= 1e-6 * length2;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& corners,
+                                       const std::vector<std::uint64_t>& kinds,
+                                       const std::vector<ClusterBounds>& clusters) {
+  const std::size_t pieces = std::min(corners.size() / 8, kinds.size());
+  std::vector<std::uint32_t> cluster_of(pieces, 0), ends(pieces), next(pieces, no_top);
+  std::vector<std::uint8_t> continued(pieces, 0);
+  for (std::size_t piece = 0, c = 0; piece < pieces; ++piece) {
+    while (c < clusters.size() && clusters[c].end <= piece) ++c;
+    cluster_of[piece] = std::uint32_t(c);
+    ends[piece] = std::uint32_t(piece);
+  }
+  auto at = [&](std::size_t piece, int k) -> const std::array<float, 3>& { return corners[8 * piece + std::size_t(k)]; };
+  auto mergeable = [&](std::size_t piece) {
+    const float z = at(piece, 4)[2];
+    return kinds[piece] != 0 && at(piece, 5)[2] == z && at(piece, 6)[2] == z && at(piece, 7)[2] == z;
+  };
+  auto edge = [&](std::size_t piece, int first, int second) {
+    const auto& p = at(piece, first);
+    const auto& q = at(piece, second);
+    return TopEdge{{p[0], p[1], q[0], q[1], p[2]}, kinds[piece], cluster_of[piece]};
+  };
+  std::unordered_map<TopEdge, std::uint32_t, TopEdgeHash> starts;
+  for (std::size_t piece = 0; piece < pieces; ++piece)
+    if (mergeable(piece)) starts.try_emplace(edge(piece, 4, 7), std::uint32_t(piece));
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
+    if (!mergeable(piece)) continue;
+    const auto found = starts.find(edge(piece, 5, 6));
+    if (found == starts.end() || found->second == piece || continued[found->second]) continue;
+    next[piece] = found->second;
+    continued[found->second] = 1;
+  }
+  for (std::size_t head = 0; head < pieces; ++head) {
+    if (continued[head] || next[head] == no_top) continue;
+    // Follow the run while every joint stays in line with the first piece's near corners and the next one's
+    // far corners; every joint is checked against the run's ends, so a run is kept to 64 pieces.
+    std::vector<std::uint32_t> run{std::uint32_t(head)};
+    for (std::uint32_t n = next[head]; n != no_top; n = next[n]) {
+      bool in_line = run.size() < 64;
+      for (std::size_t k = 1; k <= run.size() && in_line; ++k) {
+        const std::size_t joint = k < run.size() ? run[k] : n;
+        in_line = on_segment(at(head, 4), at(joint, 4), at(n, 5)) && on_segment(at(head, 7), at(joint, 7), at(n, 6));
+      }
+      if (!in_line) {
+        continued[n] = 0;  // the piece opens a run of its own
+        break;
+      }
+      run.push_back(n);
+    }
+    ends[head] = run.back();
+    for (std::size_t k = 1; k < run.size(); ++k) ends[run[k]] = no_top;
+  }
+  return ends;
+}
+
+namespace {
+
+// The coarse level is drawn at under 2.7 pixels per metre: a side face under 2 cm high at both ends (the front
+// of a sill board) is a band under 0.06 pixels wide in every view, which covers a pixel's centre only now and
+// then, so it is left out like the blocks under 15 cm.
+constexpr float thin_face_height = 0.02f;
+bool thin_side(const MergedVertex* piece, int k) {
+  const int j = (k + 1) & 3;
+  return std::max(piece[k + 4].xyz[2] - piece[k].xyz[2], piece[j + 4].xyz[2] - piece[j].xyz[2]) < thin_face_height;
+}
+
+// The box pattern per piece without the side faces that touch another piece or are thin (`thin_side`), the
+// tops of a run of pieces merged (`merged_tops`): first the list of the matte pieces, then that of the trimmed
+// ones (tint alpha from 128 on, as the shader reads it). `matte` and `trim` get each piece's first index in
+// its list and the end; a piece of the other kind adds nothing there. `reach` gets per piece one past the
+// highest vertex that its indices or those of any piece before it use.
 std::vector<std::uint32_t> merged_body_indices(const std::vector<MergedVertex>& vertices,
+                                               const std::vector<ClusterBounds>& clusters,
                                                std::vector<std::uint32_t>& matte,
-                                               std::vector<std::uint32_t>& trim) {
+                                               std::vector<std::uint32_t>& trim,
+                                               std::vector<std::uint32_t>& reach) {
   std::vector<std::array<float, 3>> corners;
   corners.reserve(vertices.size());
   for (const MergedVertex& v : vertices) corners.push_back(v.xyz);
   const std::vector<std::uint8_t> hidden = touching_side_faces(corners);
+  std::vector<std::uint64_t> kinds(hidden.size(), 0);
+  for (std::size_t box = 0; box < hidden.size(); ++box) {
+    const MergedVertex& v = vertices[8 * box];
+    std::uint32_t rgb = 0;
+    std::memcpy(&rgb, v.rgb.data(), 4);
+    // Only matte tops merge: a trimmed top draws its edge lines from its own corner coordinates. (A nameless
+    // piece in transparent black has kind 0 and keeps its own top.)
+    if (matte_piece(&v)) kinds[box] = std::uint64_t(v.name) << 32 | rgb;
+  }
+  const std::vector<std::uint32_t> top_ends = merged_tops(corners, kinds, clusters);
   const auto pattern = profile_indices();
   std::vector<std::uint32_t> lists[2];
   matte.assign(1, 0);
   trim.assign(1, 0);
+  reach.clear();
+  reach.reserve(hidden.size());
+  std::uint32_t highest = 0;
   for (std::size_t box = 0; box < hidden.size(); ++box) {
-    std::vector<std::uint32_t>& out = lists[vertices[8 * box].rgb[3] >= 128 ? 1 : 0];
+    std::vector<std::uint32_t>& out = lists[matte_piece(&vertices[8 * box]) ? 0 : 1];
     for (std::size_t j = 0; j < 30; ++j) {
       // Triangles 0 and 1 are the top, then two per side face from corner k to corner k + 1.
       const std::size_t triangle = j / 3;
       if (triangle >= 2 && (hidden[box] >> ((triangle - 2) / 2) & 1u)) continue;
-      out.push_back(std::uint32_t(pattern[j]) + std::uint32_t(8 * box));
+      if (triangle >= 2 && thin_side(&vertices[8 * box], int(triangle - 2) / 2)) continue;
+      if (triangle < 2 && top_ends[box] == no_top) continue;
+      const std::uint32_t corner = pattern[j];
+      // The top's far corners are those of the run's last piece.
+      const std::size_t owner = triangle < 2 && (corner == 5 || corner == 6) ? top_ends[box] : box;
+      out.push_back(corner + std::uint32_t(8 * owner));
+      highest = std::max(highest, out.back() + 1);
     }
     matte.push_back(std::uint32_t(lists[0].size()));
     trim.push_back(std::uint32_t(lists[1].size()));
+    reach.push_back(std::max(highest, std::uint32_t(8 * box + 8)));
   }
   std::vector<std::uint32_t> indices = std::move(lists[0]);
   indices.insert(indices.end(), lists[1].begin(), lists[1].end());
@@ -602,13 +755,16 @@ SceneGpuBuffers create_scene_buffers(const SceneGpuResources& resources, PackedS
   }
   if (!packed.coarse_boxes.empty() && packed.coarse_boxes.size() <= coarse_limit) {
     const auto vertices = merged_body_vertices(packed.coarse_boxes, packed.coarse_clusters, packed.families.get());
-    const auto indices = merged_body_indices(vertices, b.coarse_matte_starts, b.coarse_trim_starts);
+    const auto indices = merged_body_indices(
+        vertices, packed.coarse_clusters, b.coarse_matte_starts, b.coarse_trim_starts, b.coarse_reach);
     b.coarse_array = gl::make_vertex_array("ORTVAL · Grobe Bauteile");
     b.coarse_vertices = data_buffer(vertices, "ORTVAL · Grobe Bauteile");
-    float_attribute(0, 3, 24, 0, false);
-    colour_attribute(1, 24, 12, false);
-    colour_attribute(2, 24, 16, false);
-    id_attribute(3, 24, 20, false);
+    float_attribute(0, 3, 28, 0, false);
+    colour_attribute(1, 28, 12, false);
+    colour_attribute(2, 28, 16, false);
+    id_attribute(3, 28, 20, false);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_UNSIGNED_SHORT, GL_TRUE, 28, reinterpret_cast<const void*>(std::size_t(24)));
     b.coarse_indices = gl::make_buffer(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * 4, GL_STATIC_DRAW,
                                        "ORTVAL · Grobe Bauteile");
     b.coarse_count = std::uint32_t(vertices.size() / 8);
@@ -754,7 +910,7 @@ DrawCounts draw_scene_layers(const SceneGpuResources& r, const SceneGpuBuffers& 
                 if (i1 <= i0) continue;
                 glDrawRangeElements(GL_TRIANGLES,
                                     8 * from,
-                                    8 * to - 1,
+                                    b.coarse_reach[to - 1] - 1,
                                     GLsizei(i1 - i0),
                                     GL_UNSIGNED_INT,
                                     reinterpret_cast<const void*>(std::size_t(base + i0) * 4));

@@ -62,6 +62,16 @@ std::vector<std::uint16_t> profile_indices();
 // Faces that are not upright rectangles are kept.
 std::vector<std::uint8_t> touching_side_faces(const std::vector<std::array<float, 3>>& corners);
 
+// Pieces of eight corners as above whose tops continue one another become one top: flat tops of the same
+// nonzero kind in one cluster (ends count pieces), the far end edge (corners 5, 6) of one the near end edge
+// (corners 4, 7) of the next, in line on both long edges. The run's top is drawn as the first piece's near
+// corners and the last one's far corners. Per piece: the piece whose far corners its top ends on, or `no_top`
+// when an earlier piece's top covers it. Seen from far, the tops of one wall become two triangles.
+inline constexpr std::uint32_t no_top = 0xFFFFFFFFu;
+std::vector<std::uint32_t> merged_tops(const std::vector<std::array<float, 3>>& corners,
+                                       const std::vector<std::uint64_t>& kinds,
+                                       const std::vector<ClusterBounds>& clusters);
+
 struct LevelTable;
 struct ReferenceCache;
 
@@ -89,6 +99,9 @@ struct SceneGpuBuffers : SceneGpuSlot {
   // Per piece and one past the last: its first index in the list of the matte pieces, which opens the index
   // buffer, and in that of the trimmed pieces, which follows it.
   std::vector<std::uint32_t> coarse_matte_starts, coarse_trim_starts;
+  // Per piece: one past the highest vertex the indices of the pieces up to it use (a merged top reaches into
+  // a later piece of its cluster).
+  std::vector<std::uint32_t> coarse_reach;
   std::vector<ClusterBounds> coarse_clusters;
   bool coarse_stale{};
   // Per family: every part of its first class is under 15 cm, so the coarse level leaves it out too.

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace ortval::raum::gpu;
+using ortval::raum::ClusterBounds;
 
 struct Quad {
   std::array<float, 2> c[4];  // plan corners 0 … 3, side face k from corner k to corner k + 1
@@ -78,6 +79,50 @@ TEST(TouchingSideFaces, SlopedAndSlantedFacesStay) {
   auto slanted = base;
   slanted[5][0] += 0.01f;  // a top corner not above its bottom corner
   EXPECT_EQ(touching_side_faces(slanted), (std::vector<std::uint8_t>{0, 0}));
+}
+
+// Runs of flat tops of one kind in one cluster, each far end edge the next near end edge and in line, draw as
+// one top; a bend, a step, another kind or cluster ends the run.
+TEST(MergedTops, OnlyInLineTopsOfOneKindAndClusterJoin) {
+  constexpr std::uint32_t none = no_top;
+  struct Piece {
+    Quad quad;
+    std::uint64_t kind;
+  };
+  auto piece = [](float x0, float x1, float top, std::uint64_t kind = 7) {
+    return Piece{along_x(x0, x1, 0, 0.24f, 0, top), kind};
+  };
+  const std::vector<ClusterBounds> one_cluster;
+  Piece bent = piece(1.5f, 2.5f, 2.75f);  // on from the first one's far end, turned at its far end
+  bent.quad.c[1] = {2.5f, 0.5f};
+  bent.quad.c[2] = {2.4f, 0.7f};
+  struct Case {
+    const char* what;
+    std::vector<Piece> pieces;
+    std::vector<ClusterBounds> clusters;
+    std::vector<std::uint32_t> ends;
+  } cases[] = {
+      {"a segment, a lintel and a segment", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f), piece(2.7f, 4, 2.75f)},
+       one_cluster, {2, none, none}},
+      {"listed from the far end", {piece(1.5f, 2.7f, 2.75f), piece(0, 1.5f, 2.75f)}, one_cluster, {none, 0}},
+      {"a sill piece lower down between them",
+       {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 0.9f), piece(2.7f, 4, 2.75f)}, one_cluster, {0, 1, 2}},
+      {"another kind", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f, 8)}, one_cluster, {0, 1}},
+      {"kind 0 never joins", {piece(0, 1.5f, 2.75f, 0), piece(1.5f, 2.7f, 2.75f, 0)}, one_cluster, {0, 1}},
+      {"another cluster", {piece(0, 1.5f, 2.75f), piece(1.5f, 2.7f, 2.75f)}, {ClusterBounds{{}, 1}}, {0, 1}},
+      {"a 1 mm gap", {piece(0, 1.5f, 2.75f), piece(1.501f, 2.7f, 2.75f)}, one_cluster, {0, 1}},
+      {"a bend", {piece(0, 1.5f, 2.75f), bent}, one_cluster, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::array<float, 3>> corners;
+    std::vector<std::uint64_t> kinds;
+    for (const Piece& p : c.pieces) {
+      for (float z : {p.quad.z0, p.quad.z1})
+        for (const auto& xy : p.quad.c) corners.push_back({xy[0], xy[1], z});
+      kinds.push_back(p.kind);
+    }
+    EXPECT_EQ(merged_tops(corners, kinds, c.clusters), c.ends) << c.what;
+  }
 }
 
 }  // namespace
