@@ -96,6 +96,16 @@ struct Book {
 
   // Not part of the written form: the File envelope and the store carry it beside the document.
   identitaet::Identities identities;
+
+  // Copying, moving and destroying a Book run through every section's members: compiled once, in book.cpp,
+  // instead of in each of the hundreds of files that hold a Book. The default constructor stays implicit,
+  // so that Book{} still zeroes what has no initializer.
+  Book() = default;
+  Book(const Book&);
+  Book(Book&&) noexcept;
+  Book& operator=(const Book&);
+  Book& operator=(Book&&) noexcept;
+  ~Book();
 };
 
 // The document from its JSON text, object or array form; a left-out section takes its absent value.
