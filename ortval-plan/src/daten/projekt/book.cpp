@@ -8,6 +8,13 @@ ausgabe::Meta missing_meta() {
   return m;
 }
 
+Book::Book() = default;
+Book::Book(const Book&) = default;
+Book::Book(Book&&) noexcept = default;
+Book& Book::operator=(const Book&) = default;
+Book& Book::operator=(Book&&) noexcept = default;
+Book::~Book() = default;
+
 Book default_book() {
   return Book{};
 }

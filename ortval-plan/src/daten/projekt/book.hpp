@@ -96,6 +96,16 @@ struct Book {
 
   // Not part of the written form: the File envelope and the store carry it beside the document.
   identitaet::Identities identities;
+
+  // Making, copying, moving and destroying a Book run through every section's members: compiled once, in
+  // book.cpp, instead of in each of the hundreds of files that hold a Book. Every section has initializers
+  // or constructors of its own, so a Book made by Book{} and one made by `Book b;` hold the same values.
+  Book();
+  Book(const Book&);
+  Book(Book&&) noexcept;
+  Book& operator=(const Book&);
+  Book& operator=(Book&&) noexcept;
+  ~Book();
 };
 
 // The document from its JSON text, object or array form; a left-out section takes its absent value.

@@ -312,6 +312,16 @@ struct EditorState {
   NotCopied<std::shared_ptr<raeume::kosten::CostView>> cost_view;     // while "Mengen und Kosten" is open
   Jobs jobs;
   Dialogs dialogs;
+
+  // Made, copied and destroyed once, in state.cpp, instead of in each of the hundreds of files that hold an
+  // editor state. Every member has an initializer or a constructor of its own, so EditorState{} and a
+  // default-made state hold the same values.
+  EditorState();
+  EditorState(const EditorState&);
+  EditorState(EditorState&&);
+  EditorState& operator=(const EditorState&);
+  EditorState& operator=(EditorState&&) noexcept;
+  ~EditorState();
 };
 
 }  // namespace ortval::app
