@@ -208,13 +208,21 @@ using Media = std::vector<std::shared_ptr<const Study>>;
 // takes that as "control", and the writer gives "control" from then on.
 namespace grundlage::json::detail {
 static_assert(record<ortval::aufnahme::Measure>.keys[2] == "role");
-template <>
-inline bool read_field<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
+inline bool read_measure_role(Reader& r, ortval::aufnahme::Measure& out) {
   r.skip_ws();
   if (r.p < r.end && *r.p == '"' && r.match_key("building")) {
     out.role = ortval::aufnahme::MeasureRole::control;
     return true;
   }
   return detail::read(r, out.role);
+}
+// Both paths of the record reader: keys in declared order, and keys out of order or the array form.
+template <>
+inline bool read_field<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
+  return read_measure_role(r, out);
+}
+template <>
+inline bool read_field_apart<ortval::aufnahme::Measure, 2>(Reader& r, ortval::aufnahme::Measure& out) {
+  return read_measure_role(r, out);
 }
 }  // namespace grundlage::json::detail

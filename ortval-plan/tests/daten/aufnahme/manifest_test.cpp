@@ -132,6 +132,12 @@ const Row rows[] = {
      R"(["q1", "p1", "building", "A", "B", 1, 0.5, "Laser", null, 2])",
      R"({"id":"q1","area":"p1","role":"control","a":"A","b":"B","mm":1.0,"sigma":0.5,"evidence":"Laser",)"
      R"("image":null,"recorded":2})"},
+    {"measure_role_building_in_order",
+     outcome<Measure>,
+     R"({"id":"q1","area":"p1","role":"building","a":"A","b":"B","mm":1.0,"sigma":0.5,"evidence":"Laser",)"
+     R"("image":null,"recorded":2})",
+     R"({"id":"q1","area":"p1","role":"control","a":"A","b":"B","mm":1.0,"sigma":0.5,"evidence":"Laser",)"
+     R"("image":null,"recorded":2})"},
     {"measure_array_nine",
      outcome<Measure>,
      R"(["q1", "p1", "scale", "A", "B", 1, 0.1, "", null])",
