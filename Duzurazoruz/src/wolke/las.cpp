@@ -292,10 +292,15 @@ Result<LazDecoder> open_laz(BufferedSource& s, std::uint64_t size) {
 
 Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Header& h) {
   std::optional<LazDecoder> decoder;
-  if (auto d = open_laz(s, c.info.bytes); d)
+  // The decoder reads forward only: starting over takes a fresh one, once the old one is gone.
+  auto rewind = [&]() -> Result<void> {
+    decoder.reset();
+    auto d = open_laz(s, c.info.bytes);
+    if (!d) return std::unexpected(d.error());
     decoder.emplace(std::move(*d));
-  else
-    return std::unexpected(d.error());
+    return {};
+  };
+  if (auto ok = rewind(); !ok) return ok;
   const LazHeader head = decoder->header();
   c.info.las = LasScale{h.scale, h.offset};
   if (head.count < 1 || head.count > kMaxRecords) return fail("Unbekannte oder nicht lesbare Punktdatei.");
@@ -307,15 +312,6 @@ Result<void> read_laz_records(BufferedSource& s, CloudReadContext& c, const Head
     if (auto ok = decoder->read(out, static_cast<std::uint32_t>(records)); !ok)
       return std::unexpected(read_failure(ok.error().text));
     return records * length;
-  };
-  // The decoder reads forward only: the first one goes before a fresh one starts over.
-  auto rewind = [&]() -> Result<void> {
-    decoder.reset();
-    if (auto d = open_laz(s, c.info.bytes); d)
-      decoder.emplace(std::move(*d));
-    else
-      return std::unexpected(d.error());
-    return {};
   };
   return decode_records(c, format, head.length, h.scale, h.offset, fetch, rewind);
 }
