@@ -9,6 +9,7 @@
 #include "ortval-plan/src/zustand/querschnitt/blatt.hpp"
 #include "ortval-plan/src/modell/schnittbild/gebaeudeschnitt.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/daten/gebaeude/names.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::versatz {
 

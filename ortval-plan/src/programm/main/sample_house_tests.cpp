@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/aufmassfenster.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::main {
 namespace {

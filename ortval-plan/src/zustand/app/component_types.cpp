@@ -8,6 +8,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/figures.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/types.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::app {
 namespace {

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/modell/schnitt/linie/line_cut.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::app {
 

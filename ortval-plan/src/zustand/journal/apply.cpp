@@ -7,6 +7,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -33,6 +33,7 @@
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/standin.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 extern char** environ;
 

@@ -11,6 +11,7 @@
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

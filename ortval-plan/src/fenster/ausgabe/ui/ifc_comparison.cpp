@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/fenster/studio/look/tool_button.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::ausgabe_ui {
 namespace {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/fenster/flaeche/malen.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/levels.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::bindungen {
 namespace {

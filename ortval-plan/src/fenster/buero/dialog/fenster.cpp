@@ -17,6 +17,7 @@
 #include "ortval-plan/src/fenster/dialog/pieces/output_shell.hpp"
 #include "ortval-plan/src/fenster/eingabezeilen/felder.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::buero {
 

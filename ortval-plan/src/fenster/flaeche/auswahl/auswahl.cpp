@@ -16,6 +16,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/modell/umformen/folge/folge.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::flaeche {
 namespace {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/gelaende/dialog/variante.hpp"
 #include "ortval-plan/src/fenster/studio/dateiwahl.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gelaende {
 namespace {

@@ -13,6 +13,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/fenster/verbinden/dialog/auftrag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

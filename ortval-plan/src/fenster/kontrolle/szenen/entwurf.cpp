@@ -27,6 +27,7 @@
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/daten/uebergaenge/modell.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -20,6 +20,7 @@
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raum::einstieg {
 

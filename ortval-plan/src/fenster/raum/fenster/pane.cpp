@@ -21,6 +21,7 @@
 #include "ortval-plan/src/modell/raum/pick_ray.hpp"
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raum::fenster {
 

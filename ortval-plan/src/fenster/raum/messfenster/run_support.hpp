@@ -12,6 +12,7 @@
 #include "Grundlage/json/value.hpp"
 #include "Plattform/fenster/window.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model_fwd.hpp"
 
 namespace ortval::raum::messfenster {

@@ -75,6 +75,7 @@
 #include "ortval-plan/src/fenster/treppen/ui/window.hpp"
 #include "ortval-plan/src/fenster/typen/fenster/order.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::studio_fenster {
 namespace {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/ausgabebereich.hpp"
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::studio_fenster {
 

@@ -8,6 +8,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::treppen_ui {
 namespace {

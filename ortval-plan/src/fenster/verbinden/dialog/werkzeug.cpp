@@ -10,6 +10,7 @@
 #include "ortval-plan/src/zustand/app/commit.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::verbinden {
 namespace {

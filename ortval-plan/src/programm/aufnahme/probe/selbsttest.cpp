@@ -20,6 +20,7 @@
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/journal/number_pair.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::aufnahme {
 namespace {

@@ -16,6 +16,7 @@
 #include "ortval-plan/src/fenster/studio/dateibefehle.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::gelaende {
 namespace {

@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::journal {
 namespace {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/programm/profilbau/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::profil::probe {
 namespace {

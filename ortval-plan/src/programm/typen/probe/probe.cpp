@@ -27,6 +27,7 @@
 #include "ortval-plan/src/programm/umformen/probe/probe.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::typen::probe {
 

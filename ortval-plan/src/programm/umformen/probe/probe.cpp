@@ -29,6 +29,7 @@
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/umformen/typ.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::umformen {
 namespace {

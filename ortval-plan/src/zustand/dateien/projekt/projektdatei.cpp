@@ -19,6 +19,7 @@
 #include "ortval-plan/src/modell/bueropark/office_park.hpp"
 #include "ortval-plan/src/dienste/wohnhaus/sample_house.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::dateien {
 namespace {

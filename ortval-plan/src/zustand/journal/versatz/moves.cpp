@@ -16,6 +16,7 @@
 #include "ortval-plan/src/dienste/raeume/aenderung/change_check.hpp"
 #include "ortval-plan/src/dienste/referenzen/uebernahme/placement.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::journal {
 namespace {

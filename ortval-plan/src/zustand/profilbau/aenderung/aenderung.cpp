@@ -8,6 +8,7 @@
 #include "ortval-plan/src/modell/raeume/skizzen/sketch_check.hpp"
 #include "ortval-plan/src/zustand/umformen/start.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::profilbau {
 namespace {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/modell/gebaeude/modell/storey_swap.hpp"
 #include "ortval-plan/src/modell/detail/gueltigkeit/proposal.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -26,6 +26,7 @@
 #include "ortval-plan/src/fenster/studio/fenster/fenster.hpp"
 #include "ortval-plan/src/modell/typen/entwurf/draft.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

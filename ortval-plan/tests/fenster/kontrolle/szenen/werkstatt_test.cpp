@@ -13,6 +13,7 @@
 #include "ortval-plan/src/daten/technik/groups.hpp"
 #include "ortval-plan/src/daten/technik/upkeep.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

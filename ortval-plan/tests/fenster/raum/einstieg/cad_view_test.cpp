@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/raum/fenster/pane.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "ortval-plan/src/fenster/raum/fenster/section_box.hpp"
 #include "ortval-plan/src/zustand/studio/werkzeug/werkzeug.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "ortval-plan/src/modell/profilbau/schnitt/verknuepfung.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raum::fenster {
 namespace {

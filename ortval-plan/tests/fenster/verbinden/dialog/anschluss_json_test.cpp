@@ -12,6 +12,7 @@
 #include "ortval-plan/src/zustand/app/example_house.hpp"
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::verbinden {
 namespace {

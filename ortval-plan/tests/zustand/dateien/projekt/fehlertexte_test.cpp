@@ -14,6 +14,7 @@
 #include "ortval-plan/src/zustand/dateien/projekt/projektdatei.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::dateien {
 namespace {

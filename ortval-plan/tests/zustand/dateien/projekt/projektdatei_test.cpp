@@ -12,6 +12,7 @@
 #include "ortval-plan/tests/fenster/aufnahme/dialog/support/sample_manifest.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::dateien {
 namespace {

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/daten/profilbau/texte.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

@@ -1,6 +1,7 @@
 // The workshop's group adoption: all marked windows' details as one undo step, and every refusal before it
 // leaving the plan, the proposals and the journal as they were.
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/werkstatt/uebernahme/group.hpp"
 
 #include <gtest/gtest.h>

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/fenster/studio/auswahl/auswahl.hpp"
 #include "ortval-plan/src/fenster/studio/look/rich_text.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::ifc {
 namespace {

@@ -29,6 +29,7 @@
 #include "ortval-plan/src/fenster/studio/editor_state.hpp"
 #include "ortval-plan/src/fenster/studio/vorschlag.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::kontrolle {
 namespace {

@@ -14,6 +14,7 @@
 #include "ortval-plan/src/fenster/raeume/kosten/ansicht/position_panel.hpp"
 #include "ortval-plan/src/modell/raeume/kosten/liste/cost_list.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::raeume::kosten {
 namespace {

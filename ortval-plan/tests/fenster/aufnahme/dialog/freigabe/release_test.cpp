@@ -21,6 +21,7 @@
 #include "ortval-plan/src/zustand/app/project.hpp"
 #include "ortval-plan/tests/support/houses.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 namespace fs = std::filesystem;

@@ -14,6 +14,7 @@
 #include "ifcpp/reader/ReaderSTEP.h"
 #include "ifcpp/writer/WriterSTEP.h"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/daten/referenzen/beispiel/self_check.hpp"
 #include "ortval-plan/src/modell/gebaeude/bezug/elevation.hpp"
 #include "ortval-plan/src/zustand/app/project.hpp"

@@ -15,6 +15,7 @@
 #include "ortval-plan/src/zustand/journal/apply.hpp"
 #include "ortval-plan/tests/support/house_items.hpp"
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace {
 using namespace ortval;

@@ -1,6 +1,7 @@
 // The link window's state: the shaft example, the offset inputs, the order stages, the proposal and its
 // adoption as one journal step, the background order's answers and the requests that leave the work.
 #include "ortval-plan/src/zustand/app/zustand/state.hpp"
+#include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/zustand/profilbau/schnitt/dialog/zustand.hpp"
 
 #include <gtest/gtest.h>
