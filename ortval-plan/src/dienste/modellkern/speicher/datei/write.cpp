@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "Grundlage/messages/system_error.hpp"
@@ -71,6 +72,35 @@ Result<void> read_project_rows(Connection& c, const StoreImage& image, const Sto
   if (*rev != next) return fail(text_digest_mismatch);
   return {};
 }
+
+struct DigestTaken {
+  std::string content;
+  DigestMarks marks;
+};
+
+// The content digest of a write, taken on its own thread, or on the caller's when no thread can be started.
+class Digest {
+ public:
+  template <class F>
+  void start(F fn) {
+    try {
+      future_ = std::async(std::launch::async, std::move(fn));
+    } catch (const std::system_error&) {
+      taken_ = fn();
+    }
+  }
+  DigestTaken take() {
+    if (future_.valid()) return future_.get();
+    return std::move(taken_);
+  }
+  ~Digest() {
+    if (future_.valid()) future_.wait();
+  }
+
+ private:
+  std::future<DigestTaken> future_;
+  DigestTaken taken_;
+};
 
 bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, Connection& c) {
   if (loaded.path != path || loaded.revision != base) return false;
@@ -196,6 +226,28 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     }
   }
 
+  // The content digest depends on the image alone: it is taken on a second thread while the rows are
+  // written, whenever a revision will be added.
+  Digest digest;
+  if (!base || project_written || !written.empty() || !removed.empty())
+    digest.start([&, stored, incremental] {
+      DigestMarks marks;
+      std::string content;
+      // A save of changed rows alone hashes again from the last mark of the kept state before the first of
+      // them.
+      if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
+          !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
+        const ObjectRows::value_type* first_row = &*image.rows.begin();
+        std::size_t first = image.rows.size();
+        for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
+        marks = copy_digest_marks(loaded->digest_marks);
+        content = content_digest_from(image, first, marks);
+      } else {
+        content = content_digest(image, &marks);
+      }
+      return DigestTaken{std::move(content), std::move(marks)};
+    });
+
   auto ins = Statement::prepare(
       db,
       "INSERT INTO objects(token,storey,local_id,kind,host,body) VALUES(?1,?2,?3,?4,?5,?6) ON "
@@ -232,25 +284,13 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 
   std::uint64_t number = last.number + 1;
   if (number > max_revision) return fail("Bitte für weitere Revisionen eine neue Projektdatei anlegen.");
-  // A save of changed rows alone hashes again from the last mark of the kept state before the first of them.
-  std::string content;
-  DigestMarks marks;
-  if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
-      !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
-    const ObjectRows::value_type* first_row = &*image.rows.begin();
-    std::size_t first = image.rows.size();
-    for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
-    marks = copy_digest_marks(loaded->digest_marks);
-    content = content_digest_from(image, first, marks);
-  } else {
-    content = content_digest(image, &marks);
-  }
+  auto [content, marks] = digest.take();
   out.digest_marks = std::move(marks);
   Revision next{
       number,
       revision_digest(number, last.digest, content, image.rows.size(), written.size(), removed.size())};
-  if (auto r = insert_revision(c, number, last.digest, content, next.digest, image.rows.size(), written.size(),
-                               removed.size());
+  if (auto r = insert_revision(
+          c, number, last.digest, content, next.digest, image.rows.size(), written.size(), removed.size());
       !r)
     return std::unexpected(r.error());
 
@@ -301,7 +341,8 @@ Result<NewFile> create_project_file(const std::string& target, const StoreImage&
   auto before = read_file_stamp(tmp);
   if (auto m = move_into_place(tmp, target); !m)
     return fail(
-        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem beschreibbaren "
+        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem "
+        "beschreibbaren "
         "lokalen Ordner. " +
         m.error().text);
   auto conn = open_project_store(target, false);
@@ -320,8 +361,8 @@ Result<std::string> absolute_wide_path(const std::string& path) {
   if (name.empty() || name == "." || name == "..") return fail(grundlage::system_error_text(EINVAL));
   std::string folder = plattform::parent_folder(path);
   std::error_code ec;
-  auto absolute =
-      std::filesystem::canonical(folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
+  auto absolute = std::filesystem::canonical(
+      folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
   if (ec) return fail(grundlage::system_error_text(ec.value()));
   return (absolute / name).string();
 }

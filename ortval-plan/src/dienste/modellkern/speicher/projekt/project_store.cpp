@@ -158,8 +158,9 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     }
     encoded = changed_tokens.size();
   } else {
-    if (auto r = abbild::check_image_model(items, model); !r) return std::unexpected(r.error());
-    auto store = abbild::encode_store_image(items, model);
+    auto tokens = abbild::check_image_model(items, model);
+    if (!tokens) return std::unexpected(tokens.error());
+    auto store = abbild::encode_store_image(items, model, std::move(*tokens));
     if (!store) return std::unexpected(store.error());
     full = std::move(*store);
     proven = true;
