@@ -12,6 +12,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
@@ -261,6 +262,10 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   for (std::size_t s = 0; s < n; ++s)
     if (const Items* list = gebaeude::model_storey_items(model, working, s)) count += list->size();
   if (tokens.size() != count) tokens = item_tokens(working, model);
+  // The order of the rows depends on the tokens alone: it is worked out beside the encoding.
+  const std::vector<std::string_view> views(tokens.begin(), tokens.end());
+  grundlage::Beside<std::vector<std::size_t>> order;
+  order.start([&views] { return speicher::token_order(views); });
   std::vector<std::vector<Result<ObjectRow>>> encoded(n);
   std::vector<ObjectRow*> by_item;  // the rows in storey order, as the tokens are
   by_item.reserve(count);
@@ -291,12 +296,9 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   }
   // The rows in token order, each moved once; of a token given twice the later row stays.
   std::vector<ObjectRows::value_type> sorted;
-  {
-    std::vector<std::string_view> views(tokens.begin(), tokens.end());
-    const auto order = speicher::token_order(views);
-    sorted.reserve(order.size());
-    for (std::size_t k : order) sorted.emplace_back(std::move(tokens[k]), std::move(*by_item[k]));
-  }
+  const auto positions = order.take();
+  sorted.reserve(positions.size());
+  for (std::size_t k : positions) sorted.emplace_back(std::move(tokens[k]), std::move(*by_item[k]));
   StoreImage out;
   out.rows = ObjectRows(std::move(sorted));
   encoded.clear();

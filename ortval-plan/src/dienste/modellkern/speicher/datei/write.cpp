@@ -1,8 +1,8 @@
 #include <cerrno>
 #include <filesystem>
-#include <future>
 #include <system_error>
 
+#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -76,30 +76,6 @@ Result<void> read_project_rows(Connection& c, const StoreImage& image, const Sto
 struct DigestTaken {
   std::string content;
   DigestMarks marks;
-};
-
-// The content digest of a write, taken on its own thread, or on the caller's when no thread can be started.
-class Digest {
- public:
-  template <class F>
-  void start(F fn) {
-    try {
-      future_ = std::async(std::launch::async, std::move(fn));
-    } catch (const std::system_error&) {
-      taken_ = fn();
-    }
-  }
-  DigestTaken take() {
-    if (future_.valid()) return future_.get();
-    return std::move(taken_);
-  }
-  ~Digest() {
-    if (future_.valid()) future_.wait();
-  }
-
- private:
-  std::future<DigestTaken> future_;
-  DigestTaken taken_;
 };
 
 bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, Connection& c) {
@@ -228,7 +204,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 
   // The content digest depends on the image alone: it is taken on a second thread while the rows are
   // written, whenever a revision will be added.
-  Digest digest;
+  grundlage::Beside<DigestTaken> digest;
   if (!base || project_written || !written.empty() || !removed.empty())
     digest.start([&, stored, incremental] {
       DigestMarks marks;
@@ -257,7 +233,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
   if (!ins) return std::unexpected(ins.error());
   for (RowRef ref : written) {
     const auto& [token, row] = *ref;
-    ins->reset();
+    sqlite3_reset(ins->get());  // every parameter is bound again below
     bool ok = ins->bind_text(1, token) && ins->bind_int(2, row.storey) && ins->bind_int(3, row.local_id) &&
               ins->bind_text(4, row.kind) && (row.host ? ins->bind_text(5, *row.host) : ins->bind_null(5)) &&
               ins->bind_blob(6, row.body);

@@ -3,10 +3,10 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <variant>
 
+#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
@@ -31,28 +31,20 @@ std::optional<FileStamp> confirm_file_stamp(const std::optional<FileStamp>& befo
   return before;
 }
 
-// A check run on its own thread, or on the caller's when no thread can be started; its result is taken
-// once and kept.
+// A check run beside the write; its result is taken once and kept.
 class Proof {
  public:
   template <class F>
-  void start(F fn) {
-    try {
-      future_ = std::async(std::launch::async, std::move(fn));
-    } catch (const std::system_error&) {
-      result_ = fn();
-    }
+  void start(const F& fn) {
+    run_.start(fn);
   }
   Result<void> result() {
-    if (!result_) result_ = future_.valid() ? future_.get() : Result<void>{};
+    if (!result_) result_ = run_.started() ? run_.take() : Result<void>{};
     return *result_;
-  }
-  ~Proof() {
-    if (future_.valid()) future_.wait();
   }
 
  private:
-  std::future<Result<void>> future_;
+  grundlage::Beside<Result<void>> run_;
   std::optional<Result<void>> result_;
 };
 
