@@ -179,8 +179,8 @@ Result<void> check_model_and_storeys(const Items& items, const Model& model) {
   return gebaeude::validate_house(*model.house, items);
 }
 
-ItemTokens item_tokens(const Items& items, const Model& model) {
-  ItemTokens tokens;
+std::vector<std::string> tokens_of(const Items& items, const Model& model) {
+  std::vector<std::string> tokens;
   tokens.reserve(model.house ? gebaeude::house_item_count(*model.house, items) : items.size());
   std::size_t n = gebaeude::storey_count(model);
   for (std::size_t s = 0; s < n; ++s)
@@ -189,26 +189,29 @@ ItemTokens item_tokens(const Items& items, const Model& model) {
   return tokens;
 }
 
+std::vector<std::size_t> order_of(const std::vector<std::string>& tokens) {
+  const std::vector<std::string_view> views(tokens.begin(), tokens.end());
+  return speicher::token_order(views);
+}
+
+ItemTokens item_tokens(const Items& items, const Model& model) {
+  ItemTokens out{tokens_of(items, model), {}};
+  out.order = order_of(out.tokens);
+  return out;
+}
+
 }  // namespace
 
 Result<ItemTokens> check_image_model(const Items& items, const Model& model) {
+  // The tokens are put in order beside the model check; a token taken twice leaves fewer positions than
+  // there are tokens.
+  ItemTokens out{tokens_of(items, model), {}};
+  grundlage::Beside<std::vector<std::size_t>> order;
+  order.start([&out] { return order_of(out.tokens); });
   if (auto r = check_model_and_storeys(items, model); !r) return std::unexpected(r.error());
-  ItemTokens tokens = item_tokens(items, model);
-  // Positions of the tokens in an open-addressing table at most two thirds full.
-  std::size_t cap = 16;
-  while (cap < tokens.size() + tokens.size() / 2) cap *= 2;
-  constexpr std::size_t empty = std::size_t(-1);
-  std::vector<std::size_t> table(cap, empty);
-  const std::hash<std::string_view> hash;
-  for (std::size_t i = 0; i < tokens.size(); ++i)
-    for (std::size_t h = hash(tokens[i]) & (cap - 1);; h = (h + 1) & (cap - 1)) {
-      if (table[h] == empty) {
-        table[h] = i;
-        break;
-      }
-      if (tokens[table[h]] == tokens[i]) return fail(text_token_twice);
-    }
-  return tokens;
+  out.order = order.take();
+  if (out.order.size() != out.tokens.size()) return fail(text_token_twice);
+  return out;
 }
 
 Result<ModelImage> build_model_image(Items items, Model model) {
@@ -261,11 +264,7 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   std::size_t count = 0;
   for (std::size_t s = 0; s < n; ++s)
     if (const Items* list = gebaeude::model_storey_items(model, working, s)) count += list->size();
-  if (tokens.size() != count) tokens = item_tokens(working, model);
-  // The order of the rows depends on the tokens alone: it is worked out beside the encoding.
-  const std::vector<std::string_view> views(tokens.begin(), tokens.end());
-  grundlage::Beside<std::vector<std::size_t>> order;
-  order.start([&views] { return speicher::token_order(views); });
+  if (tokens.tokens.size() != count || tokens.order.size() > count) tokens = item_tokens(working, model);
   std::vector<std::vector<Result<ObjectRow>>> encoded(n);
   std::vector<ObjectRow*> by_item;  // the rows in storey order, as the tokens are
   by_item.reserve(count);
@@ -275,7 +274,7 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
     const Items* list = gebaeude::model_storey_items(model, working, s);
     if (!list) continue;
     auto walls = walls_by_id(*list);
-    std::span<const std::string> own(tokens.data() + at, list->size());
+    std::span<const std::string> own(tokens.tokens.data() + at, list->size());
     at += list->size();
     header.levels[s].reserve(list->size());
     // Rows are encoded on all cores and taken in drawing order, so the first failing item still decides.
@@ -296,9 +295,8 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   }
   // The rows in token order, each moved once; of a token given twice the later row stays.
   std::vector<ObjectRows::value_type> sorted;
-  const auto positions = order.take();
-  sorted.reserve(positions.size());
-  for (std::size_t k : positions) sorted.emplace_back(std::move(tokens[k]), std::move(*by_item[k]));
+  sorted.reserve(tokens.order.size());
+  for (std::size_t k : tokens.order) sorted.emplace_back(std::move(tokens.tokens[k]), std::move(*by_item[k]));
   StoreImage out;
   out.rows = ObjectRows(std::move(sorted));
   encoded.clear();
