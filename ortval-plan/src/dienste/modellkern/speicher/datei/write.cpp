@@ -202,27 +202,28 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     }
   }
 
-  // The content digest depends on the image alone: it is taken on a second thread while the rows are
-  // written, whenever a revision will be added.
+  // The content digest depends on the image alone. A write of every row takes it on a second thread while
+  // the rows are inserted; an incremental one writes a few rows, which leave nothing to overlap.
+  auto take_digest = [&, stored, incremental] {
+    DigestMarks marks;
+    std::string content;
+    // A save of changed rows alone hashes again from the last mark of the kept state before the first of
+    // them.
+    if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
+        !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
+      const ObjectRows::value_type* first_row = &*image.rows.begin();
+      std::size_t first = image.rows.size();
+      for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
+      marks = copy_digest_marks(loaded->digest_marks);
+      content = content_digest_from(image, first, marks);
+    } else {
+      content = content_digest(image, &marks);
+    }
+    return DigestTaken{std::move(content), std::move(marks)};
+  };
   grundlage::Beside<DigestTaken> digest;
-  if (!base || project_written || !written.empty() || !removed.empty())
-    digest.start([&, stored, incremental] {
-      DigestMarks marks;
-      std::string content;
-      // A save of changed rows alone hashes again from the last mark of the kept state before the first of
-      // them.
-      if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
-          !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
-        const ObjectRows::value_type* first_row = &*image.rows.begin();
-        std::size_t first = image.rows.size();
-        for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
-        marks = copy_digest_marks(loaded->digest_marks);
-        content = content_digest_from(image, first, marks);
-      } else {
-        content = content_digest(image, &marks);
-      }
-      return DigestTaken{std::move(content), std::move(marks)};
-    });
+  if (!incremental && (!base || project_written || !written.empty() || !removed.empty()))
+    digest.start(take_digest);
 
   auto ins = Statement::prepare(
       db,
@@ -260,7 +261,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 
   std::uint64_t number = last.number + 1;
   if (number > max_revision) return fail("Bitte für weitere Revisionen eine neue Projektdatei anlegen.");
-  auto [content, marks] = digest.take();
+  auto [content, marks] = digest.started() ? digest.take() : take_digest();
   out.digest_marks = std::move(marks);
   Revision next{
       number,
