@@ -12,7 +12,6 @@
 #include <thread>
 #include <unordered_set>
 
-#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
@@ -20,6 +19,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/token_order.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
@@ -206,7 +206,7 @@ Result<ItemTokens> check_image_model(const Items& items, const Model& model) {
   // The tokens are put in order beside the model check; a token taken twice leaves fewer positions than
   // there are tokens.
   ItemTokens out{tokens_of(items, model), {}};
-  grundlage::Beside<std::vector<std::size_t>> order;
+  speicher::Beside<std::vector<std::size_t>> order;
   order.start([&out] { return order_of(out.tokens); });
   if (auto r = check_model_and_storeys(items, model); !r) return std::unexpected(r.error());
   out.order = order.take();

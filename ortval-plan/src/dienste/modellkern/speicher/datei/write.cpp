@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/write_steps.hpp"
 
@@ -221,7 +221,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     }
     return DigestTaken{std::move(content), std::move(marks)};
   };
-  grundlage::Beside<DigestTaken> digest;
+  Beside<DigestTaken> digest;
   if (!incremental && (!base || project_written || !written.empty() || !removed.empty()))
     digest.start(take_digest);
 

@@ -6,13 +6,13 @@
 #include <system_error>
 #include <variant>
 
-#include "Grundlage/jobs/beside.hpp"
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -44,7 +44,7 @@ class Proof {
   }
 
  private:
-  grundlage::Beside<Result<void>> run_;
+  Beside<Result<void>> run_;
   std::optional<Result<void>> result_;
 };
 

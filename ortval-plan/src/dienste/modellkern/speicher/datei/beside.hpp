@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-namespace grundlage {
+namespace ortval::modellkern::speicher {
 
 template <class T>
 class Beside {
@@ -41,4 +41,4 @@ class Beside {
   std::optional<T> value_;
 };
 
-}  // namespace grundlage
+}  // namespace ortval::modellkern::speicher
