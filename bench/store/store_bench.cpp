@@ -10,10 +10,10 @@
 #include <map>
 
 #include "bench/support/smoke.hpp"
-#include "ortval-plan/src/dienste/dateien/atomic.hpp"
-#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
+#include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/projekt/project_store.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
@@ -133,7 +133,9 @@ void BM_SaveNewFile(benchmark::State& state) {
   state.counters["objects"] = double(n);
 }
 
-// The same rows and body inserted with one prepared statement in one transaction.
+// The same rows and body inserted with one prepared statement in one transaction, on a connection set up
+// as the store's writer sets up its own (the same checks of cells read and the same syncs: EXTRA also
+// syncs the folder once the journal is deleted), so that both do the same durable work.
 void BM_RawInsert(benchmark::State& state) {
   std::size_t n = scaled(std::size_t(state.range(0)));
   const auto& img = image_of(n);
@@ -142,7 +144,12 @@ void BM_RawInsert(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(
         path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL; BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA trusted_schema=OFF; PRAGMA temp_store=MEMORY; PRAGMA cell_size_check=ON; "
+                 "PRAGMA synchronous=EXTRA; BEGIN IMMEDIATE;",
+                 nullptr,
+                 nullptr,
+                 nullptr);
     for (const char* sql : speicher::schema_sql) sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_stmt* p = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO project(id,body) VALUES(1,?1)", -1, &p, nullptr);

@@ -19,6 +19,8 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
 #include "ortval-plan/src/dienste/modellkern/pruefung/model_check.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/token_order.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/house_rules.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/src/modell/kern/items.hpp"
@@ -52,14 +54,15 @@ double along(const Frame& f, gebaeude::Pt p) {
   return (p.x - f.origin.x) * f.tangent.x + (p.y - f.origin.y) * f.tangent.y;
 }
 
-// The parameters and host token of one item of a storey list whose walls are indexed by id.
+// The parameters and host token of one item of a storey list whose walls are indexed by id. `tokens`,
+// when given, are the item tokens of the list in its order.
 struct Encoded {
   gebaeude::Parameters parameters;
   std::optional<std::string> host;
 };
 Result<Encoded> parameters_of(const Item& item, const Items& list,
-                              const std::unordered_map<std::uint32_t, std::size_t>& walls,
-                              const Model& model) {
+                              const std::unordered_map<std::uint32_t, std::size_t>& walls, const Model& model,
+                              std::span<const std::string> tokens) {
   if (item.kind == Kind::wall) {
     auto f = wall_frame_of(item);
     if (!f) return std::unexpected(f.error());
@@ -68,7 +71,7 @@ Result<Encoded> parameters_of(const Item& item, const Items& list,
   if (!is_opening(item.kind)) return Encoded{gebaeude::NoParameters{}, std::nullopt};
   auto w = walls.find(item.host);
   if (w == walls.end()) return fail("Der Wandbezug der Öffnung ist ungültig.");
-  std::string token = item_token(model.identities, item.host);
+  std::string token = tokens.empty() ? item_token(model.identities, item.host) : tokens[w->second];
   auto o = place_opening_on_wall(list[w->second], item, {model.meta.uid, token});
   if (!o) return std::unexpected(o.error());
   return Encoded{*o, token};
@@ -82,9 +85,9 @@ std::unordered_map<std::uint32_t, std::size_t> walls_by_id(const Items& list) {
 }
 
 Result<ObjectRow> encode_row(const Item& item, std::uint32_t storey, const Items& list,
-                             const std::unordered_map<std::uint32_t, std::size_t>& walls,
-                             const Model& model) {
-  auto p = parameters_of(item, list, walls, model);
+                             const std::unordered_map<std::uint32_t, std::size_t>& walls, const Model& model,
+                             std::span<const std::string> tokens = {}) {
+  auto p = parameters_of(item, list, walls, model, tokens);
   if (!p) return std::unexpected(p.error());
   auto body = gebaeude::encode_object_body(speicher::Object{item, std::move(p->parameters)});
   if (!body) return std::unexpected(body.error());
@@ -176,31 +179,39 @@ Result<void> check_model_and_storeys(const Items& items, const Model& model) {
   return gebaeude::validate_house(*model.house, items);
 }
 
-}  // namespace
-
-Result<void> check_image_model(const Items& items, const Model& model) {
-  if (auto r = check_model_and_storeys(items, model); !r) return r;
+std::vector<std::string> tokens_of(const Items& items, const Model& model) {
   std::vector<std::string> tokens;
   tokens.reserve(model.house ? gebaeude::house_item_count(*model.house, items) : items.size());
   std::size_t n = gebaeude::storey_count(model);
   for (std::size_t s = 0; s < n; ++s)
     if (const Items* list = gebaeude::model_storey_items(model, items, s))
       for (const Item& it : *list) tokens.push_back(item_token(model.identities, it.id));
-  // Positions of the tokens in an open-addressing table at most two thirds full.
-  std::size_t cap = 16;
-  while (cap < tokens.size() + tokens.size() / 2) cap *= 2;
-  constexpr std::size_t empty = std::size_t(-1);
-  std::vector<std::size_t> table(cap, empty);
-  const std::hash<std::string_view> hash;
-  for (std::size_t i = 0; i < tokens.size(); ++i)
-    for (std::size_t h = hash(tokens[i]) & (cap - 1);; h = (h + 1) & (cap - 1)) {
-      if (table[h] == empty) {
-        table[h] = i;
-        break;
-      }
-      if (tokens[table[h]] == tokens[i]) return fail(text_token_twice);
-    }
-  return {};
+  return tokens;
+}
+
+std::vector<std::size_t> order_of(const std::vector<std::string>& tokens) {
+  const std::vector<std::string_view> views(tokens.begin(), tokens.end());
+  return speicher::token_order(views);
+}
+
+ItemTokens item_tokens(const Items& items, const Model& model) {
+  ItemTokens out{tokens_of(items, model), {}};
+  out.order = order_of(out.tokens);
+  return out;
+}
+
+}  // namespace
+
+Result<ItemTokens> check_image_model(const Items& items, const Model& model) {
+  // The tokens are put in order beside the model check; a token taken twice leaves fewer positions than
+  // there are tokens.
+  ItemTokens out{tokens_of(items, model), {}};
+  speicher::Beside<std::vector<std::size_t>> order;
+  order.start([&out] { return order_of(out.tokens); });
+  if (auto r = check_model_and_storeys(items, model); !r) return std::unexpected(r.error());
+  out.order = order.take();
+  if (out.order.size() != out.tokens.size()) return fail(text_token_twice);
+  return out;
 }
 
 Result<ModelImage> build_model_image(Items items, Model model) {
@@ -237,10 +248,10 @@ Result<std::string> encode_project_header(const speicher::Header& header) {
 }  // namespace
 
 Result<StoreImage> encode_store_image(const ModelImage& image) {
-  return encode_store_image(image.working, image.model);
+  return encode_store_image(image.working, image.model, item_tokens(image.working, image.model));
 }
 
-Result<StoreImage> encode_store_image(const Items& working, const Model& model) {
+Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens) {
   Model copy = gebaeude::clone_model(model);
   if (copy.house)
     for (auto& floor : copy.house->levels) gebaeude::store_plan(floor, {});
@@ -249,34 +260,46 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model) 
     if (!slot.starts_with("item/"))
       header.other.push_back({slot, kind, identitaet::lookup_identity_key(copy.identities, slot)});
 
-  StoreImage out;
-  std::vector<ObjectRows::value_type> rows_by_item;
-  rows_by_item.reserve(model.house ? gebaeude::house_item_count(*model.house, working) : working.size());
-  std::uint64_t sum = 0;
   std::size_t n = gebaeude::storey_count(model);
+  std::size_t count = 0;
+  for (std::size_t s = 0; s < n; ++s)
+    if (const Items* list = gebaeude::model_storey_items(model, working, s)) count += list->size();
+  if (tokens.tokens.size() != count || tokens.order.size() > count) tokens = item_tokens(working, model);
+  std::vector<std::vector<Result<ObjectRow>>> encoded(n);
+  std::vector<ObjectRow*> by_item;  // the rows in storey order, as the tokens are
+  by_item.reserve(count);
+  std::uint64_t sum = 0;
   header.levels.resize(n);
-  for (std::size_t s = 0; s < n; ++s) {
+  for (std::size_t s = 0, at = 0; s < n; ++s) {
     const Items* list = gebaeude::model_storey_items(model, working, s);
     if (!list) continue;
     auto walls = walls_by_id(*list);
+    std::span<const std::string> own(tokens.tokens.data() + at, list->size());
+    at += list->size();
     header.levels[s].reserve(list->size());
     // Rows are encoded on all cores and taken in drawing order, so the first failing item still decides.
-    std::vector<Result<ObjectRow>> rows(list->size());
+    auto& rows = encoded[s];
+    rows.resize(list->size());
     in_parallel(list->size(), [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i != end; ++i)
-        rows[i] = encode_row((*list)[i], std::uint32_t(s), *list, walls, model);
+        rows[i] = encode_row((*list)[i], std::uint32_t(s), *list, walls, model, own);
     });
     for (std::size_t i = 0; i < list->size(); ++i) {
-      const Item& it = (*list)[i];
       auto& row = rows[i];
       if (!row) return std::unexpected(row.error());
       sum += row->body.size();
       if (sum > speicher::max_body_total) return fail("Die Objektparameter sind zu groß.");
-      rows_by_item.emplace_back(item_token(model.identities, it.id), std::move(*row));
-      header.levels[s].push_back(it.id);
+      by_item.push_back(&*row);
+      header.levels[s].push_back((*list)[i].id);
     }
   }
-  out.rows = ObjectRows(std::move(rows_by_item));
+  // The rows in token order, each moved once; of a token given twice the later row stays.
+  std::vector<ObjectRows::value_type> sorted;
+  sorted.reserve(tokens.order.size());
+  for (std::size_t k : tokens.order) sorted.emplace_back(std::move(tokens.tokens[k]), std::move(*by_item[k]));
+  StoreImage out;
+  out.rows = ObjectRows(std::move(sorted));
+  encoded.clear();
   header.book = std::move(copy);
   auto body = encode_project_header(header);
   if (!body) return std::unexpected(body.error());

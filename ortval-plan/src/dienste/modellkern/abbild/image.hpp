@@ -52,12 +52,18 @@ grundlage::Result<gebaeude::Opening> place_opening_on_wall(const Item& wall, con
                                                            identitaet::ObjectRef wall_ref);
 
 grundlage::Result<ModelImage> build_model_image(Items items, Model model);
+// The item tokens of a model, storey by storey in drawing order, and their positions in ascending byte
+// order of the token (each token once, the last of equal ones).
+struct ItemTokens {
+  std::vector<std::string> tokens;
+  std::vector<std::size_t> order;
+};
 // The checks of build_model_image alone, without the copies and indexes of an image: what encoding the
-// model into a store image needs first.
-grundlage::Result<void> check_image_model(const Items& items, const Model& model);
+// model into a store image needs first. Gives the item tokens it checked, for the encoding to take over.
+grundlage::Result<ItemTokens> check_image_model(const Items& items, const Model& model);
 grundlage::Result<StoreImage> encode_store_image(const ModelImage& image);
-// The same for a model that passed check_image_model.
-grundlage::Result<StoreImage> encode_store_image(const Items& working, const Model& model);
+// The same for a model that passed check_image_model, with the tokens it gave.
+grundlage::Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens);
 
 struct Decoded {
   Items items;

@@ -275,19 +275,25 @@ TEST(ModelImage, ChangedRowsAreRefusedAsTheWholeCheckRefusesThem) {
 }
 
 // A save checks the model without building an image's indexes: the same verdict as building the image,
-// an item token taken twice in the house included, and the same rows as encoding the image.
+// an item token taken twice in the house included, and the same rows as encoding the image from the tokens
+// the check gave, a mapped host wall's token in its window's row included.
 TEST(ModelImage, TheCheckBeforeEncodingRefusesWhatTheImageRefuses) {
   auto h = store_testing::project(3);
+  auto& upper = h.model.house->levels[2];
+  auto upper_items = upper.plan->items;
+  upper_items.push_back(fixtures::window(209, {2, 0}, {3, 0}, 201));
+  gebaeude::store_plan(upper, std::move(upper_items));
   auto image = build_model_image(h.working, gebaeude::clone_model(h.model));
   ASSERT_TRUE(image);
-  EXPECT_EQ(encode_store_image(h.working, h.model), encode_store_image(*image));
+  EXPECT_EQ(encode_store_image(h.working, h.model, *check_image_model(h.working, h.model)),
+            encode_store_image(*image));
   const char* twice = "Eine Objektkennung ist im Gebäude doppelt belegt.";
   struct Case {
     identitaet::Identities mapped;
     const char* expected;
   };
   const Case cases[] = {
-      {{{"item/1", "kfresh"}}, "ok"},
+      {{{"item/1", "kfresh"}, {"item/201", "kupper"}}, "ok"},
       {{{"item/1", "2"}}, twice},                         // item 2's own token
       {{{"item/1", "k-a"}, {"item/201", "k-a"}}, twice},  // on two storeys
   };
@@ -295,7 +301,14 @@ TEST(ModelImage, TheCheckBeforeEncodingRefusesWhatTheImageRefuses) {
     auto m = gebaeude::clone_model(h.model);
     for (const auto& [slot, token] : c.mapped) m.identities[slot] = token;
     EXPECT_EQ(fixtures::message(build_model_image(h.working, gebaeude::clone_model(m))), c.expected);
-    EXPECT_EQ(fixtures::message(check_image_model(h.working, m)), c.expected);
+    auto tokens = check_image_model(h.working, m);
+    EXPECT_EQ(fixtures::message(tokens), c.expected);
+    if (!tokens) continue;
+    auto rows = encode_store_image(h.working, m, *tokens);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows, encode_store_image(*build_model_image(h.working, gebaeude::clone_model(m))));
+    EXPECT_EQ(rows->rows.at("9").host, "kfresh");    // window 9 on wall 1
+    EXPECT_EQ(rows->rows.at("209").host, "kupper");  // on the third storey
   }
 }
 

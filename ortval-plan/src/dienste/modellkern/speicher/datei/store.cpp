@@ -9,8 +9,38 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/row_watcher.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/token_order.hpp"
 
 namespace ortval::modellkern::speicher {
+
+std::vector<std::size_t> token_order(std::span<const std::string_view> tokens) {
+  // Sorted by the first eight bytes of the token first (zero-padded, an order the bytes' order refines);
+  // equal tokens keep the order given, and of them the last one stays.
+  struct Key {
+    std::uint64_t head;
+    std::size_t at;
+  };
+  std::vector<Key> keys(tokens.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::string_view t = tokens[i];
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      head = head << 8 | (k < t.size() ? std::uint64_t(static_cast<unsigned char>(t[k])) : 0);
+    keys[i] = {head, i};
+  }
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.head != b.head) return a.head < b.head;
+    int c = tokens[a.at].compare(tokens[b.at]);
+    return c < 0 || (c == 0 && a.at < b.at);
+  });
+  std::vector<std::size_t> order;
+  order.reserve(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k)
+    if (k + 1 == keys.size() || keys[k + 1].head != keys[k].head ||
+        tokens[keys[k + 1].at] != tokens[keys[k].at])
+      order.push_back(keys[k].at);
+  return order;
+}
 
 ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
   auto by_token = [](const value_type& a, const value_type& b) { return a.first < b.first; };
@@ -19,32 +49,14 @@ ObjectRows::ObjectRows(std::vector<value_type> rows) : rows_(std::move(rows)) {
         return a.first == b.first;
       }) == rows_.end())
     return;
-  // Positions are sorted rather than the rows, which would be moved many times each, by the first eight
-  // bytes of the token first (zero-padded, an order the bytes' order refines); equal tokens keep the order
-  // given, and of them the last one stays.
-  struct Key {
-    std::uint64_t head;
-    std::size_t at;
-  };
-  std::vector<Key> keys(rows_.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string& t = rows_[i].first;
-    std::uint64_t head = 0;
-    for (std::size_t k = 0; k < 8; ++k)
-      head = head << 8 | (k < t.size() ? std::uint64_t(static_cast<unsigned char>(t[k])) : 0);
-    keys[i] = {head, i};
-  }
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-    if (a.head != b.head) return a.head < b.head;
-    int c = rows_[a.at].first.compare(rows_[b.at].first);
-    return c < 0 || (c == 0 && a.at < b.at);
-  });
+  // Positions are sorted rather than the rows, which would be moved many times each.
+  std::vector<std::string_view> tokens;
+  tokens.reserve(rows_.size());
+  for (const auto& row : rows_) tokens.push_back(row.first);
   std::vector<value_type> sorted;
-  sorted.reserve(keys.size());
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    if (k + 1 == keys.size() || keys[k + 1].head != keys[k].head ||
-        rows_[keys[k + 1].at].first != rows_[keys[k].at].first)
-      sorted.push_back(std::move(rows_[keys[k].at]));
+  const auto order = token_order(tokens);
+  sorted.reserve(order.size());
+  for (std::size_t at : order) sorted.push_back(std::move(rows_[at]));
   rows_ = std::move(sorted);
 }
 
@@ -501,20 +513,20 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     }
     return count;
   };
-  auto text_within = [&](int i, std::size_t least, std::size_t most) {
+  // A text column of the row, read once; none when the library gives no text.
+  auto text_of = [&](int i) -> std::optional<std::string_view> {
     auto z = sqlite3_column_text(st, i);
-    std::size_t n = characters(z, z ? std::size_t(sqlite3_column_bytes(st, i)) : 0);
-    return z && n >= least && n <= most;
+    if (!z) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(z), std::size_t(sqlite3_column_bytes(st, i)));
   };
+  auto within = [&](std::optional<std::string_view> t, std::size_t least, std::size_t most) {
+    if (!t) return false;
+    std::size_t n = characters(reinterpret_cast<const unsigned char*>(t->data()), t->size());
+    return n >= least && n <= most;
+  };
+  // A row of other column types is judged by the database's own length().
   std::optional<Statement> limits;
   auto within_limits = [&]() -> std::optional<bool> {
-    int body_type = sqlite3_column_type(st, 5), host_type = sqlite3_column_type(st, 4);
-    if (sqlite3_column_type(st, 0) == SQLITE_TEXT && sqlite3_column_type(st, 3) == SQLITE_TEXT &&
-        (host_type == SQLITE_TEXT || host_type == SQLITE_NULL) && body_type == SQLITE_BLOB) {
-      std::size_t body_bytes = std::size_t(sqlite3_column_bytes(st, 5));
-      return body_bytes >= 1 && body_bytes <= max_object_body && text_within(0, 1, 64) &&
-             text_within(3, 0, 32) && (host_type == SQLITE_NULL || text_within(4, 1, 64));
-    }
     if (!limits) {
       auto l = Statement::prepare(db,
                                   "SELECT length(?1) BETWEEN 1 AND ?5 AND length(?2) BETWEEN 1 AND 64 AND "
@@ -531,11 +543,6 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
         !limits->bind_int(5, std::int64_t(max_object_body)) || sqlite3_step(ls) != SQLITE_ROW)
       return std::nullopt;
     return sqlite3_column_int(ls, 0) != 0;  // NULL is outside as well
-  };
-  auto text_at = [&](int i) -> std::optional<std::string_view> {
-    if (sqlite3_column_type(st, i) != SQLITE_TEXT) return std::nullopt;
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    return std::string_view(p, std::size_t(sqlite3_column_bytes(st, i)));
   };
   ContentHasher hasher(body, count);
   DigestMarks marks;
@@ -655,21 +662,29 @@ Result<SealedRows> read_object_rows(sqlite3* db, std::string_view body, std::uin
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) return counted_first(store_error(db));
     if (++all > max_object_rows) return counted_first(fail(ambiguous));
-    auto within = within_limits();
-    if (!within) return counted_first(store_error(db));
-    if (!*within) continue;  // outside the limits: the row is incomplete
-    auto token = text_at(0);
-    auto storey = q->column_u32(1), local_id = q->column_u32(2);
-    auto kind = text_at(3);
-    std::optional<std::string_view> host;
-    if (!q->column_null(4)) {
-      host = text_at(4);
-      if (!host) return counted_first(store_error_code(SQLITE_MISMATCH));
+    // Each column is read once: its type, then its bytes. Rows outside the limits are incomplete and
+    // skipped; a row within them whose columns have other types is a mismatch.
+    const int host_type = sqlite3_column_type(st, 4);
+    if (sqlite3_column_type(st, 0) != SQLITE_TEXT || sqlite3_column_type(st, 3) != SQLITE_TEXT ||
+        (host_type != SQLITE_TEXT && host_type != SQLITE_NULL) || sqlite3_column_type(st, 5) != SQLITE_BLOB) {
+      auto in = within_limits();
+      if (!in) return counted_first(store_error(db));
+      if (!*in) continue;
+      return counted_first(store_error_code(SQLITE_MISMATCH));
     }
-    if (sqlite3_column_type(st, 5) != SQLITE_BLOB) return counted_first(store_error_code(SQLITE_MISMATCH));
     auto blob = static_cast<const char*>(sqlite3_column_blob(st, 5));
     std::string_view row_body(blob ? blob : "", std::size_t(sqlite3_column_bytes(st, 5)));
-    if (!token || !storey || !local_id || !kind) return counted_first(store_error_code(SQLITE_MISMATCH));
+    auto token = text_of(0), kind = text_of(3);
+    std::optional<std::string_view> host;
+    if (host_type == SQLITE_TEXT) {
+      host = text_of(4);
+      if (!within(host, 1, 64)) continue;
+    }
+    if (row_body.empty() || row_body.size() > max_object_body || !within(token, 1, 64) ||
+        !within(kind, 0, 32))
+      continue;
+    auto storey = q->column_u32(1), local_id = q->column_u32(2);
+    if (!storey || !local_id) return counted_first(store_error_code(SQLITE_MISMATCH));
     total += row_body.size();
     if (total > max_body_total) return counted_first(fail(ambiguous));
     // The primary key scan yields the tokens in ascending byte order, the order of the digest, so rows are

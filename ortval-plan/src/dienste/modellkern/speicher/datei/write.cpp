@@ -5,6 +5,7 @@
 #include "Grundlage/messages/system_error.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/write_steps.hpp"
 
@@ -71,6 +72,11 @@ Result<void> read_project_rows(Connection& c, const StoreImage& image, const Sto
   if (*rev != next) return fail(text_digest_mismatch);
   return {};
 }
+
+struct DigestTaken {
+  std::string content;
+  DigestMarks marks;
+};
 
 bool trusted(const LoadedStore& loaded, const std::string& path, const Revision& base, Connection& c) {
   if (loaded.path != path || loaded.revision != base) return false;
@@ -196,6 +202,29 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     }
   }
 
+  // The content digest depends on the image alone. A write of every row takes it on a second thread while
+  // the rows are inserted; an incremental one writes a few rows, which leave nothing to overlap.
+  auto take_digest = [&, stored, incremental] {
+    DigestMarks marks;
+    std::string content;
+    // A save of changed rows alone hashes again from the last mark of the kept state before the first of
+    // them.
+    if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
+        !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
+      const ObjectRows::value_type* first_row = &*image.rows.begin();
+      std::size_t first = image.rows.size();
+      for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
+      marks = copy_digest_marks(loaded->digest_marks);
+      content = content_digest_from(image, first, marks);
+    } else {
+      content = content_digest(image, &marks);
+    }
+    return DigestTaken{std::move(content), std::move(marks)};
+  };
+  Beside<DigestTaken> digest;
+  if (!incremental && (!base || project_written || !written.empty() || !removed.empty()))
+    digest.start(take_digest);
+
   auto ins = Statement::prepare(
       db,
       "INSERT INTO objects(token,storey,local_id,kind,host,body) VALUES(?1,?2,?3,?4,?5,?6) ON "
@@ -205,7 +234,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
   if (!ins) return std::unexpected(ins.error());
   for (RowRef ref : written) {
     const auto& [token, row] = *ref;
-    ins->reset();
+    sqlite3_reset(ins->get());  // every parameter is bound again below
     bool ok = ins->bind_text(1, token) && ins->bind_int(2, row.storey) && ins->bind_int(3, row.local_id) &&
               ins->bind_text(4, row.kind) && (row.host ? ins->bind_text(5, *row.host) : ins->bind_null(5)) &&
               ins->bind_blob(6, row.body);
@@ -232,25 +261,13 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 
   std::uint64_t number = last.number + 1;
   if (number > max_revision) return fail("Bitte für weitere Revisionen eine neue Projektdatei anlegen.");
-  // A save of changed rows alone hashes again from the last mark of the kept state before the first of them.
-  std::string content;
-  DigestMarks marks;
-  if (incremental && changed && !rows_read && !project_written && !written.empty() && &image == stored &&
-      !loaded->digest_marks.empty() && removed.empty() && image.rows.size() == stored->rows.size()) {
-    const ObjectRows::value_type* first_row = &*image.rows.begin();
-    std::size_t first = image.rows.size();
-    for (RowRef ref : written) first = std::min(first, std::size_t(ref - first_row));
-    marks = copy_digest_marks(loaded->digest_marks);
-    content = content_digest_from(image, first, marks);
-  } else {
-    content = content_digest(image, &marks);
-  }
+  auto [content, marks] = digest.started() ? digest.take() : take_digest();
   out.digest_marks = std::move(marks);
   Revision next{
       number,
       revision_digest(number, last.digest, content, image.rows.size(), written.size(), removed.size())};
-  if (auto r = insert_revision(c, number, last.digest, content, next.digest, image.rows.size(), written.size(),
-                               removed.size());
+  if (auto r = insert_revision(
+          c, number, last.digest, content, next.digest, image.rows.size(), written.size(), removed.size());
       !r)
     return std::unexpected(r.error());
 
@@ -301,7 +318,8 @@ Result<NewFile> create_project_file(const std::string& target, const StoreImage&
   auto before = read_file_stamp(tmp);
   if (auto m = move_into_place(tmp, target); !m)
     return fail(
-        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem beschreibbaren "
+        "Die neue Datei konnte nicht sicher angelegt werden. Wähle einen freien Namen in einem "
+        "beschreibbaren "
         "lokalen Ordner. " +
         m.error().text);
   auto conn = open_project_store(target, false);
@@ -320,8 +338,8 @@ Result<std::string> absolute_wide_path(const std::string& path) {
   if (name.empty() || name == "." || name == "..") return fail(grundlage::system_error_text(EINVAL));
   std::string folder = plattform::parent_folder(path);
   std::error_code ec;
-  auto absolute =
-      std::filesystem::canonical(folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
+  auto absolute = std::filesystem::canonical(
+      folder.empty() ? std::filesystem::current_path(ec) : std::filesystem::path(folder), ec);
   if (ec) return fail(grundlage::system_error_text(ec.value()));
   return (absolute / name).string();
 }

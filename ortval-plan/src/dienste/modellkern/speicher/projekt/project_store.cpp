@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <future>
 #include <system_error>
 #include <variant>
 
@@ -13,6 +12,7 @@
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 
 namespace ortval::modellkern::speicher {
@@ -31,28 +31,20 @@ std::optional<FileStamp> confirm_file_stamp(const std::optional<FileStamp>& befo
   return before;
 }
 
-// A check run on its own thread, or on the caller's when no thread can be started; its result is taken
-// once and kept.
+// A check run beside the write; its result is taken once and kept.
 class Proof {
  public:
   template <class F>
-  void start(F fn) {
-    try {
-      future_ = std::async(std::launch::async, std::move(fn));
-    } catch (const std::system_error&) {
-      result_ = fn();
-    }
+  void start(const F& fn) {
+    run_.start(fn);
   }
   Result<void> result() {
-    if (!result_) result_ = future_.valid() ? future_.get() : Result<void>{};
+    if (!result_) result_ = run_.started() ? run_.take() : Result<void>{};
     return *result_;
-  }
-  ~Proof() {
-    if (future_.valid()) future_.wait();
   }
 
  private:
-  std::future<Result<void>> future_;
+  Beside<Result<void>> run_;
   std::optional<Result<void>> result_;
 };
 
@@ -158,8 +150,9 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     }
     encoded = changed_tokens.size();
   } else {
-    if (auto r = abbild::check_image_model(items, model); !r) return std::unexpected(r.error());
-    auto store = abbild::encode_store_image(items, model);
+    auto tokens = abbild::check_image_model(items, model);
+    if (!tokens) return std::unexpected(tokens.error());
+    auto store = abbild::encode_store_image(items, model, std::move(*tokens));
     if (!store) return std::unexpected(store.error());
     full = std::move(*store);
     proven = true;
