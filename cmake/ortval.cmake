@@ -130,11 +130,13 @@ endfunction()
 # sources of at most ORTVAL_UNITY_BATCH files, so that the headers every test source includes (the editor
 # state, the project document, GoogleTest) are parsed once per unity source instead of once per file. Files
 # of one unity source see each other's namespace-scope names, and an overload from another file can change a
-# call silently; scripts/unity-groups reads every source and lets no two files that share such a name, or
-# differ in their using-directives, into one unity source (its comment says what counts). The grouping is
-# made at configure time, and every grouped source is a dependency of the configure step, so that an edit
-# that adds a name regroups before the next compile. Sources with compile definitions of their own stay on
-# their own, as do the libraries and the shipped programs.
+# call silently; scripts/unity-groups reads every source and lets no two files whose names would meet into
+# one unity source (its comment says what counts). The grouping is made at configure time, and every
+# grouped source is a dependency of the configure step, so that an edit that adds a name regroups before
+# the next compile. The unity sources are the script's own rather than CMake's UNITY_BUILD, whose files
+# include their sources by absolute path: those differ from clone to clone and would miss the compiler
+# cache. Sources with compile options of their own stay on their own, as do the libraries and the shipped
+# programs.
 # The -O3 build (make test-release, CMAKE_BUILD_TYPE Release) compiles every source on its own, so that a
 # source that only compiles through another file's includes still fails there.
 if(CMAKE_BUILD_TYPE STREQUAL "Release" OR ORTVAL_FUZZ)
@@ -194,7 +196,8 @@ function(ortval_unity_builds)
   set(output ${PROJECT_BINARY_DIR}/unity-groups.cmake)
   file(WRITE ${input} "${manifest}")
   execute_process(COMMAND ${ORTVAL_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups --batch ${ORTVAL_UNITY_BATCH}
-                          ${input} ${output} RESULT_VARIABLE failed)
+                          --root ${PROJECT_SOURCE_DIR} --unity ${PROJECT_BINARY_DIR}/unity ${input} ${output}
+                  RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "scripts/unity-groups konnte die Quellen der Testprogramme nicht gruppieren.")
   endif()

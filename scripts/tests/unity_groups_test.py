@@ -13,8 +13,8 @@ HEAD = "#include <gtest/gtest.h>\n\n"
 
 
 def run(programs, batch=8):
-    """programs: {target: [(file name, text), ...]}; returns {target: [[file names of one group], ...]} and
-    each unity target's code after every include."""
+    """programs: {target: [(file name, text), ...]}; returns {target: [[file names of one unity source in
+    its order], ...]} and {target: [the lines after each file, one list per unity source]}."""
     with tempfile.TemporaryDirectory() as root:
         lines = []
         for target, files in programs.items():
@@ -30,14 +30,21 @@ def run(programs, batch=8):
         manifest, output = os.path.join(root, "programs.txt"), os.path.join(root, "groups.cmake")
         with open(manifest, "w", encoding="utf-8") as f:
             f.write("".join(lines))
-        subprocess.run([sys.executable, GROUPS, "--batch", str(batch), manifest, output], check=True)
+        unity = os.path.join(root, "build", "unity")
+        command = [sys.executable, GROUPS, "--batch", str(batch), "--root", root, "--unity", unity, manifest, output]
+        subprocess.run(command, check=True)
         with open(output, encoding="utf-8") as f:
             text = f.read()
-    groups, after = {}, {}
-    for files, target in re.findall(r"set_property\(SOURCE (.*?) TARGET_DIRECTORY (\S+) PROPERTY", text):
-        groups.setdefault(target, []).append(sorted(os.path.basename(p) for p in re.findall(r'"([^"]*)"', files)))
-    for target, code in re.findall(r"set_target_properties\((\S+) PROPERTIES.*?CODE_AFTER_INCLUDE \"([^\"]*)\"", text):
-        after[target] = code.replace("\\n", "\n")
+        groups, after = {}, {}
+        for target, path in re.findall(r'target_sources\((\S+) PRIVATE "([^"]*)"\)', text):
+            with open(path, encoding="utf-8") as f:
+                code = f.read()
+            # Included relative to the source folder, which is on the include path.
+            names = re.findall(r'#include "([^"]*)"', code)
+            relative = all(os.path.exists(os.path.join(root, n)) and not os.path.isabs(n) for n in names)
+            assert relative, code
+            groups.setdefault(target, []).append([os.path.basename(n) for n in names])
+            after.setdefault(target, []).append([l for l in code.splitlines() if l.startswith("#undef")])
     return groups, after
 
 
@@ -88,9 +95,9 @@ class UnityGroups(unittest.TestCase):
                 "namespace {\nconstexpr int slab = 3;\n}  // namespace\n",
             ),
             (
-                "a using-directive in the first file only",
+                "using-directives that do not nest",
                 "using namespace ortval;\n" + PLAIN,
-                "TEST(B, C) { EXPECT_TRUE(true); }\n",
+                "using namespace ortval::plan;\nTEST(B, C) { EXPECT_TRUE(true); }\n",
             ),
             (
                 "namespace aliases naming different namespaces",
@@ -133,10 +140,17 @@ class UnityGroups(unittest.TestCase):
             with self.subTest(name):
                 self.assertTrue(together(first, second))
 
+    def test_a_file_with_more_using_directives_comes_later(self):
+        # The first file's directive would reach into the second: the second goes first.
+        first = HEAD + "using namespace ortval;\n" + PLAIN
+        second = HEAD + "TEST(B, C) {}\n"
+        groups, _ = run({"p": [("a.cpp", first), ("b.cpp", second), ("c.cpp", HEAD)]})
+        self.assertEqual(groups["p"], [["b.cpp", "c.cpp", "a.cpp"]])
+
     def test_macros_are_undefined_and_configuring_ones_stay_alone(self):
         groups, after = run({"p": [("a.cpp", HEAD + "#define WALL_JSON \"{}\"\n"), ("b.cpp", HEAD)]})
         self.assertEqual(groups["p"], [["a.cpp", "b.cpp"]])
-        self.assertEqual(after["p"], "#undef WALL_JSON\n")
+        self.assertEqual(after["p"], [["#undef WALL_JSON"]])
         groups, _ = run({"p": [("a.cpp", "#define GL_GLEXT_PROTOTYPES\n" + HEAD), ("b.cpp", HEAD), ("c.cpp", HEAD)]})
         self.assertEqual(groups["p"], [["b.cpp", "c.cpp"]])
 
