@@ -90,6 +90,11 @@ class UnityGroups(unittest.TestCase):
                 "namespace {\nconst std::array<Row, 2> rows{{{1}, {2}}};\n}  // namespace\n",
             ),
             (
+                "a type in a named namespace hiding the other's",
+                "namespace ortval::plan {\nnamespace {\nstruct Row {};\n}  // namespace\n}  // namespace ortval::plan\n",
+                "namespace ortval::plan {\nTEST(B, C) { Row r; }\n}  // namespace ortval::plan\n",
+            ),
+            (
                 "an enumerator and a variable",
                 "namespace {\nenum Kind { wall, slab };\n}  // namespace\n",
                 "namespace {\nconstexpr int slab = 3;\n}  // namespace\n",
@@ -122,6 +127,7 @@ class UnityGroups(unittest.TestCase):
     def test_sources_without_shared_names_share_one(self):
         cases = [
             ("plain tests", PLAIN, "namespace {\nint eight() { return 8; }\n}  // namespace\n\nTEST(B, Eight) {}\n"),
+            ("a file-scope type the other names from a header", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { ortval::Row r; }\n"),
             ("a local variable of a type's name elsewhere", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { int Row = 1; }\n"),
             ("the same alias", "namespace fs = std::filesystem;\n" + PLAIN, "namespace fs = std::filesystem;\nTEST(B, C) { fs::path p; }\n"),
             ("the first file's directives in the second", PLAIN, "using namespace ortval;\nTEST(B, C) {}\n"),
