@@ -145,7 +145,7 @@ else()
   set(ORTVAL_UNITY_DEFAULT ON)
 endif()
 option(ORTVAL_UNITY "Compile the sources of each test and benchmark program together (unity build)" ${ORTVAL_UNITY_DEFAULT})
-# Eight files a unity source: the sanitizer build's largest unity object stays near 3 GB, and the biggest
+# Eight files a unity source: the sanitizer build's largest unity object peaks at about 2.2 GB, and the biggest
 # programs still give several unity sources to build side by side.
 set(ORTVAL_UNITY_BATCH 8 CACHE STRING "Most sources in one unity source of a test program")
 
