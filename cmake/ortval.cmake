@@ -65,6 +65,20 @@ function(ortval_cgal_arrangement)
   endif()
 endfunction()
 
+# ortval_project_targets(<out>): every target defined in the project's folders by now.
+function(ortval_project_targets out)
+  set(all)
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND all ${targets})
+  endwhile()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
 # Precompiled headers: the standard library and the JSON core, which nearly every source includes, built once
 # per build folder and reused by every target (test programs get a second one with GoogleTest). The GUI
 # toolkit's header is left out: it parses in a few hundredths of a second. Off for the fuzz build, whose
@@ -93,33 +107,106 @@ function(ortval_precompile_headers)
   target_link_libraries(ortval_test_pch PRIVATE GTest::gtest)
   target_include_directories(ortval_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
   target_precompile_headers(ortval_test_pch PRIVATE ${ORTVAL_PCH_HEADERS} <gtest/gtest.h>)
-  set(pending ${PROJECT_SOURCE_DIR})
-  while(pending)
-    list(POP_FRONT pending dir)
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    list(APPEND pending ${subdirs})
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(t IN LISTS targets)
-      get_target_property(type ${t} TYPE)
-      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "^ortval(_test)?_pch$")
+  ortval_project_targets(targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE|OBJECT_LIBRARY)$" OR t MATCHES "^ortval(_test)?_pch$")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources MATCHES "\\.cpp(;|$)")
+      continue()
+    endif()
+    # Targets with code generation flags of their own (third-party sources, CGAL's rounding mode) keep
+    # plain includes: gcc 12 crashed compiling a CGAL source against the shared header.
+    get_target_property(options ${t} COMPILE_OPTIONS)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(options MATCHES "(^|;)-(w|O[0-3s]?)(;|$)" OR libs MATCHES "CGAL")
+      continue()
+    endif()
+    if(libs MATCHES "grundlage_test_support|GTest::")
+      target_precompile_headers(${t} REUSE_FROM ortval_test_pch)
+    else()
+      target_precompile_headers(${t} REUSE_FROM ortval_pch)
+    endif()
+  endforeach()
+endfunction()
+
+# Unity builds: the sources of each test, window-test and benchmark program are compiled together in unity
+# sources of at most ORTVAL_UNITY_BATCH files, so that the headers every test source includes (the editor
+# state, the project document, GoogleTest) are parsed once per unity source instead of once per file. Files
+# of one unity source see each other's namespace-scope names, and an overload from another file can change a
+# call silently; scripts/unity-groups reads every source and lets no two files whose names would meet into
+# one unity source (its comment says what counts). The grouping is made at configure time, and every
+# grouped source is a dependency of the configure step, so that an edit that adds a name regroups before
+# the next compile. The unity sources are the script's own rather than CMake's UNITY_BUILD, whose files
+# include their sources by absolute path: those differ from clone to clone and would miss the compiler
+# cache. Sources with compile options of their own stay on their own, as do the libraries and the shipped
+# programs.
+# The -O3 build (make test-release, CMAKE_BUILD_TYPE Release) compiles every source on its own, so that a
+# source that only compiles through another file's includes still fails there.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" OR ORTVAL_FUZZ)
+  set(ORTVAL_UNITY_DEFAULT OFF)
+else()
+  set(ORTVAL_UNITY_DEFAULT ON)
+endif()
+option(ORTVAL_UNITY "Compile the sources of each test and benchmark program together (unity build)" ${ORTVAL_UNITY_DEFAULT})
+# Eight files a unity source: the sanitizer build's largest unity object peaks at about 2.2 GB, and the biggest
+# programs still give several unity sources to build side by side.
+set(ORTVAL_UNITY_BATCH 8 CACHE STRING "Most sources in one unity source of a test program")
+
+# ortval_unity_builds(): groups the sources of every test and benchmark program defined by now. Called once
+# at the end of the top-level list.
+function(ortval_unity_builds)
+  if(NOT ORTVAL_UNITY)
+    return()
+  endif()
+  find_program(ORTVAL_PYTHON python3 REQUIRED)
+  ortval_project_targets(targets)
+  set(manifest)
+  set(watched ${PROJECT_SOURCE_DIR}/scripts/unity-groups)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    if(NOT libs MATCHES "grundlage_test_support|GTest::|benchmark::")
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    set(files)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$" OR source MATCHES "\\$<")
         continue()
       endif()
-      get_target_property(sources ${t} SOURCES)
-      if(NOT sources MATCHES "\\.cpp(;|$)")
-        continue()
-      endif()
-      # Targets with code generation flags of their own (third-party sources, CGAL's rounding mode) keep
-      # plain includes: gcc 12 crashed compiling a CGAL source against the shared header.
-      get_target_property(options ${t} COMPILE_OPTIONS)
-      get_target_property(libs ${t} LINK_LIBRARIES)
-      if(options MATCHES "(^|;)-(w|O[0-3s]?)(;|$)" OR libs MATCHES "CGAL")
-        continue()
-      endif()
-      if(libs MATCHES "grundlage_test_support|GTest::")
-        target_precompile_headers(${t} REUSE_FROM ortval_test_pch)
-      else()
-        target_precompile_headers(${t} REUSE_FROM ortval_pch)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      set(own)
+      foreach(p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
+        get_property(v SOURCE ${path} TARGET_DIRECTORY ${t} PROPERTY ${p})
+        string(APPEND own "${v}")
+      endforeach()
+      if(own STREQUAL "")
+        list(APPEND files ${path})
       endif()
     endforeach()
-  endwhile()
+    list(LENGTH files count)
+    if(count GREATER 1)
+      list(JOIN files "|" joined)
+      string(APPEND manifest "${t}\t${dir}\t${joined}\n")
+      list(APPEND watched ${files})
+    endif()
+  endforeach()
+  set(input ${PROJECT_BINARY_DIR}/unity-programs.txt)
+  set(output ${PROJECT_BINARY_DIR}/unity-groups.cmake)
+  file(WRITE ${input} "${manifest}")
+  execute_process(COMMAND ${ORTVAL_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/unity-groups --batch ${ORTVAL_UNITY_BATCH}
+                          --root ${PROJECT_SOURCE_DIR} --unity ${PROJECT_BINARY_DIR}/unity ${input} ${output}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "scripts/unity-groups konnte die Quellen der Testprogramme nicht gruppieren.")
+  endif()
+  include(${output})
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched})
 endfunction()
