@@ -17,12 +17,10 @@ function(ortval_add_module)
   endif()
 endfunction()
 
-# ortval_add_test(NAME <target> SOURCES <files...> USES <targets...> [COST <seconds>])
-# Links the shared test main of Grundlage; tests are discovered when ctest runs. COST: about the seconds the
-# program's longest test takes under the sanitizers. ctest starts the costliest tests first (a fresh build
-# folder has no timings of its own), so that no long test starts last and holds the run open alone.
+# ortval_add_test(NAME <target> SOURCES <files...> USES <targets...>)
+# Links the shared test main of Grundlage; tests are discovered when ctest runs.
 function(ortval_add_test)
-  cmake_parse_arguments(T "" "NAME;COST" "SOURCES;USES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;USES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_USES} ${T_LIBS} grundlage_test_support)
   # The source folder's path only for the sources that use it (directly or through the oracle support): it
@@ -34,12 +32,8 @@ function(ortval_add_test)
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS ORTVAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     endif()
   endforeach()
-  set(cost)
-  if(T_COST)
-    set(cost PROPERTIES COST ${T_COST})
-  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} ${cost})
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # ortval_keep_gl_driver(<targets...>): programs that open GL windows keep Mesa's software driver loaded
