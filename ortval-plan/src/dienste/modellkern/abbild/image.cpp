@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "Grundlage/jobs/cores.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
@@ -150,7 +151,7 @@ Result<Opening> place_opening_on_wall(const Item& wall, const Item& opening, ide
 // no pool outlives the call, so a process forked later (a crash test's child) can run it again.
 template <class F>
 void in_parallel(std::size_t n, const F& fn) {
-  std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
   std::size_t parts = std::min(cores, (n + 1023) / 1024);
   if (parts <= 1) {
     fn(std::size_t(0), n);
@@ -442,7 +443,7 @@ Result<std::unique_ptr<StreamedEncode>> StreamedEncode::start(const Items& worki
   st->chunks = (count + State::chunk - 1) / State::chunk;
   st->done.assign(st->chunks, 0);
   // Two threads keep ahead of one writer; without any thread the rows are made here and now.
-  std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
   std::size_t wanted = std::clamp<std::size_t>(cores - 1, 1, 2);
   for (std::size_t w = 0; w < wanted && w < st->chunks; ++w) {
     try {
@@ -535,7 +536,7 @@ class BlockParser {
   using Parsed = std::vector<Result<speicher::Object>>;
   // `rows` is the number expected in all, which sizes the team.
   explicit BlockParser(std::size_t rows) {
-    std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
     std::size_t wanted = std::min({cores, block / 1024, (rows + 1023) / 1024});
     if (wanted <= 1) return;
     team_.reserve(wanted);
