@@ -350,8 +350,15 @@ struct StreamedEncode::State {
   std::once_flag told;
   grundlage::Message failure;
   std::vector<std::thread> team;
+  speicher::Beside<Result<std::string>> header;  // the project row's body
 
-  State(const Items& w, const Model& m, ItemTokens t) : working(w), model(m), tokens(std::move(t)) {}
+  State(const Items& w, const Model& m) : working(w), model(m) {
+    header.start([this]() -> Result<std::string> {
+      speicher::Header h;
+      h.book = header_of(working, model, h);
+      return encode_project_header(h);
+    });
+  }
 
   Result<ObjectRow> encode_at(std::size_t k) const {
     std::size_t s = std::size_t(std::upper_bound(starts.begin(), starts.end(), k) - starts.begin()) - 1;
@@ -405,17 +412,22 @@ struct StreamedEncode::State {
   }
 };
 
-Result<std::unique_ptr<StreamedEncode>> StreamedEncode::start(const Items& working, const Model& model,
-                                                              ItemTokens tokens) {
-  auto st = std::make_unique<State>(working, model, std::move(tokens));
+StreamedEncode::StreamedEncode(const Items& working, const Model& model)
+    : state_(std::make_unique<State>(working, model)) {}
+
+Result<void> StreamedEncode::start(ItemTokens tokens) {
+  State* st = state_.get();
+  const Items& working = st->working;
+  const Model& model = st->model;
+  st->tokens = std::move(tokens);
   // Where the rows cannot be made in token order from the tokens given, or the project row already fails,
   // the image is encoded here at once, which also finds the message of a failure.
-  auto sequential = [&]() -> Result<std::unique_ptr<StreamedEncode>> {
+  auto sequential = [&]() -> Result<void> {
     auto full = encode_store_image(working, model, std::move(st->tokens));
     if (!full) return std::unexpected(full.error());
     st->image = std::move(*full);
     st->ready = st->image.rows.size();
-    return std::unique_ptr<StreamedEncode>(new StreamedEncode(std::move(st)));
+    return {};
   };
   std::size_t n = gebaeude::storey_count(model), count = 0;
   for (std::size_t s = 0; s < n; ++s) {
@@ -428,9 +440,7 @@ Result<std::unique_ptr<StreamedEncode>> StreamedEncode::start(const Items& worki
   }
   if (st->tokens.tokens.size() != count || st->tokens.order.size() != count) return sequential();
 
-  speicher::Header header;
-  header.book = header_of(working, model, header);
-  auto body = encode_project_header(header);
+  auto body = st->header.take();
   if (!body || body->size() > speicher::max_project_body || body->size() > speicher::max_body_total)
     return sequential();
   st->image.body = std::move(*body);
@@ -447,16 +457,14 @@ Result<std::unique_ptr<StreamedEncode>> StreamedEncode::start(const Items& worki
   std::size_t wanted = std::clamp<std::size_t>(cores - 1, 1, 2);
   for (std::size_t w = 0; w < wanted && w < st->chunks; ++w) {
     try {
-      st->team.emplace_back([s = st.get()] { s->work(); });
+      st->team.emplace_back([st] { st->work(); });
     } catch (const std::system_error&) {
       break;
     }
   }
   if (st->team.empty()) st->work();
-  return std::unique_ptr<StreamedEncode>(new StreamedEncode(std::move(st)));
+  return {};
 }
-
-StreamedEncode::StreamedEncode(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 StreamedEncode::~StreamedEncode() {
   state_->join();

@@ -36,17 +36,19 @@ class StreamedDecode final : public speicher::RowWatcher {
 };
 
 // encode_store_image of a model that passed check_image_model, made on threads of its own in token order:
-// the project row is there at once, each object row once the gate lets it through, and the image is whole
-// once the gate has let all of them through. A failure is the message encode_store_image gives. The items
-// and the model are read until this is gone; the threads are joined when it goes.
+// the project row is begun at once, while the model is still being checked; once started with the tokens,
+// the project row is there, each object row once the gate lets it through, and the image is whole once
+// the gate has let all of them through. A failure is the message encode_store_image gives. The items and
+// the model are read until this is gone; the threads are joined when it goes.
 class StreamedEncode final : public speicher::RowGate {
  public:
-  static grundlage::Result<std::unique_ptr<StreamedEncode>> start(const Items& working, const Model& model,
-                                                                  ItemTokens tokens);
+  StreamedEncode(const Items& working, const Model& model);
   ~StreamedEncode();
   StreamedEncode(const StreamedEncode&) = delete;
   StreamedEncode& operator=(const StreamedEncode&) = delete;
 
+  // Once only.
+  grundlage::Result<void> start(ItemTokens tokens);
   grundlage::Result<void> wait(std::size_t n) override;
   // Rows not yet let through may still change.
   const StoreImage& image() const;
@@ -56,7 +58,6 @@ class StreamedEncode final : public speicher::RowGate {
   struct State;
 
  private:
-  explicit StreamedEncode(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 

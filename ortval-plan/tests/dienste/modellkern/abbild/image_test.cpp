@@ -322,10 +322,10 @@ TEST(StreamedEncode, GivesTheEncodedImageAndFailsAsTheEncodingFails) {
   ASSERT_TRUE(tokens);
   auto whole = encode_store_image(h.working, h.model, *tokens);
   ASSERT_TRUE(whole);
-  auto streamed = StreamedEncode::start(h.working, h.model, std::move(*tokens));
-  ASSERT_TRUE(streamed);
-  EXPECT_EQ(fixtures::message((*streamed)->wait(whole->rows.size())), "ok");
-  EXPECT_EQ((*streamed)->take_image(), *whole);
+  StreamedEncode streamed(h.working, h.model);
+  ASSERT_TRUE(streamed.start(std::move(*tokens)));
+  EXPECT_EQ(fixtures::message(streamed.wait(whole->rows.size())), "ok");
+  EXPECT_EQ(streamed.take_image(), *whole);
 
   // The check would refuse the window off its wall's axis; with the tokens it gave for the intact model,
   // only the encoding is left to refuse it.
@@ -333,12 +333,12 @@ TEST(StreamedEncode, GivesTheEncodedImageAndFailsAsTheEncodingFails) {
   bad.back().a.y = bad.back().b.y = 1e-7;  // window 9: its token comes last
   auto expected = encode_store_image(bad, h.model, *check_image_model(h.working, h.model));
   ASSERT_FALSE(expected);
-  auto failing = StreamedEncode::start(bad, h.model, *check_image_model(h.working, h.model));
-  ASSERT_TRUE(failing);
+  StreamedEncode failing(bad, h.model);
+  ASSERT_TRUE(failing.start(*check_image_model(h.working, h.model)));
   store_testing::Folder f;
-  auto created = speicher::create_project_file(f.at("p.oplan"), (*failing)->image(), {}, failing->get());
+  auto created = speicher::create_project_file(f.at("p.oplan"), failing.image(), {}, &failing);
   EXPECT_EQ(fixtures::message(created), expected.error().text);
-  EXPECT_EQ(fixtures::message((*failing)->wait(whole->rows.size())), expected.error().text);
+  EXPECT_EQ(fixtures::message(failing.wait(whole->rows.size())), expected.error().text);
   EXPECT_EQ(f.entries(), 0);
 }
 

@@ -150,11 +150,10 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     }
     encoded = changed_tokens.size();
   } else {
+    streamed = std::make_unique<abbild::StreamedEncode>(items, model);
     auto tokens = abbild::check_image_model(items, model);
     if (!tokens) return std::unexpected(tokens.error());
-    auto store = abbild::StreamedEncode::start(items, model, std::move(*tokens));
-    if (!store) return std::unexpected(store.error());
-    streamed = std::move(*store);
+    if (auto r = streamed->start(std::move(*tokens)); !r) return std::unexpected(r.error());
     encoded = streamed->image().rows.size();
   }
   const StoreImage& image = changes ? taken->stored : streamed->image();
