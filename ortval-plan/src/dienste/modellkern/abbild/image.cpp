@@ -4,6 +4,7 @@
 #include <span>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "Grundlage/jobs/cores.hpp"
 #include "Grundlage/json/json.hpp"
 #include "Grundlage/json/value.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
@@ -149,7 +151,7 @@ Result<Opening> place_opening_on_wall(const Item& wall, const Item& opening, ide
 // no pool outlives the call, so a process forked later (a crash test's child) can run it again.
 template <class F>
 void in_parallel(std::size_t n, const F& fn) {
-  std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+  std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
   std::size_t parts = std::min(cores, (n + 1023) / 1024);
   if (parts <= 1) {
     fn(std::size_t(0), n);
@@ -251,14 +253,32 @@ Result<StoreImage> encode_store_image(const ModelImage& image) {
   return encode_store_image(image.working, image.model, item_tokens(image.working, image.model));
 }
 
-Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens) {
+namespace {
+
+// The project row's document without its book: the storey lists by id and the non-item identities, taken
+// from the book with empty storey plans, which is returned.
+Model header_of(const Items& working, const Model& model, speicher::Header& header) {
   Model copy = gebaeude::clone_model(model);
   if (copy.house)
     for (auto& floor : copy.house->levels) gebaeude::store_plan(floor, {});
-  speicher::Header header;
   for (const auto& [slot, kind] : gebaeude::model_element_keys(copy, {}))
     if (!slot.starts_with("item/"))
       header.other.push_back({slot, kind, identitaet::lookup_identity_key(copy.identities, slot)});
+  std::size_t n = gebaeude::storey_count(model);
+  header.levels.resize(n);
+  for (std::size_t s = 0; s < n; ++s)
+    if (const Items* list = gebaeude::model_storey_items(model, working, s)) {
+      header.levels[s].reserve(list->size());
+      for (const Item& it : *list) header.levels[s].push_back(it.id);
+    }
+  return copy;
+}
+
+}  // namespace
+
+Result<StoreImage> encode_store_image(const Items& working, const Model& model, ItemTokens tokens) {
+  speicher::Header header;
+  Model copy = header_of(working, model, header);
 
   std::size_t n = gebaeude::storey_count(model);
   std::size_t count = 0;
@@ -269,14 +289,12 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   std::vector<ObjectRow*> by_item;  // the rows in storey order, as the tokens are
   by_item.reserve(count);
   std::uint64_t sum = 0;
-  header.levels.resize(n);
   for (std::size_t s = 0, at = 0; s < n; ++s) {
     const Items* list = gebaeude::model_storey_items(model, working, s);
     if (!list) continue;
     auto walls = walls_by_id(*list);
     std::span<const std::string> own(tokens.tokens.data() + at, list->size());
     at += list->size();
-    header.levels[s].reserve(list->size());
     // Rows are encoded on all cores and taken in drawing order, so the first failing item still decides.
     auto& rows = encoded[s];
     rows.resize(list->size());
@@ -290,7 +308,6 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
       sum += row->body.size();
       if (sum > speicher::max_body_total) return fail("Die Objektparameter sind zu groß.");
       by_item.push_back(&*row);
-      header.levels[s].push_back((*list)[i].id);
     }
   }
   // The rows in token order, each moved once; of a token given twice the later row stays.
@@ -307,6 +324,176 @@ Result<StoreImage> encode_store_image(const Items& working, const Model& model, 
   if (out.body.size() > speicher::max_project_body || out.body.size() + sum > speicher::max_body_total)
     return fail("Die Projektdaten überschreiten das Formatlimit.");
   return out;
+}
+
+struct StreamedEncode::State {
+  const Items& working;
+  const Model& model;
+  ItemTokens tokens;
+  StoreImage image;
+  // The storey lists, their walls by id and where each list starts among the tokens.
+  std::vector<const Items*> lists;
+  std::vector<std::unordered_map<std::uint32_t, std::size_t>> walls;
+  std::vector<std::size_t> starts;
+
+  static constexpr std::size_t chunk = 2048;
+  std::size_t chunks = 0;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> ready{0};  // rows let through
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable made;
+  std::vector<char> done;  // per chunk
+  std::size_t done_prefix = 0;
+  std::uint64_t sum = 0;
+  bool failed = false;
+  std::once_flag told;
+  grundlage::Message failure;
+  std::vector<std::thread> team;
+  speicher::Beside<Result<std::string>> header;  // the project row's body
+
+  State(const Items& w, const Model& m) : working(w), model(m) {
+    header.start([this]() -> Result<std::string> {
+      speicher::Header h;
+      h.book = header_of(working, model, h);
+      return encode_project_header(h);
+    });
+  }
+
+  Result<ObjectRow> encode_at(std::size_t k) const {
+    std::size_t s = std::size_t(std::upper_bound(starts.begin(), starts.end(), k) - starts.begin()) - 1;
+    const Items& list = *lists[s];
+    std::span<const std::string> own(tokens.tokens.data() + starts[s], list.size());
+    return encode_row(list[k - starts[s]], std::uint32_t(s), list, walls[s], model, own);
+  }
+
+  void work() {
+    const std::size_t n = image.rows.size();
+    auto rows = image.rows.begin();
+    while (!stop.load(std::memory_order_relaxed)) {
+      std::size_t c = next.fetch_add(1);
+      if (c >= chunks) return;
+      bool ok = true;
+      std::uint64_t bytes = 0;
+      for (std::size_t j = c * chunk, e = std::min(n, j + chunk); j < e && ok; ++j) {
+        auto row = encode_at(tokens.order[j]);
+        if (!row) {
+          ok = false;
+          break;
+        }
+        bytes += row->body.size();
+        rows[std::ptrdiff_t(j)].second = std::move(*row);
+      }
+      {
+        std::lock_guard lock(mutex);
+        if (!ok) {
+          failed = true;
+          stop = true;
+        } else {
+          done[c] = 1;
+          sum += bytes;
+          while (done_prefix < chunks && done[done_prefix]) ++done_prefix;
+          if (done_prefix < chunks)
+            ready.store(done_prefix * chunk, std::memory_order_release);
+          else if (sum > speicher::max_body_total || image.body.size() + sum > speicher::max_body_total)
+            failed = true;
+          else
+            ready.store(n, std::memory_order_release);
+        }
+      }
+      made.notify_all();
+    }
+  }
+
+  void join() {
+    stop = true;
+    for (auto& t : team) t.join();
+    team.clear();
+  }
+};
+
+StreamedEncode::StreamedEncode(const Items& working, const Model& model)
+    : state_(std::make_unique<State>(working, model)) {}
+
+Result<void> StreamedEncode::start(ItemTokens tokens) {
+  State* st = state_.get();
+  const Items& working = st->working;
+  const Model& model = st->model;
+  st->tokens = std::move(tokens);
+  // Where the rows cannot be made in token order from the tokens given, or the project row already fails,
+  // the image is encoded here at once, which also finds the message of a failure.
+  auto sequential = [&]() -> Result<void> {
+    auto full = encode_store_image(working, model, std::move(st->tokens));
+    if (!full) return std::unexpected(full.error());
+    st->image = std::move(*full);
+    st->ready = st->image.rows.size();
+    return {};
+  };
+  std::size_t n = gebaeude::storey_count(model), count = 0;
+  for (std::size_t s = 0; s < n; ++s) {
+    // A storey without a list takes no tokens; a token's storey is the last one starting at or before it.
+    const Items* list = gebaeude::model_storey_items(model, working, s);
+    st->starts.push_back(count);
+    st->lists.push_back(list);
+    st->walls.push_back(list ? walls_by_id(*list) : std::unordered_map<std::uint32_t, std::size_t>{});
+    count += list ? list->size() : 0;
+  }
+  if (st->tokens.tokens.size() != count || st->tokens.order.size() != count) return sequential();
+
+  auto body = st->header.take();
+  if (!body || body->size() > speicher::max_project_body || body->size() > speicher::max_body_total)
+    return sequential();
+  st->image.body = std::move(*body);
+  {
+    std::vector<ObjectRows::value_type> rows;
+    rows.reserve(count);
+    for (std::size_t k : st->tokens.order) rows.emplace_back(st->tokens.tokens[k], ObjectRow{});
+    st->image.rows = ObjectRows(std::move(rows));
+  }
+  st->chunks = (count + State::chunk - 1) / State::chunk;
+  st->done.assign(st->chunks, 0);
+  // Two threads keep ahead of one writer; without any thread the rows are made here and now.
+  std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
+  std::size_t wanted = std::clamp<std::size_t>(cores - 1, 1, 2);
+  for (std::size_t w = 0; w < wanted && w < st->chunks; ++w) {
+    try {
+      st->team.emplace_back([st] { st->work(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (st->team.empty()) st->work();
+  return {};
+}
+
+StreamedEncode::~StreamedEncode() {
+  state_->join();
+}
+
+Result<void> StreamedEncode::wait(std::size_t n) {
+  State& s = *state_;
+  if (n <= s.ready.load(std::memory_order_acquire)) return {};
+  {
+    std::unique_lock lock(s.mutex);
+    s.made.wait(lock, [&] { return s.failed || s.ready.load(std::memory_order_relaxed) >= n; });
+    if (!s.failed) return {};
+  }
+  // The message of a failed encoding is the one of the encoding in drawing order.
+  std::call_once(s.told, [&] {
+    s.join();
+    auto full = encode_store_image(s.working, s.model, {});
+    s.failure = full ? grundlage::Message{text_invalid} : full.error();
+  });
+  return std::unexpected(s.failure);
+}
+
+const StoreImage& StreamedEncode::image() const {
+  return state_->image;
+}
+
+StoreImage StreamedEncode::take_image() {
+  state_->join();
+  return std::move(state_->image);
 }
 
 namespace {
@@ -357,7 +544,7 @@ class BlockParser {
   using Parsed = std::vector<Result<speicher::Object>>;
   // `rows` is the number expected in all, which sizes the team.
   explicit BlockParser(std::size_t rows) {
-    std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::size_t cores = std::min<std::size_t>(grundlage::usable_cores(), 16);
     std::size_t wanted = std::min({cores, block / 1024, (rows + 1023) / 1024});
     if (wanted <= 1) return;
     team_.reserve(wanted);

@@ -1,9 +1,11 @@
 #pragma once
-// Decoding the rows of a load while the verifying scan still reads them.
+// Decoding the rows of a load while the verifying scan still reads them, and encoding the rows of a save
+// while the writer already stores the first of them.
 #include <memory>
 #include <string_view>
 
 #include "ortval-plan/src/dienste/modellkern/abbild/image.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/row_gate.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/row_watcher.hpp"
 
 namespace ortval::modellkern::abbild {
@@ -30,6 +32,32 @@ class StreamedDecode final : public speicher::RowWatcher {
 
  private:
   struct State;
+  std::unique_ptr<State> state_;
+};
+
+// encode_store_image of a model that passed check_image_model, made on threads of its own in token order:
+// the project row is begun at once, while the model is still being checked; once started with the tokens,
+// the project row is there, each object row once the gate lets it through, and the image is whole once
+// the gate has let all of them through. A failure is the message encode_store_image gives. The items and
+// the model are read until this is gone; the threads are joined when it goes.
+class StreamedEncode final : public speicher::RowGate {
+ public:
+  StreamedEncode(const Items& working, const Model& model);
+  ~StreamedEncode();
+  StreamedEncode(const StreamedEncode&) = delete;
+  StreamedEncode& operator=(const StreamedEncode&) = delete;
+
+  // Once only.
+  grundlage::Result<void> start(ItemTokens tokens);
+  grundlage::Result<void> wait(std::size_t n) override;
+  // Rows not yet let through may still change.
+  const StoreImage& image() const;
+  // Once every row is through.
+  StoreImage take_image();
+
+  struct State;
+
+ private:
   std::unique_ptr<State> state_;
 };
 

@@ -9,6 +9,7 @@
 #include "ortval-plan/src/daten/modellkern/speicher/object_row.hpp"
 #include "ortval-plan/src/daten/modellkern/speicher/project_row.hpp"
 #include "ortval-plan/src/dienste/modellkern/abbild/project_model.hpp"
+#include "ortval-plan/src/dienste/modellkern/abbild/streamed.hpp"
 #include "ortval-plan/src/modell/gebaeude/modell/model.hpp"
 #include "ortval-plan/tests/dienste/modellkern/speicher/projekt/store_support.hpp"
 #include "ortval-plan/tests/support/outcome.hpp"
@@ -310,6 +311,35 @@ TEST(ModelImage, TheCheckBeforeEncodingRefusesWhatTheImageRefuses) {
     EXPECT_EQ(rows->rows.at("9").host, "kfresh");    // window 9 on wall 1
     EXPECT_EQ(rows->rows.at("209").host, "kupper");  // on the third storey
   }
+}
+
+// Made in token order on threads of its own, the image is that of encode_store_image, byte for byte, over
+// storeys and many chunks of rows. A row failing far into the token order fails the gate with the message
+// the encoding in drawing order gives, and a new file written through the gate is never created.
+TEST(StreamedEncode, GivesTheEncodedImageAndFailsAsTheEncodingFails) {
+  auto h = store_testing::large_project(6000, 3);
+  auto tokens = check_image_model(h.working, h.model);
+  ASSERT_TRUE(tokens);
+  auto whole = encode_store_image(h.working, h.model, *tokens);
+  ASSERT_TRUE(whole);
+  StreamedEncode streamed(h.working, h.model);
+  ASSERT_TRUE(streamed.start(std::move(*tokens)));
+  EXPECT_EQ(fixtures::message(streamed.wait(whole->rows.size())), "ok");
+  EXPECT_EQ(streamed.take_image(), *whole);
+
+  // The check would refuse the window off its wall's axis; with the tokens it gave for the intact model,
+  // only the encoding is left to refuse it.
+  auto bad = h.working;
+  bad.back().a.y = bad.back().b.y = 1e-7;  // window 9: its token comes last
+  auto expected = encode_store_image(bad, h.model, *check_image_model(h.working, h.model));
+  ASSERT_FALSE(expected);
+  StreamedEncode failing(bad, h.model);
+  ASSERT_TRUE(failing.start(*check_image_model(h.working, h.model)));
+  store_testing::Folder f;
+  auto created = speicher::create_project_file(f.at("p.oplan"), failing.image(), {}, &failing);
+  EXPECT_EQ(fixtures::message(created), expected.error().text);
+  EXPECT_EQ(fixtures::message(failing.wait(whole->rows.size())), expected.error().text);
+  EXPECT_EQ(f.entries(), 0);
 }
 
 TEST(ModelImage, DecodeRefusesADetailOfAMissingItem) {

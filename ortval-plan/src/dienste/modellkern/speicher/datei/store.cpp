@@ -7,6 +7,7 @@
 
 #include "Grundlage/hashing/sha256.hpp"
 #include "Plattform/dateisystem/dateisystem.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/row_gate.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/row_watcher.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/token_order.hpp"
@@ -274,13 +275,17 @@ DigestMarks copy_digest_marks(const DigestMarks& marks) {
   return out;
 }
 
-std::string content_digest(const StoreImage& image, DigestMarks* marks) {
+std::string content_digest(const StoreImage& image, DigestMarks* marks, RowGate* gate) {
   ContentHasher h(image.body, image.rows.size());
   if (marks) {
     marks->clear();
     h.mark_rows(0, *marks);
   }
-  for (const auto& [token, row] : image.rows) h.row(token, row);
+  std::size_t at = 0;
+  for (const auto& [token, row] : image.rows) {
+    if (gate && !gate->wait(++at)) return {};
+    h.row(token, row);
+  }
   return h.finish();
 }
 

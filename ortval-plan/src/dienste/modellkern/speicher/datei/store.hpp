@@ -6,11 +6,11 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <utility>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Grundlage/hashing/sha256.hpp"
@@ -147,7 +147,9 @@ std::optional<FileStamp> read_file_stamp(const std::string& path);
 
 // The digests of the stored state and of one revision row, 64 lowercase hexadecimal digits. With `marks`,
 // the content digest leaves its marks there.
-std::string content_digest(const StoreImage& image, DigestMarks* marks = nullptr);
+// With `gate`, each row is waited for; a failed gate gives an empty digest.
+class RowGate;
+std::string content_digest(const StoreImage& image, DigestMarks* marks = nullptr, RowGate* gate = nullptr);
 // The content digest of an image that matches the one `marks` were taken on in body, row count and every
 // row before `first_changed`; `marks` become those of the image.
 std::string content_digest_from(const StoreImage& image, std::size_t first_changed, DigestMarks& marks);
@@ -192,13 +194,13 @@ struct WriteSummary {
 // The one writer: one revision in one IMMEDIATE transaction, the stored state read back before the commit;
 // any failure rolls back, so the file holds the old or the new revision.
 // before_commit, when given, runs last before "COMMIT" (also when nothing changed); its failure rolls back.
+// With `gate`, the image's rows are still being made: each is waited for before it is read, and a failed
+// gate is the write's failure.
 using BeforeCommit = std::function<grundlage::Result<void>()>;
-grundlage::Result<WriteSummary> write_store_transaction(Connection& c, const std::string& path,
-                                                        const StoreImage& image,
-                                                        const std::optional<Revision>& base,
-                                                        const LoadedStore* loaded,
-                                                        const std::vector<std::string>* changed,
-                                                        const BeforeCommit& before_commit = {});
+grundlage::Result<WriteSummary> write_store_transaction(
+    Connection& c, const std::string& path, const StoreImage& image, const std::optional<Revision>& base,
+    const LoadedStore* loaded, const std::vector<std::string>* changed,
+    const BeforeCommit& before_commit = {}, RowGate* gate = nullptr);
 
 // A new project file: written and committed under a temporary name beside the target, then moved into
 // place without replacing anything; the confirmed read-only connection when the moved file is provably the
@@ -210,6 +212,7 @@ struct NewFile {
   std::int64_t data_version{};
 };
 grundlage::Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
-                                               const BeforeCommit& before_commit = {});
+                                               const BeforeCommit& before_commit = {},
+                                               RowGate* gate = nullptr);
 
 }  // namespace ortval::modellkern::speicher

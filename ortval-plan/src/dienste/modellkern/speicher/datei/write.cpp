@@ -6,6 +6,7 @@
 #include "Plattform/dateisystem/dateisystem.hpp"
 #include "ortval-plan/src/dienste/dateien/atomic.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/beside.hpp"
+#include "ortval-plan/src/dienste/modellkern/speicher/datei/row_gate.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/sqlite.hpp"
 #include "ortval-plan/src/dienste/modellkern/speicher/datei/write_steps.hpp"
 
@@ -131,7 +132,7 @@ Result<std::uint64_t> check_store_size(Connection& c) {
 Result<WriteSummary> write_store_transaction(Connection& c, const std::string& path, const StoreImage& image,
                                              const std::optional<Revision>& base, const LoadedStore* loaded,
                                              const std::vector<std::string>* changed,
-                                             const BeforeCommit& before_commit) {
+                                             const BeforeCommit& before_commit, RowGate* gate) {
   sqlite3* db = c.impl().db;
   if (auto r = exec(db, "BEGIN IMMEDIATE"); !r) return std::unexpected(r.error());
   RollbackGuard guard{db};
@@ -172,6 +173,10 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 
   std::vector<RowRef> written;
   std::vector<std::string> removed;
+  // Rows still being made are compared with stored ones only once all are there; into an empty store
+  // every row is written, each as soon as it is made.
+  if (gate && !stored->rows.empty())
+    if (auto r = gate->wait(image.rows.size()); !r) return std::unexpected(r.error());
   if (changed && !rows_read) {
     written.reserve(changed->size());
     for (const auto& token : *changed) {
@@ -217,7 +222,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
       marks = copy_digest_marks(loaded->digest_marks);
       content = content_digest_from(image, first, marks);
     } else {
-      content = content_digest(image, &marks);
+      content = content_digest(image, &marks, gate);
     }
     return DigestTaken{std::move(content), std::move(marks)};
   };
@@ -232,7 +237,10 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
       "storey=excluded.storey,local_id=excluded.local_id,kind=excluded.kind,host=excluded."
       "host,body=excluded.body");
   if (!ins) return std::unexpected(ins.error());
+  const RowRef first_row = image.rows.empty() ? nullptr : &*image.rows.begin();
   for (RowRef ref : written) {
+    if (gate)
+      if (auto r = gate->wait(std::size_t(ref - first_row) + 1); !r) return std::unexpected(r.error());
     const auto& [token, row] = *ref;
     sqlite3_reset(ins->get());  // every parameter is bound again below
     bool ok = ins->bind_text(1, token) && ins->bind_int(2, row.storey) && ins->bind_int(3, row.local_id) &&
@@ -242,6 +250,8 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
     if (ins->step() != SQLITE_DONE) return store_error(db);
     if (sqlite3_changes64(db) != 1) return fail(text_conflict);
   }
+  if (gate)
+    if (auto r = gate->wait(image.rows.size()); !r) return std::unexpected(r.error());
 
   auto dv = read_data_version(c);
   if (!dv) return std::unexpected(dv.error());
@@ -294,7 +304,7 @@ Result<WriteSummary> write_store_transaction(Connection& c, const std::string& p
 }
 
 Result<NewFile> create_project_file(const std::string& target, const StoreImage& image,
-                                    const BeforeCommit& before_commit) {
+                                    const BeforeCommit& before_commit, RowGate* gate) {
   std::string folder = plattform::parent_folder(target);
   std::string tmp = (folder.empty() ? "" : (folder == "/" ? "/" : folder + "/")) + ".ortval-O-" +
                     dateien::unique_stamp() + ".oplan";
@@ -311,7 +321,7 @@ Result<NewFile> create_project_file(const std::string& target, const StoreImage&
   {
     auto conn = open_project_store(tmp, true);
     if (!conn) return std::unexpected(conn.error());
-    auto w = write_store_transaction(*conn, tmp, image, std::nullopt, nullptr, nullptr, before_commit);
+    auto w = write_store_transaction(*conn, tmp, image, std::nullopt, nullptr, nullptr, before_commit, gate);
     if (!w) return std::unexpected(w.error());
     out.summary = std::move(*w);
   }

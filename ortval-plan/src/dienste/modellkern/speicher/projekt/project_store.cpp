@@ -137,8 +137,8 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   std::optional<LoadedStore> taken = std::move(slot);
   slot.reset();
 
-  StoreImage full;
-  bool proven = false;  // the full image, proven by decoding it
+  // A full image is encoded on threads of its own while the write stores the rows already made.
+  std::unique_ptr<abbild::StreamedEncode> streamed;
   std::vector<std::string> changed_tokens;
   std::uint64_t encoded = 0;
   if (changes) {
@@ -150,21 +150,24 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
     }
     encoded = changed_tokens.size();
   } else {
+    streamed = std::make_unique<abbild::StreamedEncode>(items, model);
     auto tokens = abbild::check_image_model(items, model);
     if (!tokens) return std::unexpected(tokens.error());
-    auto store = abbild::encode_store_image(items, model, std::move(*tokens));
-    if (!store) return std::unexpected(store.error());
-    full = std::move(*store);
-    proven = true;
-    encoded = full.rows.size();
+    if (auto r = streamed->start(std::move(*tokens)); !r) return std::unexpected(r.error());
+    encoded = streamed->image().rows.size();
   }
-  const StoreImage& image = changes ? taken->stored : full;
-  // The full image is proven by decoding it on a second thread while the write runs; the write waits for
-  // the proof before its commit, and a failed proof is the save's message, as if it had run first.
+  const StoreImage& image = changes ? taken->stored : streamed->image();
+  // The full image is proven by decoding it on a second thread once it is whole, while the write runs; the
+  // write waits for the proof before its commit, and a failed encoding or proof is the save's message, as
+  // if they had run first.
   Proof proof;
-  if (proven) proof.start([&] { return abbild::decode_model_image(full, items, model); });
+  if (streamed)
+    proof.start([&]() -> Result<void> {
+      if (auto r = streamed->wait(image.rows.size()); !r) return r;
+      return abbild::decode_model_image(image, items, model);
+    });
   BeforeCommit before_commit;
-  if (proven) before_commit = [&] { return proof.result(); };
+  if (streamed) before_commit = [&] { return proof.result(); };
   auto failed = [&](const grundlage::Message& m) -> std::unexpected<grundlage::Message> {
     if (auto p = proof.result(); !p) return std::unexpected(p.error());
     return std::unexpected(m);
@@ -183,7 +186,8 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
                                      base,
                                      taken ? &*taken : nullptr,
                                      changes ? &changed_tokens : nullptr,
-                                     before_commit);
+                                     before_commit,
+                                     streamed.get());
     if (!w) return failed(w.error());
     summary = std::move(*w);
     stamp = confirm_saved_stamp(read_file_stamp(path), *conn, summary.data_version);
@@ -192,7 +196,7 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
       data_version = summary.data_version;
     }
   } else {
-    auto created = create_project_file(path, image, before_commit);
+    auto created = create_project_file(path, image, before_commit, streamed.get());
     if (!created) return failed(created.error());
     summary = std::move(created->summary);
     if (created->connection) {
@@ -203,8 +207,9 @@ Result<SaveSummary> save_project_store(const std::string& path, const gebaeude::
   }
   SaveSummary out{summary.revision, summary.objects, summary.written, summary.removed};
   if (stamp && keep) {
-    StoreImage kept =
-        take_committed_image(changes ? std::nullopt : std::optional<StoreImage>(std::move(full)), taken);
+    (void)proof.result();  // taken before the commit: nothing reads the image any more
+    StoreImage kept = take_committed_image(
+        changes ? std::nullopt : std::optional<StoreImage>(streamed->take_image()), taken);
     taken.reset();  // the old connection is closed only after the write
     slot = build_saved_store(
         std::move(kept), path, summary, items, model, encoded, *stamp, std::move(keep), data_version);
