@@ -150,6 +150,11 @@ class UnityGroups(unittest.TestCase):
             ("a file-scope type the other names from a header", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { ortval::Row r; }\n"),
             ("a local variable of a type's name elsewhere", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { int Row = 1; }\n"),
             ("a guarded header", '#include "row.hpp"\n', '#include "row.hpp"\nTEST(B, C) {}\n'),
+            (
+                "the same using-declaration in a named namespace",
+                "namespace ortval {\nnamespace {\nusing fixtures::Painter;\n}  // namespace\n}  // namespace ortval\n",
+                "namespace ortval {\nnamespace {\nusing fixtures::Painter;\n}  // namespace\nTEST(B, C) { Painter p; }\n}  // namespace ortval\n",
+            ),
             ("the same alias", "namespace fs = std::filesystem;\n" + PLAIN, "namespace fs = std::filesystem;\nTEST(B, C) { fs::path p; }\n"),
             ("the first file's directives in the second", PLAIN, "using namespace ortval;\nTEST(B, C) {}\n"),
             (
