@@ -126,17 +126,22 @@ function(ortval_precompile_headers)
   endforeach()
 endfunction()
 
-# Unity builds: the sources of each test, window-test and benchmark program are compiled together in unity
-# sources of at most ORTVAL_UNITY_BATCH files, so that the headers every test source includes (the editor
-# state, the project document, GoogleTest) are parsed once per unity source instead of once per file. Files
-# of one unity source see each other's namespace-scope names, and an overload from another file can change a
-# call silently; scripts/unity-groups reads every source and lets no two files whose names would meet into
-# one unity source (its comment says what counts). The grouping is made at configure time, and every
-# grouped source is a dependency of the configure step, so that an edit that adds a name regroups before
-# the next compile. The unity sources are the script's own rather than CMake's UNITY_BUILD, whose files
-# include their sources by absolute path: those differ from clone to clone and would miss the compiler
-# cache. Sources with compile options of their own stay on their own, as do the libraries and the shipped
-# programs.
+# Unity builds: the sources of each library (static as shipped, shared under the sanitizers) and of each
+# test, window-test and benchmark program are compiled together in unity sources of at most
+# ORTVAL_UNITY_BATCH files, so that the headers their sources include (the editor state, the project
+# document, GoogleTest) are parsed once per unity source instead of once per file. Files of one unity source
+# see each other's namespace-scope names, and an overload from another file can change a call silently;
+# scripts/unity-groups reads every source and lets no two files whose names would meet into one unity source
+# (its comment says what counts). The grouping is made at configure time, and every grouped source is a
+# dependency of the configure step, so that an edit that adds a name regroups before the next compile. The
+# unity sources are the script's own rather than CMake's UNITY_BUILD, whose files include their sources by
+# absolute path: those differ from clone to clone and would miss the compiler cache. Sources with compile
+# options of their own stay on their own, as do generated ones, those two targets compile, and the programs
+# that are neither tests nor benchmarks (the shipped ones are one source each). The files of one unity
+# object are linked together wherever one of them is needed: no library source may rely on staying out of a
+# program in an object of its own (none registers itself at static initialisation). Nor can a file's
+# initialiser read a global of another file of its unity source before that is initialised: the script keeps
+# apart files that name each other's names.
 # The -O3 build (make test-release, CMAKE_BUILD_TYPE Release) compiles every source on its own, so that a
 # source that only compiles through another file's includes still fails there.
 if(CMAKE_BUILD_TYPE STREQUAL "Release" OR ORTVAL_FUZZ)
@@ -144,13 +149,13 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" OR ORTVAL_FUZZ)
 else()
   set(ORTVAL_UNITY_DEFAULT ON)
 endif()
-option(ORTVAL_UNITY "Compile the sources of each test and benchmark program together (unity build)" ${ORTVAL_UNITY_DEFAULT})
+option(ORTVAL_UNITY "Compile the sources of each library, test and benchmark program together (unity build)" ${ORTVAL_UNITY_DEFAULT})
 # Eight files a unity source: the sanitizer build's largest unity object peaks at about 2.2 GB, and the biggest
 # programs still give several unity sources to build side by side.
-set(ORTVAL_UNITY_BATCH 8 CACHE STRING "Most sources in one unity source of a test program")
+set(ORTVAL_UNITY_BATCH 8 CACHE STRING "Most sources in one unity source of a library or test program")
 
-# ortval_unity_builds(): groups the sources of every test and benchmark program defined by now. Called once
-# at the end of the top-level list.
+# ortval_unity_builds(): groups the sources of every library, test and benchmark program defined by now.
+# Called once at the end of the top-level list.
 function(ortval_unity_builds)
   if(NOT ORTVAL_UNITY)
     return()
@@ -159,13 +164,32 @@ function(ortval_unity_builds)
   ortval_project_targets(targets)
   set(manifest)
   set(watched ${PROJECT_SOURCE_DIR}/scripts/unity-groups)
+  # A source's unity grouping is a property of the source in its folder, which every target of the folder
+  # that compiles it sees: one that two targets compile stays single, grouped or not.
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
-    if(NOT type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "INTERFACE_LIBRARY")
       continue()
     endif()
-    get_target_property(libs ${t} LINK_LIBRARIES)
-    if(NOT libs MATCHES "grundlage_test_support|GTest::|benchmark::")
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "\\$<")
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+        set_property(SOURCE ${path} TARGET_DIRECTORY ${t} APPEND PROPERTY ORTVAL_UNITY_USERS ${t})
+      endif()
+    endforeach()
+  endforeach()
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      # The shipped programs are one source each; the other programs that are neither tests nor
+      # benchmarks (probes, stand-ins, recorders) stay as they are.
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(NOT libs MATCHES "grundlage_test_support|GTest::|benchmark::")
+        continue()
+      endif()
+    elseif(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR t MATCHES "^ortval(_test)?_pch$")
       continue()
     endif()
     get_target_property(dir ${t} SOURCE_DIR)
@@ -176,6 +200,14 @@ function(ortval_unity_builds)
         continue()
       endif()
       get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+      # Generated sources do not exist yet when the grouping reads them.
+      get_property(generated SOURCE ${path} TARGET_DIRECTORY ${t} PROPERTY GENERATED)
+      get_property(users SOURCE ${path} TARGET_DIRECTORY ${t} PROPERTY ORTVAL_UNITY_USERS)
+      list(REMOVE_DUPLICATES users)
+      list(LENGTH users users)
+      if(generated OR users GREATER 1)
+        continue()
+      endif()
       set(own)
       foreach(p COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES SKIP_UNITY_BUILD_INCLUSION)
         get_property(v SOURCE ${path} TARGET_DIRECTORY ${t} PROPERTY ${p})
@@ -199,7 +231,7 @@ function(ortval_unity_builds)
                           --root ${PROJECT_SOURCE_DIR} --unity ${PROJECT_BINARY_DIR}/unity ${input} ${output}
                   RESULT_VARIABLE failed)
   if(failed)
-    message(FATAL_ERROR "scripts/unity-groups konnte die Quellen der Testprogramme nicht gruppieren.")
+    message(FATAL_ERROR "scripts/unity-groups konnte die Quellen der Bibliotheken und Testprogramme nicht gruppieren.")
   endif()
   include(${output})
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched})

@@ -25,7 +25,8 @@ def run(programs, batch=8):
                 path = os.path.join(folder, name)
                 with open(path, "w", encoding="utf-8") as f:
                     f.write(text)
-                paths.append(path)
+                if name.endswith(".cpp"):  # others are headers beside the sources
+                    paths.append(path)
             lines.append(f"{target.split('/')[-1]}\t{folder}\t{'|'.join(paths)}\n")
         manifest, output = os.path.join(root, "programs.txt"), os.path.join(root, "groups.cmake")
         with open(manifest, "w", encoding="utf-8") as f:
@@ -49,7 +50,13 @@ def run(programs, batch=8):
 
 
 def together(first, second, batch=8):
-    groups, _ = run({"p": [("a.cpp", HEAD + first), ("b.cpp", HEAD + second)]}, batch)
+    headers = [
+        ("rows.hpp", "// The rows of a table, where it is included.\n1, 2,\n"),
+        ("gl.hpp", "#ifndef GL_HPP\n#define GL_HPP\n#define GL_GLEXT_PROTOTYPES 1\n#include <GL/gl.h>\n#endif\n"),
+        ("gpu.hpp", '#pragma once\n#include "gl.hpp"\n'),
+        ("row.hpp", "#ifndef ROW_HPP\n#define ROW_HPP\n#include <vector>\nstruct Row {};\n#endif\n"),
+    ]
+    groups, _ = run({"p": [("a.cpp", HEAD + first), ("b.cpp", HEAD + second)] + headers}, batch)
     return groups.get("p") == [["a.cpp", "b.cpp"]]
 
 
@@ -95,6 +102,11 @@ class UnityGroups(unittest.TestCase):
                 "namespace ortval::plan {\nTEST(B, C) { Row r; }\n}  // namespace ortval::plan\n",
             ),
             (
+                "a using-declaration in a named namespace",
+                "namespace ortval::bezug {\nnamespace {\nusing geometriekern::Point3;\n}  // namespace\n}  // namespace ortval::bezug\n",
+                "namespace ortval::bezug {\nPoint3 top(const House& h) { return {}; }\n}  // namespace ortval::bezug\n",
+            ),
+            (
                 "an enumerator and a variable",
                 "namespace {\nenum Kind { wall, slab };\n}  // namespace\n",
                 "namespace {\nconstexpr int slab = 3;\n}  // namespace\n",
@@ -115,6 +127,14 @@ class UnityGroups(unittest.TestCase):
                 "TEST(B, C) { EXPECT_EQ(None, 0L); }\n",
             ),
             (
+                "a variable defined under its qualified name",
+                "const int ortval::plan::limit = 3;\n",
+                "TEST(B, C) { EXPECT_EQ(ortval::plan::limit, 3); }\n",
+            ),
+            ("a pragma", "#pragma GCC optimize(\"O3\")\n" + PLAIN, "TEST(B, C) {}\n"),
+            ("a header without include guard", 'const int table[] = {\n#include "rows.hpp"\n};\n', "TEST(B, C) {}\n"),
+            ("a header that configures an include", '#include "gpu.hpp"\n', "TEST(B, C) {}\n"),
+            (
                 "a declaration the extraction cannot read",
                 "namespace {\nvoid (*hook)(int) = nullptr;\n}  // namespace\n",
                 "TEST(B, C) { hook = nullptr; }\n",
@@ -129,12 +149,25 @@ class UnityGroups(unittest.TestCase):
             ("plain tests", PLAIN, "namespace {\nint eight() { return 8; }\n}  // namespace\n\nTEST(B, Eight) {}\n"),
             ("a file-scope type the other names from a header", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { ortval::Row r; }\n"),
             ("a local variable of a type's name elsewhere", "namespace {\nstruct Row {};\n}  // namespace\n", "TEST(B, C) { int Row = 1; }\n"),
+            ("a guarded header", '#include "row.hpp"\n', '#include "row.hpp"\nTEST(B, C) {}\n'),
+            (
+                "the same using-declaration in a named namespace",
+                "namespace ortval {\nnamespace {\nusing fixtures::Painter;\n}  // namespace\n}  // namespace ortval\n",
+                "namespace ortval {\nnamespace {\nusing fixtures::Painter;\n}  // namespace\nTEST(B, C) { Painter p; }\n}  // namespace ortval\n",
+            ),
             ("the same alias", "namespace fs = std::filesystem;\n" + PLAIN, "namespace fs = std::filesystem;\nTEST(B, C) { fs::path p; }\n"),
             ("the first file's directives in the second", PLAIN, "using namespace ortval;\nTEST(B, C) {}\n"),
             (
                 "names only inside literals and comments",
                 'namespace {\nconst char* text = R"(\n# near\nnamespace {\n)";\n}  // namespace\n',
                 "// near() is the header's\nTEST(B, C) { EXPECT_EQ(\"text\", std::string(\"text\")); }\n",
+            ),
+            (
+                "members defined outside their classes",
+                "namespace ortval {\nWall::Wall() {}\nWall::~Wall() {}\nint Wall::size() const { return 1; }\n"
+                "bool Wall::operator==(const Wall&) const = default;\n}  // namespace ortval\n",
+                "namespace ortval {\nint Slab::size() const { return 2; }\nbool Slab::operator==(const Slab&) const { return true; }\n"
+                "}  // namespace ortval\nTEST(B, C) { ortval::Wall w; EXPECT_EQ(w.size(), 1); }\n",
             ),
             (
                 "a macro defined after the includes",
