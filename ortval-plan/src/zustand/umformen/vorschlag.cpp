@@ -330,11 +330,14 @@ grundlage::Result<BuiltProposal> build_transform_proposal(const app::EditorState
     if (auto ok = korrektur::check_layer_thickness(items, model, it); !ok)
       return fail(labelled_message(it, ok.error().text));
   }
-  // New items get their tokens first: the room book's keys are made of the tokens of the walls around a room.
-  if (!new_ids.empty()) app::update_identity_tokens(editor.items, editor.model, items, model);
+  // New items get their tokens first, since the room book's keys are made of the tokens of the walls around
+  // a room; a refusal of the identities still comes after the room book's.
+  grundlage::Result<void> identities;
+  if (!new_ids.empty()) identities = identitaet::update_item_identities(editor.items, editor.model, items, model);
   auto checked = raeume::check_model_change(editor.items, editor.model, items, std::move(model));
   if (!checked) return std::unexpected(checked.error());
   model = std::move(*checked);
+  if (!identities) return std::unexpected(identities.error());
   if (new_ids.empty())
     if (auto ok = identitaet::check_item_identities(items, model); !ok) return std::unexpected(ok.error());
   built.summary.rooms = !(model.rooms == editor.model.rooms);

@@ -40,6 +40,7 @@ struct Editor {
                wall(4, {8, 3}, {20, 3}), door(9, {1, 0}, {2, 0}, 1)};
     s.saved_items = s.items;
     s.plan_interaction.selected = {1, 2, 3};
+    s.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
   }
   TransformOperation quarter_turn() const {
     TransformForm f = default_transform_form(*start_transform(s), true, OperationKind::rotate);
@@ -159,6 +160,12 @@ TEST(TransformProposal, CopiesKeepTheirRecordsAndOverlapsAreRefused) {
   auto snap = start_transform(e.s);
   ASSERT_TRUE(snap);
   TransformOperation copy{MapAct{geometriekern::Rotate{{8, 3}, std::numbers::pi / 2}, true}, false};
+  // The copy's tokens belong to the project: without its identifier the copy is refused.
+  app::EditorState no_id = e.s;
+  no_id.model.meta.uid.clear();
+  auto no_id_snap = start_transform(no_id);
+  ASSERT_TRUE(no_id_snap);
+  EXPECT_EQ(message(build_transform_proposal(no_id, *no_id_snap, copy)), "Die Projektkennung fehlt.");
   auto built = build_transform_proposal(e.s, *snap, copy);
   ASSERT_TRUE(built) << built.error().text;
   EXPECT_TRUE(built->model.walls.contains(10));
@@ -183,6 +190,7 @@ TEST(TransformProposal, SplitWallKeepsTheRoomStampLinked) {
   app::EditorState s;
   s.items = fixtures::four_walls(1, 4.0);
   s.saved_items = s.items;
+  s.model.meta.uid = "O-UMFORMEN";
   app::update_identity_tokens({}, s.model, s.items, s.model);
   const auto rooms = raeume::storey_rooms(s.items, nullptr, 0);
   ASSERT_EQ(rooms.size(), 1u);

@@ -41,4 +41,13 @@ grundlage::Result<void> check_item_identities(const std::vector<gebaeude::Item>&
   return {};
 }
 
+grundlage::Result<void> update_item_identities(const std::vector<gebaeude::Item>& old_items,
+                                               const projekt::Book& old_model,
+                                               const std::vector<gebaeude::Item>& new_items,
+                                               projekt::Book& new_model) {
+  if (new_model.meta.uid.empty()) return grundlage::fail("Die Projektkennung fehlt.");
+  update_identity_tokens(old_items, old_model, new_items, new_model);
+  return check_item_identities(new_items, new_model);
+}
+
 }  // namespace ortval::identitaet

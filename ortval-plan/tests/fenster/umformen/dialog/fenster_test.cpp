@@ -39,6 +39,7 @@ struct Frames {
                fixtures::door(9, {1, 0}, {2, 0}, 1)};
     s.saved_items = s.items;
     s.plan_interaction.selected = {1, 2, 3};
+    s.model.meta.uid = "O-UMFORMEN";  // as every opened or new project has
   }
   void step(int n = 1) {
     for (int i = 0; i < n; ++i) {
